@@ -1,0 +1,25 @@
+// Code-page conversions owned by the base library: the program's code page
+// 1252 to and from UTF-8 (files and host names), and to and from the OEM code
+// page 850 in which the meet tables store their texts. Nothing here depends
+// on the locale of the host or of Wine.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// 1252 bytes as UTF-8.
+std::string cpAnsiToUtf8(std::string_view ansi);
+// UTF-8 as 1252; characters without a 1252 form and malformed sequences
+// become '?'.
+std::string cpUtf8ToAnsi(std::string_view utf8);
+
+// In place over n bytes. Characters without an exact form in the target code
+// page get a close one where there is one (quotes, dashes, letters with a
+// caron), else '?'.
+void cpAnsiToOem(char* text, size_t n);
+void cpOemToAnsi(char* text, size_t n);
+
+// One byte each way.
+unsigned char cpAnsiToOemChar(unsigned char c);
+unsigned char cpOemToAnsiChar(unsigned char c);

@@ -1,0 +1,58 @@
+// Program paths mapped to host file names (POSIX hosts).
+#include "base/hostpath.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostPath : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tavena-hostpath-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        hostSetDriveRoot('D', root_.c_str());
+        fs::create_directories(root_ + "/Meets/Cup 2024");
+        fs::create_directories(root_ + "/Meets/M\xC3\xBCnster");  // UTF-8 on the host
+        std::ofstream(root_ + "/Meets/Cup 2024/WKDEF.DBF") << "x";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    std::string root_;
+};
+
+TEST_F(HostPath, DriveBackslashesAndExactNames)
+{
+    EXPECT_EQ(hostPath("D:\\Meets\\Cup 2024\\WKDEF.DBF"), root_ + "/Meets/Cup 2024/WKDEF.DBF");
+    EXPECT_EQ(hostPath("d:\\"), root_);
+    EXPECT_EQ(hostPath(""), "");
+}
+
+TEST_F(HostPath, NamesAreFoundCaseInsensitively)
+{
+    EXPECT_EQ(hostPath("D:\\meets\\CUP 2024\\wkdef.dbf"), root_ + "/Meets/Cup 2024/WKDEF.DBF");
+    // Code page 1252 names map to the host's UTF-8 names, umlauts folded too.
+    EXPECT_EQ(hostPath("D:\\MEETS\\M\xDCNSTER"), root_ + "/Meets/M\xC3\xBCnster");
+}
+
+TEST_F(HostPath, MissingElementsKeepTheirSpelling)
+{
+    EXPECT_EQ(hostPath("D:\\Meets\\New\\wkdef.dbf"), root_ + "/Meets/New/wkdef.dbf");
+    FILE* f = hostOpenFile("D:\\MEETS\\cup 2024\\Neu.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(fs::exists(root_ + "/Meets/Cup 2024/Neu.txt"));
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,158 @@
+// Recording double of the UI services. See ui_double.h.
+#include "tests/support/ui_double.h"
+
+#include "base/uiservices.h"
+#include "resources/strtab.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+#include <map>
+
+namespace {
+
+struct State {
+    std::vector<UiCall> calls;
+    std::map<int, std::deque<int>> answers;
+    std::string status;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+std::string textOf(int id)
+{
+    const char* t = resTableText(id);
+    if (t == nullptr) {
+        ADD_FAILURE() << "string table lacks text " << id;
+        return std::string();
+    }
+    return t;
+}
+
+int answer(int textId, const std::string& text)
+{
+    auto& queue = state().answers[textId];
+    if (queue.empty()) {
+        ADD_FAILURE() << "unexpected question " << textId << ": " << text;
+        return 0;
+    }
+    const int a = queue.front();
+    queue.pop_front();
+    return a;
+}
+
+int record(const char* op, int kind, int textId, const std::string& text)
+{
+    state().calls.push_back({op, kind, textId, text});
+    const int proper = kind & ~MSGF_FATAL;
+    if (proper == MSGF_QUESTION || (proper & MSGF_OWNBUTTONS))
+        return answer(textId, text);
+    return 1;
+}
+
+}  // namespace
+
+void uiDoubleReset()
+{
+    state() = State();
+}
+
+void uiDoubleAnswer(int textId, int answer)
+{
+    state().answers[textId].push_back(answer);
+}
+
+const std::vector<UiCall>& uiDoubleCalls()
+{
+    return state().calls;
+}
+
+std::vector<UiCall> uiDoubleCalls(const std::string& op)
+{
+    std::vector<UiCall> out;
+    for (const UiCall& c : state().calls)
+        if (c.op == op)
+            out.push_back(c);
+    return out;
+}
+
+const std::string& uiDoubleStatus()
+{
+    return state().status;
+}
+
+int msgBox(int kind, int textId, WindowHandle)
+{
+    return record("msgBox", kind, textId, textOf(textId));
+}
+
+int msgBoxFormat(int kind, int textId, int secondId, ...)
+{
+    std::string fmt = textOf(textId);
+    if (secondId)
+        fmt += textOf(secondId);
+    char buffer[2048];
+    std::va_list args;
+    va_start(args, secondId);
+    std::vsnprintf(buffer, sizeof buffer, fmt.c_str(), args);
+    va_end(args);
+    return record("msgBoxFormat", kind, textId, buffer);
+}
+
+int msgBoxOwnButtons(WindowHandle, const char* text, const char*, int buttonSet)
+{
+    // Keyed by button set: the text is the caller's own.
+    return record("ownButtons", MSGF_OWNBUTTONS | (buttonSet & 0xFF), buttonSet, text ? text : "");
+}
+
+void statusSetText(int textId)
+{
+    state().status = textId ? textOf(textId) : std::string("<title>");
+    record("status", 0, textId, state().status);
+}
+
+void statusSetTextFormat(int textId, int32_t value)
+{
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, textOf(textId).c_str(), static_cast<long>(value));
+    state().status = buffer;
+    record("status", 0, textId, buffer);
+}
+
+void statusSetProgress(int percent)
+{
+    record("percent", percent, 0, std::string());
+}
+
+void statusProgressDialog(int open)
+{
+    record("progress", open, 0, std::string());
+}
+
+void statusProgressText(int textId)
+{
+    record("progressText", 0, textId, textOf(textId));
+}
+
+void statusProgressTextFormat(int textId, int32_t value)
+{
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, textOf(textId).c_str(), static_cast<long>(value));
+    record("progressText", 0, textId, buffer);
+}
+
+void statusProgressBar(int percent)
+{
+    record("progressBar", percent, 0, std::string());
+}
+
+void appWaitCursor(int on)
+{
+    record("wait", on, 0, std::string());
+}
