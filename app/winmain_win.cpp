@@ -1,19 +1,42 @@
 // Program entry and main window. Start-up takes today's date, brings an
-// already running instance to the front, sets up AppState and its text
-// block, shows the main window titled with string 5002 and runs the message
-// loop; shut-down releases what start-up made.
+// already running instance to the front, creates the registry tree,
+// initialises the control toolkit, sets up AppState and its text block
+// (user's ini file, system information, window title), shows the main
+// window titled with string 5002 and runs the message loop; shut-down
+// releases what start-up made.
+//
+// Test mode: when the environment variable TAVENA_TEST_SETTINGS names a
+// folder, the program keeps its registry values below
+// Software\Kelvara\Tavena2Test, uses the ini file Tavena.ini in that folder
+// and leaves the system's print-dialog preference alone, so that a test run
+// never touches the user's settings.
 #include "base/appstate.h"
 #include "base/date.h"
+#include "base/ini.h"
+#include "base/regkey_win.h"
+#include "base/restext.h"
+#include "base/settings.h"
+#include "base/sysinfo.h"
+#include "controls/toolkit.h"
 #include "resources/resource.h"
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
 const char kMainClass[] = "classProgramTAVENA";
+
+// The folder of the test mode, empty outside it.
+std::string testSettingsFolder()
+{
+    char folder[MAX_PATH + 1];
+    const DWORD n = GetEnvironmentVariableA("TAVENA_TEST_SETTINGS", folder, sizeof folder);
+    return n > 0 && n < sizeof folder ? std::string(folder) : std::string();
+}
 
 LRESULT CALLBACK appMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -34,8 +57,17 @@ int appStartup(HINSTANCE instance)
     appState.textBlock = static_cast<AppTextBlock*>(std::calloc(1, sizeof(AppTextBlock)));
     if (appState.textBlock == nullptr)
         return 0;
-    LoadStringA(instance, 5002, appState.textBlock->windowTitle, sizeof appState.textBlock->windowTitle);
-    LoadStringA(instance, 5001, appState.textBlock->versionText, 23);
+    const std::string testFolder = testSettingsFolder();
+    if (testFolder.empty())
+        iniLocate(appState.instance);
+    else
+        iniSetPath((testFolder + "\\Tavena.ini").c_str());
+    sysCollectInfo(&appState.sysInfo);
+    sysApplyLayoutLetter(&appState.sysInfo, iniLayoutLetter());
+    appState.resourceModule = appState.instance;
+    appState.deepColour = appState.sysInfo.colourDepth >= 8 ? 1 : 0;
+    resLoadString(5002, appState.textBlock->windowTitle, sizeof appState.textBlock->windowTitle);
+    resLoadString(5001, appState.textBlock->versionText, 23);
     return 1;
 }
 
@@ -43,8 +75,10 @@ void appShutdown()
 {
     if (appState.backgroundBrush)
         DeleteObject(reinterpret_cast<HBRUSH>(appState.backgroundBrush));
+    sysFreeInfo(&appState.sysInfo);
     std::free(appState.textBlock);
     std::memset(&appState, 0, sizeof appState);
+    iniRelease();
 }
 
 }  // namespace
@@ -56,8 +90,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
         SetForegroundWindow(running);
         return 0;
     }
+    const bool testMode = !testSettingsFolder().empty();
+    if (testMode)
+        regSetProgramKey("Software\\Kelvara\\Tavena2Test");
+    regCreateTree();
+    ctlInit(instance);
     if (!appStartup(instance))
         return 1;
+    if (!testMode)
+        regEnableLegacyPrintDialog();
 
     appState.backgroundBrush = reinterpret_cast<BrushHandle>(CreateSolidBrush(RGB(0, 0, 0x80)));
     WNDCLASSA wc = {};
@@ -77,6 +118,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
     }
     if (window == nullptr) {
         appShutdown();
+        if (!testMode)
+            regRestorePrintDialog();
         return 255;
     }
     appState.mainWindow = reinterpret_cast<WindowHandle>(window);
@@ -89,5 +132,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
         DispatchMessageA(&msg);
     }
     appShutdown();
+    if (!testMode)
+        regRestorePrintDialog();
     return static_cast<int>(msg.wParam);
 }

@@ -9,13 +9,17 @@
 
 #include <cstdint>
 
-// System information gathered once at start.
+// System information gathered once at start (sysCollectInfo, base/sysinfo.h)
+// and freed at exit (sysFreeInfo).
 struct SysInfo {
     int32_t screenWidth;     // pixels of the primary screen
+    int32_t screenHeight;
     int32_t dialogBaseUnit;  // horizontal dialog base unit (pixels per 4 units)
     int32_t colourDepth;     // planes * bits per pixel of the display
-    int32_t layoutClass;     // 'a', 'b' or 'c'
+    int32_t layoutClass;     // 'a', 'b' or 'c'; the ini option "DLL" may replace it
     int32_t uiSize;          // 12, 20 or 24 from the layout class
+    char* programFolder;     // folder of the program file, no closing backslash (heap)
+    char* tempFolder;        // the temporary folder, no closing backslash (heap)
 };
 
 struct AppTextBlock {

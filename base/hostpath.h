@@ -22,3 +22,14 @@ void hostSetDriveRoot(char letter, const char* hostFolder);
 
 // fopen of the host form of path.
 FILE* hostOpenFile(const char* path, const char* mode);
+
+// Small file-system steps on program paths, for the settings layers:
+// whether a file or folder exists (isFolder, when given, tells which), making
+// and removing one folder level, removing a file, and putting a complete new
+// file in the place of another (true on success).
+bool hostExists(const char* path, bool* isFolder = nullptr);
+bool hostFolderExists(const char* path);
+bool hostMakeFolder(const char* path);
+bool hostRemoveFolder(const char* path);
+bool hostRemoveFile(const char* path);
+bool hostReplaceFile(const char* newFile, const char* path);

@@ -42,7 +42,13 @@ void statusSetProgress(int percent);
 void statusProgressDialog(int open);
 void statusProgressText(int textId);
 void statusProgressTextFormat(int textId, int32_t value);
+// The same with one text value ("%s" of the text).
+void statusProgressTextFormat(int textId, const char* value);
 void statusProgressBar(int percent);
 
-// Wait cursor on (1) or off (0).
+// Wait cursor on (1) or off (0); calls do not nest.
 void appWaitCursor(int on);
+
+// Tells the program's message loop to end with the exit code; used by the
+// fatal message boxes and by the text loaders when a text is missing.
+void appPostQuit(int exitCode);

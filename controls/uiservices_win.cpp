@@ -1,127 +1,386 @@
-// UI services on Windows: message boxes with string-table texts, the status
-// text and the wait cursor. The progress window and the own-buttons box
-// arrive with the toolkit's dialog class; until then they are plain forms.
+// UI services on Windows: message boxes with string-table texts (system
+// boxes and the own-buttons dialog 11216), the status text in pane 0 of the
+// main window's status bar, the one progress window (dialog 11214) with its
+// text line and percent bar, the wait cursor, and the dialog helpers that
+// show, hide, enable and disable controls by id. See base/uiservices.h.
 #include "base/uiservices.h"
 
 #include "base/appstate.h"
-
-#include <windows.h>
+#include "base/restext.h"
+#include "base/text.h"
+#include "controls/ctlrules.h"
+#include "controls/toolkit.h"
+#include "resources/resource.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 namespace {
 
-int loadText(int id, char* buffer, int size)
+// The built-in texts of the box that reports a missing resource.
+constexpr char kFatalText[] = "Schwerer Fehler; Resource nicht gefunden";
+constexpr char kFatalCaption[] = "TAVENA Abbruch";
+
+constexpr int kFatalTail = 23001;
+constexpr int kMessageLimit = 511;
+
+HINSTANCE resourceModule()
 {
     HINSTANCE module = reinterpret_cast<HINSTANCE>(appState.resourceModule);
-    const int n = LoadStringA(module ? module : GetModuleHandleA(nullptr), id, buffer, size);
-    if (n <= 0)
-        std::snprintf(buffer, size, "Textresource %d nicht definiert", id);
-    return n;
+    return module ? module : GetModuleHandleA(nullptr);
 }
 
-int show(int kind, const char* text, HWND owner)
+int resourceMissing(HWND owner)
 {
-    const int proper = kind & ~MSGF_FATAL;
-    char caption[128];
-    UINT style = MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL;
-    int captionId = 20001;
-    if (proper == MSGF_ERROR) {
-        captionId = 23000;
-    } else if (proper == MSGF_QUESTION || (proper & MSGF_OWNBUTTONS)) {
-        captionId = 23800;
-        style = MB_YESNO | MB_ICONQUESTION;
-    }
-    loadText(captionId, caption, sizeof caption);
-    char full[2048];
-    std::snprintf(full, sizeof full, "%s", text);
-    if (kind & MSGF_FATAL) {
-        char tail[256];
-        loadText(23001, tail, sizeof tail);
-        std::snprintf(full, sizeof full, "%s%s", text, tail);
-    }
-    const int result = MessageBoxA(owner, full, caption, style);
-    if (kind & MSGF_FATAL)
-        PostQuitMessage(0);
-    if (style & MB_YESNO)
-        return result == IDYES ? 1 : 0;
-    return result;
+    MessageBoxA(owner, kFatalText, kFatalCaption, MB_OK | MB_SYSTEMMODAL | MB_ICONSTOP);
+    PostQuitMessage(0);
+    return 0;
 }
+
+UINT boxStyle(MsgFamily family)
+{
+    return family == MSG_OK_BOX ? MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL
+                                : MB_YESNO | MB_ICONQUESTION;
+}
+
+// Questions answer 1 for Yes and 0 otherwise; other kinds the button id.
+int answer(int kind, int button)
+{
+    if ((kind & ~MSGF_FATAL) == MSGF_QUESTION)
+        return button == IDYES ? 1 : 0;
+    return button;
+}
+
+void appendFatalTail(char* text)
+{
+    char tail[kMessageLimit + 1];
+    resLoadRaw(kFatalTail, tail, sizeof tail);
+    msgAppendLimited(text, kMessageLimit, tail);
+}
+
+// --- The own-buttons box ---------------------------------------------------------
+
+struct OwnButtonsRequest {
+    const char* text;
+    const char* caption;
+    int set;
+};
+
+RECT childRect(HWND dialog, int id)
+{
+    RECT r = {};
+    if (HWND child = GetDlgItem(dialog, id)) {
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    }
+    return r;
+}
+
+INT_PTR CALLBACK ownButtonsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        const auto* request = reinterpret_cast<const OwnButtonsRequest*>(lParam);
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        SetWindowTextA(dialog, request->caption);
+        SetDlgItemTextA(dialog, IDC_MESSAGE_TEXT, request->text);
+        const RECT text = childRect(dialog, IDC_MESSAGE_TEXT);
+        const RECT row = childRect(dialog, IDC_BUTTON_ROW);
+        int count = 0;
+        int focus = 0;
+        const OwnButton* buttons = ctlOwnButtonSet(request->set, &count, &focus);
+        const HINSTANCE instance =
+            reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE));
+        const WPARAM font = static_cast<WPARAM>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            const CtlRect r = ctlOwnButtonRect(i, count, text.left, text.right - text.left,
+                                               row.top, row.bottom - row.top);
+            HWND button = CreateWindowExA(
+                0, kZivcButton, buttons[i].text, WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP,
+                r.left, r.top, r.width, r.height, dialog,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(buttons[i].id)), instance, nullptr);
+            if (button && font)
+                SendMessageA(button, WM_SETFONT, font, 0);
+        }
+        if (HWND target = GetDlgItem(dialog, focus))
+            SetFocus(target);
+        return FALSE;
+    }
+    case WM_COMMAND: {
+        // The buttons of the set and Escape end the box; other commands,
+        // such as the caption's help button, do not decide the question.
+        const int id = LOWORD(wParam);
+        const auto* request =
+            reinterpret_cast<const OwnButtonsRequest*>(GetWindowLongPtrA(dialog, DWLP_USER));
+        int count = 0;
+        int focus = 0;
+        const OwnButton* buttons = ctlOwnButtonSet(request ? request->set : 0, &count, &focus);
+        bool ends = id == IDCANCEL;
+        for (int i = 0; i < count; ++i)
+            ends = ends || buttons[i].id == id;
+        if (ends)
+            EndDialog(dialog, id);
+        return TRUE;
+    }
+    default: return FALSE;
+    }
+}
+
+// --- Status and progress ------------------------------------------------------------
+
+HWND g_progressWindow;
 
 HCURSOR g_waitCursor;
-HCURSOR g_previousCursor;
+HCURSOR g_replacedCursor;
 int g_waitOn;
+
+void showStatus(const char* text)
+{
+    if (appState.statusBar)
+        SetWindowTextA(reinterpret_cast<HWND>(appState.statusBar), text);
+}
+
+// The status text buffer: the shared text buffer of AppTextBlock (it holds
+// the current status text), or a private one before start-up has made it.
+char* statusBuffer(int* size)
+{
+    static char early[256];
+    if (AppTextBlock* t = appText()) {
+        *size = static_cast<int>(sizeof t->textBuffer);
+        return t->textBuffer;
+    }
+    *size = static_cast<int>(sizeof early);
+    return early;
+}
+
+void loadTitleText(char* buffer, int size)
+{
+    resLoadRaw(5002, buffer, size);
+}
+
+INT_PTR CALLBACK progressProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG ? IDD_PROGRESS : FALSE;
+}
+
+void setProgressLine(const char* text)
+{
+    if (HWND window = statusProgressWindow())
+        SetDlgItemTextA(window, IDC_MESSAGE_TEXT, text);
+}
 
 }  // namespace
 
-int msgBox(int kind, int textId, WindowHandle owner)
+int msgBox(int kind, int textId, WindowHandle ownerHandle)
 {
-    char text[1024];
-    loadText(textId, text, sizeof text);
-    return show(kind, text, reinterpret_cast<HWND>(owner));
+    HWND owner = reinterpret_cast<HWND>(ownerHandle);
+    const MsgPlan plan = msgPlanFor(kind, false);
+    char text[kMessageLimit + 1];
+    char caption[64];
+    if (resLoadRaw(textId, text, sizeof text) == 0 ||
+        resLoadRaw(plan.captionId, caption, sizeof caption) == 0)
+        return resourceMissing(owner);
+    if (kind & MSGF_FATAL)
+        appendFatalTail(text);
+    const int button = MessageBoxA(owner, text, caption, boxStyle(plan.family));
+    if (kind & MSGF_FATAL)
+        PostQuitMessage(0);
+    return answer(kind, button);
 }
 
 int msgBoxFormat(int kind, int textId, int secondId, ...)
 {
-    char format[1024];
-    const int n = loadText(textId, format, sizeof format);
-    if (secondId && n > 0)
-        loadText(secondId, format + n, static_cast<int>(sizeof format) - n);
-    char text[2048];
+    const MsgPlan plan = msgPlanFor(kind, true);
+    if (plan.family == MSG_NO_CAPTION)
+        return resourceMissing(nullptr);
+    char format[kMessageLimit];  // 510 characters
+    char caption[127];
+    int n = resLoadRaw(textId, format, sizeof format);
+    if (n == 0 || resLoadRaw(plan.captionId, caption, sizeof caption) == 0)
+        return resourceMissing(nullptr);
+    if (secondId != 0)
+        resLoadRaw(secondId, format + n, static_cast<int>(sizeof format) - n);
+    char text[1024];  // wvsprintf writes at most 1024 bytes
     std::va_list args;
     va_start(args, secondId);
-    std::vsnprintf(text, sizeof text, format, args);
+    wvsprintfA(text, format, args);
     va_end(args);
-    return show(kind, text, reinterpret_cast<HWND>(appState.mainWindow));
+    if (kind & MSGF_FATAL)
+        appendFatalTail(text);
+    const int button =
+        plan.family == MSG_OWNBUTTONS
+            ? msgBoxOwnButtons(appState.mainWindow, text, caption, plan.buttonSet)
+            : MessageBoxA(nullptr, text, caption, boxStyle(plan.family));
+    if (kind & MSGF_FATAL)
+        PostQuitMessage(0);
+    return answer(kind, button);
 }
 
-int msgBoxOwnButtons(WindowHandle owner, const char* text, const char* caption, int)
+int msgBoxOwnButtons(WindowHandle owner, const char* text, const char* caption, int buttonSet)
 {
-    const int r = MessageBoxA(reinterpret_cast<HWND>(owner), text, caption, MB_YESNO | MB_ICONQUESTION);
-    return r == IDYES ? 1 : 2;
+    OwnButtonsRequest request = {text ? text : "", caption ? caption : "", buttonSet};
+    const INT_PTR r = DialogBoxParamA(resourceModule(), MAKEINTRESOURCEA(IDD_OWNBUTTONS),
+                                      reinterpret_cast<HWND>(owner), ownButtonsProc,
+                                      reinterpret_cast<LPARAM>(&request));
+    if (r == -1 || r == 0)
+        return resourceMissing(reinterpret_cast<HWND>(owner));
+    return static_cast<int>(r);
 }
 
 void statusSetText(int textId)
 {
-    AppTextBlock* t = appText();
-    if (t == nullptr)
-        return;
-    if (textId == 0)
-        std::snprintf(t->textBuffer, sizeof t->textBuffer, "%s", t->title1);
-    else
-        loadText(textId, t->textBuffer, sizeof t->textBuffer);
-    if (appState.statusBar)
-        SetWindowTextA(reinterpret_cast<HWND>(appState.statusBar), t->textBuffer);
+    int size = 0;
+    char* buffer = statusBuffer(&size);
+    buffer[0] = 0;
+    if (textId == 0) {
+        const AppTextBlock* t = appText();
+        if (t && t->title1[0])
+            strCopyLimited(buffer, t->title1, size);
+        else
+            loadTitleText(buffer, size);
+    } else {
+        resLoadRaw(textId, buffer, size < 128 ? size : 128);
+    }
+    if (buffer[0] == 0)
+        loadTitleText(buffer, size);
+    showStatus(buffer);
 }
 
 void statusSetTextFormat(int textId, int32_t value)
 {
-    AppTextBlock* t = appText();
-    if (t == nullptr)
-        return;
-    char format[1024];
-    loadText(textId, format, sizeof format);
-    std::snprintf(t->textBuffer, sizeof t->textBuffer, format, static_cast<long>(value));
-    if (appState.statusBar)
-        SetWindowTextA(reinterpret_cast<HWND>(appState.statusBar), t->textBuffer);
+    int size = 0;
+    char* buffer = statusBuffer(&size);
+    resFormatText(textId, value, buffer, size < 256 ? size : 256);
+    if (buffer[0] == 0)
+        loadTitleText(buffer, size);
+    showStatus(buffer);
 }
 
-void statusSetProgress(int) {}
-void statusProgressDialog(int) {}
-void statusProgressText(int) {}
-void statusProgressTextFormat(int, int32_t) {}
-void statusProgressBar(int) {}
+void statusSetProgress(int percent)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%%%d", percent);
+    showStatus(text);
+    statusProgressBar(percent);
+}
+
+HWND statusProgressWindow()
+{
+    if (g_progressWindow && !IsWindow(g_progressWindow))
+        g_progressWindow = nullptr;
+    return g_progressWindow;
+}
+
+void statusSetProgressWindow(HWND window)
+{
+    g_progressWindow = window;
+}
+
+void statusProgressDialog(int open)
+{
+    HWND window = statusProgressWindow();
+    if (open) {
+        if (window == nullptr)
+            g_progressWindow = CreateDialogParamA(
+                resourceModule(), MAKEINTRESOURCEA(IDD_PROGRESS),
+                reinterpret_cast<HWND>(appState.mainWindow), progressProc, 0);
+    } else if (window) {
+        DestroyWindow(window);
+        g_progressWindow = nullptr;
+    }
+}
+
+void statusProgressText(int textId)
+{
+    if (statusProgressWindow())
+        statusProgressLoadText(textId);
+}
+
+void statusProgressLoadText(int textId)
+{
+    char text[256];
+    resLoadString(textId, text, sizeof text);
+    setProgressLine(text);
+}
+
+void statusProgressTextFormat(int textId, int32_t value)
+{
+    if (statusProgressWindow() == nullptr)
+        return;
+    char text[256];
+    resFormatText(textId, value, text, sizeof text);
+    setProgressLine(text);
+}
+
+void statusProgressTextFormat(int textId, const char* value)
+{
+    if (statusProgressWindow() == nullptr)
+        return;
+    char format[256];
+    char text[512];
+    text[0] = 0;
+    if (resLoadString(textId, format, sizeof format) > 0) {
+        resFormatHook();
+        std::snprintf(text, sizeof text, format, value ? value : "");
+    }
+    setProgressLine(text);
+}
+
+void statusProgressBar(int percent)
+{
+    if (HWND window = statusProgressWindow())
+        SendDlgItemMessageA(window, IDC_PROGRESS_BAR, PRM_SETPERCENT, 0, percent);
+}
 
 void appWaitCursor(int on)
 {
-    if (g_waitCursor == nullptr)
-        g_waitCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT));
-    if (on && !g_waitOn) {
-        g_previousCursor = SetCursor(g_waitCursor);
-        g_waitOn = 1;
-    } else if (!on && g_waitOn) {
-        SetCursor(g_previousCursor);
-        g_waitOn = 0;
+    on = on ? 1 : 0;
+    if (on == g_waitOn)
+        return;
+    g_waitOn = on;
+    if (on) {
+        if (g_waitCursor == nullptr)
+            g_waitCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT));
+        g_replacedCursor = SetCursor(g_waitCursor);
+    } else if (g_replacedCursor) {
+        SetCursor(g_replacedCursor);
     }
+}
+
+void appPostQuit(int exitCode)
+{
+    PostQuitMessage(exitCode);
+}
+
+void appShowControlRange(HWND dialog, int showFirst, int showLast, int rangeFirst, int rangeLast)
+{
+    for (int id = rangeFirst; id <= rangeLast; ++id) {
+        if (id >= showFirst && id <= showLast)
+            continue;
+        HWND control = GetDlgItem(dialog, id);
+        if (control && IsWindowEnabled(control)) {
+            ShowWindow(control, SW_HIDE);
+            EnableWindow(control, FALSE);
+        }
+    }
+    for (int id = showFirst; id <= showLast; ++id) {
+        HWND control = GetDlgItem(dialog, id);
+        if (control && !IsWindowEnabled(control)) {
+            EnableWindow(control, TRUE);
+            ShowWindow(control, SW_SHOWNA);
+        }
+    }
+}
+
+void appEnableControl(HWND dialog, int id, int enable)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (control && (IsWindowEnabled(control) != FALSE) != (enable != 0))
+        EnableWindow(control, enable ? TRUE : FALSE);
+}
+
+void appEnableControls(HWND dialog, const int* ids, int count, int enable)
+{
+    for (int i = count - 1; i >= 0; --i)
+        appEnableControl(dialog, ids[i], enable);
 }

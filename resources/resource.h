@@ -5,3 +5,15 @@
 #define IDI_TAVENA 100
 #define IDM_MAIN 101
 #define IDA_MAIN 102
+
+// Dialog templates of the UI services.
+#define IDD_PROGRESS 11214    // progress window (also the timing busy window)
+#define IDD_OWNBUTTONS 11216  // message box with program buttons
+
+// Controls of those templates.
+#define IDC_MESSAGE_TEXT 3401  // the text line / message
+#define IDC_BUTTON_ROW 3402    // own buttons: marks the row of the buttons
+#define IDC_PROGRESS_BAR 3402  // progress window: the percent bar
+
+// The system's question icon.
+#define IDI_SYSTEM_QUESTION 32514

@@ -147,6 +147,13 @@ void statusProgressTextFormat(int textId, int32_t value)
     record("progressText", 0, textId, buffer);
 }
 
+void statusProgressTextFormat(int textId, const char* value)
+{
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, textOf(textId).c_str(), value ? value : "");
+    record("progressText", 0, textId, buffer);
+}
+
 void statusProgressBar(int percent)
 {
     record("progressBar", percent, 0, std::string());
@@ -155,4 +162,9 @@ void statusProgressBar(int percent)
 void appWaitCursor(int on)
 {
     record("wait", on, 0, std::string());
+}
+
+void appPostQuit(int exitCode)
+{
+    record("quit", exitCode, 0, std::string());
 }

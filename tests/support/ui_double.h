@@ -7,7 +7,8 @@
 #include <vector>
 
 struct UiCall {
-    std::string op;    // "msgBox", "msgBoxFormat", "ownButtons", "status", "progress", "wait"
+    std::string op;    // "msgBox", "msgBoxFormat", "ownButtons", "status", "progress", "wait",
+                       // "percent", "progressText", "progressBar", "quit"
     int kind = 0;      // message kind, or the on/open/percent value
     int textId = 0;
     std::string text;  // the text as the user would read it (code page 1252)

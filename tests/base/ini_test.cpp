@@ -1,0 +1,188 @@
+// The private-profile reader and writer, the user's ini file with its
+// option switches, and the choice of the ini file at start.
+#include "base/hostpath.h"
+#include "base/ini.h"
+#include "tests/base/ini_fixture.h"
+#include "tests/support/test_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string readValue(const std::string& path, const char* section, const char* key,
+                      const char* def = "", int size = 256)
+{
+    char buffer[256];
+    const int n = iniFileRead(path.c_str(), section, key, def, buffer, size);
+    EXPECT_EQ(n, static_cast<int>(std::string(buffer).size()));
+    return buffer;
+}
+
+TEST(IniFile, ReadsByThePrivateProfileRules)
+{
+    TestFolder dir;
+    dir.write("rules.ini", kIniFixture);
+    const std::string path = dir / "rules.ini";
+    for (const IniQuestion& q : kIniQuestions)
+        EXPECT_EQ(readValue(path, q.section, q.key, q.def), q.answer)
+            << "[" << q.section << "] " << q.key;
+}
+
+TEST(IniFile, ReadCutsToTheBufferAndFallsBackWithoutAFile)
+{
+    TestFolder dir;
+    dir.write("rules.ini", kIniFixture);
+    EXPECT_EQ(readValue(dir / "rules.ini", "Base", "Quoted", "", 3), "  ");
+    EXPECT_EQ(readValue(dir / "missing.ini", "Base", "TVout", "none"), "none");
+    EXPECT_EQ(readValue(dir / "missing.ini", "Base", "TVout", "toolong", 4), "too");
+}
+
+TEST(IniFile, ReadsFilesWithAByteOrderMark)
+{
+    TestFolder dir;
+    dir.write("utf8.ini", "\xEF\xBB\xBF[Gr\xC3\xB6\xC3\x9F" "e]\r\nL\xC3\xA4nge=M\xC3\xBCnster\r\n");
+    EXPECT_EQ(readValue(dir / "utf8.ini", "Gr\xF6\xDF" "e", "L\xE4nge"), "M\xFCnster");
+    const std::string utf16("\xFF\xFE[\0B\0]\0\r\0\n\0K\0=\0\xFC\0\r\0\n\0", 22);
+    dir.write("utf16.ini", utf16);
+    EXPECT_EQ(readValue(dir / "utf16.ini", "b", "k"), "\xFC");
+}
+
+TEST(IniFile, WriteChangesOnlyTheKeyLine)
+{
+    TestFolder dir;
+    const std::string original = "; Einstellungen\r\n[Base]\r\nTVout=0\r\n\r\n[List]\r\nA=1\r\n";
+    dir.write("t.ini", original);
+    const std::string path = dir / "t.ini";
+
+    ASSERT_EQ(iniFileWrite(path.c_str(), "base", "TVOUT", "1"), 1);
+    EXPECT_EQ(dir.read("t.ini"),
+              "; Einstellungen\r\n[Base]\r\nTVout=1\r\n\r\n[List]\r\nA=1\r\n");
+    ASSERT_EQ(iniFileWrite(path.c_str(), "Base", "DLL", "c"), 1);  // behind the last key
+    ASSERT_EQ(iniFileWrite(path.c_str(), "Neu", "X", "\xE4"), 1);   // a new section at the end
+    EXPECT_EQ(dir.read("t.ini"), "; Einstellungen\r\n[Base]\r\nTVout=1\r\nDLL=c\r\n\r\n"
+                                 "[List]\r\nA=1\r\n[Neu]\r\nX=\xE4\r\n");
+    EXPECT_EQ(readValue(path, "neu", "x"), "\xE4");
+    EXPECT_FALSE(dir.exists("t.ini.new"));
+}
+
+TEST(IniFile, WriteCreatesTheFileAndKeepsItsEncoding)
+{
+    TestFolder dir;
+    const std::string path = dir / "new.ini";
+    ASSERT_EQ(iniFileWrite(path.c_str(), "Base", "TVout", "1"), 1);
+    EXPECT_EQ(dir.read("new.ini"), "[Base]\r\nTVout=1\r\n");
+
+    dir.write("lf.ini", "[Base]\nA=1");  // LF ends and no end on the last line
+    ASSERT_EQ(iniFileWrite((dir / "lf.ini").c_str(), "Base", "B", "2"), 1);
+    EXPECT_EQ(dir.read("lf.ini"), "[Base]\nA=1\nB=2\n");
+
+    dir.write("utf8.ini", "\xEF\xBB\xBF[Base]\r\nA=\xC3\xBC\r\n");
+    ASSERT_EQ(iniFileWrite((dir / "utf8.ini").c_str(), "Base", "B", "\xF6"), 1);
+    EXPECT_EQ(dir.read("utf8.ini"), "\xEF\xBB\xBF[Base]\r\nA=\xC3\xBC\r\nB=\xC3\xB6\r\n");
+}
+
+TEST(IniFile, WriteRefusesTextsThatWouldBreakTheFile)
+{
+    TestFolder dir;
+    dir.write("t.ini", "[Base]\r\nA=1\r\n");
+    const std::string path = dir / "t.ini";
+    EXPECT_EQ(iniFileWrite(path.c_str(), "Base", "A", "1\r\n[Evil]"), 0);
+    EXPECT_EQ(iniFileWrite(path.c_str(), "Base", "A=B", "1"), 0);
+    EXPECT_EQ(iniFileWrite(path.c_str(), "Ba]se", "A", "1"), 0);
+    EXPECT_EQ(iniFileWrite(path.c_str(), "", "A", "1"), 0);
+    EXPECT_EQ(iniFileWrite(path.c_str(), "Base", " ", "1"), 0);
+    EXPECT_EQ(iniFileWrite((dir / "no\\such\\folder.ini").c_str(), "Base", "A", "1"), 0);
+    EXPECT_EQ(dir.read("t.ini"), "[Base]\r\nA=1\r\n");
+}
+
+class UserIni : public ::testing::Test {
+protected:
+    void SetUp() override { iniRelease(); }
+    void TearDown() override { iniRelease(); }
+    TestFolder dir_;
+};
+
+TEST_F(UserIni, NoChosenFileReadsEmptyAndDropsWrites)
+{
+    char buffer[8] = "old";
+    EXPECT_EQ(iniText(0, "Base", "DLL", buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(iniInt(1, "Base", "TVout", 1), 0);
+    EXPECT_EQ(iniOptionSwitch(INI_TVOUT), 0);
+    EXPECT_EQ(iniLayoutLetter(), 0);
+}
+
+TEST_F(UserIni, OptionSwitchesKeepTheirRangeAndAreReadOnce)
+{
+    dir_.write("Tavena.ini", "[Base]\r\nProtokollLSV=25\r\nAkLaufMax=99\r\nAkLaufBester=100\r\n"
+                             "TVout=-1\r\nTVnv= 1\r\nDoubleZW=1x\r\nDLL=cde\r\n");
+    iniSetPath((dir_ / "Tavena.ini").c_str());
+    EXPECT_EQ(iniOptionSwitch(INI_PROTOKOLL_LSV), 0);  // above its maximum 20
+    EXPECT_EQ(iniOptionSwitch(INI_AK_LAUF_MAX), 99);
+    EXPECT_EQ(iniOptionSwitch(INI_AK_LAUF_BESTER), 0);
+    EXPECT_EQ(iniOptionSwitch(INI_TVOUT), 0);
+    EXPECT_EQ(iniOptionSwitch(INI_TVNV), 1);
+    EXPECT_EQ(iniOptionSwitch(INI_DOUBLE_ZW), 1);
+    EXPECT_EQ(iniOptionSwitch(INI_REACTION), 0);  // missing
+    EXPECT_EQ(iniOptionSwitch(0), 0);
+    EXPECT_EQ(iniOptionSwitch(8), 0);
+    EXPECT_EQ(iniLayoutLetter(), 'c');
+
+    EXPECT_EQ(iniInt(1, "Base", "AkLaufMax", 12), 1);
+    EXPECT_EQ(iniInt(0, "Base", "AkLaufMax", 0), 12);
+    EXPECT_EQ(iniOptionSwitch(INI_AK_LAUF_MAX), 99);  // kept for the run
+    iniRelease();
+    iniSetPath((dir_ / "Tavena.ini").c_str());
+    EXPECT_EQ(iniOptionSwitch(INI_AK_LAUF_MAX), 12);
+}
+
+TEST_F(UserIni, TheFirstWritablePlaceGetsTheIniAndACopyOfTheOldOne)
+{
+    dir_.write("Program.ini", "[Base]\r\nDLL=b\r\n");
+    hostMakeFolder((dir_ / "Docs").c_str());
+    IniPlaces places;
+    places.oldStylePath = dir_ / "Program.ini";
+    places.documents = dir_ / "Docs";
+    places.commonData = dir_ / "Data";
+    places.temp = dir_.path();
+
+    const std::string chosen = iniChoosePath(places);
+    EXPECT_EQ(chosen, dir_ / "Docs\\Tavena\\Tavena.ini");
+    EXPECT_EQ(dir_.read("Docs\\Tavena\\Tavena.ini"), "[Base]\r\nDLL=b\r\n");
+    EXPECT_FALSE(dir_.exists("Docs\\Tavena\\Tavena.ini.twa"));
+
+    // An existing ini there is kept as it is.
+    dir_.write("Program.ini", "[Base]\r\nDLL=c\r\n");
+    EXPECT_EQ(iniChoosePath(places), chosen);
+    EXPECT_EQ(dir_.read("Docs\\Tavena\\Tavena.ini"), "[Base]\r\nDLL=b\r\n");
+
+    places.vistaOrLater = false;
+    EXPECT_EQ(iniChoosePath(places), places.oldStylePath);
+}
+
+TEST_F(UserIni, UnusablePlacesAreSkippedAndLeaveNoFolderBehind)
+{
+    IniPlaces places;
+    places.oldStylePath = dir_ / "Prog\\tavena.ini";  // its folder does not exist
+    places.documents = dir_ / "NoDocs";              // cannot hold a folder
+    places.commonData = dir_ / "NoData";
+    places.windowsDrive = dir_ / "NoDrive";
+    places.temp = dir_.path();
+    EXPECT_EQ(iniChoosePath(places), dir_ / "Tavena\\Tavena.ini");
+    EXPECT_FALSE(dir_.exists("NoDocs"));
+
+    hostMakeFolder((dir_ / "Prog").c_str());
+    EXPECT_EQ(iniChoosePath(places), places.oldStylePath);
+    places.temp.clear();
+    hostRemoveFolder((dir_ / "Prog").c_str());
+    EXPECT_EQ(iniChoosePath(places), "");
+
+    // The write test fails: the folder made for it goes again.
+    EXPECT_EQ(iniPrepareFolder(dir_.path().c_str(), "Made", "Sub\\Tavena.ini", nullptr), "");
+    EXPECT_FALSE(dir_.exists("Made"));
+    EXPECT_EQ(iniPrepareFolder(dir_.path().c_str(), "Made", "", nullptr), "");
+    EXPECT_EQ(iniCanWrite(dir_.path().c_str(), "probe"), 1);
+    EXPECT_FALSE(dir_.exists("probe.twa"));
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The GUI test harness. See gui_harness_win.h.
+#include "tests/support/gui_harness_win.h"
+
+#include <cstring>
+
+DialogTemplate::DialogTemplate(const char* windowClass, const char* caption, int x, int y, int cx,
+                               int cy, DWORD style)
+{
+    // DLGTEMPLATEEX: dlgVer, signature, helpID, exStyle, style, cDlgItems,
+    // x, y, cx, cy, menu, class, title, then the font.
+    words_ = {1, 0xFFFF, 0, 0, 0, 0, LOWORD(style), HIWORD(style), 0};
+    countAt_ = words_.size() - 1;
+    for (int v : {x, y, cx, cy})
+        words_.push_back(static_cast<WORD>(v));
+    words_.push_back(0);  // no menu
+    text(windowClass);
+    text(caption);
+    if (style & DS_SETFONT) {
+        words_.insert(words_.end(), {8, FW_NORMAL, 0});  // points, weight, italic and charset
+        text("MS Shell Dlg");
+    }
+}
+
+DialogTemplate& DialogTemplate::add(const char* windowClass, const char* caption, int id, int x,
+                                    int y, int cx, int cy, DWORD style)
+{
+    align();
+    // DLGITEMTEMPLATEEX: helpID, exStyle, style, x, y, cx, cy, id (32 bits).
+    words_.insert(words_.end(), {0, 0, 0, 0, LOWORD(style), HIWORD(style)});
+    for (int v : {x, y, cx, cy})
+        words_.push_back(static_cast<WORD>(v));
+    words_.push_back(LOWORD(id));
+    words_.push_back(HIWORD(id));
+    text(windowClass);
+    text(caption);
+    words_.push_back(0);  // no creation data
+    ++words_[countAt_];
+    return *this;
+}
+
+const DLGTEMPLATE* DialogTemplate::get() const
+{
+    return reinterpret_cast<const DLGTEMPLATE*>(words_.data());
+}
+
+void DialogTemplate::text(const char* s)
+{
+    // Code page 1252 to UTF-16 through the system.
+    wchar_t wide[512];
+    const int n = MultiByteToWideChar(1252, 0, s ? s : "", -1, wide, 512);
+    for (int i = 0; i < n; ++i)
+        words_.push_back(static_cast<WORD>(wide[i]));
+    if (n == 0)
+        words_.push_back(0);
+}
+
+void DialogTemplate::align()
+{
+    if (words_.size() % 2)
+        words_.push_back(0);
+}
+
+HWND openDialog(const DialogTemplate& tpl, DLGPROC proc, LPARAM param)
+{
+    return CreateDialogIndirectParamA(GetModuleHandleA(nullptr), tpl.get(), nullptr, proc, param);
+}
+
+namespace {
+
+bool dispatchOne(HWND dialog, MSG* msg)
+{
+    if (!PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE))
+        return false;
+    if (dialog == nullptr || !IsWindow(dialog) || !IsDialogMessageA(dialog, msg)) {
+        TranslateMessage(msg);
+        DispatchMessageA(msg);
+    }
+    return true;
+}
+
+std::vector<INPUT> keyInput(WORD key, unsigned modifiers)
+{
+    std::vector<WORD> downs;
+    if (modifiers & KEY_CTRL)
+        downs.push_back(VK_CONTROL);
+    if (modifiers & KEY_SHIFT)
+        downs.push_back(VK_SHIFT);
+    if (modifiers & KEY_ALT)
+        downs.push_back(VK_MENU);
+    downs.push_back(key);
+    std::vector<INPUT> inputs;
+    const auto add = [&](WORD vk, bool up) {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(in);
+    };
+    for (WORD vk : downs)
+        add(vk, false);
+    for (auto it = downs.rbegin(); it != downs.rend(); ++it)
+        add(*it, true);
+    return inputs;
+}
+
+}  // namespace
+
+void pumpWaiting(HWND dialog)
+{
+    MSG msg;
+    while (dispatchOne(dialog, &msg)) {
+    }
+}
+
+bool pumpUntil(HWND dialog, const std::function<bool()>& done, int timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    MSG msg;
+    while (!done()) {
+        if (static_cast<int>(GetTickCount() - start) > timeoutMs)
+            return false;
+        if (!dispatchOne(dialog, &msg))
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return true;
+}
+
+bool pressKey(HWND dialog, WORD key, unsigned modifiers)
+{
+    std::vector<INPUT> inputs = keyInput(key, modifiers);
+    const size_t ups = inputs.size() / 2;
+    if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size())
+        return false;
+    size_t seen = 0;
+    const DWORD start = GetTickCount();
+    MSG msg;
+    while (seen < ups) {
+        if (GetTickCount() - start > 10000)
+            return false;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            continue;
+        }
+        if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP)
+            ++seen;
+        if (dialog == nullptr || !IsWindow(dialog) || !IsDialogMessageA(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    pumpWaiting(dialog);
+    return true;
+}
+
+void sendKey(WORD key, unsigned modifiers)
+{
+    std::vector<INPUT> inputs = keyInput(key, modifiers);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void bringToFront(HWND window)
+{
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+}
+
+std::string windowText(HWND window)
+{
+    char text[1024] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string itemText(HWND dialog, int id)
+{
+    char text[1024] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+HWND focusOfThread(DWORD threadId)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(threadId, &info) ? info.hwndFocus : nullptr;
+}
+
+COLORREF pixelAt(HWND window, int x, int y)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC dc = GetDC(window);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return c;
+}
+
+namespace {
+
+struct Search {
+    const char* windowClass;
+    HWND found;
+};
+
+BOOL CALLBACK findBox(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<Search*>(param);
+    char cls[64] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (IsWindowVisible(window) && lstrcmpiA(cls, search->windowClass) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+BoxWatcher::BoxWatcher(const char* windowClass, std::function<void(HWND)> act, int timeoutMs)
+{
+    const DWORD owner = GetCurrentThreadId();
+    thread_ = std::thread([this, owner, windowClass, act, timeoutMs] {
+        Search search = {windowClass, nullptr};
+        for (int waited = 0; waited < timeoutMs && search.found == nullptr; waited += 20) {
+            EnumThreadWindows(owner, findBox, reinterpret_cast<LPARAM>(&search));
+            if (search.found == nullptr)
+                Sleep(20);
+        }
+        if (search.found) {
+            seen_ = true;
+            act(search.found);
+        }
+    });
+}
+
+BoxWatcher::~BoxWatcher()
+{
+    join();
+}
+
+bool BoxWatcher::join()
+{
+    if (thread_.joinable())
+        thread_.join();
+    return seen_;
+}
+
+void answerBox(HWND box, int buttonId)
+{
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, buttonId)));
+}
+
+std::string messageBoxText(HWND box)
+{
+    return itemText(box, 0xFFFF);
+}

@@ -1,0 +1,85 @@
+// The GUI test harness: dialogs from in-memory templates, a message pump
+// that runs the dialog keys as a modal loop would (IsDialogMessage), real key
+// input through SendInput, a watcher thread that answers modal boxes, and
+// readers of texts, focus and pixels. Win tree only; tests run under Wine
+// with Xvfb.
+//
+// A modal box never blocks a test: start a BoxWatcher before the call that
+// opens the box; its thread finds the box, reads it and answers it.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A dialog template (DLGTEMPLATEEX) built in memory.
+class DialogTemplate {
+public:
+    DialogTemplate(const char* windowClass, const char* caption, int x, int y, int cx, int cy,
+                   DWORD style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+    // Adds a control; class and text as in a resource script.
+    DialogTemplate& add(const char* windowClass, const char* text, int id, int x, int y, int cx,
+                        int cy, DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    const DLGTEMPLATE* get() const;
+
+private:
+    void text(const char* s);
+    void align();
+    std::vector<WORD> words_;
+    size_t countAt_ = 0;
+};
+
+// A modeless dialog of the test program's module (null on failure).
+HWND openDialog(const DialogTemplate& tpl, DLGPROC proc, LPARAM param = 0);
+
+// Dispatches every waiting message, passing keys through IsDialogMessage of
+// dialog when given.
+void pumpWaiting(HWND dialog = nullptr);
+// Pumps until the predicate holds; false after timeoutMs without it.
+bool pumpUntil(HWND dialog, const std::function<bool()>& done, int timeoutMs = 10000);
+
+// Key modifiers of pressKey.
+enum : unsigned { KEY_SHIFT = 1, KEY_CTRL = 2, KEY_ALT = 4 };
+// Presses and releases a key (with its modifiers) through SendInput, then
+// pumps until the thread has received the key-ups and handled every message
+// that followed. Needs the dialog to be the foreground window.
+bool pressKey(HWND dialog, WORD key, unsigned modifiers = 0);
+// The same key input from a thread that does not own the window: sends it
+// and returns (the owner's loop handles it).
+void sendKey(WORD key, unsigned modifiers = 0);
+
+// Brings a top-level window to the front and gives it the focus.
+void bringToFront(HWND window);
+
+std::string windowText(HWND window);
+std::string itemText(HWND dialog, int id);
+// The window with the keyboard focus in the given thread.
+HWND focusOfThread(DWORD threadId);
+// The colour of a client pixel after the window has been painted.
+COLORREF pixelAt(HWND window, int x, int y);
+
+// Watches the calling thread for a visible top-level window of a class
+// ("#32770" for system message boxes) and hands it to act on its own thread;
+// act reads the box and answers it (answerBox or key input). The destructor
+// waits for the watcher.
+class BoxWatcher {
+public:
+    BoxWatcher(const char* windowClass, std::function<void(HWND)> act, int timeoutMs = 30000);
+    ~BoxWatcher();
+    BoxWatcher(const BoxWatcher&) = delete;
+    BoxWatcher& operator=(const BoxWatcher&) = delete;
+    // Waits for the watcher; true when a box was found and handed to act.
+    bool join();
+
+private:
+    std::thread thread_;
+    bool seen_ = false;
+};
+
+// Ends a box with a button id, as a click would.
+void answerBox(HWND box, int buttonId);
+// The text of a system message box.
+std::string messageBoxText(HWND box);

@@ -1,0 +1,67 @@
+// A fresh folder for one test. See test_folder.h.
+#include "tests/support/test_folder.h"
+
+#include "base/hostpath.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <cstdlib>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+TestFolder::TestFolder()
+{
+#ifdef _WIN32
+    static std::atomic<int> counter{0};
+    const fs::path dir = fs::temp_directory_path() /
+                         ("tavena-test-" + std::to_string(_getpid()) + "-" +
+                          std::to_string(counter++));
+    fs::create_directories(dir);
+    hostRoot_ = dir.string();
+    path_ = hostRoot_;
+#else
+    char tmpl[] = "/tmp/tavena-test-XXXXXX";
+    if (::mkdtemp(tmpl) != nullptr)
+        hostRoot_ = tmpl;
+    hostSetDriveRoot('T', hostRoot_.c_str());
+    path_ = "T:";
+#endif
+}
+
+TestFolder::~TestFolder()
+{
+    std::error_code ignored;
+    if (!hostRoot_.empty())
+        fs::remove_all(hostRoot_, ignored);
+}
+
+std::string TestFolder::host(const std::string& relative) const
+{
+    return hostPath((*this / relative).c_str());
+}
+
+void TestFolder::write(const std::string& relative, const std::string& bytes) const
+{
+    std::ofstream(host(relative), std::ios::binary) << bytes;
+}
+
+std::string TestFolder::read(const std::string& relative) const
+{
+    std::ifstream in(host(relative), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool TestFolder::exists(const std::string& relative) const
+{
+    return hostExists((*this / relative).c_str());
+}

@@ -1,0 +1,44 @@
+// Test double of the trace channel (base/trace.h): every text is kept, so
+// that a test can read what the engine traced.
+#include "tests/support/trace_double.h"
+
+#include "base/trace.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+std::vector<std::string>& lines()
+{
+    static std::vector<std::string> l;
+    return l;
+}
+
+}  // namespace
+
+const std::vector<std::string>& traceDoubleLines()
+{
+    return lines();
+}
+
+void traceDoubleReset()
+{
+    lines().clear();
+}
+
+int traceText(const char* text)
+{
+    lines().push_back(text ? text : "");
+    return 1;
+}
+
+int traceFormat(const char* format, ...)
+{
+    char line[2048];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return traceText(line);
+}

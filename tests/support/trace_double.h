@@ -1,0 +1,8 @@
+// Test double of the trace channel (base/trace.h): records every text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+const std::vector<std::string>& traceDoubleLines();
+void traceDoubleReset();
