@@ -185,16 +185,10 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
-// Case folding of names: ASCII letters and the 1252 letters with two forms.
+// Names compare with ASCII letters folded, as the system's reader does.
 unsigned char fold(unsigned char c)
 {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        return static_cast<unsigned char>(c + 32);
-    if (c == 0x8A || c == 0x8C || c == 0x8E)
-        return static_cast<unsigned char>(c + 16);
-    if (c == 0x9F)
-        return 0xFF;
-    return c;
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
 }
 
 bool sameName(std::string_view a, std::string_view b)
@@ -229,7 +223,7 @@ void classify(Line* line)
         const size_t close = t.rfind(']');
         if (close != std::string_view::npos) {
             line->kind = LineKind::Section;
-            line->name = t.substr(1, close - 1);
+            line->name = trimmed(t.substr(1, close - 1));
             return;
         }
     }
@@ -378,8 +372,8 @@ int iniFileRead(const char* path, const char* section, const char* key, const ch
     const int at = span.found ? findKey(lines, span, wantKey) : -1;
     if (at < 0)
         return copyOut(fallback, buffer, size);
-    return copyOut(lines[at].hasValue ? unquoted(lines[at].value) : std::string_view(), buffer,
-                   size);
+    // A key without '=' has no value: it reads as the default.
+    return copyOut(lines[at].hasValue ? unquoted(lines[at].value) : fallback, buffer, size);
 }
 
 int iniFileWrite(const char* path, const char* section, const char* key, const char* value)

@@ -4,9 +4,10 @@
 // Reading follows the private-profile rules as the system applies them:
 // lines end at CR or LF; blanks around lines, names and values are dropped;
 // "[name]" starts a section (up to its last ']'); keys before the first
-// section belong to a section without name; sections and keys compare
-// without regard to case, and the first section of a name and its first key
-// of a name win; a value enclosed in matching quotes loses them. A file that
+// section belong to a section without name; sections and keys compare with
+// ASCII letters folded, and the first section of a name and its first key of
+// a name win; a key without '=' reads as missing; a value enclosed in
+// matching quotes loses them. A file that
 // starts with a UTF-8 or UTF-16 byte-order mark is read as such; all texts
 // are code page 1252.
 //

@@ -91,6 +91,7 @@ function(tv_test_dir name)
     target_link_libraries(wintest_${name} PRIVATE ${A_WINLIBS} tv_testsupport gmock gtest_main)
     target_link_options(wintest_${name} PRIVATE -static)
     add_test(NAME win_${name} COMMAND wintest_${name} --gtest_brief=1)
-    set_tests_properties(win_${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+    # Window tests share the one display and its keyboard focus: one at a time.
+    set_tests_properties(win_${name} PROPERTIES TIMEOUT ${A_TIMEOUT} RESOURCE_LOCK display)
   endif()
 endfunction()

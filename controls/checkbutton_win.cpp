@@ -6,6 +6,8 @@
 #include "base/wnd_win.h"
 #include "base/wndcalc.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr int kStateWord = 2;

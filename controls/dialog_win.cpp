@@ -44,6 +44,22 @@ void defaultButtonTexts(HWND dialog)
     }
 }
 
+// The focus move of the toolkit's controls: WM_NEXTDLGCTL with a direction
+// in wparam and the key flags in the high word of lparam (wndMoveFocus).
+// Some system dialog procedures (Wine's) read any lparam other than 0 as the
+// form that names the target window, so the move is made here: the dialog
+// procedure sees the message as it came, and when it leaves it alone the
+// focus goes to the next or previous tab stop.
+LRESULT moveFocus(HWND dialog, WPARAM wParam, LPARAM lParam)
+{
+    const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(dialog, DWLP_DLGPROC));
+    if (proc && CallWindowProcA(proc, dialog, WM_NEXTDLGCTL, wParam, lParam))
+        return GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
+    if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), wParam != 0))
+        passOn(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+    return 0;
+}
+
 }  // namespace
 
 int ctlRegisterDialog(HINSTANCE instance)
@@ -101,6 +117,10 @@ LRESULT CALLBACK zivcDialogWndProc(HWND dialog, UINT message, WPARAM wParam, LPA
             InvalidateRect(reinterpret_cast<HWND>(lParam), nullptr, FALSE);
         return passOn(dialog, message, wParam, lParam);
     }
+    case WM_NEXTDLGCTL:
+        if (LOWORD(lParam) == 0 && HIWORD(lParam) != 0)
+            return moveFocus(dialog, wParam, lParam);
+        return passOn(dialog, message, wParam, lParam);
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CONTEXTHELP) {
             PostMessageA(dialog, WM_COMMAND, kHelpCommand, reinterpret_cast<LPARAM>(dialog));

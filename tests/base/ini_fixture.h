@@ -21,6 +21,9 @@ inline const std::string kIniFixture =
     ";comment=3\r\n"
     "Tabbed\t=\tt\t\r\n"
     "Twice=x=y\r\n"
+    "Quotes=\"\"\r\n"
+    "One=\"\r\n"
+    "Two Words = v  w \x1A\r\n"
     "\r\n"
     "[base]\r\n"
     "Second=1\r\n"
@@ -48,15 +51,19 @@ inline const IniQuestion kIniQuestions[] = {
     {"Base", "Half", "d", "\"open"},
     {"Base", "Inner", "d", "a \"b\" c"},
     {"Base", "Empty", "d", ""},
-    {"Base", "NoEquals", "d", ""},
+    {"Base", "NoEquals", "d", "d"},     // a key without '=' has no value
     {"Base", ";comment", "d", "3"},
     {"Base", "Tabbed", "d", "t"},
     {"Base", "Twice", "d", "x=y"},
+    {"Base", "Quotes", "d", ""},
+    {"Base", "One", "d", "\""},
+    {"Base", "two words", "d", "v  w"},
     {"Base", "Second", "d", "d"},       // only the first [Base] counts
     {"", "keyBefore", "d", "top"},
-    {"gr\xd6\xdf" "e", "L\xC4NGE", "d", "50"},
-    {" Spaced ", "In", "d", "d"},
-    {"Spaced", "In", "d", "d"},
+    {"gr\xf6\xdf" "e", "L\xE4NGE", "d", "50"},
+    {"Gr\xD6\xDF" "e", "L\xE4nge", "d", "d"},  // only ASCII letters fold
+    {" Spaced ", "In", "d", "spaced section"},
+    {"Spaced", "In", "d", "spaced section"},
     {"Broken", "After", "d", "d"},
     {"Base", "After", "d", "d"},
     {"Other", "Key", "d", "cr"},

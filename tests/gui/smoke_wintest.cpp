@@ -1,6 +1,8 @@
 // The program starts under Wine, shows its main window titled with string
 // 5002, and ends with code 0 when the window is closed. Guards the whole
-// start-up and shut-down path of tavena.exe.
+// start-up and shut-down path of tavena.exe. It runs in the program's test
+// mode, which keeps the user's own settings untouched: the registry values
+// go below a test key and the ini file into the test's folder.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -29,8 +31,25 @@ HWND waitForWindow(const char* cls, DWORD ms)
     return nullptr;
 }
 
+bool keyExists(const char* key)
+{
+    HKEY h = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &h) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(h);
+    return true;
+}
+
 TEST(Program, MainWindowAppearsAndClosesCleanly)
 {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "tavena-smoke-" +
+                               std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    SetEnvironmentVariableA("TAVENA_TEST_SETTINGS", folder.c_str());
+    const bool realKeyBefore = keyExists("Software\\Kelvara\\Tavena2");
+
     std::string cmd = "\"" + programPath() + "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -53,6 +72,14 @@ TEST(Program, MainWindowAppearsAndClosesCleanly)
     EXPECT_EQ(code, 0u);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
+
+    // Test mode: the settings went below the test key, none to the user's.
+    EXPECT_TRUE(keyExists("Software\\Kelvara\\Tavena2Test\\Settings"));
+    EXPECT_EQ(keyExists("Software\\Kelvara\\Tavena2"), realKeyBefore);
+    EXPECT_FALSE(keyExists("Software\\Kelvara\\Tavena2Test\\UnifiedPrintDialog"));
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Kelvara\\Tavena2Test");
+    DeleteFileA((folder + "\\Tavena.ini").c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,392 @@
+// The UI services with real windows: system message boxes answered by a
+// watcher, the fatal variants that end the program, the own-buttons box
+// driven with real keys, the status text, the one progress window shared
+// with the timing busy window, the wait cursor and the control helpers.
+#include "base/appstate.h"
+#include "base/restext.h"
+#include "base/uiservices.h"
+#include "base/wnd_win.h"
+#include "controls/toolkit.h"
+#include "resources/resource.h"
+#include "tests/controls/toolkit_env.h"
+#include "tests/support/gui_harness_win.h"
+#include "timing/busywindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kMissing = 4711;
+
+// What a watcher read off a box before it answered.
+struct BoxSeen {
+    std::string caption;
+    std::string text;
+};
+
+// Answers the next system message box with a button and reports it.
+BoxSeen answerNext(int button, const std::function<int()>& open, int* result)
+{
+    BoxSeen seen;
+    BoxWatcher watcher("#32770", [&](HWND box) {
+        seen.caption = windowText(box);
+        seen.text = messageBoxText(box);
+        answerBox(box, button);
+    });
+    *result = open();
+    EXPECT_TRUE(watcher.join());
+    return seen;
+}
+
+std::string loaded(int id)
+{
+    char text[1024];
+    resLoadRaw(id, text, sizeof text);
+    return text;
+}
+
+class UiServices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int code;
+        while (takeQuit(&code)) {
+        }
+    }
+    void TearDown() override
+    {
+        int code;
+        EXPECT_FALSE(takeQuit(&code)) << "a quit message was left over";
+    }
+};
+
+TEST_F(UiServices, QuestionsAnswerOneOrZero)
+{
+    int result = -1;
+    BoxSeen seen = answerNext(IDYES, [] { return msgBox(MSGF_QUESTION, 21006, nullptr); }, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(seen.caption, "TAVENA Frage");
+    EXPECT_EQ(seen.text, loaded(21006));
+    answerNext(IDNO, [] { return msgBox(MSGF_QUESTION, 21006, nullptr); }, &result);
+    EXPECT_EQ(result, 0);
+
+    // Any other kind asks Yes/No as well but answers the raw button id.
+    seen = answerNext(IDYES, [] { return msgBox(0, 21006, nullptr); }, &result);
+    EXPECT_EQ(result, IDYES);
+    EXPECT_EQ(seen.caption, "TAVENA Frage");
+    answerNext(IDNO, [] { return msgBox(0, 21006, nullptr); }, &result);
+    EXPECT_EQ(result, IDNO);
+
+    seen = answerNext(IDOK, [] { return msgBox(MSGF_ERROR, 21006, nullptr); }, &result);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(seen.caption, "TAVENA Fehlermeldung");
+}
+
+TEST_F(UiServices, FatalBoxAppendsTheEndTextAndEndsTheProgram)
+{
+    int result = -1;
+    BoxSeen seen = answerNext(IDOK, [] { return msgBox(MSGF_INFO | MSGF_FATAL, 21006, nullptr); },
+                              &result);
+    EXPECT_EQ(seen.caption, "TAVENA Information");
+    EXPECT_EQ(seen.text, loaded(21006) + ".\rDas Programm wird aufgrund des Fehlers beendet");
+    int code = -1;
+    EXPECT_TRUE(takeQuit(&code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(UiServices, MissingTextsAndUnknownKindsEndTheProgram)
+{
+    int result = -1;
+    BoxSeen seen = answerNext(IDOK, [] { return msgBox(MSGF_INFO, kMissing, nullptr); }, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(seen.caption, "TAVENA Abbruch");
+    EXPECT_EQ(seen.text, "Schwerer Fehler; Resource nicht gefunden");
+    int code = -1;
+    EXPECT_TRUE(takeQuit(&code));
+
+    seen = answerNext(IDOK, [] { return msgBoxFormat(0, 21006, 0); }, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(seen.text, "Schwerer Fehler; Resource nicht gefunden");
+    EXPECT_TRUE(takeQuit(&code));
+}
+
+TEST_F(UiServices, FormatJoinsTheSecondTextAndFillsThePlaceholders)
+{
+    int result = -1;
+    BoxSeen seen = answerNext(
+        IDOK, [] { return msgBoxFormat(MSGF_INFO, 20102, 20103, "100B"); }, &result);
+    EXPECT_EQ(result, IDOK);
+    std::string first = loaded(20102);
+    first.replace(first.find("%s"), 2, "100B");
+    EXPECT_EQ(seen.text, first + loaded(20103));
+
+    seen = answerNext(IDOK, [] { return msgBoxFormat(MSGF_ERROR, 23014, 0, 77L); }, &result);
+    EXPECT_EQ(seen.text, "Textresource 77 nicht definiert");
+    EXPECT_EQ(seen.caption, "TAVENA Fehlermeldung");
+}
+
+TEST_F(UiServices, MissingTextReportsMessage23014)
+{
+    char buffer[kResTextSize] = "old";
+    int result = -1;
+    BoxSeen seen = answerNext(IDOK, [&] { return resGetText(buffer, kMissing); }, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(seen.text, "Textresource 4711 nicht definiert");
+
+    HWND target = CreateWindowA("STATIC", "alt", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    resSetWindowTextFormat(target, 23014, 9L);
+    EXPECT_EQ(windowText(target), "Textresource 9 nicht definiert");
+    answerNext(IDOK, [&] { resSetWindowTextFormat(target, kMissing, 1L); return 0; }, &result);
+    EXPECT_EQ(windowText(target), "Textresource 9 nicht definiert");
+    int code = -1;
+    EXPECT_TRUE(takeQuit(&code));
+    EXPECT_EQ(wndSetTextFromResource(target, 11214), 18);
+    EXPECT_EQ(windowText(target), "Tavena Information");
+    EXPECT_EQ(wndSetTextFromResource(target, kMissing), 0);
+    EXPECT_EQ(windowText(target), "Tavena Information");
+    DestroyWindow(target);
+}
+
+// Runs an own-buttons box whose watcher reads it and then acts on it.
+int ownButtons(int set, const std::function<void(HWND)>& act, BoxSeen* seen)
+{
+    BoxWatcher watcher(kZivcDialog, [&](HWND box) {
+        seen->caption = windowText(box);
+        seen->text = itemText(box, IDC_MESSAGE_TEXT);
+        act(box);
+    });
+    const int result = msgBoxFormat(set, 20102, 0, "100B");
+    EXPECT_TRUE(watcher.join());
+    return result;
+}
+
+TEST_F(UiServices, OwnButtonsBoxLaysOutItsSetAndEscapeGivesTwo)
+{
+    BoxSeen seen;
+    int focusId = 0;
+    std::string texts;
+    RECT first = {}, last = {};
+    const DWORD ui = GetCurrentThreadId();
+    const int result = ownButtons(0x1001, [&](HWND box) {
+        for (int id : {1, 2, 3121, 3122})
+            texts += itemText(box, id) + "|";
+        GetWindowRect(GetDlgItem(box, 1), &first);
+        GetWindowRect(GetDlgItem(box, 3122), &last);
+        Sleep(100);
+        focusId = GetDlgCtrlID(focusOfThread(ui));
+        bringToFront(box);
+        sendKey(VK_ESCAPE);
+    }, &seen);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(seen.caption, "TAVENA Frage");
+    EXPECT_EQ(seen.text.rfind("Zum Wettkampf '100B' existiert", 0), 0u);
+    EXPECT_EQ(texts, "&Ja|&Nein|&Alle|&Keine|");
+    EXPECT_EQ(focusId, 2);  // "&Nein"
+    EXPECT_EQ(first.top, last.top);
+    EXPECT_EQ(first.right - first.left, last.right - last.left);
+    EXPECT_GT(last.left, first.right);
+}
+
+TEST_F(UiServices, OwnButtonsAnswerEnterHotLettersButNotHelp)
+{
+    BoxSeen seen;
+    // Enter presses the focused button, "&Normale Karte" (1).
+    int result = ownButtons(0x1003, [](HWND box) {
+        bringToFront(box);
+        Sleep(100);
+        sendKey(VK_RETURN);
+    }, &seen);
+    EXPECT_EQ(result, 1);
+
+    // The letter of "Liste &neu erstellen" presses it.
+    result = ownButtons(0x1004, [](HWND box) {
+        bringToFront(box);
+        Sleep(100);
+        sendKey('N');
+    }, &seen);
+    EXPECT_EQ(result, 1);
+
+    // The caption's help button does not answer the question.
+    result = ownButtons(0x1002, [](HWND box) {
+        SendMessageA(box, WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
+        Sleep(200);
+        EXPECT_TRUE(IsWindow(box));
+        PostMessageA(box, WM_COMMAND, 1, 0);
+    }, &seen);
+    EXPECT_EQ(result, 1);
+}
+
+class StatusText : public UiServices {
+protected:
+    void SetUp() override
+    {
+        UiServices::SetUp();
+        bar_ = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+        appState.statusBar = reinterpret_cast<WindowHandle>(bar_);
+        appText()->title1[0] = 0;
+    }
+    void TearDown() override
+    {
+        appState.statusBar = nullptr;
+        DestroyWindow(bar_);
+        UiServices::TearDown();
+    }
+    std::string shown() const { return windowText(bar_); }
+    HWND bar_ = nullptr;
+};
+
+TEST_F(StatusText, TextsTitleAndFallback)
+{
+    statusSetText(0);
+    EXPECT_EQ(shown(), "Tavena - Wettkampf - Schwimmen - Auswertung");
+    std::strcpy(appText()->title1, "Stadtcup 2026");
+    statusSetText(0);
+    EXPECT_EQ(shown(), "Stadtcup 2026");
+    statusSetText(11214);
+    EXPECT_EQ(shown(), "Tavena Information");
+    EXPECT_STREQ(appText()->textBuffer, "Tavena Information");
+    statusSetText(kMissing);
+    EXPECT_EQ(shown(), "Tavena - Wettkampf - Schwimmen - Auswertung");
+    statusSetTextFormat(23014, 3);
+    EXPECT_EQ(shown(), "Textresource 3 nicht definiert");
+    statusSetProgress(42);
+    EXPECT_EQ(shown(), "%42");
+}
+
+int progressWindowCount()
+{
+    int count = 0;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM p) -> BOOL {
+            if (IsWindowVisible(w) && GetDlgItem(w, IDC_PROGRESS_BAR) &&
+                GetDlgItem(w, IDC_MESSAGE_TEXT))
+                ++*reinterpret_cast<int*>(p);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+TEST_F(UiServices, OneProgressWindowWithTextAndBar)
+{
+    statusProgressText(11214);  // no window: nothing happens
+    statusProgressBar(10);
+    statusProgressDialog(0);
+    EXPECT_EQ(statusProgressWindow(), nullptr);
+
+    statusProgressDialog(1);
+    HWND window = statusProgressWindow();
+    ASSERT_NE(window, nullptr);
+    statusProgressDialog(1);
+    EXPECT_EQ(statusProgressWindow(), window);
+    EXPECT_EQ(progressWindowCount(), 1);
+    EXPECT_EQ(windowText(window), "Tavena Information");
+
+    statusProgressText(21006);
+    EXPECT_EQ(itemText(window, IDC_MESSAGE_TEXT), loaded(21006));
+    statusProgressTextFormat(23014, 5);
+    EXPECT_EQ(itemText(window, IDC_MESSAGE_TEXT), "Textresource 5 nicht definiert");
+    statusProgressTextFormat(20102, "100B");
+    EXPECT_EQ(itemText(window, IDC_MESSAGE_TEXT).rfind("Zum Wettkampf '100B'", 0), 0u);
+    statusProgressBar(50);
+    HWND bar = GetDlgItem(window, IDC_PROGRESS_BAR);
+    EXPECT_EQ(GetWindowLongPtrA(bar, 0), 50);
+    RECT r;
+    GetClientRect(bar, &r);
+    EXPECT_EQ(pixelAt(bar, r.right / 4, r.bottom / 2), RGB(0, 0, 0xFF));
+
+    statusProgressDialog(0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(statusProgressWindow(), nullptr);
+    EXPECT_EQ(progressWindowCount(), 0);
+}
+
+TEST_F(UiServices, BusyWindowSharesTheProgressSlot)
+{
+    timSetBusyText("nichts");  // empty slot: nothing happens
+    timShowBusyWindow(0, nullptr);
+    timShowBusyWindow(1, nullptr);
+    HWND busy = statusProgressWindow();
+    ASSERT_NE(busy, nullptr);
+    EXPECT_EQ(windowText(busy), "Tavena Information");
+    statusProgressDialog(1);  // the slot is taken: no second window
+    timShowBusyWindow(1, nullptr);
+    EXPECT_EQ(statusProgressWindow(), busy);
+    EXPECT_EQ(progressWindowCount(), 1);
+
+    timSetBusyText("Lauf 3");
+    EXPECT_EQ(itemText(busy, IDC_MESSAGE_TEXT), "Lauf 3");
+    statusProgressText(11214);  // the progress text goes into the busy window
+    EXPECT_EQ(itemText(busy, IDC_MESSAGE_TEXT), "Tavena Information");
+
+    statusProgressDialog(0);  // closing from either side closes it
+    EXPECT_FALSE(IsWindow(busy));
+    statusProgressDialog(1);
+    HWND progress = statusProgressWindow();
+    timShowBusyWindow(0, nullptr);
+    EXPECT_FALSE(IsWindow(progress));
+}
+
+TEST_F(UiServices, WaitCursorDoesNotNest)
+{
+    HCURSOR arrow = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    HCURSOR wait = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT));
+    HCURSOR cross = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_CROSS));
+    SetCursor(cross);
+    appWaitCursor(0);  // without a previous 1: nothing
+    EXPECT_EQ(GetCursor(), cross);
+    SetCursor(arrow);
+    appWaitCursor(1);
+    EXPECT_EQ(GetCursor(), wait);
+    appWaitCursor(1);
+    appWaitCursor(0);
+    EXPECT_EQ(GetCursor(), arrow);
+}
+
+TEST_F(UiServices, ControlRangesAndEnabling)
+{
+    DialogTemplate t(kZivcDialog, "Seiten", 10, 10, 200, 100);
+    for (int id = 10; id <= 15; ++id)
+        t.add("button", "x", id, 5 + (id - 10) * 30, 5, 25, 14);
+    HWND d = openDialog(t, [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR {
+        return m == WM_INITDIALOG;
+    });
+    ASSERT_NE(d, nullptr);
+    const auto shownIds = [d] {
+        std::string s;
+        for (int id = 10; id <= 15; ++id) {
+            HWND c = GetDlgItem(d, id);
+            const bool visible = IsWindowVisible(c) != 0;
+            EXPECT_EQ(visible, IsWindowEnabled(c) != 0) << id;
+            if (visible)
+                s += std::to_string(id) + " ";
+        }
+        return s;
+    };
+    appShowControlRange(d, 12, 13, 10, 15);
+    EXPECT_EQ(shownIds(), "12 13 ");
+    appShowControlRange(d, 14, 16, 10, 16);  // 16 names no control
+    EXPECT_EQ(shownIds(), "14 15 ");
+    appShowControlRange(d, 0, 0, 10, 15);
+    EXPECT_EQ(shownIds(), "");
+
+    appShowControlRange(d, 10, 15, 10, 15);
+    appEnableControl(d, 11, 0);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 11)));
+    appEnableControl(d, 99, 0);
+    const int ids[] = {10, 11, 99};
+    appEnableControls(d, ids, 3, 0);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 10)));
+    appEnableControls(d, ids, 3, 1);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 11)));
+    DestroyWindow(d);
+}
+
+}  // namespace
