@@ -42,10 +42,10 @@ LRESULT CALLBACK appMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
 {
     switch (message) {
     case WM_DESTROY:
+        regSaveWindowPos(window, 1);
         PostQuitMessage(0);
         return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
@@ -81,9 +81,9 @@ void appShutdown()
     iniRelease();
 }
 
-}  // namespace
+} // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     dateTodayPacked();
     if (HWND running = FindWindowA(kMainClass, nullptr)) {
@@ -123,8 +123,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
         return 255;
     }
     appState.mainWindow = reinterpret_cast<WindowHandle>(window);
-    ShowWindow(window, show);
-    UpdateWindow(window);
+    regRestoreWindowPos(window, 1);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

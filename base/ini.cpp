@@ -172,8 +172,7 @@ std::string encode(const std::string& text, Encoding encoding)
 
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' ||
-           c == '\x1A';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\x1A';
 }
 
 std::string_view trimmed(std::string_view s)
@@ -204,11 +203,11 @@ bool sameName(std::string_view a, std::string_view b)
 enum class LineKind { Blank, Section, Key };
 
 struct Line {
-    std::string text;  // without its line end
-    std::string end;   // "\r\n", "\n", "\r" or empty for the last line
+    std::string text; // without its line end
+    std::string end;  // "\r\n", "\n", "\r" or empty for the last line
     LineKind kind = LineKind::Blank;
-    std::string_view name;   // section or key name (into text)
-    std::string_view value;  // key value (into text)
+    std::string_view name;  // section or key name (into text)
+    std::string_view value; // key value (into text)
     bool hasValue = false;
 };
 
@@ -311,7 +310,8 @@ std::string_view unquoted(std::string_view v)
 
 int copyOut(std::string_view text, char* buffer, int size)
 {
-    const int n = static_cast<int>(text.size() < static_cast<size_t>(size) ? text.size() : size - 1);
+    const int n =
+        static_cast<int>(text.size() < static_cast<size_t>(size) ? text.size() : size - 1);
     if (n > 0)
         std::memcpy(buffer, text.data(), n);
     buffer[n] = 0;
@@ -333,8 +333,8 @@ struct SwitchDef {
     const char* key;
     int32_t maximum;
 };
-constexpr SwitchDef kSwitches[8] = {{nullptr, 0},        {"Reaction", 1},  {"TVout", 1},
-                                    {"TVnv", 1},         {"ProtokollLSV", 20}, {"AkLaufMax", 99},
+constexpr SwitchDef kSwitches[8] = {{nullptr, 0},         {"Reaction", 1},      {"TVout", 1},
+                                    {"TVnv", 1},          {"ProtokollLSV", 20}, {"AkLaufMax", 99},
                                     {"AkLaufBester", 99}, {"DoubleZW", 1}};
 
 std::string joinPath(const std::string& folder, const char* name)
@@ -352,7 +352,7 @@ std::string withoutClosingBackslash(std::string p)
     return p;
 }
 
-}  // namespace
+} // namespace
 
 int iniFileRead(const char* path, const char* section, const char* key, const char* def,
                 char* buffer, int size)

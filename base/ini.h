@@ -37,12 +37,12 @@ int iniFileWrite(const char* path, const char* section, const char* key, const c
 
 // Where the ini file may go, gathered from the system by iniLocate.
 struct IniPlaces {
-    std::string oldStylePath;  // the program file's path with extension "ini"
-    bool vistaOrLater = true;  // Windows major version above 5
-    std::string documents;     // the user's documents folder
-    std::string commonData;    // ProgramData, else APPDATA, else SYSTEMDRIVE
-    std::string windowsDrive;  // the Windows folder's drive, e.g. "C:"
-    std::string temp;          // the TEMP folder
+    std::string oldStylePath; // the program file's path with extension "ini"
+    bool vistaOrLater = true; // Windows major version above 5
+    std::string documents;    // the user's documents folder
+    std::string commonData;   // ProgramData, else APPDATA, else SYSTEMDRIVE
+    std::string windowsDrive; // the Windows folder's drive, e.g. "C:"
+    std::string temp;         // the TEMP folder
 };
 
 // Chooses the ini file once: does nothing when one is chosen already or the

@@ -27,7 +27,7 @@ std::string withoutClosingBackslash(std::string p)
     return p;
 }
 
-}  // namespace
+} // namespace
 
 void iniLocate(ModuleHandle module)
 {

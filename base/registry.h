@@ -12,9 +12,9 @@
 
 // Value types, with the system's numbers.
 enum : int {
-    REGV_TEXT = 1,    // a string with its terminator
-    REGV_BINARY = 3,  // bytes
-    REGV_INT = 4,     // a 32-bit integer
+    REGV_TEXT = 1,   // a string with its terminator
+    REGV_BINARY = 3, // bytes
+    REGV_INT = 4,    // a 32-bit integer
 };
 
 // Results of the raw operations: 0 success, else a system error code.

@@ -24,8 +24,8 @@ LONG CRegKey::Open(HKEY root, const char* subKey, REGSAM access)
 LONG CRegKey::CreateSubKey(HKEY root, const char* subKey, DWORD options, REGSAM access)
 {
     HKEY created = nullptr;
-    const LONG r = RegCreateKeyExA(root, subKey, 0, nullptr, options, access, nullptr, &created,
-                                   nullptr);
+    const LONG r =
+        RegCreateKeyExA(root, subKey, 0, nullptr, options, access, nullptr, &created, nullptr);
     if (r == ERROR_SUCCESS)
         RegCloseKey(created);
     return r;

@@ -8,7 +8,7 @@
 // One open registry key (none after construction and after Close). Results
 // are system error codes, 0 = success.
 class CRegKey {
-public:
+  public:
     CRegKey() = default;
     virtual ~CRegKey();
     CRegKey(const CRegKey&) = delete;
@@ -35,7 +35,7 @@ public:
     LONG WriteBinary(const char* name, const void* data, DWORD size);
     LONG DeleteValue(const char* name);
 
-private:
+  private:
     LONG read(const char* name, DWORD type, void* buffer, DWORD* size);
     HKEY key_ = nullptr;
 };

@@ -35,7 +35,7 @@ int formatInto(char* out, int size, const char* format, std::va_list args)
     return n < size ? n : size - 1;
 }
 
-}  // namespace
+} // namespace
 
 int resLoadText(int id)
 {
@@ -107,4 +107,6 @@ int resFormat(char* buffer, int size, int id, ...)
     return n;
 }
 
-void resFormatHook() {}
+void resFormatHook()
+{
+}

@@ -37,7 +37,7 @@ void resSetWindowTextFormat(HWND window, int id, ...)
         return;
     }
     resFormatHook();
-    char text[1024];  // wvsprintf writes at most 1024 bytes
+    char text[1024]; // wvsprintf writes at most 1024 bytes
     std::va_list args;
     va_start(args, id);
     wvsprintfA(text, format, args);

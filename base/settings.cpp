@@ -15,7 +15,7 @@ namespace {
 
 std::string g_programKey = "Software\\Kelvara\\Tavena2";
 std::string g_printDialogKey = "Software\\Microsoft\\Print\\UnifiedPrintDialog";
-int g_deleteMode = -1;  // -1 until read
+int g_deleteMode = -1; // -1 until read
 
 const char kPrinterFlag[] = "Windows11PrinterFlag";
 const char kPreferLegacy[] = "PreferLegacyPrintDialog";
@@ -96,7 +96,7 @@ int copyOut(const std::string& text, char* buffer, int size)
     return buffer && size > 0 ? strCopyLimited(buffer, text.c_str(), size) : 0;
 }
 
-}  // namespace
+} // namespace
 
 void regSetProgramKey(const char* key)
 {
@@ -170,7 +170,7 @@ int regWritePrinterSlot(int slot, int kind, const void* data, int size)
     if (data == nullptr)
         return 0;
     return regRawWrite(key.c_str(), name, REGV_BINARY, data, static_cast<uint32_t>(size)) == 0 ? 1
-                                                                                              : 0;
+                                                                                               : 0;
 }
 
 int regReadPrinterSlot(int slot, int kind, void* buffer, int size)
@@ -218,7 +218,7 @@ void regSwitchLegacyPrintDialogOn()
     if (regGetSettingInt(kPrinterFlag, 0) != 0)
         return;
     if (readInt(g_printDialogKey, kPreferLegacy, 0) == 1)
-        return;  // the user's own choice
+        return; // the user's own choice
     if (regRawCreateKey(g_printDialogKey.c_str()) == 0 &&
         writeInt(g_printDialogKey, kPreferLegacy, 1))
         regSetSettingInt(kPrinterFlag, 1);
@@ -256,9 +256,8 @@ int regWriteWindowPos(int number, const WindowPlace& place)
     char text[64];
     std::snprintf(text, sizeof text, "%ld,%ld,%ld,%ld,%ld",
                   static_cast<long>(place.left < 0 ? 0 : place.left),
-                  static_cast<long>(place.top < 0 ? 0 : place.top),
-                  static_cast<long>(place.width), static_cast<long>(place.height),
-                  static_cast<long>(place.maximised));
+                  static_cast<long>(place.top < 0 ? 0 : place.top), static_cast<long>(place.width),
+                  static_cast<long>(place.height), static_cast<long>(place.maximised));
     return writeText(subKey("Positions"), name, text);
 }
 

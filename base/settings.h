@@ -27,13 +27,13 @@ int32_t regGetSettingInt(const char* name, int32_t def);
 // else the default when it is shorter than size; else an empty text.
 // Returns the text's length.
 int regGetSettingText(const char* name, char* buffer, int size, const char* def);
-int regSetSettingInt(const char* name, int32_t value);      // 1 on success
-int regSetSettingText(const char* name, const char* text);  // 1 on success
+int regSetSettingInt(const char* name, int32_t value);     // 1 on success
+int regSetSettingText(const char* name, const char* text); // 1 on success
 
 // The last folder of a file kind: "Folder-%03d" of Locations with index =
 // kind + 102 (same size rule); the length, or an empty text and 0.
 int regGetFolder(int index, char* buffer, int size);
-int regSetFolder(int index, const char* text);  // 1 on success
+int regSetFolder(int index, const char* text); // 1 on success
 
 // Printer slots 1-9: kind 0 "Printer%d" (device, driver and port joined by
 // commas), 1 "Printer%dSetup" (the device-mode record), 2 "Printer%dSize"

@@ -27,4 +27,6 @@ void sysFreeInfo(SysInfo* info)
     info->tempFolder = nullptr;
 }
 
-void sysTvOutput() {}
+void sysTvOutput()
+{
+}

@@ -20,7 +20,7 @@ char* folderCopy(const char* path)
     return strDuplicate(buffer);
 }
 
-}  // namespace
+} // namespace
 
 int sysCollectInfo(SysInfo* info)
 {

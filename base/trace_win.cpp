@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kBlockSize = 2048;
-bool g_enabled = true;  // never switched off
+bool g_enabled = true; // never switched off
 HWND g_viewer;
 char* g_block;
 
@@ -29,7 +29,7 @@ bool available()
     return g_block != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int traceText(const char* text)
 {

@@ -11,7 +11,7 @@ namespace {
 // A device context to measure with: the caller's, or a temporary
 // information context of the display that the guard deletes.
 class MeasureDc {
-public:
+  public:
     explicit MeasureDc(HDC dc) : dc_(dc)
     {
         if (dc_ == nullptr) {
@@ -29,7 +29,7 @@ public:
     HDC get() const { return dc_; }
     int dpiY() const { return dc_ ? GetDeviceCaps(dc_, LOGPIXELSY) : 96; }
 
-private:
+  private:
     HDC dc_;
     bool own_ = false;
 };
@@ -39,7 +39,7 @@ private:
 constexpr UINT kMetricsSize = 340;
 static_assert(offsetof(NONCLIENTMETRICSA, lfMessageFont) + sizeof(LOGFONTA) == kMetricsSize);
 
-}  // namespace
+} // namespace
 
 void wndSetFocus(HWND window)
 {
@@ -144,7 +144,8 @@ int wndSystemFont(int flags, int which, int fixedPitch, int* points, char* face,
     }
     if ((flags & WSF_CREATE) && font) {
         if (fixedPitch > 0)
-            chosen.lfPitchAndFamily = static_cast<BYTE>((chosen.lfPitchAndFamily & 0xF0) | FIXED_PITCH);
+            chosen.lfPitchAndFamily =
+                static_cast<BYTE>((chosen.lfPitchAndFamily & 0xF0) | FIXED_PITCH);
         *font = CreateFontIndirectA(&chosen);
     }
     return 1;

@@ -33,9 +33,9 @@ HFONT wndDeriveFont(HFONT heightFont, HFONT styleFont, int weight, const char* f
 
 // Flags and fonts of wndSystemFont.
 enum : int {
-    WSF_POINTS = 1,  // the point size into *points
-    WSF_CREATE = 2,  // a new font into *font (the caller owns it)
-    WSF_FACE = 4,    // the face name (up to 32 characters, trimmed) into face
+    WSF_POINTS = 1, // the point size into *points
+    WSF_CREATE = 2, // a new font into *font (the caller owns it)
+    WSF_FACE = 4,   // the face name (up to 32 characters, trimmed) into face
 };
 enum : int {
     WSF_MENU = 1,
@@ -43,7 +43,7 @@ enum : int {
     WSF_STATUS = 3,
     WSF_CAPTION = 4,
     WSF_SMALLCAPTION = 5,
-    WSF_FIXED = 7,  // the stock fixed-pitch ANSI font
+    WSF_FIXED = 7, // the stock fixed-pitch ANSI font
 };
 constexpr int kFaceSize = 33;
 // Picks one of the system's fonts (from the non-client metrics); the outputs
@@ -58,5 +58,9 @@ int wndSystemFont(int flags, int which, int fixedPitch, int* points, char* face,
 int wndMoveFocus(HWND control, WPARAM wparam, int key, int kind);
 
 // Windows stay where they are: these have no effect.
-inline void wndCenter(HWND) {}
-inline void wndCenterOnParent(HWND) {}
+inline void wndCenter(HWND)
+{
+}
+inline void wndCenterOnParent(HWND)
+{
+}

@@ -30,7 +30,7 @@ void postCommand(HWND button)
                  reinterpret_cast<LPARAM>(button));
 }
 
-}  // namespace
+} // namespace
 
 LONG_PTR ctlButtonWord(HWND button, int index)
 {
@@ -40,8 +40,8 @@ LONG_PTR ctlButtonWord(HWND button, int index)
 
 void ctlSetButtonWord(HWND button, int index, LONG_PTR value)
 {
-    ctlSetWord(button, static_cast<int>(ctlSystemClassInfo(CTL_SLOT_BUTTON, CTL_INFO_EXTRA)),
-               index, value);
+    ctlSetWord(button, static_cast<int>(ctlSystemClassInfo(CTL_SLOT_BUTTON, CTL_INFO_EXTRA)), index,
+               value);
 }
 
 void ctlButtonSetHotKey(HWND button, const char* text)
@@ -51,8 +51,7 @@ void ctlButtonSetHotKey(HWND button, const char* text)
 
 void ctlButtonFocusNotice(HWND button)
 {
-    SendMessageA(GetParent(button), WM_PARENTNOTIFY, WM_SETFOCUS,
-                 reinterpret_cast<LPARAM>(button));
+    SendMessageA(GetParent(button), WM_PARENTNOTIFY, WM_SETFOCUS, reinterpret_cast<LPARAM>(button));
     passOn(button, WM_SETFOCUS, 0, 0);
 }
 
@@ -77,8 +76,7 @@ LRESULT ctlButtonBaseProc(HWND button, UINT message, WPARAM wParam, LPARAM lPara
         return passOn(button, message, wParam, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        SendMessageA(GetParent(button), WM_PARENTNOTIFY, message,
-                     reinterpret_cast<LPARAM>(button));
+        SendMessageA(GetParent(button), WM_PARENTNOTIFY, message, reinterpret_cast<LPARAM>(button));
         return passOn(button, message, wParam, lParam);
     case WM_ENABLE:
         InvalidateRect(button, nullptr, TRUE);

@@ -40,7 +40,7 @@ void paint(HWND box)
     EndPaint(box, &ps);
 }
 
-}  // namespace
+} // namespace
 
 int ctlRegisterCheckButton(HINSTANCE instance)
 {

@@ -75,7 +75,7 @@ void paint(HWND control)
     EndPaint(control, &ps);
 }
 
-}  // namespace
+} // namespace
 
 int ctlRegisterColTxt(HINSTANCE instance)
 {

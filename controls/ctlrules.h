@@ -28,15 +28,15 @@ CtlRect ctlOwnButtonRect(int i, int n, int textLeft, int textWidth, int rowTop, 
 
 // How a message kind is shown.
 enum MsgFamily : int {
-    MSG_OK_BOX,      // system box with OK, system-modal, exclamation icon
-    MSG_YESNO_BOX,   // system box with Yes and No, question icon
-    MSG_OWNBUTTONS,  // the own-buttons dialog
-    MSG_NO_CAPTION,  // no caption: the fatal "resource" path
+    MSG_OK_BOX,     // system box with OK, system-modal, exclamation icon
+    MSG_YESNO_BOX,  // system box with Yes and No, question icon
+    MSG_OWNBUTTONS, // the own-buttons dialog
+    MSG_NO_CAPTION, // no caption: the fatal "resource" path
 };
 struct MsgPlan {
     MsgFamily family;
-    int captionId;  // 0 with MSG_NO_CAPTION
-    int buttonSet;  // with MSG_OWNBUTTONS
+    int captionId; // 0 with MSG_NO_CAPTION
+    int buttonSet; // with MSG_OWNBUTTONS
 };
 // The plan of msgBox (formatted false) or msgBoxFormat (formatted true) for
 // a kind; MSGF_FATAL is ignored here.

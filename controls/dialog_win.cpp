@@ -13,8 +13,8 @@
 namespace {
 
 struct ZivcDialogData {
-    HBRUSH focusBrush;  // solid cyan, for the edit that has the focus
-    HFONT font;         // the font the dialog answers for WM_GETFONT
+    HBRUSH focusBrush; // solid cyan, for the edit that has the focus
+    HFONT font;        // the font the dialog answers for WM_GETFONT
 };
 
 constexpr COLORREF kFocusColour = RGB(0x00, 0xFF, 0xFF);
@@ -60,7 +60,7 @@ LRESULT moveFocus(HWND dialog, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int ctlRegisterDialog(HINSTANCE instance)
 {

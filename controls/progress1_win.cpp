@@ -37,7 +37,7 @@ void paint(HWND bar)
     EndPaint(bar, &ps);
 }
 
-}  // namespace
+} // namespace
 
 int ctlRegisterProgress1(HINSTANCE instance, int flag)
 {

@@ -21,10 +21,10 @@ constexpr char kZivcProgress1[] = "zivcProgress1";
 
 // Messages of the core classes (numbers overlap between classes).
 enum : UINT {
-    PRM_SETPERCENT = WM_USER + 3,  // zivcProgress1: lparam percent; 1
-    CTM_SETCOLOR = WM_USER + 210,  // zivcColTxt: wparam 0 text, else background; lparam COLORREF; 1
-    BTM_SETCHECK = WM_USER + 211,  // zivcCheckButton: wparam state; the previous state
-    BTM_GETCHECK = WM_USER + 212,  // zivcCheckButton: the state
+    PRM_SETPERCENT = WM_USER + 3, // zivcProgress1: lparam percent; 1
+    CTM_SETCOLOR = WM_USER + 210, // zivcColTxt: wparam 0 text, else background; lparam COLORREF; 1
+    BTM_SETCHECK = WM_USER + 211, // zivcCheckButton: wparam state; the previous state
+    BTM_GETCHECK = WM_USER + 212, // zivcCheckButton: the state
 };
 
 // The command a dialog posts to itself for the help button of its caption.
@@ -32,11 +32,11 @@ constexpr int kHelpCommand = 47;
 
 // Slots of the system-class cache and what ctlSystemClassInfo gives.
 enum : int {
-    CTL_SLOT_DIALOG = 0,   // "#32770"
-    CTL_SLOT_EDIT = 5,     // "edit"
-    CTL_SLOT_BUTTON = 6,   // "button"
-    CTL_SLOT_STATIC = 7,   // "static"
-    CTL_SLOT_LISTBOX = 8,  // "listbox"
+    CTL_SLOT_DIALOG = 0,  // "#32770"
+    CTL_SLOT_EDIT = 5,    // "edit"
+    CTL_SLOT_BUTTON = 6,  // "button"
+    CTL_SLOT_STATIC = 7,  // "static"
+    CTL_SLOT_LISTBOX = 8, // "listbox"
     CTL_SLOTS = 9,
 };
 enum : int {
@@ -49,12 +49,12 @@ enum : int {
 enum : int {
     CTL_PEN_WHITE = 1,
     CTL_PEN_BLACK = 2,
-    CTL_PEN_DARKGREY = 3,   // 0x808080
-    CTL_PEN_LIGHTGREY = 4,  // 0xC0C0C0
+    CTL_PEN_DARKGREY = 3,  // 0x808080
+    CTL_PEN_LIGHTGREY = 4, // 0xC0C0C0
     CTL_FONT_MESSAGE = 5,
     CTL_FONT_CAPTION = 6,
     CTL_FONT_STATUS = 7,
-    CTL_FONT_NONE = 8,      // always null
+    CTL_FONT_NONE = 8, // always null
     CTL_FONT_FIXED = 9,
 };
 

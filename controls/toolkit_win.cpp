@@ -7,8 +7,8 @@
 namespace {
 
 // The system classes of the cache slots; slots 1-4 stay empty.
-const char* const kSystemClasses[CTL_SLOTS] = {"#32770", nullptr, nullptr, nullptr, nullptr,
-                                                "edit",   "button", "static", "listbox"};
+const char* const kSystemClasses[CTL_SLOTS] = {"#32770", nullptr,  nullptr,  nullptr,  nullptr,
+                                               "edit",   "button", "static", "listbox"};
 
 struct Toolkit {
     HINSTANCE instance = nullptr;
@@ -16,8 +16,8 @@ struct Toolkit {
     bool cacheValid = false;
     WNDPROC procs[CTL_SLOTS] = {};
     int extras[CTL_SLOTS] = {};
-    HPEN pens[2] = {};    // objects 3 and 4
-    HFONT fonts[5] = {};  // objects 5 to 9
+    HPEN pens[2] = {};   // objects 3 and 4
+    HFONT fonts[5] = {}; // objects 5 to 9
 };
 
 Toolkit g_toolkit;
@@ -54,14 +54,14 @@ int registerProgress1(HINSTANCE instance)
 
 using RegisterStep = int (*)(HINSTANCE);
 const RegisterStep kChain[] = {
-    ctlRegisterDialog,       // 1 zivcDialog
-    ctlRegisterColTxt,       // 2 zivcColTxt
-    ctlRegisterButton,       // 7 zivcButton
-    ctlRegisterCheckButton,  // 8 zivcCheckButton
-    registerProgress1,       // 12 zivcProgress1
+    ctlRegisterDialog,      // 1 zivcDialog
+    ctlRegisterColTxt,      // 2 zivcColTxt
+    ctlRegisterButton,      // 7 zivcButton
+    ctlRegisterCheckButton, // 8 zivcCheckButton
+    registerProgress1,      // 12 zivcProgress1
 };
 
-}  // namespace
+} // namespace
 
 int ctlInit(HINSTANCE instance)
 {

@@ -93,8 +93,8 @@ INT_PTR CALLBACK ownButtonsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE));
         const WPARAM font = static_cast<WPARAM>(SendMessageA(dialog, WM_GETFONT, 0, 0));
         for (int i = 0; i < count; ++i) {
-            const CtlRect r = ctlOwnButtonRect(i, count, text.left, text.right - text.left,
-                                               row.top, row.bottom - row.top);
+            const CtlRect r = ctlOwnButtonRect(i, count, text.left, text.right - text.left, row.top,
+                                               row.bottom - row.top);
             HWND button = CreateWindowExA(
                 0, kZivcButton, buttons[i].text, WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP,
                 r.left, r.top, r.width, r.height, dialog,
@@ -169,7 +169,7 @@ void setProgressLine(const char* text)
         SetDlgItemTextA(window, IDC_MESSAGE_TEXT, text);
 }
 
-}  // namespace
+} // namespace
 
 int msgBox(int kind, int textId, WindowHandle ownerHandle)
 {
@@ -193,24 +193,23 @@ int msgBoxFormat(int kind, int textId, int secondId, ...)
     const MsgPlan plan = msgPlanFor(kind, true);
     if (plan.family == MSG_NO_CAPTION)
         return resourceMissing(nullptr);
-    char format[kMessageLimit];  // 510 characters
+    char format[kMessageLimit]; // 510 characters
     char caption[127];
     int n = resLoadRaw(textId, format, sizeof format);
     if (n == 0 || resLoadRaw(plan.captionId, caption, sizeof caption) == 0)
         return resourceMissing(nullptr);
     if (secondId != 0)
         resLoadRaw(secondId, format + n, static_cast<int>(sizeof format) - n);
-    char text[1024];  // wvsprintf writes at most 1024 bytes
+    char text[1024]; // wvsprintf writes at most 1024 bytes
     std::va_list args;
     va_start(args, secondId);
     wvsprintfA(text, format, args);
     va_end(args);
     if (kind & MSGF_FATAL)
         appendFatalTail(text);
-    const int button =
-        plan.family == MSG_OWNBUTTONS
-            ? msgBoxOwnButtons(appState.mainWindow, text, caption, plan.buttonSet)
-            : MessageBoxA(nullptr, text, caption, boxStyle(plan.family));
+    const int button = plan.family == MSG_OWNBUTTONS
+                           ? msgBoxOwnButtons(appState.mainWindow, text, caption, plan.buttonSet)
+                           : MessageBoxA(nullptr, text, caption, boxStyle(plan.family));
     if (kind & MSGF_FATAL)
         PostQuitMessage(0);
     return answer(kind, button);
@@ -281,9 +280,9 @@ void statusProgressDialog(int open)
     HWND window = statusProgressWindow();
     if (open) {
         if (window == nullptr)
-            g_progressWindow = CreateDialogParamA(
-                resourceModule(), MAKEINTRESOURCEA(IDD_PROGRESS),
-                reinterpret_cast<HWND>(appState.mainWindow), progressProc, 0);
+            g_progressWindow =
+                CreateDialogParamA(resourceModule(), MAKEINTRESOURCEA(IDD_PROGRESS),
+                                   reinterpret_cast<HWND>(appState.mainWindow), progressProc, 0);
     } else if (window) {
         DestroyWindow(window);
         g_progressWindow = nullptr;

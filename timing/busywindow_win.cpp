@@ -14,7 +14,7 @@ INT_PTR CALLBACK timBusyWindowProc(HWND, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG ? IDD_PROGRESS : FALSE;
 }
 
-}  // namespace
+} // namespace
 
 void timShowBusyWindow(int open, WindowHandle owner)
 {
@@ -23,10 +23,9 @@ void timShowBusyWindow(int open, WindowHandle owner)
         if (window)
             return;
         HINSTANCE module = reinterpret_cast<HINSTANCE>(appState.resourceModule);
-        statusSetProgressWindow(CreateDialogParamA(module ? module : GetModuleHandleA(nullptr),
-                                                   MAKEINTRESOURCEA(IDD_PROGRESS),
-                                                   reinterpret_cast<HWND>(owner),
-                                                   timBusyWindowProc, 0));
+        statusSetProgressWindow(CreateDialogParamA(
+            module ? module : GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PROGRESS),
+            reinterpret_cast<HWND>(owner), timBusyWindowProc, 0));
     } else if (window) {
         DestroyWindow(window);
         statusSetProgressWindow(nullptr);

@@ -40,8 +40,13 @@ TEST(IniFile, ReadCutsToTheBufferAndFallsBackWithoutAFile)
 TEST(IniFile, ReadsFilesWithAByteOrderMark)
 {
     TestFolder dir;
-    dir.write("utf8.ini", "\xEF\xBB\xBF[Gr\xC3\xB6\xC3\x9F" "e]\r\nL\xC3\xA4nge=M\xC3\xBCnster\r\n");
-    EXPECT_EQ(readValue(dir / "utf8.ini", "Gr\xF6\xDF" "e", "L\xE4nge"), "M\xFCnster");
+    dir.write("utf8.ini", "\xEF\xBB\xBF[Gr\xC3\xB6\xC3\x9F"
+                          "e]\r\nL\xC3\xA4nge=M\xC3\xBCnster\r\n");
+    EXPECT_EQ(readValue(dir / "utf8.ini",
+                        "Gr\xF6\xDF"
+                        "e",
+                        "L\xE4nge"),
+              "M\xFCnster");
     const std::string utf16("\xFF\xFE[\0B\0]\0\r\0\n\0K\0=\0\xFC\0\r\0\n\0", 22);
     dir.write("utf16.ini", utf16);
     EXPECT_EQ(readValue(dir / "utf16.ini", "b", "k"), "\xFC");
@@ -55,10 +60,9 @@ TEST(IniFile, WriteChangesOnlyTheKeyLine)
     const std::string path = dir / "t.ini";
 
     ASSERT_EQ(iniFileWrite(path.c_str(), "base", "TVOUT", "1"), 1);
-    EXPECT_EQ(dir.read("t.ini"),
-              "; Einstellungen\r\n[Base]\r\nTVout=1\r\n\r\n[List]\r\nA=1\r\n");
-    ASSERT_EQ(iniFileWrite(path.c_str(), "Base", "DLL", "c"), 1);  // behind the last key
-    ASSERT_EQ(iniFileWrite(path.c_str(), "Neu", "X", "\xE4"), 1);   // a new section at the end
+    EXPECT_EQ(dir.read("t.ini"), "; Einstellungen\r\n[Base]\r\nTVout=1\r\n\r\n[List]\r\nA=1\r\n");
+    ASSERT_EQ(iniFileWrite(path.c_str(), "Base", "DLL", "c"), 1); // behind the last key
+    ASSERT_EQ(iniFileWrite(path.c_str(), "Neu", "X", "\xE4"), 1); // a new section at the end
     EXPECT_EQ(dir.read("t.ini"), "; Einstellungen\r\n[Base]\r\nTVout=1\r\nDLL=c\r\n\r\n"
                                  "[List]\r\nA=1\r\n[Neu]\r\nX=\xE4\r\n");
     EXPECT_EQ(readValue(path, "neu", "x"), "\xE4");
@@ -72,7 +76,7 @@ TEST(IniFile, WriteCreatesTheFileAndKeepsItsEncoding)
     ASSERT_EQ(iniFileWrite(path.c_str(), "Base", "TVout", "1"), 1);
     EXPECT_EQ(dir.read("new.ini"), "[Base]\r\nTVout=1\r\n");
 
-    dir.write("lf.ini", "[Base]\nA=1");  // LF ends and no end on the last line
+    dir.write("lf.ini", "[Base]\nA=1"); // LF ends and no end on the last line
     ASSERT_EQ(iniFileWrite((dir / "lf.ini").c_str(), "Base", "B", "2"), 1);
     EXPECT_EQ(dir.read("lf.ini"), "[Base]\nA=1\nB=2\n");
 
@@ -96,7 +100,7 @@ TEST(IniFile, WriteRefusesTextsThatWouldBreakTheFile)
 }
 
 class UserIni : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { iniRelease(); }
     void TearDown() override { iniRelease(); }
     TestFolder dir_;
@@ -117,20 +121,20 @@ TEST_F(UserIni, OptionSwitchesKeepTheirRangeAndAreReadOnce)
     dir_.write("Tavena.ini", "[Base]\r\nProtokollLSV=25\r\nAkLaufMax=99\r\nAkLaufBester=100\r\n"
                              "TVout=-1\r\nTVnv= 1\r\nDoubleZW=1x\r\nDLL=cde\r\n");
     iniSetPath((dir_ / "Tavena.ini").c_str());
-    EXPECT_EQ(iniOptionSwitch(INI_PROTOKOLL_LSV), 0);  // above its maximum 20
+    EXPECT_EQ(iniOptionSwitch(INI_PROTOKOLL_LSV), 0); // above its maximum 20
     EXPECT_EQ(iniOptionSwitch(INI_AK_LAUF_MAX), 99);
     EXPECT_EQ(iniOptionSwitch(INI_AK_LAUF_BESTER), 0);
     EXPECT_EQ(iniOptionSwitch(INI_TVOUT), 0);
     EXPECT_EQ(iniOptionSwitch(INI_TVNV), 1);
     EXPECT_EQ(iniOptionSwitch(INI_DOUBLE_ZW), 1);
-    EXPECT_EQ(iniOptionSwitch(INI_REACTION), 0);  // missing
+    EXPECT_EQ(iniOptionSwitch(INI_REACTION), 0); // missing
     EXPECT_EQ(iniOptionSwitch(0), 0);
     EXPECT_EQ(iniOptionSwitch(8), 0);
     EXPECT_EQ(iniLayoutLetter(), 'c');
 
     EXPECT_EQ(iniInt(1, "Base", "AkLaufMax", 12), 1);
     EXPECT_EQ(iniInt(0, "Base", "AkLaufMax", 0), 12);
-    EXPECT_EQ(iniOptionSwitch(INI_AK_LAUF_MAX), 99);  // kept for the run
+    EXPECT_EQ(iniOptionSwitch(INI_AK_LAUF_MAX), 99); // kept for the run
     iniRelease();
     iniSetPath((dir_ / "Tavena.ini").c_str());
     EXPECT_EQ(iniOptionSwitch(INI_AK_LAUF_MAX), 12);
@@ -163,7 +167,7 @@ TEST_F(UserIni, TheFirstWritablePlaceGetsTheIniAndACopyOfTheOldOne)
 TEST_F(UserIni, UnusablePlacesAreSkippedAndLeaveNoFolderBehind)
 {
     IniPlaces places;
-    places.oldStylePath = dir_ / "Prog\\tavena.ini";  // its folder does not exist
+    places.oldStylePath = dir_ / "Prog\\tavena.ini"; // its folder does not exist
     places.documents = dir_ / "NoDocs";              // cannot hold a folder
     places.commonData = dir_ / "NoData";
     places.windowsDrive = dir_ / "NoDrive";
@@ -185,4 +189,4 @@ TEST_F(UserIni, UnusablePlacesAreSkippedAndLeaveNoFolderBehind)
     EXPECT_FALSE(dir_.exists("probe.twa"));
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,7 @@
 namespace {
 
 class ResText : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         uiDoubleReset();
@@ -22,7 +22,7 @@ protected:
     AppTextBlock block_ = {};
 };
 
-constexpr int kMissing = 4711;  // an id the table lacks
+constexpr int kMissing = 4711; // an id the table lacks
 
 TEST_F(ResText, LoadTextFillsTheSharedBufferOrNamesTheMissingId)
 {
@@ -32,7 +32,7 @@ TEST_F(ResText, LoadTextFillsTheSharedBufferOrNamesTheMissingId)
     EXPECT_STREQ(block_.textBuffer, "Textresource 0 nicht definiert");
     EXPECT_EQ(resLoadText(kMissing), 0);
     EXPECT_STREQ(block_.textBuffer, "Textresource 4711 nicht definiert");
-    EXPECT_TRUE(uiDoubleCalls().empty());  // no message box
+    EXPECT_TRUE(uiDoubleCalls().empty()); // no message box
 }
 
 TEST_F(ResText, MissingTextShowsMessage23014AndLeavesTheBufferEmpty)
@@ -61,7 +61,7 @@ TEST_F(ResText, AppendTextStaysInsideTheBuffer)
     char buffer[16] = "Info: ";
     EXPECT_EQ(resAppendText(buffer, sizeof buffer, 11214), 15);
     EXPECT_STREQ(buffer, "Info: Tavena In");
-    EXPECT_EQ(resAppendText(buffer, sizeof buffer, kMissing), 15);  // after the box
+    EXPECT_EQ(resAppendText(buffer, sizeof buffer, kMissing), 15); // after the box
     EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
 }
 
@@ -81,7 +81,7 @@ TEST_F(ResText, FormatFillsThePlaceholdersWithinTheSize)
     EXPECT_STREQ(out, "Textresource 12 nicht definiert");
     EXPECT_EQ(resFormatText(kMissing, 12, out, sizeof out), 0);
     EXPECT_STREQ(out, "");
-    EXPECT_TRUE(uiDoubleCalls().empty());  // resFormatText reports nothing
+    EXPECT_TRUE(uiDoubleCalls().empty()); // resFormatText reports nothing
 }
 
 TEST_F(ResText, FormatOfAMissingTextEndsTheProgram)
@@ -92,7 +92,7 @@ TEST_F(ResText, FormatOfAMissingTextEndsTheProgram)
     EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
     const auto quits = uiDoubleCalls("quit");
     ASSERT_EQ(quits.size(), 1u);
-    EXPECT_EQ(quits[0].kind, 0);  // exit code 0
+    EXPECT_EQ(quits[0].kind, 0); // exit code 0
 }
 
-}  // namespace
+} // namespace

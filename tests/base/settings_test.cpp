@@ -16,7 +16,7 @@
 namespace {
 
 class Settings : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         registryDoubleReset();
@@ -35,23 +35,23 @@ std::string settingText(const char* name, int size, const char* def)
 
 TEST_F(Settings, TextReadersKeepTheSizeRule)
 {
-    ASSERT_EQ(regSetSettingText("DatabaseFolder", "D:\\WK"), 1);  // 5 characters
+    ASSERT_EQ(regSetSettingText("DatabaseFolder", "D:\\WK"), 1); // 5 characters
     EXPECT_EQ(settingText("DatabaseFolder", 7, "dflt"), "D:\\WK");
-    EXPECT_EQ(settingText("DatabaseFolder", 5, "dflt"), "dflt");  // 6 bytes are not below 5
-    EXPECT_EQ(settingText("DatabaseFolder", 5, "fünf!"), "");     // nor is the default
+    EXPECT_EQ(settingText("DatabaseFolder", 5, "dflt"), "dflt"); // 6 bytes are not below 5
+    EXPECT_EQ(settingText("DatabaseFolder", 5, "fünf!"), "");    // nor is the default
     EXPECT_EQ(settingText("Missing", 8, "dflt"), "dflt");
 
     ASSERT_EQ(regSetSettingInt("DeleteMode", 3), 1);
     EXPECT_EQ(regGetSettingInt("DeleteMode", -1), 3);
     EXPECT_EQ(regGetSettingText("DeleteMode", nullptr, 0, nullptr), 0);
-    EXPECT_EQ(settingText("DeleteMode", 8, "x"), "x");  // another type reads as missing
+    EXPECT_EQ(settingText("DeleteMode", 8, "x"), "x"); // another type reads as missing
     EXPECT_EQ(regGetSettingInt("DatabaseFolder", -1), -1);
 }
 
 TEST_F(Settings, KeysThatCannotBeWrittenReportFailure)
 {
     registryDoubleReset();
-    EXPECT_EQ(regSetSettingInt("DeleteMode", 1), 0);  // no tree yet
+    EXPECT_EQ(regSetSettingInt("DeleteMode", 1), 0); // no tree yet
     EXPECT_EQ(regGetSettingInt("DeleteMode", 7), 7);
     registryDoubleDenyWrites(true);
     EXPECT_EQ(regCreateTree(), 0);
@@ -75,11 +75,11 @@ TEST_F(Settings, PrinterSlots)
     EXPECT_EQ(read[0], 156);
     EXPECT_EQ(read[1], 1024);
 
-    EXPECT_EQ(regWritePrinterSlot(1, PRN_NAME, nullptr, 0), 1);  // size 0 deletes
+    EXPECT_EQ(regWritePrinterSlot(1, PRN_NAME, nullptr, 0), 1); // size 0 deletes
     int32_t cleared = -1;
     EXPECT_EQ(regReadPrinterSlot(1, PRN_NAME, &cleared, sizeof cleared), 0);
-    EXPECT_EQ(cleared, 0);  // the first integer is cleared even so
-    EXPECT_EQ(regReadPrinterSlot(9, PRN_SIZE, buffer, 4), 0);  // too small
+    EXPECT_EQ(cleared, 0); // the first integer is cleared even so
+    EXPECT_EQ(regReadPrinterSlot(9, PRN_SIZE, buffer, 4), 0); // too small
 }
 
 TEST_F(Settings, DeleteModeIsKeptAfterTheFirstRead)
@@ -90,7 +90,7 @@ TEST_F(Settings, DeleteModeIsKeptAfterTheFirstRead)
     EXPECT_EQ(regGetSettingInt("DeleteMode", -1), 0);
     appSetDeleteMode(5);
     EXPECT_EQ(appDeleteModeOn(), 1);
-    regSetSettingInt("DeleteMode", 0);  // written behind its back: kept value holds
+    regSetSettingInt("DeleteMode", 0); // written behind its back: kept value holds
     EXPECT_EQ(appDeleteModeOn(), 1);
 
     meetSetLoadAtStart(7);
@@ -140,7 +140,7 @@ TEST(WindowPlace, StoredPlacesAreClampedToTheVirtualScreen)
         {"-20,10,3000,900,0", {0, 10, 1920, 900, 0}},
         {"100,50,800,600,1", {100, 50, 800, 600, 1}},
         {"1500,900,800,600,0", {1120, 480, 800, 600, 0}},
-        {"1,2,3,4", {0, 0, 1280, 1000, 0}},  // four numbers: the default place
+        {"1,2,3,4", {0, 0, 1280, 1000, 0}}, // four numbers: the default place
         {"", {0, 0, 1280, 1000, 0}},
     };
     for (const Case& c : cases) {
@@ -160,7 +160,7 @@ TEST_F(Settings, WindowPositionsAreStoredWithoutNegativeCornersAndLongTextsIgnor
     ASSERT_GT(regReadWindowPos(1, text, sizeof text), 0);
     EXPECT_STREQ(text, "0,0,1000,700,0");
 
-    const std::string longText = "1,1,1,1,1" + std::string(55, ' ');  // 64 characters
+    const std::string longText = "1,1,1,1,1" + std::string(55, ' '); // 64 characters
     const std::string key = std::string(regProgramKey()) + "\\Positions";
     regRawWrite(key.c_str(), "Screen-2", REGV_TEXT, longText.c_str(), 65);
     EXPECT_EQ(regReadWindowPos(2, text, sizeof text), 0);
@@ -168,7 +168,7 @@ TEST_F(Settings, WindowPositionsAreStoredWithoutNegativeCornersAndLongTextsIgnor
 }
 
 class SettingsPaths : public Settings {
-protected:
+  protected:
     TestFolder dir_;
 };
 
@@ -195,8 +195,8 @@ TEST_F(SettingsPaths, LastFolderPerFileKind)
     EXPECT_EQ(buffer, dir_ / "Meets\\Cup\\Daten-WK\\");
     EXPECT_TRUE(dir_.exists("Meets\\Cup\\Daten-WK"));
 
-    EXPECT_EQ(pathRememberFolder(2, "liste.csv", 1), 0);  // no folder: nothing stored
-    EXPECT_EQ(pathLastFolder(2, buffer, 8), 7);            // cut to the buffer
+    EXPECT_EQ(pathRememberFolder(2, "liste.csv", 1), 0); // no folder: nothing stored
+    EXPECT_EQ(pathLastFolder(2, buffer, 8), 7);          // cut to the buffer
 }
 
 TEST_F(SettingsPaths, MeetParentArchiveAndCertificateFile)
@@ -222,4 +222,4 @@ TEST_F(SettingsPaths, MeetParentArchiveAndCertificateFile)
     EXPECT_STREQ(buffer, "A:\\urkunden.car");
 }
 
-}  // namespace
+} // namespace

@@ -19,13 +19,13 @@ std::string systemRead(const std::string& path, const char* section, const char*
                        const char* def, int size, int* length)
 {
     char buffer[256] = "";
-    *length = static_cast<int>(
-        GetPrivateProfileStringA(section, key, def, buffer, size, path.c_str()));
+    *length =
+        static_cast<int>(GetPrivateProfileStringA(section, key, def, buffer, size, path.c_str()));
     return buffer;
 }
 
-std::string ourRead(const std::string& path, const char* section, const char* key,
-                    const char* def, int size, int* length)
+std::string ourRead(const std::string& path, const char* section, const char* key, const char* def,
+                    int size, int* length)
 {
     char buffer[256] = "";
     *length = iniFileRead(path.c_str(), section, key, def, buffer, size);
@@ -75,7 +75,7 @@ TEST(IniAgainstSystem, SystemReadsWhatTheWriterWrites)
 }
 
 class RealRegistry : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         root_ = "Software\\Kelvara\\Tavena2Test-" + std::to_string(GetCurrentProcessId());
@@ -122,7 +122,7 @@ TEST_F(RealRegistry, KeyClassReadsOnlyItsOwnTypes)
 
 TEST_F(RealRegistry, SettingsAccessorsOnTheSystemRegistry)
 {
-    EXPECT_EQ(regGetSettingInt("DeleteMode", 5), 5);  // no tree yet
+    EXPECT_EQ(regGetSettingInt("DeleteMode", 5), 5); // no tree yet
     EXPECT_EQ(regSetSettingInt("DeleteMode", 1), 0);
     ASSERT_EQ(regCreateTree(), 1);
     ASSERT_EQ(regSetSettingText("DatabaseFolder", "D:\\WK"), 1);
@@ -163,8 +163,8 @@ TEST_F(RealRegistry, WindowPositionsAreSavedAndRestoredOnScreen)
     RECT r;
     GetWindowRect(window, &r);
     EXPECT_EQ(text, std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-                        std::to_string(r.right - r.left) + "," +
-                        std::to_string(r.bottom - r.top) + ",0");
+                        std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) +
+                        ",0");
 
     const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     regWriteWindowPos(1, {-20, 10, width + 500, 300, 0});
@@ -177,4 +177,4 @@ TEST_F(RealRegistry, WindowPositionsAreSavedAndRestoredOnScreen)
     DestroyWindow(window);
 }
 
-}  // namespace
+} // namespace

@@ -38,9 +38,8 @@ TEST(WndHelpers, SystemFontsAndDerivedFonts)
     int points = -1;
     char face[kFaceSize] = "x";
     HFONT font = nullptr;
-    ASSERT_EQ(wndSystemFont(WSF_POINTS | WSF_FACE | WSF_CREATE, WSF_MESSAGE, 0, &points, face,
-                            &font),
-              1);
+    ASSERT_EQ(
+        wndSystemFont(WSF_POINTS | WSF_FACE | WSF_CREATE, WSF_MESSAGE, 0, &points, face, &font), 1);
     EXPECT_GT(points, 0);
     EXPECT_NE(face[0], 0);
     EXPECT_NE(face[0], ' ');
@@ -129,14 +128,14 @@ LRESULT CALLBACK viewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 TEST(Trace, TextsReachAViewerWhenOneRuns)
 {
-    EXPECT_EQ(traceFormat("Kombi %d", 1), 0);  // no viewer
+    EXPECT_EQ(traceFormat("Kombi %d", 1), 0); // no viewer
     WNDCLASSA wc = {};
     wc.lpfnWndProc = viewerProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = kTraceWindowName;
     ASSERT_TRUE(RegisterClassA(&wc));
-    HWND viewer = CreateWindowA(kTraceWindowName, kTraceWindowName, WS_POPUP, 0, 0, 10, 10,
-                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND viewer = CreateWindowA(kTraceWindowName, kTraceWindowName, WS_POPUP, 0, 0, 10, 10, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(viewer, nullptr);
     g_traced.clear();
     EXPECT_EQ(traceFormat("Kombi %d: %s", 2, "Punkte"), 1);
@@ -149,4 +148,4 @@ TEST(Trace, TextsReachAViewerWhenOneRuns)
     EXPECT_EQ(traceText("weg"), 0);
 }
 
-}  // namespace
+} // namespace

@@ -17,13 +17,13 @@ TEST(HotLetter, FromTheFirstSingleAmpersand)
         int letter;
     };
     const Case cases[] = {
-        {"&&Speichern", 'S'},  // two '&' and then 'S': the second '&' decides
+        {"&&Speichern", 'S'}, // two '&' and then 'S': the second '&' decides
         {"&&&Speichern", 'S'},
         {"Ne&xt", 'X'},
-        {"&1. Lauf", 0},        // a digit gives none
-        {"Ende&", 0},           // the '&' is the last character
+        {"&1. Lauf", 0}, // a digit gives none
+        {"Ende&", 0},    // the '&' is the last character
         {"&&", 0},
-        {"&\xE4nderung", 0},    // umlauts are not letters here
+        {"&\xE4nderung", 0}, // umlauts are not letters here
         {"Ohne", 0},
         {"", 0},
         {nullptr, 0},
@@ -40,13 +40,14 @@ TEST(OwnButtons, SetsAndFocus)
     ASSERT_EQ(count, 4);
     EXPECT_STREQ(set[2].text, "&Alle");
     EXPECT_EQ(set[3].id, 3122);
-    EXPECT_EQ(focus, 2);  // "&Nein"
+    EXPECT_EQ(focus, 2); // "&Nein"
     set = ctlOwnButtonSet(0x1002, &count, &focus);
     ASSERT_EQ(count, 2);
-    EXPECT_STREQ(set[0].text, "&Eingabe pr\xFC" "fen");
+    EXPECT_STREQ(set[0].text, "&Eingabe pr\xFC"
+                              "fen");
     EXPECT_EQ(focus, 2);
     ctlOwnButtonSet(0x1003, &count, &focus);
-    EXPECT_EQ(focus, 1);  // "&Normale Karte"
+    EXPECT_EQ(focus, 1); // "&Normale Karte"
     set = ctlOwnButtonSet(0x1004, &count, &focus);
     EXPECT_STREQ(set[1].text, "Liste &neu erstellen");
     EXPECT_EQ(focus, 2);
@@ -61,7 +62,7 @@ TEST(OwnButtons, RowLayout)
     const CtlRect first = ctlOwnButtonRect(0, 4, 45, 322, 105, 22);
     const CtlRect last = ctlOwnButtonRect(3, 4, 45, 322, 105, 22);
     EXPECT_EQ(first.left, 45);
-    EXPECT_EQ(first.width, 73);  // (322 - 30) / 4
+    EXPECT_EQ(first.width, 73); // (322 - 30) / 4
     EXPECT_EQ(first.top, 105);
     EXPECT_EQ(first.height, 22);
     EXPECT_EQ(last.left, 45 + 3 * 83);
@@ -80,7 +81,7 @@ TEST(MessageKinds, CaptionAndBox)
         {MSGF_INFO, false, MSG_OK_BOX, 20001},
         {MSGF_ERROR | MSGF_FATAL, false, MSG_OK_BOX, 23000},
         {MSGF_QUESTION, false, MSG_YESNO_BOX, 23800},
-        {0, false, MSG_YESNO_BOX, 23800},  // any other kind asks Yes/No
+        {0, false, MSG_YESNO_BOX, 23800}, // any other kind asks Yes/No
         {0x1002, false, MSG_YESNO_BOX, 23800},
         {MSGF_QUESTION, true, MSG_YESNO_BOX, 23800},
         {0x1004, true, MSG_OWNBUTTONS, 23800},
@@ -110,4 +111,4 @@ TEST(MessageKinds, FatalTextOnlyInTheRoomLeft)
     EXPECT_EQ(std::string(text), over);
 }
 
-}  // namespace
+} // namespace

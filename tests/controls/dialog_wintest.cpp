@@ -17,7 +17,7 @@ struct Seen {
     LRESULT initResult = TRUE;
     std::vector<int> commands;
     std::vector<LPARAM> commandWindows;
-    std::vector<WPARAM> focusMoves;  // WM_NEXTDLGCTL: wparam | high word of lparam << 16
+    std::vector<WPARAM> focusMoves; // WM_NEXTDLGCTL: wparam | high word of lparam << 16
 };
 
 INT_PTR CALLBACK testProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -42,7 +42,7 @@ INT_PTR CALLBACK testProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 class Dialog {
-public:
+  public:
     Dialog(const DialogTemplate& tpl, Seen* seen)
         : window_(openDialog(tpl, testProc, reinterpret_cast<LPARAM>(seen)))
     {
@@ -63,7 +63,7 @@ public:
         pumpWaiting(window_);
     }
 
-private:
+  private:
     HWND window_;
 };
 
@@ -71,8 +71,8 @@ DialogTemplate buttonDialog(const char* firstText)
 {
     DialogTemplate t(kZivcDialog, "Vorlage", 10, 10, 200, 100,
                      DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE);
-    t.add(kZivcButton, firstText, IDOK, 5, 70, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP |
-                                                        BS_DEFPUSHBUTTON);
+    t.add(kZivcButton, firstText, IDOK, 5, 70, 50, 14,
+          WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
     t.add("zivcbutton", "", IDCANCEL, 60, 70, 50, 14);
     t.add(kZivcButton, "&Speichern", 3, 115, 70, 50, 14);
     t.add(kZivcButton, "", 4, 5, 50, 50, 14);
@@ -97,8 +97,8 @@ TEST(ZivcDialog, InitDialogResultAbove100BecomesTheCaption)
         LRESULT result;
         const char* caption;
     };
-    const Case cases[] = {{100, "Vorlage"}, {11214, "Tavena Information"}, {4711, "Vorlage"},
-                          {TRUE, "Vorlage"}};
+    const Case cases[] = {
+        {100, "Vorlage"}, {11214, "Tavena Information"}, {4711, "Vorlage"}, {TRUE, "Vorlage"}};
     for (const Case& c : cases) {
         Seen seen;
         seen.initResult = c.result;
@@ -117,7 +117,7 @@ TEST(ZivcDialog, HelpButtonPostsCommand47AndFontsAreKept)
     ASSERT_EQ(seen.commands.size(), 1u);
     EXPECT_EQ(seen.commands[0], kHelpCommand);
     EXPECT_EQ(seen.commandWindows[0], reinterpret_cast<LPARAM>(d.get()));
-    EXPECT_EQ(GetCapture(), nullptr);  // no help-pointer mode
+    EXPECT_EQ(GetCapture(), nullptr); // no help-pointer mode
 
     HFONT font = static_cast<HFONT>(ctlGetGdiObject(CTL_FONT_FIXED));
     EXPECT_EQ(SendMessageA(d.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), 1), 1);
@@ -170,14 +170,14 @@ TEST(ZivcButton, HotLetterAndFocusKeys)
     seen.focusMoves.clear();
     ASSERT_TRUE(pressKey(d.get(), VK_TAB));
     ASSERT_EQ(seen.focusMoves.size(), 1u);
-    EXPECT_EQ(seen.focusMoves[0], 0u | (0x0209u << 16));  // next; Tab, kind 2
+    EXPECT_EQ(seen.focusMoves[0], 0u | (0x0209u << 16)); // next; Tab, kind 2
     EXPECT_EQ(GetFocus(), d.item(4));
 
     d.focus(3);
     seen.focusMoves.clear();
     ASSERT_TRUE(pressKey(d.get(), VK_TAB, KEY_SHIFT));
     ASSERT_EQ(seen.focusMoves.size(), 1u);
-    EXPECT_EQ(seen.focusMoves[0], 1u | (0x1209u << 16));  // previous; Shift
+    EXPECT_EQ(seen.focusMoves[0], 1u | (0x1209u << 16)); // previous; Shift
     EXPECT_EQ(GetFocus(), d.item(IDCANCEL));
 
     // Arrows reach a button only outside the dialog keys: the button's own
@@ -209,15 +209,15 @@ TEST(ZivcCheckButton, StateKeysAndFocusMoves)
     EXPECT_EQ(SendMessageA(box, BTM_GETCHECK, 0, 0), 1);
     ASSERT_TRUE(pressKey(d.get(), VK_SPACE));
     EXPECT_EQ(SendMessageA(box, BTM_GETCHECK, 0, 0), 0);
-    EXPECT_TRUE(seen.commands.empty());  // the parent is not told
+    EXPECT_TRUE(seen.commands.empty()); // the parent is not told
 
     seen.focusMoves.clear();
-    ASSERT_TRUE(pressKey(d.get(), VK_LEFT, KEY_ALT));  // Alt+Left: the system button's
+    ASSERT_TRUE(pressKey(d.get(), VK_LEFT, KEY_ALT)); // Alt+Left: the system button's
     EXPECT_TRUE(seen.focusMoves.empty());
     EXPECT_EQ(GetFocus(), box);
     ASSERT_TRUE(pressKey(d.get(), VK_LEFT));
     ASSERT_EQ(seen.focusMoves.size(), 1u);
-    EXPECT_EQ(seen.focusMoves[0], 1u | (0x0125u << 16));  // previous; Left, kind 1
+    EXPECT_EQ(seen.focusMoves[0], 1u | (0x0125u << 16)); // previous; Left, kind 1
     EXPECT_EQ(GetFocus(), d.item(20));
 
     SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
@@ -242,7 +242,7 @@ TEST(ZivcColTxt, FontFitsTheText)
     const int empty = fontHeight(text);
     EXPECT_GT(empty, 0);
     SetWindowTextA(text, "W");
-    EXPECT_EQ(fontHeight(text), empty);  // an empty text is fitted as "W"
+    EXPECT_EQ(fontHeight(text), empty); // an empty text is fitted as "W"
     SetWindowTextA(text, "Lauf 3 von 12 - Bahn 4 - 100m Freistil");
     const int longer = fontHeight(text);
     EXPECT_LT(longer, empty);
@@ -262,7 +262,7 @@ TEST(ZivcProgress1, FiftyPercentPaintsTheLeftHalfBlue)
     GetClientRect(bar, &r);
     const int y = r.bottom / 2;
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    EXPECT_EQ(pixelAt(bar, r.right / 4, y), face);  // 0: background only
+    EXPECT_EQ(pixelAt(bar, r.right / 4, y), face); // 0: background only
 
     EXPECT_EQ(SendMessageA(bar, PRM_SETPERCENT, 0, 50), 1);
     EXPECT_EQ(pixelAt(bar, r.right / 4, y), RGB(0, 0, 0xFF));
@@ -281,4 +281,4 @@ TEST(ZivcProgress1, FiftyPercentPaintsTheLeftHalfBlue)
     EXPECT_EQ(pixelAt(bar, r.right / 2, y), face);
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,7 @@
 namespace {
 
 class ToolkitEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override
     {
         appState.instance = reinterpret_cast<ModuleHandle>(GetModuleHandleA(nullptr));
@@ -20,7 +20,7 @@ public:
     }
     void TearDown() override { appState = AppState(); }
 
-private:
+  private:
     AppTextBlock block_ = {};
 };
 
@@ -31,10 +31,10 @@ TEST(Toolkit, SystemClassCacheAndGdiObjects)
 {
     EXPECT_NE(ctlSystemClassInfo(CTL_SLOT_DIALOG, CTL_INFO_PROC), 0);
     EXPECT_NE(ctlSystemClassInfo(CTL_SLOT_BUTTON, CTL_INFO_PROC), 0);
-    EXPECT_EQ(ctlSystemClassInfo(1, CTL_INFO_PROC), 0);  // slots 1-4 stay empty
+    EXPECT_EQ(ctlSystemClassInfo(1, CTL_INFO_PROC), 0); // slots 1-4 stay empty
     EXPECT_EQ(ctlSystemClassInfo(CTL_SLOT_EDIT, 7), 1);
     EXPECT_EQ(ctlSystemClassInfo(CTL_SLOT_EDIT, CTL_INFO_INVALIDATE), 0);
-    EXPECT_EQ(ctlSystemClassInfo(CTL_SLOT_EDIT, CTL_INFO_PROC), CTL_SLOTS);  // refilled
+    EXPECT_EQ(ctlSystemClassInfo(CTL_SLOT_EDIT, CTL_INFO_PROC), CTL_SLOTS); // refilled
     EXPECT_EQ(ctlSystemClassInfo(-1, 0), CTL_SLOTS);
     EXPECT_EQ(ctlCallBaseProc(2, nullptr, WM_NULL, 0, 0), -1);
 
@@ -50,12 +50,12 @@ TEST(Toolkit, SystemClassCacheAndGdiObjects)
     EXPECT_EQ(ctlInit(GetModuleHandleA(nullptr)), 1);
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
-    for (const char* name : {"ZIVCDIALOG", "zivcbutton", kZivcCheckButton, kZivcColTxt,
-                             kZivcProgress1})
+    for (const char* name :
+         {"ZIVCDIALOG", "zivcbutton", kZivcCheckButton, kZivcColTxt, kZivcProgress1})
         EXPECT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), name, &wc)) << name;
 }
 
-}  // namespace
+} // namespace
 
 bool takeQuit(int* exitCode)
 {

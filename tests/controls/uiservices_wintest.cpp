@@ -49,7 +49,7 @@ std::string loaded(int id)
 }
 
 class UiServices : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         int code;
@@ -66,21 +66,26 @@ protected:
 TEST_F(UiServices, QuestionsAnswerOneOrZero)
 {
     int result = -1;
-    BoxSeen seen = answerNext(IDYES, [] { return msgBox(MSGF_QUESTION, 21006, nullptr); }, &result);
+    BoxSeen seen = answerNext(
+        IDYES, [] { return msgBox(MSGF_QUESTION, 21006, nullptr); }, &result);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(seen.caption, "TAVENA Frage");
     EXPECT_EQ(seen.text, loaded(21006));
-    answerNext(IDNO, [] { return msgBox(MSGF_QUESTION, 21006, nullptr); }, &result);
+    answerNext(
+        IDNO, [] { return msgBox(MSGF_QUESTION, 21006, nullptr); }, &result);
     EXPECT_EQ(result, 0);
 
     // Any other kind asks Yes/No as well but answers the raw button id.
-    seen = answerNext(IDYES, [] { return msgBox(0, 21006, nullptr); }, &result);
+    seen = answerNext(
+        IDYES, [] { return msgBox(0, 21006, nullptr); }, &result);
     EXPECT_EQ(result, IDYES);
     EXPECT_EQ(seen.caption, "TAVENA Frage");
-    answerNext(IDNO, [] { return msgBox(0, 21006, nullptr); }, &result);
+    answerNext(
+        IDNO, [] { return msgBox(0, 21006, nullptr); }, &result);
     EXPECT_EQ(result, IDNO);
 
-    seen = answerNext(IDOK, [] { return msgBox(MSGF_ERROR, 21006, nullptr); }, &result);
+    seen = answerNext(
+        IDOK, [] { return msgBox(MSGF_ERROR, 21006, nullptr); }, &result);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(seen.caption, "TAVENA Fehlermeldung");
 }
@@ -88,8 +93,8 @@ TEST_F(UiServices, QuestionsAnswerOneOrZero)
 TEST_F(UiServices, FatalBoxAppendsTheEndTextAndEndsTheProgram)
 {
     int result = -1;
-    BoxSeen seen = answerNext(IDOK, [] { return msgBox(MSGF_INFO | MSGF_FATAL, 21006, nullptr); },
-                              &result);
+    BoxSeen seen = answerNext(
+        IDOK, [] { return msgBox(MSGF_INFO | MSGF_FATAL, 21006, nullptr); }, &result);
     EXPECT_EQ(seen.caption, "TAVENA Information");
     EXPECT_EQ(seen.text, loaded(21006) + ".\rDas Programm wird aufgrund des Fehlers beendet");
     int code = -1;
@@ -100,14 +105,16 @@ TEST_F(UiServices, FatalBoxAppendsTheEndTextAndEndsTheProgram)
 TEST_F(UiServices, MissingTextsAndUnknownKindsEndTheProgram)
 {
     int result = -1;
-    BoxSeen seen = answerNext(IDOK, [] { return msgBox(MSGF_INFO, kMissing, nullptr); }, &result);
+    BoxSeen seen = answerNext(
+        IDOK, [] { return msgBox(MSGF_INFO, kMissing, nullptr); }, &result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(seen.caption, "TAVENA Abbruch");
     EXPECT_EQ(seen.text, "Schwerer Fehler; Resource nicht gefunden");
     int code = -1;
     EXPECT_TRUE(takeQuit(&code));
 
-    seen = answerNext(IDOK, [] { return msgBoxFormat(0, 21006, 0); }, &result);
+    seen = answerNext(
+        IDOK, [] { return msgBoxFormat(0, 21006, 0); }, &result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(seen.text, "Schwerer Fehler; Resource nicht gefunden");
     EXPECT_TRUE(takeQuit(&code));
@@ -123,7 +130,8 @@ TEST_F(UiServices, FormatJoinsTheSecondTextAndFillsThePlaceholders)
     first.replace(first.find("%s"), 2, "100B");
     EXPECT_EQ(seen.text, first + loaded(20103));
 
-    seen = answerNext(IDOK, [] { return msgBoxFormat(MSGF_ERROR, 23014, 0, 77L); }, &result);
+    seen = answerNext(
+        IDOK, [] { return msgBoxFormat(MSGF_ERROR, 23014, 0, 77L); }, &result);
     EXPECT_EQ(seen.text, "Textresource 77 nicht definiert");
     EXPECT_EQ(seen.caption, "TAVENA Fehlermeldung");
 }
@@ -132,7 +140,8 @@ TEST_F(UiServices, MissingTextReportsMessage23014)
 {
     char buffer[kResTextSize] = "old";
     int result = -1;
-    BoxSeen seen = answerNext(IDOK, [&] { return resGetText(buffer, kMissing); }, &result);
+    BoxSeen seen = answerNext(
+        IDOK, [&] { return resGetText(buffer, kMissing); }, &result);
     EXPECT_EQ(result, 0);
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(seen.text, "Textresource 4711 nicht definiert");
@@ -141,7 +150,13 @@ TEST_F(UiServices, MissingTextReportsMessage23014)
                                 GetModuleHandleA(nullptr), nullptr);
     resSetWindowTextFormat(target, 23014, 9L);
     EXPECT_EQ(windowText(target), "Textresource 9 nicht definiert");
-    answerNext(IDOK, [&] { resSetWindowTextFormat(target, kMissing, 1L); return 0; }, &result);
+    answerNext(
+        IDOK,
+        [&] {
+            resSetWindowTextFormat(target, kMissing, 1L);
+            return 0;
+        },
+        &result);
     EXPECT_EQ(windowText(target), "Textresource 9 nicht definiert");
     int code = -1;
     EXPECT_TRUE(takeQuit(&code));
@@ -172,21 +187,24 @@ TEST_F(UiServices, OwnButtonsBoxLaysOutItsSetAndEscapeGivesTwo)
     std::string texts;
     RECT first = {}, last = {};
     const DWORD ui = GetCurrentThreadId();
-    const int result = ownButtons(0x1001, [&](HWND box) {
-        for (int id : {1, 2, 3121, 3122})
-            texts += itemText(box, id) + "|";
-        GetWindowRect(GetDlgItem(box, 1), &first);
-        GetWindowRect(GetDlgItem(box, 3122), &last);
-        Sleep(100);
-        focusId = GetDlgCtrlID(focusOfThread(ui));
-        bringToFront(box);
-        sendKey(VK_ESCAPE);
-    }, &seen);
+    const int result = ownButtons(
+        0x1001,
+        [&](HWND box) {
+            for (int id : {1, 2, 3121, 3122})
+                texts += itemText(box, id) + "|";
+            GetWindowRect(GetDlgItem(box, 1), &first);
+            GetWindowRect(GetDlgItem(box, 3122), &last);
+            Sleep(100);
+            focusId = GetDlgCtrlID(focusOfThread(ui));
+            bringToFront(box);
+            sendKey(VK_ESCAPE);
+        },
+        &seen);
     EXPECT_EQ(result, 2);
     EXPECT_EQ(seen.caption, "TAVENA Frage");
     EXPECT_EQ(seen.text.rfind("Zum Wettkampf '100B' existiert", 0), 0u);
     EXPECT_EQ(texts, "&Ja|&Nein|&Alle|&Keine|");
-    EXPECT_EQ(focusId, 2);  // "&Nein"
+    EXPECT_EQ(focusId, 2); // "&Nein"
     EXPECT_EQ(first.top, last.top);
     EXPECT_EQ(first.right - first.left, last.right - last.left);
     EXPECT_GT(last.left, first.right);
@@ -196,33 +214,42 @@ TEST_F(UiServices, OwnButtonsAnswerEnterHotLettersButNotHelp)
 {
     BoxSeen seen;
     // Enter presses the focused button, "&Normale Karte" (1).
-    int result = ownButtons(0x1003, [](HWND box) {
-        bringToFront(box);
-        Sleep(100);
-        sendKey(VK_RETURN);
-    }, &seen);
+    int result = ownButtons(
+        0x1003,
+        [](HWND box) {
+            bringToFront(box);
+            Sleep(100);
+            sendKey(VK_RETURN);
+        },
+        &seen);
     EXPECT_EQ(result, 1);
 
     // The letter of "Liste &neu erstellen" presses it.
-    result = ownButtons(0x1004, [](HWND box) {
-        bringToFront(box);
-        Sleep(100);
-        sendKey('N');
-    }, &seen);
+    result = ownButtons(
+        0x1004,
+        [](HWND box) {
+            bringToFront(box);
+            Sleep(100);
+            sendKey('N');
+        },
+        &seen);
     EXPECT_EQ(result, 1);
 
     // The caption's help button does not answer the question.
-    result = ownButtons(0x1002, [](HWND box) {
-        SendMessageA(box, WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
-        Sleep(200);
-        EXPECT_TRUE(IsWindow(box));
-        PostMessageA(box, WM_COMMAND, 1, 0);
-    }, &seen);
+    result = ownButtons(
+        0x1002,
+        [](HWND box) {
+            SendMessageA(box, WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
+            Sleep(200);
+            EXPECT_TRUE(IsWindow(box));
+            PostMessageA(box, WM_COMMAND, 1, 0);
+        },
+        &seen);
     EXPECT_EQ(result, 1);
 }
 
 class StatusText : public UiServices {
-protected:
+  protected:
     void SetUp() override
     {
         UiServices::SetUp();
@@ -276,7 +303,7 @@ int progressWindowCount()
 
 TEST_F(UiServices, OneProgressWindowWithTextAndBar)
 {
-    statusProgressText(11214);  // no window: nothing happens
+    statusProgressText(11214); // no window: nothing happens
     statusProgressBar(10);
     statusProgressDialog(0);
     EXPECT_EQ(statusProgressWindow(), nullptr);
@@ -310,23 +337,23 @@ TEST_F(UiServices, OneProgressWindowWithTextAndBar)
 
 TEST_F(UiServices, BusyWindowSharesTheProgressSlot)
 {
-    timSetBusyText("nichts");  // empty slot: nothing happens
+    timSetBusyText("nichts"); // empty slot: nothing happens
     timShowBusyWindow(0, nullptr);
     timShowBusyWindow(1, nullptr);
     HWND busy = statusProgressWindow();
     ASSERT_NE(busy, nullptr);
     EXPECT_EQ(windowText(busy), "Tavena Information");
-    statusProgressDialog(1);  // the slot is taken: no second window
+    statusProgressDialog(1); // the slot is taken: no second window
     timShowBusyWindow(1, nullptr);
     EXPECT_EQ(statusProgressWindow(), busy);
     EXPECT_EQ(progressWindowCount(), 1);
 
     timSetBusyText("Lauf 3");
     EXPECT_EQ(itemText(busy, IDC_MESSAGE_TEXT), "Lauf 3");
-    statusProgressText(11214);  // the progress text goes into the busy window
+    statusProgressText(11214); // the progress text goes into the busy window
     EXPECT_EQ(itemText(busy, IDC_MESSAGE_TEXT), "Tavena Information");
 
-    statusProgressDialog(0);  // closing from either side closes it
+    statusProgressDialog(0); // closing from either side closes it
     EXPECT_FALSE(IsWindow(busy));
     statusProgressDialog(1);
     HWND progress = statusProgressWindow();
@@ -340,7 +367,7 @@ TEST_F(UiServices, WaitCursorDoesNotNest)
     HCURSOR wait = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT));
     HCURSOR cross = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_CROSS));
     SetCursor(cross);
-    appWaitCursor(0);  // without a previous 1: nothing
+    appWaitCursor(0); // without a previous 1: nothing
     EXPECT_EQ(GetCursor(), cross);
     SetCursor(arrow);
     appWaitCursor(1);
@@ -355,9 +382,8 @@ TEST_F(UiServices, ControlRangesAndEnabling)
     DialogTemplate t(kZivcDialog, "Seiten", 10, 10, 200, 100);
     for (int id = 10; id <= 15; ++id)
         t.add("button", "x", id, 5 + (id - 10) * 30, 5, 25, 14);
-    HWND d = openDialog(t, [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR {
-        return m == WM_INITDIALOG;
-    });
+    HWND d =
+        openDialog(t, [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; });
     ASSERT_NE(d, nullptr);
     const auto shownIds = [d] {
         std::string s;
@@ -372,7 +398,7 @@ TEST_F(UiServices, ControlRangesAndEnabling)
     };
     appShowControlRange(d, 12, 13, 10, 15);
     EXPECT_EQ(shownIds(), "12 13 ");
-    appShowControlRange(d, 14, 16, 10, 16);  // 16 names no control
+    appShowControlRange(d, 14, 16, 10, 16); // 16 names no control
     EXPECT_EQ(shownIds(), "14 15 ");
     appShowControlRange(d, 0, 0, 10, 15);
     EXPECT_EQ(shownIds(), "");
@@ -389,4 +415,4 @@ TEST_F(UiServices, ControlRangesAndEnabling)
     DestroyWindow(d);
 }
 
-}  // namespace
+} // namespace

@@ -12,11 +12,11 @@ DialogTemplate::DialogTemplate(const char* windowClass, const char* caption, int
     countAt_ = words_.size() - 1;
     for (int v : {x, y, cx, cy})
         words_.push_back(static_cast<WORD>(v));
-    words_.push_back(0);  // no menu
+    words_.push_back(0); // no menu
     text(windowClass);
     text(caption);
     if (style & DS_SETFONT) {
-        words_.insert(words_.end(), {8, FW_NORMAL, 0});  // points, weight, italic and charset
+        words_.insert(words_.end(), {8, FW_NORMAL, 0}); // points, weight, italic and charset
         text("MS Shell Dlg");
     }
 }
@@ -33,7 +33,7 @@ DialogTemplate& DialogTemplate::add(const char* windowClass, const char* caption
     words_.push_back(HIWORD(id));
     text(windowClass);
     text(caption);
-    words_.push_back(0);  // no creation data
+    words_.push_back(0); // no creation data
     ++words_[countAt_];
     return *this;
 }
@@ -104,7 +104,7 @@ std::vector<INPUT> keyInput(WORD key, unsigned modifiers)
     return inputs;
 }
 
-}  // namespace
+} // namespace
 
 void pumpWaiting(HWND dialog)
 {
@@ -214,7 +214,7 @@ BOOL CALLBACK findBox(HWND window, LPARAM param)
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 BoxWatcher::BoxWatcher(const char* windowClass, std::function<void(HWND)> act, int timeoutMs)
 {

@@ -17,7 +17,7 @@
 
 // A dialog template (DLGTEMPLATEEX) built in memory.
 class DialogTemplate {
-public:
+  public:
     DialogTemplate(const char* windowClass, const char* caption, int x, int y, int cx, int cy,
                    DWORD style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
     // Adds a control; class and text as in a resource script.
@@ -25,7 +25,7 @@ public:
                         int cy, DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP);
     const DLGTEMPLATE* get() const;
 
-private:
+  private:
     void text(const char* s);
     void align();
     std::vector<WORD> words_;
@@ -66,7 +66,7 @@ COLORREF pixelAt(HWND window, int x, int y);
 // act reads the box and answers it (answerBox or key input). The destructor
 // waits for the watcher.
 class BoxWatcher {
-public:
+  public:
     BoxWatcher(const char* windowClass, std::function<void(HWND)> act, int timeoutMs = 30000);
     ~BoxWatcher();
     BoxWatcher(const BoxWatcher&) = delete;
@@ -74,7 +74,7 @@ public:
     // Waits for the watcher; true when a box was found and handed to act.
     bool join();
 
-private:
+  private:
     std::thread thread_;
     bool seen_ = false;
 };

@@ -17,7 +17,7 @@ struct Value {
 
 struct Store {
     std::set<std::string> keys;
-    std::map<std::string, Value> values;  // "key\0name", lower case
+    std::map<std::string, Value> values; // "key\0name", lower case
     bool denyWrites = false;
 };
 
@@ -41,7 +41,7 @@ std::string valueId(const char* key, const char* name)
     return lower(key) + '\0' + lower(name);
 }
 
-}  // namespace
+} // namespace
 
 void registryDoubleReset()
 {

@@ -21,9 +21,8 @@ TestFolder::TestFolder()
 {
 #ifdef _WIN32
     static std::atomic<int> counter{0};
-    const fs::path dir = fs::temp_directory_path() /
-                         ("tavena-test-" + std::to_string(_getpid()) + "-" +
-                          std::to_string(counter++));
+    const fs::path dir = fs::temp_directory_path() / ("tavena-test-" + std::to_string(_getpid()) +
+                                                      "-" + std::to_string(counter++));
     fs::create_directories(dir);
     hostRoot_ = dir.string();
     path_ = hostRoot_;

@@ -8,7 +8,7 @@
 #include <string>
 
 class TestFolder {
-public:
+  public:
     TestFolder();
     ~TestFolder();
     TestFolder(const TestFolder&) = delete;
@@ -23,7 +23,7 @@ public:
     std::string read(const std::string& relative) const;
     bool exists(const std::string& relative) const;
 
-private:
+  private:
     std::string host(const std::string& relative) const;
     std::string path_;
     std::string hostRoot_;

@@ -15,7 +15,7 @@ std::vector<std::string>& lines()
     return l;
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<std::string>& traceDoubleLines()
 {
