@@ -179,9 +179,9 @@ std::string hostProgramPath(const std::string& hostName)
             c = '\\';
     if (letter == 0)
         return cpUtf8ToAnsi(rest);
-    if (rest.empty())
-        rest = "\\";
-    return std::string(1, letter) + ":" + cpUtf8ToAnsi(rest);
+    std::string program = std::string(1, letter) + ":";
+    program += rest.empty() ? std::string(1, '\\') : cpUtf8ToAnsi(rest);
+    return program;
 }
 
 #endif

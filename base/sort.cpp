@@ -3,7 +3,9 @@
 
 #include "base/movable.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -69,6 +71,60 @@ void quick(const Records& r, int32_t low, int32_t high)
     }
 }
 
+// Merge sort of the record numbers 0 .. n - 1 (bottom-up, so that any
+// comparator keeps it inside the arrays); returns the one of the two arrays
+// that holds the order.
+int32_t* mergeSort(const Records& r, int32_t* order, int32_t* scratch, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        order[i] = i;
+    for (int32_t width = 1; width < n; width *= 2) {
+        for (int32_t lo = 0; lo < n; lo += 2 * width) {
+            const int32_t mid = std::min(lo + width, n);
+            const int32_t hi = std::min(lo + 2 * width, n);
+            int32_t a = lo, b = mid, out = lo;
+            while (a < mid && b < hi)
+                scratch[out++] =
+                    r.compare(r.at(order[a]), r.at(order[b])) < 0 ? order[b++] : order[a++];
+            while (a < mid)
+                scratch[out++] = order[a++];
+            while (b < hi)
+                scratch[out++] = order[b++];
+        }
+        std::swap(order, scratch);
+    }
+    return order;
+}
+
+// Sorts the n records at r.base when no two of them are equal, and says
+// whether it did; else they stay as they were. Memory short: false.
+bool sortWithoutTies(const Records& r, int32_t n)
+{
+    const size_t bytes = static_cast<size_t>(n) * r.size;
+    MemHandle numbers = memAlloc(2 * static_cast<size_t>(n) * sizeof(int32_t));
+    MemHandle copy = bytes <= kMemMaxBlock ? memAlloc(bytes) : nullptr;
+    bool sorted = false;
+    if (numbers != nullptr && copy != nullptr) {
+        auto* space = static_cast<int32_t*>(memLock(numbers));
+        const int32_t* order = mergeSort(r, space, space + n, n);
+        // Each record strictly after its predecessor: the order is unique.
+        sorted = true;
+        for (int32_t i = 1; i < n && sorted; ++i)
+            sorted = r.compare(r.at(order[i]), r.at(order[i - 1])) < 0;
+        if (sorted) {
+            auto* out = static_cast<unsigned char*>(memLock(copy));
+            for (int32_t i = 0; i < n; ++i)
+                std::memcpy(out + static_cast<size_t>(i) * r.size, r.at(order[i]), r.size);
+            std::memcpy(r.base, out, bytes);
+            memUnlock(copy);
+        }
+        memUnlock(numbers);
+    }
+    memFree(numbers);
+    memFree(copy);
+    return sorted;
+}
+
 } // namespace
 
 void sortQuick(void* array, int32_t low, int32_t high, int32_t size, SortCompare compare,
@@ -104,10 +160,14 @@ int sortRecords(void* array, int32_t first, int32_t count, int32_t size, SortCom
         return 0;
     void* swap = memLock(buffer);
     const int32_t last = first + count - 1;
-    if (count <= kQuickSortMax)
+    if (count <= kQuickSortMax) {
         sortQuick(array, first, last, size, compare, swap);
-    else
-        sortExchange(array, first, last, size, compare, swap);
+    } else {
+        const Records r{static_cast<unsigned char*>(array) + static_cast<size_t>(first) * size,
+                        static_cast<size_t>(size), compare, static_cast<unsigned char*>(swap)};
+        if (!sortWithoutTies(r, count))
+            sortExchange(array, first, last, size, compare, swap);
+    }
     memUnlock(buffer);
     memFree(buffer);
     return 1;

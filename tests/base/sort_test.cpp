@@ -1,7 +1,8 @@
 // The record sort against a slow, obvious model: the result is a permutation
 // of the input in which no pair is out of order, and for distinct keys it is
 // the one sorted order. The order of equal records is pinned by cases worked
-// through by hand for each algorithm.
+// through by hand for each algorithm, and above 512 records the result is
+// compared with the exchange sort itself.
 #include "base/sort.h"
 
 #include "base/movable.h"
@@ -21,8 +22,11 @@ struct Rec {
 };
 
 // The program's comparator form: -1 when x belongs after y, else 1.
+long g_comparisons = 0;
+
 int byKey(const void* x, const void* y)
 {
+    ++g_comparisons;
     return static_cast<const Rec*>(x)->key > static_cast<const Rec*>(y)->key ? -1 : 1;
 }
 
@@ -115,6 +119,64 @@ TEST(Sort, EqualRecordsKeepTheAlgorithmsOrder)
     EXPECT_EQ(big[0].id, 512);
     EXPECT_EQ(big[1].id, 1);
     EXPECT_EQ(big[512].id, 0);
+}
+
+// Above 512 records the result is exactly that of the exchange sort, with or
+// without equal records, also when there is no memory for the merge sort.
+TEST(Sort, LargeSortsGiveTheExchangeSortsOrder)
+{
+    std::mt19937 rng(9);
+    Rec swap;
+    for (int round = 0; round < 12; ++round) {
+        const int n = 513 + static_cast<int>(rng() % 700);
+        std::vector<int32_t> keys(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const auto r = static_cast<int32_t>(rng());
+            switch (round % 4) {
+            case 0: keys[static_cast<size_t>(i)] = i; break;            // distinct
+            case 1: keys[static_cast<size_t>(i)] = r % (n * 20); break; // a few ties
+            case 2: keys[static_cast<size_t>(i)] = r % 7; break;        // many ties
+            case 3: keys[static_cast<size_t>(i)] = n - i; break;        // descending
+            }
+        }
+        if (round % 4 == 0)
+            std::shuffle(keys.begin(), keys.end(), rng);
+        const std::vector<Rec> input = records(keys);
+        std::vector<Rec> expected = input;
+        sortExchange(expected.data(), 0, n - 1, sizeof(Rec), byKey, &swap);
+
+        std::vector<Rec> out = input;
+        ASSERT_EQ(sortRecords(out.data(), 0, n, sizeof(Rec), byKey), 1);
+        EXPECT_EQ(ids(out), ids(expected)) << "round " << round;
+        out = input;
+        memTestFailAfter(1); // the swap buffer, but not the merge sort's space
+        ASSERT_EQ(sortRecords(out.data(), 0, n, sizeof(Rec), byKey), 1);
+        EXPECT_EQ(ids(out), ids(expected)) << "round " << round;
+        memTestFailAfter(-1);
+    }
+
+    // Distinct keys take the merge sort: far fewer comparisons than the
+    // n(n - 1)/2 of the exchange sort.
+    std::vector<int32_t> distinct(5000);
+    for (size_t i = 0; i < distinct.size(); ++i)
+        distinct[i] = static_cast<int32_t>((i * 7919) % distinct.size());
+    std::vector<Rec> many = records(distinct);
+    g_comparisons = 0;
+    ASSERT_EQ(sortRecords(many.data(), 0, 5000, sizeof(Rec), byKey), 1);
+    EXPECT_LT(g_comparisons, 100000);
+    expectSortedPermutation(records(distinct), many);
+
+    // Only the given range moves.
+    std::vector<int32_t> keys(600);
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i] = static_cast<int32_t>(1000 - i);
+    const std::vector<Rec> input = records(keys);
+    std::vector<Rec> out = input;
+    ASSERT_EQ(sortRecords(out.data(), 50, 520, sizeof(Rec), byKey), 1);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const bool inside = i >= 50 && i < 570;
+        EXPECT_EQ(out[i].id, inside ? static_cast<int32_t>(619 - i) : static_cast<int32_t>(i));
+    }
 }
 
 TEST(Sort, RefusesBadArgumentsAndAShortSwapBuffer)
