@@ -17,6 +17,23 @@ size_t blockBytes(int32_t n, int32_t size)
     return bytes > static_cast<int64_t>(kMemMaxBlock) ? 0 : static_cast<size_t>(bytes);
 }
 
+// A lock that the descriptor counts: null without a block.
+void* lockCounted(MemHandle block, int32_t* locks)
+{
+    if (block == nullptr)
+        return nullptr;
+    ++*locks;
+    return memLock(block);
+}
+
+void unlockCounted(MemHandle block, int32_t* locks)
+{
+    if (block != nullptr && *locks > 0) {
+        memUnlock(block);
+        --*locks;
+    }
+}
+
 // Undoes `locks` locks of a block and sets the count to 0.
 void releaseLocks(MemHandle block, int32_t* locks)
 {
@@ -72,18 +89,13 @@ int arrResize(HandleArray* array, int32_t capacity, int32_t elementSize)
 
 void* arrLock(HandleArray* array)
 {
-    if (array == nullptr || array->handle == nullptr)
-        return nullptr;
-    ++array->lockCount;
-    return memLock(array->handle);
+    return array ? lockCounted(array->handle, &array->lockCount) : nullptr;
 }
 
 HandleArray* arrUnlock(HandleArray* array)
 {
-    if (array && array->handle && array->lockCount > 0) {
-        memUnlock(array->handle);
-        --array->lockCount;
-    }
+    if (array)
+        unlockCounted(array->handle, &array->lockCount);
     return array;
 }
 
@@ -155,34 +167,24 @@ int arrRowTextAllocTexts(RowTextArray* array, int32_t bytes)
 
 void* arrRowTextLockRows(RowTextArray* array)
 {
-    if (array == nullptr || array->rows == nullptr)
-        return nullptr;
-    ++array->rowLocks;
-    return memLock(array->rows);
+    return array ? lockCounted(array->rows, &array->rowLocks) : nullptr;
 }
 
 char* arrRowTextLockTexts(RowTextArray* array)
 {
-    if (array == nullptr || array->texts == nullptr)
-        return nullptr;
-    ++array->textLocks;
-    return static_cast<char*>(memLock(array->texts));
+    return array ? static_cast<char*>(lockCounted(array->texts, &array->textLocks)) : nullptr;
 }
 
 void arrRowTextUnlockRows(RowTextArray* array)
 {
-    if (array && array->rows && array->rowLocks > 0) {
-        memUnlock(array->rows);
-        --array->rowLocks;
-    }
+    if (array)
+        unlockCounted(array->rows, &array->rowLocks);
 }
 
 void arrRowTextUnlockTexts(RowTextArray* array)
 {
-    if (array && array->texts && array->textLocks > 0) {
-        memUnlock(array->texts);
-        --array->textLocks;
-    }
+    if (array)
+        unlockCounted(array->texts, &array->textLocks);
 }
 
 void arrRowTextFree(RowTextArray* array)

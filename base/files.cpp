@@ -200,38 +200,45 @@ int fileEnumerate(int mode, const char* pattern, FileFindRecord* record)
     }
 }
 
-int fileGetInfo(const char* path, FileInfoRecord* info)
+namespace {
+
+// fileGetInfo, or with runtimeStatus fileStatInfo.
+int readInfo(const char* path, FileInfoRecord* info, bool runtimeStatus)
 {
-    FileInfoRecord dummy;
+    FileInfoRecord unused;
     if (info == nullptr)
-        info = &dummy;
+        info = &unused;
     *info = FileInfoRecord{};
     HostFileStatus st;
     if (!hostStatus(path, &st))
         return 0;
+    info->size = static_cast<uint32_t>(st.size);
+    if (runtimeStatus) {
+        info->attributes = st.mode;
+        info->time = st.accessSeconds;
+        return 1;
+    }
     info->attributes = st.attributes;
     const int handle = hostOpen(path, kHostRead);
-    if (handle < 0)
+    if (handle < 0) {
+        info->size = 0;
         return 0;
+    }
     hostClose(handle);
     info->time = st.writeTime;
-    info->size = static_cast<uint32_t>(st.size);
     return 1;
+}
+
+} // namespace
+
+int fileGetInfo(const char* path, FileInfoRecord* info)
+{
+    return readInfo(path, info, false);
 }
 
 int fileStatInfo(const char* path, FileInfoRecord* info)
 {
-    FileInfoRecord dummy;
-    if (info == nullptr)
-        info = &dummy;
-    *info = FileInfoRecord{};
-    HostFileStatus st;
-    if (!hostStatus(path, &st))
-        return 0;
-    info->attributes = st.mode;
-    info->time = st.accessSeconds;
-    info->size = static_cast<uint32_t>(st.size);
-    return 1;
+    return readInfo(path, info, true);
 }
 
 int fileHasAttributes(const char* path, uint32_t mask)

@@ -45,17 +45,19 @@ enum : int {
     kEnumStop = -2,  // drop the running enumeration
 };
 
-// One enumeration at a time over the ordinary files (no folders) that match
-// the wildcard of the pattern's last element, sorted case-insensitively in the
-// German collation (strCompareNoCase). kEnumFirst drops any running
-// enumeration and delivers the first file; kEnumNext the next one. A delivery
-// fills the record (name, then size, time and attributes of fileGetInfo of
-// the pattern's folder part + name) and returns 1; 0 when no file is left,
-// none matched or the folder does not exist. Every call first zeroes the
-// record's size, time and attributes; a name of 50 characters or more is
-// delivered as an empty name with zero fields. Without a record the name is
-// consumed and 0 returned. kEnumCount returns the number of matching files and
-// drops a running enumeration; kEnumStop drops it and returns 0.
+// One enumeration at a time over the ordinary files (no folders, no hidden or
+// system files; read-only files are listed) that match the wildcard of the
+// pattern's last element, sorted case-insensitively in the German collation
+// (strCompareNoCase; the folder part is everything up to the last '\', '/' or
+// ':'). kEnumFirst drops any running enumeration and delivers the first
+// file; kEnumNext the next one. A delivery fills the record (name, then size,
+// time and attributes of fileGetInfo of the folder part + name) and returns
+// 1; 0 when no file is left, none matched or the folder does not exist. Every
+// call first zeroes the record's size, time and attributes; a name of 50
+// characters or more is delivered as an empty name with zero fields. Without
+// a record the name is consumed and 0 returned. kEnumCount returns the number
+// of matching files and drops a running enumeration; kEnumStop drops it and
+// returns 0.
 int fileEnumerate(int mode, const char* pattern, FileFindRecord* record);
 
 // Attributes, last-write time (system file time) and size. 1 when the file

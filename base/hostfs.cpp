@@ -96,7 +96,7 @@ std::vector<std::string> hostListFiles(const char* folder)
     if (h == -1)
         return names;
     do {
-        if ((found.attrib & _A_SUBDIR) == 0)
+        if ((found.attrib & (_A_SUBDIR | _A_HIDDEN | _A_SYSTEM)) == 0)
             names.push_back(found.name);
     } while (_findnext64(h, &found) == 0);
     _findclose(h);
@@ -340,7 +340,8 @@ std::vector<std::string> hostListFiles(const char* folder)
         host += '/';
     while (const dirent* e = ::readdir(d)) {
         struct stat st;
-        if (::stat((host + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (e->d_name[0] != '.' && ::stat((host + e->d_name).c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
             names.push_back(cpUtf8ToAnsi(e->d_name));
     }
     ::closedir(d);

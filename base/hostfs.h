@@ -42,9 +42,9 @@ struct HostFileStatus {
 // Status of a file or folder; false when it does not exist.
 bool hostStatus(const char* path, HostFileStatus* status);
 
-// The names of the ordinary files (no folders) of a folder, in the order the
-// system lists them; "" is the current directory. An empty list when the
-// folder does not exist.
+// The names of the ordinary files of a folder (no folders, no hidden or
+// system files), in the order the system lists them; "" is the current
+// directory. An empty list when the folder does not exist.
 std::vector<std::string> hostListFiles(const char* folder);
 
 // Opening: kHostRead read only; kHostReadWrite an existing file for reading and

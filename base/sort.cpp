@@ -30,6 +30,17 @@ struct Records {
     }
 };
 
+// The records of an array; false for a null array, comparator or buffer or a
+// size <= 0.
+bool records(void* array, int32_t size, SortCompare compare, void* swapBuffer, Records* r)
+{
+    if (array == nullptr || size <= 0 || compare == nullptr || swapBuffer == nullptr)
+        return false;
+    *r = Records{static_cast<unsigned char*>(array), static_cast<size_t>(size), compare,
+                 static_cast<unsigned char*>(swapBuffer)};
+    return true;
+}
+
 void quick(const Records& r, int32_t low, int32_t high)
 {
     if (high <= low)
@@ -130,20 +141,17 @@ bool sortWithoutTies(const Records& r, int32_t n)
 void sortQuick(void* array, int32_t low, int32_t high, int32_t size, SortCompare compare,
                void* swapBuffer)
 {
-    if (array == nullptr || size <= 0 || compare == nullptr || swapBuffer == nullptr)
-        return;
-    const Records r{static_cast<unsigned char*>(array), static_cast<size_t>(size), compare,
-                    static_cast<unsigned char*>(swapBuffer)};
-    quick(r, low, high);
+    Records r;
+    if (records(array, size, compare, swapBuffer, &r))
+        quick(r, low, high);
 }
 
 void sortExchange(void* array, int32_t low, int32_t high, int32_t size, SortCompare compare,
                   void* swapBuffer)
 {
-    if (array == nullptr || size <= 0 || compare == nullptr || swapBuffer == nullptr)
+    Records r;
+    if (!records(array, size, compare, swapBuffer, &r))
         return;
-    const Records r{static_cast<unsigned char*>(array), static_cast<size_t>(size), compare,
-                    static_cast<unsigned char*>(swapBuffer)};
     for (int32_t a = low; a < high; ++a)
         for (int32_t j = a + 1; j <= high; ++j)
             if (r.cmp(a, j) < 0)
@@ -163,8 +171,9 @@ int sortRecords(void* array, int32_t first, int32_t count, int32_t size, SortCom
     if (count <= kQuickSortMax) {
         sortQuick(array, first, last, size, compare, swap);
     } else {
-        const Records r{static_cast<unsigned char*>(array) + static_cast<size_t>(first) * size,
-                        static_cast<size_t>(size), compare, static_cast<unsigned char*>(swap)};
+        Records r;
+        records(static_cast<unsigned char*>(array) + static_cast<size_t>(first) * size, size,
+                compare, swap, &r);
         if (!sortWithoutTies(r, count))
             sortExchange(array, first, last, size, compare, swap);
     }

@@ -144,7 +144,7 @@ TEST_F(Files, EnumerationIsSortedWithoutRegardToCase)
 
 #ifndef _WIN32
 // The order is the German collation (Ü reads as UE); code page 1252 names
-// are the host's UTF-8 names.
+// are the host's UTF-8 names. Hidden files are not listed.
 TEST_F(Files, EnumerationUsesTheGermanCollation)
 {
     write("Data\\Uhr.txt", "");
@@ -158,6 +158,10 @@ TEST_F(Files, EnumerationUsesTheGermanCollation)
          mode = kEnumNext)
         names.push_back(r.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Übung.txt", "ufer.txt", "Uhr.txt"}));
+    // Names beginning with a dot are hidden files, as under Wine.
+    write("Data\\.hidden.txt", "");
+    EXPECT_EQ(fileHasAttributes(p("Data\\.hidden.txt").c_str(), kAttrHidden), 1);
+    EXPECT_EQ(fileEnumerate(kEnumCount, p("Data\\*.txt").c_str(), nullptr), 3);
 }
 #endif
 
