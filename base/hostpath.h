@@ -22,3 +22,9 @@ void hostSetDriveRoot(char letter, const char* hostFolder);
 
 // fopen of the host form of path.
 FILE* hostOpenFile(const char* path, const char* mode);
+
+// The program path of an absolute host file name: under the longest matching
+// drive root as that drive ("D:\Meets\Cup"; a root alone as "D:\"), names in
+// code page 1252. Z: is "/" unless it was given another root. A relative name
+// keeps its elements with backslashes. Windows: the name itself.
+std::string hostProgramPath(const std::string& hostName);
