@@ -15,6 +15,11 @@ FILE* hostOpenFile(const char* path, const char* mode)
     return std::fopen(path, mode);
 }
 
+std::string hostProgramPath(const std::string& hostName)
+{
+    return hostName;
+}
+
 #else
 
 #include "base/codepage.h"
@@ -146,6 +151,37 @@ FILE* hostOpenFile(const char* path, const char* mode)
 {
     const std::string host = hostPath(path);
     return host.empty() ? nullptr : std::fopen(host.c_str(), mode);
+}
+
+std::string hostProgramPath(const std::string& hostName)
+{
+    char letter = 0;
+    size_t rootLength = 0;
+    if (!hostName.empty() && hostName[0] == '/') {
+        for (char d = 'A'; d <= 'Z'; ++d) {
+            std::string root = driveRoot(d);
+            while (root.size() > 1 && root.back() == '/')
+                root.pop_back();
+            if (root.empty() || root[0] != '/')
+                continue;
+            const size_t n = root == "/" ? 0 : root.size();
+            const bool under = n == 0 || (hostName.compare(0, n, root) == 0 &&
+                                          (hostName.size() == n || hostName[n] == '/'));
+            if (under && (letter == 0 || n > rootLength)) {
+                letter = d;
+                rootLength = n;
+            }
+        }
+    }
+    std::string rest = letter ? hostName.substr(rootLength) : hostName;
+    for (char& c : rest)
+        if (c == '/')
+            c = '\\';
+    if (letter == 0)
+        return cpUtf8ToAnsi(rest);
+    std::string program = std::string(1, letter) + ":";
+    program += rest.empty() ? std::string(1, '\\') : cpUtf8ToAnsi(rest);
+    return program;
 }
 
 #endif

@@ -23,13 +23,8 @@ void hostSetDriveRoot(char letter, const char* hostFolder);
 // fopen of the host form of path.
 FILE* hostOpenFile(const char* path, const char* mode);
 
-// Small file-system steps on program paths, for the settings layers:
-// whether a file or folder exists (isFolder, when given, tells which), making
-// and removing one folder level, removing a file, and putting a complete new
-// file in the place of another (true on success).
-bool hostExists(const char* path, bool* isFolder = nullptr);
-bool hostFolderExists(const char* path);
-bool hostMakeFolder(const char* path);
-bool hostRemoveFolder(const char* path);
-bool hostRemoveFile(const char* path);
-bool hostReplaceFile(const char* newFile, const char* path);
+// The program path of an absolute host file name: under the longest matching
+// drive root as that drive ("D:\Meets\Cup"; a root alone as "D:\"), names in
+// code page 1252. Z: is "/" unless it was given another root. A relative name
+// keeps its elements with backslashes. Windows: the name itself.
+std::string hostProgramPath(const std::string& hostName);

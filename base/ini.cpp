@@ -3,7 +3,8 @@
 #include "base/ini.h"
 
 #include "base/codepage.h"
-#include "base/hostpath.h"
+#include "base/files.h"
+#include "base/hostfs.h"
 #include "base/number.h"
 #include "base/text.h"
 
@@ -19,16 +20,30 @@ namespace {
 // The whole file; false when it cannot be opened or read.
 bool readWhole(const char* path, std::string* bytes)
 {
-    FILE* f = hostOpenFile(path, "rb");
-    if (f == nullptr)
+    const int file = fileOpenRead(path);
+    if (file < 0)
         return false;
     bytes->clear();
     char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    int32_t n;
+    while ((n = fileRead(file, chunk, sizeof chunk)) > 0)
         bytes->append(chunk, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
+    fileClose(file);
+    return n == 0;
+}
+
+bool writeWhole(const char* path, const std::string& bytes)
+{
+    const int file = fileOpenOrCreate(path, kFileCreate);
+    if (file < 0)
+        return false;
+    bool ok = bytes.empty() ||
+              fileWrite(file, bytes.data(), static_cast<int32_t>(bytes.size())) ==
+                  static_cast<int32_t>(bytes.size());
+    ok = fileFlush(file) && ok;
+    ok = fileClose(file) == 0 && ok;
+    if (!ok)
+        fileDelete(path);
     return ok;
 }
 
@@ -37,31 +52,23 @@ bool readWhole(const char* path, std::string* bytes)
 bool replaceWhole(const char* path, const std::string& bytes)
 {
     const std::string fresh = std::string(path) + ".new";
-    FILE* f = hostOpenFile(fresh.c_str(), "wb");
-    if (f == nullptr)
+    if (!writeWhole(fresh.c_str(), bytes))
         return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        hostRemoveFile(fresh.c_str());
-        return false;
-    }
-    return hostReplaceFile(fresh.c_str(), path);
+    if (fileMove(fresh.c_str(), path, nullptr))
+        return true;
+    fileDelete(fresh.c_str());
+    return false;
 }
 
 bool copyWhole(const char* from, const char* to)
 {
     std::string bytes;
-    if (!readWhole(from, &bytes))
-        return false;
-    FILE* f = hostOpenFile(to, "wb");
-    if (f == nullptr)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok)
-        hostRemoveFile(to);
-    return ok;
+    return readWhole(from, &bytes) && writeWhole(to, bytes);
+}
+
+bool folderExists(const char* path)
+{
+    return fileHasAttributes(path, kAttrDirectory) != 0;
 }
 
 // --- Encodings --------------------------------------------------------------
@@ -388,7 +395,7 @@ int iniFileWrite(const char* path, const char* section, const char* key, const c
         return 0;
 
     std::string bytes;
-    if (hostExists(path) && !readWhole(path, &bytes))
+    if (pathExists(path) && !readWhole(path, &bytes))
         return 0;
     Encoding encoding = Encoding::Ansi;
     std::vector<Line> lines = splitLines(decode(bytes, &encoding));
@@ -521,12 +528,13 @@ int iniCanWrite(const char* folder, const char* name)
     if (folder == nullptr || name == nullptr)
         return 0;
     const std::string probe = joinPath(folder, name) + ".twa";
-    hostRemoveFile(probe.c_str());
-    FILE* f = hostOpenFile(probe.c_str(), "wb");
-    if (f == nullptr)
+    fileDelete(probe.c_str());
+    const int file = fileOpenOrCreate(probe.c_str(), kFileCreate);
+    if (file < 0)
         return 0;
-    const bool ok = std::fputc('x', f) != EOF && std::fclose(f) == 0;
-    hostRemoveFile(probe.c_str());
+    const bool ok = fileWrite(file, "x", 1) == 1;
+    fileClose(file);
+    fileDelete(probe.c_str());
     return ok ? 1 : 0;
 }
 
@@ -537,19 +545,19 @@ std::string iniPrepareFolder(const char* base, const char* folder, const char* f
         return std::string();
     const std::string folderPath = joinPath(base ? base : "", folder ? folder : "");
     bool created = false;
-    if (!hostFolderExists(folderPath.c_str())) {
-        if (!hostMakeFolder(folderPath.c_str()))
+    if (!folderExists(folderPath.c_str())) {
+        if (!pathMakeDir(folderPath.c_str()))
             return std::string();
         created = true;
     }
     const std::string candidate = folderPath + "\\" + file;
     if (iniCanWrite(folderPath.c_str(), file)) {
-        if (!hostExists(candidate.c_str()) && existingIni && hostExists(existingIni) &&
+        if (!pathExists(candidate.c_str()) && existingIni && pathExists(existingIni) &&
             !sameName(candidate, existingIni))
             copyWhole(existingIni, candidate.c_str());
         return candidate;
     }
     if (created)
-        hostRemoveFolder(folderPath.c_str());
+        pathRemoveDir(folderPath.c_str());
     return std::string();
 }

@@ -2,7 +2,9 @@
 // IniPlaces from the system and lets iniChoosePath decide. See ini.h.
 #include "base/ini.h"
 
+#include "base/files.h"
 #include "base/sysinfo.h"
+#include "base/text.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -34,14 +36,10 @@ void iniLocate(ModuleHandle module)
     if (iniPath() != nullptr || module == nullptr)
         return;
     IniPlaces places;
-    char path[MAX_PATH + 1] = "";
-    GetModuleFileNameA(reinterpret_cast<HMODULE>(module), path, MAX_PATH);
-    places.oldStylePath = path;
-    const size_t slash = places.oldStylePath.rfind('\\');
-    const size_t dot = places.oldStylePath.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        places.oldStylePath.resize(dot);
-    places.oldStylePath += ".ini";
+    if (char* old = pathBesideProgram(module, "ini", nullptr)) {
+        places.oldStylePath = old;
+        strFree(old);
+    }
     places.vistaOrLater = sysIsVistaOrLater() != 0;
 
     char folder[MAX_PATH + 1] = "";

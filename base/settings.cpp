@@ -3,7 +3,8 @@
 #include "base/settings.h"
 
 #include "base/appstate.h"
-#include "base/hostpath.h"
+#include "base/files.h"
+#include "base/hostfs.h"
 #include "base/registry.h"
 #include "base/text.h"
 
@@ -80,15 +81,6 @@ bool printerValue(int slot, int kind, char* name, int size)
 void folderValue(int index, char* name, int size)
 {
     std::snprintf(name, size, "Folder-%03d", index);
-}
-
-// A folder joined with a name by exactly one backslash.
-std::string joined(const char* folder, const char* name)
-{
-    std::string p = folder;
-    if (!p.empty() && p.back() != '\\')
-        p += '\\';
-    return p + name;
 }
 
 int copyOut(const std::string& text, char* buffer, int size)
@@ -313,13 +305,14 @@ int pathLastFolder(int kind, char* buffer, int size)
 {
     char folder[260];
     std::string p;
-    if (regGetFolder(kind + 102, folder, sizeof folder) > 0 && hostFolderExists(folder)) {
+    if (regGetFolder(kind + 102, folder, sizeof folder) > 0 &&
+        fileHasAttributes(folder, kAttrDirectory)) {
         p = folder;
     } else {
         meetGetDatabaseFolder(folder, sizeof folder);
-        p = joined(folder, "Daten-WK");
-        if (!hostFolderExists(p.c_str()))
-            hostMakeFolder(p.c_str());
+        pathAppend(folder, sizeof folder, "Daten-WK");
+        p = folder;
+        pathCreateDirs(p.c_str());
     }
     if (p.empty() || p.back() != '\\')
         p += '\\';

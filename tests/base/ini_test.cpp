@@ -1,6 +1,6 @@
 // The private-profile reader and writer, the user's ini file with its
 // option switches, and the choice of the ini file at start.
-#include "base/hostpath.h"
+#include "base/files.h"
 #include "base/ini.h"
 #include "tests/base/ini_fixture.h"
 #include "tests/support/test_folder.h"
@@ -143,7 +143,7 @@ TEST_F(UserIni, OptionSwitchesKeepTheirRangeAndAreReadOnce)
 TEST_F(UserIni, TheFirstWritablePlaceGetsTheIniAndACopyOfTheOldOne)
 {
     dir_.write("Program.ini", "[Base]\r\nDLL=b\r\n");
-    hostMakeFolder((dir_ / "Docs").c_str());
+    pathCreateDirs((dir_ / "Docs").c_str());
     IniPlaces places;
     places.oldStylePath = dir_ / "Program.ini";
     places.documents = dir_ / "Docs";
@@ -175,10 +175,10 @@ TEST_F(UserIni, UnusablePlacesAreSkippedAndLeaveNoFolderBehind)
     EXPECT_EQ(iniChoosePath(places), dir_ / "Tavena\\Tavena.ini");
     EXPECT_FALSE(dir_.exists("NoDocs"));
 
-    hostMakeFolder((dir_ / "Prog").c_str());
+    pathCreateDirs((dir_ / "Prog").c_str());
     EXPECT_EQ(iniChoosePath(places), places.oldStylePath);
     places.temp.clear();
-    hostRemoveFolder((dir_ / "Prog").c_str());
+    pathRemoveDir((dir_ / "Prog").c_str());
     EXPECT_EQ(iniChoosePath(places), "");
 
     // The write test fails: the folder made for it goes again.

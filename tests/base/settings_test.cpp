@@ -2,7 +2,7 @@
 // rule of the text readers, printer slots, window places, the classic print
 // dialog, the delete mode, and the paths derived from the settings.
 #include "base/appstate.h"
-#include "base/hostpath.h"
+#include "base/files.h"
 #include "base/registry.h"
 #include "base/settings.h"
 #include "tests/support/registry_double.h"
@@ -174,7 +174,7 @@ class SettingsPaths : public Settings {
 
 TEST_F(SettingsPaths, LastFolderPerFileKind)
 {
-    hostMakeFolder((dir_ / "Export").c_str());
+    pathCreateDirs((dir_ / "Export").c_str());
     const std::string file = dir_ / "Export\\liste.csv";
     const std::string folder = dir_ / "Export\\";
     EXPECT_EQ(pathRememberFolder(5, file.c_str(), 1), static_cast<int>(folder.size()));
@@ -188,8 +188,8 @@ TEST_F(SettingsPaths, LastFolderPerFileKind)
     // A folder that no longer exists falls back to Daten-WK of the meet
     // folder, which is created.
     regSetSettingText("DatabaseFolder", (dir_ / "Meets\\Cup").c_str());
-    hostMakeFolder((dir_ / "Meets").c_str());
-    hostMakeFolder((dir_ / "Meets\\Cup").c_str());
+    pathCreateDirs((dir_ / "Meets").c_str());
+    pathCreateDirs((dir_ / "Meets\\Cup").c_str());
     EXPECT_GT(pathRememberFolder(6, (dir_ / "Gone\\").c_str(), 0), 0);
     pathLastFolder(6, buffer, sizeof buffer);
     EXPECT_EQ(buffer, dir_ / "Meets\\Cup\\Daten-WK\\");

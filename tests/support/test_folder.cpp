@@ -1,6 +1,7 @@
 // A fresh folder for one test. See test_folder.h.
 #include "tests/support/test_folder.h"
 
+#include "base/files.h"
 #include "base/hostpath.h"
 
 #include <atomic>
@@ -62,5 +63,5 @@ std::string TestFolder::read(const std::string& relative) const
 
 bool TestFolder::exists(const std::string& relative) const
 {
-    return hostExists((*this / relative).c_str());
+    return pathExists((*this / relative).c_str()) != 0;
 }
