@@ -37,9 +37,8 @@ bool writeWhole(const char* path, const std::string& bytes)
     const int file = fileOpenOrCreate(path, kFileCreate);
     if (file < 0)
         return false;
-    bool ok = bytes.empty() ||
-              fileWrite(file, bytes.data(), static_cast<int32_t>(bytes.size())) ==
-                  static_cast<int32_t>(bytes.size());
+    bool ok = bytes.empty() || fileWrite(file, bytes.data(), static_cast<int32_t>(bytes.size())) ==
+                                   static_cast<int32_t>(bytes.size());
     ok = fileFlush(file) && ok;
     ok = fileClose(file) == 0 && ok;
     if (!ok)

@@ -79,16 +79,7 @@ void paint(HWND control)
 
 int ctlRegisterColTxt(HINSTANCE instance)
 {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = zivcColTxtWndProc;
-    wc.cbWndExtra = 3 * sizeof(LONG_PTR);
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kZivcColTxt;
-    return RegisterClassExA(&wc) != 0 ? 1 : 0;
+    return ctlRegisterOwnClass(instance, kZivcColTxt, zivcColTxtWndProc);
 }
 
 LRESULT CALLBACK zivcColTxtWndProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)

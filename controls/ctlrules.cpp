@@ -2,6 +2,7 @@
 #include "controls/ctlrules.h"
 
 #include "base/uiservices.h"
+#include "resources/string_ids.h"
 
 #include <cstring>
 
@@ -56,13 +57,13 @@ MsgPlan msgPlanFor(int kind, bool formatted)
 {
     const int proper = kind & ~MSGF_FATAL;
     if (proper == MSGF_INFO)
-        return {MSG_OK_BOX, 20001, 0};
+        return {MSG_OK_BOX, IDS_20001, 0};
     if (proper == MSGF_ERROR)
-        return {MSG_OK_BOX, 23000, 0};
+        return {MSG_OK_BOX, IDS_23000, 0};
     if (!formatted || proper == MSGF_QUESTION)
-        return {MSG_YESNO_BOX, 23800, 0};
+        return {MSG_YESNO_BOX, IDS_23800, 0};
     if (proper & MSGF_OWNBUTTONS)
-        return {MSG_OWNBUTTONS, 23800, proper};
+        return {MSG_OWNBUTTONS, IDS_23800, proper};
     return {MSG_NO_CAPTION, 0, 0};
 }
 

@@ -43,16 +43,7 @@ int ctlRegisterProgress1(HINSTANCE instance, int flag)
 {
     if (flag == 0)
         return UnregisterClassA(kZivcProgress1, instance) ? 1 : 0;
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = zivcProgress1WndProc;
-    wc.cbWndExtra = 3 * sizeof(LONG_PTR);
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kZivcProgress1;
-    return RegisterClassExA(&wc) != 0 ? 1 : 0;
+    return ctlRegisterOwnClass(instance, kZivcProgress1, zivcProgress1WndProc);
 }
 
 LRESULT CALLBACK zivcProgress1WndProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)

@@ -97,6 +97,10 @@ int ctlRegisterColTxt(HINSTANCE instance);
 int ctlRegisterButton(HINSTANCE instance);
 int ctlRegisterCheckButton(HINSTANCE instance);
 int ctlRegisterProgress1(HINSTANCE instance, int flag);
+// Registers a class of the toolkit's own for the instance: CS_HREDRAW and
+// CS_VREDRAW, three window words, the arrow cursor and the button-face
+// background. 1 on success.
+int ctlRegisterOwnClass(HINSTANCE instance, const char* name, WNDPROC proc);
 // Registers name for the instance as a superclass of the system class of a
 // cache slot: its procedure, its extra bytes plus extraWords words, its
 // style plus addStyle, and the background when one is given. 1 on success.

@@ -163,6 +163,20 @@ void ctlSetWord(HWND window, int base, int index, LONG_PTR value)
     SetWindowLongPtrA(window, base + index * static_cast<int>(sizeof(LONG_PTR)), value);
 }
 
+int ctlRegisterOwnClass(HINSTANCE instance, const char* name, WNDPROC proc)
+{
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = 3 * sizeof(LONG_PTR);
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = name;
+    return RegisterClassExA(&wc) != 0 ? 1 : 0;
+}
+
 int ctlRegisterSuperclass(HINSTANCE instance, int slot, const char* name, WNDPROC proc,
                           int extraWords, UINT addStyle, HBRUSH background)
 {

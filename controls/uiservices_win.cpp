@@ -11,6 +11,7 @@
 #include "controls/ctlrules.h"
 #include "controls/toolkit.h"
 #include "resources/resource.h"
+#include "resources/string_ids.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -21,7 +22,9 @@ namespace {
 constexpr char kFatalText[] = "Schwerer Fehler; Resource nicht gefunden";
 constexpr char kFatalCaption[] = "TAVENA Abbruch";
 
-constexpr int kFatalTail = 23001;
+constexpr int kFatalTail = IDS_23001;
+// The progress window's caption is the text of its template id.
+static_assert(IDD_PROGRESS == IDS_11214);
 constexpr int kMessageLimit = 511;
 
 HINSTANCE resourceModule()
@@ -155,7 +158,7 @@ char* statusBuffer(int* size)
 
 void loadTitleText(char* buffer, int size)
 {
-    resLoadRaw(5002, buffer, size);
+    resLoadRaw(IDS_5002, buffer, size);
 }
 
 INT_PTR CALLBACK progressProc(HWND, UINT message, WPARAM, LPARAM)
