@@ -148,3 +148,5 @@ int dbfMemoAppend(DbfContext* ctx, DbfFile& memo, const std::string& memoPath, D
 // Block number stored in a memo field's bytes: false when they are not one.
 bool dbfMemoBlockOf(std::string_view stored, uint32_t* block);
 void dbfMemoBlockText(uint32_t block, char out[10]);
+// The report on a memo field whose bytes are no block number.
+std::string dbfBadBlockText(const char* field, std::string_view stored);

@@ -124,14 +124,13 @@ int dbfMemoRead(DbfFileSet* set, uint32_t block, int32_t recNo, std::string* out
 int dbfMemoAppend(DbfContext* ctx, DbfFile& memo, const std::string& memoPath, DbfMemoStyle style,
                   uint32_t blockSize, std::string_view text, uint32_t* block)
 {
+    // New memos always go to the end of the file: the header's next free
+    // block may head a free list of other tools or be damaged.
     uint64_t size = 0;
-    uint8_t head[4];
-    size_t got = 0;
-    if (!memo.size(&size) || !memo.read(0, head, sizeof head, &got))
+    if (!memo.size(&size))
         return dbfFail(ctx, DBF_ERR_READ, memoPath, 0, "Lesefehler");
     const uint64_t bs = style == DbfMemoStyle::Db3 ? 512 : blockSize;
-    const uint64_t next = got == sizeof head ? dbfGet32(head) : 1;
-    const uint64_t start = std::max<uint64_t>({next, (size + bs - 1) / bs, 1});
+    const uint64_t start = std::max<uint64_t>((size + bs - 1) / bs, 1);
 
     std::vector<uint8_t> bytes;
     if (style == DbfMemoStyle::Db3) {
@@ -153,11 +152,18 @@ int dbfMemoAppend(DbfContext* ctx, DbfFile& memo, const std::string& memoPath, D
     bytes.resize(static_cast<size_t>(blocks * bs), 0);
     if (!memo.write(start * bs, bytes.data(), bytes.size()))
         return dbfFail(ctx, DBF_ERR_WRITE, memoPath, 0, "Schreibfehler");
+    uint8_t head[4];
     dbfPut32(head, static_cast<uint32_t>(start + blocks));
     if (!memo.write(0, head, sizeof head))
         return dbfFail(ctx, DBF_ERR_WRITE, memoPath, 0, "Schreibfehler");
     *block = static_cast<uint32_t>(start);
     return DBF_OK;
+}
+
+std::string dbfBadBlockText(const char* field, std::string_view stored)
+{
+    return std::string("Datei beschädigt: Memofeld ") + field + " enthält \"" +
+           std::string(stored) + "\" statt einer Blocknummer";
 }
 
 bool dbfMemoBlockOf(std::string_view stored, uint32_t* block)
@@ -204,8 +210,7 @@ std::string_view dbfMemoStr(DbfField* field)
     const std::string_view stored(table->rec.data() + f.offset, 10);
     if (!dbfMemoBlockOf(stored, &block)) {
         dbfFail(table->ctx, DBF_ERR_CORRUPT, table->set->path, table->recNo,
-                std::string("Datei beschädigt: Memofeld ") + f.name + " enthält \"" +
-                    std::string(stored) + "\" statt einer Blocknummer");
+                dbfBadBlockText(f.name, stored));
         return field->memo;
     }
     if (block != 0)

@@ -569,8 +569,7 @@ int dbfPack(DbfTable* table)
                 uint32_t block = 0;
                 if (!dbfMemoBlockOf(stored, &block)) {
                     r = dbfFail(ctx, DBF_ERR_CORRUPT, set->path, first + i,
-                                std::string("Datei beschädigt: Memofeld ") + f.name +
-                                    " ohne gültigen Blockverweis");
+                                dbfBadBlockText(f.name, stored));
                     break;
                 }
                 if (block == 0)
