@@ -6,6 +6,7 @@
 #include "base/clock.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::string dbfErrorText(const DbfError& error)
 {
@@ -58,6 +59,44 @@ void dbfPut16(uint8_t* p, uint16_t v)
 {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+bool dbfDataRead(DbfFileSet* set, uint64_t offset, void* buf, size_t n, size_t* got)
+{
+    constexpr size_t kWindow = 65536;
+    if (n > kWindow / 2)
+        return set->data->read(offset, buf, n, got);
+    if (offset < set->cacheStart || offset + n > set->cacheStart + set->cache.size()) {
+        set->cache.resize(kWindow);
+        size_t read = 0;
+        if (!set->data->read(offset, set->cache.data(), kWindow, &read)) {
+            set->cache.clear();
+            *got = 0;
+            return false;
+        }
+        set->cache.resize(read);
+        set->cacheStart = offset;
+    }
+    const uint64_t end = set->cacheStart + set->cache.size();
+    *got = offset < end ? static_cast<size_t>(std::min<uint64_t>(n, end - offset)) : 0;
+    if (*got > 0)
+        std::memcpy(buf, set->cache.data() + (offset - set->cacheStart), *got);
+    return true;
+}
+
+bool dbfDataWrite(DbfFileSet* set, uint64_t offset, const void* buf, size_t n)
+{
+    if (!set->data->write(offset, buf, n)) {
+        set->cache.clear();
+        return false;
+    }
+    const uint64_t begin = std::max(offset, set->cacheStart);
+    const uint64_t end = std::min(offset + n, set->cacheStart + set->cache.size());
+    if (begin < end)
+        std::memcpy(set->cache.data() + (begin - set->cacheStart),
+                    static_cast<const char*>(buf) + (begin - offset),
+                    static_cast<size_t>(end - begin));
+    return true;
 }
 
 void dbfToday(uint8_t out[3])

@@ -48,6 +48,10 @@ struct DbfFileSet {
     DbfMemoStyle memoStyle = DbfMemoStyle::None;
     uint32_t blockSize = 512;
     bool headerDirty = false; // date of the last change still to write
+    // Bytes of the data file from cacheStart on, kept current by every write
+    // through dbfDataWrite; reads of records are served from it.
+    std::vector<char> cache;
+    uint64_t cacheStart = 0;
     std::vector<DbfTableObserver*> observers;
     std::vector<DbfTable*> handles;
 };
@@ -108,6 +112,10 @@ void dbfPut32(uint8_t* p, uint32_t v);
 void dbfPut16(uint8_t* p, uint16_t v);
 // Today as the header's three date bytes.
 void dbfToday(uint8_t out[3]);
+
+// Reads and writes of the data file through the set's read cache.
+bool dbfDataRead(DbfFileSet* set, uint64_t offset, void* buf, size_t n, size_t* got);
+bool dbfDataWrite(DbfFileSet* set, uint64_t offset, const void* buf, size_t n);
 
 // --- dbftable.cpp ---
 // Reads and checks the header of data; DBF_OK or a reported failure.

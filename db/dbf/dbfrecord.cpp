@@ -189,9 +189,13 @@ int storeNumber(DbfField* field, std::string s)
         if (digits < 1) {
             fit = "0";
         } else {
-            fit = (negative ? "-" : "") + std::string(static_cast<size_t>(digits), '9');
-            if (dec > 0)
-                fit += "." + std::string(static_cast<size_t>(dec), '9');
+            if (negative)
+                fit += '-';
+            fit.append(static_cast<size_t>(digits), '9');
+            if (dec > 0) {
+                fit += '.';
+                fit.append(static_cast<size_t>(dec), '9');
+            }
         }
         DbfTable* table = field->table;
         result = dbfFail(table->ctx, DBF_ERR_OVERFLOW, table->set->path, table->recNo,
@@ -208,8 +212,10 @@ int storeNumber(DbfField* field, std::string s)
 std::string wholeText(int64_t value, int dec)
 {
     std::string s = std::to_string(value);
-    if (dec > 0)
-        s += "." + std::string(static_cast<size_t>(dec), '0');
+    if (dec > 0) {
+        s += '.';
+        s.append(static_cast<size_t>(dec), '0');
+    }
     return s;
 }
 
@@ -281,7 +287,7 @@ int dbfLoadRecord(DbfTable* table, int32_t recNo)
     DbfFileSet* set = table->set;
     size_t got = 0;
     const bool ok =
-        set->data->read(recordOffset(set, recNo), table->rec.data(), table->rec.size(), &got);
+        dbfDataRead(set, recordOffset(set, recNo), table->rec.data(), table->rec.size(), &got);
     if (!ok || got != table->rec.size()) {
         dbfUnposition(table);
         return ok ? dbfFail(table->ctx, DBF_ERR_CORRUPT, set->path, recNo,
@@ -329,11 +335,11 @@ int dbfFlushRecord(DbfTable* table)
     if (!set->observers.empty()) {
         old.resize(table->rec.size());
         size_t got = 0;
-        if (!set->data->read(recordOffset(set, table->recNo), old.data(), old.size(), &got) ||
+        if (!dbfDataRead(set, recordOffset(set, table->recNo), old.data(), old.size(), &got) ||
             got != old.size())
             old.assign(table->rec.size(), ' ');
     }
-    if (!set->data->write(recordOffset(set, table->recNo), table->rec.data(), table->rec.size())) {
+    if (!dbfDataWrite(set, recordOffset(set, table->recNo), table->rec.data(), table->rec.size())) {
         r = dbfFail(table->ctx, DBF_ERR_WRITE, set->path, table->recNo,
                     "Satz kann nicht geschrieben werden");
         dbfDropChange(table);
@@ -543,7 +549,7 @@ int dbfAppend(DbfTable* table)
     std::vector<char> bytes(table->rec);
     bytes.push_back(0x1A);
     const int32_t recNo = set->layout.count + 1;
-    if (!set->data->write(recordOffset(set, recNo), bytes.data(), bytes.size())) {
+    if (!dbfDataWrite(set, recordOffset(set, recNo), bytes.data(), bytes.size())) {
         dbfUnposition(table);
         return dbfFail(table->ctx, DBF_ERR_WRITE, set->path, recNo,
                        "Satz kann nicht angehängt werden");

@@ -262,6 +262,8 @@ int openFiles(DbfFileSet* set, bool readOnly)
     DbfContext* ctx = set->ctx;
     DbfVfs& vfs = *ctx->vfs;
     set->readOnly = readOnly;
+    set->cache.clear();
+    set->cacheStart = 0;
     set->data =
         vfs.open(set->path.c_str(), readOnly ? DbfOpenMode::ReadOnly : DbfOpenMode::ReadWrite);
     if (!set->data && !readOnly && vfs.exists(set->path.c_str())) {
@@ -416,7 +418,7 @@ int dbfWriteCount(DbfFileSet* set)
     uint8_t bytes[7];
     dbfToday(bytes);
     dbfPut32(bytes + 3, static_cast<uint32_t>(set->layout.count));
-    if (!set->data->write(1, bytes, sizeof bytes))
+    if (!dbfDataWrite(set, 1, bytes, sizeof bytes))
         return dbfFail(set->ctx, DBF_ERR_WRITE, set->path, 0,
                        "Dateikopf kann nicht geschrieben werden");
     set->headerDirty = false;

@@ -167,6 +167,38 @@ TEST(DbfCorrupt, DamagedFilesGiveAClearErrorAndStayUntouched)
     }
 }
 
+TEST(DbfCorrupt, ToleratedVariantsOfSoundFilesAreRead)
+{
+    struct Variant {
+        const char* name;
+        std::function<void(Bytes& dbf)> apply;
+    };
+    const Variant variants[] = {
+        {"production index flags",
+         [](Bytes& d) {
+             d[28] = 1;
+             d[32 + 31] = 1;
+         }},
+        {"other language driver", [](Bytes& d) { d[29] = 0x57; }},
+        {"no end-of-file mark", [](Bytes& d) { d.pop_back(); }},
+        {"bytes after the last record", [](Bytes& d) { d.insert(d.end(), 7, 'x'); }},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        CDbfMemVfs vfs;
+        makeSoundTable(vfs, "C:\\m\\t");
+        Bytes dbf;
+        vfs.getFile("C:\\m\\t.dbf", &dbf);
+        v.apply(dbf);
+        vfs.setFile("C:\\m\\t.dbf", dbf);
+        TestContext tc(&vfs);
+        EXPECT_EQ(
+            dbfDump(tc.ctx, "C:\\m\\t"),
+            std::vector<std::string>({" |Name 1    |   1|Memo 1", " |Name 2    |   2|Memo 2"}));
+        EXPECT_TRUE(tc.sink.errors.empty()) << tc.sink.all();
+    }
+}
+
 TEST(DbfCorrupt, MissingMemoFileIsDamageEvenForQuietOpens)
 {
     CDbfMemVfs vfs;
