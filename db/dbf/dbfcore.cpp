@@ -99,6 +99,17 @@ bool dbfDataWrite(DbfFileSet* set, uint64_t offset, const void* buf, size_t n)
     return true;
 }
 
+std::string_view dbfTrimBlanks(std::string_view s)
+{
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == 0))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == 0))
+        --e;
+    return s.substr(b, e - b);
+}
+
 void dbfToday(uint8_t out[3])
 {
     const ClockTime now = clockNow();

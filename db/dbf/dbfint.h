@@ -110,6 +110,8 @@ uint32_t dbfGet32(const uint8_t* p);
 uint16_t dbfGet16(const uint8_t* p);
 void dbfPut32(uint8_t* p, uint32_t v);
 void dbfPut16(uint8_t* p, uint16_t v);
+// Without leading and trailing blanks and NULs.
+std::string_view dbfTrimBlanks(std::string_view s);
 // Today as the header's three date bytes.
 void dbfToday(uint8_t out[3]);
 

@@ -169,17 +169,11 @@ std::string dbfBadBlockText(const char* field, std::string_view stored)
 bool dbfMemoBlockOf(std::string_view stored, uint32_t* block)
 {
     *block = 0;
-    size_t b = 0;
-    size_t e = stored.size();
-    while (b < e && (stored[b] == ' ' || stored[b] == 0))
-        ++b;
-    while (e > b && (stored[e - 1] == ' ' || stored[e - 1] == 0))
-        --e;
     uint64_t v = 0;
-    for (size_t i = b; i < e; ++i) {
-        if (stored[i] < '0' || stored[i] > '9')
+    for (const char c : dbfTrimBlanks(stored)) {
+        if (c < '0' || c > '9')
             return false;
-        v = v * 10 + static_cast<uint64_t>(stored[i] - '0');
+        v = v * 10 + static_cast<uint64_t>(c - '0');
         if (v > 0xFFFFFFFFu)
             return false;
     }

@@ -114,13 +114,7 @@ bool flushBeforeMove(DbfTable* table, int* result)
 
 std::string trimmed(std::string_view s)
 {
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == 0))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == 0))
-        --e;
-    return std::string(s.substr(b, e - b));
+    return std::string(dbfTrimBlanks(s));
 }
 
 // Leading blanks, sign and digits of a text, as a value clamped to int64.
@@ -462,24 +456,24 @@ bool dbfDeleted(const DbfTable* table)
     return table->rec[0] == '*';
 }
 
-int dbfDelete(DbfTable* table)
+static int setDeletionFlag(DbfTable* table, char flag)
 {
     const int r = dbfCheckChange(table);
     if (r == DBF_OK) {
-        table->rec[0] = '*';
+        table->rec[0] = flag;
         table->changed = true;
     }
     return r;
 }
 
+int dbfDelete(DbfTable* table)
+{
+    return setDeletionFlag(table, '*');
+}
+
 int dbfRecall(DbfTable* table)
 {
-    const int r = dbfCheckChange(table);
-    if (r == DBF_OK) {
-        table->rec[0] = ' ';
-        table->changed = true;
-    }
-    return r;
+    return setDeletionFlag(table, ' ');
 }
 
 const char* dbfRecordBytes(const DbfTable* table)
@@ -741,22 +735,27 @@ int dbfAssignAnsi(DbfField* field, std::string_view ansi)
     return dbfAssign(field, text);
 }
 
-int dbfAssignLong(DbfField* field, int64_t value)
+// A field that may take a number now: DBF_OK or the failure.
+static int checkNumberField(DbfField* field)
 {
     const DbfFieldLayout& f = layoutOf(field);
-    int r = dbfCheckChange(field->table);
+    const int r = dbfCheckChange(field->table);
     if (r == DBF_OK && f.type != 'N' && f.type != 'F' && f.type != 'C')
-        r = dbfFail(field->table->ctx, DBF_ERR_FIELD, field->table->set->path, field->table->recNo,
-                    std::string("Feld ") + f.name + " nimmt keine Zahl auf");
+        return dbfFail(field->table->ctx, DBF_ERR_FIELD, field->table->set->path,
+                       field->table->recNo,
+                       std::string("Feld ") + f.name + " nimmt keine Zahl auf");
+    return r;
+}
+
+int dbfAssignLong(DbfField* field, int64_t value)
+{
+    const int r = checkNumberField(field);
+    const DbfFieldLayout& f = layoutOf(field);
     return r < 0 ? r : storeNumber(field, wholeText(value, f.type == 'C' ? 0 : f.dec));
 }
 
 int dbfAssignDouble(DbfField* field, double value)
 {
-    const DbfFieldLayout& f = layoutOf(field);
-    int r = dbfCheckChange(field->table);
-    if (r == DBF_OK && f.type != 'N' && f.type != 'F' && f.type != 'C')
-        r = dbfFail(field->table->ctx, DBF_ERR_FIELD, field->table->set->path, field->table->recNo,
-                    std::string("Feld ") + f.name + " nimmt keine Zahl auf");
+    const int r = checkNumberField(field);
     return r < 0 ? r : assignNumber(field, value);
 }

@@ -34,6 +34,15 @@ void makeSoundTable(CDbfMemVfs& vfs, const char* path)
     ASSERT_EQ(dbfClose(t), DBF_OK);
 }
 
+// The files of the sound table at path.
+void soundBytes(const char* path, Bytes* dbf, Bytes* dbt)
+{
+    CDbfMemVfs vfs;
+    makeSoundTable(vfs, path);
+    vfs.getFile(std::string(path) + ".dbf", dbf);
+    vfs.getFile(std::string(path) + ".dbt", dbt);
+}
+
 constexpr size_t kHeader = 32 + 3 * 32 + 1; // three fields
 constexpr size_t kRecord = 1 + 10 + 4 + 10;
 
@@ -131,12 +140,10 @@ TEST(DbfCorrupt, DamagedFilesGiveAClearErrorAndStayUntouched)
 {
     for (const Damage& damage : kDamages) {
         SCOPED_TRACE(damage.name);
-        CDbfMemVfs vfs;
-        makeSoundTable(vfs, "C:\\m\\t");
         Bytes dbf, dbt;
-        vfs.getFile("C:\\m\\t.dbf", &dbf);
-        vfs.getFile("C:\\m\\t.dbt", &dbt);
+        soundBytes("C:\\m\\t", &dbf, &dbt);
         damage.apply(dbf, dbt);
+        CDbfMemVfs vfs;
         vfs.setFile("C:\\m\\t.dbf", dbf);
         vfs.setFile("C:\\m\\t.dbt", dbt);
 
@@ -279,11 +286,8 @@ TEST(DbfDbase3, OldTablesAreReadAndKeepTheirForm)
 TEST(DbfRecovery, NextOpenFinishesACompleteRewriteAndIgnoresAnIncompleteOne)
 {
     // The new table as a rewrite leaves it after step 2: T.dbr and T.dtn.
-    CDbfMemVfs source;
-    makeSoundTable(source, "C:\\n");
     Bytes newDbf, newDbt;
-    source.getFile("C:\\n.dbf", &newDbf);
-    source.getFile("C:\\n.dbt", &newDbt);
+    soundBytes("C:\\n", &newDbf, &newDbt);
 
     const auto defs = fieldsOf({{"Name", 'C', 10, 0}, {"Nr", 'N', 4, 0}, {"Note", 'M', 10, 0}});
     for (const bool complete : {true, false}) {
@@ -318,11 +322,8 @@ Bytes fuzzInput(const Bytes& dbf, const Bytes& dbt)
 
 TEST(DbfFuzz, DamagedInputsAndRandomMutationsAreHandledCleanly)
 {
-    CDbfMemVfs vfs;
-    makeSoundTable(vfs, "C:\\m\\t");
     Bytes dbf, dbt;
-    vfs.getFile("C:\\m\\t.dbf", &dbf);
-    vfs.getFile("C:\\m\\t.dbt", &dbt);
+    soundBytes("C:\\m\\t", &dbf, &dbt);
     const Bytes sound = fuzzInput(dbf, dbt);
     EXPECT_EQ(dbfFuzzInput(sound.data(), sound.size()), DBF_OK);
 
