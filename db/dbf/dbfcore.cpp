@@ -66,34 +66,35 @@ bool dbfDataRead(DbfFileSet* set, uint64_t offset, void* buf, size_t n, size_t* 
     constexpr size_t kWindow = 65536;
     if (n > kWindow / 2)
         return set->data->read(offset, buf, n, got);
-    if (offset < set->cacheStart || offset + n > set->cacheStart + set->cache.size()) {
-        set->cache.resize(kWindow);
-        size_t read = 0;
-        if (!set->data->read(offset, set->cache.data(), kWindow, &read)) {
-            set->cache.clear();
+    if (offset < set->cacheStart || offset + n > set->cacheStart + set->cacheLen) {
+        if (!set->cache)
+            set->cache = std::make_unique_for_overwrite<char[]>(kWindow);
+        set->cacheLen = 0;
+        set->cacheStart = offset;
+        if (!set->data->read(offset, set->cache.get(), kWindow, &set->cacheLen)) {
+            set->cacheLen = 0;
             *got = 0;
             return false;
         }
-        set->cache.resize(read);
-        set->cacheStart = offset;
     }
-    const uint64_t end = set->cacheStart + set->cache.size();
+    const uint64_t end = set->cacheStart + set->cacheLen;
     *got = offset < end ? static_cast<size_t>(std::min<uint64_t>(n, end - offset)) : 0;
     if (*got > 0)
-        std::memcpy(buf, set->cache.data() + (offset - set->cacheStart), *got);
+        std::memcpy(buf, set->cache.get() + (offset - set->cacheStart), *got);
     return true;
 }
 
 bool dbfDataWrite(DbfFileSet* set, uint64_t offset, const void* buf, size_t n)
 {
+    set->unsynced = true;
     if (!set->data->write(offset, buf, n)) {
-        set->cache.clear();
+        set->cacheLen = 0;
         return false;
     }
     const uint64_t begin = std::max(offset, set->cacheStart);
-    const uint64_t end = std::min(offset + n, set->cacheStart + set->cache.size());
+    const uint64_t end = std::min(offset + n, set->cacheStart + set->cacheLen);
     if (begin < end)
-        std::memcpy(set->cache.data() + (begin - set->cacheStart),
+        std::memcpy(set->cache.get() + (begin - set->cacheStart),
                     static_cast<const char*>(buf) + (begin - offset),
                     static_cast<size_t>(end - begin));
     return true;

@@ -48,9 +48,11 @@ struct DbfFileSet {
     DbfMemoStyle memoStyle = DbfMemoStyle::None;
     uint32_t blockSize = 512;
     bool headerDirty = false; // date of the last change still to write
+    bool unsynced = false;    // written since the files were last made durable
     // Bytes of the data file from cacheStart on, kept current by every write
     // through dbfDataWrite; reads of records are served from it.
-    std::vector<char> cache;
+    std::unique_ptr<char[]> cache;
+    size_t cacheLen = 0;
     uint64_t cacheStart = 0;
     std::vector<DbfTableObserver*> observers;
     std::vector<DbfTable*> handles;

@@ -262,7 +262,7 @@ int openFiles(DbfFileSet* set, bool readOnly)
     DbfContext* ctx = set->ctx;
     DbfVfs& vfs = *ctx->vfs;
     set->readOnly = readOnly;
-    set->cache.clear();
+    set->cacheLen = 0;
     set->cacheStart = 0;
     set->data =
         vfs.open(set->path.c_str(), readOnly ? DbfOpenMode::ReadOnly : DbfOpenMode::ReadWrite);
@@ -502,11 +502,15 @@ int dbfFlush(DbfTable* table)
         if (r == DBF_OK)
             r = h;
     }
+    if (!set->unsynced)
+        return r;
     if (!set->data->flush() || (set->memo && !set->memo->flush())) {
         const int f =
             dbfFail(table->ctx, DBF_ERR_WRITE, set->path, 0, "Datei kann nicht gesichert werden");
         if (r == DBF_OK)
             r = f;
+    } else {
+        set->unsynced = false;
     }
     return r;
 }
