@@ -611,12 +611,12 @@ int dbfFieldNumber(DbfTable* table, const char* name)
             const char* stored = fields[i].name;
             if (std::strlen(stored) != n)
                 continue;
+            auto upper = [](char c) {
+                return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+            };
             size_t k = 0;
             for (; k < n; ++k) {
-                char c = name[k];
-                if (c >= 'a' && c <= 'z')
-                    c = static_cast<char>(c - 32);
-                if (c != stored[k])
+                if (upper(name[k]) != upper(stored[k]))
                     break;
             }
             if (k == n)
