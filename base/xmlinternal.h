@@ -1,0 +1,30 @@
+// Helpers shared by the files of the XML engine (xmldoc.cpp, xmlparse.cpp,
+// xmlwrite.cpp, xmlsnapshot.cpp); not for other callers.
+#pragma once
+
+#include "base/xml.h"
+
+#include <cstdio>
+#include <string>
+
+// Makes room for count nodes (and the parent array alike in build mode).
+// False when memory is short; the document is unchanged then.
+bool xmlReserveNodes(XmlDocument* doc, uint64_t count);
+
+// Replaces the content of doc with that of other and frees the other record.
+void xmlTakeOver(XmlDocument* doc, XmlDocument* other);
+
+// A file written under a new name next to its path, which it replaces only
+// when it is complete.
+struct XmlNewFile {
+    FILE* file = nullptr;
+    std::string tempHost; // host name of the file being written
+    std::string path;     // the program path it replaces
+};
+// Creates the new file; false when it cannot be created.
+bool xmlNewFileOpen(XmlNewFile& f, const char* path);
+// Closes the new file and puts it in place of the path; false when writing,
+// closing or replacing failed (the new file is removed then).
+bool xmlNewFileCommit(XmlNewFile& f);
+// Closes and removes the new file; the path stays as it was.
+void xmlNewFileAbandon(XmlNewFile& f);
