@@ -235,7 +235,8 @@ namespace {
 class TextWriter {
   public:
     TextWriter(const XmlDocument* doc, int32_t indent, FILE* file, std::string* output)
-        : doc_(doc), indent_(indent > 0 ? indent : 0), file_(file), output_(output)
+        : doc_(doc), indent_(indent > 0 ? indent : 0), file_(file), output_(output),
+          openByName_(doc->names->textUsed + 1, 0)
     {
         buffer_.reserve(kFlushSize + 1024);
     }
@@ -285,6 +286,12 @@ class TextWriter {
         buffer_.clear();
     }
     const char* name(uint32_t id) const { return xmlPoolText(doc_->names, id); }
+    uint16_t& openCount(uint16_t nameId)
+    {
+        if (nameId >= openByName_.size())
+            openByName_.resize(static_cast<size_t>(nameId) + 1, 0);
+        return openByName_[nameId];
+    }
     const char* text(uint32_t id) const { return xmlPoolText(doc_->texts, id); }
 
     const XmlDocument* doc_;
@@ -295,7 +302,7 @@ class TextWriter {
     bool wroteAny_ = false;
     bool failed_ = false;
     std::vector<Level> levels_;
-    std::vector<uint16_t> openByName_ = std::vector<uint16_t>(0x10000, 0);
+    std::vector<uint16_t> openByName_; // open levels per name id
 };
 
 void TextWriter::escaped(const char* s, size_t n, bool attribute)
@@ -442,7 +449,7 @@ bool TextWriter::run()
                 raw("<![CDATA[");
             }
             levels_.push_back(Level{node.nameId, node.kind, node.textId, true});
-            ++openByName_[node.nameId];
+            ++openCount(node.nameId);
         } else if (kind == XK_TEXT) {
             if (node.textId != 0) {
                 closeParent(levels_.size());
@@ -456,16 +463,16 @@ bool TextWriter::run()
             }
             // An end whose name differs closes the nearest open level of that
             // name; the levels above it get no end tags.
-            if (levels_.back().nameId != node.nameId && openByName_[node.nameId] > 0) {
+            if (levels_.back().nameId != node.nameId && openCount(node.nameId) > 0) {
                 while (levels_.back().nameId != node.nameId) {
                     if (levels_.back().open)
                         raw(">");
-                    --openByName_[levels_.back().nameId];
+                    --openCount(levels_.back().nameId);
                     levels_.pop_back();
                 }
             }
             const Level l = levels_.back();
-            --openByName_[l.nameId];
+            --openCount(l.nameId);
             levels_.pop_back();
             endLevel(l, levels_.size());
         }
