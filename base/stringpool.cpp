@@ -8,6 +8,7 @@
 #include "base/stringpool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,16 +29,6 @@ char g_empty[1] = {0};
 unsigned char foldByte(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-
-uint32_t bitLength(uint32_t v)
-{
-    uint32_t n = 0;
-    while (v) {
-        ++n;
-        v >>= 1;
-    }
-    return n;
 }
 
 uint32_t clampBits(uint32_t bits, uint32_t low, uint32_t high)
@@ -180,7 +171,8 @@ XmlPoolSlot* slotTable(uint32_t count, uint32_t* mask)
     return slots;
 }
 
-bool buildExactIndex(XmlStringPool* pool)
+// Builds the exact or the case-folded hash index over all entries.
+bool buildIndex(XmlStringPool* pool, bool fold)
 {
     uint32_t mask = 0;
     XmlPoolSlot* slots = slotTable(pool->entryCount, &mask);
@@ -188,27 +180,14 @@ bool buildExactIndex(XmlStringPool* pool)
         return false;
     for (uint32_t i = 0; i < pool->entryCount; ++i) {
         const uint32_t off = entryOffset(pool, i);
-        slotPut(slots, mask, off, hashExact(pool->text + off, storedLength(pool, i)));
+        const uint32_t n = storedLength(pool, i);
+        slotPut(slots, mask, off,
+                fold ? hashFolded(pool->text + off, n) : hashExact(pool->text + off, n));
     }
-    std::free(pool->slots);
-    pool->slots = slots;
-    pool->slotMask = mask;
-    return true;
-}
-
-bool buildFoldIndex(XmlStringPool* pool)
-{
-    uint32_t mask = 0;
-    XmlPoolSlot* slots = slotTable(pool->entryCount, &mask);
-    if (slots == nullptr)
-        return false;
-    for (uint32_t i = 0; i < pool->entryCount; ++i) {
-        const uint32_t off = entryOffset(pool, i);
-        slotPut(slots, mask, off, hashFolded(pool->text + off, storedLength(pool, i)));
-    }
-    std::free(pool->foldSlots);
-    pool->foldSlots = slots;
-    pool->foldMask = mask;
+    XmlPoolSlot*& table = fold ? pool->foldSlots : pool->slots;
+    std::free(table);
+    table = slots;
+    (fold ? pool->foldMask : pool->slotMask) = mask;
     return true;
 }
 
@@ -263,7 +242,7 @@ uint32_t findExact(const XmlStringPool* pool, const char* key, uint32_t n)
 // Of all texts equal to the key but for case, the first in pool order.
 uint32_t findFolded(XmlStringPool* pool, const char* key, uint32_t n)
 {
-    if (pool->foldSlots == nullptr && !buildFoldIndex(pool))
+    if (pool->foldSlots == nullptr && !buildIndex(pool, true))
         return 0;
     const uint32_t h = hashFolded(key, n);
     uint32_t best = 0;
@@ -298,7 +277,7 @@ bool restorePairs(XmlStringPool* pool)
     pool->entryShift = 1;
     pool->entryCapacity = cap;
     pool->orderedCount = pool->entryCount;
-    if (!buildExactIndex(pool)) {
+    if (!buildIndex(pool, false)) {
         pool->pairs = oldPairs;
         pool->offsets = oldOffsets;
         pool->entryShift = 0;
@@ -380,7 +359,7 @@ bool ensureOrder(XmlStringPool* pool)
 bool growEntries(XmlStringPool* pool)
 {
     const uint32_t cap = pool->entryCapacity;
-    uint64_t grown = cap + (1ull << clampBits(bitLength(cap), 12, 16));
+    uint64_t grown = cap + (1ull << clampBits(std::bit_width(cap), 12, 16));
     if (grown < cap + cap / 2ull)
         grown = cap + cap / 2ull; // large pools grow by half, not by a fixed step
     if (grown > 0x7FFFFFFFull)
@@ -399,7 +378,7 @@ bool growEntries(XmlStringPool* pool)
 bool growText(XmlStringPool* pool, uint64_t needed)
 {
     const uint32_t size = pool->textSize;
-    const uint64_t step = 1ull << clampBits(bitLength(size), 14, 20);
+    const uint64_t step = 1ull << clampBits(std::bit_width(size), 14, 20);
     uint64_t grown = (needed + step - 1) / step * step;
     if (grown < size + size / 2ull)
         grown = size + size / 2ull;

@@ -5,6 +5,7 @@
 #include "base/xmlinternal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -26,16 +27,6 @@ bool validDoc(const XmlDocument* doc)
 uint16_t kindOf(const XmlDocument* doc, uint32_t i)
 {
     return doc->nodes[i].kind;
-}
-
-uint32_t bitLength(uint32_t v)
-{
-    uint32_t n = 0;
-    while (v) {
-        ++n;
-        v >>= 1;
-    }
-    return n;
 }
 
 bool equalsNoCase(const std::string& a, const char* b)
@@ -411,7 +402,7 @@ bool xmlReserveNodes(XmlDocument* doc, uint64_t count)
     if (count <= doc->nodeCapacity && doc->nodes != nullptr)
         return true;
     const uint32_t cap = doc->nodeCapacity;
-    uint32_t bits = bitLength(cap);
+    uint32_t bits = static_cast<uint32_t>(std::bit_width(cap));
     bits = bits < 10 ? 10 : (bits > 16 ? 16 : bits);
     const uint64_t step = 1ull << bits;
     uint64_t grown = (static_cast<uint64_t>(cap) + 1 + step - 1) / step * step;

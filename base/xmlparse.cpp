@@ -106,6 +106,14 @@ class Parser {
     bool parseAttributes(size_t a, size_t end, uint16_t element);
     bool internName(size_t from, size_t to, uint16_t* id);
     bool append(uint32_t nameId, uint32_t kind, size_t from, size_t to, bool trim);
+    // The first '>' from `from` on that closes the construct; npos when none.
+    template <class Closes> size_t findClose(size_t from, Closes closes) const
+    {
+        for (size_t gt = find('>', from); gt != npos; gt = find('>', gt + 1))
+            if (closes(gt))
+                return gt;
+        return npos;
+    }
     size_t find(unsigned char c, size_t from) const
     {
         if (from >= len_)
@@ -360,16 +368,12 @@ Step Parser::parseBang(size_t p, bool final)
     if (k < 7 && q >= len_ && !final)
         return Step::NeedMore; // it may still become a CDATA section
     if (k == 7) {
-        size_t end = q;
-        size_t next = npos;
-        for (size_t gt = find('>', q); gt != npos; gt = find('>', gt + 1)) {
-            if (gt >= q + 2 && buf_[gt - 1] == ']' && buf_[gt - 2] == ']') {
-                end = gt - 2;
-                next = gt + 1;
-                break;
-            }
-        }
-        if (next == npos) {
+        const size_t gt = findClose(q, [&](size_t at) {
+            return at >= q + 2 && buf_[at - 1] == ']' && buf_[at - 2] == ']';
+        });
+        size_t end = gt - 2;
+        size_t next = gt + 1;
+        if (gt == npos) {
             if (!final)
                 return Step::NeedMore;
             end = next = len_;
@@ -394,13 +398,8 @@ Step Parser::parseBang(size_t p, bool final)
         else
             close = c;
     }
-    size_t end = npos;
-    for (size_t gt = find('>', r); gt != npos; gt = find('>', gt + 1)) {
-        if (close == '>' || (gt > r && buf_[gt - 1] == close)) {
-            end = gt;
-            break;
-        }
-    }
+    size_t end =
+        findClose(r, [&](size_t at) { return close == '>' || (at > r && buf_[at - 1] == close); });
     size_t next = end + 1;
     if (end == npos) {
         if (!final)
@@ -423,15 +422,11 @@ Step Parser::parseBang(size_t p, bool final)
 // "<?name text?>" with a name that does not begin with "xml"; p at the '?'.
 Step Parser::parseInstruction(size_t p, bool final)
 {
-    size_t end = npos;
-    for (size_t gt = find('>', p + 1); gt != npos; gt = find('>', gt + 1)) {
-        if (gt >= p + 2 && buf_[gt - 1] == '?') {
-            end = gt - 1;
-            break;
-        }
-    }
-    size_t next = end + 2;
-    if (end == npos) {
+    const size_t gt =
+        findClose(p + 1, [&](size_t at) { return at >= p + 2 && buf_[at - 1] == '?'; });
+    size_t end = gt - 1;
+    size_t next = gt + 1;
+    if (gt == npos) {
         if (!final)
             return Step::NeedMore;
         end = next = len_;
