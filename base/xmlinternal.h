@@ -18,8 +18,8 @@ void xmlTakeOver(XmlDocument* doc, XmlDocument* other);
 // when it is complete.
 struct XmlNewFile {
     FILE* file = nullptr;
-    std::string tempHost; // host name of the file being written
-    std::string path;     // the program path it replaces
+    std::string tempPath; // the file being written
+    std::string path;     // the file it replaces
 };
 // Creates the new file; false when it cannot be created.
 bool xmlNewFileOpen(XmlNewFile& f, const char* path);

@@ -6,6 +6,7 @@
 // each with the index of its parent in the parents array, and without end
 // nodes; xmlPrepareWrite orders them depth first, attributes before the
 // other children, and adds the end nodes.
+#include "base/hostfs.h"
 #include "base/hostpath.h"
 #include "base/xml.h"
 #include "base/xmlinternal.h"
@@ -489,11 +490,8 @@ bool xmlNewFileOpen(XmlNewFile& f, const char* path)
     if (path == nullptr || path[0] == 0)
         return false;
     f.path = path;
-    const std::string temp = f.path + ".~tv";
-    f.tempHost = hostPath(temp.c_str());
-    if (f.tempHost.empty())
-        return false;
-    f.file = std::fopen(f.tempHost.c_str(), "wb");
+    f.tempPath = f.path + ".~tv";
+    f.file = hostOpenFile(f.tempPath.c_str(), "wb");
     return f.file != nullptr;
 }
 
@@ -504,15 +502,9 @@ bool xmlNewFileCommit(XmlNewFile& f)
     bool ok = std::fflush(f.file) == 0 && !std::ferror(f.file);
     ok = std::fclose(f.file) == 0 && ok;
     f.file = nullptr;
-    const std::string target = hostPath(f.path.c_str());
-    if (ok) {
-#ifdef _WIN32
-        std::remove(target.c_str()); // rename does not replace on Windows
-#endif
-        ok = std::rename(f.tempHost.c_str(), target.c_str()) == 0;
-    }
+    ok = ok && hostReplace(f.tempPath.c_str(), f.path.c_str());
     if (!ok)
-        std::remove(f.tempHost.c_str());
+        hostRemove(f.tempPath.c_str());
     return ok;
 }
 
@@ -521,8 +513,8 @@ void xmlNewFileAbandon(XmlNewFile& f)
     if (f.file != nullptr)
         std::fclose(f.file);
     f.file = nullptr;
-    if (!f.tempHost.empty())
-        std::remove(f.tempHost.c_str());
+    if (!f.tempPath.empty())
+        hostRemove(f.tempPath.c_str());
 }
 
 int32_t xmlWriteFile(XmlDocument* doc, int32_t indent, const char* path, std::string* output)

@@ -24,7 +24,6 @@ constexpr int kSplitsPerResult = 4;
 constexpr int kSessions = 10;
 constexpr int kEventsPerSession = 8;
 
-
 std::string timeText(std::mt19937& rng)
 {
     char t[32];
@@ -124,9 +123,10 @@ const std::string& lenexFile()
 {
     static const std::string path = [] {
         const char* given = std::getenv("TV_BENCH_LENEX");
-        const std::string p = given && *given
-                                  ? given
-                                  : (std::filesystem::temp_directory_path() / "tavena-bench-lenex.lef").string();
+        const std::string p =
+            given && *given
+                ? given
+                : (std::filesystem::temp_directory_path() / "tavena-bench-lenex.lef").string();
         if (!std::filesystem::exists(p))
             generate(p);
         return p;
