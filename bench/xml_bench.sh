@@ -1,15 +1,18 @@
 #!/bin/sh
-# The XML engine against libxml2: builds the benchmarks (native release, no
-# sanitizers), generates a 30 MB Lenex-like result file, runs bench_xml over
+# The XML engine against libxml2: builds the benchmarks (native, -O2, no
+# sanitizers), generates a 38 MB Lenex-like result file, runs tv_bench over
 # it, times `xmllint --noout` (libxml2's full parse) on the same file, and
 # reports the ratio of the parse times.
-#   bench/xml_bench.sh [extra bench_xml arguments]
+#   bench/xml_bench.sh [extra tv_bench arguments]
 set -eu
 cd "$(dirname "$0")/.."
 for tool in xmllint python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "bench: $tool is missing" >&2; exit 1; }
 done
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_SANITIZE=OFF -DTV_BENCH=ON >/dev/null
+# (-Wno-maybe-uninitialized: base/sort.cpp draws a false warning without the
+# sanitizers.)
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_SANITIZE=OFF -DTV_BENCH=ON \
+    -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null
 cmake --build build/bench --target tv_bench >/dev/null
 export TV_BENCH_LENEX="$PWD/build/bench/lenex-bench.lef"
 build/bench/bench/tv_bench --benchmark_filter=BM_Xml --benchmark_repetitions=5 \
