@@ -11,6 +11,10 @@
 // False when memory is short; the document is unchanged then.
 bool xmlReserveNodes(XmlDocument* doc, uint64_t count);
 
+// The position of an open file and the bytes from there to its end (64-bit
+// on both hosts); false when the file cannot seek. The position stays.
+bool xmlFileSpan(FILE* f, uint64_t* position, uint64_t* remaining);
+
 // Replaces the content of doc with that of other and frees the other record.
 void xmlTakeOver(XmlDocument* doc, XmlDocument* other);
 

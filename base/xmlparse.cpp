@@ -52,24 +52,6 @@ unsigned char foldByte(unsigned char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
-int64_t fileSize(FILE* f)
-{
-#ifdef _WIN32
-    if (_fseeki64(f, 0, SEEK_END) != 0)
-        return -1;
-    const int64_t size = _ftelli64(f);
-    if (_fseeki64(f, 0, SEEK_SET) != 0)
-        return -1;
-#else
-    if (fseeko(f, 0, SEEK_END) != 0)
-        return -1;
-    const int64_t size = ftello(f);
-    if (fseeko(f, 0, SEEK_SET) != 0)
-        return -1;
-#endif
-    return size;
-}
-
 enum class Step { Done, NeedMore, Fail };
 
 class Parser {
@@ -151,10 +133,11 @@ bool Parser::openFile(const char* path)
     file_ = hostOpenFile(path, "rb");
     if (file_ == nullptr)
         return false;
-    const int64_t size = fileSize(file_);
-    if (size <= 0)
+    uint64_t position = 0;
+    uint64_t size = 0;
+    if (!xmlFileSpan(file_, &position, &size) || size == 0)
         return false;
-    const bool whole = static_cast<uint64_t>(size) < g_window;
+    const bool whole = size < g_window;
     cap_ = whole ? static_cast<size_t>(size) : g_window;
     owned_ = static_cast<unsigned char*>(std::malloc(cap_ + 3));
     if (owned_ == nullptr)

@@ -54,33 +54,16 @@ class Source {
   public:
     explicit Source(FILE* f) : file_(f)
     {
-#ifdef _WIN32
-        const int64_t at = _ftelli64(f);
-        const bool ok = at >= 0 && _fseeki64(f, 0, SEEK_END) == 0;
-        const int64_t end = ok ? _ftelli64(f) : -1;
-        _fseeki64(f, at < 0 ? 0 : at, SEEK_SET);
-#else
-        const int64_t at = ftello(f);
-        const bool ok = at >= 0 && fseeko(f, 0, SEEK_END) == 0;
-        const int64_t end = ok ? ftello(f) : -1;
-        fseeko(f, at < 0 ? 0 : at, SEEK_SET);
-#endif
-        position_ = at < 0 ? 0 : static_cast<uint64_t>(at);
-        remaining_ = end > at && at >= 0 ? static_cast<uint64_t>(end - at) : 0;
+        if (!xmlFileSpan(f, &position_, &remaining_))
+            position_ = remaining_ = 0;
     }
     Source(const void* data, size_t size)
         : memory_(static_cast<const unsigned char*>(data)), remaining_(size)
     {
     }
 
-    uint64_t position() const
-    {
-        return position_;
-    }
-    uint64_t remaining() const
-    {
-        return remaining_;
-    }
+    uint64_t position() const { return position_; }
+    uint64_t remaining() const { return remaining_; }
 
     bool read(void* to, size_t n)
     {
@@ -335,6 +318,26 @@ bool writeSnapshot(XmlDocument* doc, FILE* f, bool withMagic, bool withNodes)
 
 } // namespace
 
+bool xmlFileSpan(FILE* f, uint64_t* position, uint64_t* remaining)
+{
+#ifdef _WIN32
+    const int64_t at = _ftelli64(f);
+    const bool ok = at >= 0 && _fseeki64(f, 0, SEEK_END) == 0;
+    const int64_t end = ok ? _ftelli64(f) : -1;
+    const bool back = at >= 0 && _fseeki64(f, at, SEEK_SET) == 0;
+#else
+    const int64_t at = ftello(f);
+    const bool ok = at >= 0 && fseeko(f, 0, SEEK_END) == 0;
+    const int64_t end = ok ? ftello(f) : -1;
+    const bool back = at >= 0 && fseeko(f, at, SEEK_SET) == 0;
+#endif
+    if (!ok || !back || end < at)
+        return false;
+    *position = static_cast<uint64_t>(at);
+    *remaining = static_cast<uint64_t>(end - at);
+    return true;
+}
+
 XmlDocument* xmlReadSnapshot(const char* path, FILE* file)
 {
     FILE* f = file;
@@ -371,11 +374,9 @@ int32_t xmlWriteSnapshot(XmlDocument* doc, const char* path, FILE* file, int32_t
     if (doc->names->entryShift || doc->texts->entryShift)
         return 0; // compaction found no memory
     if (file != nullptr) {
-#ifdef _WIN32
-        const bool atStart = _ftelli64(file) == 0;
-#else
-        const bool atStart = ftello(file) == 0;
-#endif
+        uint64_t position = 0;
+        uint64_t remaining = 0;
+        const bool atStart = xmlFileSpan(file, &position, &remaining) && position == 0;
         return writeSnapshot(doc, file, atStart, withNodes != 0) ? 1 : 0;
     }
     XmlNewFile out;
