@@ -25,6 +25,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 constexpr char kZivcEdit[] = "zivcEdit";
 constexpr char kZivcEditInt[] = "zivcEditInt";
 constexpr char kZivcEditReal[] = "zivcEditReal";
@@ -52,6 +54,8 @@ LRESULT CALLBACK zivcEditIntWndProc(HWND edit, UINT message, WPARAM wParam, LPAR
 LRESULT CALLBACK zivcEditRealWndProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK zivcMaskWndProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The window text of an edit (code page 1252 through the "A" functions).
+std::string ctlEditText(HWND edit);
 // 1 unless the selection runs exactly from 0 to the text length (an empty
 // text with the caret at 0 counts as fully selected).
 int ctlEditSelectionNotAll(HWND edit);

@@ -81,6 +81,14 @@ LRESULT keyDownMessage(HWND edit, WPARAM key, LPARAM lParam)
 
 } // namespace
 
+std::string ctlEditText(HWND edit)
+{
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 int ctlEditSelectionNotAll(HWND edit)
 {
     DWORD start = 0;

@@ -15,14 +15,6 @@ using Check = int (*)(const char*);
 constexpr LONG kUnfocusedStyle = ES_CENTER | ES_MULTILINE;
 constexpr size_t kSavedText = 63; // what a paste can fall back to
 
-std::string textOf(HWND edit)
-{
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-    text.resize(
-        static_cast<size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // Characters that pass without a check: Ctrl+C, Backspace, Tab, Enter,
 // Ctrl+V, Ctrl+X.
 bool passesUnchecked(WPARAM c)
@@ -60,16 +52,16 @@ LRESULT numberProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, bool r
         break;
     case WM_CREATE: {
         const LRESULT r = ctlEditBaseProc(edit, message, wParam, lParam);
-        if (r != -1 && !check(textOf(edit).c_str()))
+        if (r != -1 && !check(ctlEditText(edit).c_str()))
             SetWindowTextA(edit, "");
         return r;
     }
     case WM_PASTE: {
-        std::string saved = textOf(edit);
+        std::string saved = ctlEditText(edit);
         if (saved.size() > kSavedText)
             saved.resize(kSavedText);
         const LRESULT r = ctlEditBaseProc(edit, message, wParam, lParam);
-        if (!check(textOf(edit).c_str())) {
+        if (!check(ctlEditText(edit).c_str())) {
             SetWindowTextA(edit, saved.c_str());
             ctlBeep(static_cast<UINT>(-1));
         }

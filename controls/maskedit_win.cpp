@@ -31,14 +31,6 @@ int startPosOf(HWND mask)
     return static_cast<int>(ctlGetWord(mask, wordBase(), kStartWord));
 }
 
-std::string textOf(HWND edit)
-{
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-    text.resize(
-        static_cast<size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // The creation text in code page 1252, whatever the system's code page.
 std::string creationText(HWND edit)
 {
@@ -58,7 +50,7 @@ class Locked {
     explicit Locked(HWND mask) : lock_(ctlMaskBlock(mask))
     {
         if (lock_.get())
-            maskSetDisplay(lock_.get(), textOf(mask).c_str());
+            maskSetDisplay(lock_.get(), ctlEditText(mask).c_str());
     }
     uint8_t* get() const { return lock_.get(); }
 
