@@ -171,7 +171,7 @@ int sortRecords(void* array, int32_t first, int32_t count, int32_t size, SortCom
     if (count <= kQuickSortMax) {
         sortQuick(array, first, last, size, compare, swap);
     } else {
-        Records r;
+        Records r{};
         records(static_cast<unsigned char*>(array) + static_cast<size_t>(first) * size, size,
                 compare, swap, &r);
         if (!sortWithoutTies(r, count))

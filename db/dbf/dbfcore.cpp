@@ -1,0 +1,245 @@
+// The DBF engine's context: settings, error reporting, the registry of open
+// files and handles, path names and the little-endian helpers the other
+// engine files share.
+#include "db/dbf/dbfint.h"
+
+#include "base/clock.h"
+
+#include <algorithm>
+#include <cstring>
+
+std::string dbfErrorText(const DbfError& error)
+{
+    std::string text = error.file;
+    if (error.record > 0)
+        text += ", Satz " + std::to_string(error.record);
+    if (!text.empty())
+        text += ": ";
+    return text + error.detail;
+}
+
+int dbfFail(DbfContext* ctx, int code, const std::string& file, int32_t record, std::string detail)
+{
+    ctx->last.code = code;
+    ctx->last.file = file;
+    ctx->last.record = record;
+    ctx->last.detail = std::move(detail);
+    if (ctx->sink)
+        ctx->sink->dbfReport(ctx->last);
+    return code;
+}
+
+int dbfFailQuiet(DbfContext* ctx, int code, const std::string& file, std::string detail)
+{
+    ctx->last.code = code;
+    ctx->last.file = file;
+    ctx->last.record = 0;
+    ctx->last.detail = std::move(detail);
+    return code;
+}
+
+uint32_t dbfGet32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint16_t dbfGet16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+void dbfPut32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void dbfPut16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+bool dbfDataRead(DbfFileSet* set, uint64_t offset, void* buf, size_t n, size_t* got)
+{
+    constexpr size_t kWindow = 65536;
+    if (n > kWindow / 2)
+        return set->data->read(offset, buf, n, got);
+    if (offset < set->cacheStart || offset + n > set->cacheStart + set->cacheLen) {
+        if (!set->cache)
+            set->cache = std::make_unique_for_overwrite<char[]>(kWindow);
+        set->cacheLen = 0;
+        set->cacheStart = offset;
+        if (!set->data->read(offset, set->cache.get(), kWindow, &set->cacheLen)) {
+            set->cacheLen = 0;
+            *got = 0;
+            return false;
+        }
+    }
+    const uint64_t end = set->cacheStart + set->cacheLen;
+    *got = offset < end ? static_cast<size_t>(std::min<uint64_t>(n, end - offset)) : 0;
+    if (*got > 0)
+        std::memcpy(buf, set->cache.get() + (offset - set->cacheStart), *got);
+    return true;
+}
+
+bool dbfDataWrite(DbfFileSet* set, uint64_t offset, const void* buf, size_t n)
+{
+    set->unsynced = true;
+    if (!set->data->write(offset, buf, n)) {
+        set->cacheLen = 0;
+        return false;
+    }
+    const uint64_t begin = std::max(offset, set->cacheStart);
+    const uint64_t end = std::min(offset + n, set->cacheStart + set->cacheLen);
+    if (begin < end)
+        std::memcpy(set->cache.get() + (begin - set->cacheStart),
+                    static_cast<const char*>(buf) + (begin - offset),
+                    static_cast<size_t>(end - begin));
+    return true;
+}
+
+std::string_view dbfTrimBlanks(std::string_view s)
+{
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == 0))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == 0))
+        --e;
+    return s.substr(b, e - b);
+}
+
+void dbfToday(uint8_t out[3])
+{
+    const ClockTime now = clockNow();
+    out[0] = static_cast<uint8_t>(std::clamp(now.year - 1900, 0, 255));
+    out[1] = static_cast<uint8_t>(now.month);
+    out[2] = static_cast<uint8_t>(now.day);
+}
+
+void dbfSplitPath(const char* path, std::string* data, std::string* memo, std::string* base)
+{
+    const std::string p = path ? path : "";
+    const size_t slash = p.find_last_of("\\/:");
+    const size_t dot = p.find_last_of('.');
+    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    *base = hasExt ? p.substr(0, dot) : p;
+    *data = hasExt ? p : p + ".dbf";
+    *memo = *base + ".dbt";
+}
+
+std::string dbfSetKey(const std::string& dataPath)
+{
+    std::string k = dataPath;
+    for (char& c : k) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/')
+            c = '\\';
+        else if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+            c = static_cast<char>(u - 32);
+    }
+    return k;
+}
+
+DbfFileSet* dbfFindSet(DbfContext* ctx, const std::string& key)
+{
+    for (const auto& s : ctx->sets)
+        if (s->key == key)
+            return s.get();
+    return nullptr;
+}
+
+DbfTable* dbfNewHandle(DbfContext* ctx, DbfFileSet* set)
+{
+    auto table = std::make_unique<DbfTable>();
+    table->ctx = ctx;
+    table->set = set;
+    table->rec.assign(static_cast<size_t>(set->layout.recordLen), ' ');
+    table->fields.resize(set->layout.fields.size());
+    for (size_t i = 0; i < table->fields.size(); ++i) {
+        table->fields[i].table = table.get();
+        table->fields[i].index = static_cast<int>(i);
+    }
+    DbfTable* raw = table.get();
+    set->handles.push_back(raw);
+    ctx->tables.push_back(std::move(table));
+    return raw;
+}
+
+void dbfDropHandle(DbfTable* table)
+{
+    DbfContext* ctx = table->ctx;
+    DbfFileSet* set = table->set;
+    auto& h = set->handles;
+    h.erase(std::remove(h.begin(), h.end(), table), h.end());
+    if (h.empty()) {
+        auto& sets = ctx->sets;
+        sets.erase(std::remove_if(sets.begin(), sets.end(),
+                                  [set](const auto& s) { return s.get() == set; }),
+                   sets.end());
+    }
+    auto& tables = ctx->tables;
+    tables.erase(std::remove_if(tables.begin(), tables.end(),
+                                [table](const auto& t) { return t.get() == table; }),
+                 tables.end());
+}
+
+DbfContext* dbfContextCreate(DbfVfs* vfs)
+{
+    auto* ctx = new DbfContext;
+    ctx->vfs = vfs ? vfs : &dbfHostVfs();
+    return ctx;
+}
+
+int dbfContextDestroy(DbfContext* ctx)
+{
+    if (ctx == nullptr)
+        return DBF_OK;
+    const int result = dbfCloseAll(ctx);
+    delete ctx;
+    return result;
+}
+
+DbfSettings& dbfSettings(DbfContext* ctx)
+{
+    return ctx->settings;
+}
+
+void dbfSetErrorSink(DbfContext* ctx, DbfErrorSink* sink)
+{
+    ctx->sink = sink;
+}
+
+const DbfError& dbfLastError(const DbfContext* ctx)
+{
+    return ctx->last;
+}
+
+void dbfClearError(DbfContext* ctx)
+{
+    ctx->last = DbfError();
+}
+
+int dbfFlushAll(DbfContext* ctx)
+{
+    int result = DBF_OK;
+    for (const auto& t : ctx->tables) {
+        const int r = dbfFlush(t.get());
+        if (r < 0 && result == DBF_OK)
+            result = r;
+    }
+    return result;
+}
+
+int dbfCloseAll(DbfContext* ctx)
+{
+    int result = DBF_OK;
+    while (!ctx->tables.empty()) {
+        const int r = dbfClose(ctx->tables.back().get());
+        if (r < 0 && result == DBF_OK)
+            result = r;
+    }
+    return result;
+}

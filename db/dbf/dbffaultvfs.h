@@ -1,0 +1,47 @@
+// Fault-injecting file system for tests of the DBF engine: it wraps another
+// DbfVfs (usually CDbfMemVfs) and counts the calls of the kinds it watches.
+// failAt(n, persistent) makes the n-th counted call fail, and with
+// persistent every counted call after it, as SQLite's fault simulation does.
+// A failing call changes nothing in the wrapped files.
+#pragma once
+
+#include "db/dbf/dbffile.h"
+
+class CDbfFaultVfs : public DbfVfs {
+  public:
+    enum Kind : unsigned {
+        kOpen = 1,
+        kRead = 2,
+        kWrite = 4,
+        kTruncate = 8,
+        kFlush = 16,
+        kRename = 32,
+        kRemove = 64,
+        kAllButRead = kOpen | kWrite | kTruncate | kFlush | kRename | kRemove,
+    };
+
+    explicit CDbfFaultVfs(DbfVfs& inner, unsigned kinds = kAllButRead);
+
+    // The n-th counted call from now on fails (1-based; 0: none).
+    void failAt(int n, bool persistent);
+    // Counted calls since the last failAt.
+    int calls() const { return calls_; }
+    // Whether a call failed since the last failAt.
+    bool faultHit() const { return hit_; }
+
+    std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override;
+    bool exists(const char* path) override;
+    bool rename(const char* from, const char* to) override;
+    bool remove(const char* path) override;
+
+    // For the files it opened: true when a call of this kind must fail.
+    bool fails(Kind kind);
+
+  private:
+    DbfVfs& inner_;
+    unsigned kinds_;
+    int failAt_ = 0;
+    bool persistent_ = false;
+    int calls_ = 0;
+    bool hit_ = false;
+};

@@ -1,0 +1,56 @@
+// The file interface of the DBF engine. The engine reaches its files only
+// through a DbfVfs and the DbfFile objects it opens, as SQLite reaches its
+// files through a VFS. Three implementations exist: the host one (real files
+// through base/hostpath.h, dbfHostVfs), an in-memory one (dbfmemvfs.h) and a
+// fault-injecting wrapper for tests (dbffaultvfs.h).
+//
+// Paths are the program's path texts (code page 1252, backslashes, drive
+// letters). Every call reports failure by its result and never throws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// One open file. Offsets are absolute; there is no file position.
+class DbfFile {
+  public:
+    virtual ~DbfFile() = default;
+    // Reads up to n bytes at offset into buf; *got receives the number read,
+    // fewer than n only at the end of the file. false on an I/O error.
+    virtual bool read(uint64_t offset, void* buf, size_t n, size_t* got) = 0;
+    // Writes n bytes at offset, growing the file when needed; false unless
+    // all n bytes were written.
+    virtual bool write(uint64_t offset, const void* buf, size_t n) = 0;
+    // Cuts or extends the file to size bytes.
+    virtual bool truncate(uint64_t size) = 0;
+    // Makes everything written so far durable (fsync).
+    virtual bool flush() = 0;
+    // The file's size in bytes.
+    virtual bool size(uint64_t* out) = 0;
+};
+
+enum class DbfOpenMode {
+    ReadOnly,  // existing file, reading only
+    ReadWrite, // existing file
+    Create,    // new empty file, replacing one of the same name
+};
+
+// The file system as the engine sees it. Implemented by dbfHostVfs(),
+// CDbfMemVfs and CDbfFaultVfs; called by the engine only.
+class DbfVfs {
+  public:
+    virtual ~DbfVfs() = default;
+    // The open file, or null when it cannot be opened (missing, no access).
+    virtual std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) = 0;
+    virtual bool exists(const char* path) = 0;
+    // Renames from to to, replacing a file named to. Need not be atomic: the
+    // engine's rewrite protocol recovers from a stop between the steps. Files
+    // must be closed first (Windows refuses to rename or delete open files).
+    virtual bool rename(const char* from, const char* to) = 0;
+    virtual bool remove(const char* path) = 0;
+};
+
+// Real files: std::FILE through hostOpenFile, unbuffered, so that every write
+// reaches the system at once and its failure shows at that call.
+DbfVfs& dbfHostVfs();

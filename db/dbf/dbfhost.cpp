@@ -1,0 +1,150 @@
+// Real files of the DBF engine: the host implementation of the file interface
+// (dbffile.h) over std::FILE, reached through hostPath so that it works on
+// POSIX hosts and under Windows alike. Files are unbuffered, so a failed
+// write is reported by the call that made it.
+#include "db/dbf/dbffile.h"
+
+#include "base/hostpath.h"
+
+#include <cstdio>
+#include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+bool seekTo(FILE* f, uint64_t offset)
+{
+#ifdef _WIN32
+    return _fseeki64(f, static_cast<__int64>(offset), SEEK_SET) == 0;
+#else
+    return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+class HostFile : public DbfFile {
+  public:
+    explicit HostFile(FILE* f) : f_(f) {}
+    ~HostFile() override { std::fclose(f_); }
+
+    bool read(uint64_t offset, void* buf, size_t n, size_t* got) override
+    {
+        *got = 0;
+        if (!seekTo(f_, offset))
+            return false;
+        *got = std::fread(buf, 1, n, f_);
+        if (*got < n && std::ferror(f_)) {
+            std::clearerr(f_);
+            return false;
+        }
+        std::clearerr(f_);
+        return true;
+    }
+
+    bool write(uint64_t offset, const void* buf, size_t n) override
+    {
+        if (!seekTo(f_, offset))
+            return false;
+        const bool ok = std::fwrite(buf, 1, n, f_) == n;
+        std::clearerr(f_);
+        return ok;
+    }
+
+    bool truncate(uint64_t size) override
+    {
+        if (std::fflush(f_) != 0)
+            return false;
+#ifdef _WIN32
+        return _chsize_s(_fileno(f_), static_cast<__int64>(size)) == 0;
+#else
+        return ::ftruncate(fileno(f_), static_cast<off_t>(size)) == 0;
+#endif
+    }
+
+    bool flush() override
+    {
+        if (std::fflush(f_) != 0)
+            return false;
+#ifdef _WIN32
+        return _commit(_fileno(f_)) == 0;
+#else
+        return ::fsync(fileno(f_)) == 0;
+#endif
+    }
+
+    bool size(uint64_t* out) override
+    {
+#ifdef _WIN32
+        if (_fseeki64(f_, 0, SEEK_END) != 0)
+            return false;
+        const __int64 end = _ftelli64(f_);
+#else
+        if (fseeko(f_, 0, SEEK_END) != 0)
+            return false;
+        const off_t end = ftello(f_);
+#endif
+        if (end < 0)
+            return false;
+        *out = static_cast<uint64_t>(end);
+        return true;
+    }
+
+  private:
+    FILE* f_;
+};
+
+class HostVfs : public DbfVfs {
+  public:
+    std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override
+    {
+        const char* how = mode == DbfOpenMode::ReadOnly    ? "rb"
+                          : mode == DbfOpenMode::ReadWrite ? "r+b"
+                                                           : "w+b";
+        FILE* f = hostOpenFile(path, how);
+        if (f == nullptr)
+            return nullptr;
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        return std::make_unique<HostFile>(f);
+    }
+
+    bool exists(const char* path) override
+    {
+        FILE* f = hostOpenFile(path, "rb");
+        if (f == nullptr)
+            return false;
+        std::fclose(f);
+        return true;
+    }
+
+    bool rename(const char* from, const char* to) override
+    {
+        const std::string source = hostPath(from);
+        const std::string target = hostPath(to);
+        if (source.empty() || target.empty())
+            return false;
+#ifdef _WIN32
+        // The C library of Windows does not replace an existing target.
+        std::remove(target.c_str());
+#endif
+        return std::rename(source.c_str(), target.c_str()) == 0;
+    }
+
+    bool remove(const char* path) override
+    {
+        const std::string host = hostPath(path);
+        return !host.empty() && std::remove(host.c_str()) == 0;
+    }
+};
+
+} // namespace
+
+DbfVfs& dbfHostVfs()
+{
+    static HostVfs vfs;
+    return vfs;
+}

@@ -1,0 +1,650 @@
+// Tables of the DBF engine: reading and checking the header, opening,
+// creating, flushing, closing and packing, and the rewrite protocol by which
+// a new table replaces the files of an old one only when it is complete.
+//
+// Rewrite protocol for the table "T" (path T.dbf, memo T.dbt):
+//   1. write the new data file as T.dbn and the new memo file as T.dtn,
+//      make both durable and close them;
+//   2. rename T.dbn to T.dbr: from here on the new table counts as written;
+//   3. rename T.dtn to T.dbt (when there is a memo file), then T.dbr to T.dbf.
+// Opening T first finishes step 3 when T.dbr exists, so a stop at any point
+// leaves either the old or the new table, never a mixture.
+#include "db/dbf/dbfint.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kLanguageDriver850 = 0x02;
+
+std::string hexByte(int v)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s = "0x";
+    s += digits[(v >> 4) & 15];
+    s += digits[v & 15];
+    return s;
+}
+
+std::string fieldLabel(int j, const char* name)
+{
+    return "Feld " + std::to_string(j) + " (" + name + ")";
+}
+
+bool readExact(DbfFile& file, uint64_t offset, void* buf, size_t n, bool* ioError)
+{
+    size_t got = 0;
+    *ioError = !file.read(offset, buf, n, &got);
+    return !*ioError && got == n;
+}
+
+// Checks one field descriptor; empty text when it is sound.
+std::string checkField(const DbfFieldLayout& f, int j)
+{
+    const std::string label = fieldLabel(j, f.name);
+    if (f.name[0] == 0)
+        return "Feld " + std::to_string(j) + " hat keinen Namen";
+    if (f.type < 'A' || f.type > 'Z')
+        return label + ": unbekannter Feldtyp " + hexByte(static_cast<unsigned char>(f.type));
+    if (f.len == 0)
+        return label + ": Feldlänge 0";
+    const bool fixedBad = (f.type == 'D' && f.len != 8) || (f.type == 'L' && f.len != 1) ||
+                          (f.type == 'M' && f.len != 10);
+    if (fixedBad || ((f.type == 'N' || f.type == 'F') && f.len > 20))
+        return label + ": Länge " + std::to_string(f.len) + " passt nicht zum Typ " + f.type;
+    if ((f.type == 'N' || f.type == 'F') && f.dec > 0 && f.dec >= f.len)
+        return label + ": " + std::to_string(f.dec) + " Dezimalstellen bei Länge " +
+               std::to_string(f.len);
+    return std::string();
+}
+
+// Builds a layout from a field list; empty text when the list is sound.
+std::string layoutFromDefs(std::span<const DbfFieldDef> defs, DbfLayout* out)
+{
+    if (defs.empty() || defs.size() > 255)
+        return "Feldliste mit " + std::to_string(defs.size()) + " Feldern (erlaubt 1 bis 255)";
+    out->fields.clear();
+    int offset = 1;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const DbfFieldDef& d = defs[i];
+        const int j = static_cast<int>(i) + 1;
+        DbfFieldLayout f;
+        const size_t n = std::min<size_t>(d.name.size(), 10);
+        for (size_t k = 0; k < n; ++k) {
+            const unsigned char c = static_cast<unsigned char>(d.name[k]);
+            if (c <= ' ' || c >= 0x7F)
+                return "Feld " + std::to_string(j) + ": ungültiger Name \"" + d.name + "\"";
+            f.name[k] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        }
+        f.type = d.type >= 'a' && d.type <= 'z' ? static_cast<char>(d.type - 32) : d.type;
+        f.len = f.type == 'D' ? 8 : f.type == 'L' ? 1 : f.type == 'M' ? 10 : d.len;
+        f.dec = f.type == 'N' || f.type == 'F' ? d.dec : 0;
+        if (std::strchr("CNFDLM", f.type) == nullptr || f.type == 0)
+            return fieldLabel(j, f.name) + ": Feldtyp " + std::string(1, d.type) +
+                   " wird nicht angelegt";
+        if (f.type == 'C' && (f.len < 1 || f.len > 255))
+            return fieldLabel(j, f.name) + ": Länge " + std::to_string(f.len) +
+                   " (erlaubt 1 bis 255)";
+        if ((f.type == 'N' || f.type == 'F') &&
+            (f.len < 1 || f.len > 20 || f.dec < 0 || (f.dec > 0 && f.dec > f.len - 2)))
+            return fieldLabel(j, f.name) + ": Länge " + std::to_string(f.len) + "." +
+                   std::to_string(f.dec) + " ungültig";
+        const std::string check = checkField(f, j);
+        if (!check.empty())
+            return check;
+        f.offset = offset;
+        offset += f.len;
+        out->fields.push_back(f);
+    }
+    if (offset > 65535)
+        return "Satzlänge " + std::to_string(offset) + " zu groß";
+    out->recordLen = offset;
+    out->headerLen = 32 + 32 * static_cast<int>(defs.size()) + 1;
+    out->count = 0;
+    out->version = out->hasMemo() ? 0x8B : 0x03;
+    out->languageDriver = kLanguageDriver850;
+    return std::string();
+}
+
+std::string tmpDataName(const std::string& base)
+{
+    return base + ".dbn";
+}
+std::string tmpMemoName(const std::string& base)
+{
+    return base + ".dtn";
+}
+std::string readyName(const std::string& base)
+{
+    return base + ".dbr";
+}
+
+// Step 3 of the protocol; DBF_OK or a reported DBF_ERR_WRITE.
+int applyReady(DbfContext* ctx, const std::string& base, const std::string& dataPath,
+               const std::string& memoPath)
+{
+    DbfVfs& vfs = *ctx->vfs;
+    const std::string tmpMemo = tmpMemoName(base);
+    if (vfs.exists(tmpMemo.c_str()) && !vfs.rename(tmpMemo.c_str(), memoPath.c_str()))
+        return dbfFail(ctx, DBF_ERR_WRITE, memoPath, 0,
+                       "neue Memodatei kann nicht an ihren Platz gebracht werden");
+    if (!vfs.rename(readyName(base).c_str(), dataPath.c_str()))
+        return dbfFail(ctx, DBF_ERR_WRITE, dataPath, 0,
+                       "neue Datei kann nicht an ihren Platz gebracht werden");
+    return DBF_OK;
+}
+
+// Finishes a rewrite that reached step 2, else removes what a stopped one
+// left. DBF_OK or a reported failure.
+int recoverRewrite(DbfContext* ctx, const std::string& base, const std::string& dataPath,
+                   const std::string& memoPath)
+{
+    DbfVfs& vfs = *ctx->vfs;
+    if (vfs.exists(readyName(base).c_str()))
+        return applyReady(ctx, base, dataPath, memoPath);
+    return DBF_OK;
+}
+
+// The new files of a rewrite (steps 1 and 2).
+class Rewrite {
+  public:
+    Rewrite(DbfContext* ctx, std::string base, std::string dataPath, std::string memoPath,
+            const DbfLayout& layout, DbfMemoStyle style, uint32_t blockSize)
+        : ctx_(ctx), base_(std::move(base)), dataPath_(std::move(dataPath)),
+          memoPath_(std::move(memoPath)), layout_(layout), style_(style), blockSize_(blockSize)
+    {
+        layout_.count = 0;
+    }
+    ~Rewrite() { discard(); }
+
+    int begin()
+    {
+        DbfVfs& vfs = *ctx_->vfs;
+        data_ = vfs.open(tmpDataName(base_).c_str(), DbfOpenMode::Create);
+        if (!data_)
+            return dbfFail(ctx_, DBF_ERR_WRITE, tmpDataName(base_), 0,
+                           "neue Datei kann nicht angelegt werden");
+        if (style_ == DbfMemoStyle::None) {
+            if (vfs.exists(tmpMemoName(base_).c_str()))
+                vfs.remove(tmpMemoName(base_).c_str());
+            return DBF_OK;
+        }
+        memo_ = vfs.open(tmpMemoName(base_).c_str(), DbfOpenMode::Create);
+        if (!memo_)
+            return dbfFail(ctx_, DBF_ERR_WRITE, tmpMemoName(base_), 0,
+                           "neue Memodatei kann nicht angelegt werden");
+        const auto header = dbfMemoHeader(style_, blockSize_, base_);
+        if (!memo_->write(0, header.data(), header.size()))
+            return dbfFail(ctx_, DBF_ERR_WRITE, tmpMemoName(base_), 0, "Schreibfehler");
+        return DBF_OK;
+    }
+
+    int addMemo(std::string_view text, uint32_t* block)
+    {
+        return dbfMemoAppend(ctx_, *memo_, tmpMemoName(base_), style_, blockSize_, text, block);
+    }
+
+    int addRecord(const char* rec)
+    {
+        buffer_.insert(buffer_.end(), rec, rec + layout_.recordLen);
+        ++layout_.count;
+        return buffer_.size() >= 65536 ? writeBuffer() : DBF_OK;
+    }
+
+    // Header, end mark, durable, closed.
+    int finish()
+    {
+        buffer_.push_back(0x1A);
+        int r = writeBuffer();
+        if (r < 0)
+            return r;
+        const auto header = dbfBuildHeader(layout_);
+        if (!data_->write(0, header.data(), header.size()))
+            return dbfFail(ctx_, DBF_ERR_WRITE, tmpDataName(base_), 0, "Schreibfehler");
+        if (!data_->flush() || (memo_ && !memo_->flush()))
+            return dbfFail(ctx_, DBF_ERR_WRITE, tmpDataName(base_), 0,
+                           "neue Dateien können nicht gesichert werden");
+        data_.reset();
+        memo_.reset();
+        return DBF_OK;
+    }
+
+    // Steps 2 and 3. After a failure the caller runs recoverRewrite.
+    int commit()
+    {
+        if (!ctx_->vfs->rename(tmpDataName(base_).c_str(), readyName(base_).c_str()))
+            return dbfFail(ctx_, DBF_ERR_WRITE, dataPath_, 0,
+                           "neue Datei kann nicht übernommen werden");
+        committed_ = true;
+        return applyReady(ctx_, base_, dataPath_, memoPath_);
+    }
+
+    // Removes the new files unless they were committed.
+    void discard()
+    {
+        data_.reset();
+        memo_.reset();
+        if (committed_)
+            return;
+        DbfVfs& vfs = *ctx_->vfs;
+        for (const std::string& name : {tmpDataName(base_), tmpMemoName(base_)})
+            if (vfs.exists(name.c_str()))
+                vfs.remove(name.c_str());
+    }
+
+    int32_t count() const { return layout_.count; }
+
+  private:
+    int writeBuffer()
+    {
+        if (!buffer_.empty() && !data_->write(pos_, buffer_.data(), buffer_.size()))
+            return dbfFail(ctx_, DBF_ERR_WRITE, tmpDataName(base_), 0, "Schreibfehler");
+        pos_ += buffer_.size();
+        buffer_.clear();
+        return DBF_OK;
+    }
+
+    DbfContext* ctx_;
+    std::string base_, dataPath_, memoPath_;
+    DbfLayout layout_;
+    DbfMemoStyle style_;
+    uint32_t blockSize_;
+    std::unique_ptr<DbfFile> data_, memo_;
+    std::vector<char> buffer_;
+    uint64_t pos_ = static_cast<uint64_t>(layout_.headerLen);
+    bool committed_ = false;
+};
+
+// Opens the files of set (data and memo) and reads the layout.
+int openFiles(DbfFileSet* set, bool readOnly)
+{
+    DbfContext* ctx = set->ctx;
+    DbfVfs& vfs = *ctx->vfs;
+    set->readOnly = readOnly;
+    set->cacheLen = 0;
+    set->cacheStart = 0;
+    set->data =
+        vfs.open(set->path.c_str(), readOnly ? DbfOpenMode::ReadOnly : DbfOpenMode::ReadWrite);
+    if (!set->data && !readOnly && vfs.exists(set->path.c_str())) {
+        set->data = vfs.open(set->path.c_str(), DbfOpenMode::ReadOnly);
+        set->readOnly = true;
+    }
+    if (!set->data) {
+        const bool missing = !vfs.exists(set->path.c_str());
+        const int code = missing ? DBF_ERR_MISSING : DBF_ERR_OPEN;
+        const char* detail = missing ? "Datei nicht gefunden" : "Datei kann nicht geöffnet werden";
+        return ctx->settings.errOpen ? dbfFail(ctx, code, set->path, 0, detail)
+                                     : dbfFailQuiet(ctx, code, set->path, detail);
+    }
+    int r = dbfReadLayout(ctx, *set->data, set->path, &set->layout);
+    if (r == DBF_OK && set->layout.hasMemo())
+        r = dbfMemoOpen(set, set->readOnly ? DbfOpenMode::ReadOnly : DbfOpenMode::ReadWrite);
+    if (r < 0) {
+        set->data.reset();
+        set->memo.reset();
+    }
+    return r;
+}
+
+DbfTable* openTable(DbfContext* ctx, const char* path, bool readOnly)
+{
+    if (path == nullptr || *path == 0) {
+        dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Tabelle ohne Namen");
+        return nullptr;
+    }
+    auto set = std::make_unique<DbfFileSet>();
+    dbfSplitPath(path, &set->path, &set->memoPath, &set->base);
+    set->key = dbfSetKey(set->path);
+    if (DbfFileSet* open = dbfFindSet(ctx, set->key))
+        return dbfNewHandle(ctx, open);
+    set->ctx = ctx;
+    if (!readOnly && recoverRewrite(ctx, set->base, set->path, set->memoPath) < 0)
+        return nullptr;
+    if (openFiles(set.get(), readOnly) < 0)
+        return nullptr;
+    DbfFileSet* raw = set.get();
+    ctx->sets.push_back(std::move(set));
+    return dbfNewHandle(ctx, raw);
+}
+
+} // namespace
+
+bool DbfLayout::hasMemo() const
+{
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const DbfFieldLayout& f) { return f.type == 'M'; });
+}
+
+int dbfReadLayout(DbfContext* ctx, DbfFile& data, const std::string& path, DbfLayout* out)
+{
+    auto corrupt = [&](const std::string& detail) {
+        return dbfFail(ctx, DBF_ERR_CORRUPT, path, 0, "Datei beschädigt: " + detail);
+    };
+    uint64_t size = 0;
+    if (!data.size(&size))
+        return dbfFail(ctx, DBF_ERR_READ, path, 0, "Lesefehler");
+    if (size < 32)
+        return corrupt("Dateikopf unvollständig (" + std::to_string(size) + " Bytes)");
+    uint8_t head[32];
+    bool ioError = false;
+    if (!readExact(data, 0, head, 32, &ioError))
+        return ioError ? dbfFail(ctx, DBF_ERR_READ, path, 0, "Lesefehler")
+                       : corrupt("Dateikopf unvollständig");
+    const int version = head[0];
+    if (version != 0x03 && version != 0x83 && version != 0x8B)
+        return corrupt("unbekannte Dateiversion " + hexByte(version));
+    const uint32_t count = dbfGet32(head + 4);
+    const int headerLen = dbfGet16(head + 8);
+    const int recordLen = dbfGet16(head + 10);
+    if (headerLen < 65)
+        return corrupt("Kopflänge " + std::to_string(headerLen) + " zu klein");
+    if (static_cast<uint64_t>(headerLen) > size)
+        return corrupt("Kopflänge " + std::to_string(headerLen) + " reicht über das Dateiende (" +
+                       std::to_string(size) + " Bytes)");
+    std::vector<uint8_t> header(static_cast<size_t>(headerLen));
+    if (!readExact(data, 0, header.data(), header.size(), &ioError))
+        return ioError ? dbfFail(ctx, DBF_ERR_READ, path, 0, "Lesefehler")
+                       : corrupt("Dateikopf unvollständig");
+
+    DbfLayout layout;
+    layout.version = version;
+    layout.languageDriver = head[29];
+    layout.headerLen = headerLen;
+    layout.recordLen = recordLen;
+    int pos = 32;
+    int offset = 1;
+    while (true) {
+        if (pos >= headerLen)
+            return corrupt("Feldliste ohne Abschlusszeichen 0x0D");
+        if (header[static_cast<size_t>(pos)] == 0x0D)
+            break;
+        if (pos + 32 > headerLen)
+            return corrupt("Feldliste ohne Abschlusszeichen 0x0D");
+        const uint8_t* d = header.data() + pos;
+        DbfFieldLayout f;
+        for (int k = 0; k < 10 && d[k] != 0; ++k)
+            f.name[k] = static_cast<char>(d[k]);
+        f.type = static_cast<char>(d[11]);
+        f.len = d[16];
+        f.dec = f.type == 'N' || f.type == 'F' ? d[17] : 0;
+        f.offset = offset;
+        const std::string check = checkField(f, static_cast<int>(layout.fields.size()) + 1);
+        if (!check.empty())
+            return corrupt(check);
+        offset += f.len;
+        layout.fields.push_back(f);
+        pos += 32;
+    }
+    if (layout.fields.empty())
+        return corrupt("keine Felder");
+    if (recordLen != offset)
+        return corrupt("Satzlänge " + std::to_string(recordLen) + " im Kopf, die Felder ergeben " +
+                       std::to_string(offset));
+    const uint64_t room =
+        (size - static_cast<uint64_t>(headerLen)) / static_cast<uint64_t>(recordLen);
+    if (count > room || count > 0x7FFFFFFFu)
+        return corrupt("Satzzahl " + std::to_string(count) +
+                       " im Kopf passt nicht zur Dateigröße (" + std::to_string(size) +
+                       " Bytes, Platz für " + std::to_string(room) + " Sätze)");
+    layout.count = static_cast<int32_t>(count);
+    *out = std::move(layout);
+    return DBF_OK;
+}
+
+std::vector<uint8_t> dbfBuildHeader(const DbfLayout& layout)
+{
+    std::vector<uint8_t> h(static_cast<size_t>(layout.headerLen), 0);
+    h[0] = static_cast<uint8_t>(layout.version);
+    dbfToday(&h[1]);
+    dbfPut32(&h[4], static_cast<uint32_t>(layout.count));
+    dbfPut16(&h[8], static_cast<uint16_t>(layout.headerLen));
+    dbfPut16(&h[10], static_cast<uint16_t>(layout.recordLen));
+    h[29] = static_cast<uint8_t>(layout.languageDriver);
+    size_t pos = 32;
+    for (const DbfFieldLayout& f : layout.fields) {
+        std::memcpy(&h[pos], f.name, std::strlen(f.name));
+        h[pos + 11] = static_cast<uint8_t>(f.type);
+        h[pos + 16] = static_cast<uint8_t>(f.len);
+        h[pos + 17] = static_cast<uint8_t>(f.dec);
+        pos += 32;
+    }
+    h[pos] = 0x0D;
+    return h;
+}
+
+int dbfWriteCount(DbfFileSet* set)
+{
+    uint8_t bytes[7];
+    dbfToday(bytes);
+    dbfPut32(bytes + 3, static_cast<uint32_t>(set->layout.count));
+    if (!dbfDataWrite(set, 1, bytes, sizeof bytes))
+        return dbfFail(set->ctx, DBF_ERR_WRITE, set->path, 0,
+                       "Dateikopf kann nicht geschrieben werden");
+    set->headerDirty = false;
+    return DBF_OK;
+}
+
+int dbfCheckUsable(const DbfTable* table)
+{
+    if (table->set->broken)
+        return dbfFail(table->ctx, DBF_ERR_CLOSED, table->set->path, 0,
+                       "Tabelle nach einem Fehler beim Umschreiben nicht mehr geöffnet");
+    return DBF_OK;
+}
+
+DbfTable* dbfOpen(DbfContext* ctx, const char* path)
+{
+    return openTable(ctx, path, false);
+}
+
+DbfTable* dbfOpenReadOnly(DbfContext* ctx, const char* path)
+{
+    return openTable(ctx, path, true);
+}
+
+DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldDef> fields)
+{
+    std::string dataPath, memoPath, base;
+    dbfSplitPath(path, &dataPath, &memoPath, &base);
+    if (path == nullptr || *path == 0) {
+        dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Tabelle ohne Namen");
+        return nullptr;
+    }
+    DbfLayout layout;
+    const std::string problem = layoutFromDefs(fields, &layout);
+    if (!problem.empty()) {
+        dbfFail(ctx, DBF_ERR_ARGUMENT, dataPath, 0, problem);
+        return nullptr;
+    }
+    if (dbfFindSet(ctx, dbfSetKey(dataPath)) != nullptr) {
+        dbfFail(ctx, DBF_ERR_INUSE, dataPath, 0,
+                "Tabelle ist geöffnet und kann nicht neu angelegt werden");
+        return nullptr;
+    }
+    if (ctx->settings.safety && ctx->vfs->exists(dataPath.c_str())) {
+        dbfFail(ctx, DBF_ERR_EXISTS, dataPath, 0, "Tabelle gibt es schon");
+        return nullptr;
+    }
+    // Finish an earlier rewrite first, so that its files cannot land on the new table.
+    if (recoverRewrite(ctx, base, dataPath, memoPath) < 0)
+        return nullptr;
+    const DbfMemoStyle style = layout.hasMemo() ? DbfMemoStyle::Db4 : DbfMemoStyle::None;
+    Rewrite rewrite(ctx, base, dataPath, memoPath, layout, style, 512);
+    int r = rewrite.begin();
+    if (r == DBF_OK)
+        r = rewrite.finish();
+    if (r == DBF_OK && (r = rewrite.commit()) < 0)
+        recoverRewrite(ctx, base, dataPath, memoPath);
+    if (r < 0)
+        return nullptr;
+    return dbfOpen(ctx, dataPath.c_str());
+}
+
+std::vector<DbfFieldDef> dbfFieldDefs(const DbfTable* table)
+{
+    std::vector<DbfFieldDef> defs;
+    for (const DbfFieldLayout& f : table->set->layout.fields)
+        defs.push_back({f.name, f.type, f.len, f.dec});
+    return defs;
+}
+
+int dbfFlush(DbfTable* table)
+{
+    if (table->set->broken)
+        return DBF_ERR_CLOSED;
+    int r = dbfFlushRecord(table);
+    DbfFileSet* set = table->set;
+    if (set->readOnly)
+        return r;
+    if (set->headerDirty) {
+        const int h = dbfWriteCount(set);
+        if (r == DBF_OK)
+            r = h;
+    }
+    if (!set->unsynced)
+        return r;
+    if (!set->data->flush() || (set->memo && !set->memo->flush())) {
+        const int f =
+            dbfFail(table->ctx, DBF_ERR_WRITE, set->path, 0, "Datei kann nicht gesichert werden");
+        if (r == DBF_OK)
+            r = f;
+    } else {
+        set->unsynced = false;
+    }
+    return r;
+}
+
+int dbfClose(DbfTable* table)
+{
+    if (table == nullptr)
+        return DBF_OK;
+    DbfFileSet* set = table->set;
+    const int r = set->broken ? DBF_OK : dbfFlush(table);
+    if (set->handles.size() == 1) {
+        for (DbfTableObserver* o : set->observers)
+            o->dbfTableClosing(table);
+        set->data.reset();
+        set->memo.reset();
+    }
+    dbfDropHandle(table);
+    return r;
+}
+
+int dbfPack(DbfTable* table)
+{
+    int r = dbfCheckUsable(table);
+    if (r < 0)
+        return r;
+    DbfFileSet* set = table->set;
+    DbfContext* ctx = table->ctx;
+    if (set->readOnly)
+        return dbfFail(ctx, DBF_ERR_READONLY, set->path, 0, "Tabelle nur zum Lesen geöffnet");
+    for (DbfTable* h : set->handles)
+        if ((r = dbfFlushRecord(h)) < 0)
+            return r;
+
+    // Step 1: the kept records (and their memos) into new files.
+    const DbfLayout& layout = set->layout;
+    Rewrite rewrite(ctx, set->base, set->path, set->memoPath, layout, set->memoStyle,
+                    set->memoStyle == DbfMemoStyle::Db3 ? 512 : set->blockSize);
+    r = rewrite.begin();
+    const size_t width = static_cast<size_t>(layout.recordLen);
+    const int32_t chunk = static_cast<int32_t>(std::max<size_t>(1, 65536 / width));
+    std::vector<char> buf;
+    for (int32_t first = 1; r == DBF_OK && first <= layout.count; first += chunk) {
+        const int32_t n = std::min(chunk, layout.count - first + 1);
+        buf.resize(width * static_cast<size_t>(n));
+        bool ioError = false;
+        const uint64_t offset =
+            static_cast<uint64_t>(layout.headerLen) + static_cast<uint64_t>(first - 1) * width;
+        if (!readExact(*set->data, offset, buf.data(), buf.size(), &ioError)) {
+            r = ioError ? dbfFail(ctx, DBF_ERR_READ, set->path, first, "Lesefehler")
+                        : dbfFail(ctx, DBF_ERR_CORRUPT, set->path, first,
+                                  "Datei beschädigt: Sätze fehlen am Dateiende");
+            break;
+        }
+        for (int32_t i = 0; r == DBF_OK && i < n; ++i) {
+            char* rec = buf.data() + width * static_cast<size_t>(i);
+            if (rec[0] == '*')
+                continue;
+            for (const DbfFieldLayout& f : layout.fields) {
+                if (f.type != 'M')
+                    continue;
+                std::string_view stored(rec + f.offset, 10);
+                uint32_t block = 0;
+                if (!dbfMemoBlockOf(stored, &block)) {
+                    r = dbfFail(ctx, DBF_ERR_CORRUPT, set->path, first + i,
+                                dbfBadBlockText(f.name, stored));
+                    break;
+                }
+                if (block == 0)
+                    continue;
+                std::string text;
+                if ((r = dbfMemoRead(set, block, first + i, &text)) < 0)
+                    break;
+                uint32_t newBlock = 0;
+                if (!text.empty() && (r = rewrite.addMemo(text, &newBlock)) < 0)
+                    break;
+                dbfMemoBlockText(newBlock, rec + f.offset);
+            }
+            if (r == DBF_OK)
+                r = rewrite.addRecord(rec);
+        }
+    }
+    if (r == DBF_OK)
+        r = rewrite.finish();
+    if (r < 0)
+        return r;
+
+    // Steps 2 and 3 with the old files closed, then the new ones opened.
+    set->data.reset();
+    set->memo.reset();
+    r = rewrite.commit();
+    if (r < 0)
+        recoverRewrite(ctx, set->base, set->path, set->memoPath);
+    const int reopened = openFiles(set, false);
+    if (reopened < 0) {
+        set->broken = true;
+        return r < 0 ? r : reopened;
+    }
+    for (DbfTable* h : set->handles)
+        dbfUnposition(h);
+    for (DbfTableObserver* o : set->observers) {
+        const int o2 = o->dbfTableRewritten(table);
+        if (o2 < 0 && r == DBF_OK)
+            r = o2;
+    }
+    return r;
+}
+
+const std::string& dbfFileName(const DbfTable* table)
+{
+    return table->set->path;
+}
+
+DbfContext* dbfTableContext(const DbfTable* table)
+{
+    return table->ctx;
+}
+
+int dbfVersion(const DbfTable* table)
+{
+    return table->set->layout.version;
+}
+
+void dbfAddObserver(DbfTable* table, DbfTableObserver* observer)
+{
+    table->set->observers.push_back(observer);
+}
+
+void dbfRemoveObserver(DbfTable* table, DbfTableObserver* observer)
+{
+    auto& o = table->set->observers;
+    o.erase(std::remove(o.begin(), o.end(), observer), o.end());
+}
+
+void dbfSetOrder(DbfTable* table, DbfOrder* order)
+{
+    table->order = order;
+}

@@ -1,0 +1,366 @@
+// DBF engine on real files: tables in a temporary folder through the host
+// file system (natively and under Wine, where a rewrite must replace open-
+// free files by delete and rename), and, natively, the outside check: what
+// the engine writes reads the same in dbfread and python-dbf, and a table
+// written by python-dbf reads correctly in the engine.
+#include "db/dbf/dbf.h"
+#include "base/codepage.h"
+#include "tests/db/dbf_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> folderNames(const TempFolder& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(DbfHostFiles, TablesLiveInRealFiles)
+{
+    TempFolder folder("dbf-host");
+    const std::string path = folder.file("wkabs");
+    {
+        TestContext tc(nullptr);
+        const auto defs =
+            fieldsOf({{"AbsNr", 'N', 2, 0}, {"AbsZusatz", 'C', 32, 0}, {"AbsAnhang", 'M', 10, 0}});
+        DbfTable* t = dbfCreate(tc.ctx, path.c_str(), defs);
+        ASSERT_NE(t, nullptr) << tc.sink.all();
+        for (int i = 1; i <= 5; ++i) {
+            ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+            dbfAssignLong(dbfFieldJ(t, 1), i);
+            dbfAssignAnsi(dbfFieldJ(t, 2), "Abschnitt " + std::to_string(i));
+            dbfMemoAssignAnsi(dbfFieldJ(t, 3),
+                              std::string(600, static_cast<char>('a' + i)) + "\xDF");
+            if (i % 2 == 0)
+                dbfDelete(t);
+        }
+        EXPECT_EQ(dbfClose(t), DBF_OK);
+    }
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkabs.dbf", "wkabs.dbt"}));
+    EXPECT_EQ(fs::file_size(path + ".dbf"), 32u + 3 * 32 + 1 + 5 * 45 + 1);
+    {
+        TestContext tc(nullptr);
+        DbfTable* t = dbfOpen(tc.ctx, path.c_str());
+        ASSERT_NE(t, nullptr) << tc.sink.all();
+        EXPECT_EQ(dbfRecCount(t), 5);
+        EXPECT_EQ(dbfPack(t), DBF_OK) << tc.sink.all();
+        EXPECT_EQ(dbfRecCount(t), 3);
+        ASSERT_EQ(dbfGo(t, 3), DBF_OK);
+        EXPECT_EQ(dbfFieldLong(dbfFieldJ(t, 1)), 5);
+        EXPECT_EQ(dbfMemoAnsi(dbfFieldJ(t, 3)), std::string(600, 'f') + "\xDF");
+        EXPECT_EQ(dbfClose(t), DBF_OK);
+        // Create with the safety check off replaces the files in place.
+        dbfSettings(tc.ctx).safety = false;
+        const auto defs = fieldsOf({{"Other", 'C', 4, 0}});
+        t = dbfCreate(tc.ctx, path.c_str(), defs);
+        ASSERT_NE(t, nullptr) << tc.sink.all();
+        EXPECT_EQ(dbfRecCount(t), 0);
+        EXPECT_EQ(dbfClose(t), DBF_OK);
+    }
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkabs.dbf", "wkabs.dbt"}));
+    EXPECT_EQ(fs::file_size(path + ".dbf"), 32u + 32 + 1 + 1);
+}
+
+#ifndef _WIN32
+
+TEST(DbfHostFiles, NamesAreFoundRegardlessOfCase)
+{
+    TempFolder folder("dbf-case");
+    std::ofstream(folder.file("WKDEF.DBF")).close();
+    {
+        TestContext tc(nullptr);
+        dbfSettings(tc.ctx).safety = false;
+        const auto defs = fieldsOf({{"WkNr", 'C', 6, 0}});
+        DbfTable* t = dbfCreate(tc.ctx, folder.file("wkdef").c_str(), defs);
+        ASSERT_NE(t, nullptr) << tc.sink.all();
+        dbfAppendBlank(t);
+        dbfAssign(dbfFieldJ(t, 1), "1");
+        dbfClose(t);
+    }
+    // The existing file kept its name and holds the new table.
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"WKDEF.DBF"}));
+    TestContext tc(nullptr);
+    EXPECT_EQ(dbfDump(tc.ctx, folder.file("WkDef").c_str()),
+              std::vector<std::string>({" |1     "}));
+}
+
+const char* const kPython = "/usr/bin/python3";
+
+std::string script()
+{
+    return std::string(TV_DB_TEST_DIR) + "/dbf_outside_check.py";
+}
+
+// Runs the check script; its output on failure.
+int runScript(const std::string& args, std::string* output)
+{
+    const std::string out = (fs::temp_directory_path() / "tavena-dbf-outside.log").string();
+    const std::string command =
+        std::string(kPython) + " " + script() + " " + args + " > " + out + " 2>&1";
+    const int rc = std::system(command.c_str());
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    *output = text.str();
+    fs::remove(out);
+    return rc;
+}
+
+std::string utf8(std::string_view oem)
+{
+    std::string text(oem);
+    cpOemToAnsi(text.data(), text.size());
+    text = cpAnsiToUtf8(text);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    std::string escaped;
+    for (char c : text)
+        escaped += c == '\r'   ? std::string("\\r")
+                   : c == '\n' ? std::string("\\n")
+                               : std::string(1, c);
+    return escaped;
+}
+
+std::string trimmed(std::string_view s)
+{
+    const size_t b = s.find_first_not_of(' ');
+    return b == std::string_view::npos ? std::string()
+                                       : std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
+// The engine's view of a table in the check script's canonical form.
+std::string canonical(DbfContext* ctx, const std::string& path)
+{
+    DbfTable* t = dbfOpen(ctx, path.c_str());
+    EXPECT_NE(t, nullptr);
+    if (t == nullptr)
+        return std::string();
+    std::string lines;
+    for (const DbfFieldDef& d : dbfFieldDefs(t))
+        lines += "FIELD " + d.name + " " + d.type + " " + std::to_string(d.len) + " " +
+                 std::to_string(d.dec) + "\n";
+    std::string kept, deleted;
+    for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1)) {
+        std::string row;
+        for (int j = 1; j <= dbfFieldCount(t); ++j) {
+            DbfField* f = dbfFieldJ(t, j);
+            const std::string_view stored = dbfFieldStr(f);
+            if (j > 1)
+                row += "|";
+            switch (dbfFieldType(f)) {
+            case 'M': row += utf8(dbfMemoStr(f)); break;
+            case 'N':
+            case 'F':
+            case 'D': row += trimmed(stored); break;
+            case 'L':
+                row += std::string("TtYy").find(stored[0]) != std::string::npos   ? "T"
+                       : std::string("FfNn").find(stored[0]) != std::string::npos ? "F"
+                                                                                  : "?";
+                break;
+            default: row += utf8(stored);
+            }
+        }
+        (dbfDeleted(t) ? deleted : kept) += (dbfDeleted(t) ? "DEL " : "REC ") + row + "\n";
+    }
+    dbfClose(t);
+    return lines + kept + deleted;
+}
+
+// Both readers see what the engine sees.
+void expectOutsideReadersAgree(DbfContext* ctx, const std::string& path)
+{
+    const std::string expected = path + ".expected";
+    std::ofstream(expected, std::ios::binary) << canonical(ctx, path);
+    std::string output;
+    EXPECT_EQ(runScript("check " + path + ".dbf " + expected, &output), 0) << path << "\n"
+                                                                           << output;
+    fs::remove(expected);
+}
+
+std::string oem(const std::string& ansi)
+{
+    std::string text = ansi;
+    cpAnsiToOem(text.data(), text.size());
+    return text;
+}
+
+TEST(DbfOutsideCheck, EveryFieldTypeReadsTheSameInDbfreadAndPythonDbf)
+{
+    TempFolder folder("dbf-outside");
+    const std::string path = folder.file("alltypes");
+    TestContext tc(nullptr);
+    const auto defs = fieldsOf({{"Name", 'C', 20, 0},
+                                {"Count", 'N', 8, 0},
+                                {"Money", 'N', 10, 2},
+                                {"Ratio", 'F', 12, 3},
+                                {"Day", 'D', 8, 0},
+                                {"Flag", 'L', 1, 0},
+                                {"Note", 'M', 10, 0},
+                                {"Remark", 'M', 10, 0}});
+    DbfTable* t = dbfCreate(tc.ctx, path.c_str(), defs);
+    ASSERT_NE(t, nullptr) << tc.sink.all();
+    struct Row {
+        const char* name;
+        const char* count;
+        double money;
+        const char* ratio;
+        const char* day;
+        const char* flag;
+        std::string note;
+        std::string remark;
+        bool deleted;
+    };
+    const Row rows[] = {
+        {"M\xFCller-L\xFC"
+         "denscheid",
+         "42", 12.5, "3.25", "20240315", "T", std::string(1500, 'n') + " \xE4\xF6\xFC",
+         "Zeile 1\r\nZeile 2", false},
+        {"\xC4\xD6\xDC\xE4\xF6\xFC\xDF", "-7", -0.5, "-1.125", "19991231", "F",
+         std::string(503, 'x'), std::string(504, 'y'), false},
+        {"", "", 0, "", "", " ", "", "", false},
+        {"Gel\xF6scht", "9", 1, "1", "20000101", "T", "weg", "", true},
+        {"Letzter", "99999999", 9999999.99, "-99999.999", "20260314", "F", "ende", "\xDF", false},
+    };
+    for (const Row& r : rows) {
+        ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+        dbfAssignAnsi(dbfFieldJ(t, 1), r.name);
+        dbfAssign(dbfFieldJ(t, 2), r.count);
+        if (r.count[0] != 0)
+            dbfAssignDouble(dbfFieldJ(t, 3), r.money);
+        dbfAssign(dbfFieldJ(t, 4), r.ratio);
+        dbfAssign(dbfFieldJ(t, 5), r.day);
+        dbfAssign(dbfFieldJ(t, 6), r.flag);
+        dbfMemoAssign(dbfFieldJ(t, 7), oem(r.note));
+        dbfMemoAssign(dbfFieldJ(t, 8), oem(r.remark));
+        if (r.deleted)
+            dbfDelete(t);
+    }
+    ASSERT_EQ(dbfClose(t), DBF_OK);
+    EXPECT_TRUE(tc.sink.errors.empty()) << tc.sink.all();
+    expectOutsideReadersAgree(tc.ctx, path);
+
+    // And after a pack, which rewrites both files.
+    t = dbfOpen(tc.ctx, path.c_str());
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(dbfPack(t), DBF_OK);
+    EXPECT_EQ(dbfRecCount(t), 4);
+    dbfClose(t);
+    expectOutsideReadersAgree(tc.ctx, path);
+}
+
+TEST(DbfOutsideCheck, MeetLayoutsReadTheSame)
+{
+    TempFolder folder("dbf-layouts");
+    TestContext tc(nullptr);
+    const std::vector<std::pair<const char*, std::vector<DbfFieldDef>>> layouts = {
+        {"wkabs",
+         {{"AbsNr", 'N', 2, 0},
+          {"AbsDatum", 'D', 8, 0},
+          {"AbsEinlass", 'C', 5, 0},
+          {"AbsEinschw", 'C', 5, 0},
+          {"AbsKaRi", 'C', 5, 0},
+          {"AbsBeginn", 'C', 5, 0},
+          {"AbsEnde", 'C', 5, 0},
+          {"AbsProEnde", 'C', 5, 0},
+          {"AbsZusatz", 'C', 32, 0},
+          {"AbsAnhang", 'M', 10, 0},
+          {"AbsPer", 'N', 6, 0},
+          {"AbsEinzel", 'N', 6, 0},
+          {"AbsStaffel", 'N', 6, 0},
+          {"AbsTxtKari", 'M', 10, 0}}},
+        {"wkvgroup",
+         {{"VGroupID", 'N', 8, 0},
+          {"VGroupName", 'C', 40, 0},
+          {"VGroupResI1", 'N', 10, 0},
+          {"VGroupResI2", 'N', 10, 0},
+          {"VGroupResI3", 'N', 10, 0},
+          {"VGroupResI4", 'N', 10, 0},
+          {"VGroupResS1", 'C', 32, 0},
+          {"VGroupResS2", 'C', 32, 0},
+          {"VGroupResS3", 'C', 32, 0}}},
+        {"wkmeld",
+         {{"MelId", 'N', 8, 0},
+          {"MelVwVer", 'N', 8, 0},
+          {"MelVwPer", 'N', 8, 0},
+          {"MelWk", 'C', 6, 0},
+          {"MelZeit", 'N', 10, 0},
+          {"MelCheck", 'N', 6, 0},
+          {"MelEnmZeit", 'N', 10, 0},
+          {"MelEnmOK", 'N', 1, 0},
+          {"MelWGroup", 'C', 15, 0},
+          {"MelEnmPoint", 'N', 6, 0}}},
+        {"wkverein",
+         {{"VerID", 'N', 8, 0},
+          {"VerName", 'C', 40, 0},
+          {"VerMGeld", 'N', 10, 2},
+          {"VerZahlung", 'N', 10, 2},
+          {"VerEMail", 'C', 100, 0}}},
+    };
+    for (const auto& [name, defs] : layouts) {
+        const std::string path = folder.file(name);
+        DbfTable* t = dbfCreate(tc.ctx, path.c_str(), defs);
+        ASSERT_NE(t, nullptr) << tc.sink.all();
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+            for (int j = 1; j <= dbfFieldCount(t); ++j) {
+                DbfField* f = dbfFieldJ(t, j);
+                switch (dbfFieldType(f)) {
+                case 'N': dbfAssignDouble(f, i + (dbfFieldDecimals(f) ? 0.25 : 0)); break;
+                case 'D': dbfAssign(f, "2024010" + std::to_string(i)); break;
+                case 'M': dbfMemoAssignAnsi(f, "Memo " + std::to_string(i) + " \xF6"); break;
+                default: dbfAssignAnsi(f, "Text " + std::to_string(j) + " \xE4");
+                }
+            }
+        }
+        ASSERT_EQ(dbfClose(t), DBF_OK);
+        expectOutsideReadersAgree(tc.ctx, path);
+    }
+    EXPECT_TRUE(tc.sink.errors.empty()) << tc.sink.all();
+}
+
+TEST(DbfOutsideCheck, TableWrittenByPythonDbfReadsInTheEngine)
+{
+    TempFolder folder("dbf-pydbf");
+    std::string output;
+    ASSERT_EQ(runScript("write " + folder.path().string(), &output), 0) << output;
+    TestContext tc(nullptr);
+    DbfTable* t = dbfOpen(tc.ctx, folder.file("pydbf").c_str());
+    ASSERT_NE(t, nullptr) << tc.sink.all();
+    EXPECT_EQ(dbfVersion(t), 0x83);
+    EXPECT_EQ(dbfRecCount(t), 2);
+    ASSERT_EQ(dbfTop(t), DBF_OK);
+    EXPECT_FALSE(dbfDeleted(t));
+    EXPECT_EQ(dbfFieldAnsi(dbfField(t, "name")), "M\xFCller" + std::string(14, ' '));
+    DbfField* amount = dbfField(t, "AMOUNT");
+    EXPECT_EQ(dbfFieldLen(amount), 10);
+    EXPECT_EQ(dbfFieldDecimals(amount), 2);
+    EXPECT_EQ(dbfFieldStr(amount), "     12.50");
+    EXPECT_DOUBLE_EQ(dbfFieldDouble(amount), 12.5);
+    EXPECT_EQ(dbfFieldStr(dbfField(t, "Day")), "20240315");
+    EXPECT_EQ(dbfFieldStr(dbfField(t, "Flag")), "T");
+    EXPECT_EQ(dbfMemoAnsi(dbfField(t, "Note")), "Notiz \xFC"
+                                                "ber \xC4rger");
+    ASSERT_EQ(dbfSkip(t, 1), DBF_OK);
+    EXPECT_TRUE(dbfDeleted(t));
+    EXPECT_EQ(dbfFieldLong(amount), -3);
+    EXPECT_EQ(dbfFieldStr(dbfField(t, "Day")), "        ");
+    EXPECT_EQ(dbfMemoStr(dbfField(t, "Note")), "weg");
+    EXPECT_EQ(dbfSkip(t, 1), DBF_EOF);
+    dbfClose(t);
+    EXPECT_TRUE(tc.sink.errors.empty()) << tc.sink.all();
+}
+
+#endif
+
+} // namespace

@@ -1,0 +1,89 @@
+// Helpers of the DBF engine tests: a recording error sink, a context over an
+// in-memory file system, a dump of a whole table for comparisons, and a
+// temporary folder for real files.
+#pragma once
+
+#include "db/dbf/dbf.h"
+#include "db/dbf/dbfmemvfs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class RecordingSink : public DbfErrorSink {
+  public:
+    void dbfReport(const DbfError& error) override { errors.push_back(error); }
+    bool has(int code) const
+    {
+        for (const DbfError& e : errors)
+            if (e.code == code)
+                return true;
+        return false;
+    }
+    std::string all() const
+    {
+        std::string s;
+        for (const DbfError& e : errors)
+            s += dbfErrorText(e) + "\n";
+        return s;
+    }
+    std::vector<DbfError> errors;
+};
+
+// A context over vfs with a recording sink; destroyed with the object.
+struct TestContext {
+    explicit TestContext(DbfVfs* vfs) : ctx(dbfContextCreate(vfs)) { dbfSetErrorSink(ctx, &sink); }
+    ~TestContext() { dbfContextDestroy(ctx); }
+    TestContext(const TestContext&) = delete;
+    TestContext& operator=(const TestContext&) = delete;
+    RecordingSink sink;
+    DbfContext* ctx;
+};
+
+// Every record as text: "*" or " ", then each field's stored bytes (memo
+// fields: their text) separated by "|". An empty vector with "ERROR <code>"
+// when the table does not open.
+inline std::vector<std::string> dbfDump(DbfContext* ctx, const char* path)
+{
+    DbfTable* t = dbfOpen(ctx, path);
+    if (t == nullptr)
+        return {"ERROR " + std::to_string(dbfLastError(ctx).code)};
+    std::vector<std::string> rows;
+    for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1)) {
+        std::string row = dbfDeleted(t) ? "*" : " ";
+        for (int j = 1; j <= dbfFieldCount(t); ++j) {
+            DbfField* f = dbfFieldJ(t, j);
+            row += "|";
+            row +=
+                dbfFieldType(f) == 'M' ? std::string(dbfMemoStr(f)) : std::string(dbfFieldStr(f));
+        }
+        rows.push_back(row);
+    }
+    dbfClose(t);
+    return rows;
+}
+
+inline std::vector<DbfFieldDef> fieldsOf(std::initializer_list<DbfFieldDef> list)
+{
+    return std::vector<DbfFieldDef>(list);
+}
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempFolder {
+  public:
+    explicit TempFolder(const std::string& name)
+    {
+        path_ = std::filesystem::temp_directory_path() / ("tavena-" + name);
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    // A file path inside the folder, in the host's form.
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
