@@ -3,6 +3,7 @@
 #include "controls/toolkit.h"
 
 #include "base/wnd_win.h"
+#include "controls/edit.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ using RegisterStep = int (*)(HINSTANCE);
 const RegisterStep kChain[] = {
     ctlRegisterDialog,      // 1 zivcDialog
     ctlRegisterColTxt,      // 2 zivcColTxt
+    ctlRegisterEdit,        // 3 zivcEdit
+    ctlRegisterEditInt,     // 4 zivcEditInt
+    ctlRegisterEditReal,    // 5 zivcEditReal
+    ctlRegisterMask,        // 6 zivcMask
     ctlRegisterButton,      // 7 zivcButton
     ctlRegisterCheckButton, // 8 zivcCheckButton
     registerProgress1,      // 12 zivcProgress1
