@@ -4,6 +4,9 @@
 
 #include "base/wnd_win.h"
 #include "controls/edit.h"
+#include "controls/extbutton.h"
+#include "controls/psheet.h"
+#include "controls/textbutton.h"
 
 namespace {
 
@@ -44,13 +47,21 @@ int fillCache()
 
 // The registration chain in its fixed order. The classes of the edit
 // controls (zivcEdit, zivcEditInt, zivcEditReal, zivcMask after the coloured
-// text), the tab sheet, drop-down and text-with-button classes (zivcPSheet,
-// zivcExtButton, zivcTextWithButton after the check box) and the grid form
-// (zivcWFormEntry, zivcWForm at the end) take their places here as they
-// join the toolkit.
+// text) and the grid form (zivcWFormEntry, zivcWForm at the end) take their
+// places here as they join the toolkit.
 int registerProgress1(HINSTANCE instance)
 {
     return ctlRegisterProgress1(instance, 1);
+}
+
+int registerExtButton(HINSTANCE instance)
+{
+    return ctlRegisterExtButton(instance, 1);
+}
+
+int registerTextWithButton(HINSTANCE instance)
+{
+    return ctlRegisterTextWithButton(instance, 1);
 }
 
 using RegisterStep = int (*)(HINSTANCE);
@@ -63,6 +74,9 @@ const RegisterStep kChain[] = {
     ctlRegisterMask,        // 6 zivcMask
     ctlRegisterButton,      // 7 zivcButton
     ctlRegisterCheckButton, // 8 zivcCheckButton
+    ctlRegisterPSheet,      // 9 zivcPSheet
+    registerExtButton,      // 10 zivcExtButton
+    registerTextWithButton, // 11 zivcTextWithButton
     registerProgress1,      // 12 zivcProgress1
 };
 
