@@ -546,6 +546,11 @@ int pathCreateDirs(const char* path)
     return 1;
 }
 
+int pathRemoveDir(const char* path)
+{
+    return path != nullptr && hostRemoveDir(path) ? 1 : 0;
+}
+
 int pathAppend(char* folder, int size, const char* name)
 {
     if (folder == nullptr || size <= 0)

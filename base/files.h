@@ -158,6 +158,9 @@ int pathChangeDir(const char* path);
 // Creates each folder along the path that is missing, the whole path last;
 // existing folders are no failure. Returns 1.
 int pathCreateDirs(const char* path);
+// Removes an empty folder; 1, or 0 when it could not be removed (missing, not
+// empty, not a folder).
+int pathRemoveDir(const char* path);
 // Appends name with exactly one backslash between (none when the folder is
 // empty). The new length; -1, folder unchanged, when the result does not fit.
 int pathAppend(char* folder, int size, const char* name);

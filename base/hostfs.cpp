@@ -198,6 +198,11 @@ bool hostMakeDir(const char* path)
     return path && path[0] && _mkdir(path) == 0;
 }
 
+bool hostRemoveDir(const char* path)
+{
+    return path && path[0] && _rmdir(path) == 0;
+}
+
 bool hostCurrentDir(std::string* path)
 {
     char buffer[1024];
@@ -442,6 +447,12 @@ bool hostMakeDir(const char* path)
 {
     const std::string host = hostName(path);
     return !host.empty() && ::mkdir(host.c_str(), 0777) == 0;
+}
+
+bool hostRemoveDir(const char* path)
+{
+    const std::string host = hostName(path);
+    return !host.empty() && ::rmdir(host.c_str()) == 0;
 }
 
 bool hostCurrentDir(std::string* path)

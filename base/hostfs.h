@@ -65,6 +65,7 @@ bool hostRemove(const char* path); // a file
 // failure the target is as it was.
 bool hostReplace(const char* source, const char* target);
 bool hostMakeDir(const char* path);
+bool hostRemoveDir(const char* path); // an empty folder
 
 // The current directory as a program path ("C:\Meets"; a drive root ends with
 // its backslash).
