@@ -186,7 +186,7 @@ std::string freeName(const std::string& base, const char* suffix)
 // unless it was completed.
 class ContainerFile {
   public:
-    ContainerFile(const std::string& path) : path_(path)
+    explicit ContainerFile(const std::string& path) : path_(path)
     {
         handle_ = path.empty() ? -1 : fileOpenOrCreate(path.c_str(), kFileCreate);
     }

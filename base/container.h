@@ -107,8 +107,10 @@ int packExtractContainer(PackProgress* progress, const char* container, const ch
 bool packIsPlainFileName(const char* name);
 
 // Fuzz entry of the container reader: reads the bytes as a container, in
-// memory, with every check of packExtractContainer, expanding the entries
-// into a counting sink. Returns the number of entries; -2 for a refused
-// header; -1 for a refused or damaged entry. Must never crash, whatever the
-// input; used by the tests to replay damaged containers and by fuzzers.
+// memory, with every check of packExtractContainer (a stored folder name is
+// read over, as when the caller names a target folder), expanding the
+// entries into a counting sink. Returns the number of entries; -2 for a
+// wrong magic or version or a header cut short; -1 for a refused or damaged
+// entry. Must never crash, whatever the input; the tests replay damaged
+// containers through it and tests/fuzz/container_fuzz.cpp drives libFuzzer.
 int packFuzzInput(const uint8_t* data, size_t size);

@@ -101,6 +101,18 @@ void clearHash(PackLzwState* s)
     std::fill(std::begin(s->hash), std::end(s->hash), static_cast<int16_t>(-1));
 }
 
+// Everything but the hash slots back to the start of an entry.
+void resetCoding(PackLzwState* state)
+{
+    state->nextCode = kLzwFirstCode;
+    state->width = 9;
+    state->bitBuffer = 0;
+    state->bitCount = 0;
+    state->bytesIn = 0;
+    state->bytesOut = 0;
+    state->outCount = 0;
+}
+
 } // namespace
 
 int32_t PackMemorySource::read(uint8_t* data, int32_t n)
@@ -125,13 +137,7 @@ bool PackMemorySink::write(const uint8_t* data, int32_t n)
 void packLzwReset(PackLzwState* state)
 {
     clearHash(state);
-    state->nextCode = kLzwFirstCode;
-    state->width = 9;
-    state->bitBuffer = 0;
-    state->bitCount = 0;
-    state->bytesIn = 0;
-    state->bytesOut = 0;
-    state->outCount = 0;
+    resetCoding(state);
 }
 
 int packLzwCompress(PackLzwState* s, PackSource* source, PackSink* sink)
@@ -188,7 +194,7 @@ int packLzwCompress(PackLzwState* s, PackSource* source, PackSink* sink)
 PackLzwResult packLzwExpand(PackLzwState* s, PackSource* source, uint32_t compressed,
                             PackSink* sink, int64_t expectedSize)
 {
-    packLzwReset(s);
+    resetCoding(s); // the expander has no use for the hash slots
     BlockReader in(source, compressed);
     PackLzwResult fault = kLzwOk;
 

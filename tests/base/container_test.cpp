@@ -1,8 +1,9 @@
-// QNRV containers: the LZW coding against the worked examples and against an
-// obvious dictionary decoder, the exact bytes of a container, round trips of
-// a meet folder, pattern order, the messages and the overwrite question, and
-// damaged and hostile containers, which must be refused without writing
-// anything (replayed through the fuzz entry and through real unpacking).
+// QNRV containers: the LZW coding against the worked examples, hash
+// collisions and obvious models of both directions; the exact bytes of a
+// container, round trips of a meet folder, pattern order, the messages and
+// the overwrite question; damaged and hostile containers, which must be
+// refused without writing anything (replayed through the fuzz entry and
+// through real unpacking).
 #include "base/container.h"
 
 #include "base/files.h"
@@ -118,6 +119,48 @@ Bytes modelDecode(const Bytes& in)
     return out;
 }
 
+// The compressor as the format describes it, step by step, as (code, width)
+// pairs: one probe at ((w * 8) XOR k) AND 0x3FFF, a second 8191 further on
+// when the first holds another string, a miss taking the last probe's slot.
+std::vector<std::pair<int, int>> modelEncode(const Bytes& in)
+{
+    std::vector<std::pair<int, int>> codes;
+    if (in.empty())
+        return codes;
+    std::vector<int> hash(16384, -1), prefix(4096), suffix(4096);
+    int next = 256, width = 9;
+    auto write = [&](int code) {
+        if (next == 257 || next == 513 || next == 1025 || next == 2049)
+            width = next == 257 ? 9 : next == 513 ? 10 : next == 1025 ? 11 : 12;
+        codes.push_back({code, width});
+    };
+    int w = in[0];
+    for (size_t i = 1; i < in.size(); ++i) {
+        const int k = in[i];
+        auto holds = [&](int slot) {
+            return hash[slot] >= 0 && prefix[hash[slot]] == w && suffix[hash[slot]] == k;
+        };
+        int slot = ((w * 8) ^ k) & 0x3FFF;
+        if (!holds(slot) && hash[slot] >= 0)
+            slot = (slot + 8191) & 0x3FFF;
+        if (holds(slot)) {
+            w = hash[slot];
+            continue;
+        }
+        write(w);
+        prefix[next] = w;
+        suffix[next] = k;
+        hash[slot] = next++;
+        if (next > 4095) {
+            std::fill(hash.begin(), hash.end(), -1);
+            next = 256;
+        }
+        w = k;
+    }
+    write(w);
+    return codes;
+}
+
 Bytes randomBytes(size_t n, unsigned seed)
 {
     std::mt19937 rng(seed);
@@ -146,6 +189,14 @@ TEST(PackLzw, WorkedExamplesGiveTheirExactBytes)
     EXPECT_EQ(compress(Bytes()), Bytes());
     EXPECT_EQ(compress(bytesOf("A")), (Bytes{0x20, 0x80}));
     EXPECT_EQ(compress(bytesOf("ABABABA")), packCodes({{65, 9}, {66, 9}, {256, 9}, {258, 9}}));
+    // "AB" and "I\x02" share the slot 586: "I\x02" goes to the second probe
+    // (8777) and is found there when it comes again.
+    EXPECT_EQ(compress(bytesOf("ABI\x02I\x02")),
+              packCodes({{65, 9}, {66, 9}, {73, 9}, {2, 9}, {258, 9}}));
+    // "H\n" shares both: it takes the second probe's slot from "I\x02",
+    // which is then no longer found.
+    EXPECT_EQ(compress(bytesOf("ABI\x02H\nI\x02")),
+              packCodes({{65, 9}, {66, 9}, {73, 9}, {2, 9}, {72, 9}, {10, 9}, {73, 9}, {2, 9}}));
     // The width grows when the compressor's next code reaches 513: the 257th
     // code is the first of 10 bits. Pairs whose two-byte strings never repeat
     // give one code per byte.
@@ -181,6 +232,7 @@ TEST(PackLzw, RoundTripsAgreeWithTheDictionaryModel)
     };
     for (const Case& c : cases) {
         const Bytes packed = compress(c.data);
+        EXPECT_EQ(packed, packCodes(modelEncode(c.data))) << c.what;
         EXPECT_EQ(modelDecode(packed), c.data) << c.what;
         Bytes back;
         EXPECT_EQ(expand(packed, static_cast<int64_t>(c.data.size()), &back), kLzwOk) << c.what;
@@ -546,10 +598,14 @@ TEST_F(Container, TheOverwriteQuestionAndABrokenContainerKeepTheFolder)
     EXPECT_EQ(read("Meet\\Cup\\neu.dbf"), bytesOf("neu"));
     EXPECT_EQ(read("Meet\\Cup\\alt.dbf"), bytesOf("<missing>"));
 
-    // A target that does not exist is created, with its parents.
+    // A target that does not exist is created, with its parents; it also
+    // takes the place of a stored folder name.
     uiDoubleReset();
     EXPECT_EQ(extract("good.car", "Meet", "Neu\\Ordner"), 1);
     EXPECT_EQ(read("Meet\\Neu\\Ordner\\neu.dbf"), bytesOf("neu"));
+    write("named.car", buildContainer({{"neu.dbf", bytesOf("benannt")}}, 200, "..\\Meet"));
+    EXPECT_EQ(extract("named.car", "Meet", "Benannt"), 1);
+    EXPECT_EQ(read("Meet\\Benannt\\neu.dbf"), bytesOf("benannt"));
     EXPECT_TRUE(boxes().empty());
 }
 
@@ -636,6 +692,18 @@ TEST(PackNames, OnlyPlainNamesArePlain)
     EXPECT_FALSE(packIsPlainFileName(nullptr));
     EXPECT_TRUE(packIsPlainFileName(std::string(49, 'n').c_str()));
     EXPECT_FALSE(packIsPlainFileName(std::string(50, 'n').c_str()));
+}
+
+TEST(PackFuzz, NoMoreThan65535Entries)
+{
+    Bytes c = buildContainer({});
+    const Bytes empty = buildContainer({{"a", Bytes()}});
+    const Bytes entry(empty.begin() + 9, empty.end());
+    for (int i = 0; i < 65535; ++i)
+        c.insert(c.end(), entry.begin(), entry.end());
+    EXPECT_EQ(packFuzzInput(c.data(), c.size()), 65535);
+    c.insert(c.end(), entry.begin(), entry.end());
+    EXPECT_EQ(packFuzzInput(c.data(), c.size()), -1);
 }
 
 // Truncations at every length and random changes of a sound container never
