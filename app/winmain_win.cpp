@@ -21,6 +21,8 @@
 #include "base/uiservices.h"
 #include "controls/statusbar.h"
 #include "controls/toolkit.h"
+#include "controls/mask.h"
+#include "controls/runner.h"
 #include "resources/resource.h"
 
 #include <windows.h>
@@ -141,12 +143,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     appState.statusBar =
         reinterpret_cast<WindowHandle>(ctlCreateStatusBar(instance, window, &panes));
     statusSetText(0);
+    // Keys inside modal loops reach the active dialog first (function keys).
+    appState.msgFilterHook = reinterpret_cast<HookHandle>(
+        SetWindowsHookExA(WH_MSGFILTER, appMsgFilterHook, nullptr, GetCurrentThreadId()));
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    ctlMaskInputMode(0);
+    if (appState.msgFilterHook)
+        UnhookWindowsHookEx(reinterpret_cast<HHOOK>(appState.msgFilterHook));
     appShutdown();
     if (!testMode)
         regRestorePrintDialog();
