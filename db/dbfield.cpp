@@ -197,7 +197,8 @@ int32_t dbGoRecord(int slot, int32_t n, int orderMode, int filterMode)
         const int64_t m = static_cast<int64_t>(n) + g_recordOffset;
         if (m >= 1 && m <= dbfRecCount(t)) {
             int r = DBF_OK;
-            if (orderMode == 1) {
+            // Counting from the top matters only in the order of a tag.
+            if (orderMode == 1 && dbIndexSelected(s->index) != nullptr) {
                 r = dbfTop(t);
                 if (r == DBF_OK && m > 1)
                     r = dbfSkip(t, static_cast<int32_t>(m - 1));

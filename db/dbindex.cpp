@@ -629,3 +629,8 @@ void dbRelationFree(DbRelation* relation)
 {
     delete relation;
 }
+
+bool dbRelationUses(const DbRelation* relation, const DbfTable* table)
+{
+    return relation != nullptr && (relation->table == table || relation->slave == table);
+}

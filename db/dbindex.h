@@ -78,3 +78,5 @@ int32_t dbRelationTop(DbRelation* relation);
 int32_t dbRelationSkip(DbRelation* relation);
 // Frees the relation. Null is ignored.
 void dbRelationFree(DbRelation* relation);
+// Whether the relation reads table (as its master or its slave).
+bool dbRelationUses(const DbRelation* relation, const DbfTable* table);

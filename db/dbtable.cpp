@@ -41,10 +41,12 @@ class EngineErrorBox : public DbfErrorSink {
 struct TableLayer {
     TableSlot slots[kDbSlotCount] = {};
     DbfContext* ctx = nullptr;
+    DbfVfs* vfs = nullptr; // null: the real files
     std::string folder;
     int timeTextMode = 0;
     int rememberedSlot = -1;
     int rememberedCode = 0;
+    bool rememberedHasKey = false;
     std::string rememberedKey;
 };
 
@@ -201,7 +203,7 @@ int dbInit(int, ModuleHandle, const char* meetFolder)
     for (TableSlot& s : l.slots)
         s = TableSlot{};
     dbSetDataFolder(meetFolder);
-    l.ctx = dbfContextCreate(&dbfHostVfs());
+    l.ctx = dbfContextCreate(l.vfs ? l.vfs : &dbfHostVfs());
     DbfSettings& settings = dbfSettings(l.ctx);
     settings.autoOpen = false;
     settings.safety = false;
@@ -227,6 +229,11 @@ int dbShutdown(int)
 DbfContext* dbEngine()
 {
     return layer().ctx;
+}
+
+void dbSetFileSystem(DbfVfs* vfs)
+{
+    layer().vfs = vfs;
 }
 
 void dbSetDataFolder(const char* folder)
@@ -331,8 +338,12 @@ int dbCloseTable(int slot)
     if (--s->refCount >= 1)
         return 0;
     dbfFlush(s->data);
-    dbRelationFree(s->query);
-    s->query = nullptr;
+    // A relation of another slot that reads this table goes with it.
+    for (TableSlot& other : layer().slots)
+        if (dbRelationUses(other.query, s->data)) {
+            dbRelationFree(other.query);
+            other.query = nullptr;
+        }
     dbIndexClose(s->index);
     s->index = nullptr;
     dbfClose(s->data);
@@ -412,6 +423,7 @@ int dbRememberSlot(int slot, int code, const char* key)
     const bool holds = dbSlotTableCode(slot) == code && code != 0;
     l.rememberedSlot = holds ? slot : -1;
     l.rememberedCode = code;
+    l.rememberedHasKey = key != nullptr;
     l.rememberedKey = key ? std::string(key).substr(0, 11) : std::string();
     return holds ? 0 : DB_ERR_SLOT;
 }
@@ -422,7 +434,7 @@ int dbReopenRemembered()
     if (l.rememberedSlot >= 0)
         return dbSlotTableCode(l.rememberedSlot) == l.rememberedCode ? l.rememberedSlot : -1;
     const int slot = dbOpenTable(l.rememberedCode, DB_OPEN_ONLY, 0,
-                                 l.rememberedKey.empty() ? nullptr : l.rememberedKey.c_str());
+                                 l.rememberedHasKey ? l.rememberedKey.c_str() : nullptr);
     if (slot < 0)
         return -1;
     if (dbSlotTableCode(slot) != l.rememberedCode) {

@@ -136,6 +136,10 @@ int dbInit(int ignored, ModuleHandle module, const char* meetFolder);
 int dbShutdown(int ignored);
 // The engine context between dbInit and dbShutdown (null outside).
 DbfContext* dbEngine();
+// The file system under the context of the next dbInit: null (the default)
+// for the real files through base/hostpath.h; tests give an in-memory or a
+// fault-injecting one (db/dbf/dbfmemvfs.h, dbffaultvfs.h).
+void dbSetFileSystem(DbfVfs* vfs);
 
 // Sets the meet folder: a null or empty folder leaves it empty (tables in
 // the current directory); otherwise it is copied with a closing backslash.

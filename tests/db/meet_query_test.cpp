@@ -220,8 +220,12 @@ TEST_F(MeetQuery, RelationQueryPositionsTheSlave)
     EXPECT_EQ(boxes().size(), 2u);
     EXPECT_EQ(dbSetRelationQuery(scorings, "", "", 9, "WerAK", "IdxAkId"), 0);
     EXPECT_EQ(dbTableSlots()[scorings].query, nullptr);
-    dbCloseTable(scorings);
+    // Closing the slave ends the relation that reads it.
+    ASSERT_EQ(dbSetRelationQuery(scorings, "", "", groups, "WerAK", "IdxAkId"), 1);
     dbCloseTable(groups);
+    EXPECT_EQ(dbTableSlots()[scorings].query, nullptr);
+    EXPECT_EQ(dbQueryNext(scorings), 0);
+    dbCloseTable(scorings);
 }
 
 } // namespace
