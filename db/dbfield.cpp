@@ -167,6 +167,54 @@ void assignText(DbfField* f, const char* text)
         dbfAssign(f, oem);
 }
 
+// Positions the slot on record n for a read (order mode 1) and hands the
+// field to read when it is within the layout: the record number, -20
+// without record n, -2 for a bad slot.
+template <class Read> int32_t readField(int slot, int32_t n, int field, Read read)
+{
+    if (dbSlotInUse(slot) == nullptr)
+        return DB_ERR_SLOT;
+    const int32_t reached = dbGoRecord(slot, n, 1, 0);
+    if (reached <= 0)
+        return DB_ERR_RECORD;
+    if (DbfField* f = fieldOf(dbSlotInUse(slot), field))
+        read(f);
+    return reached;
+}
+
+// readField on a slot that holds code, or on the table opened for the call
+// (mode 514) for a negative slot, which has no record 0 or below.
+template <class Read> int32_t readFieldOf(int slot, int code, int32_t n, int field, Read read)
+{
+    if (slot < 0 && n <= 0)
+        return DB_ERR_RECORD;
+    ResolvedSlot r(slot, code, DB_OPEN_ONLY);
+    return r.ok() ? readField(r.slot(), n, field, read) : DB_ERR_SLOT;
+}
+
+// Positions the slot on physical record n for a write (appending records as
+// needed) and hands the field to write when it is within the layout: the
+// record number, 0 for a bad slot or a record that could not be reached.
+template <class Write> int32_t writeField(int slot, int32_t n, int field, Write write)
+{
+    if (dbSlotInUse(slot) == nullptr)
+        return 0;
+    const int32_t reached = dbGoOrAppend(slot, n);
+    if (reached > 0)
+        if (DbfField* f = fieldOf(dbSlotInUse(slot), field))
+            write(f);
+    return reached;
+}
+
+// For a date field, whether text is a date it may take (into date); other
+// fields and bad slots accept anything here.
+bool dateAccepted(int slot, int field, const char* text, bool storedForm, char date[9])
+{
+    const TableSlot* s = dbSlotInUse(slot);
+    DbfField* f = s ? fieldOf(s, field) : nullptr;
+    return f == nullptr || dbfFieldType(f) != 'D' || storedDate(text, storedForm, date);
+}
+
 } // namespace
 
 // --- positioning -------------------------------------------------------------
@@ -262,33 +310,17 @@ int32_t dbReadField(int slot, int code, int32_t n, int field, char* text, int si
     if (number)
         *number = 0;
     copyOut("", text, size);
-    if (slot < 0 && n <= 0)
-        return DB_ERR_RECORD;
-    ResolvedSlot r(slot, code, DB_OPEN_ONLY);
-    if (!r.ok())
-        return DB_ERR_SLOT;
-    const int32_t reached = dbGoRecord(r.slot(), n, 1, 0);
-    if (reached <= 0)
-        return DB_ERR_RECORD;
-    if (DbfField* f = fieldOf(dbSlotInUse(r.slot()), field))
-        readInto(f, text, size, number);
-    return reached;
+    return readFieldOf(slot, code, n, field, [&](DbfField* f) { readInto(f, text, size, number); });
 }
 
 int32_t dbReadNumber(int slot, int32_t n, int field, int32_t* value)
 {
     if (value)
         *value = 0;
-    TableSlot* s = dbSlotInUse(slot);
-    if (s == nullptr)
-        return DB_ERR_SLOT;
-    const int32_t reached = dbGoRecord(slot, n, 1, 0);
-    if (reached <= 0)
-        return DB_ERR_RECORD;
-    DbfField* f = fieldOf(s, field);
-    if (f != nullptr && isInteger(f) && value)
-        *value = dbfFieldLong(f);
-    return reached;
+    return readField(slot, n, field, [&](DbfField* f) {
+        if (isInteger(f) && value)
+            *value = dbfFieldLong(f);
+    });
 }
 
 int32_t dbGetNumber(int slot, int32_t n, int field)
@@ -301,19 +333,12 @@ int32_t dbGetNumber(int slot, int32_t n, int field)
 int32_t dbReadText(int slot, int32_t n, int field, char* text, int size)
 {
     copyOut("", text, size);
-    TableSlot* s = dbSlotInUse(slot);
-    if (s == nullptr)
-        return DB_ERR_SLOT;
-    const int32_t reached = dbGoRecord(slot, n, 1, 0);
-    if (reached <= 0)
-        return DB_ERR_RECORD;
-    if (DbfField* f = fieldOf(s, field)) {
+    return readField(slot, n, field, [&](DbfField* f) {
         if (dbfFieldType(f) == 'D')
             dbDateToText(f, text, size, 0);
         else
             dbFieldToText(f, text, size, 0);
-    }
-    return reached;
+    });
 }
 
 void dbSetNumbersAsText(int flag)
@@ -327,26 +352,18 @@ int32_t dbReadMemo(int slot, int code, int32_t n, int field, char** text, int32_
 {
     *text = nullptr;
     *length = 0;
-    if (slot < 0 && n <= 0)
-        return DB_ERR_RECORD;
-    ResolvedSlot r(slot, code, DB_OPEN_ONLY);
-    if (!r.ok())
-        return DB_ERR_SLOT;
-    const int32_t reached = dbGoRecord(r.slot(), n, 1, 0);
-    if (reached <= 0)
-        return DB_ERR_RECORD;
-    DbfField* f = fieldOf(dbSlotInUse(r.slot()), field);
-    if (f != nullptr && dbfFieldType(f) == 'M') {
+    return readFieldOf(slot, code, n, field, [&](DbfField* f) {
+        if (dbfFieldType(f) != 'M')
+            return;
         const std::string_view memo = dbfMemoStr(f);
         char* copy = static_cast<char*>(std::malloc(memo.size() + 1));
-        if (copy != nullptr) {
-            std::memcpy(copy, memo.data(), memo.size());
-            copy[memo.size()] = 0;
-            *text = copy;
-            *length = static_cast<int32_t>(memo.size());
-        }
-    }
-    return reached;
+        if (copy == nullptr)
+            return;
+        std::memcpy(copy, memo.data(), memo.size());
+        copy[memo.size()] = 0;
+        *text = copy;
+        *length = static_cast<int32_t>(memo.size());
+    });
 }
 
 char* dbReadMemoText(int slot, int code, int32_t n, int field)
@@ -383,12 +400,11 @@ int32_t dbWriteMemo(int slot, int code, int32_t n, int field, const char* text)
     ResolvedSlot r(slot, code, DB_OPEN_CREATE);
     if (!r.ok())
         return DB_ERR_SLOT;
-    if (dbGoOrAppend(r.slot(), n) <= 0)
-        return DB_ERR_RECORD;
-    DbfField* f = fieldOf(dbSlotInUse(r.slot()), field);
-    if (f != nullptr && dbfFieldType(f) == 'M')
-        dbfMemoAssign(f, toOem(text));
-    return 0;
+    const int32_t reached = writeField(r.slot(), n, field, [&](DbfField* f) {
+        if (dbfFieldType(f) == 'M')
+            dbfMemoAssign(f, toOem(text));
+    });
+    return reached > 0 ? 0 : DB_ERR_RECORD;
 }
 
 // --- writing ---------------------------------------------------------------------
@@ -398,53 +414,40 @@ int32_t dbWriteFieldText(int slot, int code, int32_t n, int field, const char* t
     ResolvedSlot r(slot, code, DB_OPEN_CREATE);
     if (!r.ok())
         return DB_ERR_SLOT;
-    DbfField* f = fieldOf(dbSlotInUse(r.slot()), field);
     char date[9];
-    if (f != nullptr && dbfFieldType(f) == 'D' && !storedDate(text, false, date))
+    if (!dateAccepted(r.slot(), field, text, false, date))
         return 0;
-    const int32_t reached = dbGoOrAppend(r.slot(), n);
-    if (reached <= 0 || f == nullptr)
-        return reached;
-    if (dbfFieldType(f) == 'D')
-        dbfAssign(f, date);
-    else if (isInteger(f))
-        dbfAssignLong(f, number);
-    else if (isNumeric(f))
-        dbfAssignDouble(f, numTextToDouble(text ? text : ""));
-    else
-        assignText(f, text);
-    return reached;
+    return writeField(r.slot(), n, field, [&](DbfField* f) {
+        if (dbfFieldType(f) == 'D')
+            dbfAssign(f, date);
+        else if (isInteger(f))
+            dbfAssignLong(f, number);
+        else if (isNumeric(f))
+            dbfAssignDouble(f, numTextToDouble(text ? text : ""));
+        else
+            assignText(f, text);
+    });
 }
 
 int32_t dbWriteNumber(int slot, int32_t n, int field, int32_t value)
 {
-    TableSlot* s = dbSlotInUse(slot);
-    if (s == nullptr)
-        return 0;
-    const int32_t reached = dbGoOrAppend(slot, n);
-    DbfField* f = fieldOf(s, field);
-    if (reached > 0 && f != nullptr && isInteger(f))
-        dbfAssignLong(f, value);
-    return reached;
+    return writeField(slot, n, field, [&](DbfField* f) {
+        if (isInteger(f))
+            dbfAssignLong(f, value);
+    });
 }
 
 int32_t dbWriteText(int slot, int32_t n, int field, const char* text)
 {
-    TableSlot* s = dbSlotInUse(slot);
-    if (s == nullptr)
-        return 0;
-    DbfField* f = fieldOf(s, field);
     char date[9];
-    if (f != nullptr && dbfFieldType(f) == 'D' && !storedDate(text, true, date))
+    if (!dateAccepted(slot, field, text, true, date))
         return 0;
-    const int32_t reached = dbGoOrAppend(slot, n);
-    if (reached <= 0 || f == nullptr)
-        return reached;
-    if (dbfFieldType(f) == 'D')
-        dbfAssign(f, date);
-    else
-        assignText(f, text);
-    return reached;
+    return writeField(slot, n, field, [&](DbfField* f) {
+        if (dbfFieldType(f) == 'D')
+            dbfAssign(f, date);
+        else
+            assignText(f, text);
+    });
 }
 
 // --- conversions -------------------------------------------------------------------
@@ -516,18 +519,26 @@ int32_t dbCountFiltered(int slot)
 
 // --- queries -------------------------------------------------------------------------
 
+namespace {
+
+// Makes relation (null: refused) the slot's query and moves to its first
+// record: its number, 0 when none.
+int32_t startQuery(TableSlot* s, DbRelation* relation)
+{
+    s->query = relation;
+    s->currentRecord = relation ? dbRelationTop(relation) : 0;
+    return s->currentRecord;
+}
+
+} // namespace
+
 int32_t dbSetQuery(int slot, const char* filter, const char* sort)
 {
     TableSlot* s = dbSlotInUse(slot);
     if (s == nullptr)
         return 0;
     dbDropQuery(slot);
-    const std::string oemFilter = toOem(filter);
-    s->query = dbRelationOpen(s->data, oemFilter.c_str(), sort);
-    if (s->query == nullptr)
-        return 0;
-    s->currentRecord = dbRelationTop(s->query);
-    return s->currentRecord;
+    return startQuery(s, dbRelationOpen(s->data, toOem(filter).c_str(), sort));
 }
 
 int32_t dbSetRelationQuery(int masterSlot, const char* filter, const char* sort, int slaveSlot,
@@ -538,13 +549,8 @@ int32_t dbSetRelationQuery(int masterSlot, const char* filter, const char* sort,
     if (master == nullptr || slave == nullptr)
         return 0;
     dbDropQuery(masterSlot);
-    const std::string oemFilter = toOem(filter);
-    master->query = dbRelationOpenSlave(master->data, oemFilter.c_str(), sort, slave->data,
-                                        slave->index, masterKey, slaveTag);
-    if (master->query == nullptr)
-        return 0;
-    master->currentRecord = dbRelationTop(master->query);
-    return master->currentRecord;
+    return startQuery(master, dbRelationOpenSlave(master->data, toOem(filter).c_str(), sort,
+                                                  slave->data, slave->index, masterKey, slaveTag));
 }
 
 int32_t dbQueryNext(int slot)
@@ -615,14 +621,19 @@ int packAndTop(TableSlot* s)
     return packed ? 0 : DB_ERR_RECORD;
 }
 
-// The integer field of dbDeleteWhere and dbClearWhere; null when the slot,
-// the table or the field does not qualify.
-DbfField* integerFieldOf(TableSlot* s, int field)
+// The slot and integer field of dbDeleteWhere and dbClearWhere: 1 to go on;
+// 0 for a negative slot, field or value (nothing to do); -2 when the slot,
+// the table (empty) or the field (not an N field without decimals) does not
+// qualify.
+int whereField(int slot, int field, int32_t value, TableSlot** s, DbfField** f)
 {
-    if (s == nullptr || dbfRecCount(s->data) == 0)
-        return nullptr;
-    DbfField* f = fieldOf(s, field);
-    return f != nullptr && isInteger(f) ? f : nullptr;
+    if (slot < 0 || field < 0 || value < 0)
+        return 0;
+    *s = dbSlotInUse(slot);
+    if (*s == nullptr || dbfRecCount((*s)->data) == 0)
+        return DB_ERR_SLOT;
+    *f = fieldOf(*s, field);
+    return *f != nullptr && isInteger(*f) ? 1 : DB_ERR_SLOT;
 }
 
 } // namespace
@@ -647,12 +658,10 @@ int dbDeleteRecordRange(int slot, int32_t first, int32_t last, int pack)
 
 int dbDeleteWhere(int slot, int field, int32_t value)
 {
-    if (slot < 0 || field < 0 || value < 0)
-        return 0;
-    TableSlot* s = dbSlotInUse(slot);
-    DbfField* f = integerFieldOf(s, field);
-    if (f == nullptr)
-        return DB_ERR_SLOT;
+    TableSlot* s = nullptr;
+    DbfField* f = nullptr;
+    if (const int r = whereField(slot, field, value, &s, &f); r != 1)
+        return r;
     for (int32_t r = dbfRecCount(s->data); r >= 1; --r)
         if (dbfGo(s->data, r) == DBF_OK && dbfFieldLong(f) == value)
             dbfDelete(s->data);
@@ -661,12 +670,10 @@ int dbDeleteWhere(int slot, int field, int32_t value)
 
 int dbClearWhere(int slot, int field, int32_t value)
 {
-    if (slot < 0 || field < 0 || value < 0)
-        return 0;
-    TableSlot* s = dbSlotInUse(slot);
-    DbfField* f = integerFieldOf(s, field);
-    if (f == nullptr)
-        return DB_ERR_SLOT;
+    TableSlot* s = nullptr;
+    DbfField* f = nullptr;
+    if (const int r = whereField(slot, field, value, &s, &f); r != 1)
+        return r;
     const int32_t count = dbfRecCount(s->data);
     for (int32_t r = 1; r <= count; ++r)
         if (dbfGo(s->data, r) == DBF_OK && dbfFieldLong(f) == value)

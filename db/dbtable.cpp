@@ -222,7 +222,10 @@ int dbShutdown(int)
         releaseSlot(s);
     dbfContextDestroy(l.ctx);
     l.ctx = nullptr;
-    fileDeleteMatching("*.mdx", l.folder.empty() ? nullptr : l.folder.c_str());
+    // Without a meet folder the current directory is no meet's: its index
+    // files may belong to other programs.
+    if (!l.folder.empty())
+        fileDeleteMatching("*.mdx", l.folder.c_str());
     return 1;
 }
 

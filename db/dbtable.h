@@ -131,8 +131,8 @@ extern const TableCatalogueEntry TableCatalogue[kTableCatalogueSize];
 // "CODEBASE FEHLER" box. An earlier context is shut down first. Returns 1.
 int dbInit(int ignored, ModuleHandle module, const char* meetFolder);
 // Ends the table layer: flushes and closes every table, frees the engine
-// context and the slots, then deletes every "*.mdx" file of the meet folder.
-// Returns 1.
+// context and the slots, then deletes every "*.mdx" file of the meet folder
+// (none without a meet folder). Returns 1.
 int dbShutdown(int ignored);
 // The engine context between dbInit and dbShutdown (null outside).
 DbfContext* dbEngine();
