@@ -15,6 +15,7 @@
 // when complete.
 #include "db/dbindex.h"
 
+#include "base/codepage.h"
 #include "db/dbf/dbfint.h"
 
 #include <algorithm>
@@ -486,10 +487,13 @@ Key sortKeyOf(DbfField* f)
     return k;
 }
 
+// Reports an expression the stand-in cannot evaluate (its texts are OEM).
 bool refuse(DbfTable* table, const char* what, const char* expression)
 {
+    std::string text = expression;
+    cpOemToAnsi(text.data(), text.size());
     dbfFail(dbfTableContext(table), DBF_ERR_ARGUMENT, dbfFileName(table), 0,
-            std::string(what) + " nicht auswertbar: " + expression);
+            std::string(what) + " nicht auswertbar: " + text);
     return false;
 }
 
