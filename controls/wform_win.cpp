@@ -21,7 +21,7 @@ constexpr COLORREF kFocusColour = RGB(0x00, 0xFF, 0xFF); // COLORREF 0xFFFF00
 constexpr int kCommandSelEndOk = 9;                      // CBN_SELENDOK
 
 // One cell definition with what the grid computes for it.
-struct Cell : WFormCellSpec {
+struct WFormCell : WFormCellSpec {
     int col = -1; // resolved 0-based column, -1 outside the layout
     uint32_t cellStyle = 0;
     std::string defaultText;
@@ -30,7 +30,7 @@ struct Cell : WFormCellSpec {
 };
 
 // What a row window holds.
-struct Row {
+struct WFormRowData {
     int state = 0;
     int marked = 0;
     int32_t value = 0;
@@ -39,7 +39,7 @@ struct Row {
     std::vector<int32_t> values;
 };
 
-struct WForm {
+struct WFormState {
     HINSTANCE instance = nullptr;
     HWND parent = nullptr;
     HWND grid = nullptr;
@@ -49,7 +49,7 @@ struct WForm {
     int curCell = -1;
     WFormLayoutSpec spec;
     std::vector<int> colLeft, colWidth;
-    std::vector<Cell> cells;
+    std::vector<WFormCell> cells;
     HBRUSH focusBrush = nullptr;
     HFONT fonts[3] = {}; // text, second, fixed
     bool owned[3] = {};
@@ -71,28 +71,29 @@ struct WForm {
 
 int g_sizeNesting = 0;
 
-WForm* formOf(HWND grid)
+WFormState* formOf(HWND grid)
 {
-    return reinterpret_cast<WForm*>(GetWindowLongPtrA(grid, 0));
+    return reinterpret_cast<WFormState*>(GetWindowLongPtrA(grid, 0));
 }
 
 // Row windows keep the grid's state in word 0 and their row in word 1.
-WForm* formOfRow(HWND row)
+WFormState* formOfRow(HWND row)
 {
-    return reinterpret_cast<WForm*>(GetWindowLongPtrA(row, 0));
+    return reinterpret_cast<WFormState*>(GetWindowLongPtrA(row, 0));
 }
 
-Row* rowOf(HWND row)
+WFormRowData* rowOf(HWND row)
 {
-    return row ? reinterpret_cast<Row*>(GetWindowLongPtrA(row, sizeof(LONG_PTR))) : nullptr;
+    return row ? reinterpret_cast<WFormRowData*>(GetWindowLongPtrA(row, sizeof(LONG_PTR)))
+               : nullptr;
 }
 
-HWND rowWindow(WForm* f, int n)
+HWND rowWindow(WFormState* f, int n)
 {
     return n >= 1 && n <= static_cast<int>(f->rows.size()) ? f->rows[n - 1] : nullptr;
 }
 
-int cellIndex(WForm* f, int id)
+int cellIndex(WFormState* f, int id)
 {
     for (size_t i = 0; i < f->cells.size(); ++i)
         if (f->cells[i].id == id)
@@ -100,17 +101,17 @@ int cellIndex(WForm* f, int id)
     return -1;
 }
 
-std::vector<uint32_t> cellStyles(WForm* f)
+std::vector<uint32_t> cellStyles(WFormState* f)
 {
     std::vector<uint32_t> s;
-    for (const Cell& c : f->cells)
+    for (const WFormCell& c : f->cells)
         s.push_back(c.cellStyle);
     return s;
 }
 
-int firstTabCell(WForm* f)
+int firstTabCell(WFormState* f)
 {
-    return ctlWFormFindCell(cellStyles(f), WFS_TABSTOP, -1, 1);
+    return ctlWFormNextCell(cellStyles(f), WFS_TABSTOP, -1, 1);
 }
 
 std::string windowTextOf(HWND window)
@@ -120,7 +121,7 @@ std::string windowTextOf(HWND window)
     return std::string(buffer, static_cast<size_t>(std::max(0, n)));
 }
 
-void resetRow(WForm* f, Row* r)
+void resetRow(WFormState* f, WFormRowData* r)
 {
     r->state = 0;
     r->value = 0;
@@ -130,7 +131,7 @@ void resetRow(WForm* f, Row* r)
         r->texts[i] = f->cells[i].kind == WFK_MASK ? f->cells[i].defaultText : f->cells[i].text;
 }
 
-RECT headerRect(WForm* f, HWND row)
+RECT headerRect(WFormState* f, HWND row)
 {
     RECT r;
     GetClientRect(row, &r);
@@ -138,7 +139,7 @@ RECT headerRect(WForm* f, HWND row)
     return r;
 }
 
-void repaintHeader(WForm* f, HWND row)
+void repaintHeader(WFormState* f, HWND row)
 {
     if (row && f->spec.headerWidth > 0) {
         RECT r = headerRect(f, row);
@@ -146,7 +147,7 @@ void repaintHeader(WForm* f, HWND row)
     }
 }
 
-void repaintCell(WForm* f, HWND row, int cell)
+void repaintCell(WFormState* f, HWND row, int cell)
 {
     if (row && cell >= 0) {
         RECT r = f->cells[cell].rect;
@@ -158,26 +159,26 @@ void repaintCell(WForm* f, HWND row, int cell)
 
 // --- Notifications ------------------------------------------------------------
 
-int endEdit(WForm* f);
-int resumeEdit(WForm* f);
+int ctlWFormEndEdit(WFormState* f);
+int ctlWFormResumeEdit(WFormState* f);
 
-LRESULT notify(WForm* f, int code, bool send)
+LRESULT ctlWFormNotify(WFormState* f, int code, bool send)
 {
     WPARAM wp = MAKEWPARAM(f->id & 0xFFFF, code);
     if (!send)
         return PostMessageA(f->parent, WM_COMMAND, wp, reinterpret_cast<LPARAM>(f->grid));
-    int edited = endEdit(f);
+    int edited = ctlWFormEndEdit(f);
     ++f->inNotify;
     LRESULT answer = SendMessageA(f->parent, WM_COMMAND, wp, reinterpret_cast<LPARAM>(f->grid));
     --f->inNotify;
     if (edited)
-        resumeEdit(f);
+        ctlWFormResumeEdit(f);
     return answer;
 }
 
 // --- Marks ----------------------------------------------------------------------
 
-void invertMark(WForm* f, HWND row)
+void ctlWFormInvertMark(WFormState* f, HWND row)
 {
     if (f->spec.headerWidth <= 0 || !IsWindowVisible(row))
         return;
@@ -187,23 +188,23 @@ void invertMark(WForm* f, HWND row)
     ReleaseDC(row, dc);
 }
 
-void setMark(WForm* f, HWND row, int flag)
+void setMark(WFormState* f, HWND row, int flag)
 {
-    Row* r = rowOf(row);
+    WFormRowData* r = rowOf(row);
     if (r && r->marked != flag) {
         r->marked = flag;
-        invertMark(f, row);
+        ctlWFormInvertMark(f, row);
     }
 }
 
-void unmarkAll(WForm* f)
+void unmarkAll(WFormState* f)
 {
     for (HWND row : f->rows)
         setMark(f, row, 0);
 }
 
 // First and last marked row window; -1 both when none.
-void markRange(WForm* f, int* first, int* last)
+void ctlWFormMarkRange(WFormState* f, int* first, int* last)
 {
     *first = *last = -1;
     for (size_t i = 0; i < f->rows.size(); ++i)
@@ -215,16 +216,16 @@ void markRange(WForm* f, int* first, int* last)
 }
 
 // Marks row window n and closes the range between the first and last mark.
-void markRow(WForm* f, int n)
+void ctlWFormMarkRow(WFormState* f, int n)
 {
     setMark(f, rowWindow(f, n), 1);
     int first, last;
-    markRange(f, &first, &last);
+    ctlWFormMarkRange(f, &first, &last);
     for (int i = first; i >= 1 && i <= last; ++i)
         setMark(f, rowWindow(f, i), 1);
 }
 
-void markMenu(WForm* f, POINT screen)
+void ctlWFormMarkMenu(WFormState* f, POINT screen)
 {
     HMENU menu = CreatePopupMenu();
     AppendMenuA(menu, MF_STRING, kWFormDeleteCommand, "Daten löschen");
@@ -232,7 +233,7 @@ void markMenu(WForm* f, POINT screen)
     AppendMenuA(menu, MF_STRING, 0, "Abbruch");
     TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, f->grid, nullptr);
     DestroyMenu(menu);
-    markRange(f, &f->markFirst, &f->markLast);
+    ctlWFormMarkRange(f, &f->markFirst, &f->markLast);
     unmarkAll(f);
 }
 
@@ -256,22 +257,41 @@ std::string firstColumn(HWND control, int32_t data)
     return text.substr(0, text.find('\t'));
 }
 
-void markEdited(WForm* f)
+void markEdited(WFormState* f)
 {
     HWND row = rowWindow(f, f->curRowWnd);
-    if (Row* r = rowOf(row)) {
+    if (WFormRowData* r = rowOf(row)) {
         r->state = 2;
         repaintHeader(f, row);
     }
 }
 
+// Takes the selection of the editing drop-down list into the current cell:
+// its data as the value, its first column as the text; with mark set a
+// change marks the row edited. Whether the value changed.
+bool ctlWFormCommitDropDown(WFormState* f, bool mark)
+{
+    if (!f->editing || f->curCell < 0)
+        return false;
+    WFormCell& c = f->cells[f->curCell];
+    WFormRowData* r = rowOf(rowWindow(f, f->curRowWnd));
+    int32_t v = static_cast<int32_t>(SendMessageA(c.control, XBM_GETSELDATA, 0, 0));
+    if (r == nullptr || v == r->values[f->curCell])
+        return false;
+    r->values[f->curCell] = v;
+    r->texts[f->curCell] = firstColumn(c.control, v);
+    if (mark)
+        markEdited(f);
+    return true;
+}
+
 // Takes the editing control's content into the current row; whether it
 // changed.
-bool commitEdit(WForm* f)
+bool commitEdit(WFormState* f)
 {
-    Cell& c = f->cells[f->curCell];
+    WFormCell& c = f->cells[f->curCell];
     HWND row = rowWindow(f, f->curRowWnd);
-    Row* r = rowOf(row);
+    WFormRowData* r = rowOf(row);
     if (r == nullptr)
         return false;
     bool changed = false;
@@ -282,15 +302,7 @@ bool commitEdit(WForm* f)
         r->values[f->curCell] = v;
         break;
     }
-    case WFK_DROPDOWN: {
-        int32_t v = static_cast<int32_t>(SendMessageA(c.control, XBM_GETSELDATA, 0, 0));
-        if (v != r->values[f->curCell]) {
-            changed = true;
-            r->values[f->curCell] = v;
-            r->texts[f->curCell] = firstColumn(c.control, v);
-        }
-        break;
-    }
+    case WFK_DROPDOWN: changed = ctlWFormCommitDropDown(f, false); break;
     default: {
         std::string text = windowTextOf(c.control);
         changed = text != r->texts[f->curCell];
@@ -307,9 +319,9 @@ bool commitEdit(WForm* f)
 }
 
 // Scrolls horizontally so that a cell or a scroll code shows; 1 scrolled.
-int hScroll(WForm* f, int code, int cell);
+int ctlWFormHScroll(WFormState* f, int code, int cell);
 
-int setCurrentCell(WForm* f, int rowWnd, int cell, LPARAM click)
+int ctlWFormSetCurrentCell(WFormState* f, int rowWnd, int cell, LPARAM click)
 {
     if (rowWnd == f->curRowWnd && cell == f->curCell && f->editing) {
         if (click) {
@@ -337,7 +349,7 @@ int setCurrentCell(WForm* f, int rowWnd, int cell, LPARAM click)
         int old = f->curRowWnd;
         f->curRowWnd = rowWnd;
         if (f->redraw && f->spec.headerWidth > 1) {
-            for (Cell& c : f->cells)
+            for (WFormCell& c : f->cells)
                 if (c.control)
                     SetParent(c.control, rowWindow(f, rowWnd));
             repaintHeader(f, rowWindow(f, rowWnd));
@@ -347,19 +359,19 @@ int setCurrentCell(WForm* f, int rowWnd, int cell, LPARAM click)
     if (cell >= 0 && cell < static_cast<int>(f->cells.size()) && cell != f->curCell &&
         (f->cells[cell].kind == WFK_STATIC || !(f->cells[cell].cellStyle & WFS_TABSTOP))) {
         std::vector<uint32_t> styles = cellStyles(f);
-        int found = ctlWFormFindCell(styles, WFS_TABSTOP, cell, 1);
+        int found = ctlWFormNextCell(styles, WFS_TABSTOP, cell, 1);
         if (found < 0)
-            found = ctlWFormFindCell(styles, WFS_TABSTOP, cell, -1);
+            found = ctlWFormNextCell(styles, WFS_TABSTOP, cell, -1);
         cell = found >= 0 ? found : f->curCell;
         click = 0;
     }
     HWND row = rowWindow(f, f->curRowWnd);
     if (cell >= 0 && cell < static_cast<int>(f->cells.size()) && row && f->cells[cell].control &&
         f->cells[cell].col >= 0) {
-        Cell& c = f->cells[cell];
-        Row* r = rowOf(row);
+        WFormCell& c = f->cells[cell];
+        WFormRowData* r = rowOf(row);
         f->curCell = cell;
-        hScroll(f, -1, cell);
+        ctlWFormHScroll(f, -1, cell);
         f->editing = c.control;
         SetParent(c.control, row);
         SetWindowPos(c.control, HWND_TOP, c.rect.left, c.rect.top, c.rect.right - c.rect.left + 1,
@@ -377,40 +389,40 @@ int setCurrentCell(WForm* f, int rowWnd, int cell, LPARAM click)
         else
             SendMessageA(f->parent, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c.control), TRUE);
     }
-    for (Cell& c : f->cells)
+    for (WFormCell& c : f->cells)
         if (c.control && c.control != f->editing && IsWindowVisible(c.control))
             ShowWindow(c.control, SW_HIDE);
     --f->inMove;
     return 1;
 }
 
-int endEdit(WForm* f)
+int ctlWFormEndEdit(WFormState* f)
 {
     if (!f->editing)
         return 0;
-    setCurrentCell(f, -1, -1, 0);
+    ctlWFormSetCurrentCell(f, -1, -1, 0);
     return 1;
 }
 
-int resumeEdit(WForm* f)
+int ctlWFormResumeEdit(WFormState* f)
 {
     if (f->editing)
         return 0;
-    setCurrentCell(f, f->curRowWnd, f->curCell, 0);
+    ctlWFormSetCurrentCell(f, f->curRowWnd, f->curCell, 0);
     return f->editing ? 1 : 0;
 }
 
 // --- Rows and scrolling ---------------------------------------------------------
 
-WFormRows rowsOf(WForm* f)
+WFormRows rowsOf(WFormState* f)
 {
     return WFormRows{f->count, f->pageRows, f->top, f->current};
 }
 
-void swapRows(WForm* f, int a, int b)
+void swapRows(WFormState* f, int a, int b)
 {
-    Row* ra = rowOf(rowWindow(f, a));
-    Row* rb = rowOf(rowWindow(f, b));
+    WFormRowData* ra = rowOf(rowWindow(f, a));
+    WFormRowData* rb = rowOf(rowWindow(f, b));
     if (!ra || !rb)
         return;
     std::swap(ra->texts, rb->texts);
@@ -420,13 +432,13 @@ void swapRows(WForm* f, int a, int b)
     InvalidateRect(rowWindow(f, b), nullptr, FALSE);
 }
 
-int scrollTo(WForm* f, int top, int current)
+int ctlWFormScrollTo(WFormState* f, int top, int current)
 {
     if (!ctlWFormScrollAllowed(rowsOf(f), top, current))
         return 0;
-    int edited = endEdit(f);
+    int edited = ctlWFormEndEdit(f);
     if (current != f->current && !f->inNotify)
-        notify(f, WFN_ROWLEAVE, true);
+        ctlWFormNotify(f, WFN_ROWLEAVE, true);
     int shift = f->top - top;
     f->top = top;
     f->current = current;
@@ -437,7 +449,7 @@ int scrollTo(WForm* f, int top, int current)
     int now = current - top + 1;
     if (now != old && rowWindow(f, now)) {
         f->curRowWnd = now;
-        for (Cell& c : f->cells)
+        for (WFormCell& c : f->cells)
             if (c.control)
                 SetParent(c.control, rowWindow(f, now));
         repaintHeader(f, rowWindow(f, old));
@@ -447,11 +459,11 @@ int scrollTo(WForm* f, int top, int current)
     f->loadLast = top + f->pageRows - 1;
     if (!f->inNotify) {
         if (shift == 0) {
-            notify(f, WFN_CURROWCHANGED, false);
+            ctlWFormNotify(f, WFN_CURROWCHANGED, false);
         } else if (f->scrollMode == 2) {
-            notify(f, WFN_SCROLLED, true);
+            ctlWFormNotify(f, WFN_SCROLLED, true);
         } else if (f->scrollMode == 0) {
-            notify(f, WFN_PAGEMOVED, true);
+            ctlWFormNotify(f, WFN_PAGEMOVED, true);
         } else {
             std::vector<std::pair<int, int>> swaps;
             ctlWFormShiftPlan(shift, f->pageRows, top, &swaps, &f->loadFirst, &f->loadLast);
@@ -459,32 +471,32 @@ int scrollTo(WForm* f, int top, int current)
                 swapRows(f, a, b);
             for (int r = f->loadFirst; r <= f->loadLast && r < f->count; ++r) {
                 f->work = r;
-                notify(f, WFN_LOADROW, true);
+                ctlWFormNotify(f, WFN_LOADROW, true);
             }
             f->work = f->current;
         }
     }
     if (edited)
-        resumeEdit(f);
+        ctlWFormResumeEdit(f);
     return 1;
 }
 
-void moveTo(WForm* f, int wantTop, int wantCurrent)
+void ctlWFormMoveTo(WFormState* f, int wantTop, int wantCurrent)
 {
     int top, current;
     if (ctlWFormMoveTarget(rowsOf(f), wantTop, wantCurrent, &top, &current))
-        scrollTo(f, top, current);
+        ctlWFormScrollTo(f, top, current);
 }
 
-int vScroll(WForm* f, int code, int thumb)
+int ctlWFormVScroll(WFormState* f, int code, int thumb)
 {
     int old = f->current, top, current;
     if (ctlWFormVScrollTarget(rowsOf(f), code, thumb, &top, &current))
-        moveTo(f, top, current);
+        ctlWFormMoveTo(f, top, current);
     return f->current - old;
 }
 
-int wheel(WForm* f, WPARAM wParam)
+int ctlWFormWheel(WFormState* f, WPARAM wParam)
 {
     if (f->wheelLines < 0) {
         UINT lines = 3;
@@ -496,16 +508,16 @@ int wheel(WForm* f, WPARAM wParam)
     int n = -(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA) * f->wheelLines;
     int old = f->current, top, current;
     if (ctlWFormWheelTarget(rowsOf(f), n, &top, &current))
-        moveTo(f, top, current);
+        ctlWFormMoveTo(f, top, current);
     return f->current - old;
 }
 
 // Recomputes the cell rectangles of the layout (shared by all rows).
-void layoutCells(WForm* f)
+void ctlWFormLayoutCells(WFormState* f)
 {
     int previous = -1;
     int count = static_cast<int>(f->spec.columns.size());
-    for (Cell& c : f->cells) {
+    for (WFormCell& c : f->cells) {
         int col = c.column == 0 ? previous + 1 : c.column - 1;
         previous = col;
         c.rect = RECT{0, 0, -1, -1};
@@ -528,19 +540,19 @@ void layoutCells(WForm* f)
 }
 
 // The x of a column's left edge on screen (scrolled columns shifted).
-int columnX(WForm* f, int col)
+int columnX(WFormState* f, int col)
 {
     if (f->hShown && col >= f->h.firstScroll)
         return f->colLeft[col] + f->h.areaX - f->h.firstX;
     return f->colLeft[col];
 }
 
-bool columnVisible(WForm* f, int col)
+bool columnVisible(WFormState* f, int col)
 {
     return !f->hShown || col < f->h.firstScroll || col >= f->h.first;
 }
 
-int hScroll(WForm* f, int code, int cell)
+int ctlWFormHScroll(WFormState* f, int code, int cell)
 {
     static int inside = 0;
     if (!f->hShown || inside)
@@ -585,11 +597,11 @@ int hScroll(WForm* f, int code, int cell)
     f->h.first = first;
     f->h.firstX = f->colLeft[first];
     f->h.last = ctlWFormLastVisible(f->colWidth, first, f->clientW - f->h.areaX);
-    int edited = code >= 0 ? endEdit(f) : 0;
+    int edited = code >= 0 ? ctlWFormEndEdit(f) : 0;
     SetScrollPos(f->grid, SB_HORZ, first, TRUE);
     RECT band = {f->h.areaX, 0, f->clientW, f->spec.headerHeight};
     InvalidateRect(f->grid, &band, TRUE);
-    layoutCells(f);
+    ctlWFormLayoutCells(f);
     for (HWND row : f->rows) {
         RECT r;
         GetClientRect(row, &r);
@@ -599,7 +611,7 @@ int hScroll(WForm* f, int code, int cell)
     if (edited && f->curCell >= 0) {
         int col = f->cells[f->curCell].col;
         if (col < fs || (col >= f->h.first && col <= f->h.last))
-            resumeEdit(f);
+            ctlWFormResumeEdit(f);
     }
     --inside;
     return 1;
@@ -607,48 +619,48 @@ int hScroll(WForm* f, int code, int cell)
 
 // --- Keyboard -----------------------------------------------------------------
 
-void moveAmongCells(WForm* f, uint32_t bits, int backwards, bool enter)
+void moveAmongCells(WFormState* f, uint32_t bits, int backwards, bool enter)
 {
     std::vector<uint32_t> styles = cellStyles(f);
     int n = static_cast<int>(styles.size());
     int cell = -1;
     if (backwards) {
-        cell = ctlWFormFindCell(styles, bits, f->curCell, -1);
+        cell = ctlWFormNextCell(styles, bits, f->curCell, -1);
         if (cell < 0 && f->current > 0) {
-            cell = ctlWFormFindCell(styles, bits, n, -1);
-            vScroll(f, SB_LINEUP, 0);
+            cell = ctlWFormNextCell(styles, bits, n, -1);
+            ctlWFormVScroll(f, SB_LINEUP, 0);
         }
     } else {
-        cell = ctlWFormFindCell(styles, bits, f->curCell, 1);
+        cell = ctlWFormNextCell(styles, bits, f->curCell, 1);
         if (cell < 0) {
             if (f->current == f->count - 1) {
-                notify(f, WFN_ROWLEAVE, true);
+                ctlWFormNotify(f, WFN_ROWLEAVE, true);
                 if (f->current == f->count - 1)
-                    notify(f, WFN_APPENDROW, true);
+                    ctlWFormNotify(f, WFN_APPENDROW, true);
             }
             if (f->current < f->count - 1) {
-                cell = ctlWFormFindCell(styles, bits, -1, 1);
-                if (vScroll(f, SB_LINEDOWN, 0) != 0 && enter)
-                    notify(f, WFN_ENTERNEXTROW, true);
+                cell = ctlWFormNextCell(styles, bits, -1, 1);
+                if (ctlWFormVScroll(f, SB_LINEDOWN, 0) != 0 && enter)
+                    ctlWFormNotify(f, WFN_ENTERNEXTROW, true);
             }
         }
     }
     if (cell >= 0 && (cell != f->curCell || !f->editing))
-        setCurrentCell(f, f->curRowWnd, cell, 0);
+        ctlWFormSetCurrentCell(f, f->curRowWnd, cell, 0);
 }
 
-void keyNavigate(WForm* f, int backwards, int key)
+void ctlWFormKeyNavigate(WFormState* f, int backwards, int key)
 {
     switch (key) {
-    case VK_PRIOR: vScroll(f, SB_PAGEUP, 0); break;
-    case VK_NEXT: vScroll(f, SB_PAGEDOWN, 0); break;
-    case VK_HOME: vScroll(f, SB_TOP, 0); break;
-    case VK_END: vScroll(f, SB_BOTTOM, 0); break;
-    case VK_UP: vScroll(f, SB_LINEUP, 0); break;
-    case VK_DOWN: vScroll(f, SB_LINEDOWN, 0); break;
+    case VK_PRIOR: ctlWFormVScroll(f, SB_PAGEUP, 0); break;
+    case VK_NEXT: ctlWFormVScroll(f, SB_PAGEDOWN, 0); break;
+    case VK_HOME: ctlWFormVScroll(f, SB_TOP, 0); break;
+    case VK_END: ctlWFormVScroll(f, SB_BOTTOM, 0); break;
+    case VK_UP: ctlWFormVScroll(f, SB_LINEUP, 0); break;
+    case VK_DOWN: ctlWFormVScroll(f, SB_LINEDOWN, 0); break;
     case VK_TAB:
-        endEdit(f);
-        notify(f, WFN_ROWLEAVE, true);
+        ctlWFormEndEdit(f);
+        ctlWFormNotify(f, WFN_ROWLEAVE, true);
         ++f->inMove;
         SendMessageA(f->parent, WM_NEXTDLGCTL, backwards ? 1 : 0, 0);
         --f->inMove;
@@ -660,7 +672,7 @@ void keyNavigate(WForm* f, int backwards, int key)
 
 // --- Painting -------------------------------------------------------------------
 
-void paintHeader(WForm* f, HDC dc)
+void ctlWFormPaintHeader(WFormState* f, HDC dc)
 {
     RECT band = {0, 0, f->clientW, f->spec.headerHeight};
     FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
@@ -681,9 +693,9 @@ void paintHeader(WForm* f, HDC dc)
     SelectObject(dc, old);
 }
 
-void paintRow(WForm* f, HWND window, HDC dc)
+void ctlWFormPaintRow(WFormState* f, HWND window, HDC dc)
 {
-    Row* row = rowOf(window);
+    WFormRowData* row = rowOf(window);
     RECT client;
     GetClientRect(window, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
@@ -714,7 +726,7 @@ void paintRow(WForm* f, HWND window, HDC dc)
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     HFONT font = f->fonts[0];
     for (size_t i = 0; i < f->cells.size(); ++i) {
-        const Cell& c = f->cells[i];
+        const WFormCell& c = f->cells[i];
         if (c.col < 0 || c.rect.bottom < 0)
             continue;
         RECT r = c.rect;
@@ -768,7 +780,7 @@ void paintRow(WForm* f, HWND window, HDC dc)
 
 // --- Construction and sizing -----------------------------------------------------
 
-void chooseFonts(WForm* f)
+void chooseFonts(WFormState* f)
 {
     HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(f->parent, WM_GETFONT, 0, 0));
     if (dialogFont == nullptr || wndIsSystemFont(dialogFont)) {
@@ -794,7 +806,7 @@ void chooseFonts(WForm* f)
     }
 }
 
-int build(WForm* f)
+int ctlWFormBuild(WFormState* f)
 {
     HDC dc = GetDC(f->grid);
     int line = 0;
@@ -811,20 +823,20 @@ int build(WForm* f)
         return 0;
     ctlWFormParseLayout(layout, line, &f->spec);
     for (const WFormCellSpec& spec : f->spec.cells) {
-        Cell c;
+        WFormCell c;
         static_cast<WFormCellSpec&>(c) = spec;
         c.cellStyle = ctlWFormCellStyle(spec);
         f->cells.push_back(std::move(c));
     }
     f->curCell = firstTabCell(f);
-    for (Cell& c : f->cells) {
+    for (WFormCell& c : f->cells) {
         if (c.className.empty())
             continue;
         DWORD style = (c.cellStyle | WS_CHILD) & ~WS_VISIBLE;
         const char* text = c.kind == WFK_DROPDOWN ? "" : c.text.c_str();
-        c.control =
-            CreateWindowExA(0, c.className.c_str(), text, style, -10, -10, 8, 8, f->grid,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), f->instance, nullptr);
+        c.control = CreateWindowExA(0, c.className.c_str(), text, style, -10, -10, 8, 8, f->grid,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
+                                    f->instance, nullptr);
         if (c.control == nullptr)
             continue;
         if (c.kind == WFK_MASK)
@@ -840,32 +852,32 @@ int build(WForm* f)
     return 1;
 }
 
-void createRows(WForm* f)
+void ctlWFormCreateRows(WFormState* f)
 {
     f->rowsCreated = true;
     for (int n = 1; n <= f->pageRows; ++n) {
-        HWND row = CreateWindowExA(
-            0, kZivcWFormEntry, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
-            f->spec.headerHeight + (n - 1) * f->spec.rowHeight + 1, f->clientW,
-            std::max(1, f->spec.rowHeight - 1), f->grid, reinterpret_cast<HMENU>(static_cast<INT_PTR>(n)),
-            f->instance, f);
+        HWND row =
+            CreateWindowExA(0, kZivcWFormEntry, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                            f->spec.headerHeight + (n - 1) * f->spec.rowHeight + 1, f->clientW,
+                            std::max(1, f->spec.rowHeight - 1), f->grid,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(n)), f->instance, f);
         if (row)
             f->rows.push_back(row);
     }
     f->curRowWnd = 1;
     if (HWND first = rowWindow(f, 1))
-        for (Cell& c : f->cells)
+        for (WFormCell& c : f->cells)
             if (c.control)
                 SetParent(c.control, first);
 }
 
-void hScrollRange(WForm* f)
+void ctlWFormHScrollRange(WFormState* f)
 {
     if (!f->hShown) {
         f->h = WFormHScroll();
         return;
     }
-    ctlWFormHScrollRange(f->colLeft, f->colWidth, f->spec.firstScroll, f->spec.headerWidth,
+    ctlWFormHScrollState(f->colLeft, f->colWidth, f->spec.firstScroll, f->spec.headerWidth,
                          f->clientW, &f->h);
     SCROLLINFO si = {};
     si.cbSize = sizeof si;
@@ -877,7 +889,7 @@ void hScrollRange(WForm* f)
     SetScrollInfo(f->grid, SB_HORZ, &si, TRUE);
 }
 
-void sizeGrid(WForm* f, int width, int height)
+void ctlWFormSize(WFormState* f, int width, int height)
 {
     if (g_sizeNesting) {
         f->clientW = width;
@@ -897,8 +909,8 @@ void sizeGrid(WForm* f, int width, int height)
     if (needBar != f->hShown) {
         f->hShown = needBar;
         ShowScrollBar(f->grid, SB_HORZ, needBar);
-        hScrollRange(f);
-        layoutCells(f);
+        ctlWFormHScrollRange(f);
+        ctlWFormLayoutCells(f);
         return;
     }
     if (f->firstH < 0)
@@ -907,21 +919,21 @@ void sizeGrid(WForm* f, int width, int height)
         f->pageRows = ctlWFormPageRows(f->firstH, f->spec.headerHeight, f->spec.rowHeight);
     int fitted = ctlWFormFittedHeight(f->firstH, f->spec.headerHeight, f->spec.rowHeight,
                                       f->pageRows, f->hShown ? GetSystemMetrics(SM_CYHSCROLL) : 0);
-    if (fitted != w.bottom - w.top && fitted < f->firstH + 20) {
+    if (fitted != w.bottom - w.top) {
         ++g_sizeNesting;
         SetWindowPos(f->grid, nullptr, 0, 0, w.right - w.left, fitted,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         --g_sizeNesting;
     }
     f->loadLast = f->top + f->pageRows - 1;
-    layoutCells(f);
+    ctlWFormLayoutCells(f);
     for (HWND row : f->rows)
         SendMessageA(row, WM_SIZE, 0, 0);
 }
 
-void destroyForm(WForm* f)
+void ctlWFormFreeCells(WFormState* f)
 {
-    for (Cell& c : f->cells)
+    for (WFormCell& c : f->cells)
         if (c.control && IsWindow(c.control))
             DestroyWindow(c.control);
     for (int i = 0; i < 3; ++i)
@@ -934,9 +946,9 @@ void destroyForm(WForm* f)
 
 // --- Messages -------------------------------------------------------------------
 
-LRESULT cellMessage(WForm* f, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ctlWFormCellMessage(WFormState* f, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Row* r = rowOf(window);
+    WFormRowData* r = rowOf(window);
     if (r == nullptr)
         return 0;
     const int id = LOWORD(wParam);
@@ -965,7 +977,7 @@ LRESULT cellMessage(WForm* f, HWND window, UINT message, WPARAM wParam, LPARAM l
     int cell = cellIndex(f, id);
     if (cell < 0)
         return 1;
-    Cell& c = f->cells[cell];
+    WFormCell& c = f->cells[cell];
     switch (message) {
     case WFM_SETCELLTEXT: {
         ++f->inUpdate;
@@ -1006,7 +1018,7 @@ LRESULT cellMessage(WForm* f, HWND window, UINT message, WPARAM wParam, LPARAM l
     case WFM_GETCELLVALUE: return r->values[cell];
     case WFM_STARTEDIT: {
         ++f->inUpdate;
-        setCurrentCell(f, f->curRowWnd, cell, 0);
+        ctlWFormSetCurrentCell(f, f->curRowWnd, cell, 0);
         --f->inUpdate;
         return 1;
     }
@@ -1014,13 +1026,13 @@ LRESULT cellMessage(WForm* f, HWND window, UINT message, WPARAM wParam, LPARAM l
     }
 }
 
-LRESULT userMessage(WForm* f, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ctlWFormUserMessage(WFormState* f, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const int row = static_cast<int>(lParam);
     HWND workWnd = rowWindow(f, f->work - f->top + 1);
     switch (message) {
     case WFM_CLEAR:
-        endEdit(f);
+        ctlWFormEndEdit(f);
         f->curRowWnd = 1;
         f->curCell = firstTabCell(f);
         f->top = f->current = f->work = 0;
@@ -1053,7 +1065,7 @@ LRESULT userMessage(WForm* f, UINT message, WPARAM wParam, LPARAM lParam)
     case WFM_SELECTROW:
         if (row < 0 || row >= f->count)
             return 0;
-        moveTo(f, ctlWFormSelectTop(rowsOf(f), row), row);
+        ctlWFormMoveTo(f, ctlWFormSelectTop(rowsOf(f), row), row);
         f->work = f->current;
         return reinterpret_cast<LRESULT>(rowWindow(f, f->current - f->top + 1));
     case WFM_GETCURROW: return f->current;
@@ -1066,7 +1078,7 @@ LRESULT userMessage(WForm* f, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         if (row <= f->count - f->pageRows) {
             int cur = std::clamp(f->current, row, row + f->pageRows - 1);
-            scrollTo(f, row, cur);
+            ctlWFormScrollTo(f, row, cur);
         }
         f->work = f->current;
         return reinterpret_cast<LRESULT>(rowWindow(f, f->current - f->top + 1));
@@ -1077,11 +1089,10 @@ LRESULT userMessage(WForm* f, UINT message, WPARAM wParam, LPARAM lParam)
     case WFM_SETCELLVALUE:
     case WFM_GETCELLVALUE:
     case WFM_GETCELLTEXTLEN:
-        return workWnd ? cellMessage(f, workWnd, message, wParam, lParam) : 0;
-    case WFM_STARTEDIT:
-        return workWnd ? SendMessageA(workWnd, message, wParam, lParam) : 0;
+        return workWnd ? ctlWFormCellMessage(f, workWnd, message, wParam, lParam) : 0;
+    case WFM_STARTEDIT: return workWnd ? SendMessageA(workWnd, message, wParam, lParam) : 0;
     case WFM_SETROWSTATE:
-        if (Row* r = rowOf(workWnd)) {
+        if (WFormRowData* r = rowOf(workWnd)) {
             r->state = row;
             repaintHeader(f, workWnd);
             UpdateWindow(workWnd);
@@ -1093,7 +1104,7 @@ LRESULT userMessage(WForm* f, UINT message, WPARAM wParam, LPARAM lParam)
     case WFM_SETSCROLLMODE: f->scrollMode = row >= 0 && row <= 2 ? row : 0; return 1;
     case WFM_GETLOADFIRST: return f->loadFirst;
     case WFM_GETLOADLAST: return f->loadLast;
-    case WFM_ENDEDIT: endEdit(f); return 1;
+    case WFM_ENDEDIT: ctlWFormEndEdit(f); return 1;
     case WFM_GETMARKFIRST: return f->markFirst < 0 ? -1 : f->markFirst + f->top - 1;
     case WFM_GETMARKLAST: return f->markLast < 0 ? -1 : f->markLast + f->top - 1;
     case WFM_ENABLEMARK: f->markEnabled = row >= 1 ? 1 : 0; return 1;
@@ -1105,9 +1116,9 @@ LRESULT userMessage(WForm* f, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// Cell under a point of a row window: the index, -1 on the row header, -2
+// The cell under a point of a row window: the index, -1 on the row header, -2
 // on no cell.
-int hitCell(WForm* f, POINT p)
+int ctlWFormHitCell(WFormState* f, POINT p)
 {
     if (p.x < f->spec.headerWidth)
         return -1;
@@ -1147,10 +1158,10 @@ int ctlRegisterWForm(HINSTANCE instance)
 
 LRESULT CALLBACK zivcWFormWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    WForm* f = formOf(window);
+    WFormState* f = formOf(window);
     if (message == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        f = new WForm;
+        f = new WFormState;
         SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(f));
         f->instance = cs->hInstance;
         f->parent = cs->hwndParent;
@@ -1163,31 +1174,31 @@ LRESULT CALLBACK zivcWFormWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     if (f == nullptr)
         return DefWindowProcA(window, message, wParam, lParam);
     if (message >= WM_USER && message < 0x8000)
-        return userMessage(f, message, wParam, lParam);
+        return ctlWFormUserMessage(f, message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
         SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) | WS_CLIPCHILDREN);
-        build(f);
+        ctlWFormBuild(f);
         return 0;
     case WM_SHOWWINDOW:
         if (wParam && !f->rowsCreated)
-            createRows(f);
+            ctlWFormCreateRows(f);
         break;
-    case WM_SIZE: sizeGrid(f, LOWORD(lParam), HIWORD(lParam)); return 0;
+    case WM_SIZE: ctlWFormSize(f, LOWORD(lParam), HIWORD(lParam)); return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        paintHeader(f, dc);
+        ctlWFormPaintHeader(f, dc);
         EndPaint(window, &ps);
         return 0;
     }
     case WM_SETFOCUS:
         if (!f->inMove)
-            resumeEdit(f);
+            ctlWFormResumeEdit(f);
         return 0;
     case WM_KILLFOCUS:
         if (!f->inMove && f->editing && GetFocus() != f->editing)
-            endEdit(f);
+            ctlWFormEndEdit(f);
         return 0;
     case WM_GETDLGCODE:
         if (lParam) {
@@ -1196,26 +1207,19 @@ LRESULT CALLBACK zivcWFormWndProc(HWND window, UINT message, WPARAM wParam, LPAR
                 return 0;
         }
         return DLGC_WANTARROWS | DLGC_WANTALLKEYS;
-    case WM_VSCROLL: vScroll(f, LOWORD(wParam), HIWORD(wParam)); return 0;
-    case WM_HSCROLL: hScroll(f, LOWORD(wParam), -1); return 0;
-    case WM_MOUSEWHEEL: wheel(f, wParam); return 0;
+    case WM_VSCROLL: ctlWFormVScroll(f, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_HSCROLL: ctlWFormHScroll(f, LOWORD(wParam), -1); return 0;
+    case WM_MOUSEWHEEL: ctlWFormWheel(f, wParam); return 0;
     case WM_COMMAND:
         if (lParam && HIWORD(wParam) == kCommandSelEndOk && f->editing &&
             reinterpret_cast<HWND>(lParam) == f->editing) {
-            Cell& c = f->cells[f->curCell];
-            Row* r = rowOf(rowWindow(f, f->curRowWnd));
-            int32_t v = static_cast<int32_t>(SendMessageA(c.control, XBM_GETSELDATA, 0, 0));
-            if (r && v != r->values[f->curCell]) {
-                r->values[f->curCell] = v;
-                r->texts[f->curCell] = firstColumn(c.control, v);
-                markEdited(f);
-            }
+            ctlWFormCommitDropDown(f, true);
             return SendMessageA(f->parent, WM_COMMAND, wParam, lParam);
         }
         if (lParam == 0 && LOWORD(wParam) == kWFormDeleteCommand) {
             unmarkAll(f);
             if (f->markFirst >= 0)
-                notify(f, WFN_DELETEMARKED, true);
+                ctlWFormNotify(f, WFN_DELETEMARKED, true);
             return 0;
         }
         return SendMessageA(f->parent, WM_COMMAND, wParam, lParam);
@@ -1229,7 +1233,7 @@ LRESULT CALLBACK zivcWFormWndProc(HWND window, UINT message, WPARAM wParam, LPAR
             if (static_cast<short>(LOWORD(lParam)) < f->spec.headerWidth) {
                 POINT p;
                 GetCursorPos(&p);
-                markMenu(f, p);
+                ctlWFormMarkMenu(f, p);
             } else {
                 unmarkAll(f);
             }
@@ -1239,14 +1243,14 @@ LRESULT CALLBACK zivcWFormWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         if (!wParam) {
             f->redraw = 0;
         } else if (!f->redraw) {
-            int edited = endEdit(f);
+            int edited = ctlWFormEndEdit(f);
             f->redraw = 1;
             for (HWND r : f->rows)
                 SendMessageA(r, WM_SETREDRAW, 1, 0);
             RedrawWindow(window, nullptr, nullptr,
                          RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             if (edited)
-                resumeEdit(f);
+                ctlWFormResumeEdit(f);
         }
         return 0;
     case WM_SETFONT:
@@ -1259,7 +1263,7 @@ LRESULT CALLBACK zivcWFormWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         break;
     case WM_NCDESTROY: {
         SetWindowLongPtrA(window, 0, 0);
-        destroyForm(f);
+        ctlWFormFreeCells(f);
         return 0;
     }
     default: break;
@@ -1271,15 +1275,15 @@ LRESULT CALLBACK zivcWFormEntryWndProc(HWND window, UINT message, WPARAM wParam,
 {
     if (message == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        auto* f = static_cast<WForm*>(cs->lpCreateParams);
+        auto* f = static_cast<WFormState*>(cs->lpCreateParams);
         SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(f));
-        auto* r = new Row;
+        auto* r = new WFormRowData;
         resetRow(f, r);
         SetWindowLongPtrA(window, sizeof(LONG_PTR), reinterpret_cast<LONG_PTR>(r));
         return DefWindowProcA(window, message, wParam, lParam);
     }
-    WForm* f = formOfRow(window);
-    Row* row = rowOf(window);
+    WFormState* f = formOfRow(window);
+    WFormRowData* row = rowOf(window);
     if (f == nullptr || row == nullptr)
         return DefWindowProcA(window, message, wParam, lParam);
     const int n = GetDlgCtrlID(window);
@@ -1297,7 +1301,7 @@ LRESULT CALLBACK zivcWFormEntryWndProc(HWND window, UINT message, WPARAM wParam,
     case WFM_SETCELLVALUE:
     case WFM_GETCELLVALUE:
     case WFM_GETCELLTEXTLEN:
-    case WFM_STARTEDIT: return cellMessage(f, window, message, wParam, lParam);
+    case WFM_STARTEDIT: return ctlWFormCellMessage(f, window, message, wParam, lParam);
     case WM_SIZE: {
         int y = f->spec.headerHeight + (n - 1) * f->spec.rowHeight + 1;
         RECT r;
@@ -1311,7 +1315,7 @@ LRESULT CALLBACK zivcWFormEntryWndProc(HWND window, UINT message, WPARAM wParam,
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        paintRow(f, window, dc);
+        ctlWFormPaintRow(f, window, dc);
         EndPaint(window, &ps);
         return 0;
     }
@@ -1324,40 +1328,40 @@ LRESULT CALLBACK zivcWFormEntryWndProc(HWND window, UINT message, WPARAM wParam,
         return SendMessageA(f->parent, WM_COMMAND, wParam, lParam);
     case WM_NEXTDLGCTL:
         if (!LOWORD(lParam))
-            keyNavigate(f, wParam ? 1 : 0, HIWORD(lParam) & 0xFF);
+            ctlWFormKeyNavigate(f, wParam ? 1 : 0, HIWORD(lParam) & 0xFF);
         return 0;
     case WM_PARENTNOTIFY:
         if (LOWORD(wParam) == WM_KILLFOCUS && reinterpret_cast<HWND>(lParam) == f->editing &&
             !f->inMove) {
             unmarkAll(f);
-            endEdit(f);
+            ctlWFormEndEdit(f);
         }
         return 0;
     case WM_LBUTTONDOWN: {
         POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        int hit = hitCell(f, p);
+        int hit = ctlWFormHitCell(f, p);
         if (hit < 0)
-            endEdit(f);
-        moveTo(f, f->top, f->top + n - 1);
+            ctlWFormEndEdit(f);
+        ctlWFormMoveTo(f, f->top, f->top + n - 1);
         if (hit >= 0)
-            setCurrentCell(f, n, hit, lParam);
+            ctlWFormSetCurrentCell(f, n, hit, lParam);
         return 0;
     }
     case WM_RBUTTONDOWN:
         if (f->markEnabled && static_cast<short>(LOWORD(lParam)) < f->spec.headerWidth)
-            markRow(f, n);
+            ctlWFormMarkRow(f, n);
         return 0;
     case WM_MOUSEMOVE:
         if (f->markEnabled && (wParam & MK_RBUTTON) &&
             static_cast<short>(LOWORD(lParam)) < f->spec.headerWidth)
-            markRow(f, n);
+            ctlWFormMarkRow(f, n);
         return 0;
     case WM_RBUTTONUP:
         if (f->markEnabled) {
             if (static_cast<short>(LOWORD(lParam)) < f->spec.headerWidth) {
                 POINT p;
                 GetCursorPos(&p);
-                markMenu(f, p);
+                ctlWFormMarkMenu(f, p);
             } else {
                 unmarkAll(f);
             }

@@ -153,10 +153,14 @@ void applyType(char type, WFormCellSpec* cell)
         int kind;
     };
     static const Type kTypes[] = {
-        {'b', "zivcButton", WFK_BUTTON},     {'c', "zivcCheckButton", WFK_CHECK},
-        {'i', "zivcEditInt", WFK_INT},       {'m', "zivcMask", WFK_MASK},
-        {'r', "zivcEditReal", WFK_REAL},     {'s', "static", WFK_STATIC},
-        {'t', "zivcTextWithButton", WFK_TEXTBUTTON}, {'x', "zivcExtButton", WFK_DROPDOWN},
+        {'b', "zivcButton", WFK_BUTTON},
+        {'c', "zivcCheckButton", WFK_CHECK},
+        {'i', "zivcEditInt", WFK_INT},
+        {'m', "zivcMask", WFK_MASK},
+        {'r', "zivcEditReal", WFK_REAL},
+        {'s', "static", WFK_STATIC},
+        {'t', "zivcTextWithButton", WFK_TEXTBUTTON},
+        {'x', "zivcExtButton", WFK_DROPDOWN},
     };
     cell->className = "zivcEdit";
     cell->kind = WFK_EDIT;
@@ -282,8 +286,7 @@ int ctlWFormLayoutIds(const char* windowText, std::vector<int>* ids)
         size_t dash = item.size() > 1 ? item.find('-', 1) : std::string::npos;
         int32_t first = numTextToLong(item.c_str());
         int32_t last = dash == std::string::npos ? first : numTextToLong(item.c_str() + dash + 1);
-        for (int64_t id = first; id <= last && static_cast<int>(ids->size()) < kMaxLayoutIds;
-             ++id)
+        for (int64_t id = first; id <= last && static_cast<int>(ids->size()) < kMaxLayoutIds; ++id)
             ids->push_back(static_cast<int>(id));
         if (end == std::string::npos)
             break;
@@ -328,9 +331,10 @@ int ctlWFormParseLayout(const std::string& text, int lineHeight, WFormLayoutSpec
     std::vector<std::vector<std::string>> records;
     std::vector<char> kinds;
     for (const std::string& f : fields) {
-        char kind = startsNoCase(f, "ROW:") ? 'R' : startsNoCase(f, "COL:") ? 'C'
-                                                  : startsNoCase(f, "CTL:") ? 'T'
-                                                                            : 0;
+        char kind = startsNoCase(f, "ROW:")   ? 'R'
+                    : startsNoCase(f, "COL:") ? 'C'
+                    : startsNoCase(f, "CTL:") ? 'T'
+                                              : 0;
         if (kind) {
             kinds.push_back(kind);
             records.push_back({f.substr(4)});
@@ -460,7 +464,7 @@ int ctlWFormLastVisible(const std::vector<int>& width, int first, int areaWidth)
     return n - 1;
 }
 
-void ctlWFormHScrollRange(const std::vector<int>& left, const std::vector<int>& width,
+void ctlWFormHScrollState(const std::vector<int>& left, const std::vector<int>& width,
                           int firstScroll, int headerWidth, int clientWidth, WFormHScroll* h)
 {
     int n = static_cast<int>(width.size());
@@ -482,12 +486,15 @@ void ctlWFormHScrollRange(const std::vector<int>& left, const std::vector<int>& 
             break;
         }
     }
+    // The last position shows the columns right of the first one (from the
+    // right) whose widths reach the area: all of them fit there, so the
+    // last column can be shown whole.
     h->end = fs + 1;
     sum = 4;
     for (int c = n - 1; c >= fs; --c) {
         sum += width[c];
         if (sum >= area) {
-            h->end = c + 1;
+            h->end = std::min(n, c + 2);
             break;
         }
     }
@@ -510,8 +517,7 @@ bool ctlWFormScrollAllowed(const WFormRows& rows, int top, int current)
            current < rows.count && !(top == rows.top && current == rows.current);
 }
 
-bool ctlWFormMoveTarget(const WFormRows& rows, int wantTop, int wantCurrent, int* top,
-                        int* current)
+bool ctlWFormMoveTarget(const WFormRows& rows, int wantTop, int wantCurrent, int* top, int* current)
 {
     if (wantCurrent < 0 || wantCurrent >= rows.count ||
         (wantTop == rows.top && wantCurrent == rows.current))
@@ -632,7 +638,7 @@ void ctlWFormShiftPlan(int shift, int page, int top, std::vector<std::pair<int, 
     }
 }
 
-int ctlWFormFindCell(const std::vector<uint32_t>& styles, uint32_t bits, int start, int dir)
+int ctlWFormNextCell(const std::vector<uint32_t>& styles, uint32_t bits, int start, int dir)
 {
     int n = static_cast<int>(styles.size());
     for (int i = start + dir; i >= 0 && i < n; i += dir)

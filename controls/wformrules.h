@@ -107,7 +107,7 @@ int ctlWFormFittedHeight(int height, int headerHeight, int rowHeight, int rows, 
 
 // Horizontal scroll state.
 struct WFormHScroll {
-    int end = 0;         // range end (shown when above 0)
+    int end = 0;         // range end: positions firstScroll .. end - 1
     int first = 0;       // first visible scrolled column
     int last = 0;        // last visible scrolled column
     int firstScroll = 0; // first scrollable column
@@ -115,7 +115,7 @@ struct WFormHScroll {
     int areaX = 0;       // where the scrolled area begins
 };
 // The range of a shown horizontal bar over the laid-out columns.
-void ctlWFormHScrollRange(const std::vector<int>& left, const std::vector<int>& width,
+void ctlWFormHScrollState(const std::vector<int>& left, const std::vector<int>& width,
                           int firstScroll, int headerWidth, int clientWidth, WFormHScroll* h);
 // The last visible column when first is the first visible scrolled one.
 int ctlWFormLastVisible(const std::vector<int>& width, int first, int areaWidth);
@@ -154,4 +154,4 @@ void ctlWFormShiftPlan(int shift, int page, int top, std::vector<std::pair<int, 
                        int* loadFirst, int* loadLast);
 // The next cell from start in direction dir (+1, -1) whose style holds all
 // bits; -1 none.
-int ctlWFormFindCell(const std::vector<uint32_t>& styles, uint32_t bits, int start, int dir);
+int ctlWFormNextCell(const std::vector<uint32_t>& styles, uint32_t bits, int start, int dir);

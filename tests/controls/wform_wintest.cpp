@@ -5,6 +5,7 @@
 // the row, Enter at the end of the last row appending a row, and the
 // painted focus colour and column lines.
 #include "controls/edit.h"
+#include "controls/extbutton.h"
 #include "controls/toolkit.h"
 #include "controls/wform.h"
 #include "tests/controls/toolkit_env.h"
@@ -272,7 +273,8 @@ TEST(ZivcWForm, TypingAndLeavingTheRow)
     EXPECT_EQ(seen.count(WFN_ROWLEAVE), 1);
     bool killFocus = false;
     for (size_t i = 0; i < seen.commandIds.size(); ++i)
-        killFocus = killFocus || (seen.commandIds[i] == 1009 && seen.commandCodes[i] == EN_KILLFOCUS);
+        killFocus =
+            killFocus || (seen.commandIds[i] == 1009 && seen.commandCodes[i] == EN_KILLFOCUS);
     EXPECT_TRUE(killFocus);
     // Editing now runs in the clicked row.
     EXPECT_EQ(GetParent(edit), d.row(3));
@@ -310,6 +312,143 @@ TEST(ZivcWForm, EnterAtTheEndOfTheLastRowAppendsARow)
     EXPECT_EQ(seen.count(WFN_ENTERNEXTROW), 1);
     EXPECT_EQ(reinterpret_cast<HWND>(d.send(WFM_GETEDITCTRL)),
               reinterpret_cast<HWND>(d.send(WFM_GETCELLWND, 1002)));
+}
+
+TEST(ZivcWForm, HeaderClickTabStaticValueAndClear)
+{
+    Seen seen;
+    GridDialog d(&seen);
+    d.send(WFM_SETROWCOUNT, 0, 3);
+    EXPECT_TRUE(IsWindowEnabled(d.row(3)));
+    EXPECT_FALSE(IsWindowEnabled(d.row(4)));
+    d.fill(0, 2);
+    bringToFront(d.get());
+    SetFocus(d.grid());
+    pumpWaiting(d.get());
+    ASSERT_NE(d.send(WFM_GETEDITCTRL), 0);
+    // A click on a row header ends the edit and makes that row current.
+    SendMessageA(d.row(2), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 3));
+    pumpWaiting(d.get());
+    EXPECT_EQ(d.send(WFM_GETCURROW), 1);
+    EXPECT_EQ(d.send(WFM_GETEDITCTRL), 0);
+    // Tab in an edit cell leaves the grid after the row is stored.
+    d.send(WFM_STARTEDIT, 1009);
+    pumpWaiting(d.get());
+    ASSERT_EQ(GetFocus(), reinterpret_cast<HWND>(d.send(WFM_GETCELLWND, 1009)));
+    seen.notes.clear();
+    ASSERT_TRUE(pressKey(d.get(), VK_TAB));
+    EXPECT_EQ(seen.count(WFN_ROWLEAVE), 1);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d.get(), IDOK));
+    EXPECT_EQ(d.send(WFM_GETEDITCTRL), 0);
+    // A static cell without a text shows its value above 0 as digits.
+    HWND third = d.row(3);
+    RECT cell = {26, 1, 25 + 8, 10};
+    RECT client;
+    GetClientRect(third, &client);
+    cell.right = 25 + MulDiv(4, client.right - 25, 100) - 1;
+    cell.bottom = client.bottom - 1;
+    auto hasText = [&] {
+        RedrawWindow(third, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        HDC dc = GetDC(third);
+        bool found = false;
+        for (int y = cell.top; y < cell.bottom && !found; ++y)
+            for (int x = cell.left; x < cell.right && !found; ++x)
+                found = GetPixel(dc, x, y) == GetSysColor(COLOR_WINDOWTEXT);
+        ReleaseDC(third, dc);
+        return found;
+    };
+    d.send(WFM_SETWORKROW, 0, 2);
+    d.send(WFM_SETCELLVALUE, 1001, 0);
+    EXPECT_FALSE(hasText());
+    d.send(WFM_SETCELLVALUE, 1001, 42);
+    EXPECT_TRUE(hasText());
+    EXPECT_EQ(d.send(WFM_GETCELLVALUE, 1001), 42);
+    // Clearing resets rows and the load range.
+    d.send(WFM_CLEAR);
+    EXPECT_EQ(d.send(WFM_GETCELLVALUE, 1001), 0);
+    EXPECT_EQ(d.cellText(2, 1009), "");
+    EXPECT_EQ(d.send(WFM_GETLOADFIRST), 0);
+    EXPECT_EQ(d.send(WFM_GETLOADLAST), d.send(WFM_GETPAGEROWS) - 1);
+    // The buffer size in the high word bounds the copied text.
+    d.send(WFM_SETWORKROW, 0, 0);
+    d.send(WFM_SETCELLTEXT, 1009, reinterpret_cast<LPARAM>("abcdefgh"));
+    char small[4] = "";
+    EXPECT_EQ(
+        d.send(WFM_GETCELLTEXT, MAKEWPARAM(1009, sizeof small), reinterpret_cast<LPARAM>(small)),
+        3);
+    EXPECT_STREQ(small, "abc");
+}
+
+TEST(ZivcWForm, WideLayoutScrollsAndKeepsValues)
+{
+    Seen seen;
+    DialogTemplate t(kZivcDialog, "Breit", 10, 10, 260, 150);
+    t.add(kZivcWForm, "RES:64001-64002", kGrid, 5, 5, 200, 120, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    HWND dialog = openDialog(t, gridDialogProc, reinterpret_cast<LPARAM>(&seen));
+    ASSERT_NE(dialog, nullptr);
+    HWND grid = GetDlgItem(dialog, kGrid);
+    auto send = [&](UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(grid, m, w, l); };
+    // The drop-down cell makes every row 3 pixels higher than given.
+    RECT r1, r2;
+    GetWindowRect(GetDlgItem(grid, 1), &r1);
+    GetWindowRect(GetDlgItem(grid, 2), &r2);
+    EXPECT_EQ(r2.top - r1.top, 21);
+    // Columns too wide: a horizontal bar over the scrolled columns 2 to 4.
+    SCROLLINFO si = {};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_POS;
+    ASSERT_TRUE(GetScrollInfo(grid, SB_HORZ, &si));
+    EXPECT_EQ(si.nMin, 1);
+    EXPECT_EQ(si.nPos, 1);
+    EXPECT_GT(si.nMax, 1);
+    send(WFM_SETROWCOUNT, 0, 4);
+    bringToFront(dialog);
+    SetFocus(grid);
+    pumpWaiting(dialog);
+    // Editing the last cell scrolls its column into view.
+    send(WFM_SETWORKROW, 0, 0);
+    send(WFM_STARTEDIT, 2004);
+    pumpWaiting(dialog);
+    HWND number = reinterpret_cast<HWND>(send(WFM_GETCELLWND, 2004));
+    ASSERT_EQ(reinterpret_cast<HWND>(send(WFM_GETEDITCTRL)), number);
+    si.fMask = SIF_POS;
+    GetScrollInfo(grid, SB_HORZ, &si);
+    EXPECT_GT(si.nPos, 1);
+    RECT cell, client;
+    GetWindowRect(number, &cell);
+    GetClientRect(GetDlgItem(grid, 1), &client);
+    MapWindowPoints(nullptr, GetDlgItem(grid, 1), reinterpret_cast<POINT*>(&cell), 2);
+    EXPECT_GE(cell.left, 120);
+    EXPECT_LE(cell.right, client.right + 2);
+    // The scroll bar back to the left ends the edit of the hidden cell.
+    SendMessageA(grid, WM_HSCROLL, SB_LEFT, 0);
+    EXPECT_EQ(send(WFM_GETEDITCTRL), 0);
+    // A check button taken over changed marks the row edited; unchanged
+    // it leaves the row as it was.
+    send(WFM_SETCELLVALUE, 2002, 0);
+    send(WFM_STARTEDIT, 2002);
+    HWND check = reinterpret_cast<HWND>(send(WFM_GETCELLWND, 2002));
+    SendMessageA(check, BTM_SETCHECK, 1, 0);
+    send(WFM_ENDEDIT);
+    EXPECT_EQ(send(WFM_GETCELLVALUE, 2002), 1);
+    EXPECT_EQ(send(WFM_GETROWSTATE), 2);
+    send(WFM_SELECTROW, 0, 1);
+    send(WFM_SETCELLVALUE, 2002, 1);
+    send(WFM_STARTEDIT, 2002);
+    send(WFM_ENDEDIT);
+    EXPECT_EQ(send(WFM_GETROWSTATE), 1);
+    // A drop-down value shows its item's first column; an unknown one none.
+    HWND choice = reinterpret_cast<HWND>(send(WFM_GETCELLWND, 2003));
+    SendMessageA(choice, XBM_ADDITEM, 7, reinterpret_cast<LPARAM>("Sieben\tx"));
+    SendMessageA(choice, XBM_ADDITEM, 8, reinterpret_cast<LPARAM>("Acht\ty"));
+    send(WFM_SETCELLVALUE, 2003, 7);
+    char text[32] = "";
+    send(WFM_GETCELLTEXT, MAKEWPARAM(2003, sizeof text), reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "Sieben");
+    send(WFM_SETCELLVALUE, 2003, 99);
+    send(WFM_GETCELLTEXT, MAKEWPARAM(2003, sizeof text), reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "");
+    DestroyWindow(dialog);
 }
 
 } // namespace

@@ -142,12 +142,12 @@ TEST(WFormSizes, ColumnsRowsAndFittedHeight)
     spec.columns = {{200, 0, ""}, {200, 0, ""}, {200, 0, ""}};
     EXPECT_TRUE(ctlWFormLayoutColumns(spec, 400, &left, &width));
     WFormHScroll h;
-    ctlWFormHScrollRange(left, width, 0, 25, 400, &h);
+    ctlWFormHScrollState(left, width, 0, 25, 400, &h);
     EXPECT_EQ(h.first, 0);
     EXPECT_EQ(h.last, 1);
-    EXPECT_EQ(h.end, 2);
+    EXPECT_EQ(h.end, 3); // the last position shows column 3 whole
     EXPECT_EQ(h.areaX, 25);
-    ctlWFormHScrollRange(left, width, 1, 25, 400, &h);
+    ctlWFormHScrollState(left, width, 1, 25, 400, &h);
     EXPECT_EQ(h.areaX, 225);
     EXPECT_EQ(h.first, 1);
     EXPECT_EQ(h.end, 3);
@@ -280,12 +280,12 @@ TEST(WFormRowMoves, ShiftPlanOfScrollModeOne)
 TEST(WFormCells, FindCellByBits)
 {
     const std::vector<uint32_t> styles = {0x50000001, 0x50030005, 0x50010000, 0x50030080};
-    EXPECT_EQ(ctlWFormFindCell(styles, WFS_TABSTOP, -1, 1), 1);
-    EXPECT_EQ(ctlWFormFindCell(styles, WFS_TABSTOP, 1, 1), 2);
-    EXPECT_EQ(ctlWFormFindCell(styles, WFS_GROUP, 1, 1), 3);
-    EXPECT_EQ(ctlWFormFindCell(styles, WFS_GROUP, 3, 1), -1);
-    EXPECT_EQ(ctlWFormFindCell(styles, WFS_GROUP, 4, -1), 3);
-    EXPECT_EQ(ctlWFormFindCell(styles, WFS_TABSTOP, 1, -1), -1);
+    EXPECT_EQ(ctlWFormNextCell(styles, WFS_TABSTOP, -1, 1), 1);
+    EXPECT_EQ(ctlWFormNextCell(styles, WFS_TABSTOP, 1, 1), 2);
+    EXPECT_EQ(ctlWFormNextCell(styles, WFS_GROUP, 1, 1), 3);
+    EXPECT_EQ(ctlWFormNextCell(styles, WFS_GROUP, 3, 1), -1);
+    EXPECT_EQ(ctlWFormNextCell(styles, WFS_GROUP, 4, -1), 3);
+    EXPECT_EQ(ctlWFormNextCell(styles, WFS_TABSTOP, 1, -1), -1);
 }
 
 } // namespace
