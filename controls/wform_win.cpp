@@ -237,6 +237,21 @@ void ctlWFormMarkMenu(WFormState* f, POINT screen)
     unmarkAll(f);
 }
 
+// The right button released at x: the menu on the row headers (or the
+// corner above them), elsewhere the marks go.
+void rightButtonUp(WFormState* f, LPARAM lParam)
+{
+    if (!f->markEnabled)
+        return;
+    if (static_cast<short>(LOWORD(lParam)) < f->spec.headerWidth) {
+        POINT p;
+        GetCursorPos(&p);
+        ctlWFormMarkMenu(f, p);
+    } else {
+        unmarkAll(f);
+    }
+}
+
 // --- Editing --------------------------------------------------------------------
 
 void parkControl(HWND control)
@@ -944,6 +959,21 @@ void ctlWFormFreeCells(WFormState* f)
     delete f;
 }
 
+// Copies text into the buffer of WFM_GETCELLTEXT (size 0: kWFormTextSize
+// bytes), cut to fit with its terminator; the copied length.
+LRESULT copyText(const std::string& text, int size, LPARAM buffer)
+{
+    auto* out = reinterpret_cast<char*>(buffer);
+    if (out == nullptr)
+        return 0;
+    if (size <= 0)
+        size = kWFormTextSize;
+    int n = std::min(static_cast<int>(text.size()), size - 1);
+    std::memcpy(out, text.data(), static_cast<size_t>(n));
+    out[n] = 0;
+    return n;
+}
+
 // --- Messages -------------------------------------------------------------------
 
 LRESULT ctlWFormCellMessage(WFormState* f, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -957,17 +987,9 @@ LRESULT ctlWFormCellMessage(WFormState* f, HWND window, UINT message, WPARAM wPa
         case WFM_SETCELLTEXT:
             r->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
             return 1;
-        case WFM_GETCELLTEXT: {
-            int size = HIWORD(wParam) ? HIWORD(wParam) : kWFormTextSize;
-            size = std::min(size, 255);
-            auto* out = reinterpret_cast<char*>(lParam);
-            if (!out)
-                return 0;
-            int n = std::min(static_cast<int>(r->text.size()), size - 1);
-            std::memcpy(out, r->text.data(), static_cast<size_t>(n));
-            out[n] = 0;
-            return n;
-        }
+        case WFM_GETCELLTEXT:
+            return copyText(r->text, HIWORD(wParam) ? std::min<int>(HIWORD(wParam), 255) : 255,
+                            lParam);
         case WFM_GETCELLTEXTLEN: return static_cast<LRESULT>(r->text.size());
         case WFM_SETCELLVALUE: r->value = static_cast<int32_t>(lParam); return 1;
         case WFM_GETCELLVALUE: return r->value;
@@ -990,16 +1012,7 @@ LRESULT ctlWFormCellMessage(WFormState* f, HWND window, UINT message, WPARAM wPa
         --f->inUpdate;
         return 1;
     }
-    case WFM_GETCELLTEXT: {
-        int size = HIWORD(wParam) ? HIWORD(wParam) : kWFormTextSize;
-        auto* out = reinterpret_cast<char*>(lParam);
-        if (!out)
-            return 0;
-        int n = std::min(static_cast<int>(r->texts[cell].size()), size - 1);
-        std::memcpy(out, r->texts[cell].data(), static_cast<size_t>(n));
-        out[n] = 0;
-        return n;
-    }
+    case WFM_GETCELLTEXT: return copyText(r->texts[cell], HIWORD(wParam), lParam);
     case WFM_GETCELLTEXTLEN: return static_cast<LRESULT>(r->texts[cell].size());
     case WFM_SETCELLVALUE: {
         ++f->inUpdate;
@@ -1216,10 +1229,12 @@ LRESULT CALLBACK zivcWFormWndProc(HWND window, UINT message, WPARAM wParam, LPAR
             ctlWFormCommitDropDown(f, true);
             return SendMessageA(f->parent, WM_COMMAND, wParam, lParam);
         }
-        if (lParam == 0 && LOWORD(wParam) == kWFormDeleteCommand) {
-            unmarkAll(f);
-            if (f->markFirst >= 0)
-                ctlWFormNotify(f, WFN_DELETEMARKED, true);
+        if (lParam == 0) { // the marking menu: "Daten löschen" or "Abbruch"
+            if (LOWORD(wParam) == kWFormDeleteCommand) {
+                unmarkAll(f);
+                if (f->markFirst >= 0)
+                    ctlWFormNotify(f, WFN_DELETEMARKED, true);
+            }
             return 0;
         }
         return SendMessageA(f->parent, WM_COMMAND, wParam, lParam);
@@ -1228,17 +1243,7 @@ LRESULT CALLBACK zivcWFormWndProc(HWND window, UINT message, WPARAM wParam, LPAR
             for (int n = 1; n <= static_cast<int>(f->rows.size()); ++n)
                 setMark(f, rowWindow(f, n), 1);
         return 0;
-    case WM_RBUTTONUP:
-        if (f->markEnabled) {
-            if (static_cast<short>(LOWORD(lParam)) < f->spec.headerWidth) {
-                POINT p;
-                GetCursorPos(&p);
-                ctlWFormMarkMenu(f, p);
-            } else {
-                unmarkAll(f);
-            }
-        }
-        return 0;
+    case WM_RBUTTONUP: rightButtonUp(f, lParam); return 0;
     case WM_SETREDRAW:
         if (!wParam) {
             f->redraw = 0;
@@ -1356,17 +1361,7 @@ LRESULT CALLBACK zivcWFormEntryWndProc(HWND window, UINT message, WPARAM wParam,
             static_cast<short>(LOWORD(lParam)) < f->spec.headerWidth)
             ctlWFormMarkRow(f, n);
         return 0;
-    case WM_RBUTTONUP:
-        if (f->markEnabled) {
-            if (static_cast<short>(LOWORD(lParam)) < f->spec.headerWidth) {
-                POINT p;
-                GetCursorPos(&p);
-                ctlWFormMarkMenu(f, p);
-            } else {
-                unmarkAll(f);
-            }
-        }
-        return 0;
+    case WM_RBUTTONUP: rightButtonUp(f, lParam); return 0;
     case WM_CTLCOLOREDIT: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));

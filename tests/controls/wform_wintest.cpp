@@ -238,6 +238,20 @@ TEST(ZivcWForm, MarkingRowsAndDeletingThem)
     EXPECT_EQ(d.send(WFM_GETMARKFIRST), 11);
     EXPECT_EQ(d.send(WFM_GETMARKLAST), 14);
     EXPECT_EQ(seen.count(WFN_DELETEMARKED), 1);
+    // The corner above the row headers marks the whole page; "Abbruch"
+    // sends nothing.
+    seen.notes.clear();
+    SendMessageA(d.grid(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    BoxWatcher cancel("#32768", [](HWND menu) {
+        PostMessageA(menu, WM_KEYDOWN, VK_UP, 0);
+        PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    SendMessageA(d.grid(), WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(cancel.join());
+    pumpWaiting(d.get());
+    EXPECT_EQ(d.send(WFM_GETMARKFIRST), 10);
+    EXPECT_EQ(d.send(WFM_GETMARKLAST), 10 + d.send(WFM_GETPAGEROWS) - 1);
+    EXPECT_TRUE(seen.notes.empty());
 }
 
 TEST(ZivcWForm, TypingAndLeavingTheRow)
