@@ -7,6 +7,7 @@
 #include "controls/extbutton.h"
 #include "controls/psheet.h"
 #include "controls/textbutton.h"
+#include "controls/wform.h"
 
 namespace {
 
@@ -45,10 +46,7 @@ int fillCache()
     return CTL_SLOTS;
 }
 
-// The registration chain in its fixed order. The classes of the edit
-// controls (zivcEdit, zivcEditInt, zivcEditReal, zivcMask after the coloured
-// text) and the grid form (zivcWFormEntry, zivcWForm at the end) take their
-// places here as they join the toolkit.
+// The registration chain in its fixed order.
 int registerProgress1(HINSTANCE instance)
 {
     return ctlRegisterProgress1(instance, 1);
@@ -78,6 +76,7 @@ const RegisterStep kChain[] = {
     registerExtButton,      // 10 zivcExtButton
     registerTextWithButton, // 11 zivcTextWithButton
     registerProgress1,      // 12 zivcProgress1
+    ctlRegisterWForm,       // 13 zivcWFormEntry, zivcWForm
 };
 
 } // namespace
