@@ -17,8 +17,8 @@ constexpr FileDialogFilter kGeneralFilter[] = {
 };
 
 constexpr FileDialogFilter kDsvFilter[] = {
-    {"Alle Dateien (*.*)", "*.*"},          {"Textdateien (*.txt)", "*.txt"},
-    {"DSV7-Dateien (*.dsv7)", "*.dsv7"},    {"DSV6-Dateien (*.dsv6)", "*.dsv6"},
+    {"Alle Dateien (*.*)", "*.*"},       {"Textdateien (*.txt)", "*.txt"},
+    {"DSV7-Dateien (*.dsv7)", "*.dsv7"}, {"DSV6-Dateien (*.dsv6)", "*.dsv6"},
     {"DSV-Dateien (*.dsv)", "*.dsv"},
 };
 
@@ -29,8 +29,8 @@ constexpr FileDialogFilter kLenexOpenFilter[] = {
 };
 
 constexpr FileDialogFilter kExportFilter[] = {
-    {"CSV-Dateien (*.csv)", "*.csv"},     {"Textdateien (*.txt)", "*.txt"},
-    {"Excel-Dateien (*.xls)", "*.xls"},   {"Web-Dateien (*.htm)", "*.htm"},
+    {"CSV-Dateien (*.csv)", "*.csv"},   {"Textdateien (*.txt)", "*.txt"},
+    {"Excel-Dateien (*.xls)", "*.xls"}, {"Web-Dateien (*.htm)", "*.htm"},
     {"Alle Dateien (*.*)", "*.*"},
 };
 
@@ -82,35 +82,29 @@ int runOnCopy(const FileDialogRequest& request, char* path, int size)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int appAskOpenFile(WindowHandle owner, int kind, char* path, int size, const char* folder)
 {
     if (path == nullptr || size < 1)
         return 0;
-    FileDialogRequest request =
-        baseRequest(FDM_OPEN, owner, "Tavena: Datei öffnen",
-                    FDF_FILEMUSTEXIST | FDF_PATHMUSTEXIST | FDF_HIDEREADONLY | FDF_NOCHANGEDIR,
-                    folder);
+    FileDialogRequest request = baseRequest(
+        FDM_OPEN, owner, "Tavena: Datei öffnen",
+        FDF_FILEMUSTEXIST | FDF_PATHMUSTEXIST | FDF_HIDEREADONLY | FDF_NOCHANGEDIR, folder);
     switch (kind) {
     case FOK_DSV_ENTRIES:
         request.title = "Tavena: DSV-Meldedatei öffnen";
         request.defaultExtension = "dsv7";
         setFilter(request, kDsvFilter);
         break;
-    case FOK_CSV_RESULTS:
-        request.title = "Tavena: CSV-Ergebnisdatei öffnen";
-        break;
+    case FOK_CSV_RESULTS: request.title = "Tavena: CSV-Ergebnisdatei öffnen"; break;
     case FOK_LENEX:
         request.title = "Tavena: Lenexdatei öffnen";
         request.defaultExtension = "lxf";
         setFilter(request, kLenexOpenFilter);
         break;
-    case FOK_WEB_SERVICE:
-        request.title = "Tavena: Datei für WEB-Service auswählen";
-        break;
-    default:
-        break;
+    case FOK_WEB_SERVICE: request.title = "Tavena: Datei für WEB-Service auswählen"; break;
+    default: break;
     }
     return runOnCopy(request, path, size);
 }
@@ -127,18 +121,10 @@ int appAskSaveFile(WindowHandle owner, int kind, char* path, int size, const cha
                     FDF_OVERWRITEPROMPT | FDF_PATHMUSTEXIST | FDF_HIDEREADONLY | FDF_NOCHANGEDIR,
                     haveFolder ? folder : nullptr);
     switch (kind) {
-    case FSK_DSV_RESULTS:
-        request.title = "DSV-Ergebnis speichern";
-        break;
-    case FSK_DSV_ENTRIES:
-        request.title = "DSV-Meldungen speichern";
-        break;
-    case FSK_CERTIFICATES:
-        request.title = "Urkunden-Datei speichern";
-        break;
-    case FSK_HTML:
-        request.title = "HTML-Datei speichern";
-        break;
+    case FSK_DSV_RESULTS: request.title = "DSV-Ergebnis speichern"; break;
+    case FSK_DSV_ENTRIES: request.title = "DSV-Meldungen speichern"; break;
+    case FSK_CERTIFICATES: request.title = "Urkunden-Datei speichern"; break;
+    case FSK_HTML: request.title = "HTML-Datei speichern"; break;
     case FSK_CSV_EXPORT:
     case FSK_SPREADSHEET:
         request.title = "Datei exportieren";
@@ -156,8 +142,7 @@ int appAskSaveFile(WindowHandle owner, int kind, char* path, int size, const cha
         request.defaultExtension = "car";
         setFilter(request, kArchiveFilter);
         break;
-    default:
-        break;
+    default: break;
     }
     if (runOnCopy(request, path, size) != 1)
         return 0;

@@ -45,9 +45,9 @@ struct FileDialogRequest {
     const char* title = nullptr;
     const FileDialogFilter* filters = nullptr;
     int filterCount = 0;
-    int filterIndex = 1;                // the preselected entry, 1-based
+    int filterIndex = 1;                    // the preselected entry, 1-based
     const char* defaultExtension = nullptr; // without the dot
-    uint32_t flags = 0;                 // FDF_* bits
+    uint32_t flags = 0;                     // FDF_* bits
     const char* initialFolder = nullptr;    // null or empty: the system's choice
 };
 

@@ -59,8 +59,7 @@ void appComboGetText(HWND combo, char* buffer, int size)
     const LRESULT selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
     if (selected < 0)
         return;
-    const LRESULT length =
-        SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+    const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
     if (length < 0)
         return;
     std::string text(static_cast<size_t>(length) + 1, '\0');

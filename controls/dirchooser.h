@@ -20,10 +20,10 @@
 
 enum : uint32_t {
     DIRF_LEVEL = 0xFF,
-    DIRF_HIDDEN = 0x8000000,     // hidden or system folder
-    DIRF_LAST = 0x10000000,      // last child of its parent, or the last drive
-    DIRF_CHILDREN = 0x20000000,  // a drive, or a folder with a sub-folder that is not hidden
-    DIRF_EXPANDED = 0x40000000,  // its children are in the list
+    DIRF_HIDDEN = 0x8000000,    // hidden or system folder
+    DIRF_LAST = 0x10000000,     // last child of its parent, or the last drive
+    DIRF_CHILDREN = 0x20000000, // a drive, or a folder with a sub-folder that is not hidden
+    DIRF_EXPANDED = 0x40000000, // its children are in the list
 };
 
 // What the dialog works on (kept in its DWLP_USER slot).
@@ -57,8 +57,7 @@ int ctlDirToggle(HWND list, int item);
 int ctlDirDrawItem(HWND dialog, const DRAWITEMSTRUCT* draw);
 // Draws the tree lines and the plus/minus box of an item in system colour
 // colourIndex; answers the x offset of its text.
-int ctlDirDrawTreeLines(HWND list, int item, HDC dc, const RECT* rect, int colourIndex,
-                        int hidden);
+int ctlDirDrawTreeLines(HWND list, int item, HDC dc, const RECT* rect, int colourIndex, int hidden);
 // The dialog procedure of template 1201; lParam of WM_INITDIALOG is the
 // ChooserRecord.
 INT_PTR CALLBACK dlgChooseDirectoryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

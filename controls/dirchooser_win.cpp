@@ -24,8 +24,8 @@ namespace {
 constexpr UINT kTreeClick = WM_USER + 32;
 constexpr char kOldProcProp[] = "zivcDirTreeProc";
 
-constexpr COLORREF kBoxColour = 0x80FFFF;       // light yellow
-constexpr COLORREF kHiddenBoxColour = 0x40FF;   // orange
+constexpr COLORREF kBoxColour = 0x80FFFF;     // light yellow
+constexpr COLORREF kHiddenBoxColour = 0x40FF; // orange
 
 uint32_t itemData(HWND list, int item)
 {
@@ -48,7 +48,8 @@ std::string itemText(HWND list, int item)
     if (n < 0)
         return std::string();
     std::string text(static_cast<size_t>(n) + 1, '\0');
-    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text.data()));
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(item),
+                 reinterpret_cast<LPARAM>(text.data()));
     text.resize(std::strlen(text.c_str()));
     return text;
 }
@@ -115,8 +116,9 @@ bool listFolders(const std::string& folder, std::vector<FolderEntry>* out)
         if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0)
             continue;
         if (out != nullptr)
-            out->push_back({found.cFileName, (found.dwFileAttributes &
-                                              (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
+            out->push_back(
+                {found.cFileName,
+                 (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
     } while (FindNextFileA(find, &found));
     FindClose(find);
     return true;
@@ -168,9 +170,8 @@ void addDrives(HWND list)
         if (type == DRIVE_REMOVABLE || type == DRIVE_FIXED) {
             char label[MAX_PATH + 1] = "";
             const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-            const BOOL ok =
-                GetVolumeInformationA(root, label, sizeof label, nullptr, nullptr, nullptr,
-                                      nullptr, 0);
+            const BOOL ok = GetVolumeInformationA(root, label, sizeof label, nullptr, nullptr,
+                                                  nullptr, nullptr, 0);
             SetErrorMode(oldMode);
             const size_t n = std::strlen(label);
             if (ok && n >= 1 && n <= 99)
@@ -237,7 +238,7 @@ void storeSelection(HWND dialog, ChooserRecord* record)
                    sizeof record->folder);
 }
 
-}  // namespace
+} // namespace
 
 int ctlChooseDirectory(const char* start, char* result, int size)
 {
@@ -264,7 +265,8 @@ int ctlDirShow(HWND dialog, const char* path)
     const std::string given = path != nullptr ? path : "";
     char drive;
     std::string rest;
-    if (given.size() >= 2 && given[1] == ':' && std::isalpha(static_cast<unsigned char>(given[0]))) {
+    if (given.size() >= 2 && given[1] == ':' &&
+        std::isalpha(static_cast<unsigned char>(given[0]))) {
         drive = static_cast<char>(std::toupper(static_cast<unsigned char>(given[0])));
         rest = given.substr(2);
     } else {
@@ -432,8 +434,7 @@ int ctlDirToggle(HWND list, int item)
     return 0;
 }
 
-int ctlDirDrawTreeLines(HWND list, int item, HDC dc, const RECT* rect, int colourIndex,
-                        int hidden)
+int ctlDirDrawTreeLines(HWND list, int item, HDC dc, const RECT* rect, int colourIndex, int hidden)
 {
     const uint32_t data = itemData(list, item);
     const int level = static_cast<int>(data & DIRF_LEVEL);
@@ -500,8 +501,8 @@ int ctlDirDrawItem(HWND /*dialog*/, const DRAWITEMSTRUCT* draw)
         FillRect(draw->hDC, &draw->rcItem, GetSysColorBrush(backIndex));
         const int item = static_cast<int>(draw->itemID);
         const uint32_t data = itemData(draw->hwndItem, item);
-        const int x = ctlDirDrawTreeLines(draw->hwndItem, item, draw->hDC, &draw->rcItem,
-                                          textIndex, (data & DIRF_HIDDEN) != 0);
+        const int x = ctlDirDrawTreeLines(draw->hwndItem, item, draw->hDC, &draw->rcItem, textIndex,
+                                          (data & DIRF_HIDDEN) != 0);
         std::string text = itemText(draw->hwndItem, item);
         if ((data & DIRF_LEVEL) > 1) {
             const size_t slash = text.rfind('\\');
@@ -543,9 +544,7 @@ INT_PTR CALLBACK dlgChooseDirectoryProc(HWND dialog, UINT message, WPARAM wParam
                 storeSelection(dialog, record);
             EndDialog(dialog, 1);
             return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
         case IDC_DIR_SHOW_HIDDEN:
             if (record != nullptr && HIWORD(wParam) == BN_CLICKED) {
                 record->showHidden = IsDlgButtonChecked(dialog, IDC_DIR_SHOW_HIDDEN) ? 1 : 0;
@@ -564,8 +563,7 @@ INT_PTR CALLBACK dlgChooseDirectoryProc(HWND dialog, UINT message, WPARAM wParam
                 ctlDirToggle(list, static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0)));
             }
             return TRUE;
-        default:
-            return FALSE;
+        default: return FALSE;
         }
     case WM_VKEYTOITEM: {
         const int key = LOWORD(wParam);
@@ -589,8 +587,8 @@ INT_PTR CALLBACK dlgChooseDirectoryProc(HWND dialog, UINT message, WPARAM wParam
         if (measure->CtlID != IDC_DIR_TREE)
             return FALSE;
         HDC dc = GetDC(dialog);
-        HGDIOBJ old = SelectObject(
-            dc, reinterpret_cast<HGDIOBJ>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+        HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
         SIZE size{};
         GetTextExtentPoint32A(dc, "M", 1, &size);
         SelectObject(dc, old);
@@ -602,7 +600,6 @@ INT_PTR CALLBACK dlgChooseDirectoryProc(HWND dialog, UINT message, WPARAM wParam
         if (wParam != IDC_DIR_TREE)
             return FALSE;
         return ctlDirDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }

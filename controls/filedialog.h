@@ -12,5 +12,5 @@
 // in/out file buffer of 260 characters, no custom filter and no file-title
 // buffer, the initial folder, the title, the default extension "txt" and the
 // open-dialog flags. Returns the record.
-OPENFILENAMEA* appInitFileDialog(OPENFILENAMEA* record, HWND owner, const char* title,
-                                 char* file, const char* folder);
+OPENFILENAMEA* appInitFileDialog(OPENFILENAMEA* record, HWND owner, const char* title, char* file,
+                                 const char* folder);

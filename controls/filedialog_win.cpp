@@ -1,7 +1,7 @@
 // The Win32 definition of the file-dialog seam: GetOpenFileNameA and
 // GetSaveFileNameA with the request's title, filter list, default extension,
-// flags and initial folder, and the directory chooser for folders. Only the seam lives here, so that a test program
-// may link the recording double instead.
+// flags and initial folder, and the directory chooser for folders. Only the seam lives here, so
+// that a test program may link the recording double instead.
 #include "controls/filedialog.h"
 
 #include "base/appstate.h"
@@ -21,8 +21,8 @@ namespace {
 constexpr char kGeneralFilterText[] =
     "Alle Dateien (*.*)\0*.*\0Textdateien (*.txt)\0*.txt\0Archivdateien (*.car)\0*.car\0";
 
-constexpr DWORD kOpenFlags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-                             OFN_NOCHANGEDIR;
+constexpr DWORD kOpenFlags =
+    OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
 
 // The system's filter text: description and pattern of each entry, each
 // ended by NUL, and one NUL more at the end.
@@ -39,10 +39,10 @@ std::string filterText(const FileDialogRequest& request)
     return text;
 }
 
-}  // namespace
+} // namespace
 
-OPENFILENAMEA* appInitFileDialog(OPENFILENAMEA* record, HWND owner, const char* title,
-                                 char* file, const char* folder)
+OPENFILENAMEA* appInitFileDialog(OPENFILENAMEA* record, HWND owner, const char* title, char* file,
+                                 const char* folder)
 {
     std::memset(record, 0, sizeof *record);
     record->lStructSize = OPENFILENAME_SIZE_VERSION_400A;
@@ -67,9 +67,9 @@ int fileDialogRun(const FileDialogRequest& request, char* path, int size)
     strCopyLimited(file, path, sizeof file);
     OPENFILENAMEA record;
     const std::string filters = filterText(request);
-    const char* folder =
-        request.initialFolder != nullptr && request.initialFolder[0] != '\0' ? request.initialFolder
-                                                                             : nullptr;
+    const char* folder = request.initialFolder != nullptr && request.initialFolder[0] != '\0'
+                             ? request.initialFolder
+                             : nullptr;
     appInitFileDialog(&record, reinterpret_cast<HWND>(request.owner), request.title, file, folder);
     if (request.filterCount > 0) {
         record.lpstrFilter = filters.c_str();

@@ -14,7 +14,7 @@ bool isSpace(char c)
     return u >= 1 && u <= 32;
 }
 
-}  // namespace
+} // namespace
 
 int appTrimListItems(char* text)
 {

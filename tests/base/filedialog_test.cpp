@@ -8,6 +8,8 @@
 #include "tests/support/filedialog_double.h"
 #include "tests/support/test_folder.h"
 
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -160,4 +162,25 @@ TEST_F(FileDialogs, SaveCreatesTheFolderAndTheChosenFilesFolder)
     EXPECT_EQ(std::string(path), typed);
 }
 
-}  // namespace
+TEST_F(FileDialogs, TheDoubleFailsOnAnUnscriptedOrWrongDialog)
+{
+    char path[260] = "a.txt";
+    EXPECT_NONFATAL_FAILURE(appAskOpenFile(nullptr, 2, path, sizeof path, nullptr),
+                            "unexpected open dialog");
+    fileDialogDoubleAnswer(FileDialogOp::Folder, "C:\\Daten");
+    EXPECT_NONFATAL_FAILURE(appAskSaveFile(nullptr, 1, path, sizeof path, nullptr),
+                            "where the script expects a folder dialog");
+    EXPECT_STREQ(path, "a.txt");
+
+    // The folder chooser: the start folder is recorded, a cancel empties.
+    fileDialogDoubleAnswer(FileDialogOp::Folder, "C:\\Daten\\Neu");
+    fileDialogDoubleAnswer(FileDialogOp::Folder, nullptr);
+    char folder[260] = "C:\\Daten";
+    EXPECT_EQ(fileDialogChooseFolder(folder, folder, sizeof folder), 1);
+    EXPECT_STREQ(folder, "C:\\Daten\\Neu");
+    EXPECT_EQ(fileDialogDoubleCalls().back().folder, "C:\\Daten");
+    EXPECT_EQ(fileDialogChooseFolder(folder, folder, sizeof folder), 0);
+    EXPECT_STREQ(folder, "");
+}
+
+} // namespace

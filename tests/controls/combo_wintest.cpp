@@ -102,4 +102,4 @@ TEST_F(Combo, SelectsByDataAndReadsTheSelection)
     EXPECT_STREQ(small, "Brus");
 }
 
-}  // namespace
+} // namespace

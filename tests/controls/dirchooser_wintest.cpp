@@ -84,9 +84,9 @@ class DirChooser : public ::testing::Test {
     {
         record_.showHidden = showHidden;
         lstrcpynA(record_.folder, start.c_str(), sizeof record_.folder);
-        dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr),
-                                     MAKEINTRESOURCEA(IDD_CHOOSE_DIRECTORY), nullptr,
-                                     dlgChooseDirectoryProc, reinterpret_cast<LPARAM>(&record_));
+        dialog_ =
+            CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CHOOSE_DIRECTORY),
+                               nullptr, dlgChooseDirectoryProc, reinterpret_cast<LPARAM>(&record_));
         list_ = GetDlgItem(dialog_, IDC_DIR_TREE);
         return dialog_;
     }
@@ -277,4 +277,4 @@ TEST_F(DirChooser, ADriveItemGivesItsRoot)
     EXPECT_STREQ(record_.folder, "C:\\");
 }
 
-}  // namespace
+} // namespace

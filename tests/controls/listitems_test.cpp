@@ -22,8 +22,8 @@ TEST(ListItems, TrimsEachItemAndKeepsTheSeparators)
         {" a ; b , c ", "a;b,c", 1},
         {"a;b,c", "a;b,c", 0},
         {"\tFreistil ;  Brust", "Freistil;Brust", 1},
-        {"a b ; c", "a b;c", 1},  // blanks inside an item stay
-        {" ; , ", ";,", 1},       // empty items stay as separators
+        {"a b ; c", "a b;c", 1}, // blanks inside an item stay
+        {" ; , ", ";,", 1},      // empty items stay as separators
         {"", "", 0},
         {"x ", "x", 1},
     };
@@ -50,4 +50,4 @@ TEST(ListItems, ItemDataBySource)
     lstFree(h);
 }
 
-}  // namespace
+} // namespace

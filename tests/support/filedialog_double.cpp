@@ -31,12 +31,9 @@ State& state()
 const char* opName(FileDialogOp op)
 {
     switch (op) {
-    case FileDialogOp::Open:
-        return "open";
-    case FileDialogOp::Save:
-        return "save";
-    case FileDialogOp::Folder:
-        return "folder";
+    case FileDialogOp::Open: return "open";
+    case FileDialogOp::Save: return "save";
+    case FileDialogOp::Folder: return "folder";
     }
     return "?";
 }
@@ -69,7 +66,7 @@ int answer(FileDialogCall call, char* buffer, int size)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 void fileDialogDoubleReset()
 {
