@@ -1,6 +1,7 @@
 // Combo boxes filled from the program's choice lists (RowList, base/rowlist.h)
 // and read back: each item shows a row from a chosen column onwards and
-// carries an int32 item data (controls/listitems.h names the sources).
+// carries an int32 item data (controls/listitems.h names the sources). Also
+// a list-box subclass for quick keyboard use.
 #pragma once
 
 #include "base/handles.h"
@@ -23,3 +24,10 @@ int32_t appComboGetData(HWND combo);
 // The selected item's text up to its first TAB into buffer, cut to
 // size - 1 characters; empty when nothing is selected.
 void appComboGetText(HWND combo, char* buffer, int size);
+
+// Subclasses a list box with appListBoxSubclassProc: a letter or digit typed
+// selects the first item that begins with it, the keypad plus and minus act
+// as Down and Up, Enter, Escape and F4 move the focus on to the next control.
+// 1, or 0 when the list is already subclassed or no window.
+int appSubclassListBox(HWND list);
+LRESULT CALLBACK appListBoxSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,8 +1,10 @@
-// The combo-box helpers over the system combo box. See controls/combo.h.
+// The combo-box helpers over the system combo box, and the list-box
+// subclass. See controls/combo.h.
 #include "controls/combo.h"
 
 #include "base/movable.h"
 #include "base/rowlist.h"
+#include "base/wnd_win.h"
 
 #include <cstring>
 #include <string>
@@ -70,4 +72,71 @@ void appComboGetText(HWND combo, char* buffer, int size)
         end = static_cast<size_t>(size - 1);
     std::memcpy(buffer, text.c_str(), end);
     buffer[end] = '\0';
+}
+
+namespace {
+
+constexpr char kListBoxOldProc[] = "zivcListBoxOldProc";
+
+bool givesUpFocus(WPARAM key)
+{
+    return key == VK_RETURN || key == VK_ESCAPE || key == VK_F4;
+}
+
+} // namespace
+
+int appSubclassListBox(HWND list)
+{
+    if (list == nullptr || GetPropA(list, kListBoxOldProc) != nullptr)
+        return 0;
+    SetPropA(list, kListBoxOldProc,
+             reinterpret_cast<HANDLE>(GetWindowLongPtrA(list, GWLP_WNDPROC)));
+    SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(appListBoxSubclassProc));
+    return 1;
+}
+
+LRESULT CALLBACK appListBoxSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto old = reinterpret_cast<WNDPROC>(GetPropA(list, kListBoxOldProc));
+    if (old == nullptr)
+        return DefWindowProcA(list, message, wParam, lParam); // cannot happen: installed first
+    switch (message) {
+    case WM_GETDLGCODE: {
+        LRESULT code = CallWindowProcA(old, list, message, wParam, lParam);
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if (msg != nullptr && msg->message == WM_KEYDOWN && givesUpFocus(msg->wParam))
+            code |= DLGC_WANTMESSAGE;
+        return code;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_ADD)
+            return CallWindowProcA(old, list, message, VK_DOWN, lParam);
+        if (wParam == VK_SUBTRACT)
+            return CallWindowProcA(old, list, message, VK_UP, lParam);
+        if (givesUpFocus(wParam))
+            return wndMoveFocus(list, 0, static_cast<int>(wParam), 0);
+        break;
+    case WM_CHAR:
+        if (IsCharAlphaNumericA(static_cast<CHAR>(wParam))) {
+            const char prefix[2] = {static_cast<char>(wParam), 0};
+            const LRESULT found = SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                                               reinterpret_cast<LPARAM>(prefix));
+            if (found >= 0 && SendMessageA(list, LB_GETCURSEL, 0, 0) != found) {
+                SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+                SendMessageA(GetParent(list), WM_COMMAND,
+                             MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(list));
+            }
+            return 0;
+        }
+        if (wParam == '+' || wParam == '-' || givesUpFocus(wParam))
+            return 0; // the keypad keys and the focus keys are handled on key-down
+        break;
+    case WM_NCDESTROY:
+        SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+        RemovePropA(list, kListBoxOldProc);
+        break;
+    default: break;
+    }
+    return CallWindowProcA(old, list, message, wParam, lParam);
 }

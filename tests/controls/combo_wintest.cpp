@@ -1,9 +1,11 @@
 // The combo helpers on a real combo box: filling from a choice list with
 // each item-data source, selecting by data, and reading the selection's text
-// up to its TAB into buffers of any size.
+// up to its TAB into buffers of any size; the list-box subclass under real
+// keys.
 #include "controls/combo.h"
 
 #include "base/movable.h"
+#include "controls/toolkit.h"
 #include "tests/base/rowlist_fixture.h"
 #include "tests/support/gui_harness_win.h"
 
@@ -100,6 +102,46 @@ TEST_F(Combo, SelectsByDataAndReadsTheSelection)
     std::memset(small, 'x', sizeof small);
     appComboGetText(combo_, small, sizeof small);
     EXPECT_STREQ(small, "Brus");
+}
+
+TEST(ListBoxSubclass, LettersKeypadAndFocusKeys)
+{
+    constexpr int kList = 101;
+    constexpr int kNext = 102;
+    DialogTemplate tpl(kZivcDialog, "Liste", 10, 10, 200, 120);
+    tpl.add("LISTBOX", "", kList, 5, 5, 150, 80,
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LBS_NOTIFY | LBS_HASSTRINGS);
+    tpl.add("BUTTON", "Weiter", kNext, 5, 90, 50, 14);
+    HWND dialog = openDialog(tpl, plainProc);
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, kList);
+    for (const char* text : {"Anna", "Bernd", "Berta", "Carla", "1. Lauf"})
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(appSubclassListBox(list), 1);
+    EXPECT_EQ(appSubclassListBox(list), 0) << "once only";
+    bringToFront(dialog);
+    SetFocus(list);
+    auto selected = [&] { return SendMessageA(list, LB_GETCURSEL, 0, 0); };
+
+    ASSERT_TRUE(pressKey(dialog, 'B'));
+    EXPECT_EQ(selected(), 1) << "the first item that begins with B";
+    ASSERT_TRUE(pressKey(dialog, 'B'));
+    EXPECT_EQ(selected(), 1) << "again the first one";
+    ASSERT_TRUE(pressKey(dialog, VK_ADD));
+    EXPECT_EQ(selected(), 2);
+    ASSERT_TRUE(pressKey(dialog, VK_SUBTRACT));
+    ASSERT_TRUE(pressKey(dialog, VK_SUBTRACT));
+    EXPECT_EQ(selected(), 0);
+    ASSERT_TRUE(pressKey(dialog, '1'));
+    EXPECT_EQ(selected(), 4);
+
+    ASSERT_TRUE(pressKey(dialog, VK_RETURN));
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kNext)) << "Enter moves on";
+    SetFocus(list);
+    ASSERT_TRUE(pressKey(dialog, VK_ESCAPE));
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kNext)) << "Escape moves on";
+    EXPECT_TRUE(IsWindow(dialog));
+    DestroyWindow(dialog);
 }
 
 } // namespace

@@ -180,7 +180,21 @@ TEST_F(DirChooser, HiddenFoldersOnlyWhenAskedOrOnThePath)
     EXPECT_EQ(record_.showHidden, 1);
     EXPECT_TRUE(dataOf("A\\Versteckt") & DIRF_HIDDEN) << "listed after the tick";
     EXPECT_EQ(lstrcmpiA(selected().c_str(), p("A\\B").c_str()), 0) << "rebuilt at the selection";
-    pixelAt(dialog_, 5, 5); // draws the tree with a hidden box
+
+    // The plus boxes: light yellow for a folder, orange for a hidden one.
+    ShowWindow(dialog_, SW_SHOWNOACTIVATE);
+    auto boxFill = [&](const std::string& relative) {
+        const int i = indexOf(list_, p(relative));
+        RECT row;
+        SendMessageA(list_, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&row));
+        const int h = row.bottom - row.top;
+        const int level = static_cast<int>(dataOf(relative) & DIRF_LEVEL);
+        const int x = (level - 1) * (h - 4) + (h - 4) / 2 + 4;
+        const int half = (h - 8) / 2;
+        return pixelAt(list_, x - half + 1, (row.top + row.bottom) / 2 - half + 1);
+    };
+    EXPECT_EQ(boxFill("A\\Versteckt"), static_cast<COLORREF>(0x40FF));
+    EXPECT_EQ(boxFill("A\\E"), static_cast<COLORREF>(0x80FFFF));
 }
 
 TEST_F(DirChooser, TogglesByDoubleClickKeysAndBox)
