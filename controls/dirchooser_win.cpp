@@ -101,40 +101,41 @@ struct FolderEntry {
     bool hidden;
 };
 
-// The sub-folders of folder ("." and ".." dropped), hidden and system ones
-// included, unsorted. false when the folder cannot be listed.
-bool listFolders(const std::string& folder, std::vector<FolderEntry>* out)
+// Lists the sub-folders of folder ("." and ".." dropped), hidden and system
+// ones included, unsorted, into out; with stopAtVisible it stops at the
+// first one that is not hidden and answers 2. 0 when the folder cannot be
+// listed, 1 when it was listed to its end.
+int listFolders(const std::string& folder, std::vector<FolderEntry>* out, bool stopAtVisible)
 {
     WIN32_FIND_DATAA found;
     const std::string pattern = folder + (folder.back() == '\\' ? "*" : "\\*");
     HANDLE find = FindFirstFileA(pattern.c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
-        return false;
+        return 0;
+    int result = 1;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             continue;
         if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0)
             continue;
+        const bool hidden =
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+        if (stopAtVisible && !hidden) {
+            result = 2;
+            break;
+        }
         if (out != nullptr)
-            out->push_back(
-                {found.cFileName,
-                 (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
+            out->push_back({found.cFileName, hidden});
     } while (FindNextFileA(find, &found));
     FindClose(find);
-    return true;
+    return result;
 }
 
 // 0 the folder cannot be entered; 1 it can, without visible sub-folders; 2
 // with at least one sub-folder that is not hidden.
 int probeFolder(const std::string& folder)
 {
-    std::vector<FolderEntry> children;
-    if (!listFolders(folder, &children))
-        return 0;
-    for (const FolderEntry& c : children)
-        if (!c.hidden)
-            return 2;
-    return 1;
+    return listFolders(folder, nullptr, true);
 }
 
 // Changes into the parent; outside the start walk the user may retry an
@@ -310,9 +311,7 @@ int ctlDirFill(HWND list, const char* path, int /*expand*/)
     for (int depth = 1; depth <= 255; ++depth) {
         const size_t slash = full.find('\\', from);
         const size_t end = slash == std::string::npos ? full.size() : slash;
-        const int expanded = ctlDirExpand(list, full.c_str(), static_cast<int>(end), 1);
-        if (end > 3)
-            answer = expanded;
+        answer = ctlDirExpand(list, full.c_str(), static_cast<int>(end), 1);
         if (slash == std::string::npos || slash + 1 >= full.size())
             break;
         from = slash + 1;
@@ -353,7 +352,7 @@ int ctlDirExpand(HWND list, const char* path, int length, int startWalk)
         return -1;
 
     std::vector<FolderEntry> folders;
-    listFolders(parent, &folders);
+    listFolders(parent, &folders, false);
     std::sort(folders.begin(), folders.end(), [](const FolderEntry& a, const FolderEntry& b) {
         return strCompareNoCase(a.name.c_str(), b.name.c_str(), kCompareAll) < 0;
     });
