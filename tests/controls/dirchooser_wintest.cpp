@@ -5,6 +5,7 @@
 // Z: maps the whole host under Wine: no test expands it.
 #include "controls/dirchooser.h"
 
+#include "controls/toolkit.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
 
@@ -289,6 +290,23 @@ TEST_F(DirChooser, ADriveItemGivesItsRoot)
             SendMessageA(list_, LB_SETCURSEL, indexOf(list_, item.text), 0);
     SendMessageA(dialog_, WM_COMMAND, IDOK, 0);
     EXPECT_STREQ(record_.folder, "C:\\");
+}
+
+TEST_F(DirChooser, HelpCommandExplainsTheDialog)
+{
+    open(p("A"));
+    std::string caption, text;
+    {
+        BoxWatcher watcher("#32770", [&](HWND box) {
+            caption = windowText(box);
+            text = messageBoxText(box);
+            answerBox(box, IDOK);
+        });
+        SendMessageA(dialog_, WM_COMMAND, kHelpCommand, 0);
+        EXPECT_TRUE(watcher.join());
+    }
+    EXPECT_EQ(caption, "Information");
+    EXPECT_EQ(text, "In dieser Maske k\xF6nnen Sie in der Listbox ein Verzeichnis ausw\xE4hlen");
 }
 
 } // namespace
