@@ -67,6 +67,42 @@ enum : int {
     MS_YOUTH_TABLE = 19398,          // youth multi-event points table variant
 };
 
+// Meet base record ids: 100 + n the text, 200 + n the value of record n.
+enum : int {
+    MB_TITLE1 = 101,         // meet title, line 1
+    MB_TITLE2 = 102,         // meet title, line 2
+    MB_HOST = 104,           // host club
+    MB_ORGANISER = 105,      // organiser
+    MB_POOL_NAME = 106,      // pool name
+    MB_POOL_STREET = 107,    // pool street
+    MB_POOL_TOWN = 108,      // pool town
+    MB_POOL_PHONE = 109,     // pool telephone
+    MB_WATER_DEPTH = 110,    // water depth text
+    MB_LANE_ROPES = 111,     // kind of lane ropes
+    MB_RECORD_FILTER = 121,  // record filter text (up to 9 characters) of the record types
+    MB_EXCHANGE_DRIVE = 122, // drive letter for data exchange
+    MB_CONTACT_NAME = 123,   // organiser contact ..
+    MB_CONTACT_STREET = 124,
+    MB_CONTACT_ZIP = 125,
+    MB_CONTACT_CITY = 126,
+    MB_CONTACT_STATE = 127,
+    MB_CONTACT_PHONE = 128,
+    MB_CONTACT_FAX = 129,
+    MB_CONTACT_EMAIL = 130,
+    MB_MEET_CITY = 131,        // meet city
+    MB_WEB_LINK = 132,         // organiser web link
+    MB_LANES = 201,            // number of lanes
+    MB_POOL_LENGTH = 202,      // pool length
+    MB_WATER_TEMP = 203,       // water temperature
+    MB_TIMING = 204,           // 0 hand, 1 automatic, 2 semi-electronic, 3 pads at both ends
+    MB_YEAR = 207,             // meet year
+    MB_MEET_TYPE = 208,        // 0 normal, 1 team competition, 2 youth team, 3 open water
+    MB_UPLOAD_STARTLIST = 209, // web upload switches ..
+    MB_UPLOAD_PROTOCOL = 210,
+    MB_UPLOAD_CERTIFICATES = 211,
+    MB_UPLOAD_MEDALS = 212,
+};
+
 // The data version of the current table layouts.
 constexpr int32_t kMeetDataVersion = 2640;
 
@@ -105,3 +141,29 @@ int meetSetIntList(int id, char letter, const int32_t* values, int count);
 // default margins 20, 15, 15, 15 in those of its first four that were not
 // read.
 int meetGetIntList(int id, char letter, int32_t* values, int count);
+
+// --- meet base records (table wkbase) ----------------------------------------
+// The base-record operations take a slot that holds wkbase, or -1: they then
+// open wkbase themselves (creating a missing table) and close it again.
+// Results: 0; -20 when the record does not exist (or the id addresses no
+// record: id % 100 of 0); -2 when wkbase cannot be opened or the slot does
+// not hold it.
+
+// Reads the base record of id. The outputs given are cleared first. A text
+// id (id / 100 = 1) gives the trimmed 1252 text of BaseText (cut to size - 1
+// characters), value -1 and field size 80; any other id the integer of
+// BaseValue, its text and field size 4. text, textLength and fieldSize may
+// be null.
+int meetGetBase(int slot, int id, char* text, int size, int* textLength, int32_t* value,
+                int* fieldSize);
+// The value of id, or def when meetGetBase fails.
+int32_t meetGetBaseValue(int slot, int id, int32_t def);
+// Writes the base record of id, appending blank records up to it. A text id
+// stores the first `length` characters of text (at most 80, converted to
+// OEM on a copy; null or length 0 stores an empty text); a value id stores
+// the integer read from text when length is above 0, else value. The first
+// record written into an empty table also stores MS_DATA_VERSION =
+// kMeetDataVersion in the meet settings, so a new meet is not converted.
+int meetSetBase(int slot, int id, const char* text, int length, int32_t value);
+// meetSetBase of id with no text.
+int meetSetBaseValue(int slot, int id, int32_t value);
