@@ -165,21 +165,22 @@ static std::string_view numberText(const DbfNumber& n, int dec, char* out, size_
     if (negative)
         all.remove_prefix(1);
     const size_t point = std::min(all.find('.'), all.size());
-    // Digits without the point: the whole part, then dec decimals.
-    std::string digits(all.substr(0, point));
+    // Digits without the point: a 0 for the carry, the whole part, then dec
+    // decimals.
+    std::string digits = "0";
+    digits.append(all.substr(0, point));
     const std::string_view frac = point < all.size() ? all.substr(point + 1) : std::string_view();
     digits.append(frac.substr(0, std::min(frac.size(), static_cast<size_t>(dec))));
     digits.append(static_cast<size_t>(dec) - std::min(frac.size(), static_cast<size_t>(dec)), '0');
     if (frac.size() > static_cast<size_t>(dec) && frac[static_cast<size_t>(dec)] >= '5') {
         size_t i = digits.size();
-        while (i > 0 && digits[i - 1] == '9')
+        while (digits[i - 1] == '9')
             digits[--i] = '0';
-        if (i == 0)
-            digits.insert(digits.begin(), '1');
-        else
-            ++digits[i - 1];
+        ++digits[i - 1];
     }
-    const size_t whole = digits.size() - static_cast<size_t>(dec);
+    const size_t skip = digits[0] == '0' && digits.size() - static_cast<size_t>(dec) > 1 ? 1 : 0;
+    const char* first = digits.data() + skip;
+    const size_t whole = digits.size() - skip - static_cast<size_t>(dec);
     const bool zero = digits.find_first_not_of('0') == std::string::npos;
     const size_t len = (negative && !zero ? 1 : 0) + whole + (dec > 0 ? 1 + dec : 0);
     if (len > size)
@@ -187,11 +188,11 @@ static std::string_view numberText(const DbfNumber& n, int dec, char* out, size_
     char* p = out;
     if (negative && !zero)
         *p++ = '-';
-    std::memcpy(p, digits.data(), whole);
+    std::memcpy(p, first, whole);
     p += whole;
     if (dec > 0) {
         *p++ = '.';
-        std::memcpy(p, digits.data() + whole, static_cast<size_t>(dec));
+        std::memcpy(p, first + whole, static_cast<size_t>(dec));
         p += dec;
     }
     return std::string_view(out, static_cast<size_t>(p - out));
@@ -271,7 +272,10 @@ class DbfProgram::Parser {
     {
         if (tok_ == Tok::End)
             return "Ende";
-        return "\"" + std::string(src_.substr(tokPos_, pos_ - tokPos_)) + "\"";
+        std::string text(1, '"');
+        text.append(src_.substr(tokPos_, pos_ - tokPos_));
+        text += '"';
+        return text;
     }
 
     bool dotWord(const char* word)
@@ -417,6 +421,26 @@ class DbfProgram::Parser {
         return t == DbfType::Char ? "Text" : t == DbfType::Number ? "Zahl" : "Wahrheitswert";
     }
 
+    // One level of nesting deeper; false (reported) beyond kMaxDepth.
+    bool enter()
+    {
+        if (++depth_ <= kMaxDepth)
+            return true;
+        problem("Ausdruck zu tief verschachtelt");
+        return false;
+    }
+
+    // The closing parenthesis, passed; false (reported) when missing.
+    bool closeParen()
+    {
+        if (tok_ != Tok::RParen) {
+            problem("\")\" fehlt statt " + tokenText());
+            return false;
+        }
+        next();
+        return true;
+    }
+
     // A node of two operands whose types were checked.
     int binary(DbfOp op, DbfType type, int a, int b)
     {
@@ -432,43 +456,31 @@ class DbfProgram::Parser {
         return add(std::move(n));
     }
 
-    int parseOr()
+    // A chain of .OR. (or .AND.) over operands parsed by sub.
+    int parseLogical(Tok op, DbfOp node, const char* word, int (Parser::*sub)())
     {
-        int left = parseAnd();
-        while (ok_ && tok_ == Tok::Or) {
+        int left = (this->*sub)();
+        while (ok_ && tok_ == op) {
             const size_t at = tokPos_;
             next();
-            const int right = parseAnd();
+            const int right = (this->*sub)();
             if (ok_ && (typeOf(left) != DbfType::Logical || typeOf(right) != DbfType::Logical))
-                problem(".OR. verlangt Wahrheitswerte", at);
-            left = binary(DbfOp::Or, DbfType::Logical, left, right);
+                problem(std::string(word) + " verlangt Wahrheitswerte", at);
+            left = binary(node, DbfType::Logical, left, right);
         }
         return left;
     }
 
-    int parseAnd()
-    {
-        int left = parseNot();
-        while (ok_ && tok_ == Tok::And) {
-            const size_t at = tokPos_;
-            next();
-            const int right = parseNot();
-            if (ok_ && (typeOf(left) != DbfType::Logical || typeOf(right) != DbfType::Logical))
-                problem(".AND. verlangt Wahrheitswerte", at);
-            left = binary(DbfOp::And, DbfType::Logical, left, right);
-        }
-        return left;
-    }
+    int parseOr() { return parseLogical(Tok::Or, DbfOp::Or, ".OR.", &Parser::parseAnd); }
+    int parseAnd() { return parseLogical(Tok::And, DbfOp::And, ".AND.", &Parser::parseNot); }
 
     int parseNot()
     {
         if (tok_ != Tok::Not)
             return parseRel();
         const size_t at = tokPos_;
-        if (++depth_ > kMaxDepth) {
-            problem("Ausdruck zu tief verschachtelt");
+        if (!enter())
             return -1;
-        }
         next();
         const int a = parseNot();
         --depth_;
@@ -548,10 +560,8 @@ class DbfProgram::Parser {
             return parsePrimary();
         const bool minus = tok_ == Tok::Minus;
         const size_t at = tokPos_;
-        if (++depth_ > kMaxDepth) {
-            problem("Ausdruck zu tief verschachtelt");
+        if (!enter())
             return -1;
-        }
         next();
         const int a = parseUnary();
         --depth_;
@@ -598,11 +608,8 @@ class DbfProgram::Parser {
         }
         if (!ok_)
             return -1;
-        if (tok_ != Tok::RParen) {
-            problem("\")\" fehlt statt " + tokenText());
+        if (!closeParen())
             return -1;
-        }
-        next();
         const auto arity = [&](size_t lo, size_t hi) {
             if (args.size() >= lo && args.size() <= hi)
                 return true;
@@ -737,20 +744,15 @@ class DbfProgram::Parser {
             next();
             return add(std::move(n));
         case Tok::LParen: {
-            if (++depth_ > kMaxDepth) {
-                problem("Ausdruck zu tief verschachtelt");
+            if (!enter())
                 return -1;
-            }
             next();
             const int inner = parseOr();
             --depth_;
             if (!ok_)
                 return -1;
-            if (tok_ != Tok::RParen) {
-                problem("\")\" fehlt statt " + tokenText());
+            if (!closeParen())
                 return -1;
-            }
-            next();
             return inner;
         }
         case Tok::Ident: {

@@ -494,24 +494,26 @@ DbfTag::Place DbfTag::locate(int32_t recNo, bool* found)
     return p;
 }
 
+int32_t DbfTag::handOut(Place p)
+{
+    cursor = p;
+    cursorRec = at(p);
+    cursorVersion = version;
+    return cursorRec;
+}
+
 int32_t DbfTag::dbfOrderFirst(DbfTable*)
 {
     if (fresh() < 0 || blocks.empty())
         return 0;
-    cursor = Place{};
-    cursorRec = at(cursor);
-    cursorVersion = version;
-    return cursorRec;
+    return handOut(Place{});
 }
 
 int32_t DbfTag::dbfOrderLast(DbfTable*)
 {
     if (fresh() < 0 || blocks.empty())
         return 0;
-    cursor = Place{blocks.size() - 1, blocks.back().size() - 1};
-    cursorRec = at(cursor);
-    cursorVersion = version;
-    return cursorRec;
+    return handOut(Place{blocks.size() - 1, blocks.back().size() - 1});
 }
 
 int32_t DbfTag::dbfOrderNext(DbfTable*, int32_t recNo)
@@ -522,12 +524,7 @@ int32_t DbfTag::dbfOrderNext(DbfTable*, int32_t recNo)
     Place p = locate(recNo, &found);
     if (found)
         p = advance(p);
-    if (atEnd(p))
-        return 0;
-    cursor = p;
-    cursorRec = at(p);
-    cursorVersion = version;
-    return cursorRec;
+    return atEnd(p) ? 0 : handOut(p);
 }
 
 int32_t DbfTag::dbfOrderPrev(DbfTable*, int32_t recNo)
@@ -544,10 +541,7 @@ int32_t DbfTag::dbfOrderPrev(DbfTable*, int32_t recNo)
     } else {
         return 0;
     }
-    cursor = p;
-    cursorRec = at(p);
-    cursorVersion = version;
-    return cursorRec;
+    return handOut(p);
 }
 
 // --- the index as observer -----------------------------------------------
@@ -757,10 +751,7 @@ static int seekKey(DbfTable* table, const char* search, size_t len)
         return DBF_EOF;
     }
     const bool found = tag->matches(p, search, len);
-    tag->cursor = p;
-    tag->cursorRec = tag->at(p);
-    tag->cursorVersion = tag->version;
-    r = dbfLoadRecord(table, tag->at(p));
+    r = dbfLoadRecord(table, tag->handOut(p));
     return r < 0 ? r : found ? DBF_OK : DBF_AFTER;
 }
 
@@ -796,4 +787,11 @@ void dbfOpenProductionIndex(DbfTable* table)
     const std::string file = indexPath(table->set, nullptr);
     if (table->ctx->vfs->exists(file.c_str()))
         dbfIndexOpen(table, nullptr);
+}
+
+void dbfIndexesStale(DbfFileSet* set)
+{
+    for (const auto& index : set->indexes)
+        for (const auto& tag : index->tags)
+            tag->stale = true;
 }

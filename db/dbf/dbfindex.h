@@ -70,6 +70,9 @@ struct DbfTag : DbfOrder {
         return keys.data() + static_cast<size_t>(recNo - 1) * static_cast<size_t>(keyLen);
     }
 
+    // The record at place p, remembered as the cursor.
+    int32_t handOut(Place p);
+
   private:
     int compareSearch(int32_t recNo, const char* search, size_t len) const;
     bool less(int32_t a, int32_t b) const;

@@ -196,3 +196,6 @@ std::string dbfBadBlockText(const char* field, std::string_view stored);
 // Opens the production index of a table that was just opened, when its
 // file exists (autoOpen).
 void dbfOpenProductionIndex(DbfTable* table);
+// Has every tag of the file built anew from the records before its next use
+// (after a write that failed and may have left part of a record).
+void dbfIndexesStale(DbfFileSet* set);

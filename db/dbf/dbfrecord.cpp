@@ -336,6 +336,7 @@ int dbfFlushRecord(DbfTable* table)
     if (!dbfDataWrite(set, recordOffset(set, table->recNo), table->rec.data(), table->rec.size())) {
         r = dbfFail(table->ctx, DBF_ERR_WRITE, set->path, table->recNo,
                     "Satz kann nicht geschrieben werden");
+        dbfIndexesStale(set); // the file may hold part of the record
         dbfDropChange(table);
         return r;
     }

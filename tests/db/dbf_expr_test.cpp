@@ -3,6 +3,7 @@
 // STR, UPPER over code page 850, and malformed or hostile expressions, which
 // are refused through the error sink and never crash.
 #include "db/dbf/dbf.h"
+#include "db/dbf/dbffuzz.h"
 #include "tests/db/dbf_test_util.h"
 
 #include "base/codepage.h"
@@ -214,7 +215,7 @@ TEST_F(DbfExprTest, MalformedExpressionsAreRefusedWithWhereAndWhy)
         {"WkAbs, WkAbs", "unerwartetes \",\""},
         {std::string(70, '(') + "1" + std::string(70, ')'), "zu tief verschachtelt"},
         {std::string(70, '-') + "1", "zu tief verschachtelt"},
-        {"1" + std::string(300, '+'), "zu tief verschachtelt"},
+        {std::string("1").append(300, '+'), "zu tief verschachtelt"},
         {std::string(3000, ' ') + "1", "zu lang"},
         {"STR(1,255)+STR(1,255)+STR(1,255)+STR(1,255)+STR(1,255)+STR(1,255)+STR(1,255)+"
          "STR(1,255)+STR(1,255)+STR(1,255)+STR(1,255)+STR(1,255)+STR(1,255)+STR(1,255)+"
@@ -318,6 +319,36 @@ TEST_F(DbfExprTest, HostileInputsGiveAResultNotACrash)
     }
     EXPECT_EQ(eval("STR(-9223372036854775807-1, 25)"), "C:     -9223372036854775808");
     EXPECT_EQ(eval("STR(1,0)"), "ERROR");
+}
+
+// The fuzz entry point over inputs of its corpus: every use either takes
+// the expression or refuses it cleanly.
+TEST(DbfExprFuzz, TheFuzzEntryTakesGoodAndRefusesBadExpressions)
+{
+    const struct {
+        std::string input;
+        int accepted;
+    } cases[] = {
+        {"Nr", 4},      // expression, key, sort, master expression of a number tag
+        {"Name", 4},    // expression, key, sort, master expression of a text tag
+        {"Nr > 0", 3},  // expression, tag filter, query filter
+        {"Nr,Name", 1}, // a sort list only
+        {"STR(Nr)+Name", 4},
+        {"Flag", 3},
+        {"Note", 0},
+        {"MelWk='", 0},
+        {std::string("Nr\0garbage", 10), 4},
+        {std::string("\xFF\xFE'\x01", 4), 0},
+        {"LangerName + LangerName", 4},
+        {"STR(LangerName * 2)", 0},
+        {"STR(-LangerName-LangerName, 30, 2)", 4},
+        {"UPPER(ALLTRIM(Name)) - ' ' + STR(Geld, 12, 4) = ''", 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            dbfExprFuzzInput(reinterpret_cast<const uint8_t*>(c.input.data()), c.input.size()),
+            c.accepted)
+            << c.input;
 }
 
 } // namespace
