@@ -622,9 +622,11 @@ DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldD
                     std::span<const DbfTagDef> tags)
 {
     DbfLayout layout;
+    std::string data, memo, base;
+    dbfSplitPath(path, &data, &memo, &base);
     std::vector<std::unique_ptr<DbfTag>> checked;
     if (dbfLayoutFromDefs(fields, &layout).empty() &&
-        tagsFromDefs(ctx, layout, path ? path : "", tags, &checked) < 0)
+        tagsFromDefs(ctx, layout, base + ".mdx", tags, &checked) < 0)
         return nullptr;
     DbfTable* table = dbfCreate(ctx, path, fields);
     if (table == nullptr)
