@@ -198,12 +198,17 @@ static std::string_view numberText(const DbfNumber& n, int dec, char* out, size_
     return std::string_view(out, static_cast<size_t>(p - out));
 }
 
+bool dbfTextIsOem(const DbfLayout& layout)
+{
+    return layout.languageDriver != 0x03 && layout.languageDriver != 0x57;
+}
+
 // --- parser --------------------------------------------------------------
 
 class DbfProgram::Parser {
   public:
     Parser(DbfProgram& program, const std::vector<const DbfLayout*>& scope, std::string_view src)
-        : p_(program), scope_(scope), src_(src)
+        : p_(program), scope_(scope), src_(src), oem_(scope.empty() || dbfTextIsOem(*scope[0]))
     {
     }
 
@@ -228,7 +233,7 @@ class DbfProgram::Parser {
             break;
         }
         if (!ok_)
-            *error = "Ausdruck \"" + std::string(src_) + "\": " + message_;
+            *error = "Ausdruck \"" + shown(src_) + "\": " + message_;
         return ok_;
     }
 
@@ -268,12 +273,22 @@ class DbfProgram::Parser {
                    std::to_string((at == std::string_view::npos ? tokPos_ : at) + 1) + ")";
     }
 
+    // A piece of the expression for a message: in code page 1252, while
+    // the table's texts (and so the expression's) are OEM.
+    std::string shown(std::string_view piece) const
+    {
+        std::string text(piece);
+        if (oem_)
+            cpOemToAnsi(text.data(), text.size());
+        return text;
+    }
+
     std::string tokenText() const
     {
         if (tok_ == Tok::End)
             return "Ende";
         std::string text(1, '"');
-        text.append(src_.substr(tokPos_, pos_ - tokPos_));
+        text.append(shown(src_.substr(tokPos_, pos_ - tokPos_)));
         text += '"';
         return text;
     }
@@ -396,7 +411,7 @@ class DbfProgram::Parser {
         default: break;
         }
         tok_ = Tok::Bad;
-        problem("unerwartetes Zeichen \"" + std::string(1, c) + "\"");
+        problem("unerwartetes Zeichen \"" + shown(std::string_view(&c, 1)) + "\"");
     }
 
     int add(Node node)
@@ -782,6 +797,7 @@ class DbfProgram::Parser {
     Tok tok_ = Tok::End;
     std::string_view word_;
     DbfCmp rel_ = DbfCmp::Eq;
+    bool oem_ = true;
     int depth_ = 0;
     bool ok_ = true;
     std::string message_;

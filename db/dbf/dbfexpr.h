@@ -124,5 +124,9 @@ void dbfNumberKey(double value, char* out);
 int dbfCompareToRight(std::string_view left, std::string_view right);
 // Number of a stored numeric field (blank or no number: 0).
 DbfNumber dbfFieldNumberOf(const char* bytes, int len, bool decimals);
+// Whether the texts of a table are OEM (language driver other than a
+// Windows ANSI one): then expressions quoted in reports are converted to
+// code page 1252.
+bool dbfTextIsOem(const DbfLayout& layout);
 // UPPER over code page 850 text, in place.
 void dbfUpper850(char* text, size_t n);

@@ -236,6 +236,16 @@ TEST_F(DbfExprTest, MalformedExpressionsAreRefusedWithWhereAndWhy)
     }
 }
 
+// The expression is in the table's OEM code page; the report is in 1252.
+TEST_F(DbfExprTest, RefusedOemExpressionsAreReportedIn1252)
+{
+    tc.sink.errors.clear();
+    EXPECT_EQ(dbfExprParse(t, (oem("PerName = 'Jörg' .AND. Ä") + " = 1").c_str()), nullptr);
+    ASSERT_EQ(tc.sink.errors.size(), 1u);
+    EXPECT_EQ(tc.sink.errors[0].detail,
+              "Ausdruck \"PerName = 'Jörg' .AND. Ä = 1\": unerwartetes Zeichen \"Ä\" (Stelle 24)");
+}
+
 TEST_F(DbfExprTest, ManyTermsStayWithinTheLimits)
 {
     std::string sum = "1";
