@@ -2,8 +2,9 @@
 // already running instance to the front, creates the registry tree,
 // initialises the control toolkit, sets up AppState and its text block
 // (user's ini file, system information, window title), shows the main
-// window titled with string 5002 and runs the message loop; shut-down
-// releases what start-up made.
+// window titled with string 5002 with its status bar (a text pane, the
+// clock hh:mm and the date) and runs the message loop; shut-down releases
+// what start-up made.
 //
 // Test mode: when the environment variable TAVENA_TEST_SETTINGS names a
 // folder, the program keeps its registry values below
@@ -17,7 +18,11 @@
 #include "base/restext.h"
 #include "base/settings.h"
 #include "base/sysinfo.h"
+#include "base/uiservices.h"
+#include "controls/statusbar.h"
 #include "controls/toolkit.h"
+#include "controls/mask.h"
+#include "controls/runner.h"
 #include "resources/resource.h"
 
 #include <windows.h>
@@ -41,8 +46,15 @@ std::string testSettingsFolder()
 LRESULT CALLBACK appMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_SIZE:
+        if (appState.statusBar)
+            SendMessageA(reinterpret_cast<HWND>(appState.statusBar), message, wParam, lParam);
+        return 0;
     case WM_DESTROY:
         regSaveWindowPos(window, 1);
+        if (appState.statusBar)
+            DestroyWindow(reinterpret_cast<HWND>(appState.statusBar));
+        appState.statusBar = nullptr;
         PostQuitMessage(0);
         return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
@@ -124,12 +136,25 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     }
     appState.mainWindow = reinterpret_cast<WindowHandle>(window);
     regRestoreWindowPos(window, 1);
+    // The status bar: a text pane, the clock hh:mm and the date, sharing
+    // the width.
+    const StatusPaneSpec panes = {
+        3, {{0, STATUS_PANE_TEXT}, {0, STATUS_PANE_CLOCK}, {0, STATUS_PANE_DATE}}};
+    appState.statusBar =
+        reinterpret_cast<WindowHandle>(ctlCreateStatusBar(instance, window, &panes));
+    statusSetText(0);
+    // Keys inside modal loops reach the active dialog first (function keys).
+    appState.msgFilterHook = reinterpret_cast<HookHandle>(
+        SetWindowsHookExA(WH_MSGFILTER, appMsgFilterHook, nullptr, GetCurrentThreadId()));
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    ctlMaskInputMode(0);
+    if (appState.msgFilterHook)
+        UnhookWindowsHookEx(reinterpret_cast<HHOOK>(appState.msgFilterHook));
     appShutdown();
     if (!testMode)
         regRestorePrintDialog();

@@ -553,7 +553,7 @@ int pathMakeDir(const char* path)
 
 int pathRemoveDir(const char* path)
 {
-    return hostRemoveDir(path) ? 1 : 0;
+    return path != nullptr && hostRemoveDir(path) ? 1 : 0;
 }
 
 int pathAppend(char* folder, int size, const char* name)

@@ -161,7 +161,8 @@ int pathCreateDirs(const char* path);
 // Creates one folder, whose parent must exist; 1, or 0 when it could not be
 // created (also when it exists).
 int pathMakeDir(const char* path);
-// Removes an empty folder; 1, or 0 when it could not be removed.
+// Removes an empty folder; 1, or 0 when it could not be removed (missing, not
+// empty, not a folder).
 int pathRemoveDir(const char* path);
 // Appends name with exactly one backslash between (none when the folder is
 // empty). The new length; -1, folder unchanged, when the result does not fit.

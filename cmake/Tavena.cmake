@@ -7,6 +7,15 @@
 set(TV_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
 function(tv_flags target)
+  target_include_directories(${target} PUBLIC ${TV_ROOT} ${CMAKE_BINARY_DIR}/generated)
+  if(TV_FUZZ)
+    # clang knows no -fexec-charset but UTF-8; the fuzzed readers use no
+    # non-ASCII literals.
+    target_compile_options(${target} PRIVATE -Wall -fsanitize=fuzzer-no-link,address,undefined
+      -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+    return()
+  endif()
   target_compile_options(${target} PRIVATE -fexec-charset=CP1252 -Wall -Wextra
     -Wno-missing-field-initializers)
   if(TV_WIN)
@@ -20,7 +29,6 @@ function(tv_flags target)
       target_link_options(${target} PUBLIC -fsanitize=address,undefined)
     endif()
   endif()
-  target_include_directories(${target} PUBLIC ${TV_ROOT} ${CMAKE_BINARY_DIR}/generated)
 endfunction()
 
 # tv_folder(<name> [LIBS <core deps>] [WINLIBS <win deps>])

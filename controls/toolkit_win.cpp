@@ -3,6 +3,11 @@
 #include "controls/toolkit.h"
 
 #include "base/wnd_win.h"
+#include "controls/edit.h"
+#include "controls/extbutton.h"
+#include "controls/psheet.h"
+#include "controls/textbutton.h"
+#include "controls/wform.h"
 
 namespace {
 
@@ -41,24 +46,37 @@ int fillCache()
     return CTL_SLOTS;
 }
 
-// The registration chain in its fixed order. The classes of the edit
-// controls (zivcEdit, zivcEditInt, zivcEditReal, zivcMask after the coloured
-// text), the tab sheet, drop-down and text-with-button classes (zivcPSheet,
-// zivcExtButton, zivcTextWithButton after the check box) and the grid form
-// (zivcWFormEntry, zivcWForm at the end) take their places here as they
-// join the toolkit.
+// The registration chain in its fixed order.
 int registerProgress1(HINSTANCE instance)
 {
     return ctlRegisterProgress1(instance, 1);
+}
+
+int registerExtButton(HINSTANCE instance)
+{
+    return ctlRegisterExtButton(instance, 1);
+}
+
+int registerTextWithButton(HINSTANCE instance)
+{
+    return ctlRegisterTextWithButton(instance, 1);
 }
 
 using RegisterStep = int (*)(HINSTANCE);
 const RegisterStep kChain[] = {
     ctlRegisterDialog,      // 1 zivcDialog
     ctlRegisterColTxt,      // 2 zivcColTxt
+    ctlRegisterEdit,        // 3 zivcEdit
+    ctlRegisterEditInt,     // 4 zivcEditInt
+    ctlRegisterEditReal,    // 5 zivcEditReal
+    ctlRegisterMask,        // 6 zivcMask
     ctlRegisterButton,      // 7 zivcButton
     ctlRegisterCheckButton, // 8 zivcCheckButton
+    ctlRegisterPSheet,      // 9 zivcPSheet
+    registerExtButton,      // 10 zivcExtButton
+    registerTextWithButton, // 11 zivcTextWithButton
     registerProgress1,      // 12 zivcProgress1
+    ctlRegisterWForm,       // 13 zivcWFormEntry, zivcWForm
 };
 
 } // namespace

@@ -218,6 +218,13 @@ int msgBoxFormat(int kind, int textId, int secondId, ...)
     return answer(kind, button);
 }
 
+int msgBoxText(const char* text, const char* caption)
+{
+    MessageBoxA(reinterpret_cast<HWND>(appState.mainWindow), text ? text : "",
+                caption ? caption : "", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+    return 1;
+}
+
 int msgBoxOwnButtons(WindowHandle owner, const char* text, const char* caption, int buttonSet)
 {
     OwnButtonsRequest request = {text ? text : "", caption ? caption : "", buttonSet};

@@ -15,5 +15,10 @@
 #define IDC_BUTTON_ROW 3402    // own buttons: marks the row of the buttons
 #define IDC_PROGRESS_BAR 3402  // progress window: the percent bar
 
+// The directory chooser.
+#define IDD_CHOOSE_DIRECTORY 1201
+#define IDC_DIR_TREE 1020         // the owner-drawn tree list
+#define IDC_DIR_SHOW_HIDDEN 1031  // check box: show hidden folders
+
 // The system's question icon.
 #define IDI_SYSTEM_QUESTION 32514

@@ -8,6 +8,7 @@
 #include "base/hostfs.h"
 #include "base/hostpath.h"
 #include "base/text.h"
+#include "tests/base/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,64 +29,22 @@ namespace fs = std::filesystem;
 
 class Files : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        const std::string unique = "tavena-files-" + std::to_string(std::random_device()());
-#ifdef _WIN32
-        const char* temp = std::getenv("TEMP");
-        host_ = std::string(temp ? temp : "C:\\windows\\temp") + "\\" + unique;
-        root_ = host_;
-        pathCreateDirs(root_.c_str());
-#else
-        host_ = "/tmp/" + unique;
-        fs::create_directories(host_);
-        hostSetDriveRoot('D', host_.c_str());
-        root_ = "D:";
-#endif
-        ASSERT_TRUE(pathExists(p("").c_str()));
-        ASSERT_EQ(pathGetCurrentDir(savedDir_, sizeof savedDir_), 1);
-    }
+    void SetUp() override { ASSERT_EQ(pathGetCurrentDir(savedDir_, sizeof savedDir_), 1); }
     void TearDown() override
     {
         EXPECT_EQ(pathChangeDir(savedDir_), 1);
         fileEnumerate(kEnumStop, nullptr, nullptr);
-        std::error_code ignored;
-        fs::remove_all(host_, ignored);
     }
 
-    // A path below the fixture's folder.
-    std::string p(const std::string& relative) const
-    {
-        return root_ + "\\" + relative;
-    }
-
-    // Writes a file, creating its folders.
+    std::string p(const std::string& relative) const { return folder_.p(relative); }
     void write(const std::string& relative, const std::string& bytes) const
     {
-        const size_t cut = relative.find_last_of('\\');
-        if (cut != std::string::npos)
-            pathCreateDirs(p(relative.substr(0, cut)).c_str());
-        const int h = fileOpenOrCreate(p(relative).c_str(), kFileCreate);
-        ASSERT_GE(h, 0) << relative;
-        ASSERT_EQ(fileWrite(h, bytes.data(), static_cast<int32_t>(bytes.size())),
-                  static_cast<int32_t>(bytes.size()));
-        fileClose(h);
+        folder_.write(relative, bytes);
     }
+    std::string read(const std::string& relative) const { return folder_.read(relative); }
 
-    std::string read(const std::string& relative) const
-    {
-        const int h = fileOpenRead(p(relative).c_str());
-        if (h < 0)
-            return "<missing>";
-        std::string bytes(static_cast<size_t>(fileSize(h)), '\0');
-        const int32_t n = fileRead(h, bytes.data(), static_cast<int32_t>(bytes.size()));
-        fileClose(h);
-        bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
-        return bytes;
-    }
-
-    std::string host_; // the folder on the host
-    std::string root_; // the same as a program path
+    TempFolder folder_{"tavena-files-", 'D'};
+    const std::string& host_ = folder_.host(); // the folder on the host
     char savedDir_[600] = "";
 };
 
@@ -379,7 +338,7 @@ TEST_F(Files, CurrentDirectoryAndDrives)
     char dir[600];
     ASSERT_EQ(pathGetCurrentDir(dir, sizeof dir), 1);
     EXPECT_EQ(strCompareNoCase(dir, p("Meets\\Cup").c_str(), kCompareAll), 0) << dir;
-    const char drive = root_[0];
+    const char drive = p("")[0];
     EXPECT_EQ(pathCurrentDriveLetter(), drive);
     char driveDir[600];
     ASSERT_EQ(pathGetDriveDir(static_cast<char>(drive + 32), driveDir, sizeof driveDir), 1);

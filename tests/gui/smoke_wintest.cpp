@@ -1,8 +1,9 @@
 // The program starts under Wine, shows its main window titled with string
-// 5002, and ends with code 0 when the window is closed. Guards the whole
-// start-up and shut-down path of tavena.exe. It runs in the program's test
-// mode, which keeps the user's own settings untouched: the registry values
-// go below a test key and the ini file into the test's folder.
+// 5002 and its status bar, and ends with code 0 when the window is closed.
+// Guards the whole start-up and shut-down path of tavena.exe. It runs in the
+// program's test mode, which keeps the user's own settings untouched: the
+// registry values go below a test key and the ini file into the test's
+// folder.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -64,6 +65,18 @@ TEST(Program, MainWindowAppearsAndClosesCleanly)
     char title[128] = "";
     GetWindowTextA(main, title, sizeof title);
     EXPECT_STREQ(title, "Tavena - Wettkampf - Schwimmen - Auswertung");
+    // The status bar lies along the bottom of the client area.
+    HWND bar = GetDlgItem(main, 991);
+    ASSERT_NE(bar, nullptr);
+    char cls[64] = "";
+    GetClassNameA(bar, cls, sizeof cls);
+    EXPECT_STREQ(cls, "zivcClassStatusBar");
+    EXPECT_TRUE(IsWindowVisible(bar));
+    RECT client, barRect;
+    GetClientRect(main, &client);
+    GetWindowRect(bar, &barRect);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&barRect), 2);
+    EXPECT_EQ(barRect.bottom, client.bottom);
 
     PostMessageA(main, WM_CLOSE, 0, 0);
     ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);

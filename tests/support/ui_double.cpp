@@ -56,7 +56,7 @@ int record(const char* op, int kind, int textId, const std::string& text)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 void uiDoubleReset()
 {
@@ -103,6 +103,13 @@ int msgBoxFormat(int kind, int textId, int secondId, ...)
     std::vsnprintf(buffer, sizeof buffer, fmt.c_str(), args);
     va_end(args);
     return record("msgBoxFormat", kind, textId, buffer);
+}
+
+int msgBoxText(const char* text, const char* caption)
+{
+    state().calls.push_back(
+        {"msgBoxText", MSGF_ERROR, 0, text ? text : "", caption ? caption : ""});
+    return 1;
 }
 
 int msgBoxOwnButtons(WindowHandle, const char* text, const char*, int buttonSet)

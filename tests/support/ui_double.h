@@ -7,11 +7,12 @@
 #include <vector>
 
 struct UiCall {
-    std::string op;    // "msgBox", "msgBoxFormat", "ownButtons", "status", "progress", "wait",
-                       // "percent", "progressText", "progressBar", "quit"
-    int kind = 0;      // message kind, or the on/open/percent value
+    std::string op; // "msgBox", "msgBoxFormat", "msgBoxText", "ownButtons", "status",
+                    // "progress", "wait", "percent", "progressText", "progressBar", "quit"
+    int kind = 0;   // message kind, or the on/open/percent value
     int textId = 0;
-    std::string text;  // the text as the user would read it (code page 1252)
+    std::string text;    // the text as the user would read it (code page 1252)
+    std::string caption; // msgBoxText only
 };
 
 // Clears the record and the script.

@@ -1,0 +1,27 @@
+// Context help on Windows: the topic's location beside the program file goes
+// to the help viewer (the seam of controls/help.h), and the help window that
+// comes back is placed over the main window. See runner.h.
+#include "base/appstate.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "controls/help.h"
+#include "controls/runner.h"
+
+int helpShowTopic(HWND, int id, int offset)
+{
+    char* file = pathBesideProgram(appState.instance, nullptr, nullptr);
+    if (file == nullptr)
+        return 0;
+    const std::string location = helpLocation(file, helpTopicOf(id + offset));
+    strFree(file);
+    HWND help = reinterpret_cast<HWND>(helpDisplayTopic(appState.mainWindow, location.c_str()));
+    if (help == nullptr)
+        return 0;
+    RECT main;
+    if (GetWindowRect(reinterpret_cast<HWND>(appState.mainWindow), &main)) {
+        const HelpRect place = helpWindowPlace({main.left, main.top, main.right, main.bottom});
+        SetWindowPos(help, nullptr, place.left, place.top, place.right - place.left,
+                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return 1;
+}

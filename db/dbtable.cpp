@@ -1,0 +1,448 @@
+// The table layer's core: slots, file names, the catalogue, opening and
+// closing tables, tag selection, and the engine's start and end. See
+// db/dbtable.h.
+#include "db/dbtable.h"
+
+#include "base/files.h"
+#include "base/uiservices.h"
+#include "db/dbfield.h"
+#include "db/dbindex.h"
+#include "db/dbschema.h"
+
+#include <cstring>
+#include <string>
+
+const TableCatalogueEntry TableCatalogue[kTableCatalogueSize] = {
+    {TBL_DEFSTR, "defstr"},     {TBL_DEFGES, "defges"},     {TBL_PKT, "pkt_dsv"},
+    {TBL_PKT, "pkt_len"},       {TBL_PKT, "pkt_fina"},      {TBL_PKT_DBS, "pkt_dbs"},
+    {TBL_PKT_RUDO, "pkt_rudo"}, {TBL_WKRECORD, "wkrecord"}, {TBL_RECTYP, "rectyp"},
+    {TBL_DEFPRT, "defprt"},     {TBL_URKSEL, "urksel"},     {TBL_URKDEF, "urkdef"},
+    {TBL_WKBASE, "wkbase"},     {TBL_WKABS, "wkabs"},       {TBL_WKDEF, "wkdef"},
+    {TBL_WKAK, "wkak"},         {TBL_WKWKOM, "wkwkom"},     {TBL_WKKORREK, "wkkorrek"},
+    {TBL_WKVEREIN, "wkverein"}, {TBL_WKVGROUP, "wkvgroup"}, {TBL_WKPERSON, "wkperson"},
+    {TBL_WKMELD, "wkmeld"},     {TBL_WKKARI, "wkkari"},     {TBL_WKBEMDQ, "wkbemdq"},
+    {TBL_WR, "wkallres"},       {TBL_WP, "wkallpro"},       {TBL_WR, "w_?????r"},
+    {TBL_WP, "w_?????p"},       {TBL_WW, "w_?????w"},       {TBL_WM, "w_?????m"},
+    {TBL_WZ, "w_?????z"},       {TBL_WN, "w_?????n"},       {TBL_K, "k0?????"},
+    {TBL_WO, "w_?????o"},       {TBL_WKALLMED, "wkallmed"},
+};
+
+namespace {
+
+// Shows the engine's faults in the kit's own box.
+class EngineErrorBox : public DbfErrorSink {
+  public:
+    void dbfReport(const DbfError& error) override
+    {
+        msgBoxText(dbfErrorText(error).c_str(), "CODEBASE FEHLER");
+    }
+};
+
+struct TableLayer {
+    TableSlot slots[kDbSlotCount] = {};
+    DbfContext* ctx = nullptr;
+    DbfVfs* vfs = nullptr; // null: the real files
+    std::string folder;
+    int timeTextMode = 0;
+    int rememberedSlot = -1;
+    int rememberedCode = 0;
+    bool rememberedHasKey = false;
+    std::string rememberedKey;
+};
+
+TableLayer& layer()
+{
+    static TableLayer l;
+    return l;
+}
+
+EngineErrorBox g_errorBox;
+
+// How a code names its file: a fixed name, or a pattern with the key.
+struct NameRule {
+    int code;
+    const char* fixed;  // the name without key, null when a key is required
+    const char* prefix; // before the key, null: the code takes no key
+    const char* suffix; // after the key
+    bool pad6;          // the key right-aligned in 6 characters
+};
+
+const NameRule kNames[] = {
+    {TBL_DEFSTR, "defstr", nullptr, nullptr, false},
+    {TBL_DEFGES, "defges", nullptr, nullptr, false},
+    {TBL_PKT, nullptr, "pkt_", "", false},
+    {TBL_PKT_DBS, "pkt_dbs", nullptr, nullptr, false},
+    {TBL_PKT_RUDO, "pkt_rudo", nullptr, nullptr, false},
+    {TBL_NAMED, nullptr, "", "", false},
+    {TBL_WKBASE, "wkbase", nullptr, nullptr, false},
+    {TBL_WKABS, "wkabs", nullptr, nullptr, false},
+    {TBL_WKDEF, "wkdef", nullptr, nullptr, false},
+    {TBL_WKAK, "wkak", nullptr, nullptr, false},
+    {TBL_WW, nullptr, "w", "w", true},
+    {TBL_WKWKOM, "wkwkom", nullptr, nullptr, false},
+    {TBL_K, nullptr, "k", "", true},
+    {TBL_WKWGRP, "wkwgrp", nullptr, nullptr, false},
+    {TBL_WKVEREIN, "wkverein", nullptr, nullptr, false},
+    {TBL_WKVGROUP, "wkvgroup", nullptr, nullptr, false},
+    {TBL_WKPERSON, "wkperson", nullptr, nullptr, false},
+    {TBL_WKMELD, "wkmeld", nullptr, nullptr, false},
+    {TBL_WKKARI, "wkkari", nullptr, nullptr, false},
+    {TBL_WR, "wkallres", "w", "r", true},
+    {TBL_WM, nullptr, "w", "m", true},
+    {TBL_WZ, nullptr, "w", "z", true},
+    {TBL_WKBEMDQ, "wkbemdq", nullptr, nullptr, false},
+    {TBL_WN, nullptr, "w", "n", true},
+    {TBL_WKKORREK, "wkkorrek", nullptr, nullptr, false},
+    {TBL_WKSTART, "wkstart", nullptr, nullptr, false},
+    {TBL_WP, "wkallpro", "w", "p", true},
+    {TBL_WO, nullptr, "w", "o", true},
+    {TBL_WKALLZW, "wkallzw", nullptr, nullptr, false},
+    {TBL_WKALLMED, "wkallmed", nullptr, nullptr, false},
+    {TBL_DEFPRT, "defprt", nullptr, nullptr, false},
+    {TBL_URKSEL, "urksel", nullptr, nullptr, false},
+    {TBL_URKDEF, "urkdef", nullptr, nullptr, false},
+    {TBL_FORM_TYP, "form_typ", nullptr, nullptr, false},
+    {TBL_FORM_DEF, "form_def", nullptr, nullptr, false},
+    {TBL_WKRECORD, "wkrecord", nullptr, nullptr, false},
+    {TBL_RECTYP, "rectyp", nullptr, nullptr, false},
+    {TBL_REC, "red_def", "rec_", "", false},
+    {TBL_REC_SHORT, "red_def", "rec_", "", false},
+};
+
+// Characters of a key that cannot stand in a file name. Blank, '/', '+' and
+// ',' are no reason to refuse: the name rule turns them into '_'.
+bool keyIsSafe(const char* key)
+{
+    for (const char* p = key; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 32 || c == 127 || std::strchr("\\:*?\"<>|", c) != nullptr)
+            return false;
+    }
+    return true;
+}
+
+// The name of code and key without folder; false when there is none.
+bool tableName(int code, const char* key, std::string* out)
+{
+    const NameRule* rule = nullptr;
+    for (const NameRule& r : kNames)
+        if (r.code == code)
+            rule = &r;
+    if (rule == nullptr)
+        return false;
+    if (rule->prefix == nullptr || (key == nullptr && rule->fixed != nullptr)) {
+        *out = rule->fixed;
+        return true;
+    }
+    if (key == nullptr || key[0] == 0 || !keyIsSafe(key))
+        return false;
+    std::string k = key;
+    if (rule->pad6 && k.size() < 6)
+        k.insert(0, 6 - k.size(), ' ');
+    std::string name = std::string(rule->prefix) + k + rule->suffix;
+    fileSanitizeName(name.data());
+    *out = name;
+    return true;
+}
+
+bool sharesSlots(int code)
+{
+    return code != TBL_WW && code != TBL_WR && code != TBL_WZ && code != TBL_WP;
+}
+
+// Windows file names compare without regard to case.
+bool samePath(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]);
+        const unsigned char y = static_cast<unsigned char>(b[i]);
+        const auto up = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+        if (up(x) != up(y) && !((x == '/' || x == '\\') && (y == '/' || y == '\\')))
+            return false;
+    }
+    return true;
+}
+
+// Opens the production index of an open slot, builds a missing one and
+// selects the tag (or deletes the index for a negative choice).
+void openIndex(int slot, int code, int openMode, int tagChoice)
+{
+    TableLayer& l = layer();
+    TableSlot& s = l.slots[slot];
+    DbfSettings& settings = dbfSettings(l.ctx);
+    settings.errOpen = false;
+    s.index = dbIndexOpen(s.data, s.fileName.c_str());
+    settings.errOpen = true;
+    if (tagChoice < 0) {
+        dbIndexRemove(s.index);
+        s.index = nullptr;
+        return;
+    }
+    if (s.index == nullptr)
+        dbCreateTableFiles(code, openMode, tagChoice + 1, s.fileName.c_str(), l.ctx, &s.data,
+                           &s.index);
+    dbSelectTag(slot, code, tagChoice);
+}
+
+void releaseSlot(TableSlot& s)
+{
+    dbRelationFree(s.query);
+    dbIndexClose(s.index);
+    s = TableSlot{};
+}
+
+} // namespace
+
+int dbInit(int, ModuleHandle, const char* meetFolder)
+{
+    TableLayer& l = layer();
+    if (l.ctx != nullptr)
+        dbShutdown(0);
+    for (TableSlot& s : l.slots)
+        s = TableSlot{};
+    dbSetDataFolder(meetFolder);
+    l.ctx = dbfContextCreate(l.vfs ? l.vfs : &dbfHostVfs());
+    DbfSettings& settings = dbfSettings(l.ctx);
+    settings.autoOpen = false;
+    settings.safety = false;
+    settings.errFieldName = false;
+    dbfSetErrorSink(l.ctx, &g_errorBox);
+    return 1;
+}
+
+int dbShutdown(int)
+{
+    TableLayer& l = layer();
+    if (l.ctx == nullptr)
+        return 1;
+    // The slots go with the context, so that no slot keeps a handle of it.
+    for (TableSlot& s : l.slots)
+        releaseSlot(s);
+    dbfContextDestroy(l.ctx);
+    l.ctx = nullptr;
+    // Without a meet folder the current directory is no meet's: its index
+    // files may belong to other programs.
+    if (!l.folder.empty())
+        fileDeleteMatching("*.mdx", l.folder.c_str());
+    return 1;
+}
+
+DbfContext* dbEngine()
+{
+    return layer().ctx;
+}
+
+void dbSetFileSystem(DbfVfs* vfs)
+{
+    layer().vfs = vfs;
+}
+
+void dbSetDataFolder(const char* folder)
+{
+    std::string& f = layer().folder;
+    f.clear();
+    if (folder == nullptr || folder[0] == 0)
+        return;
+    f = folder;
+    if (f.back() != '\\')
+        f += '\\';
+}
+
+const char* dbDataFolder()
+{
+    return layer().folder.c_str();
+}
+
+TableSlot* dbTableSlots()
+{
+    return layer().slots;
+}
+
+TableSlot* dbSlotInUse(int slot)
+{
+    if (slot < 0 || slot >= kDbSlotCount)
+        return nullptr;
+    TableSlot* s = &layer().slots[slot];
+    return s->tableCode != 0 && s->data != nullptr ? s : nullptr;
+}
+
+int dbTableFileName(int code, int withFolder, const char* key, char* output, int size)
+{
+    if (output == nullptr || size <= 0)
+        return 0;
+    output[0] = 0;
+    std::string name;
+    if (!tableName(code, key, &name))
+        return 0;
+    if (withFolder)
+        name.insert(0, layer().folder);
+    if (name.size() >= static_cast<size_t>(size))
+        return 0;
+    std::memcpy(output, name.c_str(), name.size() + 1);
+    return 1;
+}
+
+int dbOpenTable(int code, int openMode, int tagChoice, const char* key)
+{
+    TableLayer& l = layer();
+    std::string name;
+    const bool named = tableName(code, key, &name);
+    const std::string path = l.folder + name;
+    int slot = -1;
+    for (int i = 0; i < kDbSlotCount; ++i) {
+        TableSlot& s = l.slots[i];
+        if (s.tableCode == 0) {
+            slot = i;
+            break;
+        }
+        if (named && s.tableCode == code && sharesSlots(code) && samePath(s.fileName, path)) {
+            ++s.refCount;
+            return i;
+        }
+    }
+    if (slot < 0)
+        return DB_ERR_FULL;
+    if (!named)
+        return DB_ERR_NAME;
+    if (l.ctx == nullptr)
+        return DB_ERR_OPEN;
+    DbfSettings& settings = dbfSettings(l.ctx);
+    settings.errOpen = false;
+    dbfClearError(l.ctx);
+    DbfTable* table = dbfOpen(l.ctx, (path + ".dbf").c_str());
+    settings.errOpen = true;
+    // Only a missing table is created: one that exists but cannot be read
+    // keeps its data.
+    if (table == nullptr && code != TBL_NAMED && (openMode & 1) != 0 &&
+        dbfLastError(l.ctx).code == DBF_ERR_MISSING) {
+        DbIndex* none = nullptr;
+        dbCreateTableFiles(code, openMode, 0, path.c_str(), l.ctx, &table, &none);
+    }
+    if (table == nullptr)
+        return DB_ERR_OPEN;
+    TableSlot& s = l.slots[slot];
+    s = TableSlot{};
+    s.data = table;
+    s.tableCode = code;
+    s.refCount = 1;
+    s.fileName = path;
+    dbSetRecordOffset(0);
+    openIndex(slot, code, openMode, tagChoice);
+    return slot;
+}
+
+int dbCloseTable(int slot)
+{
+    TableSlot* s = dbSlotInUse(slot);
+    if (s == nullptr)
+        return DB_ERR_SLOT;
+    if (--s->refCount >= 1)
+        return 0;
+    dbfFlush(s->data);
+    // A relation of another slot that reads this table goes with it.
+    for (TableSlot& other : layer().slots)
+        if (dbRelationUses(other.query, s->data)) {
+            dbRelationFree(other.query);
+            other.query = nullptr;
+        }
+    dbIndexClose(s->index);
+    s->index = nullptr;
+    dbfClose(s->data);
+    *s = TableSlot{};
+    return 0;
+}
+
+int dbSelectTag(int slot, int code, int tagChoice)
+{
+    TableSlot* s = dbSlotInUse(slot);
+    if (s == nullptr || s->tableCode != code)
+        return 0;
+    if (tagChoice <= 0) {
+        dbIndexSelect(s->index, nullptr);
+        return 1;
+    }
+    const char* tag = nullptr;
+    switch (code) {
+    case TBL_WKDEF: tag = "IdxWkSort"; break;
+    case TBL_WKAK: tag = "IdxAkId"; break;
+    case TBL_WKVEREIN: tag = "IdxVerName"; break;
+    case TBL_WR: tag = tagChoice == 1 ? "IdxResStk" : nullptr; break;
+    case TBL_WP: tag = tagChoice == 1 ? "IdxProVer" : tagChoice == 2 ? "IdxProPer" : nullptr; break;
+    case TBL_REC:
+    case TBL_REC_SHORT: tag = "IdxRecTyp"; break;
+    default: break;
+    }
+    if (tag != nullptr)
+        dbIndexSelect(s->index, tag);
+    return 1;
+}
+
+int dbTableExists(int code, const char* key)
+{
+    const int slot = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
+    if (slot < 0)
+        return 0;
+    dbCloseTable(slot);
+    return 1;
+}
+
+int dbResolveSlot(int slot, int code, int openMode, const char* key)
+{
+    if (slot >= 0) {
+        const TableSlot* s = dbSlotInUse(slot);
+        return s != nullptr && s->tableCode == code ? slot : DB_ERR_SLOT;
+    }
+    const int opened = dbOpenTable(code, openMode, 0, key);
+    if (opened < 0)
+        return DB_ERR_SLOT;
+    if (layer().slots[opened].tableCode != code) {
+        dbCloseTable(opened);
+        return DB_ERR_SLOT;
+    }
+    return opened;
+}
+
+int dbSlotTableCode(int slot)
+{
+    return slot >= 0 && slot < kDbSlotCount ? layer().slots[slot].tableCode : 0;
+}
+
+int dbSetTimeTextMode(int mode)
+{
+    layer().timeTextMode = mode;
+    return mode;
+}
+
+int dbTimeTextMode()
+{
+    return layer().timeTextMode;
+}
+
+int dbRememberSlot(int slot, int code, const char* key)
+{
+    TableLayer& l = layer();
+    const bool holds = dbSlotTableCode(slot) == code && code != 0;
+    l.rememberedSlot = holds ? slot : -1;
+    l.rememberedCode = code;
+    l.rememberedHasKey = key != nullptr;
+    l.rememberedKey = key ? std::string(key).substr(0, 11) : std::string();
+    return holds ? 0 : DB_ERR_SLOT;
+}
+
+int dbReopenRemembered()
+{
+    TableLayer& l = layer();
+    if (l.rememberedSlot >= 0)
+        return dbSlotTableCode(l.rememberedSlot) == l.rememberedCode ? l.rememberedSlot : -1;
+    const int slot = dbOpenTable(l.rememberedCode, DB_OPEN_ONLY, 0,
+                                 l.rememberedHasKey ? l.rememberedKey.c_str() : nullptr);
+    if (slot < 0)
+        return -1;
+    if (dbSlotTableCode(slot) != l.rememberedCode) {
+        dbCloseTable(slot);
+        return -1;
+    }
+    return slot;
+}

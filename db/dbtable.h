@@ -1,0 +1,196 @@
+// The table layer of the meet database: the ten shared table slots through
+// which all code reaches an open meet table, the table codes of the 39 table
+// kinds, the file name of a table code and key, the catalogue of table files
+// that the start-up conversion walks, opening and closing tables (creating a
+// missing table or production index on the way), selecting an index tag, and
+// the start and end of the DBF engine.
+//
+// Record and field access on an open slot: db/dbfield.h. Layouts:
+// db/dbschema.h.
+//
+// Results shared by the whole table layer:
+//
+// | result | meaning |
+// |---|---|
+// | 0 or more | success: for opens the slot number, for positioning the record number |
+// | -1 | the table file could not be opened or created; nothing is shown |
+// | -2 | slot outside 0..9, slot free, or slot holding another table code |
+// | -3 | the table code has no file name, or its key is missing or unsafe |
+// | -4 | no free slot |
+// | -20 | no such record |
+//
+// Faults inside the engine (damaged files, refused expressions) are shown in
+// the engine's own box captioned "CODEBASE FEHLER" (msgBoxText of
+// base/uiservices.h); the table layer adds no message of its own.
+//
+// Calling order: dbInit once at program start, dbSetDataFolder whenever a
+// meet folder is opened or created, any number of dbOpenTable/dbCloseTable
+// pairs (every successful open is closed exactly once, also when it shared a
+// slot), dbShutdown once at exit. User-interface thread only.
+#pragma once
+
+#include "base/handles.h"
+#include "db/dbf/dbf.h"
+
+#include <cstdint>
+#include <string>
+
+struct DbIndex;
+struct DbRelation;
+
+// Table codes.
+enum : int {
+    TBL_DEFSTR = 10,     // "defstr"
+    TBL_DEFGES = 11,     // "defges"
+    TBL_PKT = 12,        // "pkt_%s", key required
+    TBL_PKT_DBS = 13,    // "pkt_dbs"
+    TBL_PKT_RUDO = 14,   // "pkt_rudo"
+    TBL_NAMED = 100,     // the key itself, key required
+    TBL_WKBASE = 101,    // "wkbase"
+    TBL_WKABS = 102,     // "wkabs"
+    TBL_WKDEF = 103,     // "wkdef"
+    TBL_WKAK = 104,      // "wkak"
+    TBL_WW = 105,        // "w%6sw", event key required
+    TBL_WKWKOM = 106,    // "wkwkom"
+    TBL_K = 107,         // "k%6s", key required
+    TBL_WKWGRP = 108,    // "wkwgrp"
+    TBL_WKVEREIN = 111,  // "wkverein"
+    TBL_WKVGROUP = 112,  // "wkvgroup"
+    TBL_WKPERSON = 113,  // "wkperson"
+    TBL_WKMELD = 114,    // "wkmeld"
+    TBL_WKKARI = 115,    // "wkkari"
+    TBL_WR = 121,        // "w%6sr"; "wkallres" without key
+    TBL_WM = 122,        // "w%6sm", event key required
+    TBL_WR_ALT = 123,    // layout of 121, no file name
+    TBL_WZ = 124,        // "w%6sz", event key required
+    TBL_WKBEMDQ = 125,   // "wkbemdq"
+    TBL_WN = 126,        // "w%6sn", event key required
+    TBL_WKKORREK = 127,  // "wkkorrek"
+    TBL_WKSTART = 128,   // "wkstart"
+    TBL_WP = 130,        // "w%6sp"; "wkallpro" without key
+    TBL_WO = 131,        // "w%6so", event key required
+    TBL_WKALLZW = 133,   // "wkallzw"
+    TBL_WKALLMED = 134,  // "wkallmed"
+    TBL_DEFPRT = 140,    // "defprt"
+    TBL_URKSEL = 141,    // "urksel"
+    TBL_URKDEF = 142,    // "urkdef"
+    TBL_FORM_TYP = 143,  // "form_typ"
+    TBL_FORM_DEF = 144,  // "form_def"
+    TBL_WKRECORD = 145,  // "wkrecord"
+    TBL_RECTYP = 146,    // "rectyp"
+    TBL_REC = 147,       // "rec_%s"; "red_def" without key
+    TBL_REC_SHORT = 148, // "rec_%s"; "red_def" without key
+};
+
+// Results of the table layer.
+enum : int {
+    DB_ERR_OPEN = -1,
+    DB_ERR_SLOT = -2,
+    DB_ERR_NAME = -3,
+    DB_ERR_FULL = -4,
+    DB_ERR_RECORD = -20,
+};
+
+// Open modes: only bit 0 counts (set: create a missing table).
+enum : int {
+    DB_OPEN_CREATE = 257,
+    DB_OPEN_ONLY = 514,
+};
+
+constexpr int kDbSlotCount = 10;
+
+// One table slot; free when tableCode is 0.
+struct TableSlot {
+    DbfTable* data;           // the open table; null when free
+    DbIndex* index;           // its production index, or null
+    DbRelation* query;        // the active filter/sort query (db/dbfield.h), or null
+    int32_t currentRecord;    // reached by the last positioning; 0 = none or end
+    int32_t tableCode;        // 0 = free
+    int32_t refCount;         // opens that share the slot
+    int32_t keyField;         // 1-based field of the key filter; 0 = none
+    int32_t keyValue;         // value the key-filter field must have
+    int32_t gridAnchor;       // position memory of the grid binding
+    DbfField* keyFieldHandle; // the key-filter field, or null
+    std::string fileName;     // path without extension: slots share by code and file
+};
+
+// One row of the catalogue of table files brought to the current layout at
+// start-up: a table code and a file-name pattern ("?" one character, no
+// extension) that is exactly as long as the names it matches.
+struct TableCatalogueEntry {
+    int32_t tableCode;
+    const char* pattern;
+};
+constexpr int kTableCatalogueSize = 35;
+extern const TableCatalogueEntry TableCatalogue[kTableCatalogueSize];
+
+// Starts the table layer: frees all slots, sets the meet folder and creates
+// the engine context over the real files, with automatic opening of
+// production indexes and the file-safety check off (creating a table
+// replaces files of the same name) and the engine's faults routed to the
+// "CODEBASE FEHLER" box. An earlier context is shut down first. Returns 1.
+int dbInit(int ignored, ModuleHandle module, const char* meetFolder);
+// Ends the table layer: flushes and closes every table, frees the engine
+// context and the slots, then deletes every "*.mdx" file of the meet folder
+// (none without a meet folder). Returns 1.
+int dbShutdown(int ignored);
+// The engine context between dbInit and dbShutdown (null outside).
+DbfContext* dbEngine();
+// The file system under the context of the next dbInit: null (the default)
+// for the real files through base/hostpath.h; tests give an in-memory or a
+// fault-injecting one (db/dbf/dbfmemvfs.h, dbffaultvfs.h).
+void dbSetFileSystem(DbfVfs* vfs);
+
+// Sets the meet folder: a null or empty folder leaves it empty (tables in
+// the current directory); otherwise it is copied with a closing backslash.
+// Open tables stay open.
+void dbSetDataFolder(const char* folder);
+const char* dbDataFolder();
+
+// The 10 slots; later layers read a slot's data handle from it.
+TableSlot* dbTableSlots();
+
+// The file name of a table code and key, without extension, with the meet
+// folder in front when withFolder is set: 1 and the name in output; 0 (and
+// an empty output) when the code has no file name, its required key is
+// missing or empty, an optional key is empty, the key holds a character
+// that cannot stand in a file name ('\', ':', '*', '?', '"', '<', '>', '|'
+// or a control character), or the name does not fit into size. Blank, '/',
+// '+' and ',' in the name become '_'.
+int dbTableFileName(int code, int withFolder, const char* key, char* output, int size);
+
+// Opens the table of code and key in a slot: the slot number, or -4 no free
+// slot, -3 no file name, -1 the table cannot be opened or created. Bit 0 of
+// openMode creates a missing table (never one that exists but cannot be
+// read). tagChoice 0 or more builds a missing production index and selects
+// the tag of dbSelectTag; a negative choice deletes the index. Codes 105,
+// 121, 124 and 130 never share a slot; other codes share the first slot
+// (before the first free one) that holds the same code and file.
+int dbOpenTable(int code, int openMode, int tagChoice, const char* key);
+// Closes one open of the slot: 0, or -2 for a slot outside 0..9 or free.
+int dbCloseTable(int slot);
+// Selects the index tag of code for tagChoice (0 or less: record order): 1,
+// or 0 when the slot is out of range or holds another code.
+int dbSelectTag(int slot, int code, int tagChoice);
+// 1 when the table of code and key can be opened (a missing index is built
+// on the way), else 0.
+int dbTableExists(int code, const char* key);
+// A slot that holds code: the slot given, or for a slot of -1 or less the
+// table opened here with openMode (tag choice 0); -2 otherwise (a table
+// opened here is closed again).
+int dbResolveSlot(int slot, int code, int openMode, const char* key);
+// The slot's table code; 0 for a slot outside 0..9.
+int dbSlotTableCode(int slot);
+// The time-text mode of the grid binding's swim-time columns.
+int dbSetTimeTextMode(int mode);
+int dbTimeTextMode();
+// Remembers slot, code and key (up to 11 characters): 0 when the slot holds
+// the code, else -2 (the slot is then remembered as -1).
+int dbRememberSlot(int slot, int code, const char* key);
+// The remembered slot when it still holds the remembered code; with a
+// remembered slot of -1 the remembered table opened (mode 514, tag choice
+// 0); -1 otherwise.
+int dbReopenRemembered();
+
+// The slot for a number: null outside 0..9 or when free.
+TableSlot* dbSlotInUse(int slot);

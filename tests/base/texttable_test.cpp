@@ -1,0 +1,157 @@
+// Semicolon text tables: splitting, number detection, growth and reading files.
+#include "base/texttable.h"
+#include "tests/base/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Table {
+    TextTable* t;
+    ~Table() { tabFree(t); }
+};
+
+TextTable* readText(const TempFolder& folder, const std::string& bytes, int numbers,
+                    TextLineFilter filter = nullptr)
+{
+    folder.write("list.txt", bytes);
+    TextTableReader* reader = tabNewReader();
+    tabSetLineFilter(reader, filter);
+    TextTable* t = tabReadFile(reader, folder.p("list.txt").c_str(), static_cast<unsigned char>(numbers));
+    tabFreeReader(reader);
+    return t;
+}
+
+TEST(TextTable, CellsOfALine)
+{
+    TempFolder folder("tvtab", 'T');
+    Table tab{readText(folder, "12;;Meier\r\n\r\n   \r\n\"a;b\";\"x\\\";y\";c\n", 1)};
+    TextTable* t = tab.t;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(tabRowCount(t), 2);  // blank lines make no row
+    EXPECT_TRUE(tabIsNumberCell(t, 0, 0));
+    EXPECT_EQ(tabCellNumber(t, 0, 0), 12);
+    EXPECT_EQ(tabHasCell(t, 0, 1), 1);  // empty text, but a cell
+    EXPECT_STREQ(tabCellText(t, 0, 1), "");
+    EXPECT_STREQ(tabCellText(t, 0, 2), "Meier");
+    EXPECT_EQ(tabRowLength(t, 0), 3);
+    // A quoted separator stays in its cell; an escaped quote does not end the quotes.
+    EXPECT_STREQ(tabCellText(t, 1, 0), "a;b");
+    EXPECT_STREQ(tabCellText(t, 1, 1), "x\\\";y");
+    EXPECT_STREQ(tabCellText(t, 1, 2), "c");
+    EXPECT_STREQ(tabCellText(t, 5, 5), "");
+    EXPECT_EQ(tabCellText(nullptr, 0, 0), nullptr);
+}
+
+TEST(TextTable, NumberDetection)
+{
+    const struct {
+        const char* text;
+        bool number;
+        int32_t value;
+        const char* shown;
+    } cases[] = {
+        {"0012", true, 12, "12"},
+        {"-7", true, -7, "-7"},
+        {"+", true, 0, "0"},
+        {"3,5", false, 0, "3,5"},
+        {"3000000000", false, 0, "3000000000"},   // ten digits above '2'
+        {"2147483647", true, INT32_MAX, "2147483647"},
+        {"2999999999", false, 0, "2999999999"},   // does not fit: stays text
+        {"12345678901", false, 0, "12345678901"},
+        {"\"42\"", false, 0, "42"},
+        {"  17  ", true, 17, "17"},
+        {"7a", false, 0, "7a"},
+    };
+    Table tab{tabNew()};
+    tabSetNumbersMode(tab.t, 1);
+    int row = 0;
+    for (const auto& c : cases) {
+        tabSetCellText(tab.t, c.text, -1, row, 0);
+        EXPECT_EQ(tabIsNumberCell(tab.t, row, 0), c.number ? 1 : 0) << c.text;
+        EXPECT_EQ(tabCellNumber(tab.t, row, 0), c.value) << c.text;
+        EXPECT_STREQ(tabCellText(tab.t, row, 0), c.shown) << c.text;
+        ++row;
+    }
+    // Without number detection every cell is text.
+    Table plain{tabNew()};
+    tabSetCellText(plain.t, "0012", -1, 0, 0);
+    EXPECT_FALSE(tabIsNumberCell(plain.t, 0, 0));
+    EXPECT_STREQ(tabCellText(plain.t, 0, 0), "0012");
+}
+
+TEST(TextTable, WiderRowsKeepEarlierCells)
+{
+    Table tab{tabNew()};
+    TextTable* t = tab.t;
+    for (int r = 0; r < 3000; ++r)
+        tabSetCellNumber(t, r, r, 0);
+    tabSetCellText(t, "wide", -1, 2999, 7);
+    EXPECT_EQ(tabColumnCount(t), 8);
+    EXPECT_EQ(tabRowCount(t), 3000);
+    EXPECT_EQ(t->rowCapacity, 3072u);
+    for (int r = 0; r < 3000; ++r) {
+        ASSERT_EQ(tabCellNumber(t, r, 0), r);
+        for (int c = 1; c < 8; ++c)
+            ASSERT_EQ(tabHasCell(t, r, c), r == 2999 && c == 7 ? 1 : 0) << r << "," << c;
+    }
+    EXPECT_EQ(tabRowLength(t, 2999), 8);
+    EXPECT_EQ(tabRowLength(t, 5), 1);
+    EXPECT_EQ(tabRowLength(t, 3000), 0);
+}
+
+int32_t upperFilter(char* line, int32_t length)
+{
+    for (int32_t i = 0; i < length; ++i)
+        if (line[i] >= 'a' && line[i] <= 'z')
+            line[i] = static_cast<char>(line[i] - 32);
+    return length;
+}
+
+TEST(TextTable, ByteOrderMarkLongLinesAndFilter)
+{
+    TempFolder folder("tvtab", 'T');
+    Table plain{readText(folder, "a;b\n", 0)};
+    Table marked{readText(folder, "\xEF\xBB\xBF" "a;b\n", 0)};
+    ASSERT_NE(marked.t, nullptr);
+    EXPECT_STREQ(tabCellText(marked.t, 0, 0), tabCellText(plain.t, 0, 0));
+    EXPECT_EQ(tabRowCount(marked.t), 1);
+
+    // A line longer than 1019 bytes arrives as several rows.
+    Table longLine{readText(folder, std::string(1500, 'x') + "\n", 0)};
+    EXPECT_EQ(tabRowCount(longLine.t), 2);
+    EXPECT_EQ(std::string(tabCellText(longLine.t, 0, 0)).size(), 1019u);
+
+    Table filtered{readText(folder, "ab;cd\n", 0, upperFilter)};
+    EXPECT_STREQ(tabCellText(filtered.t, 0, 1), "CD");
+}
+
+TEST(TextTable, FailuresGiveNull)
+{
+    TextTableReader* reader = tabNewReader();
+    EXPECT_EQ(tabReadFile(nullptr, "x", 0), nullptr);
+    EXPECT_EQ(tabReadFile(reader, "", 0), nullptr);
+    EXPECT_EQ(tabReadFile(reader, nullptr, 0), nullptr);
+    EXPECT_EQ(tabReadFile(reader, "T:\\does\\not\\exist.txt", 0), nullptr);
+    tabFreeReader(reader);
+    tabFreeReader(nullptr);
+    tabFree(nullptr);
+}
+
+TEST(TextTable, OversizedTablesAreRefused)
+{
+    // One wide row followed by many short ones would need rows x 1000 cells.
+    TempFolder folder("tvtab", 'T');
+    std::string wide(999, ';');
+    wide += "x\n";
+    std::string bytes = wide;
+    for (int i = 0; i < 40000; ++i)
+        bytes += "1\n";
+    TextTable* t = readText(folder, bytes, 1);
+    EXPECT_EQ(t, nullptr);
+    tabFree(t);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Meet tables under failing file operations: for N = 1, 2, 3, ... the N-th
+// file operation of an open that creates a table and its index, a delete by
+// value with its pack, and a memo write fails, once or from then on. Each
+// time the failure reaches the caller (a result or the engine's box), a
+// success is never claimed for a change that did not happen, and the table
+// afterwards opens without damage.
+#include "db/dbf/dbffaultvfs.h"
+#include "db/dbf/dbfmemvfs.h"
+#include "tests/db/dbf_test_util.h"
+#include "tests/db/meet_test_util.h"
+
+#include <functional>
+
+namespace {
+
+const char* const kFolder = "M:\\meet";
+
+// The table layer on vfs over kFolder for the lifetime of the object.
+struct LayerOn {
+    explicit LayerOn(DbfVfs* vfs)
+    {
+        dbSetFileSystem(vfs);
+        dbInit(0, nullptr, kFolder);
+    }
+    ~LayerOn()
+    {
+        dbShutdown(0);
+        dbSetFileSystem(nullptr);
+    }
+};
+
+void prepare(CDbfMemVfs& vfs)
+{
+    LayerOn layer(&vfs);
+    int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
+    for (int r = 1; r <= 4; ++r) {
+        dbWriteNumber(slot, r, 1, r);
+        dbWriteNumber(slot, r, 2, r % 2 ? 10 : 20);
+        dbWriteText(slot, r, 3, "Name");
+    }
+    dbCloseTable(slot);
+    dbWriteMemo(-1, TBL_WKABS, 1, 10, "alt");
+}
+
+struct Operation {
+    const char* name;
+    const char* table;         // the table it changes
+    std::function<bool()> run; // true when every result claimed success
+};
+
+const Operation kOperations[] = {
+    {"create with index", "M:\\meet\\wkak",
+     [] {
+         const int slot = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
+         if (slot < 0)
+             return false;
+         bool good = dbTableSlots()[slot].index != nullptr;
+         for (int r = 1; r <= 3; ++r)
+             good = dbWriteNumber(slot, r, 1, r * 7) == r && good;
+         return dbCloseTable(slot) == 0 && good;
+     }},
+    {"delete where", "M:\\meet\\wkperson",
+     [] {
+         const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+         if (slot < 0)
+             return false;
+         const bool good = dbDeleteWhere(slot, 2, 10) == 0;
+         return dbCloseTable(slot) == 0 && good;
+     }},
+    {"memo", "M:\\meet\\wkabs",
+     [] { return dbWriteMemo(-1, TBL_WKABS, 1, 10, std::string(900, 'n').c_str()) == 0; }},
+};
+
+std::vector<std::string> tableRows(CDbfMemVfs& vfs, const char* table, RecordingSink* sink)
+{
+    TestContext check(&vfs);
+    auto rows = dbfDump(check.ctx, table);
+    sink->errors = check.sink.errors;
+    return rows;
+}
+
+TEST(MeetFault, FailuresReachTheCallerAndDamageNothing)
+{
+    for (const Operation& op : kOperations) {
+        CDbfMemVfs clean;
+        prepare(clean);
+        {
+            LayerOn layer(&clean);
+            ASSERT_TRUE(op.run()) << op.name;
+        }
+        RecordingSink ignored;
+        const auto after = tableRows(clean, op.table, &ignored);
+        for (const bool persistent : {false, true}) {
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(std::string(op.name) + (persistent ? ", persistent" : ", once") +
+                             ", fault " + std::to_string(n));
+                ASSERT_LT(n, 500);
+                CDbfMemVfs vfs;
+                prepare(vfs);
+                uiDoubleReset();
+                CDbfFaultVfs faulty(vfs);
+                faulty.failAt(n, persistent);
+                bool good = false;
+                {
+                    LayerOn layer(&faulty);
+                    good = op.run();
+                }
+                const bool boxShown = !uiDoubleCalls("msgBoxText").empty();
+                RecordingSink check;
+                const auto rows = tableRows(vfs, op.table, &check);
+                const bool missing = rows.size() == 1 && rows[0] == "ERROR -10";
+                EXPECT_TRUE(check.errors.empty() || missing) << check.all();
+                if (!faulty.faultHit()) {
+                    EXPECT_TRUE(good);
+                    EXPECT_FALSE(boxShown);
+                    EXPECT_EQ(rows, after);
+                    break;
+                }
+                if (good && !boxShown) {
+                    EXPECT_EQ(rows, after) << "a failure that was not reported";
+                }
+                // A half-written index is removed (unless removing fails too).
+                for (const std::string& name : vfs.names())
+                    EXPECT_TRUE(persistent || name.find(".mxn") == std::string::npos) << name;
+            }
+        }
+    }
+}
+
+} // namespace

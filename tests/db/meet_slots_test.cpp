@@ -1,0 +1,248 @@
+// Meet tables: the ten slots, opening and closing with sharing, creating a
+// missing table or index, the damaged table that must stay, tag selection,
+// and the end of the engine.
+#include "db/dbindex.h"
+#include "db/dbschema.h"
+#include "tests/db/meet_test_util.h"
+
+#include <string>
+
+namespace {
+
+using MeetSlots = MeetTest;
+
+TEST_F(MeetSlots, SharingCodesShareTheFirstSlotAndCountTheirOpens)
+{
+    ASSERT_EQ(dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr), 0);
+    ASSERT_EQ(dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr), 0);
+    EXPECT_EQ(dbTableSlots()[0].refCount, 2);
+    EXPECT_EQ(dbCloseTable(0), 0);
+    EXPECT_EQ(dbSlotTableCode(0), TBL_WKDEF);
+    EXPECT_EQ(dbCloseTable(0), 0);
+    EXPECT_EQ(dbSlotTableCode(0), 0);
+    EXPECT_EQ(dbCloseTable(0), DB_ERR_SLOT);
+    EXPECT_EQ(dbCloseTable(-1), DB_ERR_SLOT);
+    EXPECT_EQ(dbCloseTable(10), DB_ERR_SLOT);
+
+    // A free slot before the one that holds the code ends the walk: a
+    // second, independent handle.
+    ASSERT_EQ(dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr), 0);
+    ASSERT_EQ(dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr), 1);
+    dbCloseTable(0);
+    EXPECT_EQ(dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr), 0);
+    EXPECT_EQ(dbTableSlots()[0].refCount, 1);
+    EXPECT_EQ(dbTableSlots()[1].refCount, 1);
+    dbCloseTable(0);
+    dbCloseTable(1);
+
+    // The per-event tables 105, 121, 124 and 130 never share.
+    const int a = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "1");
+    const int b = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "1");
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    dbCloseTable(a);
+    dbCloseTable(b);
+}
+
+// Sharing compares the table's file as well as its code: an open of another
+// event's table must not write into the first event's one.
+TEST_F(MeetSlots, KeyedTablesShareOnlyTheSameFile)
+{
+    const int one = dbOpenTable(TBL_WM, DB_OPEN_CREATE, 0, "1");
+    const int two = dbOpenTable(TBL_WM, DB_OPEN_CREATE, 0, "2");
+    ASSERT_EQ(one, 0);
+    ASSERT_EQ(two, 1);
+    EXPECT_EQ(dbOpenTable(TBL_WM, DB_OPEN_CREATE, 0, "1"), one);
+    EXPECT_EQ(dbTableSlots()[one].refCount, 2);
+    EXPECT_GT(dbWriteNumber(two, 1, 2, 77), 0);
+    EXPECT_EQ(dbRecordCount(one), 0);
+    // Two keys that name one file share it.
+    const int three = dbOpenTable(TBL_WN, DB_OPEN_CREATE, 0, "1/2");
+    EXPECT_EQ(dbOpenTable(TBL_WN, DB_OPEN_CREATE, 0, "1 2"), three);
+    // A table of another meet folder is another file.
+    dbSetDataFolder((folder / "other").c_str());
+    EXPECT_EQ(dbOpenTable(TBL_WM, DB_OPEN_ONLY, 0, "1"), DB_ERR_OPEN);
+    dbSetDataFolder(folder.path().c_str());
+    for (int slot : {one, one, two, three, three})
+        EXPECT_EQ(dbCloseTable(slot), 0);
+    EXPECT_TRUE(folder.exists("w_____1m.dbf"));
+    EXPECT_TRUE(folder.exists("w_____2m.dbf"));
+}
+
+TEST_F(MeetSlots, TheEleventhOpenFindsNoSlot)
+{
+    for (int i = 0; i < kDbSlotCount; ++i)
+        ASSERT_EQ(dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, std::to_string(i).c_str()), i);
+    EXPECT_EQ(dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "10"), DB_ERR_FULL);
+    EXPECT_EQ(dbOpenTable(TBL_WR_ALT, DB_OPEN_CREATE, 0, "1"), DB_ERR_FULL);
+    dbCloseTable(9);
+    EXPECT_EQ(dbOpenTable(TBL_WR_ALT, DB_OPEN_CREATE, 0, "1"), DB_ERR_NAME);
+    EXPECT_EQ(dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, nullptr), DB_ERR_NAME);
+    EXPECT_EQ(dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, "a:b"), DB_ERR_NAME);
+    for (int i = 0; i < 9; ++i)
+        dbCloseTable(i);
+}
+
+TEST_F(MeetSlots, MissingTablesAreCreatedOnlyWhenAsked)
+{
+    EXPECT_EQ(dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr), DB_ERR_OPEN);
+    EXPECT_EQ(dbOpenTable(TBL_WKDEF, 258, 0, nullptr), DB_ERR_OPEN);
+    EXPECT_FALSE(folder.exists("wkdef.dbf"));
+    EXPECT_EQ(dbTableExists(TBL_WKDEF, nullptr), 0);
+    // Code 100 names an outside table: never created.
+    EXPECT_EQ(dbOpenTable(TBL_NAMED, DB_OPEN_CREATE, 0, "temp"), DB_ERR_OPEN);
+    EXPECT_FALSE(folder.exists("temp.dbf"));
+
+    // Bit 0 of the mode creates; 513 as well as 257.
+    const int slot = dbOpenTable(TBL_WKDEF, 513, 0, nullptr);
+    ASSERT_EQ(slot, 0);
+    EXPECT_EQ(dbFieldCount(slot), 66);
+    EXPECT_EQ(dbRecordCount(slot), 0);
+    const TableSlot& s = dbTableSlots()[slot];
+    EXPECT_EQ(s.tableCode, TBL_WKDEF);
+    EXPECT_EQ(s.currentRecord, 0);
+    EXPECT_EQ(s.keyField, 0);
+    EXPECT_EQ(s.gridAnchor, 0);
+    EXPECT_EQ(s.query, nullptr);
+    // wkdef's tags need tag choice 1: no index for choice 0.
+    EXPECT_EQ(s.index, nullptr);
+    EXPECT_FALSE(folder.exists("wkdef.mdx"));
+    dbCloseTable(slot);
+    EXPECT_TRUE(folder.exists("wkdef.dbf"));
+    EXPECT_FALSE(folder.exists("wkdef.dbt"));
+    EXPECT_EQ(dbTableExists(TBL_WKDEF, nullptr), 1);
+}
+
+TEST_F(MeetSlots, MissingIndexesAreBuiltByTagChoice)
+{
+    // wkak's tag comes with any tag choice.
+    int slot = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(slot, 0);
+    ASSERT_NE(dbTableSlots()[slot].index, nullptr);
+    EXPECT_TRUE(dbIndexHasTag(dbTableSlots()[slot].index, "IdxAkId"));
+    EXPECT_EQ(dbIndexSelected(dbTableSlots()[slot].index), nullptr);
+    EXPECT_TRUE(folder.exists("wkak.mdx"));
+    // Choice 1 selects it.
+    EXPECT_EQ(dbSelectTag(slot, TBL_WKAK, 1), 1);
+    EXPECT_STREQ(dbIndexSelected(dbTableSlots()[slot].index), "IDXAKID");
+    EXPECT_EQ(dbSelectTag(slot, TBL_WKAK, 0), 1);
+    EXPECT_EQ(dbIndexSelected(dbTableSlots()[slot].index), nullptr);
+    EXPECT_EQ(dbSelectTag(slot, TBL_WKDEF, 1), 0);
+    EXPECT_EQ(dbSelectTag(10, TBL_WKAK, 1), 0);
+    dbCloseTable(slot);
+
+    // wkdef with choice 1: both tags, "IdxWkSort" selected; the index found
+    // by a later open with choice 0.
+    slot = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 1, nullptr);
+    ASSERT_GE(slot, 0);
+    const DbIndex* index = dbTableSlots()[slot].index;
+    ASSERT_NE(index, nullptr);
+    EXPECT_TRUE(dbIndexHasTag(index, "IdxWkNr"));
+    EXPECT_STREQ(dbIndexSelected(index), "IDXWKSORT");
+    dbCloseTable(slot);
+    slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_NE(dbTableSlots()[slot].index, nullptr);
+    EXPECT_EQ(dbIndexSelected(dbTableSlots()[slot].index), nullptr);
+    dbCloseTable(slot);
+
+    // Protocols: tag choice 2 selects the person tag; a long tag name is
+    // found by its first 10 characters.
+    slot = dbOpenTable(TBL_WP, DB_OPEN_CREATE, 2, nullptr);
+    EXPECT_STREQ(dbIndexSelected(dbTableSlots()[slot].index), "IDXPROPER");
+    dbCloseTable(slot);
+    slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
+    EXPECT_TRUE(dbIndexHasTag(dbTableSlots()[slot].index, "IdxVerNurNameXYZ"));
+    dbCloseTable(slot);
+
+    // A negative tag choice deletes the index.
+    slot = dbOpenTable(TBL_WKAK, DB_OPEN_ONLY, -1, nullptr);
+    EXPECT_EQ(dbTableSlots()[slot].index, nullptr);
+    EXPECT_FALSE(folder.exists("wkak.mdx"));
+    dbCloseTable(slot);
+
+    // The end of the engine deletes every index of the meet folder.
+    folder.write("stray.MDX", "x");
+    EXPECT_TRUE(folder.exists("wkdef.mdx"));
+    dbShutdown(0);
+    EXPECT_FALSE(folder.exists("wkdef.mdx"));
+    EXPECT_FALSE(folder.exists("wkverein.mdx"));
+    EXPECT_FALSE(folder.exists("stray.MDX"));
+    EXPECT_TRUE(folder.exists("wkdef.dbf"));
+    dbInit(0, nullptr, folder.path().c_str());
+}
+
+// An index file that cannot be read is derived data: it is built anew.
+TEST_F(MeetSlots, UnreadableIndexIsBuiltAgain)
+{
+    folder.write("wkak.mdx", "not an index");
+    const int slot = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_NE(dbTableSlots()[slot].index, nullptr);
+    EXPECT_TRUE(dbIndexHasTag(dbTableSlots()[slot].index, "IdxAkId"));
+    dbCloseTable(slot);
+}
+
+// A table that exists but cannot be read keeps its bytes: creating it anew
+// would lose the meet's data.
+TEST_F(MeetSlots, DamagedTableIsNeverReplaced)
+{
+    expectBoxes = true;
+    const std::string damaged = "\x03garbage that is no dBASE header";
+    folder.write("wkperson.dbf", damaged);
+    EXPECT_EQ(dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr), DB_ERR_OPEN);
+    EXPECT_EQ(folder.read("wkperson.dbf"), damaged);
+    EXPECT_FALSE(folder.exists("wkperson.mdx"));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find("wkperson.dbf"), std::string::npos) << boxes()[0];
+    EXPECT_EQ(dbSlotTableCode(0), 0);
+
+    // A table whose memo file is lost is not replaced either.
+    int slot = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_EQ(dbWriteMemo(slot, TBL_WKABS, 1, 10, "Anhang"), 0);
+    dbCloseTable(slot);
+    const std::string sessions = folder.read("wkabs.dbf");
+    dbShutdown(0);
+    removeFile("wkabs.dbt");
+    dbInit(0, nullptr, folder.path().c_str());
+    EXPECT_EQ(dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr), DB_ERR_OPEN);
+    EXPECT_EQ(folder.read("wkabs.dbf"), sessions);
+    EXPECT_EQ(boxes().size(), 2u);
+}
+
+TEST_F(MeetSlots, ResolvingASlot)
+{
+    const int slot = dbResolveSlot(-1, TBL_WKAK, DB_OPEN_CREATE, nullptr);
+    ASSERT_EQ(slot, 0);
+    EXPECT_EQ(dbResolveSlot(slot, TBL_WKAK, DB_OPEN_ONLY, nullptr), slot);
+    EXPECT_EQ(dbResolveSlot(slot, TBL_WKDEF, DB_OPEN_ONLY, nullptr), DB_ERR_SLOT);
+    EXPECT_EQ(dbResolveSlot(5, TBL_WKAK, DB_OPEN_ONLY, nullptr), DB_ERR_SLOT);
+    EXPECT_EQ(dbResolveSlot(-1, TBL_WKDEF, DB_OPEN_ONLY, nullptr), DB_ERR_SLOT);
+    EXPECT_EQ(dbSlotTableCode(1), 0);
+    EXPECT_EQ(dbSlotTableCode(-3), 0);
+    EXPECT_EQ(dbSlotTableCode(1000), 0);
+
+    EXPECT_EQ(dbRememberSlot(slot, TBL_WKAK, nullptr), 0);
+    EXPECT_EQ(dbReopenRemembered(), slot);
+    dbCloseTable(slot);
+    EXPECT_EQ(dbReopenRemembered(), -1);
+    EXPECT_EQ(dbRememberSlot(3, TBL_WKAK, nullptr), DB_ERR_SLOT);
+    const int again = dbReopenRemembered();
+    EXPECT_EQ(dbSlotTableCode(again), TBL_WKAK);
+    dbCloseTable(again);
+    EXPECT_EQ(dbSetTimeTextMode(2), 2);
+    EXPECT_EQ(dbTimeTextMode(), 2);
+}
+
+// The end of the engine leaves no slot with a handle of the freed context.
+TEST_F(MeetSlots, ShutdownFreesTheSlots)
+{
+    ASSERT_EQ(dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr), 0);
+    ASSERT_EQ(dbSetQuery(0, "", ""), 0);
+    dbShutdown(0);
+    EXPECT_EQ(dbEngine(), nullptr);
+    EXPECT_EQ(dbSlotTableCode(0), 0);
+    EXPECT_EQ(dbCloseTable(0), DB_ERR_SLOT);
+    EXPECT_EQ(dbRecordCount(0), 0);
+    dbInit(0, nullptr, folder.path().c_str());
+}
+
+} // namespace

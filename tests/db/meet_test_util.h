@@ -1,0 +1,62 @@
+// Helpers of the meet table tests: a fresh meet folder per test with the
+// table layer started on it (and shut down afterwards), the engine's boxes
+// that the test saw, and a few readers for checks.
+#pragma once
+
+#include "base/hostpath.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "tests/support/clock_double.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/ui_double.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class MeetTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        uiDoubleReset();
+        testClockSet(2026, 3, 14);
+        dbInit(0, nullptr, folder.path().c_str());
+    }
+    void TearDown() override
+    {
+        dbShutdown(0);
+        if (!expectBoxes) {
+            EXPECT_EQ(boxes(), std::vector<std::string>());
+        }
+    }
+
+    // The texts of the engine's boxes ("CODEBASE FEHLER") shown so far.
+    static std::vector<std::string> boxes()
+    {
+        std::vector<std::string> texts;
+        for (const UiCall& c : uiDoubleCalls("msgBoxText")) {
+            EXPECT_EQ(c.caption, "CODEBASE FEHLER");
+            texts.push_back(c.text);
+        }
+        return texts;
+    }
+
+    // The text of field in record n (dbReadText).
+    static std::string text(int slot, int32_t n, int field)
+    {
+        char buffer[1024];
+        dbReadText(slot, n, field, buffer, sizeof buffer);
+        return buffer;
+    }
+
+    // Deletes a file of the meet folder.
+    void removeFile(const std::string& name) const
+    {
+        std::remove(hostPath((folder / name).c_str()).c_str());
+    }
+
+    TestFolder folder;
+    bool expectBoxes = false; // the test checks the boxes itself
+};
