@@ -406,8 +406,9 @@ DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldD
 // table's name with ".mdx"), else the index file's name (".mdx" added when
 // it has no extension). Its tags are built from the records. An index that
 // is already open on the file is shared: each open needs its close. Null
-// when DBF_ERR_MISSING (reported only while errOpen is on), _OPEN,
-// _CORRUPT (damaged file, or tags that do not suit the table), _READ.
+// when DBF_ERR_MISSING, _OPEN, _CORRUPT (damaged file, or tags that do not
+// suit the table; these three reported only while errOpen is on, as an
+// index can be built again), _READ.
 // dbfOpen opens the production index itself while autoOpen is on and the
 // file exists (a damaged one is reported and the table opens without).
 DbfIndex* dbfIndexOpen(DbfTable* table, const char* path);

@@ -588,7 +588,13 @@ DbfIndex* dbfIndexOpen(DbfTable* table, const char* path)
     std::vector<std::unique_ptr<DbfTag>> tags;
     const std::string problem = parseIndexFile(bytes, set->layout, &tags);
     if (!problem.empty()) {
-        dbfFail(ctx, DBF_ERR_CORRUPT, file, 0, "Datei beschädigt: " + problem);
+        // An index holds nothing that cannot be built again: reported like a
+        // file that cannot be opened.
+        const std::string detail = "Datei beschädigt: " + problem;
+        if (ctx->settings.errOpen)
+            dbfFail(ctx, DBF_ERR_CORRUPT, file, 0, detail);
+        else
+            dbfFailQuiet(ctx, DBF_ERR_CORRUPT, file, detail);
         return nullptr;
     }
     return startIndex(table, file, std::move(tags));

@@ -475,6 +475,13 @@ TEST_F(DbfIndexTest, ADamagedIndexFileIsReportedAndTheTableStillOpens)
         dbfSettings(tc.ctx).errTagName = false;
         EXPECT_EQ(dbfTag(t, "IdxPerVer"), nullptr);
         dbfSettings(tc.ctx).errTagName = true;
+        // Probing with open errors off, the damage is only the last error.
+        dbfSettings(tc.ctx).errOpen = false;
+        tc.sink.errors.clear();
+        EXPECT_EQ(dbfIndexOpen(t, nullptr), nullptr);
+        EXPECT_EQ(dbfLastError(tc.ctx).code, DBF_ERR_CORRUPT);
+        EXPECT_TRUE(tc.sink.errors.empty());
+        dbfSettings(tc.ctx).errOpen = true;
         // The table layer answers by building the index anew.
         dbfSettings(tc.ctx).safety = false;
         EXPECT_NE(dbfIndexCreate(t, nullptr, personTags()), nullptr) << tc.sink.all();
