@@ -185,14 +185,14 @@ TextTable* tabReadFile(TextTableReader* reader, const char* path, unsigned char 
                 length -= skip;
             }
         }
-        if (reader->lineFilter != nullptr) {
+        if (reader->lineFilter != nullptr)
             length = reader->lineFilter(line, length);
-            if (length < 0)
-                length = 0;
-            if (length > 1022)
-                length = 1022;
-            line[length] = 0;
-        }
+        // Room for the appended separator and the terminator.
+        if (length < 0)
+            length = 0;
+        if (length > 1022)
+            length = 1022;
+        line[length] = 0;
         while (length > 0 && isBlank(static_cast<unsigned char>(line[length - 1])))
             --length;
         if (length == 0)

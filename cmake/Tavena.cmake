@@ -22,8 +22,10 @@ function(tv_flags target)
     target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX
       _WIN32_WINNT=0x0601 WINVER=0x0601)
   else()
-    target_compile_options(${target} PRIVATE -Werror)
     if(TV_SANITIZE)
+      # Warnings are errors in the test tree; the -O3 release build of the
+      # benchmarks only reports them (GCC 12 gives false -Wrestrict there).
+      target_compile_options(${target} PRIVATE -Werror)
       target_compile_options(${target} PRIVATE -fsanitize=address,undefined
         -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
       target_link_options(${target} PUBLIC -fsanitize=address,undefined)

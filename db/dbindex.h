@@ -1,25 +1,11 @@
 // Index tags and queries of the meet tables: the few operations the table
 // layer (db/dbtable.h, db/dbfield.h) needs of the DBF engine's index and
-// query layer, and nothing else. The table layer calls only these; the
-// engine's own index, expression and query API stays behind them.
-//
-// Implemented in dbindex.cpp. THAT FILE IS A STAND-IN: it runs on the first
-// half of the engine (tables, records, fields) until the engine's index and
-// query layer is in db/dbf/, which then replaces its body. What the stand-in
-// does, and where it falls short of the real thing:
-// - A production index file ("<table>.mdx") holds the list of its tags
-//   (name and key expression) and nothing more. Selecting a tag is
-//   remembered, but top and skip stay in physical record order.
-// - A relation (the query of a slot) scans the table in its current order.
-//   It evaluates the filters that CDbFilter (db/dbfilter.h) builds: terms
-//   joined by .AND., each a comparison (=, <>, #, <, >, <=, >=) between a
-//   field, ALLTRIM(field), a 'quoted text' or a number, where a text operand
-//   may be followed by + 'quoted text'. Sort expressions are field names,
-//   separated by commas. A relation with a slave finds the slave record whose
-//   tag key (a field name) equals the master key (a field name) by a scan,
-//   one slave record per master record.
-// - Every other expression is refused like a faulty one: reported through
-//   the engine's error sink and answered with a null relation.
+// query layer, and nothing else. The table layer calls only these; they are
+// thin calls into the engine (db/dbf/dbf.h: dbfIndex*, dbfTag*,
+// dbfRelation*), where the index files, the tags kept current on every
+// write and the dBASE expressions live. Code that needs more of a relation
+// (several slaves, backward skips) takes a slot's data handle and calls the
+// engine directly.
 //
 // Tag names compare without regard to case on their first 10 characters, as
 // the index file stores them.
@@ -66,8 +52,10 @@ const char* dbIndexSelected(const DbIndex* index);
 DbRelation* dbRelationOpen(DbfTable* table, const char* filter, const char* sort);
 // As dbRelationOpen over master, with slave related through the value of
 // the expression masterKey looked up in the slave tag slaveTag of
-// slaveIndex. Every master record positions the slave on its related
-// record, or on a blank record past the end when there is none.
+// slaveIndex (a scan: every related slave record gives one row, with the
+// master on its record). A master record without a related one positions
+// the slave on a blank record past the end. Null when the tag is unknown or
+// an expression is refused (reported).
 DbRelation* dbRelationOpenSlave(DbfTable* master, const char* filter, const char* sort,
                                 DbfTable* slave, DbIndex* slaveIndex, const char* masterKey,
                                 const char* slaveTag);

@@ -4,8 +4,10 @@
 // (".dbt"), which other dBASE tools read as they are, and it reads the
 // dBASE III forms of older meet folders. Tables are created from field lists,
 // opened by path, positioned, read and written record by record and field by
-// field, and packed. Index tags, expressions and queries build on this API
-// through the observer and order hooks below.
+// field, and packed. On top of them (through the observer and order hooks
+// below): dBASE expressions, index tags kept current on every write, seeks,
+// and filtered and sorted queries over one table or over relations between
+// tables.
 //
 // Texts are stored as the caller gives them (the meet tables store OEM code
 // page 850); the *Ansi functions convert to and from the program's 1252.
@@ -76,6 +78,49 @@
 // Memo blocks are never overwritten: a changed memo goes to new blocks at the
 // end of the file and the record then points there, so a failed write leaves
 // the old memo in place. Packing the table writes a new, compact memo file.
+// Index file (".mdx"), private to this engine: it holds the definitions of
+// the tags; their keys are built from the records when the index is opened
+// and then kept current in memory on every append, change, deletion and
+// pack. Other tools do not read it (the data file's index flag stays 0), and
+// it may be deleted whenever the table is closed.
+//
+// | offset | size | meaning |
+// |---|---|---|
+// | 0 | 8 | "TVMDX" 0x1A, version 0x01, 0x00 |
+// | 8 | 2 | number of tags, 1 to 47 |
+// | 10 | 2 | reserved (0) |
+// | 12 | 4 | length of the tag entries in bytes |
+// | 16 | 4 | CRC-32 of the tag entries |
+// | 20 | ... | the tag entries, below |
+//
+// Tag entry:
+//
+// | offset | size | meaning |
+// |---|---|---|
+// | 0 | 11 | name: upper case, at most 10 characters, NUL-padded |
+// | 11 | 1 | key type: C (text) or N (number) |
+// | 12 | 2 | key length in bytes (a number: 8) |
+// | 14 | 2 | length e of the key expression, 1 to 2048 |
+// | 16 | 2 | length f of the filter expression, 0 (none) to 2048 |
+// | 18 | e | key expression |
+// | 18 + e | f | filter expression |
+//
+// Expressions (dBASE): field names of the table in any case (names compare
+// as stored, cut to 10 characters); 'text' or "text"; numbers (whole ones in
+// 64 bits, e.g. 10000000000, or with decimals); .T. and .F.; RECNO();
+// STR(n) (10 wide, no decimals), STR(n, len) and STR(n, len, dec) with
+// constant len 1-255 and dec 0-15 (rounded, right-aligned, len '*' when too
+// wide); UPPER(c) (code page 850 letters); ALLTRIM(c); numeric + and -, and
+// a leading - or +; text + (joined) and - (joined, the trailing blanks of
+// the left one moved to the end); comparisons = <> # != < > <= >= and ==;
+// .AND. .OR. .NOT. and parentheses. Texts compare byte by byte in the dBASE
+// way: the left one, blank-padded or cut, against the length of the right
+// one, so 'ABC' = 'AB' and 'X' = '' hold; == compares both whole (blank-
+// padded) for an exact match. Numbers compare by value; logical values only
+// with =, ==, <> (# !=). Numeric fields read blank or damaged as 0; D fields
+// are texts (YYYYMMDD); L fields logical; M fields cannot be used. A
+// malformed expression, or one whose type does not suit its use, is
+// refused: DBF_ERR_EXPR, reported with the expression and the position.
 #pragma once
 
 #include "db/dbf/dbffile.h"
@@ -94,6 +139,7 @@ enum : int {
     DBF_OK = 0,
     DBF_BOF = 2,   // a backward skip went before the first record
     DBF_EOF = 3,   // the end of the table was reached
+    DBF_AFTER = 4, // a seek found no equal key: on the next record in tag order
     DBF_ENTRY = 5, // no record of that number
 
     DBF_ERR_MISSING = -10,  // the file does not exist
@@ -110,6 +156,8 @@ enum : int {
     DBF_ERR_READONLY = -21, // the table was opened read-only
     DBF_ERR_CLOSED = -22,   // the table's files could not be reopened after a rewrite
     DBF_ERR_RECORD = -23,   // no current record to write into
+    DBF_ERR_EXPR = -24,     // malformed expression, or one that does not suit its use
+    DBF_ERR_TAG = -25,      // no such tag, no tag selected, or a bad tag definition
 };
 
 // Settings of a context, read at every call. Defaults are the safe ones; the
@@ -120,6 +168,7 @@ struct DbfSettings {
     bool errOpen = true;      // report tables that cannot be opened (missing, no access)
     bool errFieldName = true; // report unknown field names
     bool safety = true;       // dbfCreate refuses to replace an existing table
+    bool errTagName = true;   // report unknown tag names (dbfTag)
 };
 
 // One failure. Texts are in code page 1252.
@@ -315,3 +364,154 @@ std::string dbfMemoAnsi(DbfField* field);
 // the memo. DBF_ERR_FIELD for a non-memo field.
 int dbfMemoAssign(DbfField* field, std::string_view text);
 int dbfMemoAssignAnsi(DbfField* field, std::string_view ansi);
+
+// --- expressions ---------------------------------------------------------
+// A compiled expression over the fields of one table (see the top of this
+// file), evaluated on the table's current record, changes not yet written
+// included.
+struct DbfExpr;
+// Null when malformed (DBF_ERR_EXPR reported).
+DbfExpr* dbfExprParse(DbfTable* table, const char* text);
+void dbfExprFree(DbfExpr* expr);
+// 'C' text, 'N' number, 'L' logical.
+char dbfExprType(const DbfExpr* expr);
+// Text: as evaluated (stored bytes, code page 850). Number: its digits
+// (e.g. "-12.5"). Logical: "T" or "F".
+std::string dbfExprStr(DbfExpr* expr);
+double dbfExprDouble(DbfExpr* expr); // numbers; 0 for other types
+bool dbfExprTrue(DbfExpr* expr);     // logical; false for other types
+
+// --- index tags ----------------------------------------------------------
+// A tag: name (stored upper case, at most 10 characters; letters, digits,
+// "_"), key expression (text or number, key at most 240 bytes), optional
+// filter (logical; records for which it is false are not in the tag).
+// Ascending, duplicates allowed; a text key orders byte by byte with blank
+// padding, a number key by value; equal keys in record order. Deleted
+// records are in the tags.
+struct DbfTagDef {
+    std::string name;
+    std::string expression;
+    std::string filter; // empty: every record
+};
+
+struct DbfIndex; // one index file with its tags
+struct DbfTag;
+
+// Creates the table as dbfCreate does, with a production index of these
+// tags (base name ".mdx"). Null when either fails; when only the index
+// fails, the table's files stay created. Tag definitions are checked first.
+DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldDef> fields,
+                    std::span<const DbfTagDef> tags);
+// Opens an index of the table: path null for the production index (the
+// table's name with ".mdx"), else the index file's name (".mdx" added when
+// it has no extension). Its tags are built from the records. An index that
+// is already open on the file is shared: each open needs its close. Null
+// when DBF_ERR_MISSING, _OPEN, _CORRUPT (damaged file, or tags that do not
+// suit the table; these three reported only while errOpen is on, as an
+// index can be built again), _READ.
+// dbfOpen opens the production index itself while autoOpen is on and the
+// file exists (a damaged one is reported and the table opens without).
+DbfIndex* dbfIndexOpen(DbfTable* table, const char* path);
+// Writes a new index file with these tags (through a new file that replaces
+// an existing one when complete) and opens it. Names that are equal once
+// cut to 10 characters are all kept (dbfTag finds the first). Null on
+// DBF_ERR_ARGUMENT (no tags, more than 47, bad names), DBF_ERR_EXPR (a bad
+// expression: names the tag), DBF_ERR_EXISTS (safety on and the file
+// exists), DBF_ERR_INUSE (an index of that name is open), DBF_ERR_WRITE.
+DbfIndex* dbfIndexCreate(DbfTable* table, const char* path, std::span<const DbfTagDef> tags);
+// Closes one open of the index; with the last one its tags go away, and
+// handles that had one of them selected return to record order. Relations
+// that use its tags must be freed first. The file stays.
+int dbfIndexClose(DbfIndex* index);
+// Closes the index (every open of it) and deletes its file: DBF_OK or
+// DBF_ERR_WRITE.
+int dbfIndexDelete(DbfIndex* index);
+const std::string& dbfIndexFileName(const DbfIndex* index);
+std::vector<DbfTag*> dbfIndexTags(const DbfIndex* index);
+
+// The tag of that name among the open indexes of the table's file (names
+// compare without case, cut to 10 characters); null when there is none
+// (DBF_ERR_TAG, reported while errTagName is on).
+DbfTag* dbfTag(DbfTable* table, const char* name);
+// Sets the order of top, bottom and skip of this handle: the tag's order,
+// or record order for null. DBF_OK, or DBF_ERR_TAG when the tag belongs to
+// another file. Positioning in tag order costs O(log n).
+int dbfTagSelect(DbfTable* table, DbfTag* tag);
+DbfTag* dbfTagSelected(const DbfTable* table); // null: record order
+const char* dbfTagName(const DbfTag* tag);
+const std::string& dbfTagExpression(const DbfTag* tag);
+const std::string& dbfTagFilter(const DbfTag* tag);
+char dbfTagType(const DbfTag* tag); // 'C' or 'N'
+// Number of records in the tag (those that pass its filter).
+int32_t dbfTagCount(DbfTag* tag);
+
+// Positions on the first record, in the selected tag's order, whose key
+// matches: a text key whose first key.size() bytes equal key (a shorter key
+// finds every key that begins with it; blanks beyond the tag's key length
+// match its end); for a number tag key is a number text. DBF_OK found;
+// DBF_AFTER not found, on the next record in tag order; DBF_EOF not found
+// and none after (the table is at its end). DBF_ERR_TAG without a selected
+// tag, DBF_ERR_ARGUMENT for a number tag and a text that is no number.
+int dbfSeek(DbfTable* table, std::string_view key);
+int dbfSeekDouble(DbfTable* table, double key);
+
+// --- queries and relations ------------------------------------------------
+// A relation is a tree of tables: the master, and slaves each found from
+// its parent through a master expression (over the parent's fields) looked
+// up in a tag of the slave, any number of levels deep. A query is a
+// relation without slaves. Walking it moves the tables' own handles to one
+// composite row at a time; the caller reads their fields as usual.
+//
+// Composite rows: the master's records in the master handle's order (its
+// selected tag, else record order); for each, the rows of its first slave,
+// within each the rows of the next slave, and so on (depth first). A slave
+// of type DBF_RELATE_SCAN gives one row per matching record, in its tag's
+// order; DBF_RELATE_EXACT only the first match. Without a match, and below
+// a slave without one, the slave's handle is on a blank record at its end
+// (dbfEof), so that the master row is still seen. Keys match as in dbfSeek
+// (a text master expression against a text tag, a number against a number
+// tag). The filter drops composite rows; the sort orders them (stable). Deleted
+// records take part.
+//
+// The rows are found at top (and bottom) and stay as they are until the
+// next top: writes while walking change no row. After a pack of one of the
+// tables, a skip fails with DBF_ERR_ARGUMENT until the next top.
+struct DbfRelation;
+
+enum : int {
+    DBF_RELATE_EXACT = 108, // the first matching slave record only
+    DBF_RELATE_SCAN = 109,  // every matching slave record, one row each (default)
+};
+
+// A relation with master as its master (a query over that table).
+DbfRelation* dbfRelationInit(DbfTable* master);
+// Adds slave below parent (any node of a relation): each parent row finds
+// the slave records whose key in slaveTag matches masterExpr. Null on
+// DBF_ERR_EXPR (malformed, or its type does not suit the tag), DBF_ERR_TAG
+// (the tag is not one of the slave's), DBF_ERR_ARGUMENT.
+DbfRelation* dbfRelationCreateSlave(DbfRelation* parent, DbfTable* slave, const char* masterExpr,
+                                    DbfTag* slaveTag);
+// DBF_RELATE_EXACT or DBF_RELATE_SCAN for a slave; the master ignores its
+// type. DBF_OK, or DBF_ERR_ARGUMENT for another type.
+int dbfRelationType(DbfRelation* relation, int type);
+// Filter (logical) and sort expression of the relation that node belongs to;
+// null or empty text removes them. Field names are looked up in the master,
+// then in the slaves in the order they were added. The sort is one
+// expression or a comma list ("StartPer,StartWki"), each term a text or a
+// number. DBF_OK, or DBF_ERR_EXPR (the relation keeps its former one).
+int dbfRelationQuerySet(DbfRelation* relation, const char* filter);
+int dbfRelationSortSet(DbfRelation* relation, const char* sort);
+// Find the composite rows and move to the first (top) or the last (bottom)
+// one: DBF_OK, DBF_EOF when there is none (every table at its end), or a
+// failure.
+int dbfRelationTop(DbfRelation* relation);
+int dbfRelationBottom(DbfRelation* relation);
+// n rows forward or backward: DBF_OK; DBF_EOF past the last (every table at
+// its end); DBF_BOF before the first (on the first row). Without a top
+// first, the rows are found and the skip starts before the first row.
+int dbfRelationSkip(DbfRelation* relation, int32_t n);
+// Number of composite rows (found now when there was no top yet), or a
+// negative failure.
+int32_t dbfRelationCount(DbfRelation* relation);
+// Frees the whole relation that relation belongs to (its tables stay open).
+void dbfRelationFree(DbfRelation* relation);

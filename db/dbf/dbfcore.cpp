@@ -61,26 +61,61 @@ void dbfPut16(uint8_t* p, uint16_t v)
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
+namespace {
+
+// At most this many pages per file (32 MB); beyond, the cache starts afresh.
+constexpr size_t kMaxPages = 512;
+
+// The cached page pageNo, read on first use; null on a read error.
+DbfPage* loadPage(DbfFileSet* set, size_t pageNo)
+{
+    if (pageNo < set->pages.size() && set->pages[pageNo])
+        return set->pages[pageNo].get();
+    if (set->pagesLoaded >= kMaxPages)
+        dbfCacheReset(set);
+    auto page = std::make_unique_for_overwrite<DbfPage>();
+    size_t got = 0;
+    if (!set->data->read(static_cast<uint64_t>(pageNo) * kDbfPageSize, page->bytes, kDbfPageSize,
+                         &got))
+        return nullptr;
+    page->len = got;
+    if (pageNo >= set->pages.size())
+        set->pages.resize(pageNo + 1);
+    set->pages[pageNo] = std::move(page);
+    ++set->pagesLoaded;
+    return set->pages[pageNo].get();
+}
+
+} // namespace
+
+void dbfCacheReset(DbfFileSet* set)
+{
+    set->pages.clear();
+    set->pagesLoaded = 0;
+}
+
 bool dbfDataRead(DbfFileSet* set, uint64_t offset, void* buf, size_t n, size_t* got)
 {
-    constexpr size_t kWindow = 65536;
-    if (n > kWindow / 2)
+    if (n > kDbfPageSize / 2)
         return set->data->read(offset, buf, n, got);
-    if (offset < set->cacheStart || offset + n > set->cacheStart + set->cacheLen) {
-        if (!set->cache)
-            set->cache = std::make_unique_for_overwrite<char[]>(kWindow);
-        set->cacheLen = 0;
-        set->cacheStart = offset;
-        if (!set->data->read(offset, set->cache.get(), kWindow, &set->cacheLen)) {
-            set->cacheLen = 0;
-            *got = 0;
+    size_t copied = 0;
+    while (copied < n) {
+        const uint64_t at = offset + copied;
+        const DbfPage* page = loadPage(set, static_cast<size_t>(at / kDbfPageSize));
+        if (page == nullptr) {
+            *got = copied;
             return false;
         }
+        const size_t in = static_cast<size_t>(at % kDbfPageSize);
+        if (in >= page->len)
+            break;
+        const size_t take = std::min(n - copied, page->len - in);
+        std::memcpy(static_cast<char*>(buf) + copied, page->bytes + in, take);
+        copied += take;
+        if (page->len < kDbfPageSize)
+            break;
     }
-    const uint64_t end = set->cacheStart + set->cacheLen;
-    *got = offset < end ? static_cast<size_t>(std::min<uint64_t>(n, end - offset)) : 0;
-    if (*got > 0)
-        std::memcpy(buf, set->cache.get() + (offset - set->cacheStart), *got);
+    *got = copied;
     return true;
 }
 
@@ -88,16 +123,55 @@ bool dbfDataWrite(DbfFileSet* set, uint64_t offset, const void* buf, size_t n)
 {
     set->unsynced = true;
     if (!set->data->write(offset, buf, n)) {
-        set->cacheLen = 0;
+        dbfCacheReset(set);
         return false;
     }
-    const uint64_t begin = std::max(offset, set->cacheStart);
-    const uint64_t end = std::min(offset + n, set->cacheStart + set->cacheLen);
-    if (begin < end)
-        std::memcpy(set->cache.get() + (begin - set->cacheStart),
-                    static_cast<const char*>(buf) + (begin - offset),
-                    static_cast<size_t>(end - begin));
+    const uint64_t end = offset + n;
+    for (uint64_t pageNo = offset / kDbfPageSize;
+         pageNo < set->pages.size() && pageNo * kDbfPageSize < end; ++pageNo) {
+        std::unique_ptr<DbfPage>& page = set->pages[static_cast<size_t>(pageNo)];
+        if (!page)
+            continue;
+        const uint64_t pageStart = pageNo * kDbfPageSize;
+        const uint64_t from = std::max(offset, pageStart);
+        const uint64_t to = std::min(end, pageStart + kDbfPageSize);
+        const size_t in = static_cast<size_t>(from - pageStart);
+        if (in > page->len) { // a gap after the cached end: read again when needed
+            page.reset();
+            --set->pagesLoaded;
+            continue;
+        }
+        std::memcpy(page->bytes + in, static_cast<const char*>(buf) + (from - offset),
+                    static_cast<size_t>(to - from));
+        page->len = std::max(page->len, static_cast<size_t>(to - pageStart));
+    }
     return true;
+}
+
+const char* dbfRecordView(DbfFileSet* set, int32_t recNo, char* scratch)
+{
+    const size_t width = static_cast<size_t>(set->layout.recordLen);
+    const uint64_t offset =
+        static_cast<uint64_t>(set->layout.headerLen) + static_cast<uint64_t>(recNo - 1) * width;
+    const size_t in = static_cast<size_t>(offset % kDbfPageSize);
+    bool ioError = false;
+    if (in + width <= kDbfPageSize) {
+        const DbfPage* page = loadPage(set, static_cast<size_t>(offset / kDbfPageSize));
+        ioError = page == nullptr;
+        if (!ioError && in + width <= page->len)
+            return page->bytes + in;
+    } else {
+        size_t got = 0;
+        ioError = !dbfDataRead(set, offset, scratch, width, &got);
+        if (!ioError && got == width)
+            return scratch;
+    }
+    if (ioError)
+        dbfFail(set->ctx, DBF_ERR_READ, set->path, recNo, "Lesefehler");
+    else
+        dbfFail(set->ctx, DBF_ERR_CORRUPT, set->path, recNo,
+                "Datei beschädigt: Satz fehlt am Dateiende");
+    return nullptr;
 }
 
 std::string_view dbfTrimBlanks(std::string_view s)

@@ -5,6 +5,8 @@
 #include "db/dbf/dbfint.h"
 #include "db/dbf/dbfmemvfs.h"
 
+#include <string>
+
 namespace {
 
 // Reads every field of the current record the ways the table layer does.
@@ -67,4 +69,106 @@ int dbfFuzzInput(const uint8_t* input, size_t size)
     }
     dbfContextDestroy(ctx);
     return result;
+}
+
+namespace {
+
+// A table with a field of every type and records that are awkward for
+// expressions: blanks, damaged numbers, umlauts, negatives, decimals.
+DbfTable* exprTable(DbfContext* ctx, const char* path)
+{
+    const std::vector<DbfFieldDef> defs = {
+        {"Nr", 'N', 6, 0},   {"Name", 'C', 12, 0}, {"Geld", 'N', 9, 2},       {"Datum", 'D', 8, 0},
+        {"Flag", 'L', 1, 0}, {"Note", 'M', 10, 0}, {"LangerName", 'N', 20, 0}};
+    const std::vector<DbfTagDef> tags = {{"IdxNr", "Nr", ""}, {"IdxName", "Name", ""}};
+    DbfTable* t = dbfCreate(ctx, path, defs, tags);
+    const char* rows[][5] = {{"1", "Müller", "12.5", "20240315", "T"},
+                             {"-7", "", "-0.01", "", "F"},
+                             {"", " abc ", "", "1999", "?"},
+                             {"99999", "\x84\x94\x81", "9999999.99", "2024031", "y"}};
+    for (const auto& row : rows) {
+        dbfAppendBlank(t);
+        for (int j = 0; j < 5; ++j)
+            dbfAssign(dbfFieldJ(t, j + 1), row[j]);
+        dbfAssignLong(dbfFieldJ(t, 7), 9223372036854775807LL);
+    }
+    dbfAppendBlank(t);
+    std::string rec(dbfRecordBytes(t), static_cast<size_t>(dbfRecWidth(t)));
+    rec.replace(1, 6, "1x2.-3");
+    dbfRecordAssign(t, rec.data(), dbfRecWidth(t));
+    dbfFlush(t);
+    return t;
+}
+
+int walk(DbfRelation* rel)
+{
+    int rows = 0;
+    for (int r = dbfRelationTop(rel); r == DBF_OK && rows < 100; r = dbfRelationSkip(rel, 1))
+        ++rows;
+    dbfRelationSkip(rel, -3);
+    dbfRelationBottom(rel);
+    return rows;
+}
+
+} // namespace
+
+int dbfExprFuzzInput(const uint8_t* input, size_t size)
+{
+    size_t n = 0;
+    while (n < size && input[n] != 0)
+        ++n;
+    const std::string text(reinterpret_cast<const char*>(input), n);
+    CDbfMemVfs vfs;
+    DbfContext* ctx = dbfContextCreate(&vfs);
+    dbfSettings(ctx).safety = false;
+    DbfTable* t = exprTable(ctx, "F:\\master");
+    DbfTable* slave = exprTable(ctx, "F:\\slave");
+    int accepted = 0;
+    if (DbfExpr* e = dbfExprParse(t, text.c_str())) {
+        ++accepted;
+        for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1)) {
+            (void)dbfExprStr(e);
+            (void)dbfExprDouble(e);
+            (void)dbfExprTrue(e);
+        }
+        dbfExprFree(e);
+    }
+    const std::vector<DbfTagDef> asKey = {{"Fuzz", text, ""}};
+    const std::vector<DbfTagDef> asFilter = {{"Fuzz", "Name", text}};
+    for (const auto& tags : {asKey, asFilter}) {
+        if (DbfIndex* index = dbfIndexCreate(t, "F:\\fuzz", tags)) {
+            ++accepted;
+            dbfTagSelect(t, dbfIndexTags(index)[0]);
+            for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1))
+                dbfAssign(dbfFieldJ(t, 1), std::to_string(dbfRecNo(t) * 3 % 7));
+            dbfSeek(t, "1");
+            dbfSkip(t, -1);
+            dbfAppendBlank(t);
+            dbfPack(t);
+            dbfTagSelect(t, nullptr);
+            dbfIndexDelete(index);
+        }
+    }
+    DbfRelation* query = dbfRelationInit(t);
+    if (dbfRelationQuerySet(query, text.c_str()) == DBF_OK) {
+        ++accepted;
+        walk(query);
+    }
+    if (dbfRelationSortSet(query, text.c_str()) == DBF_OK) {
+        ++accepted;
+        walk(query);
+    }
+    dbfRelationFree(query);
+    DbfRelation* rel = dbfRelationInit(t);
+    for (const char* tagName : {"IdxNr", "IdxName"}) {
+        if (DbfRelation* s =
+                dbfRelationCreateSlave(rel, slave, text.c_str(), dbfTag(slave, tagName))) {
+            ++accepted;
+            dbfRelationType(s, DBF_RELATE_SCAN);
+            walk(rel);
+        }
+    }
+    dbfRelationFree(rel);
+    dbfContextDestroy(ctx);
+    return accepted;
 }

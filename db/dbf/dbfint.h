@@ -15,6 +15,20 @@
 
 enum class DbfMemoStyle { None, Db3, Db4 };
 
+// One page of the data file's read cache: kDbfPageSize bytes from its page
+// number x kDbfPageSize, len of them present (fewer at the end of the file).
+constexpr size_t kDbfPageSize = 65536;
+struct DbfPage {
+    size_t len = 0;
+    char bytes[kDbfPageSize];
+};
+
+struct DbfIndex;
+struct DbfTag;
+struct DbfIndexDeleter {
+    void operator()(DbfIndex* index) const;
+};
+
 struct DbfFieldLayout {
     char name[11] = {}; // as stored, NUL-terminated
     char type = 'C';
@@ -49,11 +63,14 @@ struct DbfFileSet {
     uint32_t blockSize = 512;
     bool headerDirty = false; // date of the last change still to write
     bool unsynced = false;    // written since the files were last made durable
-    // Bytes of the data file from cacheStart on, kept current by every write
-    // through dbfDataWrite; reads of records are served from it.
-    std::unique_ptr<char[]> cache;
-    size_t cacheLen = 0;
-    uint64_t cacheStart = 0;
+    // Pages of the data file read so far (null: not read), kept current by
+    // every write through dbfDataWrite; reads of records are served from them.
+    std::vector<std::unique_ptr<DbfPage>> pages;
+    size_t pagesLoaded = 0;
+    // Counts the rewrites (pack): record numbers taken before one are stale.
+    uint32_t rewrites = 0;
+    // The open indexes of the file (dbfindex.cpp); each is also an observer.
+    std::vector<std::unique_ptr<DbfIndex, DbfIndexDeleter>> indexes;
     std::vector<DbfTableObserver*> observers;
     std::vector<DbfTable*> handles;
 };
@@ -79,6 +96,7 @@ struct DbfTable {
     bool appending = false;
     std::vector<DbfField> fields; // never resized after the open
     DbfOrder* order = nullptr;
+    DbfTag* tag = nullptr; // the selected tag (order is then the tag)
 };
 
 struct DbfContext {
@@ -120,6 +138,12 @@ void dbfToday(uint8_t out[3]);
 // Reads and writes of the data file through the set's read cache.
 bool dbfDataRead(DbfFileSet* set, uint64_t offset, void* buf, size_t n, size_t* got);
 bool dbfDataWrite(DbfFileSet* set, uint64_t offset, const void* buf, size_t n);
+// Forgets every cached page (files reopened).
+void dbfCacheReset(DbfFileSet* set);
+// The bytes of record recNo (1..count): a pointer into the cache, or into
+// scratch (record length bytes) when the record spans two pages. Null when
+// it cannot be read; the failure is reported naming the record.
+const char* dbfRecordView(DbfFileSet* set, int32_t recNo, char* scratch);
 
 // --- dbftable.cpp ---
 // Reads and checks the header of data; DBF_OK or a reported failure.
@@ -130,6 +154,9 @@ std::vector<uint8_t> dbfBuildHeader(const DbfLayout& layout);
 int dbfWriteCount(DbfFileSet* set);
 // A usable handle: DBF_OK, or DBF_ERR_CLOSED reported.
 int dbfCheckUsable(const DbfTable* table);
+// Builds a layout from a field list; empty text when the list is sound,
+// else what is wrong with it.
+std::string dbfLayoutFromDefs(std::span<const DbfFieldDef> defs, DbfLayout* out);
 
 // --- dbfrecord.cpp ---
 // Writes the current record when it was changed (memos first).
@@ -140,6 +167,8 @@ void dbfDropChange(DbfTable* table);
 int dbfLoadRecord(DbfTable* table, int32_t recNo);
 // Blank buffer, no current record.
 void dbfUnposition(DbfTable* table);
+// Blank buffer at the end of the table (record number count + 1).
+void dbfSetEof(DbfTable* table);
 // A record that may be changed (table usable and writable, current or
 // appended record): DBF_OK or the failure.
 int dbfCheckChange(DbfTable* table);
@@ -162,3 +191,11 @@ bool dbfMemoBlockOf(std::string_view stored, uint32_t* block);
 void dbfMemoBlockText(uint32_t block, char out[10]);
 // The report on a memo field whose bytes are no block number.
 std::string dbfBadBlockText(const char* field, std::string_view stored);
+
+// --- dbfindex.cpp ---
+// Opens the production index of a table that was just opened, when its
+// file exists (autoOpen).
+void dbfOpenProductionIndex(DbfTable* table);
+// Has every tag of the file built anew from the records before its next use
+// (after a write that failed and may have left part of a record).
+void dbfIndexesStale(DbfFileSet* set);

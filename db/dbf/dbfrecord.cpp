@@ -37,13 +37,6 @@ uint64_t recordOffset(const DbfFileSet* set, int32_t recNo)
            static_cast<uint64_t>(recNo - 1) * static_cast<uint64_t>(set->layout.recordLen);
 }
 
-void setEof(DbfTable* table)
-{
-    dbfUnposition(table);
-    table->recNo = table->set->layout.count + 1;
-    table->eof = true;
-}
-
 // Writes the pending memos and puts their block numbers into the record;
 // the memo file is made durable before the record may point into it.
 int writeMemos(DbfTable* table)
@@ -276,6 +269,13 @@ void dbfUnposition(DbfTable* table)
     clearMemoState(table);
 }
 
+void dbfSetEof(DbfTable* table)
+{
+    dbfUnposition(table);
+    table->recNo = table->set->layout.count + 1;
+    table->eof = true;
+}
+
 int dbfLoadRecord(DbfTable* table, int32_t recNo)
 {
     DbfFileSet* set = table->set;
@@ -336,6 +336,7 @@ int dbfFlushRecord(DbfTable* table)
     if (!dbfDataWrite(set, recordOffset(set, table->recNo), table->rec.data(), table->rec.size())) {
         r = dbfFail(table->ctx, DBF_ERR_WRITE, set->path, table->recNo,
                     "Satz kann nicht geschrieben werden");
+        dbfIndexesStale(set); // the file may hold part of the record
         dbfDropChange(table);
         return r;
     }
@@ -352,7 +353,7 @@ int dbfTop(DbfTable* table)
     const int32_t first =
         table->order ? table->order->dbfOrderFirst(table) : (table->set->layout.count > 0 ? 1 : 0);
     if (first <= 0) {
-        setEof(table);
+        dbfSetEof(table);
         table->bof = true;
         return DBF_EOF;
     }
@@ -367,7 +368,7 @@ int dbfBottom(DbfTable* table)
     const int32_t last =
         table->order ? table->order->dbfOrderLast(table) : table->set->layout.count;
     if (last <= 0) {
-        setEof(table);
+        dbfSetEof(table);
         table->bof = true;
         return DBF_EOF;
     }
@@ -403,14 +404,14 @@ int dbfSkip(DbfTable* table, int32_t n)
             target = -1;
     }
     if (target == -1) {
-        setEof(table);
+        dbfSetEof(table);
         return DBF_EOF;
     }
     if (target == 0) {
         const int32_t first =
             table->order ? table->order->dbfOrderFirst(table) : (count > 0 ? 1 : 0);
         if (first <= 0) {
-            setEof(table);
+            dbfSetEof(table);
             table->bof = true;
             return DBF_BOF;
         }

@@ -59,8 +59,9 @@ std::string checkField(const DbfFieldLayout& f, int j)
     return std::string();
 }
 
-// Builds a layout from a field list; empty text when the list is sound.
-std::string layoutFromDefs(std::span<const DbfFieldDef> defs, DbfLayout* out)
+} // namespace
+
+std::string dbfLayoutFromDefs(std::span<const DbfFieldDef> defs, DbfLayout* out)
 {
     if (defs.empty() || defs.size() > 255)
         return "Feldliste mit " + std::to_string(defs.size()) + " Feldern (erlaubt 1 bis 255)";
@@ -106,6 +107,8 @@ std::string layoutFromDefs(std::span<const DbfFieldDef> defs, DbfLayout* out)
     out->languageDriver = kLanguageDriver850;
     return std::string();
 }
+
+namespace {
 
 std::string tmpDataName(const std::string& base)
 {
@@ -262,8 +265,7 @@ int openFiles(DbfFileSet* set, bool readOnly)
     DbfContext* ctx = set->ctx;
     DbfVfs& vfs = *ctx->vfs;
     set->readOnly = readOnly;
-    set->cacheLen = 0;
-    set->cacheStart = 0;
+    dbfCacheReset(set);
     set->data =
         vfs.open(set->path.c_str(), readOnly ? DbfOpenMode::ReadOnly : DbfOpenMode::ReadWrite);
     if (!set->data && !readOnly && vfs.exists(set->path.c_str())) {
@@ -305,7 +307,10 @@ DbfTable* openTable(DbfContext* ctx, const char* path, bool readOnly)
         return nullptr;
     DbfFileSet* raw = set.get();
     ctx->sets.push_back(std::move(set));
-    return dbfNewHandle(ctx, raw);
+    DbfTable* table = dbfNewHandle(ctx, raw);
+    if (ctx->settings.autoOpen)
+        dbfOpenProductionIndex(table);
+    return table;
 }
 
 } // namespace
@@ -452,7 +457,7 @@ DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldD
         return nullptr;
     }
     DbfLayout layout;
-    const std::string problem = layoutFromDefs(fields, &layout);
+    const std::string problem = dbfLayoutFromDefs(fields, &layout);
     if (!problem.empty()) {
         dbfFail(ctx, DBF_ERR_ARGUMENT, dataPath, 0, problem);
         return nullptr;
@@ -522,7 +527,8 @@ int dbfClose(DbfTable* table)
     DbfFileSet* set = table->set;
     const int r = set->broken ? DBF_OK : dbfFlush(table);
     if (set->handles.size() == 1) {
-        for (DbfTableObserver* o : set->observers)
+        const std::vector<DbfTableObserver*> observers = set->observers;
+        for (DbfTableObserver* o : observers)
             o->dbfTableClosing(table);
         set->data.reset();
         set->memo.reset();
@@ -608,6 +614,7 @@ int dbfPack(DbfTable* table)
         set->broken = true;
         return r < 0 ? r : reopened;
     }
+    ++set->rewrites;
     for (DbfTable* h : set->handles)
         dbfUnposition(h);
     for (DbfTableObserver* o : set->observers) {

@@ -313,7 +313,9 @@ TEST(DbfRecovery, NextOpenFinishesACompleteRewriteAndIgnoresAnIncompleteOne)
 
 Bytes fuzzInput(const Bytes& dbf, const Bytes& dbt)
 {
-    Bytes in(4);
+    Bytes in;
+    in.reserve(4 + dbf.size() + dbt.size());
+    in.resize(4);
     put32(in, 0, static_cast<uint32_t>(dbf.size()));
     in.insert(in.end(), dbf.begin(), dbf.end());
     in.insert(in.end(), dbt.begin(), dbt.end());

@@ -107,7 +107,6 @@ std::vector<std::string> stateAfter(const Operation& run)
 
 TEST(DbfFault, NothingIsLostWhenAFileOperationFails)
 {
-    const unsigned allKinds = CDbfFaultVfs::kAllButRead | CDbfFaultVfs::kRead;
     for (const auto& op : kOperations) {
         CDbfMemVfs clean;
         prepare(clean);
@@ -115,43 +114,29 @@ TEST(DbfFault, NothingIsLostWhenAFileOperationFails)
         const auto before = dbfDump(first.ctx, kPath);
         const auto after = stateAfter(op.run);
         ASSERT_NE(before, after) << op.name;
-        for (const unsigned kinds : {unsigned{CDbfFaultVfs::kAllButRead}, allKinds}) {
-            for (const bool persistent : {false, true}) {
-                for (int n = 1;; ++n) {
-                    SCOPED_TRACE(std::string(op.name) + (persistent ? ", persistent" : ", once") +
-                                 (kinds == allKinds ? ", reads too" : "") + ", fault " +
-                                 std::to_string(n));
-                    ASSERT_LT(n, 500);
-                    CDbfMemVfs vfs;
-                    prepare(vfs);
-                    CDbfFaultVfs faulty(vfs, kinds);
-                    faulty.failAt(n, persistent);
-                    bool good = false;
-                    std::string reported;
-                    {
-                        TestContext tc(&faulty);
-                        good = op.run(tc.ctx);
-                        good = dbfContextDestroy(tc.ctx) >= 0 && good;
-                        tc.ctx = dbfContextCreate(&faulty);
-                        reported = tc.sink.all();
-                    }
-                    const bool hit = faulty.faultHit();
-                    TestContext check(&vfs);
-                    const auto rows = dbfDump(check.ctx, kPath);
-                    EXPECT_TRUE(check.sink.errors.empty()) << check.sink.all();
-                    if (!hit) {
-                        EXPECT_TRUE(good) << reported;
-                        EXPECT_EQ(rows, after);
-                        break;
-                    }
-                    EXPECT_TRUE(rows == before || rows == after) << "rows: " << rows.size();
-                    if (good)
-                        EXPECT_EQ(rows, after); // a failure that did no harm
-                    else
-                        EXPECT_FALSE(reported.empty());
-                }
+        dbfFaultLoop(op.name, [&](unsigned kinds, bool persistent, int n) {
+            CDbfMemVfs vfs;
+            prepare(vfs);
+            CDbfFaultVfs faulty(vfs, kinds);
+            faulty.failAt(n, persistent);
+            bool good = false;
+            std::string reported;
+            {
+                TestContext tc(&faulty);
+                good = op.run(tc.ctx);
+                good = dbfContextDestroy(tc.ctx) >= 0 && good;
+                tc.ctx = dbfContextCreate(&faulty);
+                reported = tc.sink.all();
             }
-        }
+            const bool hit = faulty.faultHit();
+            TestContext check(&vfs);
+            const auto rows = dbfDump(check.ctx, kPath);
+            EXPECT_TRUE(check.sink.errors.empty()) << check.sink.all();
+            if (hit) {
+                EXPECT_TRUE(rows == before || rows == after) << "rows: " << rows.size();
+            }
+            return dbfFaultVerdict(hit, good, reported, rows, after);
+        });
     }
 }
 

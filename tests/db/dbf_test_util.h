@@ -1,14 +1,16 @@
 // Helpers of the DBF engine tests: a recording error sink, a context over an
-// in-memory file system, a dump of a whole table for comparisons, and a
-// temporary folder for real files.
+// in-memory file system, a dump of a whole table for comparisons, the fault
+// loop, and a temporary folder for real files.
 #pragma once
 
 #include "db/dbf/dbf.h"
+#include "db/dbf/dbffaultvfs.h"
 #include "db/dbf/dbfmemvfs.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,46 @@ inline std::vector<std::string> dbfDump(DbfContext* ctx, const char* path)
 inline std::vector<DbfFieldDef> fieldsOf(std::initializer_list<DbfFieldDef> list)
 {
     return std::vector<DbfFieldDef>(list);
+}
+
+// The fault loop of an operation called name: for the kinds of calls without
+// and with reads, failing once and from then on, the N-th counted call fails
+// for N = 1, 2, ...; run(faulty) makes the fault VFS over a prepared file
+// system fail that way, runs the operation and checks; it returns whether
+// the fault was hit, and the loop goes on to the next N while it is.
+using DbfFaultRun = std::function<bool(unsigned kinds, bool persistent, int n)>;
+inline void dbfFaultLoop(const std::string& name, const DbfFaultRun& run)
+{
+    const unsigned allKinds = CDbfFaultVfs::kAllButRead | CDbfFaultVfs::kRead;
+    for (const unsigned kinds : {unsigned{CDbfFaultVfs::kAllButRead}, allKinds}) {
+        for (const bool persistent : {false, true}) {
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(name + (persistent ? ", persistent" : ", once") +
+                             (kinds == allKinds ? ", reads too" : "") + ", fault " +
+                             std::to_string(n));
+                ASSERT_LT(n, 500);
+                if (!run(kinds, persistent, n))
+                    break;
+            }
+        }
+    }
+}
+
+// The verdict on one run of the fault loop: a run the fault did not reach
+// must have worked and left the state after the operation; a run that
+// worked in spite of the fault must have left it too; one that failed must
+// have reported. Returns hit.
+template <class State>
+bool dbfFaultVerdict(bool hit, bool good, const std::string& reported, const State& state,
+                     const State& after)
+{
+    if (!hit || good) {
+        EXPECT_TRUE(good) << reported;
+        EXPECT_EQ(state, after);
+    } else {
+        EXPECT_FALSE(reported.empty());
+    }
+    return hit;
 }
 
 // A fresh folder under the system's temporary folder, removed afterwards.

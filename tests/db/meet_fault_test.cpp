@@ -121,7 +121,7 @@ TEST(MeetFault, FailuresReachTheCallerAndDamageNothing)
                 }
                 // A half-written index is removed (unless removing fails too).
                 for (const std::string& name : vfs.names())
-                    EXPECT_TRUE(persistent || name.find(".mxn") == std::string::npos) << name;
+                    EXPECT_TRUE(persistent || name.find(".mdn") == std::string::npos) << name;
             }
         }
     }

@@ -173,8 +173,8 @@ TEST_F(MeetQuery, RefusedExpressionsLeaveNoQuery)
     const int slot = entries({{1, 10, 1, "1", 5}});
     ASSERT_EQ(dbSetQuery(slot, "", ""), 1);
     const std::vector<std::pair<const char*, const char*>> bad = {
-        {"MelWk='", nullptr},      {"NoSuchField=1", nullptr},      {"MelWk=1", nullptr},
-        {"MelVwVer=", nullptr},    {"MelZeit>0 .OR. 1=1", nullptr}, {nullptr, "NoSuchField"},
+        {"MelWk='", nullptr},      {"NoSuchField=1", nullptr},  {"MelWk=1", nullptr},
+        {"MelVwVer=", nullptr},    {"MelZeit>0 .OR.", nullptr}, {nullptr, "NoSuchField"},
         {nullptr, "MelZeit DESC"},
     };
     for (const auto& [filter, sort] : bad) {

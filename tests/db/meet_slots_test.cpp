@@ -172,6 +172,46 @@ TEST_F(MeetSlots, MissingIndexesAreBuiltByTagChoice)
 }
 
 // An index file that cannot be read is derived data: it is built anew.
+// Reads count records in the selected tag's order, kept current by writes;
+// two slots of one file share its index and keep their own order.
+TEST_F(MeetSlots, ReadsFollowTheSelectedTag)
+{
+    const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 1, nullptr);
+    ASSERT_GE(slot, 0);
+    const char* clubs[][3] = {{"SV Würzburg", "Würzburg", "GER"},
+                              {"SC Wien", "Wien", "AUT"},
+                              {"Aachener SV", "Aachen", "GER"}};
+    for (int32_t r = 1; r <= 3; ++r) {
+        ASSERT_EQ(dbWriteText(slot, r, 2, clubs[r - 1][0]), r);
+        ASSERT_EQ(dbWriteText(slot, r, 5, clubs[r - 1][1]), r);
+        ASSERT_EQ(dbWriteText(slot, r, 12, clubs[r - 1][2]), r);
+    }
+    auto names = [](int s) {
+        std::string all;
+        for (int32_t n = 1; n <= 3; ++n)
+            all += text(s, n, 2) + ";";
+        return all;
+    };
+    EXPECT_EQ(names(slot), "SC Wien;Aachener SV;SV Würzburg;");
+    ASSERT_EQ(dbWriteText(slot, 2, 12, "SUI"), 2);
+    EXPECT_EQ(names(slot), "Aachener SV;SV Würzburg;SC Wien;");
+    EXPECT_EQ(dbGoRecord(slot, 1, 0, 0), 1); // order mode 0: physical record
+    // A second slot of the same file (the per-event tables never share).
+    const int a = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 1, "7");
+    const int b = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "7");
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    for (int32_t r = 1; r <= 3; ++r)
+        ASSERT_EQ(dbWriteNumber(b, r, 6, 10 - r), r); // ResBahn 9, 8, 7
+    EXPECT_STREQ(dbIndexSelected(dbTableSlots()[a].index), "IDXRESSTK");
+    EXPECT_EQ(dbIndexSelected(dbTableSlots()[b].index), nullptr);
+    EXPECT_EQ(dbGoRecord(a, 1, 1, 0), 3);
+    EXPECT_EQ(dbGoRecord(b, 1, 1, 0), 1);
+    dbCloseTable(a);
+    dbCloseTable(b);
+    dbCloseTable(slot);
+}
+
 TEST_F(MeetSlots, UnreadableIndexIsBuiltAgain)
 {
     folder.write("wkak.mdx", "not an index");

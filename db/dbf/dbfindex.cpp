@@ -1,0 +1,805 @@
+// Index tags of the DBF engine: the sorted entries of a tag and their
+// upkeep on every write, the index file (its layout is in dbf.h), opening,
+// creating, closing and deleting indexes, tag selection and seeks.
+#include "db/dbf/dbfindex.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kBlock = 512;
+constexpr int kMaxTags = 47;
+constexpr size_t kMaxExprLen = 2048;
+constexpr size_t kHeaderLen = 20;
+constexpr size_t kEntryHead = 18;
+constexpr uint8_t kMagic[8] = {'T', 'V', 'M', 'D', 'X', 0x1A, 0x01, 0x00};
+
+uint32_t crc32(const uint8_t* p, size_t n)
+{
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+char upperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// The stored form of a tag name (upper case, cut to 10); empty when it has
+// characters other than letters, digits and "_".
+std::string storedTagName(std::string_view name)
+{
+    std::string s;
+    for (char c : name.substr(0, std::min<size_t>(name.size(), 10))) {
+        const bool ok =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok)
+            return std::string();
+        s += upperAscii(c);
+    }
+    return s;
+}
+
+std::string indexPath(const DbfFileSet* set, const char* path)
+{
+    if (path == nullptr || *path == 0)
+        return set->base + ".mdx";
+    std::string data, memo, base;
+    dbfSplitPath(path, &data, &memo, &base);
+    return data == std::string(path) ? data : base + ".mdx";
+}
+
+// Makes tag from a definition; empty text when it suits the table, else
+// what is wrong.
+std::string defineTag(DbfTag* tag, const DbfLayout& layout, const std::string& name,
+                      const std::string& expression, const std::string& filter)
+{
+    std::strncpy(tag->name, name.c_str(), 10);
+    tag->expression = expression;
+    tag->filter = filter;
+    const std::vector<const DbfLayout*> scope{&layout};
+    std::string error;
+    if (!tag->key.compile(scope, expression, false, &error))
+        return error;
+    if (tag->key.type() == DbfType::Logical)
+        return "Schlüssel \"" + expression + "\" ist ein Wahrheitswert";
+    tag->type = tag->key.type();
+    tag->keyLen = tag->key.keyLength();
+    if (tag->keyLen < 1 || tag->keyLen > kDbfMaxKeyLen)
+        return "Schlüssel \"" + expression + "\" mit " + std::to_string(tag->keyLen) +
+               " Bytes (erlaubt 1 bis " + std::to_string(kDbfMaxKeyLen) + ")";
+    if (!filter.empty()) {
+        if (!tag->cond.compile(scope, filter, false, &error))
+            return error;
+        if (tag->cond.type() != DbfType::Logical)
+            return "Filter \"" + filter + "\" ist keine Bedingung";
+    }
+    return std::string();
+}
+
+// Writes every handle's pending change, so that the records in the file
+// are the ones to build from.
+int flushHandles(DbfFileSet* set)
+{
+    for (DbfTable* h : set->handles) {
+        const int r = dbfFlushRecord(h);
+        if (r < 0)
+            return r;
+    }
+    return DBF_OK;
+}
+
+void registerIndex(DbfFileSet* set, std::unique_ptr<DbfIndex> index)
+{
+    DbfIndex* raw = index.get();
+    set->indexes.push_back(std::unique_ptr<DbfIndex, DbfIndexDeleter>(index.release()));
+    set->observers.push_back(raw);
+}
+
+DbfIndex* findIndex(DbfFileSet* set, const std::string& key)
+{
+    for (const auto& index : set->indexes)
+        if (index->key == key)
+            return index.get();
+    return nullptr;
+}
+
+// The index file's bytes for tags (already checked).
+std::vector<uint8_t> indexFileBytes(const std::vector<std::unique_ptr<DbfTag>>& tags)
+{
+    std::vector<uint8_t> entries;
+    for (const auto& t : tags) {
+        const size_t at = entries.size();
+        entries.resize(at + kEntryHead);
+        std::memcpy(&entries[at], t->name, std::strlen(t->name));
+        entries[at + 11] = static_cast<uint8_t>(t->type);
+        dbfPut16(&entries[at + 12], static_cast<uint16_t>(t->keyLen));
+        dbfPut16(&entries[at + 14], static_cast<uint16_t>(t->expression.size()));
+        dbfPut16(&entries[at + 16], static_cast<uint16_t>(t->filter.size()));
+        entries.insert(entries.end(), t->expression.begin(), t->expression.end());
+        entries.insert(entries.end(), t->filter.begin(), t->filter.end());
+    }
+    std::vector<uint8_t> bytes(kHeaderLen);
+    std::memcpy(bytes.data(), kMagic, 8);
+    dbfPut16(&bytes[8], static_cast<uint16_t>(tags.size()));
+    dbfPut32(&bytes[12], static_cast<uint32_t>(entries.size()));
+    dbfPut32(&bytes[16], crc32(entries.data(), entries.size()));
+    bytes.insert(bytes.end(), entries.begin(), entries.end());
+    return bytes;
+}
+
+// Reads the tags of an index file; empty text when sound, else the check
+// that failed.
+std::string parseIndexFile(const std::vector<uint8_t>& b, const DbfLayout& layout,
+                           std::vector<std::unique_ptr<DbfTag>>* tags)
+{
+    if (b.size() < kHeaderLen || std::memcmp(b.data(), kMagic, 8) != 0)
+        return "keine Indexdatei dieses Programms";
+    const size_t count = dbfGet16(&b[8]);
+    const size_t len = dbfGet32(&b[12]);
+    if (count < 1 || count > kMaxTags)
+        return std::to_string(count) + " Tags (erlaubt 1 bis " + std::to_string(kMaxTags) + ")";
+    if (len != b.size() - kHeaderLen)
+        return "Länge der Tags " + std::to_string(len) + " passt nicht zur Dateigröße " +
+               std::to_string(b.size());
+    if (crc32(b.data() + kHeaderLen, len) != dbfGet32(&b[16]))
+        return "Prüfsumme falsch";
+    size_t pos = kHeaderLen;
+    for (size_t i = 0; i < count; ++i) {
+        if (pos + kEntryHead > b.size())
+            return "Tag " + std::to_string(i + 1) + " unvollständig";
+        const uint8_t* e = &b[pos];
+        const size_t exprLen = dbfGet16(e + 14);
+        const size_t filterLen = dbfGet16(e + 16);
+        if (exprLen < 1 || exprLen > kMaxExprLen || filterLen > kMaxExprLen ||
+            pos + kEntryHead + exprLen + filterLen > b.size())
+            return "Tag " + std::to_string(i + 1) + " unvollständig";
+        const char* nameBytes = reinterpret_cast<const char*>(e);
+        std::string name(nameBytes, std::find(nameBytes, nameBytes + 11, 0));
+        const std::string stored = storedTagName(name);
+        if (name.empty() || name.size() > 10 || stored != name)
+            return "Tag " + std::to_string(i + 1) + " mit ungültigem Namen";
+        const char* text = reinterpret_cast<const char*>(e + kEntryHead);
+        auto tag = std::make_unique<DbfTag>();
+        const std::string problem = defineTag(tag.get(), layout, name, std::string(text, exprLen),
+                                              std::string(text + exprLen, filterLen));
+        if (!problem.empty())
+            return "Tag " + name + " passt nicht zur Tabelle: " + problem;
+        if (tag->type != static_cast<DbfType>(e[11]) || tag->keyLen != dbfGet16(e + 12))
+            return "Schlüssel von Tag " + name + " passt nicht zur Tabelle";
+        tags->push_back(std::move(tag));
+        pos += kEntryHead + exprLen + filterLen;
+    }
+    if (pos != b.size())
+        return "Daten hinter dem letzten Tag";
+    return std::string();
+}
+
+// Builds the tags and registers the index on the table's file.
+DbfIndex* startIndex(DbfTable* table, const std::string& path,
+                     std::vector<std::unique_ptr<DbfTag>> tags)
+{
+    DbfFileSet* set = table->set;
+    auto index = std::make_unique<DbfIndex>();
+    index->set = set;
+    index->path = path;
+    index->key = dbfSetKey(path);
+    for (auto& tag : tags) {
+        tag->index = index.get();
+        tag->set = set;
+        tag->stale = true;
+    }
+    index->tags = std::move(tags);
+    if (flushHandles(set) < 0)
+        return nullptr;
+    for (const auto& tag : index->tags)
+        if (tag->fresh() < 0)
+            return nullptr;
+    DbfIndex* raw = index.get();
+    registerIndex(set, std::move(index));
+    return raw;
+}
+
+void forgetIndex(DbfIndex* index)
+{
+    DbfFileSet* set = index->set;
+    for (DbfTable* h : set->handles) {
+        if (h->tag != nullptr && h->tag->index == index) {
+            if (h->order == h->tag)
+                h->order = nullptr;
+            h->tag = nullptr;
+        }
+    }
+    auto& o = set->observers;
+    o.erase(std::remove(o.begin(), o.end(), static_cast<DbfTableObserver*>(index)), o.end());
+    auto& list = set->indexes;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [index](const auto& i) { return i.get() == index; }),
+               list.end());
+}
+
+int openTagFile(DbfContext* ctx, DbfVfs& vfs, const std::string& path, std::vector<uint8_t>* out)
+{
+    std::unique_ptr<DbfFile> file = vfs.open(path.c_str(), DbfOpenMode::ReadOnly);
+    if (!file) {
+        const bool missing = !vfs.exists(path.c_str());
+        const int code = missing ? DBF_ERR_MISSING : DBF_ERR_OPEN;
+        const char* detail = missing ? "Datei nicht gefunden" : "Datei kann nicht geöffnet werden";
+        return ctx->settings.errOpen ? dbfFail(ctx, code, path, 0, detail)
+                                     : dbfFailQuiet(ctx, code, path, detail);
+    }
+    uint64_t size = 0;
+    if (!file->size(&size))
+        return dbfFail(ctx, DBF_ERR_READ, path, 0, "Lesefehler");
+    if (size > 1u << 20)
+        return dbfFail(ctx, DBF_ERR_CORRUPT, path, 0,
+                       "Datei beschädigt: Indexdatei mit " + std::to_string(size) + " Bytes");
+    out->resize(static_cast<size_t>(size));
+    size_t got = 0;
+    if (!file->read(0, out->data(), out->size(), &got))
+        return dbfFail(ctx, DBF_ERR_READ, path, 0, "Lesefehler");
+    if (got != out->size())
+        return dbfFail(ctx, DBF_ERR_CORRUPT, path, 0, "Datei beschädigt: unvollständig");
+    return DBF_OK;
+}
+
+// Writes bytes as the file path through a new file ("<name>.mdn") that
+// replaces it when complete. DBF_OK or a reported DBF_ERR_WRITE.
+int writeIndexFile(DbfContext* ctx, const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    DbfVfs& vfs = *ctx->vfs;
+    std::string data, memo, base;
+    dbfSplitPath(path.c_str(), &data, &memo, &base);
+    const std::string tmp = base + ".mdn";
+    bool ok = false;
+    {
+        std::unique_ptr<DbfFile> file = vfs.open(tmp.c_str(), DbfOpenMode::Create);
+        ok = file && file->write(0, bytes.data(), bytes.size()) && file->flush();
+    }
+    if (ok && vfs.rename(tmp.c_str(), path.c_str()))
+        return DBF_OK;
+    if (vfs.exists(tmp.c_str()))
+        vfs.remove(tmp.c_str());
+    return dbfFail(ctx, DBF_ERR_WRITE, path, 0, "Indexdatei kann nicht geschrieben werden");
+}
+
+// Checks the definitions and makes tags of them; DBF_OK or the reported
+// failure.
+int tagsFromDefs(DbfContext* ctx, const DbfLayout& layout, const std::string& path,
+                 std::span<const DbfTagDef> defs, std::vector<std::unique_ptr<DbfTag>>* tags)
+{
+    if (defs.empty() || defs.size() > kMaxTags)
+        return dbfFail(ctx, DBF_ERR_ARGUMENT, path, 0,
+                       "Index mit " + std::to_string(defs.size()) + " Tags (erlaubt 1 bis " +
+                           std::to_string(kMaxTags) + ")");
+    for (const DbfTagDef& def : defs) {
+        const std::string name = storedTagName(def.name);
+        if (name.empty())
+            return dbfFail(ctx, DBF_ERR_ARGUMENT, path, 0,
+                           "ungültiger Tag-Name \"" + def.name + "\"");
+        if (def.expression.size() > kMaxExprLen || def.filter.size() > kMaxExprLen)
+            return dbfFail(ctx, DBF_ERR_EXPR, path, 0, "Tag " + name + ": Ausdruck zu lang");
+        auto tag = std::make_unique<DbfTag>();
+        const std::string problem = defineTag(tag.get(), layout, name, def.expression, def.filter);
+        if (!problem.empty())
+            return dbfFail(ctx, DBF_ERR_EXPR, path, 0, "Tag " + name + ": " + problem);
+        tags->push_back(std::move(tag));
+    }
+    return DBF_OK;
+}
+
+} // namespace
+
+void DbfIndexDeleter::operator()(DbfIndex* index) const
+{
+    delete index;
+}
+
+// --- the entries of a tag ------------------------------------------------
+
+bool DbfTag::less(int32_t a, int32_t b) const
+{
+    const int c = std::memcmp(keyOf(a), keyOf(b), static_cast<size_t>(keyLen));
+    return c < 0 || (c == 0 && a < b);
+}
+
+int DbfTag::compareSearch(int32_t recNo, const char* search, size_t len) const
+{
+    if (type == DbfType::Number)
+        return std::memcmp(keyOf(recNo), search, kDbfNumberKeyLen);
+    return dbfCompareToRight(std::string_view(keyOf(recNo), static_cast<size_t>(keyLen)),
+                             std::string_view(search, len));
+}
+
+DbfTag::Place DbfTag::lowerBoundRec(int32_t recNo) const
+{
+    const auto blockIt =
+        std::partition_point(blocks.begin(), blocks.end(),
+                             [&](const std::vector<int32_t>& b) { return less(b.back(), recNo); });
+    Place p;
+    p.block = static_cast<size_t>(blockIt - blocks.begin());
+    if (p.block < blocks.size()) {
+        const auto& b = *blockIt;
+        p.off = static_cast<size_t>(
+            std::partition_point(b.begin(), b.end(), [&](int32_t e) { return less(e, recNo); }) -
+            b.begin());
+    }
+    return p;
+}
+
+DbfTag::Place DbfTag::lowerBound(const char* search, size_t len) const
+{
+    const auto below = [&](int32_t e) { return compareSearch(e, search, len) < 0; };
+    const auto blockIt =
+        std::partition_point(blocks.begin(), blocks.end(),
+                             [&](const std::vector<int32_t>& b) { return below(b.back()); });
+    Place p;
+    p.block = static_cast<size_t>(blockIt - blocks.begin());
+    if (p.block < blocks.size())
+        p.off = static_cast<size_t>(std::partition_point(blockIt->begin(), blockIt->end(), below) -
+                                    blockIt->begin());
+    return p;
+}
+
+bool DbfTag::matches(Place p, const char* search, size_t len) const
+{
+    return !atEnd(p) && compareSearch(at(p), search, len) == 0;
+}
+
+DbfTag::Place DbfTag::advance(Place p) const
+{
+    if (++p.off >= blocks[p.block].size()) {
+        ++p.block;
+        p.off = 0;
+    }
+    return p;
+}
+
+void DbfTag::buildBlocks(std::vector<int32_t>& sorted)
+{
+    blocks.clear();
+    for (size_t i = 0; i < sorted.size(); i += kBlock) {
+        const size_t end = std::min(sorted.size(), i + kBlock);
+        blocks.emplace_back(sorted.begin() + static_cast<ptrdiff_t>(i),
+                            sorted.begin() + static_cast<ptrdiff_t>(end));
+    }
+    count = sorted.size();
+    ++version;
+}
+
+void DbfTag::insert(int32_t recNo)
+{
+    ++version;
+    ++count;
+    if (blocks.empty()) {
+        blocks.push_back({recNo});
+        return;
+    }
+    Place p = lowerBoundRec(recNo);
+    if (p.block == blocks.size()) {
+        p.block = blocks.size() - 1;
+        p.off = blocks[p.block].size();
+    }
+    auto& b = blocks[p.block];
+    b.insert(b.begin() + static_cast<ptrdiff_t>(p.off), recNo);
+    if (b.size() > 2 * kBlock) {
+        std::vector<int32_t> upper(b.begin() + kBlock, b.end());
+        b.resize(kBlock);
+        blocks.insert(blocks.begin() + static_cast<ptrdiff_t>(p.block) + 1, std::move(upper));
+    }
+}
+
+void DbfTag::erase(int32_t recNo)
+{
+    const Place p = lowerBoundRec(recNo);
+    if (atEnd(p) || at(p) != recNo) { // cannot happen: the entries lost a record
+        stale = true;
+        return;
+    }
+    ++version;
+    --count;
+    auto& b = blocks[p.block];
+    b.erase(b.begin() + static_cast<ptrdiff_t>(p.off));
+    if (b.empty())
+        blocks.erase(blocks.begin() + static_cast<ptrdiff_t>(p.block));
+}
+
+int DbfTag::fresh()
+{
+    if (!stale)
+        return DBF_OK;
+    const int32_t n = set->layout.count;
+    const size_t width = static_cast<size_t>(keyLen);
+    keys.assign(static_cast<size_t>(n) * width, ' ');
+    present.assign(static_cast<size_t>(n), 0);
+    std::vector<char> scratch(static_cast<size_t>(set->layout.recordLen));
+    std::vector<int32_t> recs;
+    recs.reserve(static_cast<size_t>(n));
+    const bool filtered = cond.terms() > 0;
+    for (int32_t r = 1; r <= n; ++r) {
+        const char* bytes = dbfRecordView(set, r, scratch.data());
+        if (bytes == nullptr) {
+            blocks.clear();
+            count = 0;
+            ++version;
+            return dbfLastError(set->ctx).code;
+        }
+        const DbfRow row{bytes, r};
+        key.key(&row, keys.data() + static_cast<size_t>(r - 1) * width);
+        if (!filtered || cond.isTrue(&row)) {
+            present[static_cast<size_t>(r - 1)] = 1;
+            recs.push_back(r);
+        }
+    }
+    std::stable_sort(recs.begin(), recs.end(), [&](int32_t a, int32_t b) {
+        return std::memcmp(keyOf(a), keyOf(b), width) < 0;
+    });
+    buildBlocks(recs);
+    stale = false;
+    return DBF_OK;
+}
+
+void DbfTag::recordWritten(int32_t recNo, const char* bytes)
+{
+    if (stale)
+        return;
+    const size_t width = static_cast<size_t>(keyLen);
+    const size_t have = present.size();
+    if (recNo < 1 || static_cast<size_t>(recNo) > have + 1) { // cannot happen
+        stale = true;
+        return;
+    }
+    std::vector<char> newKey(width);
+    const DbfRow row{bytes, recNo};
+    key.key(&row, newKey.data());
+    const bool newPresent = cond.terms() == 0 || cond.isTrue(&row);
+    if (static_cast<size_t>(recNo) == have + 1) {
+        keys.insert(keys.end(), newKey.begin(), newKey.end());
+        present.push_back(newPresent ? 1 : 0);
+        if (newPresent)
+            insert(recNo);
+        return;
+    }
+    const bool oldPresent = present[static_cast<size_t>(recNo - 1)] != 0;
+    char* stored = keys.data() + static_cast<size_t>(recNo - 1) * width;
+    if (oldPresent == newPresent && std::memcmp(stored, newKey.data(), width) == 0)
+        return;
+    if (oldPresent)
+        erase(recNo);
+    std::memcpy(stored, newKey.data(), width);
+    present[static_cast<size_t>(recNo - 1)] = newPresent ? 1 : 0;
+    if (newPresent)
+        insert(recNo);
+}
+
+DbfTag::Place DbfTag::locate(int32_t recNo, bool* found)
+{
+    if (cursorRec == recNo && cursorVersion == version) {
+        *found = true;
+        return cursor;
+    }
+    const bool known = recNo >= 1 && static_cast<size_t>(recNo) <= present.size();
+    if (!known) { // past the keys: after every entry
+        *found = false;
+        return Place{blocks.size(), 0};
+    }
+    const Place p = lowerBoundRec(recNo);
+    *found = !atEnd(p) && at(p) == recNo;
+    return p;
+}
+
+int32_t DbfTag::handOut(Place p)
+{
+    cursor = p;
+    cursorRec = at(p);
+    cursorVersion = version;
+    return cursorRec;
+}
+
+int32_t DbfTag::dbfOrderFirst(DbfTable*)
+{
+    if (fresh() < 0 || blocks.empty())
+        return 0;
+    return handOut(Place{});
+}
+
+int32_t DbfTag::dbfOrderLast(DbfTable*)
+{
+    if (fresh() < 0 || blocks.empty())
+        return 0;
+    return handOut(Place{blocks.size() - 1, blocks.back().size() - 1});
+}
+
+int32_t DbfTag::dbfOrderNext(DbfTable*, int32_t recNo)
+{
+    if (fresh() < 0)
+        return 0;
+    bool found = false;
+    Place p = locate(recNo, &found);
+    if (found)
+        p = advance(p);
+    return atEnd(p) ? 0 : handOut(p);
+}
+
+int32_t DbfTag::dbfOrderPrev(DbfTable*, int32_t recNo)
+{
+    if (fresh() < 0)
+        return 0;
+    bool found = false;
+    Place p = locate(recNo, &found);
+    if (p.off > 0) {
+        --p.off;
+    } else if (p.block > 0) {
+        --p.block;
+        p.off = blocks[p.block].size() - 1;
+    } else {
+        return 0;
+    }
+    return handOut(p);
+}
+
+// --- the index as observer -----------------------------------------------
+
+int DbfIndex::dbfRecordWritten(DbfTable*, int32_t recNo, const char*, const char* newRecord)
+{
+    for (const auto& tag : tags)
+        tag->recordWritten(recNo, newRecord);
+    return DBF_OK;
+}
+
+int DbfIndex::dbfTableRewritten(DbfTable*)
+{
+    int result = DBF_OK;
+    for (const auto& tag : tags) {
+        tag->stale = true;
+        const int r = tag->fresh();
+        if (r < 0 && result == DBF_OK)
+            result = r;
+    }
+    return result;
+}
+
+void DbfIndex::dbfTableClosing(DbfTable*)
+{
+}
+
+// --- API -----------------------------------------------------------------
+
+DbfIndex* dbfIndexOpen(DbfTable* table, const char* path)
+{
+    if (dbfCheckUsable(table) < 0)
+        return nullptr;
+    DbfFileSet* set = table->set;
+    DbfContext* ctx = table->ctx;
+    const std::string file = indexPath(set, path);
+    if (DbfIndex* open = findIndex(set, dbfSetKey(file))) {
+        ++open->opens;
+        return open;
+    }
+    std::vector<uint8_t> bytes;
+    if (openTagFile(ctx, *ctx->vfs, file, &bytes) < 0)
+        return nullptr;
+    std::vector<std::unique_ptr<DbfTag>> tags;
+    const std::string problem = parseIndexFile(bytes, set->layout, &tags);
+    if (!problem.empty()) {
+        // An index holds nothing that cannot be built again: reported like a
+        // file that cannot be opened.
+        const std::string detail = "Datei beschädigt: " + problem;
+        if (ctx->settings.errOpen)
+            dbfFail(ctx, DBF_ERR_CORRUPT, file, 0, detail);
+        else
+            dbfFailQuiet(ctx, DBF_ERR_CORRUPT, file, detail);
+        return nullptr;
+    }
+    return startIndex(table, file, std::move(tags));
+}
+
+DbfIndex* dbfIndexCreate(DbfTable* table, const char* path, std::span<const DbfTagDef> defs)
+{
+    if (dbfCheckUsable(table) < 0)
+        return nullptr;
+    DbfFileSet* set = table->set;
+    DbfContext* ctx = table->ctx;
+    const std::string file = indexPath(set, path);
+    std::vector<std::unique_ptr<DbfTag>> tags;
+    if (tagsFromDefs(ctx, set->layout, file, defs, &tags) < 0)
+        return nullptr;
+    if (findIndex(set, dbfSetKey(file)) != nullptr) {
+        dbfFail(ctx, DBF_ERR_INUSE, file, 0,
+                "Index ist geöffnet und kann nicht neu angelegt werden");
+        return nullptr;
+    }
+    if (ctx->settings.safety && ctx->vfs->exists(file.c_str())) {
+        dbfFail(ctx, DBF_ERR_EXISTS, file, 0, "Indexdatei gibt es schon");
+        return nullptr;
+    }
+    if (writeIndexFile(ctx, file, indexFileBytes(tags)) < 0)
+        return nullptr;
+    return startIndex(table, file, std::move(tags));
+}
+
+DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldDef> fields,
+                    std::span<const DbfTagDef> tags)
+{
+    DbfLayout layout;
+    std::string data, memo, base;
+    dbfSplitPath(path, &data, &memo, &base);
+    std::vector<std::unique_ptr<DbfTag>> checked;
+    if (dbfLayoutFromDefs(fields, &layout).empty() &&
+        tagsFromDefs(ctx, layout, base + ".mdx", tags, &checked) < 0)
+        return nullptr;
+    DbfTable* table = dbfCreate(ctx, path, fields);
+    if (table == nullptr)
+        return nullptr;
+    if (dbfIndexCreate(table, nullptr, tags) == nullptr) {
+        const DbfError error = dbfLastError(ctx);
+        dbfClose(table);
+        ctx->last = error;
+        return nullptr;
+    }
+    return table;
+}
+
+int dbfIndexClose(DbfIndex* index)
+{
+    if (index == nullptr)
+        return DBF_OK;
+    if (--index->opens > 0)
+        return DBF_OK;
+    forgetIndex(index);
+    return DBF_OK;
+}
+
+int dbfIndexDelete(DbfIndex* index)
+{
+    if (index == nullptr)
+        return DBF_OK;
+    DbfContext* ctx = index->set->ctx;
+    const std::string path = index->path;
+    forgetIndex(index);
+    if (ctx->vfs->exists(path.c_str()) && !ctx->vfs->remove(path.c_str()))
+        return dbfFail(ctx, DBF_ERR_WRITE, path, 0, "Indexdatei kann nicht gelöscht werden");
+    return DBF_OK;
+}
+
+const std::string& dbfIndexFileName(const DbfIndex* index)
+{
+    return index->path;
+}
+
+std::vector<DbfTag*> dbfIndexTags(const DbfIndex* index)
+{
+    std::vector<DbfTag*> list;
+    for (const auto& tag : index->tags)
+        list.push_back(tag.get());
+    return list;
+}
+
+DbfTag* dbfTag(DbfTable* table, const char* name)
+{
+    const std::string wanted = storedTagName(name ? name : "");
+    if (!wanted.empty()) {
+        for (const auto& index : table->set->indexes)
+            for (const auto& tag : index->tags)
+                if (wanted == tag->name)
+                    return tag.get();
+    }
+    DbfContext* ctx = table->ctx;
+    const std::string detail = std::string("Tag ") + (name ? name : "") + " gibt es nicht";
+    if (ctx->settings.errTagName)
+        dbfFail(ctx, DBF_ERR_TAG, table->set->path, 0, detail);
+    else
+        dbfFailQuiet(ctx, DBF_ERR_TAG, table->set->path, detail);
+    return nullptr;
+}
+
+int dbfTagSelect(DbfTable* table, DbfTag* tag)
+{
+    if (tag != nullptr && tag->set != table->set)
+        return dbfFail(table->ctx, DBF_ERR_TAG, table->set->path, 0,
+                       std::string("Tag ") + tag->name + " gehört zu einer anderen Tabelle");
+    table->tag = tag;
+    table->order = tag;
+    return DBF_OK;
+}
+
+DbfTag* dbfTagSelected(const DbfTable* table)
+{
+    return table->tag != nullptr && table->order == table->tag ? table->tag : nullptr;
+}
+
+const char* dbfTagName(const DbfTag* tag)
+{
+    return tag->name;
+}
+
+const std::string& dbfTagExpression(const DbfTag* tag)
+{
+    return tag->expression;
+}
+
+const std::string& dbfTagFilter(const DbfTag* tag)
+{
+    return tag->filter;
+}
+
+char dbfTagType(const DbfTag* tag)
+{
+    return static_cast<char>(tag->type);
+}
+
+int32_t dbfTagCount(DbfTag* tag)
+{
+    const int r = tag->fresh();
+    return r < 0 ? r : static_cast<int32_t>(tag->count);
+}
+
+// Seeks search (a key text, or the key bytes of a number) in the selected tag.
+static int seekKey(DbfTable* table, const char* search, size_t len)
+{
+    int r = dbfCheckUsable(table);
+    if (r == DBF_OK)
+        r = dbfFlushRecord(table);
+    if (r < 0)
+        return r;
+    DbfTag* tag = dbfTagSelected(table);
+    if (tag == nullptr)
+        return dbfFail(table->ctx, DBF_ERR_TAG, table->set->path, 0, "kein Tag gewählt");
+    if ((r = tag->fresh()) < 0)
+        return r;
+    const DbfTag::Place p = tag->lowerBound(search, len);
+    if (tag->atEnd(p)) {
+        dbfSetEof(table);
+        return DBF_EOF;
+    }
+    const bool found = tag->matches(p, search, len);
+    r = dbfLoadRecord(table, tag->handOut(p));
+    return r < 0 ? r : found ? DBF_OK : DBF_AFTER;
+}
+
+int dbfSeek(DbfTable* table, std::string_view key)
+{
+    DbfTag* tag = dbfTagSelected(table);
+    if (tag != nullptr && tag->type == DbfType::Number) {
+        double value = 0;
+        int64_t whole = 0;
+        if (!dbfParseNumber(key, &value, &whole) || dbfTrimBlanks(key).empty())
+            return dbfFail(table->ctx, DBF_ERR_ARGUMENT, table->set->path, 0,
+                           "Suche nach \"" + std::string(key) + "\" in Tag " + tag->name +
+                               ", der nach Zahlen geordnet ist");
+        return dbfSeekDouble(table, value);
+    }
+    return seekKey(table, key.data(), key.size());
+}
+
+int dbfSeekDouble(DbfTable* table, double key)
+{
+    DbfTag* tag = dbfTagSelected(table);
+    if (tag != nullptr && tag->type != DbfType::Number)
+        return dbfFail(table->ctx, DBF_ERR_ARGUMENT, table->set->path, 0,
+                       std::string("Suche nach einer Zahl in Tag ") + tag->name +
+                           ", der nach Text geordnet ist");
+    char bytes[kDbfNumberKeyLen];
+    dbfNumberKey(key, bytes);
+    return seekKey(table, bytes, sizeof bytes);
+}
+
+void dbfOpenProductionIndex(DbfTable* table)
+{
+    const std::string file = indexPath(table->set, nullptr);
+    if (table->ctx->vfs->exists(file.c_str()))
+        dbfIndexOpen(table, nullptr);
+}
+
+void dbfIndexesStale(DbfFileSet* set)
+{
+    for (const auto& index : set->indexes)
+        for (const auto& tag : index->tags)
+            tag->stale = true;
+}

@@ -1,0 +1,100 @@
+// Index tags of the DBF engine, inside the engine: the tag with its keys and
+// its sorted entries, and the index (one ".mdx" file) that owns the tags.
+// dbf.h describes what callers see; the relations (dbfrelate.cpp) look keys
+// up through the tag's members here.
+//
+// A tag keeps the key of every record (keyLen bytes each, in record order)
+// and the records that pass its filter sorted by (key, record number) in
+// blocks of at most 2 x kBlock record numbers. Keys compare with memcmp
+// (dbfexpr.h), so texts order byte by byte with blank padding and numbers by
+// value. Finding a record's place is a binary search over the blocks and
+// within one: O(log n). A cursor remembers the last place handed out, so
+// that a walk in tag order costs O(1) per step.
+#pragma once
+
+#include "db/dbf/dbfexpr.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct DbfTag : DbfOrder {
+    // A place among the entries: block and offset in it.
+    struct Place {
+        size_t block = 0;
+        size_t off = 0;
+    };
+
+    DbfIndex* index = nullptr;
+    DbfFileSet* set = nullptr;
+    char name[11] = {};
+    std::string expression;
+    std::string filter;
+    DbfProgram key;
+    DbfProgram cond; // compiled filter; terms() == 0 without
+    DbfType type = DbfType::Char;
+    int keyLen = 0;
+    std::vector<char> keys;       // keyLen bytes per record, record 1 first
+    std::vector<uint8_t> present; // 1: the record passes the filter
+    std::vector<std::vector<int32_t>> blocks;
+    size_t count = 0;
+    bool stale = true; // to be built before the next use
+    uint64_t version = 0;
+    int32_t cursorRec = 0;
+    uint64_t cursorVersion = ~uint64_t{0};
+    Place cursor;
+
+    // Builds the tag from the records when it is stale: DBF_OK or the
+    // reported failure (the tag then stays stale).
+    int fresh();
+    // Follows a written record (appended when recNo is past the keys).
+    void recordWritten(int32_t recNo, const char* bytes);
+
+    // The first entry whose key is not below search: texts compared as
+    // dbfCompareToRight (search as the right operand), numbers as keys.
+    // end() when none.
+    Place lowerBound(const char* search, size_t len) const;
+    // Whether the entry at place matches search exactly in that sense.
+    bool matches(Place p, const char* search, size_t len) const;
+    bool atEnd(Place p) const { return p.block >= blocks.size(); }
+    int32_t at(Place p) const { return blocks[p.block][p.off]; }
+    Place advance(Place p) const;
+
+    int32_t dbfOrderFirst(DbfTable* table) override;
+    int32_t dbfOrderLast(DbfTable* table) override;
+    int32_t dbfOrderNext(DbfTable* table, int32_t recNo) override;
+    int32_t dbfOrderPrev(DbfTable* table, int32_t recNo) override;
+
+    const char* keyOf(int32_t recNo) const
+    {
+        return keys.data() + static_cast<size_t>(recNo - 1) * static_cast<size_t>(keyLen);
+    }
+
+    // The record at place p, remembered as the cursor.
+    int32_t handOut(Place p);
+
+  private:
+    int compareSearch(int32_t recNo, const char* search, size_t len) const;
+    bool less(int32_t a, int32_t b) const;
+    // The first entry not less than (key of recNo, recNo).
+    Place lowerBoundRec(int32_t recNo) const;
+    void insert(int32_t recNo);
+    void erase(int32_t recNo);
+    void buildBlocks(std::vector<int32_t>& sorted);
+    // The place of recNo, or of the first entry after it when it is absent;
+    // found says which.
+    Place locate(int32_t recNo, bool* found);
+};
+
+struct DbfIndex : DbfTableObserver {
+    DbfFileSet* set = nullptr;
+    std::string path; // as the caller named it, with extension
+    std::string key;  // identity among the indexes of the file
+    int opens = 1;
+    std::vector<std::unique_ptr<DbfTag>> tags;
+
+    int dbfRecordWritten(DbfTable* table, int32_t recNo, const char* oldRecord,
+                         const char* newRecord) override;
+    int dbfTableRewritten(DbfTable* table) override;
+    void dbfTableClosing(DbfTable* table) override;
+};

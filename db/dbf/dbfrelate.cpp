@@ -1,0 +1,448 @@
+// Queries and relations of the DBF engine (contract in dbf.h). At top the
+// composite rows are found at once: the master's records in its order, each
+// expanded depth first through the slaves' tags, filtered as soon as the
+// tables the filter reads are filled, then sorted by their sort keys. The
+// walk afterwards only moves the handles to the stored record numbers.
+#include "db/dbf/dbfindex.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+// More composite rows than this are refused (a relation that multiplies).
+constexpr size_t kMaxRows = 10000000;
+
+} // namespace
+
+struct DbfRelation {
+    DbfRelation* root = nullptr;
+    DbfRelation* parent = nullptr;
+    DbfTable* table = nullptr;
+    DbfTag* tag = nullptr;
+    DbfProgram master; // over the parent's fields
+    int type = DBF_RELATE_SCAN;
+    std::vector<std::unique_ptr<DbfRelation>> slaves;
+
+    // The root only.
+    std::string filterText, sortText;
+    bool ready = false;
+    size_t width = 0;          // tables per composite row
+    std::vector<int32_t> rows; // width record numbers per row; 0: blank
+    std::vector<DbfTable*> tables;
+    std::vector<uint32_t> rewrites;
+    int64_t pos = -1;
+};
+
+namespace {
+
+void preorder(DbfRelation* node, std::vector<DbfRelation*>* out)
+{
+    out->push_back(node);
+    for (const auto& s : node->slaves)
+        preorder(s.get(), out);
+}
+
+std::vector<const DbfLayout*> scopeOf(const std::vector<DbfRelation*>& nodes)
+{
+    std::vector<const DbfLayout*> scope;
+    for (const DbfRelation* n : nodes)
+        scope.push_back(&n->table->set->layout);
+    return scope;
+}
+
+int exprFailure(DbfRelation* root, const std::string& error)
+{
+    return dbfFail(root->table->ctx, DBF_ERR_EXPR, root->table->set->path, 0, error);
+}
+
+// Compiles the filter (need a logical value) or sort (a list of texts and
+// numbers) of root; empty text when sound, else what is wrong.
+std::string compileQuery(const std::vector<DbfRelation*>& nodes, const std::string& text, bool sort,
+                         DbfProgram* out)
+{
+    std::string error;
+    if (!out->compile(scopeOf(nodes), text, sort, &error))
+        return error;
+    if (!sort && out->type() != DbfType::Logical)
+        return "Filter \"" + text + "\" ist keine Bedingung";
+    if (sort) {
+        for (int t = 0; t < out->terms(); ++t)
+            if (out->type(t) == DbfType::Logical)
+                return "Sortierung \"" + text + "\" nach einem Wahrheitswert";
+        if (out->keyLength() > kDbfMaxTextLen)
+            return "Sortierung \"" + text + "\" zu lang";
+    }
+    return std::string();
+}
+
+// Finds the composite rows of one top.
+class Builder {
+  public:
+    explicit Builder(DbfRelation* root) : root_(root) {}
+
+    int run()
+    {
+        preorder(root_, &nodes_);
+        const size_t n = nodes_.size();
+        for (DbfRelation* node : nodes_) {
+            int r = dbfCheckUsable(node->table);
+            if (r == DBF_OK)
+                r = dbfFlushRecord(node->table);
+            if (r == DBF_OK && node->tag != nullptr)
+                r = node->tag->fresh();
+            if (r < 0)
+                return r;
+        }
+        if (!root_->filterText.empty()) {
+            const std::string error = compileQuery(nodes_, root_->filterText, false, &filter_);
+            if (!error.empty())
+                return exprFailure(root_, error);
+            filterLevel_ = std::max(1, filter_.maxTable() + 1);
+        }
+        if (!root_->sortText.empty()) {
+            const std::string error = compileQuery(nodes_, root_->sortText, true, &sort_);
+            if (!error.empty())
+                return exprFailure(root_, error);
+            keyLen_ = static_cast<size_t>(sort_.keyLength());
+        }
+        buffers_.resize(n);
+        blanks_.resize(n);
+        rowView_.resize(n);
+        recs_.assign(n, 0);
+        parents_.assign(n, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const size_t width = static_cast<size_t>(nodes_[i]->table->set->layout.recordLen);
+            buffers_[i].assign(width, ' ');
+            blanks_[i].assign(width, ' ');
+            for (size_t p = 0; p < i; ++p)
+                if (nodes_[p] == nodes_[i]->parent)
+                    parents_[i] = p;
+        }
+        for (const auto& b : buffers_)
+            scratch_.resize(std::max(scratch_.size(), b.size()));
+
+        DbfTable* master = root_->table;
+        const int32_t count = master->set->layout.count;
+        DbfOrder* order = master->order;
+        if (order == nullptr) {
+            for (int32_t r = 1; r <= count && failure_ == DBF_OK; ++r)
+                visit(r);
+        } else {
+            int32_t steps = 0;
+            for (int32_t r = order->dbfOrderFirst(master);
+                 r > 0 && r <= count && steps <= count && failure_ == DBF_OK;
+                 r = order->dbfOrderNext(master, r), ++steps)
+                visit(r);
+        }
+        if (failure_ < 0)
+            return failure_;
+        if (keyLen_ > 0)
+            sortRows();
+        root_->tables.clear();
+        root_->rewrites.clear();
+        for (DbfRelation* node : nodes_) {
+            root_->tables.push_back(node->table);
+            root_->rewrites.push_back(node->table->set->rewrites);
+        }
+        root_->width = n;
+        root_->rows = std::move(rows_);
+        root_->ready = true;
+        root_->pos = -1;
+        return DBF_OK;
+    }
+
+  private:
+    // Loads record recNo of node i into its buffer.
+    bool load(size_t i, int32_t recNo)
+    {
+        DbfFileSet* set = nodes_[i]->table->set;
+        const char* bytes = dbfRecordView(set, recNo, scratch_.data());
+        if (bytes == nullptr) {
+            failure_ = dbfLastError(set->ctx).code;
+            return false;
+        }
+        std::memcpy(buffers_[i].data(), bytes, buffers_[i].size());
+        recs_[i] = recNo;
+        rowView_[i] = DbfRow{buffers_[i].data(), recNo};
+        return true;
+    }
+
+    void blank(size_t i)
+    {
+        recs_[i] = 0;
+        rowView_[i] = DbfRow{blanks_[i].data(), nodes_[i]->table->set->layout.count + 1};
+    }
+
+    void visit(int32_t recNo)
+    {
+        if (load(0, recNo))
+            expand(1);
+    }
+
+    void expand(size_t i)
+    {
+        if (failure_ < 0)
+            return;
+        if (filter_.terms() > 0 && i == static_cast<size_t>(filterLevel_) &&
+            !filter_.isTrue(rowView_.data()))
+            return;
+        if (i == nodes_.size()) {
+            emit();
+            return;
+        }
+        DbfRelation* node = nodes_[i];
+        const size_t p = parents_[i];
+        if (recs_[p] == 0) {
+            blank(i);
+            expand(i + 1);
+            return;
+        }
+        DbfTag* tag = node->tag;
+        char number[kDbfNumberKeyLen];
+        std::string_view search;
+        if (tag->type == DbfType::Number) {
+            dbfNumberKey(node->master.number(&rowView_[p]).value(), number);
+            search = std::string_view(number, sizeof number);
+        } else {
+            search = node->master.text(&rowView_[p]);
+        }
+        bool any = false;
+        for (DbfTag::Place at = tag->lowerBound(search.data(), search.size());
+             tag->matches(at, search.data(), search.size()); at = tag->advance(at)) {
+            any = true;
+            if (!load(i, tag->at(at)))
+                return;
+            expand(i + 1);
+            if (failure_ < 0 || node->type == DBF_RELATE_EXACT)
+                break;
+        }
+        if (!any) {
+            blank(i);
+            expand(i + 1);
+        }
+    }
+
+    void emit()
+    {
+        if (rows_.size() / nodes_.size() >= kMaxRows) {
+            if (failure_ == DBF_OK)
+                failure_ = dbfFail(root_->table->ctx, DBF_ERR_ARGUMENT, root_->table->set->path, 0,
+                                   "Abfrage mit mehr als " + std::to_string(kMaxRows) + " Zeilen");
+            return;
+        }
+        rows_.insert(rows_.end(), recs_.begin(), recs_.end());
+        if (keyLen_ > 0) {
+            const size_t at = keys_.size();
+            keys_.resize(at + keyLen_);
+            sort_.key(rowView_.data(), keys_.data() + at);
+        }
+    }
+
+    void sortRows()
+    {
+        const size_t n = nodes_.size();
+        const size_t count = rows_.size() / n;
+        std::vector<size_t> order(count);
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return std::memcmp(keys_.data() + a * keyLen_, keys_.data() + b * keyLen_, keyLen_) < 0;
+        });
+        std::vector<int32_t> sorted(rows_.size());
+        for (size_t k = 0; k < count; ++k)
+            std::copy_n(rows_.begin() + static_cast<ptrdiff_t>(order[k] * n), n,
+                        sorted.begin() + static_cast<ptrdiff_t>(k * n));
+        rows_ = std::move(sorted);
+    }
+
+    DbfRelation* root_;
+    std::vector<DbfRelation*> nodes_;
+    std::vector<size_t> parents_;
+    std::vector<std::vector<char>> buffers_, blanks_;
+    std::vector<char> scratch_;
+    std::vector<DbfRow> rowView_;
+    std::vector<int32_t> recs_;
+    DbfProgram filter_, sort_;
+    int filterLevel_ = 1;
+    size_t keyLen_ = 0;
+    std::vector<int32_t> rows_;
+    std::vector<char> keys_;
+    int failure_ = DBF_OK;
+};
+
+DbfRelation* rootOf(DbfRelation* relation)
+{
+    return relation->root != nullptr ? relation->root : relation;
+}
+
+int64_t rowCount(const DbfRelation* root)
+{
+    return root->width == 0 ? 0 : static_cast<int64_t>(root->rows.size() / root->width);
+}
+
+// Moves a handle to its end, writing its change first.
+int toEnd(DbfTable* table)
+{
+    int r = dbfCheckUsable(table);
+    if (r == DBF_OK)
+        r = dbfFlushRecord(table);
+    if (r == DBF_OK)
+        dbfSetEof(table);
+    return r;
+}
+
+int checkUnchanged(DbfRelation* root)
+{
+    for (size_t i = 0; i < root->tables.size(); ++i) {
+        if (root->tables[i]->set->rewrites != root->rewrites[i])
+            return dbfFail(root->table->ctx, DBF_ERR_ARGUMENT, root->tables[i]->set->path, 0,
+                           "Tabelle wurde seit dem Beginn der Abfrage gepackt");
+    }
+    return DBF_OK;
+}
+
+// Moves every table to row k of the rows, or to its end past them.
+int position(DbfRelation* root, int64_t k)
+{
+    root->pos = k;
+    int result = DBF_OK;
+    const bool end = k >= rowCount(root);
+    for (size_t i = 0; i < root->tables.size(); ++i) {
+        DbfTable* t = root->tables[i];
+        const int32_t rec = end ? 0 : root->rows[static_cast<size_t>(k) * root->width + i];
+        const int r = rec > 0 && rec <= t->set->layout.count ? dbfGo(t, rec) : toEnd(t);
+        if (r < 0 && result == DBF_OK)
+            result = r;
+    }
+    return result < 0 ? result : end ? DBF_EOF : DBF_OK;
+}
+
+} // namespace
+
+DbfRelation* dbfRelationInit(DbfTable* master)
+{
+    if (master == nullptr)
+        return nullptr;
+    auto* relation = new DbfRelation;
+    relation->table = master;
+    return relation;
+}
+
+DbfRelation* dbfRelationCreateSlave(DbfRelation* parent, DbfTable* slave, const char* masterExpr,
+                                    DbfTag* slaveTag)
+{
+    if (parent == nullptr || slave == nullptr)
+        return nullptr;
+    DbfContext* ctx = slave->ctx;
+    if (slaveTag == nullptr || slaveTag->set != slave->set) {
+        dbfFail(ctx, DBF_ERR_TAG, slave->set->path, 0, "Verknüpfung ohne Tag der Tabelle");
+        return nullptr;
+    }
+    auto node = std::make_unique<DbfRelation>();
+    node->root = rootOf(parent);
+    node->parent = parent;
+    node->table = slave;
+    node->tag = slaveTag;
+    const std::string text = masterExpr ? masterExpr : "";
+    std::string error;
+    if (!node->master.compile({&parent->table->set->layout}, text, false, &error)) {
+        dbfFail(ctx, DBF_ERR_EXPR, parent->table->set->path, 0, error);
+        return nullptr;
+    }
+    if (node->master.type() != slaveTag->type) {
+        dbfFail(ctx, DBF_ERR_EXPR, parent->table->set->path, 0,
+                "Ausdruck \"" + text + "\" passt nicht zu Tag " + slaveTag->name + " (" +
+                    (slaveTag->type == DbfType::Number ? "Zahlen" : "Texte") + ")");
+        return nullptr;
+    }
+    DbfRelation* raw = node.get();
+    parent->slaves.push_back(std::move(node));
+    raw->root->ready = false;
+    return raw;
+}
+
+int dbfRelationType(DbfRelation* relation, int type)
+{
+    if (type != DBF_RELATE_EXACT && type != DBF_RELATE_SCAN)
+        return dbfFail(relation->table->ctx, DBF_ERR_ARGUMENT, relation->table->set->path, 0,
+                       "Verknüpfungsart " + std::to_string(type) + " unbekannt");
+    relation->type = type;
+    rootOf(relation)->ready = false;
+    return DBF_OK;
+}
+
+static int setQueryText(DbfRelation* relation, const char* text, bool sort)
+{
+    DbfRelation* root = rootOf(relation);
+    const std::string t = text ? text : "";
+    if (!t.empty()) {
+        std::vector<DbfRelation*> nodes;
+        preorder(root, &nodes);
+        DbfProgram program;
+        const std::string error = compileQuery(nodes, t, sort, &program);
+        if (!error.empty())
+            return exprFailure(root, error);
+    }
+    (sort ? root->sortText : root->filterText) = t;
+    root->ready = false;
+    return DBF_OK;
+}
+
+int dbfRelationQuerySet(DbfRelation* relation, const char* filter)
+{
+    return setQueryText(relation, filter, false);
+}
+
+int dbfRelationSortSet(DbfRelation* relation, const char* sort)
+{
+    return setQueryText(relation, sort, true);
+}
+
+int dbfRelationTop(DbfRelation* relation)
+{
+    DbfRelation* root = rootOf(relation);
+    const int r = Builder(root).run();
+    return r < 0 ? r : position(root, 0);
+}
+
+int dbfRelationBottom(DbfRelation* relation)
+{
+    DbfRelation* root = rootOf(relation);
+    const int r = Builder(root).run();
+    return r < 0 ? r : position(root, std::max<int64_t>(0, rowCount(root) - 1));
+}
+
+int dbfRelationSkip(DbfRelation* relation, int32_t n)
+{
+    DbfRelation* root = rootOf(relation);
+    int r = root->ready ? checkUnchanged(root) : Builder(root).run();
+    if (r < 0)
+        return r;
+    const int64_t count = rowCount(root);
+    const int64_t target = root->pos + n;
+    if (target >= count || count == 0)
+        return position(root, count);
+    if (target >= 0)
+        return position(root, target);
+    r = position(root, 0);
+    root->table->bof = true;
+    return r < 0 ? r : DBF_BOF;
+}
+
+int32_t dbfRelationCount(DbfRelation* relation)
+{
+    DbfRelation* root = rootOf(relation);
+    if (!root->ready) {
+        const int r = Builder(root).run();
+        if (r < 0)
+            return r;
+    }
+    return static_cast<int32_t>(rowCount(root));
+}
+
+void dbfRelationFree(DbfRelation* relation)
+{
+    if (relation != nullptr)
+        delete rootOf(relation);
+}

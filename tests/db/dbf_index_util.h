@@ -1,0 +1,81 @@
+// Helpers of the DBF index and query tests: the slow, obvious model of a
+// tag (every record's key evaluated, the records sorted by it) and the
+// orders a tag actually gives, forwards and backwards.
+#pragma once
+
+#include "db/dbf/dbf.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// Text keys compare blank-padded, byte by byte.
+inline int paddedCompare(const std::string& a, const std::string& b)
+{
+    const size_t n = std::max(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : ' ';
+        const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : ' ';
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+// The records of the table (walked through handle h in record order) that
+// pass filter, sorted by the key expression, equal keys in record order.
+inline std::vector<int32_t> modelOrder(DbfTable* h, const std::string& key,
+                                       const std::string& filter = std::string())
+{
+    DbfExpr* k = dbfExprParse(h, key.c_str());
+    DbfExpr* f = filter.empty() ? nullptr : dbfExprParse(h, filter.c_str());
+    EXPECT_NE(k, nullptr) << key;
+    struct Entry {
+        std::string text;
+        double number;
+        int32_t rec;
+    };
+    std::vector<Entry> entries;
+    if (k != nullptr) {
+        for (int32_t r = 1; r <= dbfRecCount(h); ++r) {
+            EXPECT_EQ(dbfGo(h, r), DBF_OK);
+            if (f != nullptr && !dbfExprTrue(f))
+                continue;
+            entries.push_back({dbfExprStr(k), dbfExprDouble(k), r});
+        }
+    }
+    const bool text = k != nullptr && dbfExprType(k) == 'C';
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        return text ? paddedCompare(a.text, b.text) < 0 : a.number < b.number;
+    });
+    std::vector<int32_t> order;
+    for (const Entry& e : entries)
+        order.push_back(e.rec);
+    dbfExprFree(k);
+    dbfExprFree(f);
+    return order;
+}
+
+// Record numbers in the order of h's selected tag: top, then skips.
+inline std::vector<int32_t> walkForward(DbfTable* h)
+{
+    std::vector<int32_t> order;
+    for (int r = dbfTop(h); r == DBF_OK; r = dbfSkip(h, 1))
+        order.push_back(dbfRecNo(h));
+    return order;
+}
+
+// The same from the bottom backwards, turned round.
+inline std::vector<int32_t> walkBackward(DbfTable* h)
+{
+    std::vector<int32_t> order;
+    int r = dbfBottom(h);
+    while (r == DBF_OK && !dbfBof(h)) {
+        order.push_back(dbfRecNo(h));
+        r = dbfSkip(h, -1);
+    }
+    std::reverse(order.begin(), order.end());
+    return order;
+}
