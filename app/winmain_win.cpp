@@ -138,7 +138,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     regRestoreWindowPos(window, 1);
     // The status bar: a text pane, the clock hh:mm and the date, sharing
     // the width.
-    const StatusPaneSpec panes = {
+    const StatusPaneSet panes = {
         3, {{0, STATUS_PANE_TEXT}, {0, STATUS_PANE_CLOCK}, {0, STATUS_PANE_DATE}}};
     appState.statusBar =
         reinterpret_cast<WindowHandle>(ctlCreateStatusBar(instance, window, &panes));

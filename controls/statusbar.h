@@ -22,7 +22,7 @@ constexpr UINT_PTR kStatusTimer = 2;
 // Creates the bar as a visible child (id 991) of parent, registering its
 // class on the first successful call. Null without a parent or when the
 // class cannot be registered (it is tried again at the next call).
-HWND ctlCreateStatusBar(HINSTANCE instance, HWND parent, const StatusPaneSpec* spec);
+HWND ctlCreateStatusBar(HINSTANCE instance, HWND parent, const StatusPaneSet* shape);
 LRESULT CALLBACK zivcStatusBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // What a pane holds, for tests and diagnostics: its text, its place, and

@@ -178,7 +178,7 @@ LRESULT onCreate(HWND window, LPARAM lParam)
     auto* bar = new (std::nothrow) StatusBar;
     if (bar == nullptr)
         return -1;
-    bar->paneCount = statusPanesFromSpec(static_cast<const StatusPaneSpec*>(cs->lpCreateParams),
+    bar->paneCount = statusPanesFromSet(static_cast<const StatusPaneSet*>(cs->lpCreateParams),
                                          bar->panes, &bar->interval);
     ctlSetWord(window, 0, kDataWord, reinterpret_cast<LONG_PTR>(bar));
     if (bar->interval > 0 &&
@@ -192,7 +192,7 @@ LRESULT onCreate(HWND window, LPARAM lParam)
 
 } // namespace
 
-HWND ctlCreateStatusBar(HINSTANCE instance, HWND parent, const StatusPaneSpec* spec)
+HWND ctlCreateStatusBar(HINSTANCE instance, HWND parent, const StatusPaneSet* shape)
 {
     if (parent == nullptr)
         return nullptr;
@@ -204,7 +204,7 @@ HWND ctlCreateStatusBar(HINSTANCE instance, HWND parent, const StatusPaneSpec* s
     }
     return CreateWindowExA(0, kZivcClassStatusBar, "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusBarId)), instance,
-                           const_cast<StatusPaneSpec*>(spec));
+                           const_cast<StatusPaneSet*>(shape));
 }
 
 LRESULT CALLBACK zivcStatusBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -8,17 +8,17 @@ bool statusIsClockPane(int type)
     return type >= STATUS_PANE_CLOCK && type <= STATUS_PANE_CLOCKDATE;
 }
 
-int statusPanesFromSpec(const StatusPaneSpec* spec, StatusPane* panes, int* intervalMs)
+int statusPanesFromSet(const StatusPaneSet* set, StatusPane* panes, int* intervalMs)
 {
-    const int given = spec ? spec->paneCount : 0;
+    const int given = set ? set->paneCount : 0;
     const int count = given >= 1 && given <= kStatusMaxPanes ? given : kStatusDefaultPanes;
     bool seconds = false;
     bool clock = false;
     for (int i = 0; i < count; ++i) {
         StatusPane& pane = panes[i];
         if (i < given) {
-            pane.width = static_cast<int16_t>(spec->panes[i].width);
-            pane.type = static_cast<int16_t>(spec->panes[i].type);
+            pane.width = static_cast<int16_t>(set->panes[i].width);
+            pane.type = static_cast<int16_t>(set->panes[i].type);
         } else {
             pane.width = i == 0 ? 0 : 8;
             pane.type = i == count - 1 ? STATUS_PANE_CLOCK : STATUS_PANE_TEXT;

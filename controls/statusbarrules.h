@@ -1,5 +1,5 @@
 // The pure rules of the status bar zivcClassStatusBar, kept free of Win32 so
-// that both builds test them: the panes a creation spec gives, their
+// that both builds test them: the panes a creation set gives, their
 // refresh interval, how the panes share the bar's width, the percent texts
 // and the texts of the clock and date panes.
 #pragma once
@@ -24,13 +24,13 @@ enum : int {
 // character widths (of "8" in the bar's font), below 0 minus a percentage
 // of the width left after the fixed panes, 0 an equal share of what
 // remains. Both values are read as 16-bit numbers. A count outside 1..19
-// gives the five default panes (taking the values of the spec's first
+// gives the five default panes (taking the values of the set's first
 // five panes when its count is 20 or more).
 struct StatusPaneDef {
     int32_t width;
     int32_t type;
 };
-struct StatusPaneSpec {
+struct StatusPaneSet {
     int32_t paneCount;
     StatusPaneDef panes[kStatusMaxPanes];
 };
@@ -43,12 +43,12 @@ struct StatusPane {
     int right;
 };
 
-// Fills panes (room for kStatusMaxPanes) from a spec (null = none) and
-// returns their count. Panes the spec lacks: pane 0 width 0, the others
+// Fills panes (room for kStatusMaxPanes) from a set (null = none) and
+// returns their count. Panes the set lacks: pane 0 width 0, the others
 // width 8; the last type 30, the others 0. A clock or date pane of width 0
 // gets 5 (type 30) or 8 character widths. *intervalMs: 1000 with a pane of
 // type 31 or 33, else 15000 with any clock or date pane, else 0.
-int statusPanesFromSpec(const StatusPaneSpec* spec, StatusPane* panes, int* intervalMs);
+int statusPanesFromSet(const StatusPaneSet* set, StatusPane* panes, int* intervalMs);
 
 // Shares a bar of barWidth pixels: the fixed panes take width x charWidth,
 // the percentage panes their share of what is left after those, the panes of

@@ -21,7 +21,7 @@ constexpr COLORREF kFocusColour = RGB(0x00, 0xFF, 0xFF); // COLORREF 0xFFFF00
 constexpr int kCommandSelEndOk = 9;                      // CBN_SELENDOK
 
 // One cell definition with what the grid computes for it.
-struct WFormCell : WFormCellSpec {
+struct WFormCell : WFormCellDef {
     int col = -1; // resolved 0-based column, -1 outside the layout
     uint32_t cellStyle = 0;
     std::string defaultText;
@@ -47,7 +47,7 @@ struct WFormState {
     HWND editing = nullptr;
     int curRowWnd = 1;
     int curCell = -1;
-    WFormLayoutSpec spec;
+    WFormLayoutDef shape;
     std::vector<int> colLeft, colWidth;
     std::vector<WFormCell> cells;
     HBRUSH focusBrush = nullptr;
@@ -135,13 +135,13 @@ RECT headerRect(WFormState* f, HWND row)
 {
     RECT r;
     GetClientRect(row, &r);
-    r.right = f->spec.headerWidth;
+    r.right = f->shape.headerWidth;
     return r;
 }
 
 void repaintHeader(WFormState* f, HWND row)
 {
-    if (row && f->spec.headerWidth > 0) {
+    if (row && f->shape.headerWidth > 0) {
         RECT r = headerRect(f, row);
         InvalidateRect(row, &r, FALSE);
     }
@@ -180,7 +180,7 @@ LRESULT ctlWFormNotify(WFormState* f, int code, bool send)
 
 void ctlWFormInvertMark(WFormState* f, HWND row)
 {
-    if (f->spec.headerWidth <= 0 || !IsWindowVisible(row))
+    if (f->shape.headerWidth <= 0 || !IsWindowVisible(row))
         return;
     HDC dc = GetDC(row);
     RECT r = headerRect(f, row);
@@ -243,7 +243,7 @@ void rightButtonUp(WFormState* f, LPARAM lParam)
 {
     if (!f->markEnabled)
         return;
-    if (static_cast<short>(LOWORD(lParam)) < f->spec.headerWidth) {
+    if (static_cast<short>(LOWORD(lParam)) < f->shape.headerWidth) {
         POINT p;
         GetCursorPos(&p);
         ctlWFormMarkMenu(f, p);
@@ -363,7 +363,7 @@ int ctlWFormSetCurrentCell(WFormState* f, int rowWnd, int cell, LPARAM click)
     if (rowWnd > 0 && rowWnd != f->curRowWnd && rowWindow(f, rowWnd)) {
         int old = f->curRowWnd;
         f->curRowWnd = rowWnd;
-        if (f->redraw && f->spec.headerWidth > 1) {
+        if (f->redraw && f->shape.headerWidth > 1) {
             for (WFormCell& c : f->cells)
                 if (c.control)
                     SetParent(c.control, rowWindow(f, rowWnd));
@@ -531,7 +531,7 @@ int ctlWFormWheel(WFormState* f, WPARAM wParam)
 void ctlWFormLayoutCells(WFormState* f)
 {
     int previous = -1;
-    int count = static_cast<int>(f->spec.columns.size());
+    int count = static_cast<int>(f->shape.columns.size());
     for (WFormCell& c : f->cells) {
         int col = c.column == 0 ? previous + 1 : c.column - 1;
         previous = col;
@@ -539,7 +539,7 @@ void ctlWFormLayoutCells(WFormState* f)
         c.col = col >= 0 && col < count ? col : -1;
         if (c.col < 0)
             continue;
-        WFormRect r = ctlWFormCellRect(c, f->colLeft[col], f->colWidth[col], f->spec.rowHeight);
+        WFormRect r = ctlWFormCellRect(c, f->colLeft[col], f->colWidth[col], f->shape.rowHeight);
         if (f->hShown && col >= f->h.firstScroll) {
             if (col < f->h.first) {
                 r.top = -3;
@@ -614,7 +614,7 @@ int ctlWFormHScroll(WFormState* f, int code, int cell)
     f->h.last = ctlWFormLastVisible(f->colWidth, first, f->clientW - f->h.areaX);
     int edited = code >= 0 ? ctlWFormEndEdit(f) : 0;
     SetScrollPos(f->grid, SB_HORZ, first, TRUE);
-    RECT band = {f->h.areaX, 0, f->clientW, f->spec.headerHeight};
+    RECT band = {f->h.areaX, 0, f->clientW, f->shape.headerHeight};
     InvalidateRect(f->grid, &band, TRUE);
     ctlWFormLayoutCells(f);
     for (HWND row : f->rows) {
@@ -689,21 +689,21 @@ void ctlWFormKeyNavigate(WFormState* f, int backwards, int key)
 
 void ctlWFormPaintHeader(WFormState* f, HDC dc)
 {
-    RECT band = {0, 0, f->clientW, f->spec.headerHeight};
+    RECT band = {0, 0, f->clientW, f->shape.headerHeight};
     FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
-    if (f->spec.headerWidth > 0) {
-        RECT corner = {0, 0, f->spec.headerWidth, f->spec.headerHeight};
+    if (f->shape.headerWidth > 0) {
+        RECT corner = {0, 0, f->shape.headerWidth, f->shape.headerHeight};
         ctlDrawHeaderCell(dc, &corner, "", 1, 0, 0);
     }
     HGDIOBJ old = SelectObject(dc, f->fonts[0]);
-    for (size_t c = 0; c < f->spec.columns.size(); ++c) {
+    for (size_t c = 0; c < f->shape.columns.size(); ++c) {
         int col = static_cast<int>(c);
         if (!columnVisible(f, col))
             continue;
         int x = columnX(f, col);
-        RECT r = {x + 1, 0, x + f->colWidth[c] + 1, f->spec.headerHeight};
-        ctlDrawHeaderCell(dc, &r, f->spec.columns[c].text.c_str(), 1, 0,
-                          f->spec.columns[c].flag == 1);
+        RECT r = {x + 1, 0, x + f->colWidth[c] + 1, f->shape.headerHeight};
+        ctlDrawHeaderCell(dc, &r, f->shape.columns[c].text.c_str(), 1, 0,
+                          f->shape.columns[c].flag == 1);
     }
     SelectObject(dc, old);
 }
@@ -714,9 +714,9 @@ void ctlWFormPaintRow(WFormState* f, HWND window, HDC dc)
     RECT client;
     GetClientRect(window, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    if (f->spec.lines > 0) {
-        COLORREF colour = f->spec.lines == 2   ? RGB(255, 255, 255)
-                          : f->spec.lines == 3 ? RGB(0, 0, 0)
+    if (f->shape.lines > 0) {
+        COLORREF colour = f->shape.lines == 2   ? RGB(255, 255, 255)
+                          : f->shape.lines == 3 ? RGB(0, 0, 0)
                                                : GetSysColor(COLOR_BTNFACE);
         for (size_t c = 0; c < f->colLeft.size(); ++c) {
             int col = static_cast<int>(c);
@@ -727,7 +727,7 @@ void ctlWFormPaintRow(WFormState* f, HWND window, HDC dc)
         }
     }
     SetBkMode(dc, TRANSPARENT);
-    if (f->spec.headerWidth > 0) {
+    if (f->shape.headerWidth > 0) {
         RECT h = headerRect(f, window);
         int glyph = CTL_GLYPH_NONE;
         if (window == rowWindow(f, f->curRowWnd))
@@ -836,11 +836,11 @@ int ctlWFormBuild(WFormState* f)
     std::string layout;
     if (ctlWFormLoadLayout(windowTextOf(f->grid).c_str(), &layout) <= 0)
         return 0;
-    ctlWFormParseLayout(layout, line, &f->spec);
-    for (const WFormCellSpec& spec : f->spec.cells) {
+    ctlWFormParseLayout(layout, line, &f->shape);
+    for (const WFormCellDef& shape : f->shape.cells) {
         WFormCell c;
-        static_cast<WFormCellSpec&>(c) = spec;
-        c.cellStyle = ctlWFormCellStyle(spec);
+        static_cast<WFormCellDef&>(c) = shape;
+        c.cellStyle = ctlWFormCellStyle(shape);
         f->cells.push_back(std::move(c));
     }
     f->curCell = firstTabCell(f);
@@ -873,8 +873,8 @@ void ctlWFormCreateRows(WFormState* f)
     for (int n = 1; n <= f->pageRows; ++n) {
         HWND row =
             CreateWindowExA(0, kZivcWFormEntry, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
-                            f->spec.headerHeight + (n - 1) * f->spec.rowHeight + 1, f->clientW,
-                            std::max(1, f->spec.rowHeight - 1), f->grid,
+                            f->shape.headerHeight + (n - 1) * f->shape.rowHeight + 1, f->clientW,
+                            std::max(1, f->shape.rowHeight - 1), f->grid,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(n)), f->instance, f);
         if (row)
             f->rows.push_back(row);
@@ -892,7 +892,7 @@ void ctlWFormHScrollRange(WFormState* f)
         f->h = WFormHScroll();
         return;
     }
-    ctlWFormHScrollState(f->colLeft, f->colWidth, f->spec.firstScroll, f->spec.headerWidth,
+    ctlWFormHScrollState(f->colLeft, f->colWidth, f->shape.firstScroll, f->shape.headerWidth,
                          f->clientW, &f->h);
     SCROLLINFO si = {};
     si.cbSize = sizeof si;
@@ -919,8 +919,8 @@ void ctlWFormSize(WFormState* f, int width, int height)
     }
     f->clientW = width;
     f->clientH = height;
-    bool tooWide = ctlWFormLayoutColumns(f->spec, width, &f->colLeft, &f->colWidth);
-    bool needBar = tooWide && f->spec.firstScroll >= 0;
+    bool tooWide = ctlWFormLayoutColumns(f->shape, width, &f->colLeft, &f->colWidth);
+    bool needBar = tooWide && f->shape.firstScroll >= 0;
     if (needBar != f->hShown) {
         f->hShown = needBar;
         ShowScrollBar(f->grid, SB_HORZ, needBar);
@@ -931,8 +931,8 @@ void ctlWFormSize(WFormState* f, int width, int height)
     if (f->firstH < 0)
         return;
     if (!f->rowsCreated)
-        f->pageRows = ctlWFormPageRows(f->firstH, f->spec.headerHeight, f->spec.rowHeight);
-    int fitted = ctlWFormFittedHeight(f->firstH, f->spec.headerHeight, f->spec.rowHeight,
+        f->pageRows = ctlWFormPageRows(f->firstH, f->shape.headerHeight, f->shape.rowHeight);
+    int fitted = ctlWFormFittedHeight(f->firstH, f->shape.headerHeight, f->shape.rowHeight,
                                       f->pageRows, f->hShown ? GetSystemMetrics(SM_CYHSCROLL) : 0);
     if (fitted != w.bottom - w.top) {
         ++g_sizeNesting;
@@ -1133,7 +1133,7 @@ LRESULT ctlWFormUserMessage(WFormState* f, UINT message, WPARAM wParam, LPARAM l
 // on no cell.
 int ctlWFormHitCell(WFormState* f, POINT p)
 {
-    if (p.x < f->spec.headerWidth)
+    if (p.x < f->shape.headerWidth)
         return -1;
     for (size_t i = 0; i < f->cells.size(); ++i) {
         const RECT& r = f->cells[i].rect;
@@ -1239,7 +1239,7 @@ LRESULT CALLBACK zivcWFormWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         }
         return SendMessageA(f->parent, WM_COMMAND, wParam, lParam);
     case WM_RBUTTONDOWN:
-        if (f->markEnabled && static_cast<short>(LOWORD(lParam)) < f->spec.headerWidth)
+        if (f->markEnabled && static_cast<short>(LOWORD(lParam)) < f->shape.headerWidth)
             for (int n = 1; n <= static_cast<int>(f->rows.size()); ++n)
                 setMark(f, rowWindow(f, n), 1);
         return 0;
@@ -1308,11 +1308,11 @@ LRESULT CALLBACK zivcWFormEntryWndProc(HWND window, UINT message, WPARAM wParam,
     case WFM_GETCELLTEXTLEN:
     case WFM_STARTEDIT: return ctlWFormCellMessage(f, window, message, wParam, lParam);
     case WM_SIZE: {
-        int y = f->spec.headerHeight + (n - 1) * f->spec.rowHeight + 1;
+        int y = f->shape.headerHeight + (n - 1) * f->shape.rowHeight + 1;
         RECT r;
         GetWindowRect(window, &r);
         MapWindowPoints(nullptr, f->grid, reinterpret_cast<POINT*>(&r), 2);
-        int h = std::max(1, f->spec.rowHeight - 1);
+        int h = std::max(1, f->shape.rowHeight - 1);
         if (r.left != 0 || r.top != y || r.right - r.left != f->clientW || r.bottom - r.top != h)
             SetWindowPos(window, nullptr, 0, y, f->clientW, h, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
@@ -1353,12 +1353,12 @@ LRESULT CALLBACK zivcWFormEntryWndProc(HWND window, UINT message, WPARAM wParam,
         return 0;
     }
     case WM_RBUTTONDOWN:
-        if (f->markEnabled && static_cast<short>(LOWORD(lParam)) < f->spec.headerWidth)
+        if (f->markEnabled && static_cast<short>(LOWORD(lParam)) < f->shape.headerWidth)
             ctlWFormMarkRow(f, n);
         return 0;
     case WM_MOUSEMOVE:
         if (f->markEnabled && (wParam & MK_RBUTTON) &&
-            static_cast<short>(LOWORD(lParam)) < f->spec.headerWidth)
+            static_cast<short>(LOWORD(lParam)) < f->shape.headerWidth)
             ctlWFormMarkRow(f, n);
         return 0;
     case WM_RBUTTONUP: rightButtonUp(f, lParam); return 0;

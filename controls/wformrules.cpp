@@ -145,7 +145,7 @@ int linesToPixels(int given, int lineHeight)
 }
 
 // A short-form type letter: class name and kind.
-void applyType(char type, WFormCellSpec* cell)
+void applyType(char type, WFormCellDef* cell)
 {
     struct Type {
         char letter;
@@ -313,9 +313,9 @@ int ctlWFormLoadLayout(const char* windowText, std::string* layout)
     return static_cast<int>(layout->size());
 }
 
-int ctlWFormParseLayout(const std::string& text, int lineHeight, WFormLayoutSpec* spec)
+int ctlWFormParseLayout(const std::string& text, int lineHeight, WFormLayoutDef* shape)
 {
-    *spec = WFormLayoutSpec();
+    *shape = WFormLayoutDef();
     // Fields at ';' outside single quotes; the quotes stay in the fields.
     std::vector<std::string> fields(1);
     bool quoted = false;
@@ -346,29 +346,29 @@ int ctlWFormParseLayout(const std::string& text, int lineHeight, WFormLayoutSpec
     for (size_t r = 0; r < records.size(); ++r) {
         const std::vector<std::string>& v = records[r];
         if (kinds[r] == 'R') {
-            spec->hasRow = true;
-            spec->headerWidth = std::max(0, valueAt(v, 1));
-            spec->rowHeight = linesToPixels(valueAt(v, 2), lineHeight);
-            spec->rowReserved3 = valueAt(v, 3);
-            spec->rowReserved4 = valueAt(v, 4);
+            shape->hasRow = true;
+            shape->headerWidth = std::max(0, valueAt(v, 1));
+            shape->rowHeight = linesToPixels(valueAt(v, 2), lineHeight);
+            shape->rowReserved3 = valueAt(v, 3);
+            shape->rowReserved4 = valueAt(v, 4);
         } else if (kinds[r] == 'C') {
-            spec->hasCol = true;
+            shape->hasCol = true;
             int count = std::clamp(valueAt(v, 0), 0, kMaxColumns);
             int header = valueAt(v, 1);
-            spec->headerHeight = header > 0 ? header : (header == 0 ? 1 : -header) * lineHeight + 7;
-            spec->colReserved2 = valueAt(v, 2);
-            spec->lines = valueAt(v, 3);
-            spec->colReserved4 = valueAt(v, 4);
-            spec->firstScroll = valueAt(v, 5);
-            spec->columns.resize(static_cast<size_t>(count));
+            shape->headerHeight = header > 0 ? header : (header == 0 ? 1 : -header) * lineHeight + 7;
+            shape->colReserved2 = valueAt(v, 2);
+            shape->lines = valueAt(v, 3);
+            shape->colReserved4 = valueAt(v, 4);
+            shape->firstScroll = valueAt(v, 5);
+            shape->columns.resize(static_cast<size_t>(count));
             for (int c = 0; c < count; ++c) {
                 size_t at = 6 + 3 * static_cast<size_t>(c);
-                spec->columns[c].width = valueAt(v, at);
-                spec->columns[c].flag = valueAt(v, at + 1);
-                spec->columns[c].text = fieldAt(v, at + 2);
+                shape->columns[c].width = valueAt(v, at);
+                shape->columns[c].flag = valueAt(v, at + 1);
+                shape->columns[c].text = fieldAt(v, at + 2);
             }
-        } else if (static_cast<int>(spec->cells.size()) < kMaxCells) {
-            WFormCellSpec cell;
+        } else if (static_cast<int>(shape->cells.size()) < kMaxCells) {
+            WFormCellDef cell;
             cell.column = valueAt(v, 0);
             cell.id = valueAt(v, 1);
             std::string type = trimmed(fieldAt(v, 2));
@@ -389,23 +389,23 @@ int ctlWFormParseLayout(const std::string& text, int lineHeight, WFormLayoutSpec
             cell.text = ctlTextUnquote(fieldAt(v, next).c_str());
             cell.style = ctlParseStyleNames(fieldAt(v, next + 1).c_str());
             dropDown = dropDown || cell.kind == WFK_DROPDOWN;
-            spec->cells.push_back(std::move(cell));
+            shape->cells.push_back(std::move(cell));
         }
     }
     if (dropDown)
-        spec->rowHeight += 3;
+        shape->rowHeight += 3;
     return records.empty() ? 0 : 1;
 }
 
-int ctlWFormFirstTabCell(const WFormLayoutSpec& spec)
+int ctlWFormFirstTabCell(const WFormLayoutDef& shape)
 {
-    for (size_t i = 0; i < spec.cells.size(); ++i)
-        if (spec.cells[i].style & WFS_TABSTOP)
+    for (size_t i = 0; i < shape.cells.size(); ++i)
+        if (shape.cells[i].style & WFS_TABSTOP)
             return static_cast<int>(i);
     return -1;
 }
 
-uint32_t ctlWFormCellStyle(const WFormCellSpec& cell)
+uint32_t ctlWFormCellStyle(const WFormCellDef& cell)
 {
     if (cell.kind == WFK_MASK)
         return 0x50030000u + ((cell.style & 2) ? 6u : (cell.style & 1) ? 5u : 0u);
@@ -414,16 +414,16 @@ uint32_t ctlWFormCellStyle(const WFormCellSpec& cell)
     return cell.style + 0x50000000u;
 }
 
-bool ctlWFormLayoutColumns(const WFormLayoutSpec& spec, int clientWidth, std::vector<int>* left,
+bool ctlWFormLayoutColumns(const WFormLayoutDef& shape, int clientWidth, std::vector<int>* left,
                            std::vector<int>* width)
 {
-    size_t n = spec.columns.size();
+    size_t n = shape.columns.size();
     left->assign(n, 0);
     width->assign(n, 0);
-    int x = spec.headerWidth;
-    int area = clientWidth - spec.headerWidth;
+    int x = shape.headerWidth;
+    int area = clientWidth - shape.headerWidth;
     for (size_t c = 0; c < n; ++c) {
-        int given = spec.columns[c].width;
+        int given = shape.columns[c].width;
         (*left)[c] = x;
         (*width)[c] = given >= 0 ? given : wndMulDiv(-given, area, 100);
         x += (*width)[c];
@@ -500,7 +500,7 @@ void ctlWFormHScrollState(const std::vector<int>& left, const std::vector<int>& 
     }
 }
 
-WFormRect ctlWFormCellRect(const WFormCellSpec& cell, int columnLeft, int columnWidth,
+WFormRect ctlWFormCellRect(const WFormCellDef& cell, int columnLeft, int columnWidth,
                            int rowHeight)
 {
     WFormRect r;

@@ -32,14 +32,14 @@ enum : uint32_t {
 };
 
 // One column entry of the COL record.
-struct WFormColumnSpec {
+struct WFormColumnDef {
     int width = 0; // positive pixels, negative percent
     int flag = 0;  // 1 header text left-aligned, 0 centred
     std::string text;
 };
 
 // One CTL record.
-struct WFormCellSpec {
+struct WFormCellDef {
     int column = 0; // as given: 1-based, 0 = after the previous cell's column
     int id = 0;
     int left = 0, top = 0, width = -100, height = -100;
@@ -53,12 +53,12 @@ struct WFormCellSpec {
 
 // A parsed layout. Heights are resolved: rowHeight and headerHeight are
 // pixels (a drop-down cell already adds its 3 pixels to the row).
-struct WFormLayoutSpec {
+struct WFormLayoutDef {
     bool hasRow = false, hasCol = false;
     int headerWidth = 0, rowHeight = 0, rowReserved3 = 0, rowReserved4 = 0;
     int headerHeight = 0, colReserved2 = 0, lines = 0, colReserved4 = 0, firstScroll = 0;
-    std::vector<WFormColumnSpec> columns;
-    std::vector<WFormCellSpec> cells;
+    std::vector<WFormColumnDef> columns;
+    std::vector<WFormCellDef> cells;
 };
 
 // Style names: items at '|', letters upper-cased, characters other than
@@ -82,21 +82,21 @@ int ctlWFormLayoutIds(const char* windowText, std::vector<int>* ids);
 int ctlWFormLoadLayout(const char* windowText, std::string* layout);
 // Parses a joined layout. lineHeight resolves row and header heights given
 // in text lines. 1 when it held at least one record, 0 otherwise.
-int ctlWFormParseLayout(const std::string& text, int lineHeight, WFormLayoutSpec* spec);
+int ctlWFormParseLayout(const std::string& text, int lineHeight, WFormLayoutDef* shape);
 // The first cell whose style holds the tab-stop bit, -1 none.
-int ctlWFormFirstTabCell(const WFormLayoutSpec& spec);
+int ctlWFormFirstTabCell(const WFormLayoutDef& shape);
 // The style a cell control is created with: a mask 0x50030000 plus 6 when
 // its style has bit 2 (right), else 5 when it has bit 1 (centred), so that a
 // mask is always a tab and Enter stop; a drop-down list its style plus
 // 0x50200003; others their style plus 0x50000000.
-uint32_t ctlWFormCellStyle(const WFormCellSpec& cell);
+uint32_t ctlWFormCellStyle(const WFormCellDef& cell);
 
 // --- Sizes -------------------------------------------------------------------
 
 // Lays the columns out right of the row headers; fills left and width per
 // column. True when the columns are too wide for the client (the last one is
 // otherwise made to end at the client's right edge).
-bool ctlWFormLayoutColumns(const WFormLayoutSpec& spec, int clientWidth, std::vector<int>* left,
+bool ctlWFormLayoutColumns(const WFormLayoutDef& shape, int clientWidth, std::vector<int>* left,
                            std::vector<int>* width);
 // Row windows that fit into a grid first sized height pixels high; 0 for a
 // row height of 0 or less.
@@ -125,7 +125,7 @@ struct WFormRect {
 };
 // The rectangle of a cell inside a row window of height rowHeight (the
 // window is rowHeight - 1 high), unshifted.
-WFormRect ctlWFormCellRect(const WFormCellSpec& cell, int columnLeft, int columnWidth,
+WFormRect ctlWFormCellRect(const WFormCellDef& cell, int columnLeft, int columnWidth,
                            int rowHeight);
 
 // --- Rows ----------------------------------------------------------------------

@@ -9,17 +9,17 @@ namespace {
 
 // clang-format off
 
-const DbFieldSpec kDefstrFields[] = {
+const DbFieldDef kDefstrFields[] = {
     {"DfStrWSV", 'C', 1, 0}, // 1
     {"DfStrText", 'C', 25, 0}, // 2
 };
 
-const DbFieldSpec kDefgesFields[] = {
+const DbFieldDef kDefgesFields[] = {
     {"DfGesTyp", 'C', 1, 0}, // 1
     {"DfGesText", 'C', 20, 0}, // 2
 };
 
-const DbFieldSpec kPktFields[] = {
+const DbFieldDef kPktFields[] = {
     {"PktIndex", 'N', 8, 0}, // 1
     {"PktStrecke", 'C', 16, 0}, // 2
     {"PktOffen", 'N', 10, 0}, // 3
@@ -64,7 +64,7 @@ const DbFieldSpec kPktFields[] = {
     {"PktRes8", 'N', 10, 0}, // 42
 };
 
-const DbFieldSpec kPktDbsFields[] = {
+const DbFieldDef kPktDbsFields[] = {
     {"PktIndex", 'N', 8, 0}, // 1
     {"PktStrecke", 'C', 16, 0}, // 2
     {"PktOffen", 'N', 10, 0}, // 3
@@ -85,7 +85,7 @@ const DbFieldSpec kPktDbsFields[] = {
     {"PktSKAB", 'N', 10, 0}, // 18
 };
 
-const DbFieldSpec kPktRudoFields[] = {
+const DbFieldDef kPktRudoFields[] = {
     {"RudIndex", 'N', 8, 0}, // 1
     {"RudGender", 'C', 1, 0}, // 2
     {"RudStroke", 'C', 1, 0}, // 3
@@ -105,12 +105,12 @@ const DbFieldSpec kPktRudoFields[] = {
     {"RudAge18", 'N', 10, 0}, // 17
 };
 
-const DbFieldSpec kWkbaseFields[] = {
+const DbFieldDef kWkbaseFields[] = {
     {"BaseValue", 'N', 4, 0}, // 1
     {"BaseText", 'C', 80, 0}, // 2
 };
 
-const DbFieldSpec kWkabsFields[] = {
+const DbFieldDef kWkabsFields[] = {
     {"AbsNr", 'N', 2, 0}, // 1
     {"AbsDatum", 'D', 8, 0}, // 2
     {"AbsEinlass", 'C', 5, 0}, // 3
@@ -127,7 +127,7 @@ const DbFieldSpec kWkabsFields[] = {
     {"AbsTxtKari", 'M', 10, 0}, // 14
 };
 
-const DbFieldSpec kWkdefFields[] = {
+const DbFieldDef kWkdefFields[] = {
     {"WkAbs", 'N', 2, 0}, // 1
     {"WkNr", 'C', 6, 0}, // 2
     {"WkAnzahl", 'N', 5, 0}, // 3
@@ -196,7 +196,7 @@ const DbFieldSpec kWkdefFields[] = {
     {"WktimeUrk", 'C', 5, 0}, // 66
 };
 
-const DbFieldSpec kWkakFields[] = {
+const DbFieldDef kWkakFields[] = {
     {"AkId", 'N', 8, 0}, // 1
     {"AkText", 'C', 30, 0}, // 2
     {"AkJhgStart", 'N', 4, 0}, // 3
@@ -207,7 +207,7 @@ const DbFieldSpec kWkakFields[] = {
     {"AkZaehler", 'N', 4, 0}, // 8
 };
 
-const DbFieldSpec kWwFields[] = {
+const DbFieldDef kWwFields[] = {
     {"WerId", 'N', 8, 0}, // 1
     {"WerAK", 'N', 8, 0}, // 2
     {"WerPflicht", 'N', 10, 0}, // 3
@@ -235,7 +235,7 @@ const DbFieldSpec kWwFields[] = {
     {"WerNoUrk", 'N', 4, 0}, // 25
 };
 
-const DbFieldSpec kWkwkomFields[] = {
+const DbFieldDef kWkwkomFields[] = {
     {"KomId", 'N', 8, 0}, // 1
     {"KomTyp", 'N', 4, 0}, // 2
     {"KomMin", 'N', 3, 0}, // 3
@@ -256,7 +256,7 @@ const DbFieldSpec kWkwkomFields[] = {
     {"KomUrkDef", 'N', 4, 0}, // 18
 };
 
-const DbFieldSpec kKFields[] = {
+const DbFieldDef kKFields[] = {
     {"KorId", 'N', 8, 0}, // 1
     {"KorVwVer", 'N', 8, 0}, // 2
     {"KorVwPer", 'N', 8, 0}, // 3
@@ -286,13 +286,13 @@ const DbFieldSpec kKFields[] = {
     {"KorIdxGroup", 'N', 8, 0}, // 27
 };
 
-const DbFieldSpec kWkwgrpFields[] = {
+const DbFieldDef kWkwgrpFields[] = {
     {"WGrpID", 'N', 8, 0}, // 1
     {"WGrpShort", 'C', 3, 0}, // 2
     {"WGrpName", 'C', 40, 0}, // 3
 };
 
-const DbFieldSpec kWkvereinFields[] = {
+const DbFieldDef kWkvereinFields[] = {
     {"VerID", 'N', 8, 0}, // 1
     {"VerName", 'C', 40, 0}, // 2
     {"VerKurz", 'C', 16, 0}, // 3
@@ -329,7 +329,7 @@ const DbFieldSpec kWkvereinFields[] = {
     {"VerWGroup", 'C', 15, 0}, // 34
 };
 
-const DbFieldSpec kWkvgroupFields[] = {
+const DbFieldDef kWkvgroupFields[] = {
     {"VGroupID", 'N', 8, 0}, // 1
     {"VGroupName", 'C', 40, 0}, // 2
     {"VGroupResI1", 'N', 10, 0}, // 3
@@ -341,7 +341,7 @@ const DbFieldSpec kWkvgroupFields[] = {
     {"VGroupResS3", 'C', 32, 0}, // 9
 };
 
-const DbFieldSpec kWkpersonFields[] = {
+const DbFieldDef kWkpersonFields[] = {
     {"PerId", 'N', 8, 0}, // 1
     {"PerVwVer", 'N', 8, 0}, // 2
     {"PerName", 'C', 30, 0}, // 3
@@ -373,7 +373,7 @@ const DbFieldSpec kWkpersonFields[] = {
     {"PerNation3", 'C', 6, 0}, // 29
 };
 
-const DbFieldSpec kWkmeldFields[] = {
+const DbFieldDef kWkmeldFields[] = {
     {"MelId", 'N', 8, 0}, // 1
     {"MelVwVer", 'N', 8, 0}, // 2
     {"MelVwPer", 'N', 8, 0}, // 3
@@ -386,7 +386,7 @@ const DbFieldSpec kWkmeldFields[] = {
     {"MelEnmPoint", 'N', 6, 0}, // 10
 };
 
-const DbFieldSpec kWkkariFields[] = {
+const DbFieldDef kWkkariFields[] = {
     {"KgrAbs", 'N', 8, 0}, // 1
     {"KgrTyp", 'N', 2, 0}, // 2
     {"KgrNr", 'N', 2, 0}, // 3
@@ -395,7 +395,7 @@ const DbFieldSpec kWkkariFields[] = {
     {"KgrVerein", 'C', 40, 0}, // 6
 };
 
-const DbFieldSpec kWrFields[] = {
+const DbFieldDef kWrFields[] = {
     {"ResId", 'N', 8, 0}, // 1
     {"ResVerein", 'N', 8, 0}, // 2
     {"ResPerson", 'N', 8, 0}, // 3
@@ -421,7 +421,7 @@ const DbFieldSpec kWrFields[] = {
     {"ResEnmOk", 'N', 4, 0}, // 23
 };
 
-const DbFieldSpec kWmFields[] = {
+const DbFieldDef kWmFields[] = {
     {"MliZeit", 'N', 10, 0}, // 1
     {"MliVwVer", 'N', 8, 0}, // 2
     {"MliVwPer", 'N', 8, 0}, // 3
@@ -433,7 +433,7 @@ const DbFieldSpec kWmFields[] = {
     {"MliPoint", 'N', 8, 0}, // 9
 };
 
-const DbFieldSpec kWzFields[] = {
+const DbFieldDef kWzFields[] = {
     {"RzwRes", 'N', 8, 0}, // 1
     {"RzwNr", 'N', 5, 0}, // 2
     {"RzwZeit", 'N', 10, 0}, // 3
@@ -448,26 +448,26 @@ const DbFieldSpec kWzFields[] = {
     {"RzwRecord", 'N', 8, 0}, // 12
 };
 
-const DbFieldSpec kWkbemdqFields[] = {
+const DbFieldDef kWkbemdqFields[] = {
     {"BemDqId", 'N', 8, 0}, // 1
     {"BemDqTime", 'C', 5, 0}, // 2
     {"BemDqText", 'C', 255, 0}, // 3
 };
 
-const DbFieldSpec kWnFields[] = {
+const DbFieldDef kWnFields[] = {
     {"NaIdxVer", 'N', 8, 0}, // 1
     {"NaIdxPer", 'N', 8, 0}, // 2
     {"NaType", 'N', 2, 0}, // 3
 };
 
-const DbFieldSpec kWkkorrekFields[] = {
+const DbFieldDef kWkkorrekFields[] = {
     {"KorWk", 'N', 10, 0}, // 1
     {"KorAk", 'N', 4, 0}, // 2
     {"KorOut", 'N', 10, 0}, // 3
     {"KorMemo", 'M', 10, 0}, // 4
 };
 
-const DbFieldSpec kWkstartFields[] = {
+const DbFieldDef kWkstartFields[] = {
     {"StartWk", 'C', 6, 0}, // 1
     {"StartWki", 'N', 8, 0}, // 2
     {"StartVer", 'N', 8, 0}, // 3
@@ -475,7 +475,7 @@ const DbFieldSpec kWkstartFields[] = {
     {"StartType", 'N', 2, 0}, // 5
 };
 
-const DbFieldSpec kWpFields[] = {
+const DbFieldDef kWpFields[] = {
     {"ProWkNr", 'C', 6, 0}, // 1
     {"ProIdxRes", 'N', 8, 0}, // 2
     {"ProIdxVer", 'N', 8, 0}, // 3
@@ -518,13 +518,13 @@ const DbFieldSpec kWpFields[] = {
     {"ProRudoPkt", 'N', 4, 0}, // 40
 };
 
-const DbFieldSpec kWoFields[] = {
+const DbFieldDef kWoFields[] = {
     {"OutType", 'N', 6, 0}, // 1
     {"OutSize", 'N', 6, 0}, // 2
     {"OutPos", 'N', 6, 0}, // 3
 };
 
-const DbFieldSpec kWkallzwFields[] = {
+const DbFieldDef kWkallzwFields[] = {
     {"WkNr", 'C', 6, 0}, // 1
     {"DsvNr", 'N', 6, 0}, // 2
     {"WkType", 'C', 2, 0}, // 3
@@ -540,7 +540,7 @@ const DbFieldSpec kWkallzwFields[] = {
     {"ZwRecord", 'N', 8, 0}, // 13
 };
 
-const DbFieldSpec kWkallmedFields[] = {
+const DbFieldDef kWkallmedFields[] = {
     {"MedType", 'N', 1, 0}, // 1
     {"MedGes", 'N', 1, 0}, // 2
     {"MedIdxVer", 'N', 8, 0}, // 3
@@ -549,7 +549,7 @@ const DbFieldSpec kWkallmedFields[] = {
     {"MedIdxCount", 'N', 4, 0}, // 6
 };
 
-const DbFieldSpec kDefprtFields[] = {
+const DbFieldDef kDefprtFields[] = {
     {"PrtF00", 'C', 32, 0}, // 1
     {"PrtF01", 'N', 6, 0}, // 2
     {"PrtF02", 'N', 6, 0}, // 3
@@ -566,7 +566,7 @@ const DbFieldSpec kDefprtFields[] = {
     {"PrtF13", 'N', 3, 0}, // 14
 };
 
-const DbFieldSpec kUrkselFields[] = {
+const DbFieldDef kUrkselFields[] = {
     {"UrkId", 'N', 8, 0}, // 1
     {"UrkName", 'C', 80, 0}, // 2
     {"UrkLinks", 'N', 4, 0}, // 3
@@ -575,7 +575,7 @@ const DbFieldSpec kUrkselFields[] = {
     {"UrkHoehe", 'N', 4, 0}, // 6
 };
 
-const DbFieldSpec kUrkdefFields[] = {
+const DbFieldDef kUrkdefFields[] = {
     {"UrkF00", 'C', 32, 0}, // 1
     {"UrkF01", 'N', 6, 0}, // 2
     {"UrkF02", 'N', 6, 0}, // 3
@@ -599,7 +599,7 @@ const DbFieldSpec kUrkdefFields[] = {
     {"UrkText", 'C', 80, 0}, // 21
 };
 
-const DbFieldSpec kFormTypFields[] = {
+const DbFieldDef kFormTypFields[] = {
     {"FormId", 'N', 8, 0}, // 1
     {"FormName", 'C', 80, 0}, // 2
     {"FormLinks", 'N', 4, 0}, // 3
@@ -608,7 +608,7 @@ const DbFieldSpec kFormTypFields[] = {
     {"FormHoehe", 'N', 4, 0}, // 6
 };
 
-const DbFieldSpec kFormDefFields[] = {
+const DbFieldDef kFormDefFields[] = {
     {"FormF00", 'C', 32, 0}, // 1
     {"FormF01", 'N', 6, 0}, // 2
     {"FormF02", 'N', 6, 0}, // 3
@@ -632,7 +632,7 @@ const DbFieldSpec kFormDefFields[] = {
     {"FormText", 'C', 80, 0}, // 21
 };
 
-const DbFieldSpec kWkrecordFields[] = {
+const DbFieldDef kWkrecordFields[] = {
     {"RecIndex", 'N', 8, 0}, // 1
     {"RecEventIdx", 'N', 8, 0}, // 2
     {"RecEventNo", 'C', 5, 0}, // 3
@@ -646,7 +646,7 @@ const DbFieldSpec kWkrecordFields[] = {
     {"RecType", 'N', 2, 0}, // 11
 };
 
-const DbFieldSpec kRectypFields[] = {
+const DbFieldDef kRectypFields[] = {
     {"RecdIndex", 'N', 8, 0}, // 1
     {"RecdInfo", 'C', 5, 0}, // 2
     {"RecdText", 'C', 32, 0}, // 3
@@ -657,7 +657,7 @@ const DbFieldSpec kRectypFields[] = {
     {"RecdLV", 'N', 2, 0}, // 8
 };
 
-const DbFieldSpec kRecFields[] = {
+const DbFieldDef kRecFields[] = {
     {"RecIndex", 'N', 8, 0}, // 1
     {"RecTyp", 'C', 5, 0}, // 2
     {"RecAge", 'N', 3, 0}, // 3
@@ -677,7 +677,7 @@ const DbFieldSpec kRecFields[] = {
     {"RecSplits", 'C', 220, 0}, // 17
 };
 
-const DbFieldSpec kRecShortFields[] = {
+const DbFieldDef kRecShortFields[] = {
     {"RecIndex", 'N', 8, 0}, // 1
     {"RecTyp", 'C', 5, 0}, // 2
     {"RecAge", 'N', 3, 0}, // 3
@@ -814,7 +814,7 @@ int dbCreateTableFiles(int code, int openMode, int tagArgument, const char* path
         return DB_ERR_NAME;
     if (tagArgument <= 0) {
         std::vector<DbfFieldDef> defs;
-        for (const DbFieldSpec& f : layout->fields)
+        for (const DbFieldDef& f : layout->fields)
             defs.push_back({f.name, f.type, f.len, f.dec});
         // The extension is given, so that a dot in the name is no extension.
         *data = dbfCreate(ctx, (std::string(path) + ".dbf").c_str(), defs);

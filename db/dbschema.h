@@ -16,7 +16,7 @@
 
 // One field of a layout: type C (text, OEM), N (number), D (date YYYYMMDD)
 // or M (memo).
-struct DbFieldSpec {
+struct DbFieldDef {
     const char* name;
     char type;
     int len;
@@ -33,7 +33,7 @@ enum class DbTagRule {
 
 struct TableLayout {
     int code;
-    std::span<const DbFieldSpec> fields;
+    std::span<const DbFieldDef> fields;
     std::span<const DbTagDef> tags;
     DbTagRule tagRule;
 };

@@ -1,6 +1,6 @@
 // The pure rules of the drop-down list button, the status bar and the tab
 // sheet: TAB columns and their stops, the letter index of type-ahead, the
-// panes of a spec and how they share the bar, percent texts, the clock and
+// panes of a shape and how they share the bar, percent texts, the clock and
 // date texts, sheet titles, hot letters, wrapping and the stacking of rows.
 #include "controls/extbuttonrules.h"
 #include "controls/psheetrules.h"
@@ -59,9 +59,9 @@ TEST(ExtButtonRules, LetterIndexAndGreying)
     EXPECT_TRUE(extItemGreyed('b', ""));
 }
 
-StatusPaneSpec spec(std::initializer_list<StatusPaneDef> panes, int count = -1)
+StatusPaneSet shape(std::initializer_list<StatusPaneDef> panes, int count = -1)
 {
-    StatusPaneSpec s = {};
+    StatusPaneSet s = {};
     s.paneCount = count >= 0 ? count : static_cast<int32_t>(panes.size());
     int i = 0;
     for (const StatusPaneDef& p : panes)
@@ -75,25 +75,25 @@ TEST(StatusBarRules, PanesOfASpec)
     int interval = -1;
 
     // The main window's bar: text, clock hh:mm, date; refreshed every 15 s.
-    StatusPaneSpec s = spec({{0, 0}, {0, 30}, {0, 32}});
-    ASSERT_EQ(statusPanesFromSpec(&s, panes, &interval), 3);
+    StatusPaneSet s = shape({{0, 0}, {0, 30}, {0, 32}});
+    ASSERT_EQ(statusPanesFromSet(&s, panes, &interval), 3);
     EXPECT_EQ(panes[0].width, 0);
     EXPECT_EQ(panes[1].width, 5);
     EXPECT_EQ(panes[2].width, 8);
     EXPECT_EQ(interval, 15000);
 
     // Seconds make it 1 s; a fixed width of a clock pane stays.
-    s = spec({{0, 0}, {12, 33}});
-    statusPanesFromSpec(&s, panes, &interval);
+    s = shape({{0, 0}, {12, 33}});
+    statusPanesFromSet(&s, panes, &interval);
     EXPECT_EQ(panes[1].width, 12);
     EXPECT_EQ(interval, 1000);
 
-    // Without a spec, count 0 or 20 and more: five panes, the clock last;
+    // Without a shape, count 0 or 20 and more: five panes, the clock last;
     // a count of 20 takes the values of its first five panes.
-    s = spec({{3, 0}}, 0);
-    for (const StatusPaneSpec* none :
-         {static_cast<const StatusPaneSpec*>(nullptr), static_cast<const StatusPaneSpec*>(&s)}) {
-        ASSERT_EQ(statusPanesFromSpec(none, panes, &interval), 5);
+    s = shape({{3, 0}}, 0);
+    for (const StatusPaneSet* none :
+         {static_cast<const StatusPaneSet*>(nullptr), static_cast<const StatusPaneSet*>(&s)}) {
+        ASSERT_EQ(statusPanesFromSet(none, panes, &interval), 5);
         EXPECT_EQ(panes[0].width, 0);
         EXPECT_EQ(panes[0].type, 0);
         EXPECT_EQ(panes[3].width, 8);
@@ -101,16 +101,16 @@ TEST(StatusBarRules, PanesOfASpec)
         EXPECT_EQ(panes[4].width, 8);
         EXPECT_EQ(interval, 15000);
     }
-    s = spec({{7, 1}, {-20, 0}, {0, 0}, {0, 0}, {0, 0}}, 20);
-    ASSERT_EQ(statusPanesFromSpec(&s, panes, &interval), 5);
+    s = shape({{7, 1}, {-20, 0}, {0, 0}, {0, 0}, {0, 0}}, 20);
+    ASSERT_EQ(statusPanesFromSet(&s, panes, &interval), 5);
     EXPECT_EQ(panes[0].width, 7);
     EXPECT_EQ(panes[1].width, -20);
     EXPECT_EQ(panes[4].type, 0);
     EXPECT_EQ(interval, 0);
 
     // Both values are 16-bit numbers.
-    s = spec({{0x10005, 0x1001E}});
-    statusPanesFromSpec(&s, panes, &interval);
+    s = shape({{0x10005, 0x1001E}});
+    statusPanesFromSet(&s, panes, &interval);
     EXPECT_EQ(panes[0].width, 5);
     EXPECT_EQ(panes[0].type, 30);
 }

@@ -33,9 +33,9 @@ HWND makeParent()
                          nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
-StatusPaneSpec spec(std::initializer_list<StatusPaneDef> panes)
+StatusPaneSet shape(std::initializer_list<StatusPaneDef> panes)
 {
-    StatusPaneSpec s = {};
+    StatusPaneSet s = {};
     s.paneCount = static_cast<int32_t>(panes.size());
     int i = 0;
     for (const StatusPaneDef& p : panes)
@@ -51,7 +51,7 @@ class StatusBarTest : public ::testing::Test {
             DestroyWindow(parent_);
         testClockSet(2026, 1, 15);
     }
-    HWND open(const StatusPaneSpec* s)
+    HWND open(const StatusPaneSet* s)
     {
         parent_ = makeParent();
         bar_ = ctlCreateStatusBar(GetModuleHandleA(nullptr), parent_, s);
@@ -81,7 +81,7 @@ class StatusBarTest : public ::testing::Test {
 
 TEST_F(StatusBarTest, LiesAlongTheBottomWithAClockAndADate)
 {
-    const StatusPaneSpec s = spec({{0, 0}, {0, 30}, {0, 32}});
+    const StatusPaneSet s = shape({{0, 0}, {0, 30}, {0, 32}});
     ASSERT_NE(open(&s), nullptr);
     EXPECT_EQ(GetDlgCtrlID(bar_), kStatusBarId);
     RECT client, bar;
@@ -123,7 +123,7 @@ TEST_F(StatusBarTest, LiesAlongTheBottomWithAClockAndADate)
 TEST_F(StatusBarTest, ClockWithTheDateInSomeSeconds)
 {
     testClockSet(2026, 5, 4, 12, 0, 16);
-    const StatusPaneSpec s = spec({{0, 0}, {0, 33}});
+    const StatusPaneSet s = shape({{0, 0}, {0, 33}});
     open(&s);
     EXPECT_EQ(statusBarInterval(bar_), 1000);
     EXPECT_EQ(text(1), "04.05.26");
@@ -146,7 +146,7 @@ LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 TEST_F(StatusBarTest, PercentBarRepaintsOnlyOnChange)
 {
-    const StatusPaneSpec s = spec({{0, 0}, {0, 30}});
+    const StatusPaneSet s = shape({{0, 0}, {0, 30}});
     open(&s);
     g_barProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(bar_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProc)));
@@ -191,9 +191,9 @@ TEST_F(StatusBarTest, PercentBarRepaintsOnlyOnChange)
 
 TEST_F(StatusBarTest, DefaultPanes)
 {
-    StatusPaneSpec s = spec({});
-    for (const StatusPaneSpec* given :
-         {static_cast<const StatusPaneSpec*>(nullptr), static_cast<const StatusPaneSpec*>(&s)}) {
+    StatusPaneSet s = shape({});
+    for (const StatusPaneSet* given :
+         {static_cast<const StatusPaneSet*>(nullptr), static_cast<const StatusPaneSet*>(&s)}) {
         open(given);
         ASSERT_EQ(statusBarPaneCount(bar_), 5);
         StatusPaneState last;
@@ -208,7 +208,7 @@ TEST_F(StatusBarTest, DefaultPanes)
 
 TEST_F(StatusBarTest, StatusServicesWritePaneZero)
 {
-    const StatusPaneSpec s = spec({{0, 0}, {0, 30}, {0, 32}});
+    const StatusPaneSet s = shape({{0, 0}, {0, 30}, {0, 32}});
     open(&s);
     appState.statusBar = reinterpret_cast<WindowHandle>(bar_);
     appText()->title1[0] = 0;

@@ -33,66 +33,66 @@ TEST(WFormLayout, SessionsGridFromTheStringTable)
     ASSERT_GT(ctlWFormLoadLayout("RES:5901-5920", &text), 0);
     // 5901 ends with ';' and joins 5902 without an empty field.
     EXPECT_EQ(text.rfind("ROW:0;25;-1;3;999;COL:9;-2;0;3;0;0;-4;0;\rNr;", 0), 0u) << text;
-    WFormLayoutSpec spec;
-    ASSERT_EQ(ctlWFormParseLayout(text, 13, &spec), 1);
-    EXPECT_EQ(spec.headerWidth, 25);
-    EXPECT_EQ(spec.rowHeight, 13);
-    EXPECT_EQ(spec.rowReserved4, 999);
-    EXPECT_EQ(spec.headerHeight, 2 * 13 + 7);
-    EXPECT_EQ(spec.lines, 3);
-    EXPECT_EQ(spec.firstScroll, 0);
-    ASSERT_EQ(spec.columns.size(), 9u);
-    EXPECT_EQ(spec.columns[0].width, -4);
-    EXPECT_EQ(spec.columns[0].text, "\rNr");
-    EXPECT_EQ(spec.columns[3].text, "Ein-\rschwimm");
-    EXPECT_EQ(spec.columns[8].width, -34);
-    ASSERT_EQ(spec.cells.size(), 9u);
-    EXPECT_EQ(spec.cells[0].kind, WFK_STATIC);
-    EXPECT_EQ(spec.cells[0].className, "static");
-    EXPECT_EQ(spec.cells[0].style, 1u);
-    EXPECT_EQ(spec.cells[1].id, 1002);
-    EXPECT_EQ(spec.cells[1].kind, WFK_MASK);
-    EXPECT_EQ(spec.cells[1].text, "\xFETYP:6");
-    EXPECT_EQ(spec.cells[1].style, 0x30081u);
-    EXPECT_EQ(spec.cells[4].text, "\xFETYP:1");
-    EXPECT_EQ(spec.cells[8].kind, WFK_EDIT);
-    EXPECT_EQ(spec.cells[8].style, 0x30080u);
-    EXPECT_EQ(spec.cells[8].width, -100);
-    EXPECT_EQ(ctlWFormFirstTabCell(spec), 1);
-    EXPECT_EQ(ctlWFormCellStyle(spec.cells[1]), 0x50030005u);
+    WFormLayoutDef shape;
+    ASSERT_EQ(ctlWFormParseLayout(text, 13, &shape), 1);
+    EXPECT_EQ(shape.headerWidth, 25);
+    EXPECT_EQ(shape.rowHeight, 13);
+    EXPECT_EQ(shape.rowReserved4, 999);
+    EXPECT_EQ(shape.headerHeight, 2 * 13 + 7);
+    EXPECT_EQ(shape.lines, 3);
+    EXPECT_EQ(shape.firstScroll, 0);
+    ASSERT_EQ(shape.columns.size(), 9u);
+    EXPECT_EQ(shape.columns[0].width, -4);
+    EXPECT_EQ(shape.columns[0].text, "\rNr");
+    EXPECT_EQ(shape.columns[3].text, "Ein-\rschwimm");
+    EXPECT_EQ(shape.columns[8].width, -34);
+    ASSERT_EQ(shape.cells.size(), 9u);
+    EXPECT_EQ(shape.cells[0].kind, WFK_STATIC);
+    EXPECT_EQ(shape.cells[0].className, "static");
+    EXPECT_EQ(shape.cells[0].style, 1u);
+    EXPECT_EQ(shape.cells[1].id, 1002);
+    EXPECT_EQ(shape.cells[1].kind, WFK_MASK);
+    EXPECT_EQ(shape.cells[1].text, "\xFETYP:6");
+    EXPECT_EQ(shape.cells[1].style, 0x30081u);
+    EXPECT_EQ(shape.cells[4].text, "\xFETYP:1");
+    EXPECT_EQ(shape.cells[8].kind, WFK_EDIT);
+    EXPECT_EQ(shape.cells[8].style, 0x30080u);
+    EXPECT_EQ(shape.cells[8].width, -100);
+    EXPECT_EQ(ctlWFormFirstTabCell(shape), 1);
+    EXPECT_EQ(ctlWFormCellStyle(shape.cells[1]), 0x50030005u);
 }
 
 TEST(WFormLayout, RecordsQuotesAndForms)
 {
-    WFormLayoutSpec spec;
+    WFormLayoutDef shape;
     ASSERT_EQ(ctlWFormParseLayout("row:0;0;0;3;999;col:2;15;0;2;0;1;50;1;A;-100;0;B;"
                                   "CTL:0;7;x;;EBL;CTL:0;8;c;;WS_TG;"
                                   "CTL:0;9;m;'[ 0..9];x';ES_AR;"
                                   "CTL:1;10;0;-50;20;-100;0;myclass;  'Text' ;WS_TG",
-                                  10, &spec),
+                                  10, &shape),
               1);
-    EXPECT_EQ(spec.rowHeight, 10 + 3); // one line, plus 3 for the drop-down list
-    EXPECT_EQ(spec.headerHeight, 15);
-    EXPECT_EQ(spec.firstScroll, 1);
-    ASSERT_EQ(spec.columns.size(), 2u);
-    EXPECT_EQ(spec.columns[0].flag, 1);
-    ASSERT_EQ(spec.cells.size(), 4u);
-    EXPECT_EQ(spec.cells[0].kind, WFK_DROPDOWN);
-    EXPECT_EQ(spec.cells[0].textCell, 0);
-    EXPECT_EQ(ctlWFormCellStyle(spec.cells[0]), 0x50230003u);
-    EXPECT_EQ(spec.cells[1].kind, WFK_CHECK);
-    EXPECT_EQ(spec.cells[2].text, "[ 0..9];x");
-    EXPECT_EQ(ctlWFormCellStyle(spec.cells[2]), 0x50030006u);
-    EXPECT_EQ(spec.cells[3].kind, 0);
-    EXPECT_EQ(spec.cells[3].className, "myclass");
-    EXPECT_EQ(spec.cells[3].top, -50);
-    EXPECT_EQ(spec.cells[3].width, 20);
-    EXPECT_EQ(spec.cells[3].text, "Text");
-    EXPECT_EQ(ctlWFormFirstTabCell(spec), 0); // EBL carries the tab stop
+    EXPECT_EQ(shape.rowHeight, 10 + 3); // one line, plus 3 for the drop-down list
+    EXPECT_EQ(shape.headerHeight, 15);
+    EXPECT_EQ(shape.firstScroll, 1);
+    ASSERT_EQ(shape.columns.size(), 2u);
+    EXPECT_EQ(shape.columns[0].flag, 1);
+    ASSERT_EQ(shape.cells.size(), 4u);
+    EXPECT_EQ(shape.cells[0].kind, WFK_DROPDOWN);
+    EXPECT_EQ(shape.cells[0].textCell, 0);
+    EXPECT_EQ(ctlWFormCellStyle(shape.cells[0]), 0x50230003u);
+    EXPECT_EQ(shape.cells[1].kind, WFK_CHECK);
+    EXPECT_EQ(shape.cells[2].text, "[ 0..9];x");
+    EXPECT_EQ(ctlWFormCellStyle(shape.cells[2]), 0x50030006u);
+    EXPECT_EQ(shape.cells[3].kind, 0);
+    EXPECT_EQ(shape.cells[3].className, "myclass");
+    EXPECT_EQ(shape.cells[3].top, -50);
+    EXPECT_EQ(shape.cells[3].width, 20);
+    EXPECT_EQ(shape.cells[3].text, "Text");
+    EXPECT_EQ(ctlWFormFirstTabCell(shape), 0); // EBL carries the tab stop
     // No records, and a layout whose row height would be 0.
-    EXPECT_EQ(ctlWFormParseLayout("nothing;here", 10, &spec), 0);
-    EXPECT_EQ(ctlWFormParseLayout("ROW:0;0;0;3;999", 0, &spec), 1);
-    EXPECT_EQ(ctlWFormPageRows(200, spec.headerHeight, spec.rowHeight), 0);
+    EXPECT_EQ(ctlWFormParseLayout("nothing;here", 10, &shape), 0);
+    EXPECT_EQ(ctlWFormParseLayout("ROW:0;0;0;3;999", 0, &shape), 1);
+    EXPECT_EQ(ctlWFormPageRows(200, shape.headerHeight, shape.rowHeight), 0);
 }
 
 TEST(WFormLayout, Unquote)
@@ -131,16 +131,16 @@ TEST(WFormStyles, NamesAndNumbers)
 
 TEST(WFormSizes, ColumnsRowsAndFittedHeight)
 {
-    WFormLayoutSpec spec;
-    spec.headerWidth = 25;
-    spec.columns = {{-10, 0, ""}, {-20, 0, ""}, {-70, 0, ""}};
+    WFormLayoutDef shape;
+    shape.headerWidth = 25;
+    shape.columns = {{-10, 0, ""}, {-20, 0, ""}, {-70, 0, ""}};
     std::vector<int> left, width;
-    EXPECT_FALSE(ctlWFormLayoutColumns(spec, 400, &left, &width));
+    EXPECT_FALSE(ctlWFormLayoutColumns(shape, 400, &left, &width));
     EXPECT_EQ(width, (std::vector<int>{38, 75, 262}));
     EXPECT_EQ(left, (std::vector<int>{25, 63, 138}));
     // Too wide: pixels beyond the client.
-    spec.columns = {{200, 0, ""}, {200, 0, ""}, {200, 0, ""}};
-    EXPECT_TRUE(ctlWFormLayoutColumns(spec, 400, &left, &width));
+    shape.columns = {{200, 0, ""}, {200, 0, ""}, {200, 0, ""}};
+    EXPECT_TRUE(ctlWFormLayoutColumns(shape, 400, &left, &width));
     WFormHScroll h;
     ctlWFormHScrollState(left, width, 0, 25, 400, &h);
     EXPECT_EQ(h.first, 0);
@@ -157,7 +157,7 @@ TEST(WFormSizes, ColumnsRowsAndFittedHeight)
     EXPECT_EQ(ctlWFormFittedHeight(280, 37, 15, 16, 17), 297);
     EXPECT_EQ(ctlWFormFittedHeight(277, 37, 15, 16, 0), 277);
 
-    WFormCellSpec cell; // the whole cell
+    WFormCellDef cell; // the whole cell
     WFormRect r = ctlWFormCellRect(cell, 25, 38, 15);
     EXPECT_EQ(r.left, 26);
     EXPECT_EQ(r.right, 63);

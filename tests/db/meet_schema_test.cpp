@@ -48,7 +48,7 @@ TEST_F(MeetSchema, EveryLayoutIsStoredAsGiven)
         ASSERT_EQ(defs.size(), layout.fields.size());
         bool memo = false;
         for (size_t i = 0; i < defs.size(); ++i) {
-            const DbFieldSpec& f = layout.fields[i];
+            const DbFieldDef& f = layout.fields[i];
             EXPECT_EQ(defs[i].name, stored(f.name)) << i + 1;
             EXPECT_EQ(defs[i].type, f.type) << f.name;
             EXPECT_EQ(defs[i].len, f.len) << f.name;
@@ -135,7 +135,7 @@ TEST_F(MeetSchema, TagArgumentRules)
 }
 
 // A value for field j of record r that fits the field.
-std::string sampleText(const DbFieldSpec& f, int r)
+std::string sampleText(const DbFieldDef& f, int r)
 {
     switch (f.type) {
     case 'D': return "0" + std::to_string(r) + ".03.2024";
@@ -145,7 +145,7 @@ std::string sampleText(const DbFieldSpec& f, int r)
 }
 
 // The text that a read gives back: cut to the field, without trailing blanks.
-std::string readBack(const DbFieldSpec& f, int r)
+std::string readBack(const DbFieldDef& f, int r)
 {
     std::string s = sampleText(f, r);
     if (f.type != 'D' && f.type != 'M')
@@ -176,7 +176,7 @@ TEST_F(MeetSchema, EveryTableCanBeCreatedFilledQueriedAndPacked)
         ASSERT_EQ(dbRecordCount(slot), 3);
         for (int r = 1; r <= 3; ++r)
             for (size_t j = 0; j < layout.fields.size(); ++j) {
-                const DbFieldSpec& f = layout.fields[j];
+                const DbFieldDef& f = layout.fields[j];
                 char text[300];
                 int32_t number = 0;
                 ASSERT_EQ(dbReadField(slot, layout.code, r, static_cast<int>(j + 1), text,
@@ -191,7 +191,7 @@ TEST_F(MeetSchema, EveryTableCanBeCreatedFilledQueriedAndPacked)
             }
         // The first field of every layout is numeric or text: a query on it,
         // then delete by value and pack.
-        const DbFieldSpec& first = layout.fields[0];
+        const DbFieldDef& first = layout.fields[0];
         CDbFilter filter;
         if (first.type == 'N')
             filter.raw(first.name).raw("=").number(2);
