@@ -29,8 +29,9 @@ int msgBox(int kind, int textId, WindowHandle owner);
 // long, which fits both "%d" and "%ld" of the texts in either build.
 int msgBoxFormat(int kind, int textId, int secondId, ...);
 // A box with a text and a caption that are not in the string table (the
-// DBF engine's fault reports), with an OK button; returns 1.
-int msgBoxText(const char* text, const char* caption);
+// DBF engine's fault reports), with an OK button and the icon of the kind
+// (MSGF_ERROR or MSGF_INFO); returns 1.
+int msgBoxText(const char* text, const char* caption, int kind = MSGF_ERROR);
 // Dialog 11216 with the given text, caption and button set 0x1001-0x1004;
 // returns the id of the button pressed.
 int msgBoxOwnButtons(WindowHandle owner, const char* text, const char* caption, int buttonSet);

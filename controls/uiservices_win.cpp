@@ -218,10 +218,11 @@ int msgBoxFormat(int kind, int textId, int secondId, ...)
     return answer(kind, button);
 }
 
-int msgBoxText(const char* text, const char* caption)
+int msgBoxText(const char* text, const char* caption, int kind)
 {
+    const UINT icon = (kind & MSGF_INFO) != 0 ? MB_ICONINFORMATION : MB_ICONSTOP;
     MessageBoxA(reinterpret_cast<HWND>(appState.mainWindow), text ? text : "",
-                caption ? caption : "", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+                caption ? caption : "", MB_OK | icon | MB_TASKMODAL);
     return 1;
 }
 

@@ -105,10 +105,9 @@ int msgBoxFormat(int kind, int textId, int secondId, ...)
     return record("msgBoxFormat", kind, textId, buffer);
 }
 
-int msgBoxText(const char* text, const char* caption)
+int msgBoxText(const char* text, const char* caption, int kind)
 {
-    state().calls.push_back(
-        {"msgBoxText", MSGF_ERROR, 0, text ? text : "", caption ? caption : ""});
+    state().calls.push_back({"msgBoxText", kind, 0, text ? text : "", caption ? caption : ""});
     return 1;
 }
 
