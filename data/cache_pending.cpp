@@ -11,4 +11,3 @@ CDataTeam* cacheTeams(bool) { return nullptr; }
 CDataUrkunde* cacheCertificates(bool) { return nullptr; }
 CDataKombiDefinition* cacheKombiDefinitions(bool) { return nullptr; }
 SessionList* cacheSessions(bool) { return nullptr; }
-void cacheReleaseAll() {}
