@@ -10,4 +10,3 @@ CDataAthlete* cacheAthletes(bool) { return nullptr; }
 CDataTeam* cacheTeams(bool) { return nullptr; }
 CDataUrkunde* cacheCertificates(bool) { return nullptr; }
 CDataKombiDefinition* cacheKombiDefinitions(bool) { return nullptr; }
-SessionList* cacheSessions(bool) { return nullptr; }
