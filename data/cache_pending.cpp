@@ -3,9 +3,7 @@
 #include "data/cache.h"
 
 CDataEvent* cacheEvents(bool, bool) { return nullptr; }
-CDataAgeGroup* cacheAgeGroups(bool) { return nullptr; }
 CDataClassification* cacheClassifications(bool) { return nullptr; }
-CDataGroups* cacheGroups(bool) { return nullptr; }
 CDataAthlete* cacheAthletes(bool) { return nullptr; }
 CDataTeam* cacheTeams(bool) { return nullptr; }
 CDataUrkunde* cacheCertificates(bool) { return nullptr; }

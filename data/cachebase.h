@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -294,6 +295,22 @@ T* cacheFindById(ItemArray<T>& items, int32_t T::*id, int32_t T::*idView, CacheL
     last.lastId = key;
     last.lastIndex = index;
     return items.At(static_cast<uint32_t>(index));
+}
+
+// The getter of a singleton cache: with create true the instance, created
+// and loaded (Load()) by the first call; with false the instance is deleted
+// and the result is null.
+template <class Cache> Cache* cacheSingleton(std::unique_ptr<Cache>& instance, bool create)
+{
+    if (!create) {
+        instance.reset();
+        return nullptr;
+    }
+    if (!instance) {
+        instance = std::make_unique<Cache>();
+        instance->Load();
+    }
+    return instance.get();
 }
 
 // --- field conditions ----------------------------------------------------------

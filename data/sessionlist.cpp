@@ -110,13 +110,5 @@ SessionItem* SessionList::ItemByRecord(int32_t record)
 
 SessionList* cacheSessions(bool create)
 {
-    if (!create) {
-        g_sessions.reset();
-        return nullptr;
-    }
-    if (!g_sessions) {
-        g_sessions = std::make_unique<SessionList>();
-        g_sessions->Load(0);
-    }
-    return g_sessions.get();
+    return cacheSingleton(g_sessions, create);
 }

@@ -39,7 +39,7 @@ class SessionList {
     // Loads every session for 0, else only the wkabs record of that number
     // with its two memos; earlier rows are dropped first. The row count; 0
     // when wkabs cannot be opened. Records marked deleted are not loaded.
-    int32_t Load(int32_t session);
+    int32_t Load(int32_t session = 0);
     // Frees the rows and their texts; both dates become 0.
     void Clear();
     SessionItem* ItemAt(int32_t index);
