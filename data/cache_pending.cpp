@@ -2,8 +2,6 @@
 // and the releases have nothing to drop.
 #include "data/cache.h"
 
-CDataEvent* cacheEvents(bool, bool) { return nullptr; }
-CDataClassification* cacheClassifications(bool) { return nullptr; }
 CDataAthlete* cacheAthletes(bool) { return nullptr; }
 CDataTeam* cacheTeams(bool) { return nullptr; }
 CDataUrkunde* cacheCertificates(bool) { return nullptr; }
