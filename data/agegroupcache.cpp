@@ -131,6 +131,8 @@ AgeGroupItem* CDataAgeGroup::FindById(int32_t akId)
 
 CDataAgeGroup* cacheAgeGroups(bool create)
 {
+    if (!create)
+        cacheClassifications(false); // it refers to the age groups
     return cacheSingleton(g_ageGroups, create);
 }
 

@@ -410,9 +410,11 @@ int32_t CDataKari::Load()
         k->KgrName = Text(text);
         table.Text(F_KGR_VEREIN, text, sizeof text);
         k->KgrVerein = Text(text);
-        // The field as stored, so a one-digit value reads as its leading blank.
-        table.RawText(F_KGR_GES, text, sizeof text);
-        k->KgrGes[0] = text[0];
+        // The first character of the two-digit field as stored: a one-digit value reads as its
+        // leading blank.
+        char stored[16];
+        std::snprintf(stored, sizeof stored, "%2d", static_cast<int>(table.Number(F_KGR_GES)));
+        k->KgrGes[0] = stored[0];
         k->roleCode = Text(RoleCode(k->KgrTyp));
         items_.Add();
     }

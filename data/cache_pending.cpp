@@ -2,7 +2,5 @@
 // and the releases have nothing to drop.
 #include "data/cache.h"
 
-CDataEvent* cacheEvents(bool, bool) { return nullptr; }
-CDataClassification* cacheClassifications(bool) { return nullptr; }
 CDataUrkunde* cacheCertificates(bool) { return nullptr; }
 CDataKombiDefinition* cacheKombiDefinitions(bool) { return nullptr; }

@@ -251,6 +251,12 @@ int CacheTable::Text(int field, char* buffer, int size) const
     return strTrim(buffer);
 }
 
+int CacheTable::RawText(int field, char* buffer, int size) const
+{
+    dbReadText(slot_, -2, field, buffer, size);
+    return strLength(buffer);
+}
+
 void CacheTable::ReportBadId(int32_t r, const char* name, int32_t id) const
 {
     char table[64];

@@ -372,6 +372,8 @@ class CacheTable {
     // text trimmed at both ends (its length).
     int32_t Number(int field) const;
     int Text(int field, char* buffer, int size) const;
+    // The text as stored, trimmed on the right only (its length).
+    int RawText(int field, char* buffer, int size) const;
     // Writes "<table>, Satz <r>: <name> <id> ist keine gültige Nummer, der
     // Satz wird übergangen" to the trace channel (base/trace.h).
     void ReportBadId(int32_t r, const char* name, int32_t id) const;

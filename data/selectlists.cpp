@@ -6,6 +6,8 @@
 #include "base/movable.h"
 #include "base/rowlist.h"
 #include "base/text.h"
+#include "data/cache.h"
+#include "data/eventcache.h"
 #include "db/dbfield.h"
 #include "db/dbindex.h"
 #include "db/dbtable.h"
@@ -111,15 +113,10 @@ int32_t fieldNumber(int slot, int field)
     return value;
 }
 
-// Kinds 220 to 225: the event cache's choice lists. The event cache
-// (cacheEvents(true)->ChoiceList(kind, flags, keyList)) plugs in here; until
-// it exists there is no list.
+// Kinds 220 to 225: the event cache's choice lists.
 MemHandle eventChoiceList(int kind, int flags, const char* keyList)
 {
-    (void)kind;
-    (void)flags;
-    (void)keyList;
-    return nullptr;
+    return cacheEvents(true)->ChoiceList(kind, flags, keyList);
 }
 
 struct KindTable {
