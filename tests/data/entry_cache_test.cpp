@@ -1,0 +1,122 @@
+// The entry cache (heats before entry lists, missing times, status texts) and the count of every
+// person's entries into wkperson.
+#include "data/athletecache.h"
+#include "data/entrycache.h"
+#include "data/eventlist.h"
+#include "data/eventcache.h"
+#include "data/personcache.h"
+#include "data/tablefields.h"
+#include "tests/data/cache_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// wkdef fields of the fixture events.
+enum : int { WK_ABS = 1, WK_NR = 2, WK_ANZAHL = 3, WK_LAENGE = 4, WK_STR = 5, WK_GES = 6 };
+
+class Entries : public CacheTest {
+  protected:
+    void TearDown() override
+    {
+        personRelease();
+        evlRelease();
+        CacheTest::TearDown();
+    }
+
+    // Event 1 (100 m), event 2 (4 x 50 m relay), athletes 7 and 8.
+    static void meet()
+    {
+        writeTable(TBL_WKDEF, nullptr,
+                   {{{WK_ABS, 1}, {WK_NR, "1"}, {WK_LAENGE, 100}, {WK_STR, 1}, {WK_GES, 1}},
+                    {{WK_ABS, 1},
+                     {WK_NR, "2"},
+                     {WK_ANZAHL, 4},
+                     {WK_LAENGE, 50},
+                     {WK_STR, 1},
+                     {WK_GES, 1}}});
+        writeTable(TBL_WKPERSON, nullptr,
+                   {{{PER_ID, 7}, {PER_CLUB, 1}, {PER_LAST_NAME, "Meier"}, {PER_STARTS, 9}},
+                    {{PER_ID, 8}, {PER_CLUB, 1}, {PER_LAST_NAME, "Huber"}, {PER_RELAY, 1}}});
+    }
+};
+
+TEST_F(Entries, HeatsBeforeEntryListsWithStatusTexts)
+{
+    meet();
+    // Event 1 has both tables: only the heats count.
+    writeTable(TBL_WR, "1",
+               {{{3, 7}, {4, 2147483647}, {5, 1}, {6, 4}, {15, 0x18}, {18, " Jug "}},
+                {{3, 99}, {4, 600000}, {5, 1}, {6, 5}, {15, 0x06}}});
+    writeTable(TBL_WM, "1", {{{1, 1}, {3, 7}}});
+    writeTable(TBL_WM, "2", {{{1, 700000}, {3, 8}, {4, 0x82}, {5, 2}, {9, 512}, {7, 3}}});
+    CDataEntry entries;
+    ASSERT_EQ(entries.Load(nullptr), 3);
+    const EntryItem* first = entries.At(0);
+    EXPECT_STREQ(first->event->WkNr, "1");
+    EXPECT_EQ(first->entryTime, 0); // the missing time
+    EXPECT_EQ(first->lane, 4);
+    EXPECT_EQ(first->athlete->PerId, 7);
+    EXPECT_STREQ(first->scoringGroupText.c_str(), "Jug");
+    EXPECT_EQ(entries.At(1)->athlete, nullptr); // unknown person 99
+    const EntryItem* listed = entries.At(2);
+    EXPECT_STREQ(listed->event->WkNr, "2");
+    EXPECT_EQ(listed->place, 2);
+    EXPECT_EQ(listed->points, 512);
+    EXPECT_EQ(listed->scoringNumber, 3);
+    EXPECT_EQ(listed->lane, 0);
+
+    struct Case {
+        int32_t info;
+        const char* longText;
+        const char* shortText;
+    };
+    const Case cases[] = {{0, "", ""},
+                          {0x18, "Abmeldung", "Abm."},
+                          {0x10, "Abmeldung", "Abm.o.EnM"},
+                          {0x06, " ! !", " ! !"},
+                          {0x82, "Reserve", "Res."},
+                          {0x01, "Finale", "Fin."},
+                          {0x80, "abgelehnt", "abgelehnt"},
+                          {0x40, "", ""}};
+    for (const Case& c : cases) {
+        EXPECT_STREQ(CDataEntry::StatusTextOf(c.info, true), c.longText) << c.info;
+        EXPECT_STREQ(CDataEntry::StatusTextOf(c.info, false), c.shortText) << c.info;
+    }
+
+    CDataEntry one;
+    EXPECT_EQ(one.Load("2"), 1);
+}
+
+TEST_F(Entries, CountEntriesLeavesOutRejected)
+{
+    meet();
+    writeTable(TBL_WKMELD, nullptr,
+               {{{MEL_PERSON, 7}, {MEL_EVENT, "1"}},
+                {{MEL_PERSON, 7}, {MEL_EVENT, "1"}, {MEL_CHECK, 1}}, // rejected
+                {{MEL_PERSON, 7}, {MEL_EVENT, "9"}},                 // no such event
+                {{MEL_PERSON, 8}, {MEL_EVENT, " 2 "}}});
+    ASSERT_EQ(personCountEntries(), 1);
+    EXPECT_FALSE(personIsLoaded());
+    EXPECT_EQ(personAttribute(7, PA_ENTRIES, nullptr), 1);
+    EXPECT_EQ(personAttribute(8, PA_ENTRIES, nullptr), 1);
+    const char* texts = nullptr;
+    PersonRow* rows = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(personLock(&texts, &rows, &count), 1);
+    EXPECT_EQ(rows[0].relay, 0);
+    EXPECT_EQ(rows[1].relay, 1);
+    personUnlock(0);
+}
+
+TEST_F(Entries, CountEntriesNeedsEventsAndEntries)
+{
+    EXPECT_EQ(personCountEntries(), 0); // no events
+    meet();
+    evlRelease();
+    EXPECT_EQ(personCountEntries(), 0); // no wkmeld
+    EXPECT_EQ(personAttribute(7, PA_ENTRIES, nullptr), 9);
+}
+
+} // namespace
