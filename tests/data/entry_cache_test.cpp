@@ -120,3 +120,35 @@ TEST_F(Entries, CountEntriesNeedsEventsAndEntries)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Entries, AppendedPersonsGetNewIds)
+{
+    meet();
+    // Refused without a club, a last name or a year text.
+    EXPECT_EQ(personAppend(0, 0, "A", "B", "M", "2000", 0, nullptr, nullptr, nullptr, nullptr, 0, 0),
+              0);
+    EXPECT_EQ(personAppend(0, 1, "", "B", "M", "2000", 0, nullptr, nullptr, nullptr, nullptr, 0, 0),
+              0);
+    EXPECT_EQ(personAppend(0, 1, "A", "B", "M", nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0, 0),
+              0);
+    // Mode 0 leaves the cache as it was; mode 2 rebuilds it with the new person.
+    ASSERT_EQ(personIndexOf(7), 0);
+    const int32_t first =
+        personAppend(0, 3, "Neu", "Nina", "W", "2012", 12345678, "5", "", "", "", 42, 0);
+    EXPECT_EQ(first, 9);
+    EXPECT_EQ(personIndexOf(first), -1);
+    const int32_t second = personAppend(2, 3, "Neu", "Nils", "M", "2013", 77, "", "", "", "", 0, 0);
+    EXPECT_EQ(second, 10);
+    EXPECT_TRUE(personIsLoaded());
+    EXPECT_EQ(personAttribute(first, PA_NUMBER, nullptr), 0); // beyond 9999999
+    EXPECT_EQ(personAttribute(first, PA_DBS_ID, nullptr), 42);
+    EXPECT_EQ(personAttribute(second, PA_NUMBER, nullptr), 77);
+    EXPECT_EQ(personAttribute(second, PA_BIRTH_YEAR, nullptr), 2013);
+    char text[8];
+    personSportClassText(first, 'F', 0, text, sizeof text);
+    EXPECT_STREQ(text, "S5");
+}
+
+} // namespace
