@@ -270,7 +270,8 @@ int evlSelectedKeys(char* buffer, int capacity)
     return length;
 }
 
-// --- whole list -----------------------------------------------------------------------------------
+// --- whole list
+// -----------------------------------------------------------------------------------
 
 int evlAnyWithMode(int32_t value)
 {

@@ -50,7 +50,10 @@ class WkdefRecord {
         dbReadText(slot_, -2, field, buffer, size);
         strTrim(buffer);
     }
-    void writeNumber(int field, int32_t value) const { dbWriteNumber(slot_, record_, field, value); }
+    void writeNumber(int field, int32_t value) const
+    {
+        dbWriteNumber(slot_, record_, field, value);
+    }
     void writeText(int field, const char* value) const
     {
         dbWriteText(slot_, record_, field, value);
@@ -96,7 +99,7 @@ void completeRecord(int slot, int32_t record, int strokes, int genders)
         dbReadNumber(slot, -2, field, &value);
         return value;
     };
-    static const int kAtLeastOne[] = {kWkAbs,    kWkLaufTyp, kWkLaufSetz, kWkLaufInv,
+    static const int kAtLeastOne[] = {kWkAbs,     kWkLaufTyp, kWkLaufSetz, kWkLaufInv,
                                       kWkLaufNum, kWkDouble,  kWkModeZM,   kWkModeWB};
     std::vector<int> raise;
     for (int field : kAtLeastOne)
@@ -357,7 +360,8 @@ int evlRepairEvents(int strict)
     return static_cast<int>(deleted.size());
 }
 
-// --- finding by discipline ------------------------------------------------------------------------
+// --- finding by discipline
+// ------------------------------------------------------------------------
 
 int32_t evlFindByDiscipline(int32_t legs, int32_t length, char genderLetter, char strokeLetter,
                             int create)
@@ -388,7 +392,8 @@ int32_t evlFindByDiscipline(int32_t legs, int32_t length, char genderLetter, cha
     return found;
 }
 
-// --- lane lists -------------------------------------------------------------------------------------
+// --- lane lists
+// -------------------------------------------------------------------------------------
 
 int32_t* evlParseNumberList(const char* text)
 {
