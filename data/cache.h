@@ -3,9 +3,8 @@
 // Each getter takes a create flag: true creates the cache and loads it from the meet tables on the
 // first call and returns it; false deletes the instance when there is one and returns null.
 // cacheEvents has a second flag: create false with peekOnly true returns the current instance (null
-// when none) without deleting it. cacheReleaseAll drops every long-lived cache when a meet is
-// opened and at shut-down; the scoring-group, certificate and combined-ranking caches belong to
-// their users.
+// when none) without deleting it. cacheReleaseAll drops every long-lived cache when a meet is opened
+// and at shut-down; the scoring-group, certificate and combined-ranking caches belong to their users.
 #pragma once
 
 class CDataEvent;

@@ -9,12 +9,12 @@
 // The list lives in one movable block (base/movable.h), built on the first
 // evlLock and kept until evlRelease or evlUnlock(1):
 //
-// | offset                 | size              | meaning                                  |
-// |------------------------|-------------------|------------------------------------------|
-// | 0                      | 4                 | count: number of rows                    |
-// | 4                      | 4                 | textBytes: size of the text area         |
-// | 8                      | count x sizeof(EventRow) | the rows                          |
-// | 8 + rows               | textBytes         | NUL-terminated texts                     |
+// | offset   | size                     | meaning                          |
+// |----------|--------------------------|----------------------------------|
+// | 0        | 4                        | count: number of rows            |
+// | 4        | 4                        | textBytes: size of the text area |
+// | 8        | count x sizeof(EventRow) | the rows                         |
+// | 8 + rows | textBytes                | NUL-terminated texts             |
 //
 // A row names each of its texts by its byte offset from the start of the
 // block (evlText turns it into a pointer), so the block may move while it is

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(CacheGetters, PeekingCreatesNothing)
-{
+TEST(CacheGetters, PeekingCreatesNothing) {
     EXPECT_EQ(cacheEvents(false, true), nullptr);
     cacheReleaseAll();
     EXPECT_EQ(cacheEvents(false, true), nullptr);
