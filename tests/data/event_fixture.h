@@ -7,6 +7,7 @@
 
 #include "base/appstate.h"
 #include "data/eventlist.h"
+#include "data/eventlist_int.h"
 #include "data/selectlists.h"
 #include "db/meetsettings.h"
 #include "tests/db/meet_test_util.h"
@@ -197,20 +198,10 @@ class EventMeet : public MeetTest {
     }
 };
 
-// The list locked for a test's checks.
-class Locked {
+// The list locked for a test's checks, with its rows by index and its texts
+// as strings.
+class Locked : public EvlLocked {
   public:
-    Locked() { ok = evlLock(&block, &rows, &count) == 1; }
-    ~Locked()
-    {
-        if (ok)
-            evlUnlock(0);
-    }
-    const EventRow& operator[](int32_t i) const { return rows[i]; }
-    std::string text(int32_t offset) const { return evlText(block, offset); }
-
-    bool ok = false;
-    EventListBlock* block = nullptr;
-    EventRow* rows = nullptr;
-    int32_t count = 0;
+    const EventRow& operator[](int32_t i) const { return *at(i); }
+    std::string str(int32_t offset) const { return text(offset); }
 };

@@ -26,18 +26,18 @@ TEST_F(EventMeet, RowsCarryTheirTextsAndFields)
     ASSERT_EQ(meetSetValue(MS_YOUTH_TABLE, 1), 1);
 
     const Locked list;
-    ASSERT_TRUE(list.ok);
-    ASSERT_EQ(list.count, 4);
+    ASSERT_TRUE(list.ok());
+    ASSERT_EQ(list.count(), 4);
     const EventRow& a = list[0];
     EXPECT_EQ(a.recordNo, 1);
     EXPECT_STREQ(a.key, "1");
-    EXPECT_EQ(list.text(a.wsvText), "100 F W");
-    EXPECT_EQ(list.text(a.distanceText), "100 m");
-    EXPECT_EQ(list.text(a.strokeText), "Freistil");
-    EXPECT_EQ(list.text(a.genderText), "weiblich");
-    EXPECT_EQ(list.text(a.codeText), "WFE100");
-    EXPECT_EQ(list.text(a.roundText), "Vorlauf");
-    EXPECT_EQ(list.text(a.noteText), "Finale");
+    EXPECT_EQ(list.str(a.wsvText), "100 F W");
+    EXPECT_EQ(list.str(a.distanceText), "100 m");
+    EXPECT_EQ(list.str(a.strokeText), "Freistil");
+    EXPECT_EQ(list.str(a.genderText), "weiblich");
+    EXPECT_EQ(list.str(a.codeText), "WFE100");
+    EXPECT_EQ(list.str(a.roundText), "Vorlauf");
+    EXPECT_EQ(list.str(a.noteText), "Finale");
     EXPECT_EQ(a.strokeLetter, 'F');
     EXPECT_EQ(a.genderLetter, 'W');
     EXPECT_EQ(a.strokeCode, 1);
@@ -51,10 +51,10 @@ TEST_F(EventMeet, RowsCarryTheirTextsAndFields)
     EXPECT_EQ(a.sessionFlags, 3);
 
     const EventRow& relay = list[1];
-    EXPECT_EQ(list.text(relay.distanceText), "4*100 m");
-    EXPECT_EQ(list.text(relay.codeText), "MLS4x100");
-    EXPECT_EQ(list.text(relay.genderText), "männlich");
-    EXPECT_EQ(list.text(relay.roundText), "");
+    EXPECT_EQ(list.str(relay.distanceText), "4*100 m");
+    EXPECT_EQ(list.str(relay.codeText), "MLS4x100");
+    EXPECT_EQ(list.str(relay.genderText), "männlich");
+    EXPECT_EQ(list.str(relay.roundText), "");
     EXPECT_EQ(relay.legs, 4);
     EXPECT_EQ(relay.relayLegs, 4);
     EXPECT_STREQ(relay.sessionDate, "15.03.2026");
@@ -62,9 +62,9 @@ TEST_F(EventMeet, RowsCarryTheirTextsAndFields)
     // Type 2 with stroke and length 0: its own texts, the points suffix.
     const EventRow& kick = list[2];
     EXPECT_STREQ(kick.key, "4");
-    EXPECT_EQ(list.text(kick.distanceText), "15 m");
-    EXPECT_EQ(list.text(kick.strokeText), "Delphinbeinbewegung");
-    EXPECT_EQ(list.text(kick.genderText), "weiblich (Punkte=Württemberg)");
+    EXPECT_EQ(list.str(kick.distanceText), "15 m");
+    EXPECT_EQ(list.str(kick.strokeText), "Delphinbeinbewegung");
+    EXPECT_EQ(list.str(kick.genderText), "weiblich (Punkte=Württemberg)");
     EXPECT_EQ(kick.strokeLetter, 'X');
     EXPECT_EQ(kick.strokeCode, 0);
     EXPECT_EQ(kick.legs, 0);
@@ -82,7 +82,7 @@ TEST_F(EventMeet, SessionFlagsMarkTheFirstAndLastEventOfASession)
 {
     events({{.key = "1"}, {.key = "2"}, {.key = "3", .session = 2}, {.key = "4", .session = 1}});
     const Locked list;
-    ASSERT_EQ(list.count, 4);
+    ASSERT_EQ(list.count(), 4);
     const int16_t flags[] = {1, 2, 3, 3};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(list[i].sessionFlags, flags[i]) << i;
@@ -109,7 +109,7 @@ TEST_F(EventMeet, DisplayNumbersAvoidEarlierNumbers)
     events(specs);
     setField(7, 37, "", 21); // WkzATMnr of key "9"
     const Locked list;
-    ASSERT_EQ(list.count, 7);
+    ASSERT_EQ(list.count(), 7);
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(list[i].eventNo, cases[i].eventNo) << cases[i].key;
         EXPECT_EQ(list[i].timingNo, i == 6 ? 21 : cases[i].eventNo) << cases[i].key;
@@ -138,10 +138,10 @@ TEST_F(EventMeet, OpenWaterTextsComeFromTheMeetType)
     setMeet(3, 8, 50);
     events({{.key = "1", .length = 2500}, {.key = "2", .legs = 4, .length = 1250}});
     const Locked list;
-    ASSERT_EQ(list.count, 2);
-    EXPECT_EQ(list.text(list[0].distanceText), "2,5 km");
-    EXPECT_EQ(list.text(list[1].distanceText), "4*1,25 km");
-    EXPECT_EQ(list.text(list[1].codeText), "WXS4x1250"); // no WkzWSV: stroke letter X
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.str(list[0].distanceText), "2,5 km");
+    EXPECT_EQ(list.str(list[1].distanceText), "4*1,25 km");
+    EXPECT_EQ(list.str(list[1].codeText), "WXS4x1250"); // no WkzWSV: stroke letter X
 }
 
 TEST_F(EventMeet, RoundLinksByKeyAndCombinedRanking)
@@ -154,7 +154,7 @@ TEST_F(EventMeet, RoundLinksByKeyAndCombinedRanking)
             {.key = "5", .roundLink = "k007"},
             {.key = "6", .roundLink = "1f"}});
     const Locked list;
-    ASSERT_EQ(list.count, 7);
+    ASSERT_EQ(list.count(), 7);
     const int16_t prev[] = {-1, 0, -13, -1, -1, -8, 1};
     const int16_t next[] = {1, 6, -1, -1, -1, -1, -1};
     for (int i = 0; i < 7; ++i) {
@@ -201,7 +201,7 @@ TEST_F(EventMeet, LanesFromDoubleOccupationOrTheLaneList)
             {.key = "3", .lanes = "x"},
             {.key = "4"}});
     const Locked list;
-    ASSERT_EQ(list.count, 4);
+    ASSERT_EQ(list.count(), 4);
     EXPECT_EQ(list[0].lanes, 16);
     EXPECT_EQ(list[0].doubleLanes, 1);
     EXPECT_EQ(list[0].laneList, nullptr);
