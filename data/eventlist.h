@@ -196,8 +196,14 @@ int evlCertificateLimits(int32_t index, int32_t* places, int32_t* open, int32_t*
 int32_t evlNumberOfKey(const char* key);
 // The first row whose eventNo is numTextToInt(text).
 int32_t evlNumberOfEventNo(const char* text);
-// The event of a discipline: its position, or with create set the wkdef
-// record of a new event appended for it; 0 when none.
+// The position of the first event of the discipline: legs below 1 count as
+// 1 (a single event), the letters are compared exactly with the defstr and
+// defges letters of the rows (rows without both are passed over). When none
+// matches and create is set, a new event is appended (dbAppendEvent, which
+// drops the list) with the key one above the highest number of any key and
+// the highest session of the rows compared: the result is then its wkdef
+// record number. 0 when none, or when the highest key number is 100000 or
+// more.
 int32_t evlFindByDiscipline(int32_t legs, int32_t length, char genderLetter, char strokeLetter,
                             int create);
 // The code text (kEvlCodeSize) and doLenAk of the key's row; with mode 1 a

@@ -456,6 +456,32 @@ TEST_F(EventMeet, FindByDiscipline)
             << c.legs << "x" << c.length << c.gender << c.stroke;
 }
 
+TEST_F(EventMeet, FindByDisciplineCreatesAMissingEvent)
+{
+    events({{.key = "1", .wsv = "100 F W"},
+            {.key = "2", .session = 2, .legs = 4, .stroke = 5, .gender = 2},
+            {.key = "7", .session = 3, .length = 0, .stroke = 0, .type = 2}});
+    // Key 8: above every key, the special discipline's too; session 2: the
+    // highest of the rows compared.
+    EXPECT_EQ(evlFindByDiscipline(1, 200, 'M', 'B', 1), 4);
+    ASSERT_EQ(wkdefCount(), 4);
+    EXPECT_EQ(wkdefText(4, kFxNr), "8");
+    EXPECT_EQ(wkdefNumber(4, kFxAbs), 2);
+    EXPECT_EQ(wkdefNumber(4, kFxAnzahl), 0);
+    EXPECT_EQ(wkdefNumber(4, kFxLaenge), 200);
+    EXPECT_EQ(wkdefNumber(4, kFxStr), 3);
+    EXPECT_EQ(wkdefNumber(4, kFxGes), 2);
+    EXPECT_EQ(wkdefText(4, kFxWSV), "200 B M");
+    // Found now, without a second append.
+    EXPECT_EQ(evlFindByDiscipline(0, 200, 'M', 'B', 1), 4);
+    EXPECT_EQ(wkdefCount(), 4);
+
+    // No key numbers left: nothing is appended.
+    setField(1, kFxNr, "100000");
+    EXPECT_EQ(evlFindByDiscipline(1, 400, 'W', 'F', 1), 0);
+    EXPECT_EQ(wkdefCount(), 4);
+}
+
 TEST_F(EventMeet, StatusWritesStampTheTimeOfDay)
 {
     events({{.key = "1"}});
