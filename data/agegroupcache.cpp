@@ -29,16 +29,6 @@ enum : int {
     F_WGRP_NAME = 3,
 };
 
-constexpr CacheText AgeGroupItem::*kAgeGroupTexts[] = {
-    &AgeGroupItem::AkText, &AgeGroupItem::AkTitelW, &AgeGroupItem::AkTitelM,
-    &AgeGroupItem::AkWGroup};
-constexpr int32_t AgeGroupItem::*kAgeGroupColumns[] = {
-    &AgeGroupItem::tableIndex, &AgeGroupItem::positionById, &AgeGroupItem::positionByName};
-
-constexpr CacheText GroupItem::*kGroupTexts[] = {&GroupItem::WGrpShort, &GroupItem::WGrpName};
-constexpr int32_t GroupItem::*kGroupColumns[] = {&GroupItem::tableIndex, &GroupItem::positionById,
-                                                 &GroupItem::positionByName};
-
 std::unique_ptr<CDataAgeGroup> g_ageGroups;
 std::unique_ptr<CDataGroups> g_groups;
 
@@ -49,67 +39,34 @@ bool lessNoCase(const CacheText& a, const CacheText& b)
 
 } // namespace
 
+CacheText AgeGroupItem::*const AgeGroupItem::kTexts[4] = {
+    &AgeGroupItem::AkText, &AgeGroupItem::AkTitelW, &AgeGroupItem::AkTitelM,
+    &AgeGroupItem::AkWGroup};
+int32_t AgeGroupItem::*const AgeGroupItem::kColumns[3] = {
+    &AgeGroupItem::tableIndex, &AgeGroupItem::positionById, &AgeGroupItem::positionByName};
+int32_t AgeGroupItem::*const AgeGroupItem::kId = &AgeGroupItem::AkId;
+
+CacheText GroupItem::*const GroupItem::kTexts[2] = {&GroupItem::WGrpShort, &GroupItem::WGrpName};
+int32_t GroupItem::*const GroupItem::kColumns[3] = {
+    &GroupItem::tableIndex, &GroupItem::positionById, &GroupItem::positionByName};
+int32_t GroupItem::*const GroupItem::kId = &GroupItem::WGrpID;
+
 // --- age groups ------------------------------------------------------------------
-
-void CDataAgeGroup::ResolveTexts()
-{
-    ResolveItems(items_, kAgeGroupTexts);
-}
-
-int CDataAgeGroup::UnresolveTexts()
-{
-    return UnresolveItems(items_, kAgeGroupTexts);
-}
-
-void CDataAgeGroup::Clear()
-{
-    items_.Clear();
-    last_.Forget();
-    ResetTexts();
-    SetResolved(false);
-}
 
 int32_t CDataAgeGroup::Load()
 {
-    Clear();
-    CacheTable table(TBL_WKAK, nullptr);
-    if (!table.IsOpen())
-        return 0;
-    const int32_t records = table.Count();
-    if (!items_.Resize(items_.Count() + static_cast<uint32_t>(records)))
-        return 0;
-    char text[64];
-    for (int32_t r = 1; r <= records; ++r) {
-        if (!table.Go(r))
-            continue;
-        const int32_t id = table.Number(F_AK_ID);
-        if (id < 1) {
-            table.ReportBadId(r, "AkId", id);
-            continue;
-        }
-        AgeGroupItem* item = items_.NextSlot();
-        if (item == nullptr)
-            break;
-        item->tableIndex = static_cast<int32_t>(items_.Count());
-        item->recordNumber = r;
-        item->AkId = id;
-        item->AkJhgStart = table.Number(F_AK_JHG_START);
-        item->AkJhgEnde = table.Number(F_AK_JHG_ENDE);
-        if (item->AkJhgStart > item->AkJhgEnde)
-            std::swap(item->AkJhgStart, item->AkJhgEnde);
-        item->AkZaehler = table.Number(F_AK_ZAEHLER);
-        table.Text(F_AK_TEXT, text, sizeof text);
-        item->AkText = Text(text);
-        table.Text(F_AK_TITEL_W, text, sizeof text);
-        item->AkTitelW = Text(text);
-        table.Text(F_AK_TITEL_M, text, sizeof text);
-        item->AkTitelM = Text(text);
-        table.Text(F_AK_WGROUP, text, sizeof text);
-        item->AkWGroup = Text(text);
-        items_.Add();
-    }
-    CompactTexts();
-    ResolveTexts();
+    LoadRows(TBL_WKAK, F_AK_ID, "AkId", [this](const CacheTable& table, AgeGroupItem& item) {
+        item.AkJhgStart = table.Number(F_AK_JHG_START);
+        item.AkJhgEnde = table.Number(F_AK_JHG_ENDE);
+        if (item.AkJhgStart > item.AkJhgEnde)
+            std::swap(item.AkJhgStart, item.AkJhgEnde);
+        item.AkZaehler = table.Number(F_AK_ZAEHLER);
+        item.AkText = ReadText(table, F_AK_TEXT);
+        item.AkTitelW = ReadText(table, F_AK_TITEL_W);
+        item.AkTitelM = ReadText(table, F_AK_TITEL_M);
+        item.AkWGroup = ReadText(table, F_AK_WGROUP);
+        return true;
+    });
     cacheBuildView(items_, &AgeGroupItem::positionById,
                    [](const AgeGroupItem& a, const AgeGroupItem& b) { return a.AkId < b.AkId; });
     cacheBuildView(items_, &AgeGroupItem::positionByName,
@@ -117,16 +74,6 @@ int32_t CDataAgeGroup::Load()
                        return lessNoCase(a.AkText, b.AkText);
                    });
     return Count();
-}
-
-AgeGroupItem* CDataAgeGroup::ItemByOrder(int32_t position, int view)
-{
-    return cacheItemByOrder(items_, position, view, kAgeGroupColumns);
-}
-
-AgeGroupItem* CDataAgeGroup::FindById(int32_t akId)
-{
-    return cacheFindById(items_, &AgeGroupItem::AkId, &AgeGroupItem::positionById, last_, akId);
 }
 
 CDataAgeGroup* cacheAgeGroups(bool create)
@@ -138,73 +85,22 @@ CDataAgeGroup* cacheAgeGroups(bool create)
 
 // --- scoring groups --------------------------------------------------------------
 
-void CDataGroups::ResolveTexts()
-{
-    ResolveItems(items_, kGroupTexts);
-}
-
-int CDataGroups::UnresolveTexts()
-{
-    return UnresolveItems(items_, kGroupTexts);
-}
-
-void CDataGroups::Clear()
-{
-    items_.Clear();
-    last_.Forget();
-    ResetTexts();
-    SetResolved(false);
-}
-
 int32_t CDataGroups::Load()
 {
-    Clear();
-    CacheTable table(TBL_WKWGRP, nullptr);
-    if (!table.IsOpen())
-        return 0;
-    const int32_t records = table.Count();
-    if (!items_.Resize(items_.Count() + static_cast<uint32_t>(records)))
-        return 0;
-    char text[64];
-    for (int32_t r = 1; r <= records; ++r) {
-        if (!table.Go(r))
-            continue;
-        const int32_t id = table.Number(F_WGRP_ID);
-        if (id < 1) {
-            table.ReportBadId(r, "WGrpID", id);
-            continue;
-        }
+    LoadRows(TBL_WKWGRP, F_WGRP_ID, "WGrpID", [this](const CacheTable& table, GroupItem& item) {
+        char text[64];
         if (table.Text(F_WGRP_SHORT, text, sizeof text) == 0)
-            continue;
-        GroupItem* item = items_.NextSlot();
-        if (item == nullptr)
-            break;
-        item->tableIndex = static_cast<int32_t>(items_.Count());
-        item->recordNumber = r;
-        item->WGrpID = id;
-        item->WGrpShort = Text(text);
-        table.Text(F_WGRP_NAME, text, sizeof text);
-        item->WGrpName = Text(text);
-        items_.Add();
-    }
-    CompactTexts();
-    ResolveTexts();
+            return false;
+        item.WGrpShort = Text(text);
+        item.WGrpName = ReadText(table, F_WGRP_NAME);
+        return true;
+    });
     cacheBuildView(items_, &GroupItem::positionById,
                    [](const GroupItem& a, const GroupItem& b) { return a.WGrpID < b.WGrpID; });
     cacheBuildView(items_, &GroupItem::positionByName, [](const GroupItem& a, const GroupItem& b) {
         return lessNoCase(a.WGrpName, b.WGrpName);
     });
     return Count();
-}
-
-GroupItem* CDataGroups::ItemByOrder(int32_t position, int view)
-{
-    return cacheItemByOrder(items_, position, view, kGroupColumns);
-}
-
-GroupItem* CDataGroups::FindById(int32_t groupId)
-{
-    return cacheFindById(items_, &GroupItem::WGrpID, &GroupItem::positionById, last_, groupId);
 }
 
 GroupItem* CDataGroups::FindByShort(const char* text)

@@ -22,27 +22,18 @@ struct AgeGroupItem {
     CacheText AkTitelW;
     CacheText AkTitelM;
     CacheText AkWGroup;
+    static CacheText AgeGroupItem::*const kTexts[4];
+    static int32_t AgeGroupItem::*const kColumns[3];
+    static int32_t AgeGroupItem::*const kId;
 };
 
-class CDataAgeGroup : public CDataText {
+// Views -1 (array), 0 (table order), 1 (AkId), 2 (AkText); FindById by AkId.
+class CDataAgeGroup : public CDataViewItems<AgeGroupItem> {
   public:
-    CDataAgeGroup() : CDataText(1, 1) {}
-    void ResolveTexts() override;
-    int UnresolveTexts() override;
-
     // Reads wkak: the number of age groups. Rows without a usable AkId (0
     // or less) are passed over and reported to the trace; records marked
     // deleted are not loaded. A missing table gives an empty cache.
     int32_t Load();
-    void Clear();
-    int32_t Count() const { return static_cast<int32_t>(items_.Count()); }
-    // Views -1 (array), 0 (table order), 1 (AkId), 2 (AkText).
-    AgeGroupItem* ItemByOrder(int32_t position, int view);
-    AgeGroupItem* FindById(int32_t akId);
-
-  private:
-    ItemArray<AgeGroupItem> items_;
-    CacheLastHit last_;
 };
 
 struct GroupItem {
@@ -53,27 +44,20 @@ struct GroupItem {
     int32_t WGrpID;
     CacheText WGrpShort;
     CacheText WGrpName;
+    static CacheText GroupItem::*const kTexts[2];
+    static int32_t GroupItem::*const kColumns[3];
+    static int32_t GroupItem::*const kId;
 };
 
-class CDataGroups : public CDataText {
+// Views -1 (array), 0 (table order), 1 (WGrpID), 2 (WGrpName); FindById by
+// WGrpID.
+class CDataGroups : public CDataViewItems<GroupItem> {
   public:
-    CDataGroups() : CDataText(1, 1) {}
-    void ResolveTexts() override;
-    int UnresolveTexts() override;
-
     // Reads wkwgrp: the number of scoring groups. Rows without a usable
     // WGrpID are passed over and reported, rows with an empty short name
     // skipped; records marked deleted are not loaded.
     int32_t Load();
-    void Clear();
-    int32_t Count() const { return static_cast<int32_t>(items_.Count()); }
-    GroupItem* ItemByOrder(int32_t position, int view);
-    GroupItem* FindById(int32_t groupId);
     // The first group whose short name equals text without case; null for
     // a null or empty text.
     GroupItem* FindByShort(const char* text);
-
-  private:
-    ItemArray<GroupItem> items_;
-    CacheLastHit last_;
 };

@@ -65,6 +65,13 @@ uint32_t CDataText::SearchText(const char* part, int n) const
     return cacheTextPoolSearch(pool, part, n, caseSensitive);
 }
 
+CacheText CDataText::ReadText(const CacheTable& table, int field)
+{
+    char text[256];
+    table.Text(field, text, sizeof text);
+    return Text(text);
+}
+
 bool CDataText::IsUniqueTexts() const
 {
     return cacheTextPoolIsUnique(pool) != 0;
@@ -257,12 +264,16 @@ int CacheTable::RawText(int field, char* buffer, int size) const
     return strLength(buffer);
 }
 
-void CacheTable::ReportBadId(int32_t r, const char* name, int32_t id) const
+int32_t CacheTable::Id(int32_t r, int field, const char* name) const
 {
+    const int32_t id = Number(field);
+    if (id > 0)
+        return id;
     char table[64];
     if (dbTableFileName(code_, 0, key_.empty() ? nullptr : key_.c_str(), table, sizeof table) != 1)
         std::strcpy(table, "?");
     traceFormat("%s, Satz %ld: %s %ld ist keine g\xFCltige Nummer, der Satz wird \xFC"
                 "bergangen",
                 table, static_cast<long>(r), name, static_cast<long>(id));
+    return 0;
 }

@@ -26,6 +26,8 @@
 #include <type_traits>
 #include <vector>
 
+class CacheTable;
+
 // A text field of a cache item: the pool offset while the cache is
 // unresolved, the text once it is resolved.
 struct CacheText {
@@ -186,10 +188,32 @@ class CDataText {
     }
     // Stores a text that the load has trimmed.
     CacheText Text(const char* text) { return CacheText{AddText(text, -1), nullptr}; }
+    // Stores the text of field of the table's current record, trimmed.
+    CacheText ReadText(const CacheTable& table, int field);
 
     TextPool* pool;
     uint8_t caseSensitive;
     uint8_t resolved;
+};
+
+// The base of a cache whose items are of type T; T lists its text fields in
+// the array T::kTexts of CacheText member references.
+template <class T> class CDataItems : public CDataText {
+  public:
+    CDataItems() : CDataText(1, 1) {}
+    void ResolveTexts() override { ResolveItems(items_, T::kTexts); }
+    int UnresolveTexts() override { return UnresolveItems(items_, T::kTexts); }
+    int32_t Count() const { return static_cast<int32_t>(items_.Count()); }
+
+  protected:
+    // Drops the items and their texts.
+    void ClearItems()
+    {
+        items_.Clear();
+        ResetTexts();
+        SetResolved(false);
+    }
+    ItemArray<T> items_;
 };
 
 // Binary search over count items of itemSize bytes: the index of an item for
@@ -366,6 +390,12 @@ class CacheTable {
     int Slot() const { return slot_; }
     // Records, deleted ones included; 0 when the table is not open.
     int32_t Count() const;
+    // Makes room in items for every record: false when the table is not
+    // open or the items cannot grow (they are then empty).
+    template <class T> bool ReserveFor(ItemArray<T>& items) const
+    {
+        return IsOpen() && items.Resize(items.Count() + static_cast<uint32_t>(Count()));
+    }
     // Positions on record r: true when it was reached and is not deleted.
     bool Go(int32_t r);
     // Fields of the current record: an integer (0 for other fields), and a
@@ -374,12 +404,71 @@ class CacheTable {
     int Text(int field, char* buffer, int size) const;
     // The text as stored, trimmed on the right only (its length).
     int RawText(int field, char* buffer, int size) const;
-    // Writes "<table>, Satz <r>: <name> <id> ist keine gültige Nummer, der
-    // Satz wird übergangen" to the trace channel (base/trace.h).
-    void ReportBadId(int32_t r, const char* name, int32_t id) const;
+    // The id in field of the current record r, named name: 0 when it is
+    // not above 0, which is reported as "<table>, Satz <r>: <name> <id> ist
+    // keine gültige Nummer, der Satz wird übergangen" to the trace channel
+    // (base/trace.h).
+    int32_t Id(int32_t r, int field, const char* name) const;
 
   private:
     int slot_ = -1;
     int code_;
     std::string key_;
+};
+
+// The base of a view-sorted cache with a lookup by id. T begins with
+// tableIndex, its view columns and recordNumber, and names its columns in
+// T::kColumns (tableIndex first, the id view second) and its id in T::kId.
+template <class T> class CDataViewItems : public CDataItems<T> {
+  public:
+    void Clear()
+    {
+        this->ClearItems();
+        last_.Forget();
+    }
+    // The item at position in view: -1 the array, 0 table order, 1 the id
+    // view, 2 and on the further views (cacheItemByOrder).
+    T* ItemByOrder(int32_t position, int view)
+    {
+        return cacheItemByOrder(this->items_, position, view, T::kColumns);
+    }
+    T* FindById(int32_t id)
+    {
+        return cacheFindById(this->items_, T::kId, T::kColumns[1], last_, id);
+    }
+
+  protected:
+    // Loads the records of the table of code (not those marked deleted)
+    // whose id in idField is above 0; rows with another id are passed over
+    // and reported (CacheTable::Id, under idName). read (table, item) fills
+    // the rest of an item and returns false for a row to skip. Ends with
+    // the texts resolved; the caller builds the views. The number of items.
+    template <class Read> int32_t LoadRows(int code, int idField, const char* idName, Read read)
+    {
+        Clear();
+        CacheTable table(code, nullptr);
+        if (!table.ReserveFor(this->items_))
+            return 0;
+        for (int32_t r = 1; r <= table.Count(); ++r) {
+            if (!table.Go(r))
+                continue;
+            const int32_t id = table.Id(r, idField, idName);
+            if (id == 0)
+                continue;
+            T* item = this->items_.NextSlot();
+            if (item == nullptr)
+                break;
+            item->tableIndex = static_cast<int32_t>(this->items_.Count());
+            item->recordNumber = r;
+            item->*T::kId = id;
+            if (read(table, *item))
+                this->items_.Add();
+        }
+        this->CompactTexts();
+        this->ResolveTexts();
+        return this->Count();
+    }
+
+  private:
+    CacheLastHit last_;
 };

@@ -33,9 +33,6 @@ constexpr std::pair<int32_t ClassificationItem::*, int> kNumbers[] = {
     {&ClassificationItem::WerEnm, 24},      {&ClassificationItem::WerNoUrk, 25},
 };
 
-constexpr CacheText ClassificationItem::*kTexts[] = {&ClassificationItem::WerWGroup,
-                                                     &ClassificationItem::WerMwDef};
-
 std::unique_ptr<CDataClassification> g_classifications;
 
 bool isAge(int32_t value)
@@ -45,21 +42,12 @@ bool isAge(int32_t value)
 
 } // namespace
 
-void CDataClassification::ResolveTexts()
-{
-    ResolveItems(items_, kTexts);
-}
-
-int CDataClassification::UnresolveTexts()
-{
-    return UnresolveItems(items_, kTexts);
-}
+CacheText ClassificationItem::*const ClassificationItem::kTexts[2] = {
+    &ClassificationItem::WerWGroup, &ClassificationItem::WerMwDef};
 
 void CDataClassification::Clear()
 {
-    items_.Clear();
-    ResetTexts();
-    SetResolved(false);
+    ClearItems();
 }
 
 int32_t CDataClassification::Load(const char* eventKey)
@@ -68,7 +56,6 @@ int32_t CDataClassification::Load(const char* eventKey)
     CDataEvent* events = cacheEvents(true);
     Clear();
     const bool oneEvent = eventKey != nullptr && eventKey[0] != 0;
-    char text[128];
     for (int32_t e = 0; e < events->Count(); ++e) {
         EventItem* event = events->ItemAt(e);
         if (oneEvent && std::strcmp(event->WkNr, eventKey) != 0)
@@ -97,10 +84,8 @@ int32_t CDataClassification::Load(const char* eventKey)
                 item->*member = table.Number(field);
             if (item->WerJhgStart > item->WerJhgEnd)
                 std::swap(item->WerJhgStart, item->WerJhgEnd);
-            table.Text(F_WER_WGROUP, text, sizeof text);
-            item->WerWGroup = Text(text);
-            table.Text(F_WER_MW_DEF, text, sizeof text);
-            item->WerMwDef = Text(text);
+            item->WerWGroup = ReadText(table, F_WER_WGROUP);
+            item->WerMwDef = ReadText(table, F_WER_MW_DEF);
             item->event = event;
             items_.Add();
         }

@@ -44,21 +44,17 @@ struct ClassificationItem {
     CacheText WerMwDef;
     EventItem* event;       // in the event cache
     AgeGroupItem* ageGroup; // in the age-group cache; null when WerAK names none
+    static CacheText ClassificationItem::*const kTexts[2];
 };
 
-class CDataClassification : public CDataText {
+class CDataClassification : public CDataItems<ClassificationItem> {
   public:
-    CDataClassification() : CDataText(1, 1) {}
-    void ResolveTexts() override;
-    int UnresolveTexts() override;
-
     // Reads the scorings of every event, or of the event whose key equals
     // eventKey exactly; an event without scoring table gets one default
     // scoring (age group 1, open). Creates the event and age-group caches
     // when they do not exist. The number of items.
     int32_t Load(const char* eventKey = nullptr);
     void Clear();
-    int32_t Count() const { return static_cast<int32_t>(items_.Count()); }
     // The item at position; the cache has no views, so views 0 and 1 give
     // table order as view -1 does. Null outside.
     ClassificationItem* ItemByOrder(int32_t position, int view);
@@ -70,7 +66,4 @@ class CDataClassification : public CDataText {
     // years, or ages when between 1 and 999.
     static int32_t AgeMin(const ClassificationItem& item, int32_t year);
     static int32_t AgeMax(const ClassificationItem& item, int32_t year);
-
-  private:
-    ItemArray<ClassificationItem> items_;
 };

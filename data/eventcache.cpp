@@ -80,12 +80,6 @@ enum : int {
     F_WK_RUDOLPH = 61,
 };
 
-constexpr CacheText EventItem::*kEventTexts[] = {&EventItem::WkzATMfile,  &EventItem::WkNumLanes,
-                                                 &EventItem::WkzWerPkt,   &EventItem::WkZusatz,
-                                                 &EventItem::sessionDate, &EventItem::roundText,
-                                                 &EventItem::genderText,  &EventItem::strokeText,
-                                                 &EventItem::codeText,    &EventItem::distanceText};
-
 std::unique_ptr<CDataEvent> g_events;
 
 // The field as stored, trimmed on the right only (time texts keep their
@@ -178,24 +172,18 @@ int32_t numberOfKey(const char* key)
 
 } // namespace
 
-void CDataEvent::ResolveTexts()
-{
-    ResolveItems(items_, kEventTexts);
-}
-
-int CDataEvent::UnresolveTexts()
-{
-    return UnresolveItems(items_, kEventTexts);
-}
+CacheText EventItem::*const EventItem::kTexts[10] = {
+    &EventItem::WkzATMfile,  &EventItem::WkNumLanes,  &EventItem::WkzWerPkt,
+    &EventItem::WkZusatz,    &EventItem::sessionDate, &EventItem::roundText,
+    &EventItem::genderText,  &EventItem::strokeText,  &EventItem::codeText,
+    &EventItem::distanceText};
 
 void CDataEvent::Clear()
 {
     for (EventItem& item : items_)
         std::free(item.laneList);
-    items_.Clear();
+    ClearItems();
     cursor_ = -1;
-    ResetTexts();
-    SetResolved(false);
 }
 
 int32_t CDataEvent::Load()
@@ -205,13 +193,9 @@ int32_t CDataEvent::Load()
     Clear();
     {
         CacheTable table(TBL_WKDEF, nullptr);
-        if (!table.IsOpen())
+        if (!table.ReserveFor(items_))
             return 0;
-        const int32_t records = table.Count();
-        if (!items_.Resize(static_cast<uint32_t>(records)))
-            return 0;
-        char text[128];
-        for (int32_t i = 1; i <= records; ++i) {
+        for (int32_t i = 1; i <= table.Count(); ++i) {
             if (!table.Go(i))
                 continue;
             const int32_t session = table.Number(F_WK_ABS);
@@ -293,14 +277,10 @@ int32_t CDataEvent::Load()
             readChars(table, F_WK_LAUF_WK, e.WkLaufWk);
             readChars(table, F_WKZ_WSV, e.WkzWSV);
             readChars(table, F_WKZ_START, e.WkzStart);
-            table.Text(F_WKZ_ATM_FILE, text, sizeof text);
-            e.WkzATMfile = Text(text);
-            table.Text(F_WK_NUM_LANES, text, sizeof text);
-            e.WkNumLanes = Text(text);
-            table.Text(F_WKZ_WER_PKT, text, sizeof text);
-            e.WkzWerPkt = Text(text);
-            table.Text(F_WK_ZUSATZ, text, sizeof text);
-            e.WkZusatz = Text(text);
+            e.WkzATMfile = ReadText(table, F_WKZ_ATM_FILE);
+            e.WkNumLanes = ReadText(table, F_WK_NUM_LANES);
+            e.WkzWerPkt = ReadText(table, F_WKZ_WER_PKT);
+            e.WkZusatz = ReadText(table, F_WK_ZUSATZ);
             items_.Add();
         }
     }

@@ -93,21 +93,18 @@ struct EventItem {
     CacheText codeText;
     int32_t startTime; // WkzBeginn as a SwimTime of the day
     int32_t* laneList; // {count, lanes...} of WkNumLanes (owned, std::free); null when none
+    static CacheText EventItem::*const kTexts[10];
 };
 
-class CDataEvent : public CDataText, public CDataFilter {
+class CDataEvent : public CDataItems<EventItem>, public CDataFilter {
   public:
-    CDataEvent() : CDataText(1, 1) {}
     ~CDataEvent() override { Clear(); }
-    void ResolveTexts() override;
-    int UnresolveTexts() override;
 
     // Reads wkdef: the number of events (0 when wkdef cannot be opened or
     // holds no usable event). Records marked deleted are not loaded.
     int32_t Load();
     // Drops the items with their lane lists; the cursor goes before the first.
     void Clear();
-    int32_t Count() const { return static_cast<int32_t>(items_.Count()); }
     // The item at index; -1 gives the next item after the cursor (null past
     // the last); any other index outside gives null.
     EventItem* ItemAt(int32_t index);
@@ -126,6 +123,5 @@ class CDataEvent : public CDataText, public CDataFilter {
     void FormatTexts();
     void LinkEvents();
 
-    ItemArray<EventItem> items_;
     int32_t cursor_ = -1;
 };

@@ -10,6 +10,7 @@
 #include "data/eventcache.h"
 #include "data/eventlist.h"
 #include "data/selectlists.h"
+#include "data/sessionlist.h"
 #include "tests/data/cache_fixture.h"
 
 #include <string>
@@ -408,6 +409,29 @@ TEST(ScoringAges, LimitsForTheMeetYear)
         EXPECT_EQ(CDataClassification::AgeMin(item, 2025), c.min) << c.start << " " << c.end;
         EXPECT_EQ(CDataClassification::AgeMax(item, 2025), c.max) << c.start << " " << c.end;
     }
+}
+
+// Every long-lived cache is dropped by cacheReleaseAll: after the tables
+// change, the next use reads them again.
+TEST_F(Scorings, ReleaseAllDropsEveryCache)
+{
+    EXPECT_EQ(cacheClassifications(true)->Count(), 4);
+    EXPECT_EQ(cacheAgeGroups(true)->Count(), 2);
+    EXPECT_EQ(cacheEvents(true)->Count(), 3);
+    EXPECT_EQ(cacheSessions(true)->Count(), 2);
+    // One more event, age group, session and scoring table.
+    writeTable(TBL_WKDEF, nullptr,
+               {{}, {}, {}, {{ABS, 1}, {NR, "4"}, {LAENGE, 50}, {STR, 1}, {GES, 1}}});
+    writeTable(TBL_WKAK, nullptr, {{}, {}, {{1, 3}, {2, "Masters"}}});
+    writeTable(TBL_WKABS, nullptr, {{}, {}, {{1, 3}}});
+    writeTable(TBL_WW, "2", {{{WER_AK, 3}}, {{WER_AK, 1}}});
+    EXPECT_EQ(cacheEvents(true)->Count(), 3); // still the loaded one
+    cacheReleaseAll();
+    EXPECT_EQ(cacheEvents(false, true), nullptr);
+    EXPECT_EQ(cacheClassifications(true)->Count(), 6);
+    EXPECT_EQ(cacheAgeGroups(true)->Count(), 3);
+    EXPECT_EQ(cacheEvents(true)->Count(), 4);
+    EXPECT_EQ(cacheSessions(true)->Count(), 3);
 }
 
 } // namespace
