@@ -36,30 +36,11 @@ enum : int {
     F_KGR_VEREIN = 6,
 };
 
-constexpr CacheText AthleteItem::*kAthleteTexts[] = {
-    &AthleteItem::PerName,   &AthleteItem::PerVorname, &AthleteItem::PerGes,
-    &AthleteItem::PerNation, &AthleteItem::PerWGroup,  &AthleteItem::PerSkS,
-    &AthleteItem::PerSkSB,   &AthleteItem::PerSkSM,    &AthleteItem::PerSkExcept};
-constexpr int32_t AthleteItem::*kAthleteColumns[] = {
-    &AthleteItem::tableIndex, &AthleteItem::positionById, &AthleteItem::positionByName,
-    &AthleteItem::positionByClub};
-
-constexpr CacheText TeamItem::*kTeamTexts[] = {
-    &TeamItem::VerName,   &TeamItem::VerKurz,    &TeamItem::VerNummer, &TeamItem::VerOrt,
-    &TeamItem::VerPerson, &TeamItem::VerAdresse, &TeamItem::VerAdrPlz, &TeamItem::VerAdrOrt,
-    &TeamItem::VerAdrTel, &TeamItem::VerAdrFax,  &TeamItem::VerNation, &TeamItem::VerEMail,
-    &TeamItem::VerMeldung, &TeamItem::VerWGroup};
 // The wkverein fields of kTeamTexts, in the same order.
 constexpr int kTeamTextFields[] = {VER_NAME,      VER_SHORT,   VER_NUMBER, VER_TOWN,
                                    VER_CONTACT,   VER_ADDRESS, VER_POSTCODE,
                                    VER_ADDRESS_TOWN, VER_PHONE, VER_FAX,   VER_NATION,
                                    VER_EMAIL,     VER_ENTRY_TEXT, VER_SCORING_GROUP};
-constexpr int32_t TeamItem::*kTeamColumns[] = {&TeamItem::tableIndex, &TeamItem::positionById,
-                                               &TeamItem::positionByName,
-                                               &TeamItem::positionByLsv};
-
-constexpr CacheText KariItem::*kKariTexts[] = {&KariItem::KgrName, &KariItem::KgrVerein,
-                                               &KariItem::roleCode};
 
 std::unique_ptr<CDataAthlete> g_athletes;
 std::unique_ptr<CDataTeam> g_teams;
@@ -81,6 +62,28 @@ bool athleteNameLess(const AthleteItem& a, const AthleteItem& b)
 }
 
 } // namespace
+
+CacheText AthleteItem::*const AthleteItem::kTexts[9] = {
+    &AthleteItem::PerName,   &AthleteItem::PerVorname, &AthleteItem::PerGes,
+    &AthleteItem::PerNation, &AthleteItem::PerWGroup,  &AthleteItem::PerSkS,
+    &AthleteItem::PerSkSB,   &AthleteItem::PerSkSM,    &AthleteItem::PerSkExcept};
+int32_t AthleteItem::*const AthleteItem::kColumns[4] = {
+    &AthleteItem::tableIndex, &AthleteItem::positionById, &AthleteItem::positionByName,
+    &AthleteItem::positionByClub};
+int32_t AthleteItem::*const AthleteItem::kId = &AthleteItem::PerId;
+
+CacheText TeamItem::*const TeamItem::kTexts[14] = {
+    &TeamItem::VerName,   &TeamItem::VerKurz,    &TeamItem::VerNummer, &TeamItem::VerOrt,
+    &TeamItem::VerPerson, &TeamItem::VerAdresse, &TeamItem::VerAdrPlz, &TeamItem::VerAdrOrt,
+    &TeamItem::VerAdrTel, &TeamItem::VerAdrFax,  &TeamItem::VerNation, &TeamItem::VerEMail,
+    &TeamItem::VerMeldung, &TeamItem::VerWGroup};
+int32_t TeamItem::*const TeamItem::kColumns[4] = {&TeamItem::tableIndex, &TeamItem::positionById,
+                                                  &TeamItem::positionByName,
+                                                  &TeamItem::positionByLsv};
+int32_t TeamItem::*const TeamItem::kId = &TeamItem::VerID;
+
+CacheText KariItem::*const KariItem::kTexts[3] = {&KariItem::KgrName, &KariItem::KgrVerein,
+                                                  &KariItem::roleCode};
 
 // --- sport classes --------------------------------------------------------------
 
@@ -163,78 +166,46 @@ int AthleteItem::SportClassNumberText(char stroke, char* text, int size) const
 
 // --- athletes --------------------------------------------------------------------
 
-void CDataAthlete::ResolveTexts() { ResolveItems(items_, kAthleteTexts); }
-
-int CDataAthlete::UnresolveTexts() { return UnresolveItems(items_, kAthleteTexts); }
-
 void CDataAthlete::Clear()
 {
-    items_.Clear();
-    last_.Forget();
+    CDataViewItems<AthleteItem>::Clear();
     cursor_ = -1;
-    ResetTexts();
-    SetResolved(false);
 }
 
 int32_t CDataAthlete::Load()
 {
-    Clear();
-    CacheTable table(TBL_WKPERSON, nullptr);
-    if (!table.IsOpen())
-        return 0;
-    const int32_t records = table.Count();
-    if (!items_.Resize(items_.Count() + static_cast<uint32_t>(records)))
-        return 0;
-    char text[64];
-    auto readText = [&](int field) {
-        table.Text(field, text, sizeof text);
-        return Text(text);
-    };
-    for (int32_t r = 1; r <= records; ++r) {
-        if (!table.Go(r))
-            continue;
-        const int32_t id = table.Number(PER_ID);
-        if (id < 1) {
-            table.ReportBadId(r, "PerId", id);
-            continue;
-        }
-        AthleteItem* a = items_.NextSlot();
-        if (a == nullptr)
-            break;
-        a->tableIndex = static_cast<int32_t>(items_.Count());
-        a->recordNumber = r;
-        a->PerId = id;
-        a->PerVwVer = table.Number(PER_CLUB);
-        a->PerName = readText(PER_LAST_NAME);
-        a->PerVorname = readText(PER_FIRST_NAME);
-        a->PerGes = readText(PER_GENDER);
-        a->PerJhg = table.Number(PER_BIRTH_YEAR);
-        a->PerZus1 = table.Number(F_PER_ZUS1);
-        a->PerZus2 = table.Number(F_PER_ZUS2);
-        a->PerZus3 = table.Number(F_PER_ZUS3);
-        a->PerStarts = table.Number(PER_STARTS);
-        a->PerRelay = table.Number(PER_RELAY);
-        a->PerNr = table.Number(PER_NUMBER);
-        table.Text(PER_NATION, text, sizeof text);
-        a->PerNation = Text(text[0] != '\0' ? text : "GER");
-        a->PerVal1 = table.Number(F_PER_VAL1);
-        a->PerVal2 = table.Number(F_PER_VAL2);
-        a->PerIdGroup = table.Number(F_PER_ID_GROUP);
-        a->PerWGroup = readText(PER_SCORING_GROUP);
-        a->PerSkS = readText(PER_CLASS);
-        a->PerSkSB = readText(PER_CLASS_BREAST);
-        a->PerSkSM = readText(PER_CLASS_MEDLEY);
-        a->PerSkExcept = readText(PER_CLASS_EXCEPTIONS);
-        a->PerResults = table.Number(F_PER_RESULTS);
-        a->PerIsYoung = table.Number(F_PER_IS_YOUNG);
-        a->PerIdDBS = table.Number(PER_DBS_ID);
-        a->PerIdIPC = table.Number(PER_IPC_ID);
-        a->PerVal3 = table.Number(F_PER_VAL3);
-        a->PerVal4 = table.Number(F_PER_VAL4);
-        items_.Add();
-    }
-    CompactTexts();
-    ResolveTexts();
+    cursor_ = -1;
+    LoadRows(TBL_WKPERSON, PER_ID, "PerId", [this](const CacheTable& table, AthleteItem& a) {
+        a.PerVwVer = table.Number(PER_CLUB);
+        a.PerName = ReadText(table, PER_LAST_NAME);
+        a.PerVorname = ReadText(table, PER_FIRST_NAME);
+        a.PerGes = ReadText(table, PER_GENDER);
+        a.PerJhg = table.Number(PER_BIRTH_YEAR);
+        a.PerZus1 = table.Number(F_PER_ZUS1);
+        a.PerZus2 = table.Number(F_PER_ZUS2);
+        a.PerZus3 = table.Number(F_PER_ZUS3);
+        a.PerStarts = table.Number(PER_STARTS);
+        a.PerRelay = table.Number(PER_RELAY);
+        a.PerNr = table.Number(PER_NUMBER);
+        char nation[16];
+        table.Text(PER_NATION, nation, sizeof nation);
+        a.PerNation = Text(nation[0] != '\0' ? nation : "GER");
+        a.PerVal1 = table.Number(F_PER_VAL1);
+        a.PerVal2 = table.Number(F_PER_VAL2);
+        a.PerIdGroup = table.Number(F_PER_ID_GROUP);
+        a.PerWGroup = ReadText(table, PER_SCORING_GROUP);
+        a.PerSkS = ReadText(table, PER_CLASS);
+        a.PerSkSB = ReadText(table, PER_CLASS_BREAST);
+        a.PerSkSM = ReadText(table, PER_CLASS_MEDLEY);
+        a.PerSkExcept = ReadText(table, PER_CLASS_EXCEPTIONS);
+        a.PerResults = table.Number(F_PER_RESULTS);
+        a.PerIsYoung = table.Number(F_PER_IS_YOUNG);
+        a.PerIdDBS = table.Number(PER_DBS_ID);
+        a.PerIdIPC = table.Number(PER_IPC_ID);
+        a.PerVal3 = table.Number(F_PER_VAL3);
+        a.PerVal4 = table.Number(F_PER_VAL4);
+        return true;
+    });
     cacheBuildView(items_, &AthleteItem::positionById,
                    [](const AthleteItem& a, const AthleteItem& b) { return a.PerId < b.PerId; });
     cacheBuildView(items_, &AthleteItem::positionByName, athleteNameLess);
@@ -254,12 +225,7 @@ AthleteItem* CDataAthlete::ItemByOrder(int32_t position, int view)
             ++cursor_;
         return items_.At(static_cast<uint32_t>(cursor_));
     }
-    return cacheItemByOrder(items_, position, view, kAthleteColumns);
-}
-
-AthleteItem* CDataAthlete::FindById(int32_t perId)
-{
-    return cacheFindById(items_, &AthleteItem::PerId, &AthleteItem::positionById, last_, perId);
+    return CDataViewItems<AthleteItem>::ItemByOrder(position, view);
 }
 
 int32_t CDataAthlete::LinkTeams()
@@ -283,60 +249,23 @@ CDataAthlete* cacheAthletes(bool create) { return cacheSingleton(g_athletes, cre
 
 // --- clubs -------------------------------------------------------------------------
 
-void CDataTeam::ResolveTexts() { ResolveItems(items_, kTeamTexts); }
-
-int CDataTeam::UnresolveTexts() { return UnresolveItems(items_, kTeamTexts); }
-
-void CDataTeam::Clear()
-{
-    items_.Clear();
-    last_.Forget();
-    ResetTexts();
-    SetResolved(false);
-}
-
 int32_t CDataTeam::Load()
 {
-    Clear();
-    CacheTable table(TBL_WKVEREIN, nullptr);
-    if (!table.IsOpen())
-        return 0;
-    const int32_t records = table.Count();
-    if (!items_.Resize(items_.Count() + static_cast<uint32_t>(records)))
-        return 0;
-    char text[128];
-    for (int32_t r = 1; r <= records; ++r) {
-        if (!table.Go(r))
-            continue;
-        const int32_t id = table.Number(VER_ID);
-        if (id < 1) {
-            table.ReportBadId(r, "VerID", id);
-            continue;
-        }
-        TeamItem* t = items_.NextSlot();
-        if (t == nullptr)
-            break;
-        t->tableIndex = static_cast<int32_t>(items_.Count());
-        t->recordNumber = r;
-        t->VerID = id;
-        int32_t* numbers14[] = {&t->VerLSV, &t->VerMGeld,  &t->VerZahlung,
-                                &t->VerPunkte, &t->VerType, &t->VerMeldungNumber};
+    LoadRows(TBL_WKVEREIN, VER_ID, "VerID", [this](const CacheTable& table, TeamItem& t) {
+        int32_t* numbers14[] = {&t.VerLSV,    &t.VerMGeld, &t.VerZahlung,
+                                &t.VerPunkte, &t.VerType,  &t.VerMeldungNumber};
         for (int i = 0; i < 6; ++i)
             *numbers14[i] = table.Number(14 + i);
-        int32_t* numbers21[] = {&t->VerVal1,     &t->VerVal2,     &t->VerVal3,    &t->VerMailEntry,
-                                &t->VerGebuehr,  &t->VerTeilnehmer, &t->VerEinzel, &t->VerStaffel,
-                                &t->VerBetreuer, &t->VerAllowed,  &t->VerMassage, &t->VerIDGroup,
-                                &t->VerKennzahl};
+        int32_t* numbers21[] = {&t.VerVal1,     &t.VerVal2,       &t.VerVal3,    &t.VerMailEntry,
+                                &t.VerGebuehr,  &t.VerTeilnehmer, &t.VerEinzel,  &t.VerStaffel,
+                                &t.VerBetreuer, &t.VerAllowed,    &t.VerMassage, &t.VerIDGroup,
+                                &t.VerKennzahl};
         for (int i = 0; i < 13; ++i)
             *numbers21[i] = table.Number(21 + i);
-        for (size_t i = 0; i < std::size(kTeamTexts); ++i) {
-            table.Text(kTeamTextFields[i], text, sizeof text);
-            t->*kTeamTexts[i] = Text(text);
-        }
-        items_.Add();
-    }
-    CompactTexts();
-    ResolveTexts();
+        for (size_t i = 0; i < std::size(TeamItem::kTexts); ++i)
+            t.*TeamItem::kTexts[i] = ReadText(table, kTeamTextFields[i]);
+        return true;
+    });
     cacheBuildView(items_, &TeamItem::positionById,
                    [](const TeamItem& a, const TeamItem& b) { return a.VerID < b.VerID; });
     cacheBuildView(items_, &TeamItem::positionByName, [](const TeamItem& a, const TeamItem& b) {
@@ -348,16 +277,6 @@ int32_t CDataTeam::Load()
         return compareNoCase(a.VerName, b.VerName) < 0;
     });
     return Count();
-}
-
-TeamItem* CDataTeam::ItemByOrder(int32_t position, int view)
-{
-    return cacheItemByOrder(items_, position, view, kTeamColumns);
-}
-
-TeamItem* CDataTeam::FindById(int32_t verId)
-{
-    return cacheFindById(items_, &TeamItem::VerID, &TeamItem::positionById, last_, verId);
 }
 
 int32_t CDataTeam::LsvCode(const TeamItem* item)
@@ -382,18 +301,12 @@ const char* CDataKari::RoleCode(int32_t kgrTyp)
     return kgrTyp >= 1 && kgrTyp <= 24 ? codes[kgrTyp - 1] : "";
 }
 
-void CDataKari::ResolveTexts() { ResolveItems(items_, kKariTexts); }
-
-int CDataKari::UnresolveTexts() { return UnresolveItems(items_, kKariTexts); }
-
 int32_t CDataKari::Load()
 {
     CacheTable table(TBL_WKKARI, nullptr);
-    if (!table.IsOpen())
+    if (!table.ReserveFor(items_))
         return 0;
     const int32_t records = table.Count();
-    if (!items_.Resize(items_.Count() + static_cast<uint32_t>(records)))
-        return 0;
     char text[64];
     for (int32_t r = 1; r <= records; ++r) {
         if (!table.Go(r))
@@ -410,11 +323,9 @@ int32_t CDataKari::Load()
         k->KgrName = Text(text);
         table.Text(F_KGR_VEREIN, text, sizeof text);
         k->KgrVerein = Text(text);
-        // The first character of the two-digit field as stored: a one-digit value reads as its
-        // leading blank.
-        char stored[16];
-        std::snprintf(stored, sizeof stored, "%2d", static_cast<int>(table.Number(F_KGR_GES)));
-        k->KgrGes[0] = stored[0];
+        // The field as stored, so a one-digit value reads as its leading blank.
+        table.RawText(F_KGR_GES, text, sizeof text);
+        k->KgrGes[0] = text[0];
         k->roleCode = Text(RoleCode(k->KgrTyp));
         items_.Add();
     }

@@ -48,30 +48,26 @@ struct AthleteItem {
     // SportClass as "%d" below 15, else "AB"; its length.
     int SportClassNumberText(char stroke, char* text, int size) const;
     int32_t SportClassForStroke(char stroke, int legKind) const;
+
+    static CacheText AthleteItem::*const kTexts[9];
+    static int32_t AthleteItem::*const kColumns[4];
+    static int32_t AthleteItem::*const kId;
 };
 
-class CDataAthlete : public CDataText {
+class CDataAthlete : public CDataViewItems<AthleteItem> {
   public:
-    CDataAthlete() : CDataText(1, 1) {}
-    void ResolveTexts() override;
-    int UnresolveTexts() override;
-
     // Reads wkperson: the number of athletes. Rows without a usable PerId are passed over and
     // reported; records marked deleted are not loaded.
     int32_t Load();
     void Clear();
-    int32_t Count() const { return static_cast<int32_t>(items_.Count()); }
     // Views -1 to 3; position -1 steps the cursor through table order (null past the end).
     AthleteItem* ItemByOrder(int32_t position, int view);
     void ResetCursor() { cursor_ = -1; }
-    AthleteItem* FindById(int32_t perId);
     // Links every athlete to its club in the club cache: the number of athletes whose club was
     // found; 0 without a club cache.
     int32_t LinkTeams();
 
   private:
-    ItemArray<AthleteItem> items_;
-    CacheLastHit last_;
     int32_t cursor_ = -1;
 };
 
@@ -91,26 +87,19 @@ struct TeamItem {
         VerStaffel, VerBetreuer, VerAllowed, VerMassage, VerIDGroup, VerKennzahl;
     CacheText VerName, VerKurz, VerNummer, VerOrt, VerPerson, VerAdresse, VerAdrPlz, VerAdrOrt,
         VerAdrTel, VerAdrFax, VerNation, VerEMail, VerMeldung, VerWGroup;
+
+    static CacheText TeamItem::*const kTexts[14];
+    static int32_t TeamItem::*const kColumns[4];
+    static int32_t TeamItem::*const kId;
 };
 
-class CDataTeam : public CDataText {
+// Views -1 to 3; FindById by VerID.
+class CDataTeam : public CDataViewItems<TeamItem> {
   public:
-    CDataTeam() : CDataText(1, 1) {}
-    void ResolveTexts() override;
-    int UnresolveTexts() override;
-
     // Reads wkverein: the number of clubs (rows without a usable VerID passed over and reported).
     int32_t Load();
-    void Clear();
-    int32_t Count() const { return static_cast<int32_t>(items_.Count()); }
-    TeamItem* ItemByOrder(int32_t position, int view); // views -1 to 3
-    TeamItem* FindById(int32_t verId);
     // The regional federation number of the exports: VerLSV - 1 for 2..19, 99 for 20, else 0.
     static int32_t LsvCode(const TeamItem* item);
-
-  private:
-    ItemArray<TeamItem> items_;
-    CacheLastHit last_;
 };
 
 struct KariItem {
@@ -121,22 +110,16 @@ struct KariItem {
     CacheText KgrName;
     CacheText KgrVerein;
     CacheText roleCode; // "SCH", "ZBV" ... by KgrTyp
+
+    static CacheText KariItem::*const kTexts[3];
 };
 
-class CDataKari : public CDataText {
+class CDataKari : public CDataItems<KariItem> {
   public:
-    CDataKari() : CDataText(1, 1) {}
-    void ResolveTexts() override;
-    int UnresolveTexts() override;
-
     // Reads wkkari in table order: the number of officials (names shorter than 2 characters
     // are skipped).
     int32_t Load();
-    int32_t Count() const { return static_cast<int32_t>(items_.Count()); }
     const KariItem* Item(int32_t n) const;
     // The role code of a role number; the empty text outside 1 to 24.
     static const char* RoleCode(int32_t kgrTyp);
-
-  private:
-    ItemArray<KariItem> items_;
 };

@@ -35,15 +35,9 @@ enum : int {
 
 constexpr int32_t kNoTime = 2147483647; // a missing entry time in the tables
 
-constexpr CacheText EntryItem::*kEntryTexts[] = {&EntryItem::scoringGroupText};
-
 } // namespace
 
-void CDataEntry::ResolveTexts() { ResolveItems(items_, kEntryTexts); }
-
-int CDataEntry::UnresolveTexts() { return UnresolveItems(items_, kEntryTexts); }
-
-void CDataEntry::Clear() { items_.Clear(); }
+CacheText EntryItem::*const EntryItem::kTexts[1] = {&EntryItem::scoringGroupText};
 
 int32_t CDataEntry::Load(const char* eventKey)
 {
@@ -66,9 +60,9 @@ int32_t CDataEntry::Load(const char* eventKey)
             table = std::make_unique<CacheTable>(TBL_WM, event->WkNr);
         if (!table->IsOpen())
             continue;
-        const int32_t records = table->Count();
-        if (!items_.Resize(items_.Count() + static_cast<uint32_t>(records)))
+        if (!table->ReserveFor(items_))
             break;
+        const int32_t records = table->Count();
         for (int32_t r = 1; r <= records; ++r) {
             if (!table->Go(r))
                 continue;

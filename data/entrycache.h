@@ -33,26 +33,20 @@ struct EntryItem {
     int32_t points;        // entry lists only
     int32_t scoringNumber; // entry lists only
     CacheText scoringGroupText;
+
+    static CacheText EntryItem::*const kTexts[1];
 };
 
-class CDataEntry : public CDataText {
+class CDataEntry : public CDataItems<EntryItem> {
   public:
-    CDataEntry() : CDataText(1, 1) {}
-    ~CDataEntry() override { Clear(); }
-    void ResolveTexts() override;
-    int UnresolveTexts() override;
 
     // Reads the heats table of every event (only the event of key when one is given), or its
     // entry list when it has no heats table: the number of starts. Events with neither are
     // passed over.
     int32_t Load(const char* eventKey);
-    void Clear();
-    int32_t Count() const { return static_cast<int32_t>(items_.Count()); }
+    void Clear() { ClearItems(); }
     EntryItem* At(int32_t n) { return n >= 0 ? items_.At(static_cast<uint32_t>(n)) : nullptr; }
     // The status text of an entry's information bits, long or short.
     static const char* StatusText(const EntryItem* item, bool longForm);
     static const char* StatusTextOf(int32_t info, bool longForm);
-
-  private:
-    ItemArray<EntryItem> items_;
 };
