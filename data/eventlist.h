@@ -9,12 +9,12 @@
 // The list lives in one movable block (base/movable.h), built on the first
 // evlLock and kept until evlRelease or evlUnlock(1):
 //
-// | offset                 | size              | meaning                                  |
-// |------------------------|-------------------|------------------------------------------|
-// | 0                      | 4                 | count: number of rows                    |
-// | 4                      | 4                 | textBytes: size of the text area         |
-// | 8                      | count x sizeof(EventRow) | the rows                          |
-// | 8 + rows               | textBytes         | NUL-terminated texts                     |
+// | offset   | size                     | meaning                          |
+// |----------|--------------------------|----------------------------------|
+// | 0        | 4                        | count: number of rows            |
+// | 4        | 4                        | textBytes: size of the text area |
+// | 8        | count x sizeof(EventRow) | the rows                         |
+// | 8 + rows | textBytes                | NUL-terminated texts             |
 //
 // A row names each of its texts by its byte offset from the start of the
 // block (evlText turns it into a pointer), so the block may move while it is
@@ -46,58 +46,58 @@ constexpr int kEvlRoundLinkSize = 7;    // WkLaufWk
 constexpr int kEvlTimingFileSize = 33;  // WkzATMfile
 
 struct EventRow {
-    int16_t recordNo;     // wkdef record the row was read from
-    int32_t wsvText;      // text offset: WkzWSV as stored
-    int32_t distanceText; // text offset: distance text
-    int32_t strokeText;   // text offset: stroke or discipline text
-    int32_t genderText;   // text offset: gender text, with the points suffix where it applies
-    int32_t roundText;    // text offset: round name; empty for round type 1
-    int32_t noteText;     // text offset: WkZusatz
-    int32_t codeText;     // text offset: gender and stroke letter, "E" + length or
-                          // "S" + legs + "x" + leg length
-    int16_t session;      // WkAbs
-    int16_t sessionFlags; // bit 0: first event of its session; bit 1: last
-    int16_t sessionYear;  // year of the session date; 0 without a date
-    int16_t legs;         // relay legs (WkAnzahl above 1), else 0; type 13: WkAnzahl;
-                          // 0 for the disciplines with a fixed distance text
-    int16_t length;       // WkLaenge (a relay's leg length)
-    int16_t splitCount;   // WkzNumZW
-    int16_t relayLegs;    // second copy of legs
-    int16_t workCount;    // work counter, 0 after building
-    int16_t eventNo;      // display event number
-    int16_t timingNo;     // WkzATMnr when above 0, else eventNo
-    int16_t lanes;        // lanes of the event
-    int32_t* laneList;    // parsed WkNumLanes {count, lanes...}; null when absent; owned
-    int16_t heatCount;    // WkNumHeats
-    int16_t enmMax;       // WkzENMmax
-    int16_t modeWB;       // WkModeWB, at least 1
-    int32_t feeCents;     // entry fee WkzMgeld in cents
-    int32_t startTime;    // WkzBeginn as a swim time of the day (1/10000 s)
+    int16_t recordNo;      // wkdef record the row was read from
+    int32_t wsvText;       // text offset: WkzWSV as stored
+    int32_t distanceText;  // text offset: distance text
+    int32_t strokeText;    // text offset: stroke or discipline text
+    int32_t genderText;    // text offset: gender text, with the points suffix where it applies
+    int32_t roundText;     // text offset: round name; empty for round type 1
+    int32_t noteText;      // text offset: WkZusatz
+    int32_t codeText;      // text offset: gender and stroke letter, "E" + length or
+                           // "S" + legs + "x" + leg length
+    int16_t session;       // WkAbs
+    int16_t sessionFlags;  // bit 0: first event of its session; bit 1: last
+    int16_t sessionYear;   // year of the session date; 0 without a date
+    int16_t legs;          // relay legs (WkAnzahl above 1), else 0; type 13: WkAnzahl;
+                           // 0 for the disciplines with a fixed distance text
+    int16_t length;        // WkLaenge (a relay's leg length)
+    int16_t splitCount;    // WkzNumZW
+    int16_t relayLegs;     // second copy of legs
+    int16_t workCount;     // work counter, 0 after building
+    int16_t eventNo;       // display event number
+    int16_t timingNo;      // WkzATMnr when above 0, else eventNo
+    int16_t lanes;         // lanes of the event
+    int32_t* laneList;     // parsed WkNumLanes {count, lanes...}; null when absent; owned
+    int16_t heatCount;     // WkNumHeats
+    int16_t enmMax;        // WkzENMmax
+    int16_t modeWB;        // WkModeWB, at least 1
+    int32_t feeCents;      // entry fee WkzMgeld in cents
+    int32_t startTime;     // WkzBeginn as a swim time of the day (1/10000 s)
     char key[kEvlKeySize]; // WkNr: the event key
     char genderLetter;
     char sessionDate[kEvlSessionDateSize]; // DD.MM.YYYY; empty without a date
-    int16_t nextRound;    // index of the row whose WkLaufWk names this event; -1 none
-    int16_t prevRound;    // index of the row named by WkLaufWk; -(n+1) combined ranking n;
-                          // -1 none
-    int16_t birthYearMin; // WkJhgMin
-    int16_t birthYearMax; // WkJhgMax
-    uint8_t genderCode;   // WkvwGes
-    uint8_t strokeCode;   // WkvwStr; 0 for the disciplines with a fixed stroke text
-    uint8_t roundType;    // WkLaufTyp
-    uint8_t roundNumbered; // 1 when WkLaufNum is 2
+    int16_t nextRound;      // index of the row whose WkLaufWk names this event; -1 none
+    int16_t prevRound;      // index of the row named by WkLaufWk; -(n+1) combined ranking n;
+                            // -1 none
+    int16_t birthYearMin;   // WkJhgMin
+    int16_t birthYearMax;   // WkJhgMax
+    uint8_t genderCode;     // WkvwGes
+    uint8_t strokeCode;     // WkvwStr; 0 for the disciplines with a fixed stroke text
+    uint8_t roundType;      // WkLaufTyp
+    uint8_t roundNumbered;  // 1 when WkLaufNum is 2
     uint8_t disciplineType; // WkModeZM, 1 when it is 0
-    uint8_t doLen;        // WkzDoLEN
-    uint8_t doLenAk;      // WkzDoLENAK
-    uint8_t rudolph;      // WkRudolph
-    uint8_t doEnm;        // WkzDoENM
-    uint8_t listMark;     // work byte of lists and printing
-    uint8_t selected;     // selection mark (evlSelect)
-    uint8_t engineMark1;  // work bytes of the competition engine
+    uint8_t doLen;          // WkzDoLEN
+    uint8_t doLenAk;        // WkzDoLENAK
+    uint8_t rudolph;        // WkRudolph
+    uint8_t doEnm;          // WkzDoENM
+    uint8_t listMark;       // work byte of lists and printing
+    uint8_t selected;       // selection mark (evlSelect)
+    uint8_t engineMark1;    // work bytes of the competition engine
     uint8_t engineMark2;
     uint8_t engineMark3;
-    uint8_t doubleLanes;  // 1 when WkDouble is 2 (two athletes per lane)
-    char strokeLetter;    // from WkzWSV, or 'X'
-    int32_t status[6];    // WkstatMel, WkstatRes, WkstatPro, WkstatWin, WkstatUrk, WkstatStk
+    uint8_t doubleLanes;    // 1 when WkDouble is 2 (two athletes per lane)
+    char strokeLetter;      // from WkzWSV, or 'X'
+    int32_t status[6];      // WkstatMel, WkstatRes, WkstatPro, WkstatWin, WkstatUrk, WkstatStk
     int32_t certificateDef; // WkUrkDef
 };
 
@@ -196,8 +196,14 @@ int evlCertificateLimits(int32_t index, int32_t* places, int32_t* open, int32_t*
 int32_t evlNumberOfKey(const char* key);
 // The first row whose eventNo is numTextToInt(text).
 int32_t evlNumberOfEventNo(const char* text);
-// The event of a discipline: its position, or with create set the wkdef
-// record of a new event appended for it; 0 when none.
+// The position of the first event of the discipline: legs below 1 count as
+// 1 (a single event), the letters are compared exactly with the defstr and
+// defges letters of the rows (rows without both are passed over). When none
+// matches and create is set, a new event is appended (dbAppendEvent, which
+// drops the list) with the key one above the highest number of any key and
+// the highest session of the rows compared: the result is then its wkdef
+// record number. 0 when none, or when the highest key number is 100000 or
+// more.
 int32_t evlFindByDiscipline(int32_t legs, int32_t length, char genderLetter, char strokeLetter,
                             int create);
 // The code text (kEvlCodeSize) and doLenAk of the key's row; with mode 1 a

@@ -32,6 +32,18 @@ template <class T> void put(T* out, T value)
         *out = value;
 }
 
+// Two integer fields of the row at a position (members of EventRow) into the
+// outputs; zeros outside the list. 1, or 0 outside.
+template <class A, class B>
+int twoFields(int32_t position, A EventRow::*first, B EventRow::*second, int32_t* a, int32_t* b)
+{
+    const EvlLocked list;
+    const EventRow* r = atPosition(list, position);
+    put(a, r ? static_cast<int32_t>(r->*first) : 0);
+    put(b, r ? static_cast<int32_t>(r->*second) : 0);
+    return r ? 1 : 0;
+}
+
 } // namespace
 
 // --- by position ----------------------------------------------------------------------------
@@ -51,11 +63,7 @@ int evlKeyOfNumber(int32_t position, char* key)
 
 int evlSplitCount(int32_t position, int32_t* splitCount, int32_t* relayLegs)
 {
-    const EvlLocked list;
-    const EventRow* r = atPosition(list, position);
-    put(splitCount, r ? int32_t{r->splitCount} : 0);
-    put(relayLegs, r ? int32_t{r->relayLegs} : 0);
-    return r ? 1 : 0;
+    return twoFields(position, &EventRow::splitCount, &EventRow::relayLegs, splitCount, relayLegs);
 }
 
 int evlLaneCount(int32_t position, int32_t* lanes, int32_t* doubleLanes)
@@ -79,20 +87,12 @@ int evlStrokeGender(int32_t position, char* strokeInitial, char* genderLetter)
 
 int evlDistance(int32_t position, int32_t* legs, int32_t* length)
 {
-    const EvlLocked list;
-    const EventRow* r = atPosition(list, position);
-    put(legs, r ? int32_t{r->legs} : 0);
-    put(length, r ? int32_t{r->length} : 0);
-    return r ? 1 : 0;
+    return twoFields(position, &EventRow::legs, &EventRow::length, legs, length);
 }
 
 int evlSessionOf(int32_t position, int32_t* session, int32_t* sessionYear)
 {
-    const EvlLocked list;
-    const EventRow* r = atPosition(list, position);
-    put(session, r ? int32_t{r->session} : 0);
-    put(sessionYear, r ? int32_t{r->sessionYear} : 0);
-    return r ? 1 : 0;
+    return twoFields(position, &EventRow::session, &EventRow::sessionYear, session, sessionYear);
 }
 
 int32_t evlMode(int32_t position)
@@ -270,7 +270,8 @@ int evlSelectedKeys(char* buffer, int capacity)
     return length;
 }
 
-// --- whole list -----------------------------------------------------------------------------------
+// --- whole list
+// -----------------------------------------------------------------------------------
 
 int evlAnyWithMode(int32_t value)
 {

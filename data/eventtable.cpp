@@ -10,7 +10,9 @@
 #include "data/eventlist_int.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/transfer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +52,10 @@ class WkdefRecord {
         dbReadText(slot_, -2, field, buffer, size);
         strTrim(buffer);
     }
-    void writeNumber(int field, int32_t value) const { dbWriteNumber(slot_, record_, field, value); }
+    void writeNumber(int field, int32_t value) const
+    {
+        dbWriteNumber(slot_, record_, field, value);
+    }
     void writeText(int field, const char* value) const
     {
         dbWriteText(slot_, record_, field, value);
@@ -96,7 +101,7 @@ void completeRecord(int slot, int32_t record, int strokes, int genders)
         dbReadNumber(slot, -2, field, &value);
         return value;
     };
-    static const int kAtLeastOne[] = {kWkAbs,    kWkLaufTyp, kWkLaufSetz, kWkLaufInv,
+    static const int kAtLeastOne[] = {kWkAbs,     kWkLaufTyp, kWkLaufSetz, kWkLaufInv,
                                       kWkLaufNum, kWkDouble,  kWkModeZM,   kWkModeWB};
     std::vector<int> raise;
     for (int field : kAtLeastOne)
@@ -357,38 +362,49 @@ int evlRepairEvents(int strict)
     return static_cast<int>(deleted.size());
 }
 
-// --- finding by discipline ------------------------------------------------------------------------
+// --- finding by discipline
+// ------------------------------------------------------------------------
 
 int32_t evlFindByDiscipline(int32_t legs, int32_t length, char genderLetter, char strokeLetter,
                             int create)
 {
-    (void)create; // appending the new event waits for dbAppendEvent
     if (legs < 1)
         legs = 1;
-    const int strokes = dbOpenTable(TBL_DEFSTR, DB_OPEN_ONLY, 0, nullptr);
-    const int genders = dbOpenTable(TBL_DEFGES, DB_OPEN_ONLY, 0, nullptr);
+    TableCopy* strokes = dbTableCopyLoad(TBL_DEFSTR, nullptr);
+    TableCopy* genders = dbTableCopyLoad(TBL_DEFGES, nullptr);
     int32_t found = 0;
-    if (strokes >= 0 && genders >= 0) {
+    int32_t highestKey = 0;
+    int32_t highestSession = 0;
+    {
         const EvlLocked list;
         for (int32_t i = 0; i < list.count() && found == 0; ++i) {
             const EventRow& r = *list.at(i);
-            const char g = letterOf(genders, r.genderCode);
-            const char s = letterOf(strokes, r.strokeCode);
-            if (g == ' ' || s == ' ')
+            // Every key counts, so that the new key is not one of a special discipline.
+            highestKey = std::max(highestKey, numTextToInt(r.key));
+            const char* g = dbTableCopyText(genders, r.genderCode, 1);
+            const char* s = dbTableCopyText(strokes, r.strokeCode, 1);
+            if (!g || !s || !g[0] || !s[0])
                 continue;
             if ((r.legs == legs || (r.legs == 0 && legs == 1)) && r.length == length &&
-                g == genderLetter && s == strokeLetter)
+                g[0] == genderLetter && s[0] == strokeLetter) {
                 found = i + 1;
+            } else {
+                highestSession = std::max(highestSession, int32_t{r.session});
+            }
         }
     }
-    if (genders >= 0)
-        dbCloseTable(genders);
-    if (strokes >= 0)
-        dbCloseTable(strokes);
-    return found;
+    dbTableCopyFree(genders);
+    dbTableCopyFree(strokes);
+    if (found != 0 || !create || highestKey >= 100000)
+        return found;
+    char key[16];
+    std::snprintf(key, sizeof key, "%ld", static_cast<long>(highestKey + 1));
+    const char stroke[2] = {strokeLetter, 0};
+    return dbAppendEvent(key, highestSession, legs, length, stroke, genderLetter);
 }
 
-// --- lane lists -------------------------------------------------------------------------------------
+// --- lane lists
+// -------------------------------------------------------------------------------------
 
 int32_t* evlParseNumberList(const char* text)
 {

@@ -127,13 +127,20 @@ struct KindTable {
 };
 
 const KindTable kKinds[] = {
-    {201, TBL_DEFGES, nullptr, false},      {202, TBL_DEFGES, nullptr, false},
-    {204, TBL_DEFSTR, nullptr, false},      {210, TBL_WKABS, nullptr, false},
-    {230, TBL_WKAK, nullptr, false},        {231, TBL_WKAK, nullptr, true},
-    {232, TBL_WKAK, nullptr, true},         {301, TBL_WKVEREIN, "IdxVerName", true},
-    {302, TBL_WKVEREIN, "IdxVerNurName", true}, {303, TBL_WKVGROUP, nullptr, false},
-    {310, TBL_WKPERSON, nullptr, true},     {312, TBL_WKPERSON, nullptr, true},
-    {313, TBL_WKPERSON, "IdxPerName", true}, {330, TBL_URKSEL, nullptr, true},
+    {201, TBL_DEFGES, nullptr, false},
+    {202, TBL_DEFGES, nullptr, false},
+    {204, TBL_DEFSTR, nullptr, false},
+    {210, TBL_WKABS, nullptr, false},
+    {230, TBL_WKAK, nullptr, false},
+    {231, TBL_WKAK, nullptr, true},
+    {232, TBL_WKAK, nullptr, true},
+    {301, TBL_WKVEREIN, "IdxVerName", true},
+    {302, TBL_WKVEREIN, "IdxVerNurName", true},
+    {303, TBL_WKVGROUP, nullptr, false},
+    {310, TBL_WKPERSON, nullptr, true},
+    {312, TBL_WKPERSON, nullptr, true},
+    {313, TBL_WKPERSON, "IdxPerName", true},
+    {330, TBL_URKSEL, nullptr, true},
     {402, TBL_WKWGRP, nullptr, false},
 };
 

@@ -4,25 +4,31 @@
 // vocabularies of db/meetlists.h; one dispatcher pair builds and frees a
 // list of any kind.
 //
-// | kind       | table    | order            | row text                                     | value |
-// |------------|----------|------------------|----------------------------------------------|-------|
-// | 201        | defges   | record           | DfGesText                                    | none  |
-// | 202        | defges   | record           | DfGesTyp                                     | none  |
-// | 204        | defstr   | record           | DfStrText                                    | none  |
-// | 210        | wkabs    | record           | AbsNr TAB AbsDatum TAB AbsBeginn             | none  |
-// | 220 to 225 | events   | the event cache  | CDataEvent::ChoiceList                       | there |
-// | 230        | wkak     | record           | AkText TAB AkJhgStart TAB AkJhgEnde          | none  |
-// | 231        | wkak     | record           | AkText[ " (" AkWGroup ")"]                   | AkId  |
-// | 232        | wkak     | record           | AkJhgStart TAB AkJhgEnde                     | AkId  |
-// | 301        | wkverein | IdxVerName       | VerName[TAB VerNummer][TAB " (Frauen)"/" (Männer)"] | VerID |
-// | 302        | wkverein | IdxVerNurName    | as 301                                       | VerID |
-// | 303        | wkvgroup | record           | VGroupName                                   | none  |
-// | 310        | wkperson | record           | PerName ", " PerVorname " (" PerGes "," PerJhg ")" | PerId |
-// | 312        | wkperson | record           | PerVorname " " PerName                       | PerId |
-// | 313        | wkperson | IdxPerName       | as 310 with TAB before "("                   | PerId |
-// | 330        | urksel   | record           | UrkName                                      | UrkId |
-// | 402        | wkwgrp   | record           | WGrpShort TAB WGrpName                       | none  |
-// | 401        | w<key>w + wkak | scorings   | "Gesamter Wettkampf", then AkText            | 9999, then AkId |
+// clang-format off
+// | kind    | table          | order         | row text                                | value |
+// |---------|----------------|---------------|-----------------------------------------|-------|
+// | 201     | defges         | record        | DfGesText                               | none  |
+// | 202     | defges         | record        | DfGesTyp                                | none  |
+// | 204     | defstr         | record        | DfStrText                               | none  |
+// | 210     | wkabs          | record        | AbsNr TAB AbsDatum TAB AbsBeginn        | none  |
+// | 220-225 | events         | event cache   | CDataEvent::ChoiceList                  | there |
+// | 230     | wkak           | record        | AkText TAB AkJhgStart TAB AkJhgEnde     | none  |
+// | 231     | wkak           | record        | AkText [" (" AkWGroup ")"]              | AkId  |
+// | 232     | wkak           | record        | AkJhgStart TAB AkJhgEnde                | AkId  |
+// | 301     | wkverein       | IdxVerName    | VerName [TAB VerNummer] [TAB club kind] | VerID |
+// | 302     | wkverein       | IdxVerNurName | as 301                                  | VerID |
+// | 303     | wkvgroup       | record        | VGroupName                              | none  |
+// | 310     | wkperson       | record        | PerName ", " PerVorname " (" person ")" | PerId |
+// | 312     | wkperson       | record        | PerVorname " " PerName                  | PerId |
+// | 313     | wkperson       | IdxPerName    | as 310 with TAB before "("              | PerId |
+// | 330     | urksel         | record        | UrkName                                 | UrkId |
+// | 402     | wkwgrp         | record        | WGrpShort TAB WGrpName                  | none  |
+// | 401     | w<key>w + wkak | scorings      | "Gesamter Wettkampf", then AkText       | 9999, then AkId |
+// clang-format on
+//
+// The club kind is " (Frauen)" for VerType 1 and " (Männer)" for 2; the
+// person bracket holds PerGes and "," (when the gender is set) and PerJhg;
+// ", " follows PerName only when it is set.
 //
 // Any other kind from 200 up gives no list. With a key field of 1 or more
 // only the records whose integer field of that number equals the key value

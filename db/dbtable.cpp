@@ -27,6 +27,21 @@ const TableCatalogueEntry TableCatalogue[kTableCatalogueSize] = {
     {TBL_WO, "w_?????o"},       {TBL_WKALLMED, "wkallmed"},
 };
 
+std::vector<std::string> dbCatalogueFiles(const char* pattern)
+{
+    std::vector<std::string> names;
+    const std::string wildcard = std::string(dbDataFolder()) + pattern + ".dbf";
+    FileFindRecord found;
+    for (int more = fileEnumerate(kEnumFirst, wildcard.c_str(), &found); more;
+         more = fileEnumerate(kEnumNext, nullptr, &found)) {
+        const size_t length = std::strlen(found.name);
+        if (length > 4)
+            names.emplace_back(found.name, length - 4);
+    }
+    fileEnumerate(kEnumStop, nullptr, nullptr);
+    return names;
+}
+
 namespace {
 
 // Shows the engine's faults in the kit's own box.

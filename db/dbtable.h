@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct DbIndex;
 struct DbRelation;
@@ -123,6 +124,10 @@ struct TableCatalogueEntry {
 };
 constexpr int kTableCatalogueSize = 35;
 extern const TableCatalogueEntry TableCatalogue[kTableCatalogueSize];
+// The data files of the meet folder that a catalogue pattern matches (the
+// pattern followed by ".dbf", without regard to case), sorted by name: their
+// names as found, without folder and extension.
+std::vector<std::string> dbCatalogueFiles(const char* pattern);
 
 // Starts the table layer: frees all slots, sets the meet folder and creates
 // the engine context over the real files, with automatic opening of

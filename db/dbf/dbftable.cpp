@@ -537,6 +537,95 @@ int dbfClose(DbfTable* table)
     return r;
 }
 
+namespace {
+
+// Whether a file of the set's base is open in the context: DBF_OK, or
+// DBF_ERR_INUSE reported.
+int checkClosed(DbfContext* ctx, const std::string& dataPath, const char* detail)
+{
+    if (dbfFindSet(ctx, dbfSetKey(dataPath)) == nullptr)
+        return DBF_OK;
+    return dbfFail(ctx, DBF_ERR_INUSE, dataPath, 0, detail);
+}
+
+// Removes a file when it exists: true unless it stayed.
+bool removeIfThere(DbfVfs& vfs, const std::string& path)
+{
+    return !vfs.exists(path.c_str()) || vfs.remove(path.c_str());
+}
+
+} // namespace
+
+int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
+{
+    if (path == nullptr || *path == 0 || newPath == nullptr || *newPath == 0)
+        return dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Tabelle ohne Namen");
+    std::string data, memo, base, newData, newMemo, newBase;
+    dbfSplitPath(path, &data, &memo, &base);
+    dbfSplitPath(newPath, &newData, &newMemo, &newBase);
+    if (dbfSetKey(data) == dbfSetKey(newData))
+        return dbfFail(ctx, DBF_ERR_ARGUMENT, data, 0, "Tabelle soll sich selbst ersetzen");
+    int r = checkClosed(ctx, data, "Tabelle ist geöffnet und kann nicht ersetzt werden");
+    if (r == DBF_OK)
+        r = checkClosed(ctx, newData, "neue Tabelle ist noch geöffnet");
+    if (r < 0)
+        return r;
+    DbfVfs& vfs = *ctx->vfs;
+    if (!vfs.exists(newData.c_str()))
+        return dbfFail(ctx, DBF_ERR_MISSING, newData, 0, "Datei nicht gefunden");
+    // A rewrite of the old table that was committed is finished first; a
+    // stopped one's memo file must not land on the new table.
+    if ((r = recoverRewrite(ctx, base, data, memo)) < 0)
+        return r;
+    if (!removeIfThere(vfs, tmpMemoName(base)))
+        return dbfFail(ctx, DBF_ERR_WRITE, tmpMemoName(base), 0,
+                       "alte Zwischendatei kann nicht gelöscht werden");
+    const bool withMemo = vfs.exists(newMemo.c_str());
+    if (withMemo && !vfs.rename(newMemo.c_str(), tmpMemoName(base).c_str()))
+        return dbfFail(ctx, DBF_ERR_WRITE, newMemo, 0,
+                       "neue Memodatei kann nicht übernommen werden");
+    if (!vfs.rename(newData.c_str(), readyName(base).c_str())) {
+        if (withMemo)
+            vfs.rename(tmpMemoName(base).c_str(), newMemo.c_str());
+        return dbfFail(ctx, DBF_ERR_WRITE, newData, 0, "neue Datei kann nicht übernommen werden");
+    }
+    // From here on the new table counts as written. The old files go under
+    // whatever spelling they have, so that the new ones take path's.
+    removeIfThere(vfs, data);
+    removeIfThere(vfs, memo);
+    removeIfThere(vfs, base + ".mdx");
+    removeIfThere(vfs, newBase + ".mdx");
+    return applyReady(ctx, base, data, memo);
+}
+
+int dbfDeleteTable(DbfContext* ctx, const char* path)
+{
+    if (path == nullptr || *path == 0)
+        return dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Tabelle ohne Namen");
+    std::string data, memo, base;
+    dbfSplitPath(path, &data, &memo, &base);
+    if (const int r = checkClosed(ctx, data, "Tabelle ist geöffnet und kann nicht gelöscht werden");
+        r < 0)
+        return r;
+    DbfVfs& vfs = *ctx->vfs;
+    // The committed new file of a stopped rewrite first, so that no open
+    // can bring the table back.
+    for (const std::string& name :
+         {readyName(base), data, memo, tmpMemoName(base), tmpDataName(base), base + ".mdx"})
+        if (!removeIfThere(vfs, name))
+            return dbfFail(ctx, DBF_ERR_WRITE, name, 0, "Datei kann nicht gelöscht werden");
+    return DBF_OK;
+}
+
+int dbfRemoveFile(DbfContext* ctx, const char* path)
+{
+    if (path == nullptr || *path == 0)
+        return dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Datei ohne Namen");
+    if (!removeIfThere(*ctx->vfs, path))
+        return dbfFail(ctx, DBF_ERR_WRITE, path, 0, "Datei kann nicht gelöscht werden");
+    return DBF_OK;
+}
+
 int dbfPack(DbfTable* table)
 {
     int r = dbfCheckUsable(table);

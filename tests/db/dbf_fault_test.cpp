@@ -1,8 +1,9 @@
 // DBF engine fault loop: for N = 1, 2, 3, ... the N-th file operation of an
-// append, an assignment, a memo write, a pack and a create that replaces a
-// table fails, once or from then on. Each time the failure is reported and
-// the table reads afterwards exactly as before the operation or as after it,
-// and reading it finds no damage.
+// append, an assignment, a memo write, a pack, a create that replaces a
+// table and the replacement of a table by another one fails, once or from
+// then on. Each time the failure is reported and the table reads afterwards
+// exactly as before the operation or as after it, and reading it finds no
+// damage.
 #include "db/dbf/dbf.h"
 #include "db/dbf/dbffaultvfs.h"
 #include "tests/db/dbf_test_util.h"
@@ -90,6 +91,20 @@ const struct {
          const auto defs = fieldsOf({{"Other", 'C', 3, 0}, {"Text", 'M', 10, 0}});
          DbfTable* t = dbfCreate(ctx, kPath, defs);
          return t != nullptr && ok(dbfClose(t));
+     }},
+    {"replace by another table",
+     [](DbfContext* ctx) {
+         const char* const other = "D:\\meet\\_cnv_0001";
+         const auto defs = fieldsOf({{"Nr", 'N', 6, 0}, {"Text", 'M', 10, 0}});
+         DbfTable* t = dbfCreate(ctx, other, defs);
+         if (t == nullptr)
+             return false;
+         bool good = true;
+         for (int i = 1; i <= 2; ++i)
+             good = good && ok(dbfAppendBlank(t)) && ok(dbfAssignLong(dbfFieldJ(t, 1), 10 * i)) &&
+                    ok(dbfMemoAssign(dbfFieldJ(t, 2), "Neu " + std::to_string(i)));
+         good = ok(dbfClose(t)) && good;
+         return good && ok(dbfReplaceTable(ctx, kPath, other));
      }},
 };
 

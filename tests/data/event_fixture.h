@@ -1,0 +1,207 @@
+// A small meet for the event-list and selection-list tests: defstr and
+// defges with the usual strokes and genders, sessions in wkabs, and wkdef
+// rows described by EventSpec, written through the table layer into a fresh
+// meet folder. The shared gender and stroke lists of AppState are built as
+// the shell builds them when it opens a meet.
+#pragma once
+
+#include "base/appstate.h"
+#include "data/eventlist.h"
+#include "data/eventlist_int.h"
+#include "data/selectlists.h"
+#include "db/meetsettings.h"
+#include "tests/db/meet_test_util.h"
+
+#include <string>
+#include <vector>
+
+// One wkdef row; fields not named stay 0 or empty.
+struct EventSpec {
+    std::string key;
+    int32_t session = 1;
+    int32_t legs = 0; // WkAnzahl
+    int32_t length = 100;
+    int32_t stroke = 1;      // WkvwStr: 1 F, 2 R, 3 B, 4 S, 5 L
+    int32_t gender = 1;      // WkvwGes: 1 W, 2 M, 3 X
+    int32_t type = 1;        // WkModeZM
+    std::string wsv;         // WkzWSV
+    int32_t explicitNo = 0;  // WkzWSVnr
+    std::string roundLink;   // WkLaufWk
+    std::string lanes;       // WkNumLanes
+    int32_t doubleLanes = 0; // WkDouble
+};
+
+// Field numbers of wkdef used by the fixture and the checks.
+enum : int {
+    kFxAbs = 1,
+    kFxNr = 2,
+    kFxAnzahl = 3,
+    kFxLaenge = 4,
+    kFxStr = 5,
+    kFxGes = 6,
+    kFxLaufWk = 10,
+    kFxNumZW = 15,
+    kFxBeginn = 16,
+    kFxWSVnr = 20,
+    kFxWSV = 21,
+    kFxMgeld = 22,
+    kFxZusatz = 23,
+    kFxJhgMin = 42,
+    kFxJhgMax = 43,
+    kFxNumLanes = 46,
+    kFxIdx = 48,
+    kFxModeZM = 51,
+    kFxDouble = 53,
+};
+
+class EventMeet : public MeetTest {
+  protected:
+    void SetUp() override
+    {
+        MeetTest::SetUp();
+        evlSetDataFolder(folder.path().c_str());
+        evlRelease();
+        setMeet(0, 8, 25);
+        vocabulary(TBL_DEFSTR, {{"F", "Freistil"},
+                                {"R", "Rücken"},
+                                {"B", "Brust"},
+                                {"S", "Schmetterling"},
+                                {"L", "Lagen"}});
+        vocabulary(TBL_DEFGES, {{"W", "weiblich"}, {"M", "männlich"}, {"X", "mixed"}});
+        sessions({"14.03.2026", "15.03.2026", ""});
+        sharedLists();
+    }
+    void TearDown() override
+    {
+        evlRelease();
+        freeSharedLists();
+        appState.relayMemberChoice = 0;
+        setMeet(0, 8, 25);
+        evlSetDataFolder(nullptr);
+        MeetTest::TearDown();
+    }
+
+    static void setMeet(int32_t type, int32_t lanes, int32_t pool, int32_t timing = 0)
+    {
+        appState.competitionType = type;
+        appState.lanes = lanes;
+        appState.courseLength = pool;
+        appState.timingKind = timing;
+        evlApplyMeetSettings(appState);
+    }
+
+    // The shared lists of kinds 201 and 204, built again.
+    static void sharedLists()
+    {
+        freeSharedLists();
+        appState.genderList = lstChoiceListByKind(201, 0, 0, 0);
+        appState.strokeList = lstChoiceListByKind(204, 0, 0, 0);
+    }
+    static void freeSharedLists()
+    {
+        lstFreeChoiceListByKind(201, appState.genderList);
+        lstFreeChoiceListByKind(204, appState.strokeList);
+        appState.genderList = appState.strokeList = nullptr;
+    }
+
+    // A letter-and-text table (defstr, defges) with these rows.
+    static void vocabulary(int code, const std::vector<std::pair<std::string, std::string>>& rows)
+    {
+        const int s = dbOpenTable(code, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(s, 0);
+        int32_t n = 0;
+        for (const auto& [letter, text] : rows) {
+            ++n;
+            dbWriteText(s, n, 1, letter.c_str());
+            dbWriteText(s, n, 2, text.c_str());
+        }
+        dbCloseTable(s);
+    }
+
+    // wkabs with one session per date (an empty text: no date).
+    static void sessions(const std::vector<std::string>& dates)
+    {
+        const int s = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(s, 0);
+        int32_t n = 0;
+        for (const std::string& date : dates) {
+            ++n;
+            dbWriteNumber(s, n, 1, n);
+            dbWriteText(s, n, 2, date.c_str());
+            dbWriteText(s, n, 6, "09:00");
+        }
+        dbCloseTable(s);
+    }
+
+    // Appends the events to wkdef (created when missing); the record number
+    // of the first.
+    static int32_t events(const std::vector<EventSpec>& specs)
+    {
+        const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
+        EXPECT_GE(s, 0);
+        const int32_t first = dbRecordCount(s) + 1;
+        int32_t n = first - 1;
+        for (const EventSpec& e : specs) {
+            ++n;
+            dbWriteText(s, n, kFxNr, e.key.c_str());
+            dbWriteNumber(s, n, kFxAbs, e.session);
+            dbWriteNumber(s, n, kFxAnzahl, e.legs);
+            dbWriteNumber(s, n, kFxLaenge, e.length);
+            dbWriteNumber(s, n, kFxStr, e.stroke);
+            dbWriteNumber(s, n, kFxGes, e.gender);
+            dbWriteNumber(s, n, kFxModeZM, e.type);
+            dbWriteText(s, n, kFxWSV, e.wsv.c_str());
+            dbWriteNumber(s, n, kFxWSVnr, e.explicitNo);
+            dbWriteText(s, n, kFxLaufWk, e.roundLink.c_str());
+            dbWriteText(s, n, kFxNumLanes, e.lanes.c_str());
+            dbWriteNumber(s, n, kFxDouble, e.doubleLanes);
+        }
+        dbCloseTable(s);
+        evlRelease();
+        return first;
+    }
+
+    // Writes one field of a wkdef record.
+    static void setField(int32_t record, int field, const std::string& text, int32_t number = 0)
+    {
+        const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(s, 0);
+        if (text.empty())
+            dbWriteNumber(s, record, field, number);
+        else
+            dbWriteText(s, record, field, text.c_str());
+        dbCloseTable(s);
+        evlRelease();
+    }
+
+    static std::string wkdefText(int32_t record, int field)
+    {
+        const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+        std::string t = text(s, record, field);
+        dbCloseTable(s);
+        return t;
+    }
+    static int32_t wkdefNumber(int32_t record, int field)
+    {
+        const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+        const int32_t v = dbGetNumber(s, record, field);
+        dbCloseTable(s);
+        return v;
+    }
+    static int32_t wkdefCount()
+    {
+        const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+        const int32_t n = s >= 0 ? dbRecordCount(s) : -1;
+        if (s >= 0)
+            dbCloseTable(s);
+        return n;
+    }
+};
+
+// The list locked for a test's checks, with its rows by index and its texts
+// as strings.
+class Locked : public EvlLocked {
+  public:
+    const EventRow& operator[](int32_t i) const { return *at(i); }
+    std::string str(int32_t offset) const { return text(offset); }
+};
