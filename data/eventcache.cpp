@@ -89,40 +89,6 @@ template <size_t N> void readChars(const CacheTable& table, int field, char (&bu
     table.RawText(field, buffer, static_cast<int>(N));
 }
 
-// The fixed texts of the special disciplines: stroke text and distance text
-// (null: computed from the length).
-struct Discipline {
-    int type;
-    const char* stroke;
-    const char* distance;
-};
-constexpr Discipline kDisciplines[] = {
-    {2, "Delphinbeinbewegung", "15 m"},
-    {3, "Gleittest", "7,5 m"},
-    {4, "Gleittest", "5 m"},
-    {5, "Kraulbeinbewegung", "50 m"},
-    {11, "Hop", "3er"},
-    {12, "Kopfweitsprung", " "},
-    {13, "JTFO Dauerschwimmen (Bahnen)", "Dauer"},
-    {14, "Startsprung mit Gleitphase", " "},
-    {15, "Beinarbeit", nullptr},
-    {16, "Wende mit 5m Gleitphase", " "},
-};
-
-const Discipline* disciplineOf(int type)
-{
-    for (const Discipline& d : kDisciplines)
-        if (d.type == type)
-            return &d;
-    return nullptr;
-}
-
-// The disciplines whose gender text carries the points suffix.
-bool hasPointsSuffix(int type)
-{
-    return type == 2 || type == 3 || type == 4 || type == 5 || type == 11 || type == 12;
-}
-
 // Column 0 (or column) of a row of a locked list into buffer; empty for a
 // row outside the list or a null list.
 void rowText(const RowList* list, int32_t row, int column, char* buffer, int size)
@@ -342,7 +308,7 @@ void CDataEvent::FormatTexts()
             rowText(letters.get(), genderRow, 0, text, sizeof text);
             e.genderLetter = text[0];
             rowText(genders.get(), genderRow, 0, text, sizeof text);
-            if (youthTable == 1 && hasPointsSuffix(e.WkModeZM))
+            if (youthTable == 1 && evlFixedDiscipline(e.WkModeZM) != nullptr && evlFixedDiscipline(e.WkModeZM)->pointsSuffix)
                 strAppend(text, " (Punkte=W\xFCrttemberg)");
             e.genderText = Text(text);
 
@@ -350,7 +316,7 @@ void CDataEvent::FormatTexts()
             const bool strokeFromCode = e.WkModeZM == 1 || e.WkModeZM == 15 || e.WkModeZM == 17;
             e.strokeLetter = wsv > 2 && strokeFromCode ? e.WkzWSV[wsv - 3] : 'X';
 
-            const Discipline* d = disciplineOf(e.WkModeZM);
+            const FixedDiscipline* d = evlFixedDiscipline(e.WkModeZM);
             if (d != nullptr) {
                 e.strokeText = Text(d->stroke);
             } else {

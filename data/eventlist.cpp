@@ -55,36 +55,6 @@ struct Draft {
     std::string roundLink; // WkLaufWk
 };
 
-// What a discipline type shows in place of the computed distance and the
-// stroke list.
-struct FixedDiscipline {
-    int type;
-    const char* distance; // null: computed
-    const char* stroke;
-    bool pointsSuffix;
-};
-
-const FixedDiscipline kFixed[] = {
-    {2, "15 m", "Delphinbeinbewegung", true},
-    {3, "7,5 m", "Gleittest", true},
-    {4, "5 m", "Gleittest", true},
-    {5, "50 m", "Kraulbeinbewegung", true},
-    {11, "3er", "Hop", true},
-    {12, " ", "Kopfweitsprung", true},
-    {13, "Dauer", "JTFO Dauerschwimmen (Bahnen)", false},
-    {14, " ", "Startsprung mit Gleitphase", false},
-    {15, nullptr, "Beinarbeit", false},
-    {16, " ", "Wende mit 5m Gleitphase", false},
-};
-
-const FixedDiscipline* fixedDiscipline(int type)
-{
-    for (const FixedDiscipline& f : kFixed)
-        if (f.type == type)
-            return &f;
-    return nullptr;
-}
-
 // Discipline types whose stroke letter is taken from WkzWSV.
 bool strokeLetterFromWsv(int type)
 {
@@ -224,7 +194,7 @@ bool RecordReader::read(int32_t record, Draft& d) const
     r.birthYearMax = static_cast<int16_t>(num(kWkJhgMax));
     r.feeCents = feeCents(text(kWkzMgeld));
 
-    const FixedDiscipline* fixed = fixedDiscipline(type);
+    const FixedDiscipline* fixed = evlFixedDiscipline(type);
     const int32_t count = num(kWkAnzahl);
     int32_t legs = 0;
     if (fixed && fixed->distance) {
@@ -547,4 +517,24 @@ void evlRelease()
     cacheEvents(false);
     cacheSessions(false);
     freeList();
+}
+
+const FixedDiscipline* evlFixedDiscipline(int type)
+{
+    static const FixedDiscipline fixed[] = {
+        {2, "15 m", "Delphinbeinbewegung", true},
+        {3, "7,5 m", "Gleittest", true},
+        {4, "5 m", "Gleittest", true},
+        {5, "50 m", "Kraulbeinbewegung", true},
+        {11, "3er", "Hop", true},
+        {12, " ", "Kopfweitsprung", true},
+        {13, "Dauer", "JTFO Dauerschwimmen (Bahnen)", false},
+        {14, " ", "Startsprung mit Gleitphase", false},
+        {15, nullptr, "Beinarbeit", false},
+        {16, " ", "Wende mit 5m Gleitphase", false},
+    };
+    for (const FixedDiscipline& f : fixed)
+        if (f.type == type)
+            return &f;
+    return nullptr;
 }

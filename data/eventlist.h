@@ -135,6 +135,17 @@ int evlApplyMeetSettings(const AppState& state);
 // but a single 1500 m stays "1500 m". Legs below 2 mean a single event.
 std::string evlDistanceText(int32_t legs, int32_t length, int32_t meetType);
 
+// What a special discipline type shows in place of the computed distance and the stroke list,
+// and whether its gender text carries the points suffix.
+struct FixedDiscipline {
+    int type;
+    const char* distance; // null: computed
+    const char* stroke;
+    bool pointsSuffix;
+};
+// The fixed texts of a discipline type; null for the types with computed texts.
+const FixedDiscipline* evlFixedDiscipline(int type);
+
 // --- lock and lifetime ----------------------------------------------------------------
 // Builds the list when none exists, then locks it: 1 with the block, its
 // first row and the row count (each output may be null). 0 with null
