@@ -781,6 +781,18 @@ const TableLayout kLayouts[] = {
 
 } // namespace
 
+bool dbFieldNameEquals(const char* stored, const char* name)
+{
+    for (int i = 0; i < 10; ++i) {
+        const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+        if (up(stored[i]) != up(name[i]))
+            return false;
+        if (stored[i] == 0)
+            return true;
+    }
+    return true;
+}
+
 const TableLayout* dbTableLayout(int code)
 {
     for (const TableLayout& layout : kLayouts)

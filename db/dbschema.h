@@ -38,6 +38,10 @@ struct TableLayout {
     DbTagRule tagRule;
 };
 
+// Whether a field name as stored equals name: without regard to case, on
+// the first 10 characters (the stored length).
+bool dbFieldNameEquals(const char* stored, const char* name);
+
 // The layout of a code; null for a code without one.
 const TableLayout* dbTableLayout(int code);
 // The 39 layouts in code order.

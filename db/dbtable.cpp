@@ -249,6 +249,11 @@ DbfContext* dbEngine()
     return layer().ctx;
 }
 
+void dbReportError(const char* text)
+{
+    g_errorBox.dbfReport(DbfError{DBF_ERR_WRITE, "", 0, text ? text : ""});
+}
+
 void dbSetFileSystem(DbfVfs* vfs)
 {
     layer().vfs = vfs;

@@ -126,7 +126,8 @@ constexpr int kTableCatalogueSize = 35;
 extern const TableCatalogueEntry TableCatalogue[kTableCatalogueSize];
 // The data files of the meet folder that a catalogue pattern matches (the
 // pattern followed by ".dbf", without regard to case), sorted by name: their
-// names as found, without folder and extension.
+// names as found, without folder and extension. A running fileEnumerate
+// (base/files.h) is dropped.
 std::vector<std::string> dbCatalogueFiles(const char* pattern);
 
 // Starts the table layer: frees all slots, sets the meet folder and creates
@@ -141,6 +142,8 @@ int dbInit(int ignored, ModuleHandle module, const char* meetFolder);
 int dbShutdown(int ignored);
 // The engine context between dbInit and dbShutdown (null outside).
 DbfContext* dbEngine();
+// Shows a fault of the table layer in the engine's box ("CODEBASE FEHLER").
+void dbReportError(const char* text);
 // The file system under the context of the next dbInit: null (the default)
 // for the real files through base/hostpath.h; tests give an in-memory or a
 // fault-injecting one (db/dbf/dbfmemvfs.h, dbffaultvfs.h).

@@ -7,6 +7,7 @@
 #include "base/movable.h"
 #include "base/text.h"
 #include "db/dbfield.h"
+#include "db/dbschema.h"
 #include "db/dbtable.h"
 
 #include <algorithm>
@@ -147,19 +148,6 @@ std::string markFile()
     return std::string(dbDataFolder()) + "prt_set.ini";
 }
 
-bool sameFieldName(const char* stored, const char* name)
-{
-    for (int i = 0; i < 10; ++i) {
-        const char a = stored[i] >= 'a' && stored[i] <= 'z' ? stored[i] - 32 : stored[i];
-        const char b = name[i] >= 'a' && name[i] <= 'z' ? name[i] - 32 : name[i];
-        if (a != b)
-            return false;
-        if (a == 0)
-            return true;
-    }
-    return true;
-}
-
 // The highest value of the id field and of every field that refers to it in
 // the tables of the meet folder (each table read once, on its own handle).
 int32_t highestReference(const MarkedId& m)
@@ -182,10 +170,12 @@ int32_t highestReference(const MarkedId& m)
             std::vector<DbfField*> fields;
             for (int j = 1; j <= dbfFieldCount(t); ++j) {
                 DbfField* f = dbfFieldJ(t, j);
-                const bool own = row.tableCode == m.code && sameFieldName(dbfFieldName(f), m.name);
+                const bool own =
+                    row.tableCode == m.code && dbFieldNameEquals(dbfFieldName(f), m.name);
                 const bool refers =
-                    std::any_of(m.references.begin(), m.references.end(),
-                                [&](const char* r) { return sameFieldName(dbfFieldName(f), r); });
+                    std::any_of(m.references.begin(), m.references.end(), [&](const char* r) {
+                        return dbFieldNameEquals(dbfFieldName(f), r);
+                    });
                 if (isNumeric(f) && (own || refers))
                     fields.push_back(f);
             }

@@ -264,17 +264,19 @@ int dbfClose(DbfTable* table);
 // stop at any point leaves either the old or the new table (opening path
 // finishes a replacement that was committed). The new files take path's
 // spelling, also where the old ones were named in other case; the old
-// production index is deleted. DBF_OK once the new table is in place;
-// DBF_ERR_ARGUMENT (no name, or the same file), DBF_ERR_INUSE (either is
-// open), DBF_ERR_MISSING (no newPath) or DBF_ERR_WRITE with the old table
-// left as it was; DBF_ERR_WRITE after the commit when the last renames
-// failed (the next open of path finishes them). All failures are reported.
+// production index is deleted. DBF_OK once the new table counts as written
+// (when the last renames fail, that is reported and the next open of path
+// finishes them); DBF_ERR_ARGUMENT (no name, or the same file),
+// DBF_ERR_INUSE (either is open), DBF_ERR_MISSING (no newPath) or
+// DBF_ERR_WRITE with the old table left as it was. Failures are reported.
 int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath);
 // Deletes the files of a closed table: data, memo and production index, and
 // what a stopped rewrite left of it. Files that do not exist are passed
 // over. DBF_OK; DBF_ERR_INUSE (open) or DBF_ERR_WRITE (a file could not be
 // deleted), reported.
 int dbfDeleteTable(DbfContext* ctx, const char* path);
+// Whether a file exists in the context's file system.
+bool dbfExists(DbfContext* ctx, const char* path);
 // Deletes one file (a table's index, a stray file) through the context's
 // file system: DBF_OK, also when it does not exist; DBF_ERR_WRITE reported
 // when it stays (open, no access).

@@ -595,7 +595,8 @@ int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
     removeIfThere(vfs, memo);
     removeIfThere(vfs, base + ".mdx");
     removeIfThere(vfs, newBase + ".mdx");
-    return applyReady(ctx, base, data, memo);
+    applyReady(ctx, base, data, memo); // a failure is reported; the next open finishes
+    return DBF_OK;
 }
 
 int dbfDeleteTable(DbfContext* ctx, const char* path)
@@ -615,6 +616,11 @@ int dbfDeleteTable(DbfContext* ctx, const char* path)
         if (!removeIfThere(vfs, name))
             return dbfFail(ctx, DBF_ERR_WRITE, name, 0, "Datei kann nicht gelöscht werden");
     return DBF_OK;
+}
+
+bool dbfExists(DbfContext* ctx, const char* path)
+{
+    return path != nullptr && *path != 0 && ctx->vfs->exists(path);
 }
 
 int dbfRemoveFile(DbfContext* ctx, const char* path)

@@ -1,0 +1,409 @@
+// Converting and reorganising meet tables through new files that take the
+// old ones' place only when complete and checked, deleting table files and
+// the protocol age check. See db/upgrade.h; the start-up conversion of a
+// whole folder is in db/upgradeall.cpp.
+#include "db/upgrade.h"
+
+#include "base/files.h"
+#include "base/text.h"
+#include "db/dbfield.h"
+#include "db/dbindex.h"
+#include "db/dbschema.h"
+#include "db/dbtable.h"
+#include "db/transfer.h"
+#include "db/upgradeint.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counter of the conversion's temporary names: one per program run.
+int g_convertCounter = 0;
+
+bool isAbsolute(const std::string& path)
+{
+    return (path.size() >= 2 && path[1] == ':') || (!path.empty() && path[0] == '\\');
+}
+
+// A name in the meet folder unless it is absolute.
+std::string inMeetFolder(const char* name)
+{
+    return isAbsolute(name) ? std::string(name) : std::string(dbDataFolder()) + name;
+}
+
+// The path with its last element in small letters (the folder as it is).
+std::string smallLetterName(std::string path)
+{
+    const size_t slash = path.find_last_of("\\/:");
+    char* name = path.data() + (slash == std::string::npos ? 0 : slash + 1);
+    strToLower(name);
+    return path;
+}
+
+// Whether any file of a table named base (data, memo, index, or what a
+// rewrite leaves) exists.
+bool tableFilesExist(DbfContext* ctx, const std::string& base)
+{
+    for (const char* ext : {".dbf", ".dbt", ".mdx", ".dbn", ".dtn", ".dbr"})
+        if (dbfExists(ctx, (base + ext).c_str()))
+            return true;
+    return false;
+}
+
+// A temporary table name in the meet folder that no file uses: stem itself
+// when bare is set and it is free, else stem with the next four-digit
+// number of counter (1 to 9999, then 1 again). Files left by an earlier run
+// are never reused or deleted: they may hold the only copy of a table.
+std::string freeTempName(DbfContext* ctx, const char* stem, bool bare, int* counter)
+{
+    const std::string folder = dbDataFolder();
+    if (bare && !tableFilesExist(ctx, folder + stem))
+        return folder + stem;
+    for (int tries = 0; tries < 9999; ++tries) {
+        *counter = *counter % 9999 + 1;
+        char name[64];
+        std::snprintf(name, sizeof name, "%s%04d", stem, *counter);
+        if (!tableFilesExist(ctx, folder + name))
+            return folder + name;
+    }
+    return std::string();
+}
+
+// Opens a table quietly (no box when it is missing or cannot be opened).
+DbfTable* openQuietly(DbfContext* ctx, const std::string& path)
+{
+    DbfSettings& settings = dbfSettings(ctx);
+    const bool errOpen = settings.errOpen;
+    settings.errOpen = false;
+    dbfClearError(ctx);
+    DbfTable* t = dbfOpen(ctx, (path + ".dbf").c_str());
+    settings.errOpen = errOpen;
+    return t;
+}
+
+// The reason of the engine's last failure, or fallback.
+std::string lastReason(DbfContext* ctx, const char* fallback)
+{
+    const DbfError& e = dbfLastError(ctx);
+    return e.code < 0 && !e.detail.empty() ? e.detail : std::string(fallback);
+}
+
+bool sameLayout(const std::vector<DbfFieldDef>& a, const std::vector<DbfFieldDef>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!dbFieldNameEquals(a[i].name.c_str(), b[i].name.c_str()) || a[i].type != b[i].type ||
+            a[i].len != b[i].len || a[i].dec != b[i].dec)
+            return false;
+    return true;
+}
+
+// Checks a new table that was written and closed: it opens, has the layout
+// and the number of records expected, and every record can be read.
+bool newTableChecks(DbfContext* ctx, const std::string& path,
+                    const std::vector<DbfFieldDef>& layout, int32_t records, std::string* why)
+{
+    DbfTable* t = dbfOpenReadOnly(ctx, (path + ".dbf").c_str());
+    if (t == nullptr) {
+        *why = lastReason(ctx, "neue Tabelle lässt sich nicht öffnen");
+        return false;
+    }
+    bool ok = sameLayout(dbfFieldDefs(t), layout) && dbfRecCount(t) == records;
+    for (int32_t r = 1; ok && r <= records; ++r)
+        ok = dbfGo(t, r) == DBF_OK;
+    dbfClose(t);
+    if (!ok)
+        *why = "neue Tabelle weicht von der geschriebenen ab";
+    return ok;
+}
+
+// Closes a new table after writing: its files complete and closed, the
+// expected number of records in them, or a reason.
+bool finishNewTable(DbfContext* ctx, DbfTable* table, const std::string& path, int32_t records,
+                    std::string* why)
+{
+    const std::vector<DbfFieldDef> layout = dbfFieldDefs(table);
+    const bool flushed = dbfFlush(table) == DBF_OK;
+    const bool closed = dbfClose(table) == DBF_OK;
+    if (!flushed || !closed) {
+        *why = lastReason(ctx, "neue Tabelle kann nicht geschrieben werden");
+        return false;
+    }
+    return newTableChecks(ctx, path, layout, records, why);
+}
+
+// Lets the checked new table at newPath take the place of the table at
+// path. On failure the new table's files go, unless they are already in
+// place.
+bool replaceTable(DbfContext* ctx, const std::string& path, const std::string& newPath,
+                  std::string* why)
+{
+    if (dbfReplaceTable(ctx, path.c_str(), newPath.c_str()) == DBF_OK)
+        return true;
+    *why = lastReason(ctx, "neue Tabelle kann nicht übernommen werden");
+    if (dbfExists(ctx, (newPath + ".dbf").c_str()))
+        dbfDeleteTable(ctx, newPath.c_str());
+    return false;
+}
+
+// The "TmpSort" key of a reorganisation: one term per sort field that can be
+// sorted (numbers by value), then the record number, so that records of
+// equal keys keep their order.
+std::string sortKey(DbfTable* table, int count, const int* fields)
+{
+    std::string key;
+    for (int i = 0; i < count && fields != nullptr; ++i) {
+        DbfField* f = dbfFieldJ(table, fields[i]);
+        const char type = f ? dbfFieldType(f) : 0;
+        if (type != 'C' && type != 'D' && type != 'N' && type != 'F')
+            continue;
+        const std::string name = dbfFieldName(f);
+        const bool number = type == 'N' || type == 'F';
+        key += (key.empty() ? "" : "+") + (number ? "STR(10000000000+" + name + ",12,0)" : name);
+    }
+    return key + (key.empty() ? "" : "+") + "STR(10000000+RECNO(),9,0)";
+}
+
+} // namespace
+
+// --- converting ------------------------------------------------------------------------
+
+int dbCopyRecordsByName(DbfTable* source, DbfTable* target)
+{
+    // For each target field, the source field of the same name and rank.
+    std::vector<std::pair<DbfField*, DbfField*>> pairs;
+    for (int j = 1; j <= dbfFieldCount(target); ++j) {
+        DbfField* to = dbfFieldJ(target, j);
+        int rank = 0;
+        for (int k = 1; k < j; ++k)
+            rank += dbFieldNameEquals(dbfFieldName(dbfFieldJ(target, k)), dbfFieldName(to));
+        DbfField* from = nullptr;
+        for (int k = 1; k <= dbfFieldCount(source) && from == nullptr; ++k) {
+            DbfField* f = dbfFieldJ(source, k);
+            if (dbFieldNameEquals(dbfFieldName(f), dbfFieldName(to)) && rank-- == 0)
+                from = f;
+        }
+        if (from != nullptr)
+            pairs.emplace_back(to, from);
+    }
+    int r = dbfTop(source);
+    for (; r == DBF_OK && !dbfEof(source); r = dbfSkip(source, 1)) {
+        if (dbfDeleted(source))
+            continue;
+        int a = dbfAppendStart(target, false);
+        if (a == DBF_OK)
+            a = dbfBlank(target);
+        for (const auto& [to, from] : pairs) {
+            if (a != DBF_OK)
+                break;
+            if (dbfFieldType(from) == 'M') {
+                const std::string_view memo = dbfMemoStr(from);
+                if (!memo.empty())
+                    dbfAssign(to, memo);
+            } else {
+                dbfAssign(to, dbfFieldStr(from)); // a value that does not fit is reported
+            }
+        }
+        if (a == DBF_OK)
+            a = dbfAppend(target);
+        if (a < 0)
+            return a;
+    }
+    return r;
+}
+
+int dbConvertTableWhy(int code, const char* name, std::string* why)
+{
+    DbfContext* ctx = dbEngine();
+    if (ctx == nullptr) {
+        *why = "Datenbank nicht gestartet";
+        return -1;
+    }
+    std::string path;
+    if (name != nullptr) {
+        path = inMeetFolder(name);
+    } else {
+        const TableCatalogueEntry* row = nullptr;
+        for (const TableCatalogueEntry& e : TableCatalogue)
+            if (row == nullptr && e.tableCode == code)
+                row = &e;
+        if (row == nullptr)
+            return 0;
+        path = inMeetFolder(row->pattern);
+    }
+    path = smallLetterName(path);
+    dbfRemoveFile(ctx, (path + ".mdx").c_str());
+    DbfTable* old = openQuietly(ctx, path);
+    if (old == nullptr) {
+        *why = lastReason(ctx, "Tabelle lässt sich nicht öffnen");
+        return -1;
+    }
+    const std::string temp = freeTempName(ctx, "_cnv_", false, &g_convertCounter);
+    DbfTable* created = nullptr;
+    DbIndex* none = nullptr;
+    if (!temp.empty())
+        dbCreateTableFiles(code, 0, 0, temp.c_str(), ctx, &created, &none);
+    if (created == nullptr) {
+        *why = temp.empty() ? std::string("kein freier Name für die neue Tabelle")
+                            : lastReason(ctx, "neue Tabelle kann nicht angelegt werden");
+        dbfClose(old);
+        return -1;
+    }
+    int32_t kept = 0;
+    for (int32_t r = 1; r <= dbfRecCount(old); ++r)
+        kept += dbfGo(old, r) == DBF_OK && !dbfDeleted(old);
+    const int copied = dbCopyRecordsByName(old, created);
+    dbfClose(old);
+    if (copied < 0)
+        *why = lastReason(ctx, "Sätze können nicht übertragen werden");
+    const bool ok = copied >= 0 && finishNewTable(ctx, created, temp, kept, why);
+    if (copied < 0)
+        dbfClose(created);
+    if (!ok) {
+        dbfDeleteTable(ctx, temp.c_str());
+        return -1;
+    }
+    return replaceTable(ctx, path, temp, why) ? 0 : -1;
+}
+
+int dbConvertTable(int code, const char* name)
+{
+    std::string why;
+    return dbConvertTableWhy(code, name, &why);
+}
+
+void dbConvertOldRowNames()
+{
+    DbfContext* ctx = dbEngine();
+    if (ctx == nullptr)
+        return;
+    for (const char* table : {"defpkt", "defrec"}) {
+        DbfTable* t = openQuietly(ctx, std::string(dbDataFolder()) + table);
+        DbfField* f = t ? dbfFieldJ(t, 2) : nullptr;
+        if (f != nullptr && dbfFieldType(f) != 'C')
+            f = nullptr;
+        for (int r = f ? dbfTop(t) : DBF_EOF; r == DBF_OK && !dbfEof(t); r = dbfSkip(t, 1)) {
+            if (dbfDeleted(t))
+                continue;
+            char text[300];
+            const int length = dbFieldToText(f, text, sizeof text, 0);
+            if (length <= 5 || text[length - 2] != ' ')
+                continue;
+            // "<distance> <stroke> <gender>": gender, stroke, E or S, distance.
+            std::string distance(text, static_cast<size_t>(length - 4));
+            char kind = 'E';
+            const size_t star = distance.rfind('*');
+            if (star != std::string::npos) {
+                distance[star] = 'x';
+                kind = 'S';
+            }
+            const std::string renamed =
+                std::string{text[length - 1], text[length - 3], kind} + distance;
+            dbfAssignAnsi(f, renamed);
+        }
+        dbfClose(t);
+    }
+}
+
+// --- reorganising ------------------------------------------------------------------------
+
+int dbReorganizeTable(int code, const char* key, int, int count, const int* sortFields)
+{
+    for (int s = 0; s < kDbSlotCount; ++s)
+        if (dbSlotTableCode(s) == code && code != 0)
+            return DB_ERR_IN_USE;
+    char name[300];
+    std::string path;
+    if (dbTableFileName(code, 1, key, name, sizeof name))
+        path = name;
+    else if (key != nullptr && key[0] != 0)
+        path = inMeetFolder(key);
+    else
+        return DB_ERR_NAME;
+    DbfContext* ctx = dbEngine();
+    if (ctx == nullptr)
+        return -1;
+    dbfRemoveFile(ctx, (path + ".mdx").c_str());
+    DbfTable* old = openQuietly(ctx, path);
+    if (old == nullptr)
+        return -1;
+    int counter = 0;
+    const std::string temp = freeTempName(ctx, "_reorga_", true, &counter);
+    DbfTable* created = nullptr;
+    if (!temp.empty())
+        created = dbfCreate(ctx, (temp + ".dbf").c_str(), dbfFieldDefs(old));
+    DbIndex* sorted = nullptr;
+    bool ok = created != nullptr;
+    if (ok && count > 0) {
+        const std::string expression = sortKey(old, count, sortFields);
+        const DbTagDef tag[] = {{"TmpSort", expression.c_str()}};
+        sorted = dbIndexCreate(old, temp.c_str(), tag);
+        ok = sorted != nullptr && dbIndexSelect(sorted, "TmpSort") == 1;
+    }
+    int32_t copied = 0;
+    for (int r = ok ? dbfTop(old) : DBF_EOF; ok && r == DBF_OK && !dbfEof(old);
+         r = dbfSkip(old, 1)) {
+        if (dbfDeleted(old))
+            continue;
+        ok = dbAppendRecordBytes(created, old) == DBF_OK;
+        ++copied;
+    }
+    dbIndexRemove(sorted);
+    dbfClose(old);
+    std::string why;
+    if (ok)
+        ok = finishNewTable(ctx, created, temp, copied, &why);
+    else if (created != nullptr)
+        dbfClose(created);
+    if (!ok) {
+        if (!temp.empty())
+            dbfDeleteTable(ctx, temp.c_str());
+        return -1;
+    }
+    return replaceTable(ctx, path, temp, &why) ? 0 : -1;
+}
+
+// --- deleting, protocol age -----------------------------------------------------------------
+
+int dbDeleteTableFiles(int code, const char* key)
+{
+    DbfContext* ctx = dbEngine();
+    if (code == TBL_WKWKOM && key == nullptr) {
+        for (int first = 1; first <= 9 && ctx != nullptr; ++first)
+            for (int second = 0; second <= 79; ++second) {
+                char name[32];
+                std::snprintf(name, sizeof name, "K%03d%03d.dbf", first, second);
+                dbfRemoveFile(ctx, (std::string(dbDataFolder()) + name).c_str());
+            }
+        return 1;
+    }
+    char name[300];
+    if (!dbTableFileName(code, 1, key, name, sizeof name))
+        return DB_ERR_NAME;
+    if (ctx != nullptr)
+        dbfDeleteTable(ctx, name);
+    if (code == TBL_WR) {
+        dbDeleteTableFiles(TBL_WZ, key);
+        dbDeleteTableFiles(TBL_WN, key);
+    }
+    return 1;
+}
+
+int dbProtocolOutdated(const char* eventKey)
+{
+    char results[300];
+    char protocol[300];
+    if (!dbTableFileName(TBL_WR, 1, eventKey, results, sizeof results) ||
+        !dbTableFileName(TBL_WP, 1, eventKey, protocol, sizeof protocol))
+        return 0;
+    FileInfoRecord resultsInfo;
+    FileInfoRecord protocolInfo;
+    if (!fileGetInfo((std::string(results) + ".dbf").c_str(), &resultsInfo))
+        return 0;
+    if (!fileGetInfo((std::string(protocol) + ".dbf").c_str(), &protocolInfo))
+        return 1;
+    return resultsInfo.time > protocolInfo.time ? 1 : 0;
+}

@@ -1,0 +1,470 @@
+// Conversion of old meet folders and reorganisation of tables: an old folder
+// (old points table with old row names, a short results table under an
+// upper-case name whose fields moved, wkvgroup with its fields of one stored
+// name, a memo table) converts with every value kept; under failing file
+// operations every table reads either as before or as converted, and a
+// failed conversion is reported and stores no data version. Reorganising
+// sorts stably and drops deleted records; table files are deleted by code;
+// the protocol age check.
+#include "base/hostpath.h"
+#include "base/text.h"
+#include "data/eventlist.h"
+#include "db/dbf/dbffaultvfs.h"
+#include "db/dbschema.h"
+#include "db/meetsettings.h"
+#include "db/upgrade.h"
+#include "tests/db/meet_test_util.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One record of a table: field name (with "#k" for the k-th of a stored
+// name) to its stored value without surrounding blanks; "*" marks a deleted
+// record.
+using Row = std::map<std::string, std::string>;
+
+struct OldField {
+    const char* name;
+    char type;
+    int len;
+    int dec;
+};
+
+class MeetUpgrade : public MeetTest {
+  protected:
+    void SetUp() override
+    {
+        MeetTest::SetUp();
+        evlSetDataFolder(folder.path().c_str());
+    }
+    void TearDown() override
+    {
+        evlRelease();
+        MeetTest::TearDown();
+        dbSetFileSystem(nullptr);
+        evlSetDataFolder(nullptr);
+    }
+
+    // Starts the table layer again over vfs (null: the real files).
+    void restartOn(DbfVfs* vfs)
+    {
+        dbShutdown(0);
+        dbSetFileSystem(vfs);
+        dbInit(0, nullptr, folder.path().c_str());
+    }
+
+    // Writes a table in an old layout with the engine itself: rows of
+    // stored values in field order, a leading "*" on the first value marks
+    // the record deleted.
+    void oldTable(const std::string& file, std::initializer_list<OldField> fields,
+                  std::initializer_list<std::vector<std::string>> rows)
+    {
+        DbfContext* ctx = dbfContextCreate(&dbfHostVfs());
+        std::vector<DbfFieldDef> defs;
+        for (const OldField& f : fields)
+            defs.push_back({f.name, f.type, f.len, f.dec});
+        DbfTable* t = dbfCreate(ctx, (folder / file).c_str(), defs);
+        ASSERT_NE(t, nullptr) << file;
+        for (const auto& row : rows) {
+            ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+            bool deleted = false;
+            for (size_t j = 0; j < row.size(); ++j) {
+                std::string value = row[j];
+                if (j == 0 && !value.empty() && value[0] == '*') {
+                    deleted = true;
+                    value.erase(0, 1);
+                }
+                ASSERT_EQ(dbfAssign(dbfFieldJ(t, static_cast<int>(j) + 1), value), DBF_OK);
+            }
+            if (deleted)
+                dbfDelete(t);
+        }
+        dbfClose(t);
+        dbfContextDestroy(ctx);
+    }
+
+    // Every record of a table file (name with extension) in a context of its
+    // own over the real files; empty when it does not open.
+    std::vector<Row> rows(const std::string& file, std::vector<DbfFieldDef>* layout = nullptr)
+    {
+        DbfContext* ctx = dbfContextCreate(&dbfHostVfs());
+        dbfSettings(ctx).errOpen = false;
+        std::vector<Row> out;
+        if (DbfTable* t = dbfOpen(ctx, (folder / file).c_str())) {
+            if (layout)
+                *layout = dbfFieldDefs(t);
+            for (int r = dbfTop(t); r == DBF_OK && !dbfEof(t); r = dbfSkip(t, 1)) {
+                Row row;
+                if (dbfDeleted(t))
+                    row["*"] = "";
+                std::map<std::string, int> seen;
+                for (int j = 1; j <= dbfFieldCount(t); ++j) {
+                    DbfField* f = dbfFieldJ(t, j);
+                    const std::string name = dbfFieldName(f);
+                    const std::string value(dbfFieldType(f) == 'M' ? dbfMemoStr(f)
+                                                                   : dbfFieldStr(f));
+                    const size_t first = value.find_first_not_of(' ');
+                    row[name + "#" + std::to_string(++seen[name])] =
+                        first == std::string::npos
+                            ? ""
+                            : value.substr(first, value.find_last_not_of(' ') - first + 1);
+                }
+                out.push_back(row);
+            }
+            dbfClose(t);
+        }
+        dbfContextDestroy(ctx);
+        return out;
+    }
+
+    // The names of the files in the folder as they are spelt.
+    std::set<std::string> files() const
+    {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(hostPath(folder.path().c_str())))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+
+    static std::vector<DbfFieldDef> layoutOf(int code)
+    {
+        std::vector<DbfFieldDef> defs;
+        for (const DbFieldDef& f : dbTableLayout(code)->fields)
+            defs.push_back({f.name, f.type, f.len, f.dec});
+        return defs;
+    }
+
+    static bool sameLayout(const std::vector<DbfFieldDef>& a, const std::vector<DbfFieldDef>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!dbFieldNameEquals(a[i].name.c_str(), b[i].name.c_str()) ||
+                a[i].type != b[i].type || a[i].len != b[i].len || a[i].dec != b[i].dec)
+                return false;
+        return true;
+    }
+
+    // The old folder.
+    void oldFolder()
+    {
+        oldTable("defpkt.dbf",
+                 {{"PktIndex", 'N', 8, 0}, {"PktStrecke", 'C', 16, 0}, {"PktAK10", 'N', 10, 0}},
+                 {{"1", "100 B W", "500"}, {"2", "4*100 F M", "610"}, {"3", "WBE200", "700"}});
+        oldTable("W____12R.DBF",
+                 {{"ResId", 'N', 8, 0},
+                  {"ResPerson", 'N', 6, 0},
+                  {"ResVerein", 'N', 6, 0},
+                  {"ResZeit", 'N', 10, 0},
+                  {"ResWkNr", 'C', 6, 0}},
+                 {{"1", "17", "4", "61234", "12"},
+                  {"*2", "18", "4", "59000", "12"},
+                  {"3", "19", "5", "0", "12"}});
+        oldTable("wkvgroup.dbf",
+                 {{"VGroupID", 'N', 8, 0},
+                  {"VGroupResI1", 'N', 10, 0},
+                  {"VGroupResI2", 'N', 10, 0},
+                  {"VGroupResI3", 'N', 10, 0},
+                  {"VGroupResI4", 'N', 10, 0},
+                  {"VGroupResS1", 'C', 20, 0},
+                  {"VGroupResS2", 'C', 20, 0},
+                  {"VGroupResS3", 'C', 20, 0},
+                  {"VGroupName", 'C', 30, 0}},
+                 {{"7", "11", "22", "33", "44", "eins", "zwei", "drei", "Gruppe A"}});
+        oldTable("wkabs.dbf",
+                 {{"AbsNr", 'N', 2, 0}, {"AbsDatum", 'D', 8, 0}, {"AbsAnhang", 'M', 10, 0}},
+                 {{"1", "20240315", "Einlass 8 Uhr"}, {"2", "20240316", ""}});
+        oldTable("w123456r.dbf", {{"ResId", 'N', 8, 0}, {"ResZeit", 'N', 10, 0}}, {{"1", "100"}});
+        // wkdef in the current layout, out of order: session 2 before 1.
+        DbfTable* created = nullptr;
+        DbIndex* none = nullptr;
+        dbCreateTableFiles(TBL_WKDEF, 0, 0, (folder / "wkdef").c_str(), dbEngine(), &created,
+                           &none);
+        ASSERT_NE(created, nullptr);
+        dbfClose(created);
+        const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+        const struct {
+            int session, sort;
+            const char* key;
+        } events[] = {{2, 1, "3"}, {1, 2, "2"}, {1, 1, "1"}};
+        for (int r = 1; r <= 3; ++r) {
+            dbWriteNumber(slot, r, 1, events[r - 1].session);
+            dbWriteText(slot, r, 2, events[r - 1].key);
+            dbWriteNumber(slot, r, 4, 100);
+            dbWriteNumber(slot, r, 5, 1);
+            dbWriteNumber(slot, r, 6, 1);
+            dbWriteNumber(slot, r, 19, events[r - 1].sort);
+        }
+        dbCloseTable(slot);
+    }
+
+    // The old folder as converted, every value kept.
+    void expectConverted()
+    {
+        std::vector<DbfFieldDef> layout;
+        auto points = rows("pkt_len.dbf", &layout);
+        EXPECT_TRUE(sameLayout(layout, layoutOf(TBL_PKT)));
+        ASSERT_EQ(points.size(), 3u);
+        const char* names[] = {"WBE100", "MFS4x100", "WBE200"};
+        const char* ak10[] = {"500", "610", "700"};
+        for (size_t r = 0; r < 3; ++r) {
+            EXPECT_EQ(points[r]["PKTSTRECKE#1"], names[r]);
+            EXPECT_EQ(points[r]["PKTAK10#1"], ak10[r]);
+            EXPECT_EQ(points[r]["PKTINDEX#1"], std::to_string(r + 1));
+            EXPECT_EQ(points[r]["PKTAK11#1"], "");
+        }
+
+        auto results = rows("w____12r.dbf", &layout);
+        EXPECT_TRUE(sameLayout(layout, layoutOf(TBL_WR)));
+        ASSERT_EQ(results.size(), 2u); // the deleted record is gone
+        EXPECT_EQ(results[0]["RESPERSON#1"], "17");
+        EXPECT_EQ(results[0]["RESVEREIN#1"], "4");
+        EXPECT_EQ(results[0]["RESZEIT#1"], "61234");
+        EXPECT_EQ(results[0]["RESWKNR#1"], "12");
+        EXPECT_EQ(results[0]["RESLAUF#1"], "");
+        EXPECT_EQ(results[1]["RESPERSON#1"], "19");
+        EXPECT_EQ(results[1]["RESZEIT#1"], "0");
+
+        auto groups = rows("wkvgroup.dbf", &layout);
+        EXPECT_TRUE(sameLayout(layout, layoutOf(TBL_WKVGROUP)));
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(groups[0]["VGROUPNAME#1"], "Gruppe A");
+        const char* numbers[] = {"11", "22", "33", "44"};
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_EQ(groups[0]["VGROUPRESI#" + std::to_string(k)], numbers[k - 1]);
+        EXPECT_EQ(groups[0]["VGROUPRESS#1"], "eins");
+        EXPECT_EQ(groups[0]["VGROUPRESS#3"], "drei");
+
+        auto sessions = rows("wkabs.dbf", &layout);
+        EXPECT_TRUE(sameLayout(layout, layoutOf(TBL_WKABS)));
+        ASSERT_EQ(sessions.size(), 2u);
+        EXPECT_EQ(sessions[0]["ABSANHANG#1"], "Einlass 8 Uhr");
+        EXPECT_EQ(sessions[1]["ABSDATUM#1"], "20240316");
+
+        // A six-character key is no catalogue name: left as it was.
+        auto other = rows("w123456r.dbf", &layout);
+        EXPECT_EQ(layout.size(), 2u);
+        ASSERT_EQ(other.size(), 1u);
+
+        auto events = rows("wkdef.dbf");
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events[0]["WKNR#1"], "1");
+        EXPECT_EQ(events[1]["WKNR#1"], "2");
+        EXPECT_EQ(events[2]["WKNR#1"], "3");
+
+        const auto names2 = files();
+        EXPECT_EQ(names2.count("w____12r.dbf"), 1u);
+        EXPECT_EQ(names2.count("W____12R.DBF"), 0u);
+        EXPECT_EQ(names2.count("defpkt.dbf"), 0u);
+        for (const std::string& name : names2)
+            EXPECT_EQ(name.find("_cnv_"), std::string::npos) << name;
+    }
+
+    int32_t dataVersion()
+    {
+        int32_t version = 0;
+        meetGetValue(MS_DATA_VERSION, &version);
+        return version;
+    }
+};
+
+TEST_F(MeetUpgrade, AnOldFolderConvertsWithEveryValueKept)
+{
+    oldFolder();
+    EXPECT_EQ(dbUpgradeAllTables(), 1);
+    expectConverted();
+    EXPECT_EQ(dataVersion(), kMeetDataVersion);
+    // A second run changes nothing.
+    EXPECT_EQ(dbUpgradeAllTables(), 1);
+    expectConverted();
+}
+
+// A folder that cannot be written (every write fails from the first): each
+// table stays as it was, the failure is reported, no data version is stored.
+TEST_F(MeetUpgrade, AFolderThatCannotBeWrittenStaysAsItWas)
+{
+    oldFolder();
+    std::map<std::string, std::vector<Row>> before;
+    for (const std::string& name : files())
+        before[name] = rows(name);
+    CDbfFaultVfs faulty(dbfHostVfs(), CDbfFaultVfs::kWrite | CDbfFaultVfs::kRename);
+    faulty.failAt(1, true);
+    restartOn(&faulty);
+    expectBoxes = true;
+    EXPECT_EQ(dbUpgradeAllTables(), 0);
+    restartOn(nullptr);
+    EXPECT_EQ(dataVersion(), 0);
+    for (const auto& [name, content] : before)
+        EXPECT_EQ(rows(name), content) << name;
+    bool reported = false;
+    for (const std::string& text : boxes())
+        reported =
+            reported || (text.find("nicht auf das aktuelle Datenformat") != std::string::npos &&
+                         text.find("wkvgroup.dbf") != std::string::npos);
+    EXPECT_TRUE(reported);
+}
+
+// For N = 1, 2, ... the N-th file operation of converting or reorganising
+// one table fails, once or from then on: the table reads as before or as
+// rewritten, and as rewritten exactly when the call says so.
+TEST_F(MeetUpgrade, EveryFileFailureLeavesTheOldOrTheNewTable)
+{
+    struct Operation {
+        const char* name;
+        const char* file; // the table it rewrites, as read afterwards
+        int (*run)();
+    };
+    const Operation operations[] = {
+        {"convert", "w____12r.dbf", [] { return dbConvertTable(TBL_WR, "W____12R"); }},
+        {"convert memo", "wkabs.dbf", [] { return dbConvertTable(TBL_WKABS, nullptr); }},
+        {"reorganise", "wkdef.dbf",
+         [] {
+             const int fields[] = {1, 19};
+             return dbReorganizeTable(TBL_WKDEF, nullptr, 0, 2, fields);
+         }},
+    };
+    expectBoxes = true;
+    for (const Operation& op : operations) {
+        const auto prepare = [&] {
+            restartOn(nullptr);
+            for (const std::string& name : files())
+                removeFile(name);
+            oldFolder();
+        };
+        prepare();
+        const auto old = rows(op.file);
+        ASSERT_EQ(op.run(), 0) << op.name;
+        const auto converted = rows(op.file);
+        ASSERT_NE(old, converted) << op.name;
+        for (const bool persistent : {false, true})
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(std::string(op.name) + (persistent ? ", persistent" : ", once") +
+                             ", fault " + std::to_string(n));
+                ASSERT_LT(n, 400);
+                prepare();
+                CDbfFaultVfs faulty(dbfHostVfs());
+                restartOn(&faulty);
+                faulty.failAt(n, persistent);
+                const int result = op.run();
+                const bool hit = faulty.faultHit();
+                restartOn(nullptr);
+                const auto now = rows(op.file);
+                if (result == 0)
+                    EXPECT_EQ(now, converted);
+                else
+                    EXPECT_EQ(now, old);
+                EXPECT_TRUE(hit || result == 0);
+                if (!hit)
+                    break;
+            }
+    }
+}
+
+TEST_F(MeetUpgrade, ReorganisingSortsStablyAndDropsDeletedRecords)
+{
+    int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
+    const struct {
+        int session, sort;
+        const char* key;
+        bool deleted;
+    } events[] = {{2, 1, "A", false}, {1, 5, "B", false}, {1, 2, "C", false},
+                  {1, 1, "D", true},  {2, 1, "E", false}, {1, 2, "F", false}};
+    for (int r = 1; r <= 6; ++r) {
+        dbWriteNumber(slot, r, 1, events[r - 1].session);
+        dbWriteText(slot, r, 2, events[r - 1].key);
+        dbWriteNumber(slot, r, 19, events[r - 1].sort);
+        if (events[r - 1].deleted) {
+            dbGoRecord(slot, r, 0, 0);
+            dbDeleteRecord(slot);
+        }
+    }
+    const int fields[] = {1, 19, 99};
+    // Open in slot 0: a result of its own, and nothing changes.
+    EXPECT_EQ(slot, 0);
+    EXPECT_EQ(dbReorganizeTable(TBL_WKDEF, nullptr, 0, 3, fields), DB_ERR_IN_USE);
+    EXPECT_EQ(dbRecordCount(slot), 6);
+    dbCloseTable(slot);
+
+    EXPECT_EQ(dbReorganizeTable(TBL_WKDEF, nullptr, 0, 3, fields), 0);
+    slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    std::string order;
+    for (int32_t r = 1; r <= dbRecordCount(slot); ++r)
+        order += text(slot, r, 2);
+    EXPECT_EQ(order, "CFBAE");
+    dbCloseTable(slot);
+
+    // Unsorted, with memos; a code without file name takes the key as name.
+    slot = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
+    for (int r = 1; r <= 3; ++r) {
+        dbWriteNumber(slot, r, 1, r);
+        dbWriteMemo(slot, TBL_WKABS, r, 10, ("Anhang " + std::to_string(r)).c_str());
+    }
+    dbGoRecord(slot, 1, 0, 0);
+    dbDeleteRecord(slot);
+    dbCloseTable(slot);
+    EXPECT_EQ(dbReorganizeTable(TBL_WR_ALT, nullptr, 0, 0, nullptr), DB_ERR_NAME);
+    EXPECT_EQ(dbReorganizeTable(TBL_WR_ALT, "wkabs", 0, 0, nullptr), 0);
+    slot = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_EQ(dbRecordCount(slot), 2);
+    EXPECT_EQ(dbGetNumber(slot, 1, 1), 2);
+    char* memo = dbReadMemoText(slot, TBL_WKABS, 2, 10);
+    ASSERT_NE(memo, nullptr);
+    EXPECT_STREQ(memo, "Anhang 3");
+    strFree(memo);
+    dbCloseTable(slot);
+    EXPECT_EQ(dbReorganizeTable(TBL_WKKARI, nullptr, 0, 0, nullptr), -1); // no such table
+    for (const std::string& name : files())
+        EXPECT_EQ(name.find("_reorga_"), std::string::npos) << name;
+}
+
+TEST_F(MeetUpgrade, DeletesTheFilesOfATable)
+{
+    for (const int code : {TBL_WR, TBL_WZ, TBL_WN, TBL_WP}) {
+        const int slot = dbOpenTable(code, DB_OPEN_CREATE, 1, "12");
+        dbWriteNumber(slot, 1, 1, 1);
+        dbCloseTable(slot);
+    }
+    folder.write("w____12r.dbt", "memo");
+    folder.write("K001000.dbf", "x");
+    folder.write("K009079.dbf", "x");
+    folder.write("K010000.dbf", "x");
+    const int slot = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
+    dbCloseTable(slot);
+    ASSERT_TRUE(folder.exists("w____12r.mdx"));
+
+    EXPECT_EQ(dbDeleteTableFiles(TBL_WR, "12"), 1);
+    EXPECT_EQ(dbDeleteTableFiles(TBL_WKWKOM, nullptr), 1);
+    EXPECT_EQ(dbDeleteTableFiles(TBL_WW, nullptr), DB_ERR_NAME);
+    EXPECT_EQ(dbDeleteTableFiles(TBL_WM, "77"), 1); // nothing there
+    EXPECT_EQ(files(),
+              (std::set<std::string>{"K010000.dbf", "w____12p.dbf", "w____12p.mdx", "wkwkom.dbf"}));
+}
+
+TEST_F(MeetUpgrade, ProtocolIsOutdatedWhenOlderThanTheResults)
+{
+    const auto touch = [&](const char* name, int hoursAgo) {
+        folder.write(name, "x");
+        fs::last_write_time(hostPath((folder / name).c_str()),
+                            fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+    };
+    EXPECT_EQ(dbProtocolOutdated("12"), 0);
+    touch("w____12p.dbf", 1);
+    EXPECT_EQ(dbProtocolOutdated("12"), 0); // no results
+    touch("w____12r.dbf", 2);
+    EXPECT_EQ(dbProtocolOutdated("12"), 0);
+    touch("w____12r.dbf", 0);
+    EXPECT_EQ(dbProtocolOutdated("12"), 1);
+    removeFile("w____12p.dbf");
+    EXPECT_EQ(dbProtocolOutdated("12"), 1);
+}
+
+} // namespace
