@@ -75,6 +75,7 @@ struct AppState {
     int32_t selectMode;
     int32_t selectValue;
     char selectGender[2];
+    int32_t relayMemberChoice;  // 1 while the relay-names dialog chooses relay swimmers
     SysInfo sysInfo;
     AppTextBlock* textBlock;
 };
