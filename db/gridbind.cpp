@@ -495,11 +495,10 @@ int32_t gridSavePageToList(int slot, GridView& grid, int32_t row, GridBindings b
     if (g_list == nullptr)
         return 0;
     const int32_t end = grid.topRow() + grid.pageRows();
-    for (int32_t capacity = 0, count = 0;;) {
+    int32_t capacity = 0, count = 0;
+    gridRecordListSize(&capacity, &count);
+    while (end >= capacity && growList())
         gridRecordListSize(&capacity, &count);
-        if (end < capacity || !growList())
-            break;
-    }
     int32_t last = 0;
     forSavedRows(grid, row, [&](int32_t r) {
         ListLock l;
