@@ -682,6 +682,53 @@ int dbClearWhere(int slot, int field, int32_t value)
     return 0;
 }
 
+namespace {
+
+// The records of the slot whose integer field holds one of the values (the
+// table is on the record when act is called): the number of such records,
+// or the result of whereField when it does not qualify.
+template <class Act>
+int32_t whereIn(int slot, int field, std::span<const int32_t> values, TableSlot** s, Act act)
+{
+    DbfField* f = nullptr;
+    if (const int r = whereField(slot, field, 0, s, &f); r != 1)
+        return r;
+    int32_t hits = 0;
+    const int32_t count = dbfRecCount((*s)->data);
+    for (int32_t r = 1; r <= count; ++r) {
+        if (dbfGo((*s)->data, r) != DBF_OK)
+            continue;
+        const int32_t value = dbfFieldLong(f);
+        if (value > 0 && std::binary_search(values.begin(), values.end(), value)) {
+            act(f);
+            ++hits;
+        }
+    }
+    return hits;
+}
+
+} // namespace
+
+int32_t dbDeleteWhereIn(int slot, int field, std::span<const int32_t> values)
+{
+    TableSlot* s = nullptr;
+    const int32_t deleted =
+        whereIn(slot, field, values, &s, [&](DbfField*) { dbfDelete(s->data); });
+    if (deleted > 0 && packAndTop(s) != 0)
+        return DB_ERR_RECORD;
+    return deleted;
+}
+
+int32_t dbClearWhereIn(int slot, int field, std::span<const int32_t> values)
+{
+    TableSlot* s = nullptr;
+    const int32_t cleared =
+        whereIn(slot, field, values, &s, [](DbfField* f) { dbfAssignLong(f, 0); });
+    if (cleared > 0)
+        dbfFlush(s->data);
+    return cleared;
+}
+
 int dbPack(int slot)
 {
     if (TableSlot* s = dbSlotInUse(slot)) {

@@ -27,6 +27,7 @@
 #include "db/dbf/dbf.h"
 
 #include <cstdint>
+#include <span>
 
 // --- positioning -----------------------------------------------------------
 // n = -2: the slot's current record, without moving. Filter mode 1 with a
@@ -173,5 +174,12 @@ int dbDeleteWhere(int slot, int field, int32_t value);
 // Sets the integer field to 0 wherever it equals value; nothing is deleted.
 // 0; -2 and no action as for dbDeleteWhere.
 int dbClearWhere(int slot, int field, int32_t value);
+// The same for a set of values at once, in one walk of the table: values
+// sorted ascending; values of 0 or less are ignored. dbDeleteWhereIn packs
+// (and goes to record 1) only when it deleted a record. The number of
+// records deleted or cleared; -20 when the pack failed; -2 as dbDeleteWhere
+// (also for an empty table); 0 without action for a negative slot or field.
+int32_t dbDeleteWhereIn(int slot, int field, std::span<const int32_t> values);
+int32_t dbClearWhereIn(int slot, int field, std::span<const int32_t> values);
 // Removes the records marked deleted (open indexes follow): 0.
 int dbPack(int slot);

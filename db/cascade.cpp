@@ -1,0 +1,149 @@
+// The deletion cascade of clubs and persons over the meet tables. See
+// db/cascade.h.
+#include "db/cascade.h"
+
+#include "base/files.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const CascadeTable kTables[] = {
+    {TBL_WP, CascadeScope::Event, 3, {4, 0}, CascadeAction::Clear},
+    {TBL_WM, CascadeScope::Event, 2, {3, 0}, CascadeAction::Clear},
+    {TBL_WR, CascadeScope::Event, 2, {3, 0}, CascadeAction::Clear},
+    {TBL_WZ, CascadeScope::Event, 5, {6, 0}, CascadeAction::Clear},
+    {TBL_WN, CascadeScope::Event, 1, {2, 0}, CascadeAction::Clear},
+    {TBL_WR, CascadeScope::Meet, 2, {3, 0}, CascadeAction::Clear},
+    {TBL_WP, CascadeScope::Meet, 3, {4, 0}, CascadeAction::Clear},
+    {TBL_WKALLZW, CascadeScope::Meet, 5, {6, 7}, CascadeAction::Clear},
+    {TBL_WKSTART, CascadeScope::Meet, 3, {4, 0}, CascadeAction::Clear},
+    {TBL_WKRECORD, CascadeScope::Meet, 6, {7, 0}, CascadeAction::Clear},
+    {TBL_WKALLMED, CascadeScope::Meet, 3, {4, 0}, CascadeAction::Delete},
+    {TBL_K, CascadeScope::Ranking, 2, {3, 0}, CascadeAction::Clear},
+};
+
+// Fields of wkperson and wkmeld.
+constexpr int kPerId = 1, kPerVwVer = 2;
+constexpr int kMelVwVer = 2, kMelVwPer = 3;
+
+std::vector<int32_t> idSet(std::vector<int32_t> ids)
+{
+    std::erase_if(ids, [](int32_t id) { return id <= 0; });
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// A table opened without creating it, closed when the object goes; a
+// missing table gives a negative slot.
+class OpenTable {
+  public:
+    OpenTable(int code, const char* key) : slot_(dbOpenTable(code, DB_OPEN_ONLY, 0, key)) {}
+    ~OpenTable()
+    {
+        if (slot_ >= 0)
+            dbCloseTable(slot_);
+    }
+    OpenTable(const OpenTable&) = delete;
+    OpenTable& operator=(const OpenTable&) = delete;
+    int slot() const { return slot_; }
+
+  private:
+    int slot_;
+};
+
+// Deletes the persons of the clubs; their ids.
+std::vector<int32_t> deletePersonsOfClubs(const std::vector<int32_t>& clubs)
+{
+    std::vector<int32_t> persons;
+    OpenTable t(TBL_WKPERSON, nullptr);
+    TableSlot* s = dbSlotInUse(t.slot());
+    if (s == nullptr || clubs.empty())
+        return persons;
+    DbfField* id = dbfFieldJ(s->data, kPerId);
+    DbfField* club = dbfFieldJ(s->data, kPerVwVer);
+    const int32_t count = dbfRecCount(s->data);
+    for (int32_t r = 1; id && club && r <= count; ++r)
+        if (dbfGo(s->data, r) == DBF_OK &&
+            std::binary_search(clubs.begin(), clubs.end(), dbfFieldLong(club)))
+            persons.push_back(dbfFieldLong(id));
+    dbDeleteWhereIn(t.slot(), kPerVwVer, clubs);
+    return persons;
+}
+
+// The keys of the combined-ranking result tables in the meet folder.
+std::vector<std::string> rankingKeys()
+{
+    std::vector<std::string> keys;
+    const std::string pattern = std::string(dbDataFolder()) + "k0?????.dbf";
+    FileFindRecord found;
+    for (int more = fileEnumerate(kEnumFirst, pattern.c_str(), &found); more;
+         more = fileEnumerate(kEnumNext, pattern.c_str(), &found))
+        if (std::string name = found.name; name.size() == 11)
+            keys.push_back(name.substr(1, 6));
+    fileEnumerate(kEnumStop, nullptr, nullptr);
+    return keys;
+}
+
+void cascadeInto(int slot, const CascadeTable& table, const std::vector<int32_t>& clubs,
+                 const std::vector<int32_t>& persons)
+{
+    auto act = [&](int field, const std::vector<int32_t>& ids) {
+        if (field <= 0 || ids.empty())
+            return;
+        if (table.action == CascadeAction::Delete)
+            dbDeleteWhereIn(slot, field, ids);
+        else
+            dbClearWhereIn(slot, field, ids);
+    };
+    act(table.clubField, clubs);
+    for (int field : table.personFields)
+        act(field, persons);
+}
+
+} // namespace
+
+std::span<const CascadeTable> dbCascadeTables()
+{
+    return kTables;
+}
+
+void dbCascadeDelete(std::span<const int32_t> clubIds, std::span<const int32_t> personIds,
+                     std::span<const std::string> eventKeys)
+{
+    const std::vector<int32_t> clubs = idSet({clubIds.begin(), clubIds.end()});
+    std::vector<int32_t> persons = deletePersonsOfClubs(clubs);
+    persons.insert(persons.end(), personIds.begin(), personIds.end());
+    persons = idSet(std::move(persons));
+    if (clubs.empty() && persons.empty())
+        return;
+    {
+        OpenTable entries(TBL_WKMELD, nullptr);
+        dbDeleteWhereIn(entries.slot(), kMelVwVer, clubs);
+        dbDeleteWhereIn(entries.slot(), kMelVwPer, persons);
+    }
+    const std::vector<std::string> rankings = rankingKeys();
+    for (const CascadeTable& table : kTables) {
+        auto visit = [&](const char* key) {
+            OpenTable t(table.code, key);
+            if (t.slot() >= 0)
+                cascadeInto(t.slot(), table, clubs, persons);
+        };
+        switch (table.scope) {
+        case CascadeScope::Event:
+            for (const std::string& key : eventKeys)
+                visit(key.c_str());
+            break;
+        case CascadeScope::Meet: visit(nullptr); break;
+        case CascadeScope::Ranking:
+            for (const std::string& key : rankings)
+                visit(key.c_str());
+            break;
+        }
+    }
+}
