@@ -49,6 +49,13 @@ struct AthleteItem {
     int SportClassNumberText(char stroke, char* text, int size) const;
     int32_t SportClassForStroke(char stroke, int legKind) const;
 
+    // The person text of a format number (data/recordtexts.h), the number suffix with six
+    // digits: the length written, cut to capacity - 1; "" and 0 for a capacity below 30.
+    int Format(int format, char* out, int capacity) const;
+    // personAgeClassText and personAgeText with PerJhg (and PerGes): the length written.
+    int AgeClassText(int32_t referenceYear, char* out, int capacity) const;
+    int AgeText(int mode, int32_t referenceYear, char* out, int capacity) const;
+
     static CacheText AthleteItem::*const kTexts[9];
     static int32_t AthleteItem::*const kColumns[4];
     static int32_t AthleteItem::*const kId;
@@ -87,6 +94,11 @@ struct TeamItem {
         VerStaffel, VerBetreuer, VerAllowed, VerMassage, VerIDGroup, VerKennzahl;
     CacheText VerName, VerKurz, VerNummer, VerOrt, VerPerson, VerAdresse, VerAdrPlz, VerAdrOrt,
         VerAdrTel, VerAdrFax, VerNation, VerEMail, VerMeldung, VerWGroup;
+
+    // The club text of a format number (data/recordtexts.h), format 15 with "GER" for an empty
+    // VerNation and no money texts: the length written, cut to capacity - 1; "" and 0 for a
+    // capacity below 30.
+    int Format(int format, char* out, int capacity) const;
 
     static CacheText TeamItem::*const kTexts[14];
     static int32_t TeamItem::*const kColumns[4];

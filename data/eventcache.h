@@ -93,6 +93,10 @@ struct EventItem {
     CacheText codeText;
     int32_t startTime; // WkzBeginn as a SwimTime of the day
     int32_t* laneList; // {count, lanes...} of WkNumLanes (owned, std::free); null when none
+
+    // The event text of a format number (data/recordtexts.h): the length
+    // written, cut to capacity - 1; "" and 0 for a capacity below 30.
+    int Format(int format, char* out, int capacity) const;
     static CacheText EventItem::*const kTexts[10];
 };
 
