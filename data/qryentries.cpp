@@ -21,18 +21,6 @@
 namespace {
 
 enum : int { MEL_SCORING_GROUP = 9 };
-// w<key>m
-enum : int {
-    MLI_TIME = 1,
-    MLI_CLUB = 2,
-    MLI_PERSON = 3,
-    MLI_INFO = 4,
-    MLI_PLACE = 5,
-    MLI_HEAT = 6,
-    MLI_AGE_GROUP = 7,
-    MLI_SCORING_GROUP = 8,
-    MLI_POINTS = 9,
-};
 // wkstart
 enum : int { START_PERSON = 4 };
 

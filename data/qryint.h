@@ -50,6 +50,19 @@ class QryTable {
     bool owned_ = true;
 };
 
+// Fields of the entry-list tables w<key>m.
+enum : int {
+    MLI_TIME = 1,
+    MLI_CLUB = 2,
+    MLI_PERSON = 3,
+    MLI_INFO = 4,
+    MLI_PLACE = 5,
+    MLI_HEAT = 6,
+    MLI_AGE_GROUP = 7,
+    MLI_SCORING_GROUP = 8,
+    MLI_POINTS = 9,
+};
+
 // A missing entry time (below 1) as it is delivered, so that it sorts last.
 constexpr int32_t kQryNoTime = 2147483647;
 inline int32_t qryEntryTime(int32_t stored)

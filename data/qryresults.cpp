@@ -36,18 +36,6 @@ enum : int {
     RES_PAD = 21,
     RES_DQ_STATE = 22,
 };
-// w<key>m
-enum : int {
-    MLI_TIME = 1,
-    MLI_CLUB = 2,
-    MLI_PERSON = 3,
-    MLI_INFO = 4,
-    MLI_PLACE = 5,
-    MLI_HEAT = 6,
-    MLI_AGE_GROUP = 7,
-    MLI_SCORING_GROUP = 8,
-    MLI_POINTS = 9,
-};
 // wkallmed
 enum : int { MED_GES = 2, MED_CLUB = 3, MED_PERSON = 4, MED_PLACE = 5, MED_COUNT = 6 };
 
