@@ -8,6 +8,7 @@
 #include "data/eventcache.h"
 #include "data/rowlistbuilder.h"
 #include "db/dbtable.h"
+#include "engine/kombiread.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,25 +33,6 @@ enum : int {
     F_KOM_FILTER = 13,
     F_KOM_MED1 = 14,
     F_KOM_URK_DEF = 18,
-};
-
-// Fields of the k tables.
-enum : int {
-    F_KOR_ID = 1,
-    F_KOR_CLUB = 2,
-    F_KOR_PERSON = 3,
-    F_KOR_AGE_GROUP = 4,
-    F_KOR_TIME = 5,
-    F_KOR_POINTS = 6,
-    F_KOR_PLACE = 7,
-    F_KOR_ENM = 8,
-    F_KOR_WHERE = 9,
-    F_KOR_POSI = 10,
-    F_KOR_RESULT = 11,
-    F_KOR_EVENT_PLACE = 12,
-    F_KOR_MED1 = 13,
-    F_KOR_P1 = 17,
-    F_KOR_GROUP = 27,
 };
 
 std::unique_ptr<CDataKombiDefinition> g_definitions;

@@ -69,6 +69,29 @@ CDataAthlete* linkedAthletes()
     return athletes;
 }
 
+// Calls read (event, table) on every record (not marked deleted) of the protocol table of
+// every event in event order, or only of the event whose key equals key when one is given, after
+// making room for its records in rows. Events whose table cannot be opened are passed over; read
+// returns false to stop reading its table.
+template <class Row, class Read>
+void forEachProtocolRecord(const char* key, ItemArray<Row>& rows, Read read)
+{
+    CDataEvent* events = cacheEvents(true);
+    const bool oneEvent = key != nullptr && key[0] != 0;
+    for (int32_t e = 0; events != nullptr && e < events->Count(); ++e) {
+        EventItem* event = events->ItemAt(e);
+        if (event == nullptr || (oneEvent && std::strcmp(event->WkNr, key) != 0))
+            continue;
+        CacheTable table(TBL_WP, event->WkNr);
+        if (!table.IsOpen())
+            continue;
+        table.ReserveFor(rows);
+        for (int32_t r = 1; r <= table.Count(); ++r)
+            if (table.Go(r) && !read(event, table))
+                break;
+    }
+}
+
 } // namespace
 
 int ResultRow::StatusText(char* out, int capacity) const
@@ -105,68 +128,56 @@ bool ResultList::Passes(const int32_t (&values)[6]) const
 
 int32_t ResultList::Load(const char* key)
 {
-    CDataEvent* events = cacheEvents(true);
-    const bool oneEvent = key != nullptr && key[0] != 0;
-    for (int32_t e = 0; events != nullptr && e < events->Count(); ++e) {
-        EventItem* event = events->ItemAt(e);
-        if (event == nullptr || (oneEvent && std::strcmp(event->WkNr, key) != 0))
-            continue;
-        CacheTable table(TBL_WP, event->WkNr);
-        if (!table.IsOpen())
-            continue;
-        table.ReserveFor(rows_);
-        for (int32_t r = 1; r <= table.Count(); ++r) {
-            if (!table.Go(r))
-                continue;
-            const int32_t tested[6] = {table.Number(F_PRO_CLUB), table.Number(F_PRO_PERSON),
-                                       table.Number(F_PRO_TYPE), table.Number(F_PRO_RECORD),
-                                       table.Number(F_PRO_ENM),  table.Number(F_PRO_POINT)};
-            if (!Passes(tested))
-                continue;
-            ResultRow* row = rows_.NextSlot();
-            if (row == nullptr)
-                break;
-            row->event = event;
-            row->ProIdxVer = tested[0];
-            row->ProIdxPer = tested[1];
-            row->ProType = static_cast<uint8_t>(tested[2]);
-            row->ProRecord = tested[3];
-            row->ProENM = static_cast<uint8_t>(tested[4]);
-            row->ProPoint = tested[5];
-            row->ProIdxRes = table.Number(F_PRO_RES);
-            row->ProIdxAk = table.Number(F_PRO_AGE_GROUP);
-            row->ProTime = table.Number(F_PRO_TIME);
-            row->ProBemDq = table.Number(F_PRO_BEM_DQ);
-            row->ProHeat = table.Number(F_PRO_HEAT);
-            row->ProLane = table.Number(F_PRO_LANE);
-            row->ProZE = static_cast<uint8_t>(table.Number(F_PRO_ZE));
-            row->ProNoRZ = static_cast<uint8_t>(table.Number(F_PRO_NO_RZ));
-            row->ProPlace = table.Number(F_PRO_PLACE);
-            row->ProMaxPlace = table.Number(F_PRO_MAX_PLACE);
-            row->ProPlaceOpn = table.Number(F_PRO_PLACE_OPN);
-            row->ProAge = table.Number(F_PRO_AGE);
-            row->ProMsPoint = table.Number(F_PRO_MS_POINT);
-            row->ProRudoPkt = table.Number(F_PRO_RUDO_PKT);
-            row->ProGes = firstCharacter(table, F_PRO_GES);
-            row->ProWkGes = firstCharacter(table, F_PRO_WK_GES);
-            row->ProUrk = static_cast<uint8_t>(table.Number(F_PRO_URK));
-            row->ProUrkOut = static_cast<uint8_t>(table.Number(F_PRO_URK_OUT));
-            row->ProInKW = table.Number(F_PRO_IN_KW);
-            row->ProRT = table.Number(F_PRO_RT);
-            row->Pro50m = table.Number(F_PRO_50M);
-            int32_t* values[5] = {&row->ProVal1, &row->ProVal2, &row->ProVal3, &row->ProVal4,
-                                  &row->ProVal5};
-            for (int v = 0; v < 5; ++v)
-                *values[v] = table.Number(F_PRO_VAL1 + v);
-            row->ProGroup = table.Number(F_PRO_GROUP);
-            uint8_t* medals[4] = {&row->ProMed1, &row->ProMed2, &row->ProMed3, &row->ProMed4};
-            for (int m = 0; m < 4; ++m)
-                *medals[m] = static_cast<uint8_t>(table.Number(F_PRO_MED1 + m));
-            row->ProDqSt = table.Number(F_PRO_DQ_ST);
-            row->ProWer = table.Number(F_PRO_WER);
-            rows_.Add();
-        }
-    }
+    forEachProtocolRecord(key, rows_, [this](EventItem* event, const CacheTable& table) {
+        const int32_t tested[6] = {table.Number(F_PRO_CLUB), table.Number(F_PRO_PERSON),
+                                   table.Number(F_PRO_TYPE), table.Number(F_PRO_RECORD),
+                                   table.Number(F_PRO_ENM),  table.Number(F_PRO_POINT)};
+        if (!Passes(tested))
+            return true;
+        ResultRow* row = rows_.NextSlot();
+        if (row == nullptr)
+            return false;
+        row->event = event;
+        row->ProIdxVer = tested[0];
+        row->ProIdxPer = tested[1];
+        row->ProType = static_cast<uint8_t>(tested[2]);
+        row->ProRecord = tested[3];
+        row->ProENM = static_cast<uint8_t>(tested[4]);
+        row->ProPoint = tested[5];
+        row->ProIdxRes = table.Number(F_PRO_RES);
+        row->ProIdxAk = table.Number(F_PRO_AGE_GROUP);
+        row->ProTime = table.Number(F_PRO_TIME);
+        row->ProBemDq = table.Number(F_PRO_BEM_DQ);
+        row->ProHeat = table.Number(F_PRO_HEAT);
+        row->ProLane = table.Number(F_PRO_LANE);
+        row->ProZE = static_cast<uint8_t>(table.Number(F_PRO_ZE));
+        row->ProNoRZ = static_cast<uint8_t>(table.Number(F_PRO_NO_RZ));
+        row->ProPlace = table.Number(F_PRO_PLACE);
+        row->ProMaxPlace = table.Number(F_PRO_MAX_PLACE);
+        row->ProPlaceOpn = table.Number(F_PRO_PLACE_OPN);
+        row->ProAge = table.Number(F_PRO_AGE);
+        row->ProMsPoint = table.Number(F_PRO_MS_POINT);
+        row->ProRudoPkt = table.Number(F_PRO_RUDO_PKT);
+        row->ProGes = firstCharacter(table, F_PRO_GES);
+        row->ProWkGes = firstCharacter(table, F_PRO_WK_GES);
+        row->ProUrk = static_cast<uint8_t>(table.Number(F_PRO_URK));
+        row->ProUrkOut = static_cast<uint8_t>(table.Number(F_PRO_URK_OUT));
+        row->ProInKW = table.Number(F_PRO_IN_KW);
+        row->ProRT = table.Number(F_PRO_RT);
+        row->Pro50m = table.Number(F_PRO_50M);
+        int32_t* values[5] = {&row->ProVal1, &row->ProVal2, &row->ProVal3, &row->ProVal4,
+                              &row->ProVal5};
+        for (int v = 0; v < 5; ++v)
+            *values[v] = table.Number(F_PRO_VAL1 + v);
+        row->ProGroup = table.Number(F_PRO_GROUP);
+        uint8_t* medals[4] = {&row->ProMed1, &row->ProMed2, &row->ProMed3, &row->ProMed4};
+        for (int m = 0; m < 4; ++m)
+            *medals[m] = static_cast<uint8_t>(table.Number(F_PRO_MED1 + m));
+        row->ProDqSt = table.Number(F_PRO_DQ_ST);
+        row->ProWer = table.Number(F_PRO_WER);
+        rows_.Add();
+        return true;
+    });
     if (rows_.Count() != 0)
         rows_.Resize(rows_.Count());
     CDataAthlete* athletes = linkedAthletes();
@@ -228,45 +239,35 @@ bool byClub(const AthleteResultRow& a, const AthleteResultRow& b)
 
 int32_t AthleteResultList::Load()
 {
-    CDataEvent* events = cacheEvents(true);
+    cacheEvents(true);
     CDataAthlete* athletes = linkedAthletes();
     if (athletes == nullptr || athletes->Count() == 0)
         return 0;
-    for (int32_t e = 0; events != nullptr && e < events->Count(); ++e) {
-        EventItem* event = events->ItemAt(e);
-        if (event == nullptr)
-            continue;
-        CacheTable table(TBL_WP, event->WkNr);
-        if (!table.IsOpen())
-            continue;
-        table.ReserveFor(rows_);
-        for (int32_t r = 1; r <= table.Count(); ++r) {
-            if (!table.Go(r))
-                continue;
-            AthleteResultRow* row = rows_.NextSlot();
-            if (row == nullptr)
-                break;
-            row->event = event;
-            row->loadIndex = Count();
-            row->ProIdxRes = table.Number(F_PRO_RES);
-            row->ProIdxPer = table.Number(F_PRO_PERSON);
-            row->ProWer = table.Number(F_PRO_WER);
-            row->ProTime = table.Number(F_PRO_TIME);
-            row->ProBemDq = table.Number(F_PRO_BEM_DQ);
-            row->ProHeat = table.Number(F_PRO_HEAT);
-            row->ProLane = table.Number(F_PRO_LANE);
-            row->ProPlace = table.Number(F_PRO_PLACE);
-            row->ProPoint = table.Number(F_PRO_POINT);
-            row->ProDqSt = table.Number(F_PRO_DQ_ST);
-            row->ProUrk = table.Number(F_PRO_URK);
-            row->ProType = static_cast<uint8_t>(table.Number(F_PRO_TYPE));
-            row->ProENM = static_cast<uint8_t>(table.Number(F_PRO_ENM));
-            row->ProGes = firstCharacter(table, F_PRO_GES);
-            row->ProWkGes = firstCharacter(table, F_PRO_WK_GES);
-            row->athlete = athletes->FindById(row->ProIdxPer);
-            rows_.Add();
-        }
-    }
+    forEachProtocolRecord(nullptr, rows_, [&](EventItem* event, const CacheTable& table) {
+        AthleteResultRow* row = rows_.NextSlot();
+        if (row == nullptr)
+            return false;
+        row->event = event;
+        row->loadIndex = Count();
+        row->ProIdxRes = table.Number(F_PRO_RES);
+        row->ProIdxPer = table.Number(F_PRO_PERSON);
+        row->ProWer = table.Number(F_PRO_WER);
+        row->ProTime = table.Number(F_PRO_TIME);
+        row->ProBemDq = table.Number(F_PRO_BEM_DQ);
+        row->ProHeat = table.Number(F_PRO_HEAT);
+        row->ProLane = table.Number(F_PRO_LANE);
+        row->ProPlace = table.Number(F_PRO_PLACE);
+        row->ProPoint = table.Number(F_PRO_POINT);
+        row->ProDqSt = table.Number(F_PRO_DQ_ST);
+        row->ProUrk = table.Number(F_PRO_URK);
+        row->ProType = static_cast<uint8_t>(table.Number(F_PRO_TYPE));
+        row->ProENM = static_cast<uint8_t>(table.Number(F_PRO_ENM));
+        row->ProGes = firstCharacter(table, F_PRO_GES);
+        row->ProWkGes = firstCharacter(table, F_PRO_WK_GES);
+        row->athlete = athletes->FindById(row->ProIdxPer);
+        rows_.Add();
+        return true;
+    });
     if (rows_.Count() != 0)
         rows_.Resize(rows_.Count());
     NumberHeats();

@@ -10,27 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-// Fields of the k tables.
-enum : int {
-    F_KOR_ID = 1,
-    F_KOR_CLUB = 2,
-    F_KOR_PERSON = 3,
-    F_KOR_AGE_GROUP = 4,
-    F_KOR_TIME = 5,
-    F_KOR_POINTS = 6,
-    F_KOR_PLACE = 7,
-    F_KOR_ENM = 8,
-    F_KOR_WHERE = 9,
-    F_KOR_POSI = 10,
-    F_KOR_RESULT = 11,
-    F_KOR_EVENT_PLACE = 12,
-    F_KOR_MED1 = 13,
-};
-
-} // namespace
-
 int32_t kombiReadResults(int32_t number, int32_t stage, MemHandle* block)
 {
     if (block == nullptr)
