@@ -3,4 +3,3 @@
 #include "data/cache.h"
 
 CDataUrkunde* cacheCertificates(bool) { return nullptr; }
-CDataKombiDefinition* cacheKombiDefinitions(bool) { return nullptr; }
