@@ -1,0 +1,448 @@
+// Protocol rows of one event, start-card cross lists and times of day
+// (data/qryprotocols.h).
+#include "data/qryprotocols.h"
+
+#include "base/codepage.h"
+#include "base/movable.h"
+#include "base/uiservices.h"
+#include "base/sort.h"
+#include "data/clubcache.h"
+#include "data/eventlist.h"
+#include "data/qryint.h"
+#include "db/transfer.h"
+#include "db/upgrade.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// w<key>p
+enum : int {
+    PRO_RES = 2,
+    PRO_CLUB = 3,
+    PRO_PERSON = 4,
+    PRO_AGE_GROUP = 5,
+    PRO_TYPE = 6,
+    PRO_ZE = 7,
+    PRO_TIME = 8,
+    PRO_DQ_REMARK = 9,
+    PRO_HEAT = 10,
+    PRO_ENM = 12,
+    PRO_PLACE = 14,
+    PRO_POINT = 17,
+    PRO_AGE = 18,
+    PRO_MS_POINT = 19,
+    PRO_GENDER = 20,
+    PRO_RECORD = 24,
+    PRO_RT = 26,
+    PRO_GROUP = 33,
+    PRO_DQ_STATE = 38,
+    PRO_WER = 39,
+    PRO_RUDO = 40,
+};
+// w<key>r
+enum : int {
+    RES_ID = 1,
+    RES_CLUB = 2,
+    RES_PERSON = 3,
+    RES_ENTRY_TIME = 4,
+    RES_HEAT = 5,
+    RES_LANE = 6
+};
+
+// wkdef
+enum : int { WK_ABS = 1, WK_SORT = 19 };
+// w<key>w: the fields copied to a swim-off event, WerId and WerMaxPl
+// excepted.
+constexpr int kScoringCopied[] = {2, 3, 5, 6, 7, 8, 9, 10, 11};
+enum : int { WER_ID = 1, WER_MAX_PLACE = 4, WER_NO_PLACE = 12 };
+constexpr size_t kSwimOffKeyMax = 5;
+// wkverein, wkperson, wkmeld
+enum : int { VER_ID = 1, VER_FEES = 15 };
+enum : int { PER_ID = 1, PER_CLUB = 2 };
+enum : int { MEL_PERSON = 3, MEL_EVENT = 4, MEL_CHECK = 6 };
+
+enum : int { PRO_EVENT = 1 };
+constexpr int kTagProtocolByClub = 1; // IdxProVer: club, person, event key
+
+constexpr int32_t kSkippedHeat = 9990;
+constexpr int32_t kLastLane = 99;
+
+bool keptByProtocolSelection(int kind, int32_t value, int32_t club, int32_t ageGroup, int32_t place)
+{
+    switch (kind) {
+    case QRY_PROTOCOL_CLUB: return club == value;
+    case QRY_PROTOCOL_AGE_GROUP: return ageGroup == value;
+    case QRY_PROTOCOL_STATE: return clubValue(club, 2) == value;
+    case QRY_PROTOCOL_MEDALS: return place >= 1 && place <= 3;
+    default: return true;
+    }
+}
+
+EventProtocolRow protocolRow(const QryTable& t)
+{
+    EventProtocolRow row{};
+    row.ProIdxRes = t.number(PRO_RES);
+    row.ProIdxVer = t.number(PRO_CLUB);
+    row.ProIdxPer = t.number(PRO_PERSON);
+    row.ProIdxAk = t.number(PRO_AGE_GROUP);
+    row.ProTime = t.number(PRO_TIME);
+    row.ProRT = t.number(PRO_RT);
+    row.ProPlace = t.number(PRO_PLACE);
+    row.ProType = t.number(PRO_TYPE);
+    row.ProENM = t.number(PRO_ENM);
+    row.ProAge = t.number(PRO_AGE);
+    row.ProBemDq = t.number(PRO_DQ_REMARK);
+    row.ProRecord = t.number(PRO_RECORD);
+    row.ProDqSt = t.number(PRO_DQ_STATE);
+    row.ProPoint = t.number(PRO_POINT);
+    row.ProRudoPkt = t.number(PRO_RUDO);
+    row.ProMsPoint = t.number(PRO_MS_POINT);
+    row.ProZE = t.number(PRO_ZE);
+    row.ProHeat = t.number(PRO_HEAT);
+    char gender[4] = "";
+    t.text(PRO_GENDER, gender, sizeof gender);
+    row.gender = static_cast<unsigned char>(gender[0]);
+    row.ProGroup = t.number(PRO_GROUP);
+    row.ProWer = t.number(PRO_WER);
+    return row;
+}
+
+int compareCards(const void* x, const void* y)
+{
+    const auto* a = static_cast<const StartCardRow*>(x);
+    const auto* b = static_cast<const StartCardRow*>(y);
+    return qryOrder({qrySigned(a->lane, b->lane), qrySigned(a->cardOrder, b->cardOrder)});
+}
+
+// Numbers the cards of each lane, from firstLane up, for cut stacks: the
+// rows of a lane in row order get 1, 1 + s, 1 + 2s, ..., then 2, 2 + s, ...
+void numberForStacks(std::vector<StartCardRow>& cards, int32_t firstLane, int32_t stacks)
+{
+    size_t numbered = 0;
+    for (int32_t lane = firstLane; lane <= kLastLane && numbered < cards.size(); ++lane) {
+        std::vector<StartCardRow*> ofLane;
+        for (StartCardRow& card : cards)
+            if (card.lane == lane)
+                ofLane.push_back(&card);
+        const auto rows = static_cast<int32_t>(ofLane.size());
+        size_t next = 0;
+        for (int32_t start = 1; start <= stacks; ++start)
+            for (int32_t order = start; order <= rows; order += stacks)
+                ofLane[next++]->cardOrder = static_cast<int16_t>(order);
+        numbered += ofLane.size();
+    }
+}
+
+int compareEventOrder(const void* x, const void* y)
+{
+    const auto* a = static_cast<const ProtocolListRow*>(x);
+    const auto* b = static_cast<const ProtocolListRow*>(y);
+    return qryOrder({qrySigned(a->gender, b->gender), qrySigned(a->ProIdxAk, b->ProIdxAk),
+                     qrySigned(a->roundType, b->roundType), qrySigned(a->strokeCode, b->strokeCode),
+                     qrySigned(a->legs, b->legs), qrySigned(a->length, b->length),
+                     qrySigned(a->eventIndex, b->eventIndex), qrySigned(a->ProPlace, b->ProPlace),
+                     qrySigned(a->ProTime, b->ProTime)});
+}
+
+ProtocolListRow protocolListRow(int slot, int32_t eventIndex)
+{
+    ProtocolListRow row{};
+    row.ProIdxRes = dbGetNumber(slot, -2, PRO_RES);
+    row.ProIdxVer = dbGetNumber(slot, -2, PRO_CLUB);
+    row.ProIdxPer = dbGetNumber(slot, -2, PRO_PERSON);
+    row.ProTime = dbGetNumber(slot, -2, PRO_TIME);
+    row.ProPoint = dbGetNumber(slot, -2, PRO_POINT);
+    row.ProIdxAk = dbGetNumber(slot, -2, PRO_AGE_GROUP);
+    row.ProPlace = dbGetNumber(slot, -2, PRO_PLACE);
+    row.ProType = dbGetNumber(slot, -2, PRO_TYPE);
+    char gender[4] = "";
+    dbReadText(slot, -2, PRO_GENDER, gender, sizeof gender);
+    row.gender = static_cast<unsigned char>(gender[0]);
+    row.eventIndex = eventIndex;
+    return row;
+}
+
+} // namespace
+
+HandleArray qryProtocolRows(const char* key, int sort)
+{
+    HandleArray out;
+    arrInit(&out);
+    const bool all = key == nullptr || key[0] == '\0';
+    int32_t keyIndex = -1;
+    if (all)
+        qryBuildAllEventTable(TBL_WP, QRY_ALL_EVENTS);
+    else
+        keyIndex = qryEventIndex(key);
+    const int slot =
+        dbOpenTable(TBL_WP, DB_OPEN_ONLY, all ? kTagProtocolByClub : 0, all ? nullptr : key);
+    const int32_t records = slot >= 0 ? dbRecordCount(slot) : 0;
+    if (qryAlloc<ProtocolListRow>(&out, records + 1)) {
+        auto* rows = arrLockAs<ProtocolListRow>(&out);
+        int32_t count = 0;
+        for (int32_t n = dbGoRecord(slot, 1, 1, 0); n > 0 && count < records;
+             n = dbGoRecord(slot, 0, 1, 0)) {
+            int32_t index = keyIndex;
+            if (all) {
+                char eventKey[kEvlKeySize] = "";
+                dbReadText(slot, -2, PRO_EVENT, eventKey, sizeof eventKey);
+                index = qryEventIndex(eventKey);
+            }
+            rows[count++] = protocolListRow(slot, index);
+        }
+        out.count = count;
+        if (sort)
+            qrySortByEventOrder(&out, rows);
+        arrUnlock(&out);
+        if (count == 0)
+            arrFree(&out);
+        else if (count + 1 < out.capacity)
+            arrResize(&out, count, sizeof(ProtocolListRow));
+        out.count = count;
+    }
+    if (slot >= 0)
+        dbCloseTable(slot);
+    if (all)
+        dbDeleteTableFiles(TBL_WP, nullptr);
+    return out;
+}
+
+void qrySortByEventOrder(HandleArray* array, ProtocolListRow* rows)
+{
+    EventRow* events = nullptr;
+    int32_t eventCount = 0;
+    if (rows == nullptr || !evlLock(nullptr, &events, &eventCount))
+        return;
+    for (int32_t i = 0; i < array->count; ++i) {
+        ProtocolListRow& row = rows[i];
+        const bool listed = row.eventIndex >= 0 && row.eventIndex < eventCount;
+        const EventRow* event = listed ? &events[row.eventIndex] : nullptr;
+        row.strokeCode = listed ? event->strokeCode : 0;
+        row.roundType = listed ? event->roundType : 0;
+        row.length = listed ? event->length : 0;
+        row.legs = listed ? event->legs : 0;
+    }
+    evlUnlock(0);
+    sortRecords(rows, 0, array->count, sizeof(ProtocolListRow), compareEventOrder);
+}
+
+HandleArray qryEventProtocol(const char* key, int kind, int32_t value)
+{
+    HandleArray out;
+    arrInit(&out);
+    const QryTable table(TBL_WP, key);
+    const int32_t records = table.records();
+    if (!qryAlloc<EventProtocolRow>(&out, records + 1))
+        return out;
+    auto* rows = arrLockAs<EventProtocolRow>(&out);
+    int32_t count = 0;
+    for (int32_t n = 1; n <= records; ++n)
+        if (table.go(n) &&
+            keptByProtocolSelection(kind, value, table.number(PRO_CLUB),
+                                    table.number(PRO_AGE_GROUP), table.number(PRO_PLACE)))
+            rows[count++] = protocolRow(table);
+    arrUnlock(&out);
+    if (count == 0) {
+        arrFree(&out);
+        return out;
+    }
+    arrResize(&out, count, sizeof(EventProtocolRow));
+    out.count = count;
+    return out;
+}
+
+int qryResultsCrossList(int mode, int32_t stacks, int32_t lane, int personsOnly, int32_t* count,
+                        MemHandle* block)
+{
+    *count = 0;
+    *block = nullptr;
+    EventRow* events = nullptr;
+    int32_t eventCount = 0;
+    if (!evlLock(nullptr, &events, &eventCount))
+        return 0;
+    std::vector<StartCardRow> cards;
+    for (int32_t e = 0; e < eventCount; ++e) {
+        const EventRow& event = events[e];
+        if (!event.selected)
+            continue;
+        const QryTable table(TBL_WR, event.key);
+        const int32_t records = table.records();
+        for (int32_t n = 1; n <= records; ++n) {
+            if (mode != 1 || !table.go(n))
+                continue;
+            const int32_t recordLane = table.number(RES_LANE);
+            const int32_t heat = table.number(RES_HEAT);
+            const int32_t person = table.number(RES_PERSON);
+            if (recordLane <= 0 || (lane > 0 && recordLane != lane) ||
+                (personsOnly && person <= 0) || heat == kSkippedHeat)
+                continue;
+            StartCardRow card{};
+            card.eventIndex = static_cast<int16_t>(e);
+            card.cardOrder = static_cast<int16_t>(cards.size() + 1);
+            card.lane = recordLane;
+            card.heat = event.roundNumbered == 1 ? -heat : heat;
+            card.sessionYear = event.sessionYear;
+            card.resultId = table.number(RES_ID);
+            card.clubId = table.number(RES_CLUB);
+            card.personId = person;
+            card.entryTime = table.number(RES_ENTRY_TIME);
+            cards.push_back(card);
+        }
+    }
+    evlUnlock(0);
+    if (cards.empty())
+        return 0;
+    if (lane <= 0 || stacks > 0) {
+        if (stacks > 1)
+            numberForStacks(cards, lane > 0 ? lane : 1, stacks);
+        sortRecords(cards.data(), 0, static_cast<int32_t>(cards.size()), sizeof(StartCardRow),
+                    compareCards);
+    }
+    MemHandle rows = memAlloc(cards.size() * sizeof(StartCardRow));
+    if (rows == nullptr)
+        return 0;
+    std::copy(cards.begin(), cards.end(), static_cast<StartCardRow*>(memLock(rows)));
+    memUnlock(rows);
+    *block = rows;
+    *count = static_cast<int32_t>(cards.size());
+    return 1;
+}
+
+int32_t qryTimeToHhmm(SwimTime time)
+{
+    return time / kSwimTimeHour * 100 + time % kSwimTimeHour / kSwimTimeMinute;
+}
+
+int qryBuildAllEventTable(int code, int choice)
+{
+    if (code != TBL_WR && code != TBL_WP)
+        return 0;
+    EventRow* events = nullptr;
+    int32_t eventCount = 0;
+    if (!evlLock(nullptr, &events, &eventCount))
+        return 0;
+    dbDeleteTableFiles(code, nullptr);
+    const int target = dbOpenTable(code, DB_OPEN_CREATE, 0, nullptr);
+    for (int32_t e = 0; e < eventCount && target >= 0; ++e) {
+        const EventRow& event = events[e];
+        const bool chosen = choice == QRY_ENGINE_EVENTS     ? event.engineMark2 != 0
+                            : choice == QRY_SELECTED_EVENTS ? event.selected != 0
+                                                            : true;
+        if (!chosen)
+            continue;
+        const QryTable source(code, event.key);
+        if (source.ok())
+            dbAppendTable(target, source.slot());
+    }
+    if (target >= 0)
+        dbCloseTable(target);
+    evlUnlock(0);
+    return 1;
+}
+
+int qryCreateSwimOffEvent(const char* key)
+{
+    if (key == nullptr || key[0] == '\0')
+        return 0;
+    if (std::strlen(key) > kSwimOffKeyMax) {
+        msgBoxFormat(MSGF_ERROR, 20161, 0, key);
+        return 0;
+    }
+    const std::string swimOff = std::string("N") + key;
+    if (evlNumberOfKey(swimOff.c_str()) > 0)
+        return 1;
+    const int32_t source = evlNumberOfKey(key);
+    EventRow* events = nullptr;
+    if (source <= 0 || !evlLock(nullptr, &events, nullptr))
+        return 0;
+    const int32_t sourceRecord = events[source - 1].recordNo;
+    evlUnlock(0);
+
+    std::string oemKey = swimOff;
+    cpAnsiToOem(oemKey.data(), oemKey.size());
+    const int wkdef = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    if (wkdef >= 0) {
+        if (dbRecordCount(wkdef) > 0)
+            dbCopyEventAsSwimOff(wkdef, sourceRecord, oemKey.c_str());
+        dbCloseTable(wkdef);
+    }
+    evlRelease();
+    const int order[] = {WK_ABS, WK_SORT};
+    dbReorganizeTable(TBL_WKDEF, nullptr, 0, 2, order);
+
+    dbDeleteTableFiles(TBL_WW, swimOff.c_str());
+    const int target = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, swimOff.c_str());
+    if (target < 0)
+        return 1;
+    const QryTable scoring(TBL_WW, key);
+    const int32_t records = scoring.records();
+    for (int32_t n = 1; n <= records; ++n) {
+        if (!scoring.go(n))
+            continue;
+        dbGoOrAppend(target, n);
+        dbWriteNumber(target, n, WER_ID, 0);
+        dbWriteNumber(target, n, WER_MAX_PLACE, 0);
+        for (const int field : kScoringCopied)
+            dbWriteNumber(target, n, field, scoring.number(field));
+        dbWriteNumber(target, n, WER_NO_PLACE, 1);
+    }
+    dbCloseTable(target);
+    return 1;
+}
+
+int qrySumClubEntryFees()
+{
+    std::map<std::string, int64_t> feeOfEvent;
+    EventRow* events = nullptr;
+    int32_t eventCount = 0;
+    if (evlLock(nullptr, &events, &eventCount)) {
+        for (int32_t e = 0; e < eventCount; ++e)
+            feeOfEvent.emplace(events[e].key, events[e].feeCents);
+        evlUnlock(0);
+    }
+    std::map<int32_t, int32_t> clubOfPerson;
+    {
+        const QryTable persons(TBL_WKPERSON, nullptr);
+        for (int32_t n = 1; n <= persons.records(); ++n)
+            if (persons.go(n))
+                clubOfPerson.emplace(persons.number(PER_ID), persons.number(PER_CLUB));
+    }
+    std::map<int32_t, int64_t> sumOfClub;
+    {
+        const QryTable entries(TBL_WKMELD, nullptr);
+        const int32_t records = entries.records();
+        int32_t counted = 0;
+        for (int32_t n = 1; n <= records; ++n) {
+            if (!entries.go(n) || entries.number(MEL_CHECK) != 0)
+                continue;
+            const auto person = clubOfPerson.find(entries.number(MEL_PERSON));
+            if (entries.number(MEL_PERSON) <= 0 || person == clubOfPerson.end())
+                continue;
+            char key[kEvlKeySize] = "";
+            entries.text(MEL_EVENT, key, sizeof key);
+            const auto fee = feeOfEvent.find(key);
+            sumOfClub[person->second] += fee == feeOfEvent.end() ? 0 : fee->second;
+            statusSetProgress(static_cast<int>(int64_t{++counted} * 100 / records));
+        }
+    }
+    const int clubs = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    if (clubs >= 0) {
+        const int32_t records = dbRecordCount(clubs);
+        for (int32_t n = 1; n <= records; ++n) {
+            const int64_t cents = sumOfClub[dbGetNumber(clubs, n, VER_ID)];
+            char text[32];
+            std::snprintf(text, sizeof text, "%" PRId64 ".%02d", cents / 100,
+                          static_cast<int>(cents % 100));
+            dbWriteFieldText(clubs, TBL_WKVEREIN, n, VER_FEES, text, 0);
+        }
+        dbCloseTable(clubs);
+    }
+    statusSetText(0);
+    return 1;
+}
