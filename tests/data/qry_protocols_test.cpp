@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "data/qryprotocols.h"
 #include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
 
 #include <utility>
 #include <vector>
@@ -15,26 +16,16 @@ enum : int { R_ID = 1, R_PERSON = 3, R_HEAT = 5, R_LANE = 6 };
 
 class ProtocolQueries : public EventMeet {
   protected:
-    static void write(int code, const char* key,
-                      const std::vector<std::vector<std::pair<int, int32_t>>>& rows)
+    static void write(int code, const char* key, const std::vector<NumberRow>& rows)
     {
-        const int s = dbOpenTable(code, DB_OPEN_CREATE, 0, key);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const auto& row : rows) {
-            ++n;
-            dbGoOrAppend(s, n);
-            for (const auto& [field, value] : row)
-                dbWriteNumber(s, n, field, value);
-        }
-        dbCloseTable(s);
+        writeNumberRows(code, key, rows);
     }
 };
 
 TEST_F(ProtocolQueries, EventProtocolKeepsTheSelection)
 {
     events({{.key = "A"}});
-    std::vector<std::vector<std::pair<int, int32_t>>> rows;
+    std::vector<NumberRow> rows;
     for (int32_t place = 1; place <= 5; ++place)
         rows.push_back({{P_CLUB, place % 2 + 1}, {P_AGE_GROUP, 7}, {P_PLACE, place}});
     write(TBL_WP, "A", rows);
@@ -61,7 +52,7 @@ TEST_F(ProtocolQueries, EventProtocolKeepsTheSelection)
 TEST_F(ProtocolQueries, StartCardsAreNumberedForCutStacks)
 {
     events({{.key = "A"}, {.key = "B"}});
-    std::vector<std::vector<std::pair<int, int32_t>>> rows;
+    std::vector<NumberRow> rows;
     for (int32_t id = 1; id <= 10; ++id)
         rows.push_back({{R_ID, id}, {R_PERSON, 100 + id}, {R_HEAT, id}, {R_LANE, 4}});
     rows.push_back({{R_ID, 20}, {R_PERSON, 120}, {R_HEAT, 1}, {R_LANE, 2}});

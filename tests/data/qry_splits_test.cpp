@@ -4,6 +4,7 @@
 #include "base/swimtime.h"
 #include "data/qrysplits.h"
 #include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
 
 #include <string>
 #include <utility>
@@ -34,25 +35,14 @@ class SplitQueries : public EventMeet {
         setField(4, kFxNumZW, "", 3);
     }
 
-    // Rows of {field, value} pairs into the table of code and key.
-    static void write(int code, const char* key,
-                      const std::vector<std::vector<std::pair<int, int32_t>>>& rows)
+    static void write(int code, const char* key, const std::vector<NumberRow>& rows)
     {
-        const int s = dbOpenTable(code, DB_OPEN_CREATE, 0, key);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const auto& row : rows) {
-            ++n;
-            dbGoOrAppend(s, n);
-            for (const auto& [field, value] : row)
-                dbWriteNumber(s, n, field, value);
-        }
-        dbCloseTable(s);
+        writeNumberRows(code, key, rows);
     }
     // count split rows of result with times 1000 * n and persons 10 * n.
-    static std::vector<std::vector<std::pair<int, int32_t>>> splits(int32_t result, int32_t count)
+    static std::vector<NumberRow> splits(int32_t result, int32_t count)
     {
-        std::vector<std::vector<std::pair<int, int32_t>>> rows;
+        std::vector<NumberRow> rows;
         for (int32_t n = 1; n <= count; ++n)
             rows.push_back(
                 {{Z_RES, result}, {Z_NR, n}, {Z_ZEIT, 1000 * n}, {Z_VER, 1}, {Z_PER, 10 * n}});
@@ -60,7 +50,7 @@ class SplitQueries : public EventMeet {
     }
     template <class... T> static auto joined(T... parts)
     {
-        std::vector<std::vector<std::pair<int, int32_t>>> all;
+        std::vector<NumberRow> all;
         (all.insert(all.end(), parts.begin(), parts.end()), ...);
         return all;
     }
@@ -78,10 +68,9 @@ class SplitQueries : public EventMeet {
 TEST_F(SplitQueries, BuildsMissingTablesWithOneRecordPerSplitOrLeg)
 {
     meet();
-    const std::vector<std::vector<std::pair<int, int32_t>>> results = {
-        {{R_ID, 1}, {R_HEAT, 1}, {R_LANE, 3}},
-        {{R_ID, 0}, {R_HEAT, 1}, {R_LANE, 0}}, // heat header
-        {{R_ID, 2}, {R_HEAT, 2}, {R_LANE, 5}}};
+    const std::vector<NumberRow> results = {{{R_ID, 1}, {R_HEAT, 1}, {R_LANE, 3}},
+                                            {{R_ID, 0}, {R_HEAT, 1}, {R_LANE, 0}}, // heat header
+                                            {{R_ID, 2}, {R_HEAT, 2}, {R_LANE, 5}}};
     write(TBL_WR, "R", results);
     write(TBL_WR, "I", results);
     EXPECT_EQ(qryBuildSplitTable(1), 1);
