@@ -38,6 +38,7 @@ enum : int {
     PRO_AGE = 18,
     PRO_MS_POINT = 19,
     PRO_GENDER = 20,
+    PRO_CERTIFICATE = 22,
     PRO_RECORD = 24,
     PRO_RT = 26,
     PRO_GROUP = 33,
@@ -168,7 +169,89 @@ ProtocolListRow protocolListRow(int slot, int32_t eventIndex)
     return row;
 }
 
+int compareByClub(const void* x, const void* y)
+{
+    const auto* a = static_cast<const CertificateRow*>(x);
+    const auto* b = static_cast<const CertificateRow*>(y);
+    return qryOrder({qrySigned(a->clubId, b->clubId), qrySigned(a->eventIndex, b->eventIndex),
+                     qrySigned(a->sequence, b->sequence)});
+}
+
+bool keptForCertificate(const QryTable& t, int kind, int32_t lowest, int32_t highest)
+{
+    if (kind == QRY_CROSS_CERTIFICATES) {
+        const int32_t place = t.number(PRO_PLACE);
+        return t.number(PRO_CERTIFICATE) > 0 && (lowest <= 0 || place >= lowest) &&
+               (highest <= 0 || place <= highest);
+    }
+    const int32_t enm = t.number(PRO_ENM);
+    return kind == QRY_CROSS_ENM && enm >= 1 && enm <= 8;
+}
+
+// Orders the rows by club name (the club ids stand in for the positions
+// while they are sorted), event index and sequence.
+void sortByClubName(std::vector<CertificateRow>& rows)
+{
+    clubSort(CS_NAME);
+    for (CertificateRow& row : rows)
+        row.clubId = clubIndexOf(row.clubId);
+    sortRecords(rows.data(), 0, static_cast<int32_t>(rows.size()), sizeof(CertificateRow),
+                compareByClub);
+    for (CertificateRow& row : rows)
+        row.clubId = clubIdAt(row.clubId);
+    clubSort(CS_ID);
+}
+
 } // namespace
+
+int qryProtocolCrossList(int kind, int clubOrder, int32_t lowestPlace, int32_t highestPlace,
+                         int32_t* count, MemHandle* block)
+{
+    *count = 0;
+    *block = nullptr;
+    EventRow* events = nullptr;
+    int32_t eventCount = 0;
+    if (!evlLock(nullptr, &events, &eventCount))
+        return 0;
+    appWaitCursor(1);
+    std::vector<CertificateRow> rows;
+    for (int32_t e = 0; e < eventCount; ++e) {
+        if (!events[e].selected)
+            continue;
+        const QryTable table(TBL_WP, events[e].key);
+        for (int32_t n = 1; n <= table.records(); ++n) {
+            if (!table.go(n) || !keptForCertificate(table, kind, lowestPlace, highestPlace))
+                continue;
+            CertificateRow row{};
+            row.eventIndex = static_cast<int16_t>(e);
+            row.resultType = static_cast<int16_t>(table.number(PRO_TYPE));
+            row.place = static_cast<int16_t>(table.number(PRO_PLACE));
+            row.ageGroup = static_cast<int16_t>(table.number(PRO_AGE_GROUP));
+            row.scoringGroup = static_cast<int16_t>(table.number(PRO_GROUP));
+            row.resultId = table.number(PRO_RES);
+            row.clubId = table.number(PRO_CLUB);
+            row.personId = table.number(PRO_PERSON);
+            row.certificateDef = events[e].certificateDef;
+            row.time = table.number(PRO_TIME);
+            row.points = table.number(PRO_POINT);
+            row.sequence = static_cast<int32_t>(rows.size());
+            rows.push_back(row);
+        }
+    }
+    if (clubOrder && !rows.empty())
+        sortByClubName(rows);
+    evlUnlock(0);
+    appWaitCursor(0);
+    if (!rows.empty()) {
+        *block = memAlloc(rows.size() * sizeof(CertificateRow));
+        if (*block != nullptr) {
+            std::copy(rows.begin(), rows.end(), static_cast<CertificateRow*>(memLock(*block)));
+            memUnlock(*block);
+            *count = static_cast<int32_t>(rows.size());
+        }
+    }
+    return 1;
+}
 
 HandleArray qryProtocolRows(const char* key, int sort)
 {

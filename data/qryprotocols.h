@@ -10,6 +10,7 @@
 #include "base/arrays.h"
 #include "base/handles.h"
 #include "base/swimtime.h"
+#include "data/qryentries.h"
 
 #include <cstdint>
 
@@ -124,3 +125,14 @@ HandleArray qryProtocolRows(const char* key, int sort);
 // Fills the event fields of the rows and sorts them by gender, age group,
 // round type, stroke, legs, length, event index, place and time.
 void qrySortByEventOrder(HandleArray* array, ProtocolListRow* rows);
+
+// Kinds of qryProtocolCrossList.
+enum : int { QRY_CROSS_CERTIFICATES = 1, QRY_CROSS_ENM = 2 };
+// The certificate rows of the selected events' protocols: kind 1 the
+// records marked for a certificate (ProUrk) whose place lies within the
+// bounds (a bound of 0 or below is open), kind 2 those with ProENM 1 to 8,
+// any other kind none. In list order, or with clubOrder by club name, event
+// and sequence. 1 with the rows (a new block in *block, null without rows);
+// 0 when the event list is empty.
+int qryProtocolCrossList(int kind, int clubOrder, int32_t lowestPlace, int32_t highestPlace,
+                         int32_t* count, MemHandle* block);

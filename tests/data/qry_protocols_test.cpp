@@ -240,3 +240,35 @@ TEST_F(ProtocolQueries, ProtocolRowsOfAllEventsInEventOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProtocolQueries, CertificateRowsByPlaceBounds)
+{
+    events({{.key = "A"}, {.key = "B"}});
+    std::vector<NumberRow> rows;
+    for (int32_t place = 1; place <= 5; ++place)
+        rows.push_back({{P_CLUB, 1}, {P_PLACE, place}, {22, place == 4 ? 0 : 1}, {12, place}});
+    write(TBL_WP, "A", rows);
+    write(TBL_WP, "B", rows);
+    evlSelect(1);
+    const struct {
+        int kind;
+        int32_t lowest, highest, rows;
+    } cases[] = {{1, 1, 3, 3}, {1, 0, 0, 4}, {1, 3, 0, 2}, {2, 0, 0, 5}, {3, 0, 0, 0}};
+    for (const auto& c : cases) {
+        int32_t count = -1;
+        MemHandle block = nullptr;
+        EXPECT_EQ(qryProtocolCrossList(c.kind, 0, c.lowest, c.highest, &count, &block), 1);
+        EXPECT_EQ(count, c.rows) << c.kind << " " << c.lowest << " " << c.highest;
+        if (block != nullptr) {
+            const auto* r = static_cast<const CertificateRow*>(memLock(block));
+            EXPECT_EQ(r[count - 1].sequence, count - 1);
+            EXPECT_EQ(r[0].eventIndex, 0);
+            memUnlock(block);
+            memFree(block);
+        }
+    }
+}
+
+} // namespace
