@@ -10,6 +10,9 @@
 #include "data/eventlist.h"
 #include "data/qryint.h"
 #include "data/recordtexts.h"
+#include "data/selectlists.h"
+#include "base/rowlist.h"
+#include "base/swimtime.h"
 #include "db/meetsettings.h"
 
 #include <cstdio>
@@ -442,4 +445,56 @@ MemHandle qrySessionCounts()
     }
     memUnlock(block);
     return block;
+}
+
+// --- points text --------------------------------------------------------------------------
+
+int qryEventPointsText(int32_t, int32_t eventIndex, char* out, int capacity, int* flag)
+{
+    enum : int { WER_AK = 2, WER_PFLICHT = 3, WER_RICHT = 5, WER_ENM = 24 };
+    if (flag)
+        *flag = 0;
+    if (!out || capacity <= 0)
+        return 0;
+    out[0] = 0;
+    char key[kEvlKeySize];
+    if (!evlKeyOfNumber(eventIndex + 1, key))
+        return 0;
+    const QryTable table(TBL_WW, key);
+    const int32_t records = table.records();
+    MemHandle ageGroups = lstChoiceListByKind(231, 0, 0, 0);
+    std::string text;
+    int lines = 0;
+    for (int32_t n = 1; n <= records && table.go(n); ++n) {
+        if (static_cast<int>(text.size()) >= capacity - 32)
+            break;
+        int32_t value = table.number(WER_PFLICHT);
+        bool points = false;
+        if (value > 0) {
+            if (flag)
+                *flag = 1;
+        } else if ((value = table.number(WER_ENM)) > 0) {
+            points = true;
+            if (flag)
+                *flag = 1;
+        } else {
+            value = table.number(WER_RICHT);
+        }
+        if (value <= 0)
+            continue;
+        char name[96] = "";
+        if (ageGroups)
+            lstTextOfValue(ageGroups, table.number(WER_AK), 0, name, sizeof name);
+        char shown[kSwimTimeTextSize + 16];
+        if (points)
+            std::snprintf(shown, sizeof shown, "%ld Pkt", static_cast<long>(value));
+        else
+            swimTimeToText(appState.openWater, shown, value, 1);
+        if (lines++ > 0)
+            text += "\r";
+        text += std::string(name) + ":\t " + shown;
+    }
+    lstFreeChoiceListByKind(231, ageGroups);
+    strCopyLimited(out, text.c_str(), capacity);
+    return lines;
 }

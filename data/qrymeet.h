@@ -69,3 +69,11 @@ bool qrySessionHasEndTimes(int32_t n);
 // of AbsStaffel, then per session AbsEinzel and AbsStaffel. Null when wkabs
 // cannot be opened (or memory is short).
 MemHandle qrySessionCounts();
+
+// --- points text --------------------------------------------------------------------------
+// One line per scoring of the event (index 0-based) with a value above 0:
+// "<age group>:\t <time>" for the qualifying time (flag set) or the guide
+// time, "<age group>:\t <n> Pkt" for the ENM points (flag set); lines joined
+// by a carriage return; the walk stops when the text reaches capacity - 32.
+// The number of lines.
+int qryEventPointsText(int32_t unused, int32_t eventIndex, char* out, int capacity, int* flag);

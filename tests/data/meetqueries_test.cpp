@@ -188,6 +188,34 @@ TEST_F(MeetQueries, StartIndexOfOneEventLeavesTheOthers)
     EXPECT_EQ(seen, "12:11/0 12:15/4 1:11/0 1:15/4 ");
 }
 
+TEST_F(MeetQueries, PointsTextListsTheScoringsThatHaveAValue)
+{
+    events({{"1"}});
+    int s = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(s, 0);
+    for (int32_t n = 1; n <= 3; ++n) {
+        dbWriteNumber(s, n, 1, n);
+        dbWriteText(s, n, 2, ("AK " + std::to_string(n)).c_str());
+    }
+    dbCloseTable(s);
+    s = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, "1");
+    ASSERT_GE(s, 0);
+    dbWriteNumber(s, 1, 2, 1);
+    dbWriteNumber(s, 1, 5, 700000); // guide time only
+    dbWriteNumber(s, 2, 2, 2);      // nothing
+    dbWriteNumber(s, 3, 2, 3);
+    dbWriteNumber(s, 3, 24, 450); // ENM points
+    dbCloseTable(s);
+    char text[200];
+    int flag = 7;
+    EXPECT_EQ(qryEventPointsText(0, 0, text, sizeof text, &flag), 2);
+    EXPECT_EQ(flag, 1);
+    EXPECT_STREQ(text, "AK 1:\t  1:10,00\rAK 3:\t 450 Pkt");
+    EXPECT_EQ(qryEventPointsText(0, 0, text, 40, &flag), 1); // stops near the capacity
+    EXPECT_EQ(qryEventPointsText(0, 5, text, sizeof text, &flag), 0);
+    EXPECT_EQ(flag, 0);
+}
+
 TEST_F(MeetQueries, RemarksAreStoredByIdOrAppended)
 {
     for (int i = 0; i < 5; ++i)
