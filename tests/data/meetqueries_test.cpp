@@ -1,0 +1,236 @@
+// Meet-level queries over a small meet: base settings with and without
+// records, the organiser line and its 45-character limit, date range texts
+// across a year end, DSV file names with umlauts and blanks, the start index
+// of one event leaving an event whose key begins alike, and remarks.
+#include "base/appstate.h"
+#include "base/movable.h"
+#include "controls/mask.h"
+#include "data/qrymeet.h"
+#include "tests/data/event_fixture.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MeetQueries : public EventMeet {
+  protected:
+    void SetUp() override
+    {
+        EventMeet::SetUp();
+        saved_ = appState.textBlock;
+        texts_ = AppTextBlock{};
+        appState.textBlock = &texts_;
+    }
+    void TearDown() override
+    {
+        appState.textBlock = saved_;
+        appState.openWater = 0;
+        appState.meetYear = 0;
+        dbSetTimeTextMode(0);
+        ctlMaskInputMode(0);
+        EventMeet::TearDown();
+    }
+    static void base(int id, const char* text)
+    {
+        ASSERT_EQ(meetSetBase(-1, id, text, static_cast<int>(std::strlen(text)), 0), 0);
+    }
+    // wkabs with exactly these session dates.
+    static void onlySessions(const std::vector<std::string>& dates)
+    {
+        const int s = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+        ASSERT_GE(s, 0);
+        dbDeleteRecordRange(s, 1, dbRecordCount(s), 1);
+        dbCloseTable(s);
+        sessions(dates);
+    }
+    static std::string dateText()
+    {
+        char text[32];
+        qryMeetDateText(text);
+        return text;
+    }
+
+    AppTextBlock texts_;
+    AppTextBlock* saved_ = nullptr;
+};
+
+TEST_F(MeetQueries, BaseSettingsLoadIntoTheApplicationState)
+{
+    base(MB_TITLE1, "Stadtmeisterschaften");
+    base(MB_ORGANISER, "SV Nord");
+    base(MB_HOST, "SC Sued");
+    base(MB_POOL_LENGTH, "50");
+    base(MB_MEET_TYPE, "3");
+    base(MB_YEAR, "2026");
+    appState.lanes = 8;
+    ASSERT_EQ(meetLoadBaseSettings(), 1);
+    EXPECT_EQ(appState.lanes, 0); // no record 201
+    EXPECT_EQ(appState.courseLength, 50);
+    EXPECT_EQ(appState.meetYear, 2026);
+    EXPECT_EQ(appState.openWater, 1);
+    EXPECT_EQ(ctlMaskInputMode(-1), 1);
+    EXPECT_STREQ(texts_.title1, "Stadtmeisterschaften");
+    EXPECT_STREQ(texts_.title2, "");
+    EXPECT_STREQ(texts_.organiserLine, "Veranstalter: SV Nord / Ausrichter: SC Sued");
+    EXPECT_STREQ(texts_.exchangeRoot, "A:\\");
+
+    base(MB_MEET_TYPE, "1");
+    base(MB_EXCHANGE_DRIVE, "D");
+    base(MB_HOST, "Schwimmclub Suedstadt von 1911 e.V. Bremen");
+    meetLoadBaseSettings();
+    EXPECT_EQ(appState.openWater, 0);
+    EXPECT_STREQ(texts_.exchangeRoot, "D:\\");
+    EXPECT_STREQ(texts_.organiserLine, "SV Nord / Schwimmclub Suedstadt von 1911 e.V. Bremen");
+
+    base(MB_HOST, "");
+    meetLoadBaseSettings();
+    EXPECT_STREQ(texts_.organiserLine, "Veranstalter: SV Nord");
+}
+
+TEST_F(MeetQueries, DateRangeTexts)
+{
+    EXPECT_EQ(dateText(), "14./15.03.2026"); // the session without a date is passed over
+    onlySessions({"30.12.2023", "02.01.2024"});
+    EXPECT_EQ(dateText(), "30.12.23/2.01.24");
+    onlySessions({"05.03.2024"});
+    EXPECT_EQ(dateText(), "5.03.2024");
+    onlySessions({"01.04.2024", "30.03.2024"});
+    EXPECT_EQ(dateText(), "30.03/1.04.2024");
+    int32_t first, last;
+    qryMeetDateRange(&first, &last);
+    EXPECT_EQ(first, 30 + 3 * 32 + 2024 * 512);
+    EXPECT_EQ(last, 1 + 4 * 32 + 2024 * 512);
+}
+
+TEST_F(MeetQueries, SessionTimesAndCounts)
+{
+    const int s = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    dbWriteText(s, 1, 7, "1");
+    dbWriteText(s, 1, 8, "13:00");
+    dbWriteText(s, 2, 7, "12:30");
+    dbWriteText(s, 2, 8, "13:00");
+    dbWriteNumber(s, 1, 12, 40);
+    dbWriteNumber(s, 2, 12, 30);
+    dbWriteNumber(s, 2, 13, 5);
+    dbCloseTable(s);
+    char date[kQrySessionDateSize], a[kQrySessionTimeSize], w[kQrySessionTimeSize],
+        j[kQrySessionTimeSize], start[kQrySessionTimeSize];
+    ASSERT_EQ(qrySessionTimes(-1, 1, date, a, w, j, start), 1);
+    EXPECT_STREQ(date, "14.03.2026");
+    EXPECT_STREQ(start, "09:00");
+    EXPECT_STREQ(a, "");
+    EXPECT_EQ(qrySessionTimes(-1, 4, date, a, w, j, start), 0);
+    EXPECT_FALSE(qrySessionHasEndTimes(1)); // "1" is too short to count
+    EXPECT_TRUE(qrySessionHasEndTimes(2));
+    MemHandle counts = qrySessionCounts();
+    ASSERT_NE(counts, nullptr);
+    const auto* v = static_cast<const int32_t*>(memLock(counts));
+    EXPECT_EQ(v[0], 3);
+    EXPECT_EQ(v[2], 70);
+    EXPECT_EQ(v[3], 5);
+    EXPECT_EQ(v[6], 30);
+    memUnlock(counts);
+    memFree(counts);
+}
+
+TEST_F(MeetQueries, DsvFileNames)
+{
+    onlySessions({"06.03.2024", "07.03.2024"});
+    base(MB_MEET_CITY, "Köln");
+    char name[260];
+    qryDsvFileName(name, -1, 0);
+    EXPECT_STREQ(name, "240307-Koeln-Wk.dsv");
+    base(MB_MEET_CITY, "St. Gallen \"Ost\"");
+    qryDsvFileName(name, 0, 0);
+    EXPECT_STREQ(name, "240307-St_GallenOst-Pr.dsv");
+
+    base(MB_MEET_CITY, "Groß Gerau");
+    EXPECT_GT(qryDsv7FileName(name, 1, 7, 0), 0);
+    EXPECT_STREQ(name, "2024-03-07-GrossGer-Pr.dsv7");
+    base(MB_MEET_CITY, "Müllheim");
+    qryDsv7FileName(name, 0, 7, 0);
+    EXPECT_STREQ(name, "2024-03-07-Muellhei-Wk.dsv7");
+    base(MB_MEET_CITY, "Bad Tölz");
+    qryDsv7FileName(name, 0, 7, 0);
+    EXPECT_STREQ(name, "2024-03-07-BadToelz-Wk.dsv7");
+}
+
+TEST_F(MeetQueries, StartIndexOfOneEventLeavesTheOthers)
+{
+    HandleArray rows;
+    arrInit(&rows);
+    ASSERT_EQ(arrAlloc(&rows, 6, sizeof(StartRow)), 1);
+    auto* r = arrLockAs<StartRow>(&rows);
+    r[0] = {0, 1, 11};
+    r[1] = {1, 1, 12}; // not started
+    r[2] = {3, 1, 13}; // withdrawn
+    r[3] = {6, 1, 14};
+    r[4] = {4, 1, 15}; // gave up: a start
+    r[5] = {0, 1, 0};  // no person
+    rows.count = 6;
+    arrUnlock(&rows);
+    qryRebuildStartIndex(11, "12", &rows);
+    qryRebuildStartIndex(0, "1", &rows);
+    qryRebuildStartIndex(0, "1", &rows); // again: replaces, does not add
+    arrFree(&rows);
+
+    const int s = dbOpenTable(TBL_WKSTART, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(dbRecordCount(s), 4);
+    std::string seen;
+    for (int32_t n = 1; n <= 4; ++n)
+        seen += text(s, n, 1) + ":" + std::to_string(dbGetNumber(s, n, 4)) + "/" +
+                std::to_string(dbGetNumber(s, n, 5)) + " ";
+    dbCloseTable(s);
+    EXPECT_EQ(seen, "12:11/0 12:15/4 1:11/0 1:15/4 ");
+}
+
+TEST_F(MeetQueries, PointsTextListsTheScoringsThatHaveAValue)
+{
+    events({{"1"}});
+    int s = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(s, 0);
+    for (int32_t n = 1; n <= 3; ++n) {
+        dbWriteNumber(s, n, 1, n);
+        dbWriteText(s, n, 2, ("AK " + std::to_string(n)).c_str());
+    }
+    dbCloseTable(s);
+    s = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, "1");
+    ASSERT_GE(s, 0);
+    dbWriteNumber(s, 1, 2, 1);
+    dbWriteNumber(s, 1, 5, 700000); // guide time only
+    dbWriteNumber(s, 2, 2, 2);      // nothing
+    dbWriteNumber(s, 3, 2, 3);
+    dbWriteNumber(s, 3, 24, 450); // ENM points
+    dbCloseTable(s);
+    char text[200];
+    int flag = 7;
+    EXPECT_EQ(qryEventPointsText(0, 0, text, sizeof text, &flag), 2);
+    EXPECT_EQ(flag, 1);
+    EXPECT_STREQ(text, "AK 1:\t  1:10,00\rAK 3:\t 450 Pkt");
+    EXPECT_EQ(qryEventPointsText(0, 0, text, 40, &flag), 1); // stops near the capacity
+    EXPECT_EQ(qryEventPointsText(0, 5, text, sizeof text, &flag), 0);
+    EXPECT_EQ(flag, 0);
+}
+
+TEST_F(MeetQueries, RemarksAreStoredByIdOrAppended)
+{
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(qryStoreDqRemark(0, "Frühstart", "5:1"), i + 1);
+    EXPECT_EQ(qryStoreDqRemark(0, "Wende", "7"), 6);
+    EXPECT_EQ(qryStoreDqRemark(3, "Zielanschlag", "8"), 3);
+    EXPECT_EQ(qryStoreDqRemark(42, "Neu", "9"), 7);
+    char text[256], time[8];
+    EXPECT_EQ(qryDqRemark(3, text, sizeof text, time, sizeof time), 3);
+    EXPECT_STREQ(text, "Zielanschlag");
+    EXPECT_STREQ(time, "8");
+    EXPECT_EQ(qryDqRemark(6, text, sizeof text, time, sizeof time), 6);
+    EXPECT_STREQ(text, "Wende");
+    EXPECT_EQ(qryDqRemark(42, text, sizeof text, time, sizeof time), 0);
+    EXPECT_STREQ(text, "");
+}
+
+} // namespace
