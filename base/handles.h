@@ -9,6 +9,7 @@ struct ModuleObject;
 struct HookObject;
 struct FontObject;
 struct BrushObject;
+struct DeviceContextObject;
 struct MovableBlock;
 
 using WindowHandle = WindowObject*;
@@ -16,5 +17,6 @@ using ModuleHandle = ModuleObject*;
 using HookHandle = HookObject*;
 using FontHandle = FontObject*;
 using BrushHandle = BrushObject*;
+using DeviceContextHandle = DeviceContextObject*; // HDC
 // Movable memory of the base library; the same type in both builds.
 using MemHandle = MovableBlock*;
