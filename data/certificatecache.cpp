@@ -22,9 +22,6 @@ enum : int {
 
 // urkdef: fields 1 to 14 are the print-font row (UrkF00 to UrkF13)
 enum : int {
-    DEF_FACE = 1,
-    DEF_HEIGHT = 2,
-    DEF_ITALIC = 7,
     DEF_LAYOUT = 15,
     DEF_X = 16,
     DEF_Y = 17,
@@ -33,20 +30,6 @@ enum : int {
     DEF_FORMAT = 20,
     DEF_TEXT = 21,
 };
-
-// The font of the current urkdef record, in the layout of a print-font row.
-void readFont(const CacheTable& table, CertificateFont& font)
-{
-    std::memset(&font, 0, sizeof font);
-    int32_t* numbers[] = {&font.height, &font.width, &font.escapement, &font.orientation,
-                          &font.weight};
-    for (int i = 0; i < 5; ++i)
-        *numbers[i] = table.Number(DEF_HEIGHT + i);
-    uint8_t* bytes = &font.italic;
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<uint8_t>(table.Number(DEF_ITALIC + i));
-    table.Text(DEF_FACE, font.faceName, sizeof font.faceName);
-}
 
 std::unique_ptr<CDataUrkunde> certificates;
 
@@ -173,7 +156,7 @@ int32_t CDataUrkunde::Load()
         item->UrkFMT = static_cast<int16_t>(table.Number(DEF_FORMAT));
         item->alignment = item->UrkFMT == 2 ? 1 : (item->UrkFMT == 3 ? 2 : 0);
         item->UrkText = ReadText(table, DEF_TEXT);
-        readFont(table, item->font);
+        qryPrintFontRow(table.Slot(), r, 0, &item->font);
         item->faceName = Text(item->font.faceName);
         item->layout = layout;
         item->fontIndex = -1;

@@ -13,49 +13,12 @@
 
 #include "base/handles.h"
 #include "data/cachebase.h"
+#include "data/printfonts.h"
 #include "data/rowlistbuilder.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-// A font as stored in a print-font row, laid out byte for byte like the
-// Win32 LOGFONTA, so that the win tree creates the font from it directly and
-// equal rows compare equal over the whole record.
-//
-// | offset | size | meaning                                        | field  |
-// |--------|------|------------------------------------------------|--------|
-// | 0      | 4    | height (stored: tenths of a point)             | UrkF01 |
-// | 4      | 4    | width                                          | UrkF02 |
-// | 8      | 4    | escapement                                     | UrkF03 |
-// | 12     | 4    | orientation                                    | UrkF04 |
-// | 16     | 4    | weight                                         | UrkF05 |
-// | 20     | 1    | italic                                         | UrkF06 |
-// | 21     | 1    | underline                                      | UrkF07 |
-// | 22     | 1    | strike-out                                     | UrkF08 |
-// | 23     | 1    | character set                                  | UrkF09 |
-// | 24     | 1    | output precision                               | UrkF10 |
-// | 25     | 1    | clipping precision                             | UrkF11 |
-// | 26     | 1    | quality                                        | UrkF12 |
-// | 27     | 1    | pitch and family                               | UrkF13 |
-// | 28     | 32   | face name, NUL-terminated, zero-filled         | UrkF00 |
-struct CertificateFont {
-    int32_t height;
-    int32_t width;
-    int32_t escapement;
-    int32_t orientation;
-    int32_t weight;
-    uint8_t italic;
-    uint8_t underline;
-    uint8_t strikeOut;
-    uint8_t charSet;
-    uint8_t outPrecision;
-    uint8_t clipPrecision;
-    uint8_t quality;
-    uint8_t pitchAndFamily;
-    char faceName[32];
-};
-static_assert(sizeof(CertificateFont) == 60, "laid out like LOGFONTA");
 
 // The device height of a font of tenths of a point on a device of dpi dots
 // per inch: -(tenths / 10 * dpi / 72), the division by 10 an integer one and
@@ -86,7 +49,7 @@ struct CertificateFieldItem {
     int32_t fontIndex; // index of the field's font in the font table
     CacheText UrkText;
     CacheText faceName;
-    CertificateFont font; // heights are device heights after CreateFonts
+    PrintFontRecord font; // heights are device heights after CreateFonts
     const CertificateLayoutItem* layout;
     static CacheText CertificateFieldItem::*const kTexts[2];
 };

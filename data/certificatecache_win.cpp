@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstring>
 
-static_assert(sizeof(LOGFONTA) == sizeof(CertificateFont), "CertificateFont mirrors LOGFONTA");
-static_assert(offsetof(LOGFONTA, lfFaceName) == offsetof(CertificateFont, faceName),
-              "CertificateFont mirrors LOGFONTA");
+static_assert(sizeof(LOGFONTA) == sizeof(PrintFontRecord), "PrintFontRecord mirrors LOGFONTA");
+static_assert(offsetof(LOGFONTA, lfFaceName) == offsetof(PrintFontRecord, faceName),
+              "PrintFontRecord mirrors LOGFONTA");
 
 namespace {
 

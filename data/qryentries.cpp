@@ -26,26 +26,6 @@ enum : int { START_PERSON = 4 };
 
 constexpr int32_t kSkipInfo = 0x80;
 
-// The club ids of the selection block of AppState. false without a selection
-// (null handle); a block too short for its own indexes is taken as far as it
-// reaches.
-bool selectedClubs(std::vector<int32_t>& ids)
-{
-    ids.clear();
-    MemHandle block = appState.clubSelection;
-    if (block == nullptr)
-        return false;
-    const int32_t elements = static_cast<int32_t>(memSize(block) / sizeof(int32_t));
-    const int32_t* values = static_cast<const int32_t*>(memLock(block));
-    if (values != nullptr && elements >= 2) {
-        const int32_t end = std::min(values[0], elements);
-        for (int32_t i = std::max(values[1], 2); i < end; ++i)
-            ids.push_back(values[i]);
-    }
-    memUnlock(block);
-    return true;
-}
-
 bool holds(const std::vector<int32_t>& ids, int32_t id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -191,6 +171,23 @@ int32_t qryEventIndex(const char* key)
     return position > 0 ? position - 1 : -2;
 }
 
+bool qrySelectedClubs(std::vector<int32_t>& ids)
+{
+    ids.clear();
+    MemHandle block = appState.clubSelection;
+    if (block == nullptr)
+        return false;
+    const int32_t elements = static_cast<int32_t>(memSize(block) / sizeof(int32_t));
+    const int32_t* values = static_cast<const int32_t*>(memLock(block));
+    if (values != nullptr && elements >= 2) {
+        const int32_t end = std::min(values[0], elements);
+        for (int32_t i = std::max(values[1], 2); i < end; ++i)
+            ids.push_back(values[i]);
+    }
+    memUnlock(block);
+    return true;
+}
+
 bool qryIdInSelection(int32_t id, const int32_t* selection)
 {
     if (selection == nullptr)
@@ -242,7 +239,7 @@ HandleArray qryEntryPersons()
     HandleArray out;
     arrInit(&out);
     std::vector<int32_t> clubs;
-    if (!selectedClubs(clubs) || clubs.empty())
+    if (!qrySelectedClubs(clubs) || clubs.empty())
         return out;
     {
         QryTable persons(TBL_WKPERSON, nullptr);
@@ -295,7 +292,7 @@ HandleArray qryEntriesOfPersons(int mode)
     HandleArray out;
     arrInit(&out);
     std::vector<int32_t> clubs;
-    if (!selectedClubs(clubs) || clubs.empty())
+    if (!qrySelectedClubs(clubs) || clubs.empty())
         return out;
     out = entriesWhere(&clubs);
     if (mode != 2 || out.handle == nullptr)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 // A table opened open-only for the length of one query; its query (if one
 // was set) is dropped and the table closed when the object ends. Or a slot
@@ -69,6 +70,11 @@ inline int32_t qryEntryTime(int32_t stored)
 {
     return stored < 1 ? kQryNoTime : stored;
 }
+
+// The club ids of the club selection of AppState (appState.clubSelection).
+// false without a selection (null handle), which stands for every club; a
+// block too short for its own indexes is taken as far as it reaches.
+bool qrySelectedClubs(std::vector<int32_t>& ids);
 
 // The 0-based position of the event key in the event list; -2 when the key
 // is not there.

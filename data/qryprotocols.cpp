@@ -8,15 +8,19 @@
 #include "base/sort.h"
 #include "data/clubcache.h"
 #include "data/eventlist.h"
+#include "data/personcache.h"
 #include "data/qryint.h"
+#include "engine/kombiread.h"
 #include "db/transfer.h"
 #include "db/upgrade.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -33,6 +37,7 @@ enum : int {
     PRO_DQ_REMARK = 9,
     PRO_HEAT = 10,
     PRO_ENM = 12,
+    PRO_NO_RZ = 13,
     PRO_PLACE = 14,
     PRO_POINT = 17,
     PRO_AGE = 18,
@@ -53,8 +58,12 @@ enum : int {
     RES_PERSON = 3,
     RES_ENTRY_TIME = 4,
     RES_HEAT = 5,
-    RES_LANE = 6
+    RES_LANE = 6,
+    RES_EVENT = 11,
 };
+constexpr int32_t kNoEntryTime = 2147483647;
+constexpr int32_t kSkippedEntry = 0x80; // MliInfo: not on the lists
+constexpr int32_t kKombiRankings[] = {1, 2};
 
 // wkdef
 enum : int { WK_ABS = 1, WK_SORT = 19 };
@@ -200,6 +209,208 @@ void sortByClubName(std::vector<CertificateRow>& rows)
     for (CertificateRow& row : rows)
         row.clubId = clubIdAt(row.clubId);
     clubSort(CS_ID);
+}
+
+// The club selection of a cross-event list with the verdict on the last
+// club asked for (the rows come grouped by club).
+class ClubFilter {
+  public:
+    ClubFilter() { all_ = !qrySelectedClubs(ids_); }
+    bool empty() const { return !all_ && ids_.empty(); }
+    bool holds(int32_t club)
+    {
+        if (all_)
+            return true;
+        if (club != lastClub_) {
+            lastClub_ = club;
+            lastHeld_ = std::find(ids_.begin(), ids_.end(), club) != ids_.end();
+        }
+        return lastHeld_;
+    }
+
+  private:
+    std::vector<int32_t> ids_;
+    bool all_ = true;
+    int32_t lastClub_ = 0;
+    bool lastHeld_ = false;
+};
+
+// The 1-based position of an event key in the event list, remembering the
+// last key (the all-event tables hold each event's records together).
+class EventNumbers {
+  public:
+    int16_t of(const char* key)
+    {
+        if (lastKey_ != key) {
+            lastKey_ = key;
+            const int32_t n = evlNumberOfKey(key);
+            lastNumber_ = static_cast<int16_t>(n > 0 ? n : 0);
+        }
+        return lastNumber_;
+    }
+
+  private:
+    std::string lastKey_ = std::string(1, '\0');
+    int16_t lastNumber_ = 0;
+};
+
+int32_t rankValue(const QryTable& t, int pointsFlag, int filterMode)
+{
+    const int32_t type = t.number(PRO_TYPE);
+    if (type == 2 && filterMode == 0)
+        return -t.number(PRO_DQ_REMARK) - 1000;
+    if (type != 0)
+        return -type;
+    return pointsFlag ? t.number(PRO_POINT) : t.number(PRO_PLACE);
+}
+
+// The rows of the all-event protocol or result table.
+void crossRowsOfAllEvents(int code, int pointsFlag, int filterMode, ClubFilter& clubs,
+                          std::vector<CrossEventRow>& rows)
+{
+    qryBuildAllEventTable(code, QRY_ALL_EVENTS);
+    {
+        const QryTable table(code, nullptr);
+        const int32_t records = table.records();
+        rows.reserve(static_cast<size_t>(records) + 1);
+        EventNumbers events;
+        int32_t heatStart = 0;
+        char key[kEvlKeySize] = "";
+        for (int32_t n = 1; n <= records; ++n) {
+            if (!table.go(n))
+                continue;
+            CrossEventRow row{};
+            if (code == TBL_WR) {
+                row.clubId = table.number(RES_CLUB);
+                if (row.clubId <= 0) {
+                    if (table.number(RES_LANE) == 0)
+                        heatStart = qryTimeToHhmm(table.number(RES_ENTRY_TIME));
+                    continue;
+                }
+                row.resultId = table.number(RES_ID);
+                row.personId = table.number(RES_PERSON);
+                row.time = table.number(RES_ENTRY_TIME);
+                row.group = table.number(RES_HEAT);
+                row.value = table.number(RES_LANE);
+                row.heatStart = heatStart;
+                table.text(RES_EVENT, key, sizeof key);
+            } else {
+                row.clubId = table.number(PRO_CLUB);
+                if (row.clubId <= 0)
+                    continue;
+                if (filterMode != 0 &&
+                    table.number(filterMode == 2 ? PRO_NO_RZ : PRO_ENM) != 1)
+                    continue;
+                row.resultId = table.number(PRO_RES);
+                row.personId = table.number(PRO_PERSON);
+                row.time = table.number(PRO_TIME);
+                row.group = table.number(PRO_AGE_GROUP);
+                row.value = rankValue(table, pointsFlag, filterMode);
+                table.text(PRO_EVENT, key, sizeof key);
+            }
+            if (!clubs.holds(row.clubId))
+                continue;
+            row.eventNumber = events.of(key);
+            rows.push_back(row);
+        }
+    }
+    dbDeleteTableFiles(code, nullptr);
+}
+
+// The entries of the events that have no result table yet.
+void crossRowsOfEntryLists(ClubFilter& clubs, std::vector<CrossEventRow>& rows)
+{
+    EventRow* events = nullptr;
+    int32_t eventCount = 0;
+    if (!evlLock(nullptr, &events, &eventCount))
+        return;
+    for (int32_t e = 0; e < eventCount; ++e) {
+        if (dbTableExists(TBL_WR, events[e].key))
+            continue;
+        const QryTable entries(TBL_WM, events[e].key);
+        for (int32_t n = 1; n <= entries.records(); ++n) {
+            if (!entries.go(n) || (entries.number(MLI_INFO) & kSkippedEntry) != 0)
+                continue;
+            CrossEventRow row{};
+            row.clubId = entries.number(MLI_CLUB);
+            if (!clubs.holds(row.clubId))
+                continue;
+            row.personId = entries.number(MLI_PERSON);
+            const int32_t time = entries.number(MLI_TIME);
+            row.time = time == kNoEntryTime ? 0 : time;
+            row.points = entries.number(MLI_POINTS);
+            row.group = -1;
+            row.value = entries.number(MLI_PLACE);
+            row.eventNumber = static_cast<int16_t>(e + 1);
+            rows.push_back(row);
+        }
+    }
+    evlUnlock(0);
+}
+
+// The persons of the combined rankings 1 and 2 whose ENM flag is set. The
+// first row of a ranking is its header, whose points give the number of
+// rows with the header; rows beyond those read are never taken.
+void crossRowsOfRankings(std::vector<CrossEventRow>& rows)
+{
+    for (const int32_t ranking : kKombiRankings) {
+        MemHandle block = nullptr;
+        const int32_t read = kombiReadResults(ranking, 0, &block);
+        if (block == nullptr)
+            continue;
+        const auto* ranked = static_cast<const KombiReadRow*>(memLock(block));
+        const int32_t listed = read > 0 ? std::min(ranked[0].points, read) : 0;
+        for (int32_t i = 1; i < listed; ++i) {
+            if (ranked[i].KorEnm == 0)
+                continue;
+            CrossEventRow row{};
+            row.clubId = ranked[i].club;
+            row.personId = ranked[i].person;
+            row.time = ranked[i].points;
+            rows.push_back(row);
+        }
+        memUnlock(block);
+        memFree(block);
+    }
+}
+
+// The position of every id in the cache's current order.
+template <class IdAt>
+std::unordered_map<int32_t, int32_t> positionsOf(int32_t count, IdAt idAt)
+{
+    std::unordered_map<int32_t, int32_t> positions;
+    positions.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        positions.emplace(idAt(i), i);
+    return positions;
+}
+
+int32_t positionIn(const std::unordered_map<int32_t, int32_t>& positions, int32_t id)
+{
+    const auto found = positions.find(id);
+    return found == positions.end() ? -1 : found->second;
+}
+
+int compareCrossRows(const void* x, const void* y)
+{
+    const auto* a = static_cast<const CrossEventRow*>(x);
+    const auto* b = static_cast<const CrossEventRow*>(y);
+    return qryOrder({qrySigned(a->clubPosition, b->clubPosition),
+                     qrySigned(a->personPosition, b->personPosition),
+                     qrySigned(a->eventNumber, b->eventNumber)});
+}
+
+// Sorts the rows by club name, person name and event number.
+void sortByNames(std::vector<CrossEventRow>& rows)
+{
+    const auto clubs = positionsOf(clubSort(CS_NAME), clubIdAt);
+    const auto persons = positionsOf(personSort(2), personIdAt);
+    for (CrossEventRow& row : rows) {
+        row.clubPosition = positionIn(clubs, row.clubId);
+        row.personPosition = positionIn(persons, row.personId);
+    }
+    sortRecords(rows.data(), 0, static_cast<int32_t>(rows.size()), sizeof(CrossEventRow),
+                compareCrossRows);
 }
 
 } // namespace
@@ -528,4 +739,28 @@ int qrySumClubEntryFees()
     }
     statusSetText(0);
     return 1;
+}
+
+HandleArray qryCrossEventList(int code, int pointsFlag, int filterMode)
+{
+    HandleArray out;
+    arrInit(&out);
+    ClubFilter clubs;
+    if ((code != TBL_WP && code != TBL_WR) || clubs.empty())
+        return out;
+    std::vector<CrossEventRow> rows;
+    crossRowsOfAllEvents(code, pointsFlag, filterMode, clubs, rows);
+    if (code == TBL_WR)
+        crossRowsOfEntryLists(clubs, rows);
+    crossRowsOfRankings(rows);
+    if (rows.empty())
+        return out;
+    sortByNames(rows);
+    const auto count = static_cast<int32_t>(rows.size());
+    if (!qryAlloc<CrossEventRow>(&out, count))
+        return out;
+    std::copy(rows.begin(), rows.end(), arrLockAs<CrossEventRow>(&out));
+    arrUnlock(&out);
+    out.count = count;
+    return out;
 }

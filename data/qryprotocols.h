@@ -73,6 +73,50 @@ struct StartCardRow {
 int qryResultsCrossList(int mode, int32_t stacks, int32_t lane, int personsOnly, int32_t* count,
                         MemHandle* block);
 
+// One row of the cross-event list: a start, result or entry of a person in
+// one event, or a person's place in a combined ranking (event number 0).
+//
+// | field          | protocols       | results        | entry lists       | combined ranking |
+// |----------------|-----------------|----------------|-------------------|------------------|
+// | resultId       | ProIdxRes       | ResId          | 0                 | 0                |
+// | clubId         | ProIdxVer       | ResVerein      | MliVwVer          | club             |
+// | personId       | ProIdxPer       | ResPerson      | MliVwPer          | person           |
+// | time           | ProTime         | ResMzeit       | MliZeit (none: 0) | points           |
+// | points         | 0               | 0              | MliPoint          | 0                |
+// | group          | ProIdxAk        | ResLauf (heat) | -1                | 0                |
+// | value          | rank value      | ResBahn (lane) | MliPlace          | 0                |
+// | eventNumber    | 1-based position of the event in the event list    | 0                |
+// | heatStart      | 0               | heat start hhmm| 0                 | 0                |
+//
+// Rank value of a protocol row: with ProType 2 (disqualified) and filter
+// mode 0 minus the remark id minus 1000; else with ProType other than 0
+// minus ProType; else ProPoint (points flag set) or ProPlace.
+struct CrossEventRow {
+    int32_t resultId;
+    int32_t clubId;
+    int32_t personId;
+    int32_t time;
+    int32_t points;
+    int32_t group;
+    int32_t value;
+    int16_t eventNumber;
+    int32_t clubPosition;   // in the club cache's name order
+    int32_t personPosition; // in the person cache's name order
+    int32_t heatStart;
+};
+
+// The starts of the selected clubs' persons over every event, with the
+// combined rankings 1 and 2: code 130 from the protocols (filter mode 0
+// every record, 2 those with ProNoRZ 1, any other mode those with ProENM
+// 1), code 121 from the result tables, and for events without a result
+// table from their entry lists (entries marked 0x80 in MliInfo left out).
+// Combined-ranking rows of persons with their ENM flag set are not
+// filtered by club. Sorted by club name, person name and event number (the
+// combined rankings first); the club and person caches are left in name
+// order. Empty for another code or an empty club selection (no selection
+// at all means every club).
+HandleArray qryCrossEventList(int code, int pointsFlag, int filterMode);
+
 // A time of day as hours x 100 + minutes.
 int32_t qryTimeToHhmm(SwimTime time);
 

@@ -1,0 +1,283 @@
+// The cross-event list over protocols and results (with the entry lists of
+// events not yet seeded and the combined rankings), and the print-font
+// table with its rows.
+#include "base/appstate.h"
+#include "base/movable.h"
+#include "data/meetdefaults.h"
+#include "data/personcache.h"
+#include "data/clubcache.h"
+#include "data/printfonts.h"
+#include "data/qryprotocols.h"
+#include "data/tablefields.h"
+#include "engine/kombiread.h"
+#include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int {
+    P_EVENT = 1,
+    P_RES = 2,
+    P_CLUB = 3,
+    P_PERSON = 4,
+    P_AGE_GROUP = 5,
+    P_TYPE = 6,
+    P_TIME = 8,
+    P_DQ_REMARK = 9,
+    P_ENM = 12,
+    P_NO_RZ = 13,
+    P_PLACE = 14,
+    P_POINT = 17,
+};
+enum : int { R_ID = 1, R_CLUB = 2, R_PERSON = 3, R_ENTRY_TIME = 4, R_HEAT = 5, R_LANE = 6 };
+enum : int { R_EVENT = 11 };
+enum : int { M_TIME = 1, M_CLUB = 2, M_PERSON = 3, M_INFO = 4, M_PLACE = 5, M_POINTS = 9 };
+
+// What a test looks at in a row: person, event number and the value.
+struct Seen {
+    int32_t person;
+    int16_t event;
+    int32_t value;
+    bool operator==(const Seen&) const = default;
+};
+
+class CrossEventList : public EventMeet {
+  protected:
+    void SetUp() override
+    {
+        EventMeet::SetUp();
+        events({{.key = "A"}, {.key = "B"}});
+        // Club 2 sorts before club 1 by name, Adam before Bauer.
+        writeNumberRows(TBL_WKVEREIN, nullptr, {{{VER_ID, 1}}, {{VER_ID, 2}}});
+        names(TBL_WKVEREIN, VER_NAME, {"Zeta SC", "Alpha SV"});
+        writeNumberRows(TBL_WKPERSON, nullptr,
+                        {{{PER_ID, 11}, {PER_CLUB, 1}},
+                         {{PER_ID, 12}, {PER_CLUB, 1}},
+                         {{PER_ID, 21}, {PER_CLUB, 2}}});
+        names(TBL_WKPERSON, PER_LAST_NAME, {"Bauer", "Adam", "Zorn"});
+        personRelease();
+        clubRelease();
+    }
+    void TearDown() override
+    {
+        memFree(appState.clubSelection);
+        appState.clubSelection = nullptr;
+        personRelease();
+        clubRelease();
+        EventMeet::TearDown();
+    }
+
+    static void names(int code, int field, const std::vector<std::string>& texts)
+    {
+        const int s = dbOpenTable(code, DB_OPEN_ONLY, 0, nullptr);
+        for (size_t i = 0; i < texts.size(); ++i)
+            dbWriteText(s, static_cast<int32_t>(i + 1), field, texts[i].c_str());
+        dbCloseTable(s);
+    }
+    // Writes the key into the event field of every record.
+    static void keyed(int code, const char* key, int field, const std::vector<NumberRow>& rows)
+    {
+        writeNumberRows(code, key, rows);
+        const int s = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
+        for (int32_t n = 1; n <= dbRecordCount(s); ++n)
+            dbWriteText(s, n, field, key);
+        dbCloseTable(s);
+    }
+    static void select(const std::vector<int32_t>& clubs)
+    {
+        memFree(appState.clubSelection);
+        appState.clubSelection = memAlloc((clubs.size() + 2) * sizeof(int32_t));
+        auto* v = static_cast<int32_t*>(memLock(appState.clubSelection));
+        v[0] = static_cast<int32_t>(clubs.size()) + 2;
+        v[1] = 2;
+        for (size_t i = 0; i < clubs.size(); ++i)
+            v[i + 2] = clubs[i];
+        memUnlock(appState.clubSelection);
+    }
+    static std::vector<CrossEventRow> rows(HandleArray array)
+    {
+        std::vector<CrossEventRow> out;
+        if (array.handle != nullptr) {
+            const auto* r = arrLockAs<CrossEventRow>(&array);
+            out.assign(r, r + array.count);
+            arrUnlock(&array);
+            arrFree(&array);
+        }
+        return out;
+    }
+    static std::vector<Seen> seen(const std::vector<CrossEventRow>& list)
+    {
+        std::vector<Seen> out;
+        for (const CrossEventRow& r : list)
+            out.push_back({r.personId, r.eventNumber, r.value});
+        return out;
+    }
+    // Combined rankings 1 and 2: 11 and 12 carry the ENM flag; ranking 2's
+    // header claims more rows than there are.
+    static void rankings()
+    {
+        writeNumberRows(TBL_K, "001000",
+                        {{{F_KOR_POINTS, 3}},
+                         {{F_KOR_CLUB, 1}, {F_KOR_PERSON, 11}, {F_KOR_POINTS, 900}, {F_KOR_ENM, 1}},
+                         {{F_KOR_CLUB, 2}, {F_KOR_PERSON, 21}, {F_KOR_POINTS, 800}}});
+        writeNumberRows(TBL_K, "002000",
+                        {{{F_KOR_POINTS, 10}},
+                         {{F_KOR_CLUB, 1}, {F_KOR_PERSON, 12}, {F_KOR_POINTS, 700}, {F_KOR_ENM, 1}}});
+    }
+};
+
+TEST_F(CrossEventList, ProtocolsWithRankValuesAndRankingsInNameOrder)
+{
+    keyed(TBL_WP, "A", P_EVENT,
+          {{{P_CLUB, 1}, {P_PERSON, 11}, {P_PLACE, 2}, {P_POINT, 410}, {P_NO_RZ, 1}},
+           {{P_CLUB, 2}, {P_PERSON, 21}, {P_TYPE, 2}, {P_DQ_REMARK, 12}},
+           {{P_CLUB, 1}, {P_PERSON, 12}, {P_PLACE, 1}, {P_POINT, 520}, {P_ENM, 1}, {P_TIME, 61000}},
+           {{P_CLUB, 0}, {P_PERSON, 0}}});
+    keyed(TBL_WP, "B", P_EVENT,
+          {{{P_CLUB, 1}, {P_PERSON, 12}, {P_PLACE, 3}, {P_POINT, 500}, {P_AGE_GROUP, 4}}});
+    rankings();
+
+    const std::vector<CrossEventRow> all = rows(qryCrossEventList(TBL_WP, 0, 0));
+    const std::vector<Seen> expected = {
+        {21, 1, -1012}, {12, 0, 0}, {12, 1, 1}, {12, 2, 3}, {11, 0, 0}, {11, 1, 2}};
+    EXPECT_EQ(seen(all), expected);
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[2].time, 61000);
+    EXPECT_EQ(all[3].group, 4);
+    EXPECT_EQ(all[1].time, 700); // a ranking row carries its points as the time
+    EXPECT_EQ(all[4].clubId, 1);
+    EXPECT_LT(all[0].clubPosition, all[1].clubPosition);
+    EXPECT_EQ(dbTableExists(TBL_WP, nullptr), 0); // the all-event table is gone
+
+    // Points instead of places; the disqualification as -2 outside filter mode 0; the filters
+    // on ProNoRZ (mode 2) and ProENM (other modes).
+    EXPECT_EQ(seen(rows(qryCrossEventList(TBL_WP, 1, 0)))[3], (Seen{12, 2, 500}));
+    const struct {
+        int mode;
+        std::vector<Seen> rows;
+    } filtered[] = {{2, {{12, 0, 0}, {11, 0, 0}, {11, 1, 2}}},
+                    {1, {{12, 0, 0}, {12, 1, 1}, {11, 0, 0}}}};
+    for (const auto& f : filtered)
+        EXPECT_EQ(seen(rows(qryCrossEventList(TBL_WP, 0, f.mode))), f.rows) << f.mode;
+
+    // The selection filters the events' rows, not the rankings'; an empty selection gives
+    // nothing, and so does a code other than protocols or results.
+    select({2});
+    EXPECT_EQ(seen(rows(qryCrossEventList(TBL_WP, 0, 0))),
+              (std::vector<Seen>{{21, 1, -1012}, {12, 0, 0}, {11, 0, 0}}));
+    select({});
+    EXPECT_TRUE(rows(qryCrossEventList(TBL_WP, 0, 0)).empty());
+    memFree(appState.clubSelection);
+    appState.clubSelection = nullptr;
+    EXPECT_TRUE(rows(qryCrossEventList(TBL_WM, 0, 0)).empty());
+}
+
+TEST_F(CrossEventList, ResultsWithHeatStartsAndEntriesOfUnseededEvents)
+{
+    const int32_t fiveAfterTwo = 36000000 * 14 + 600000 * 5;
+    keyed(TBL_WR, "A", R_EVENT,
+          {{{R_LANE, 0}, {R_HEAT, 1}, {R_ENTRY_TIME, fiveAfterTwo}},
+           {{R_ID, 7}, {R_CLUB, 1}, {R_PERSON, 11}, {R_ENTRY_TIME, 3000}, {R_HEAT, 1}, {R_LANE, 3}},
+           {{R_ID, 8}, {R_HEAT, 1}, {R_LANE, 4}}});
+    writeNumberRows(TBL_WM, "B",
+                    {{{M_TIME, 2147483647}, {M_CLUB, 1}, {M_PERSON, 12}, {M_PLACE, 4}, {M_POINTS, 321}},
+                     {{M_TIME, 5000}, {M_CLUB, 1}, {M_PERSON, 11}, {M_INFO, 0x81}},
+                     {{M_TIME, 6000}, {M_CLUB, 2}, {M_PERSON, 21}, {M_PLACE, 1}}});
+    select({1});
+
+    const std::vector<CrossEventRow> list = rows(qryCrossEventList(TBL_WR, 0, 0));
+    EXPECT_EQ(seen(list), (std::vector<Seen>{{12, 2, 4}, {11, 1, 3}}));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].time, 0);
+    EXPECT_EQ(list[0].points, 321);
+    EXPECT_EQ(list[0].group, -1);
+    EXPECT_EQ(list[0].resultId, 0);
+    EXPECT_EQ(list[1].resultId, 7);
+    EXPECT_EQ(list[1].time, 3000);
+    EXPECT_EQ(list[1].group, 1);
+    EXPECT_EQ(list[1].heatStart, 1405);
+    EXPECT_EQ(dbTableExists(TBL_WR, nullptr), 0);
+}
+
+// --- print fonts --------------------------------------------------------------------------------
+
+class PrintFonts : public EventMeet {
+  protected:
+    static int32_t rowCount()
+    {
+        const int s = dbOpenTable(TBL_DEFPRT, DB_OPEN_ONLY, 0, nullptr);
+        const int32_t n = s >= 0 ? dbRecordCount(s) : -1;
+        if (s >= 0)
+            dbCloseTable(s);
+        return n;
+    }
+};
+
+TEST_F(PrintFonts, RebuiltFromTheBuiltInFontsUnlessComplete)
+{
+    writeNumberRows(TBL_DEFPRT, nullptr, std::vector<NumberRow>(48, {{2, 99}}));
+    ASSERT_EQ(qryRebuildPrintFonts(), 1);
+    ASSERT_EQ(rowCount(), 49);
+
+    int32_t count = 0;
+    MemHandle defaults = meetDefaultPrintFonts(11, &count);
+    const auto* d = static_cast<const int32_t*>(memLock(defaults));
+    for (int32_t n = 1; n <= 49; ++n) {
+        const int32_t* row = d + (n - 1) * PFONT_FIELDS;
+        PrintFontRecord font;
+        ASSERT_EQ(qryPrintFontRow(-1, n, 0, &font), 1);
+        const bool fixed = n == 17 || n == 18;
+        EXPECT_STREQ(font.faceName, fixed ? "Courier New" : "Arial") << n;
+        EXPECT_EQ(font.pitchAndFamily, fixed ? 0x21 : 0x22) << n;
+        EXPECT_EQ(font.height, row[PFONT_HEIGHT]) << n;
+        EXPECT_EQ(font.weight, row[PFONT_BOLD] ? 700 : 400) << n;
+        EXPECT_EQ(font.italic, row[PFONT_ITALIC]) << n;
+        EXPECT_EQ(font.underline, row[PFONT_UNDERLINE]) << n;
+        EXPECT_EQ(font.outPrecision, 3);
+        EXPECT_EQ(font.clipPrecision, 2);
+        EXPECT_EQ(font.quality, 2);
+    }
+    memUnlock(defaults);
+    memFree(defaults);
+
+    // A written row survives the next rebuild; its face name is stored trimmed.
+    PrintFontRecord mine{};
+    mine.height = 140;
+    mine.weight = 700;
+    mine.charSet = 161;
+    std::strcpy(mine.faceName, "  Times New Roman ");
+    ASSERT_EQ(qryPrintFontRow(-1, 3, 1, &mine), 1);
+    ASSERT_EQ(qryRebuildPrintFonts(), 1);
+    PrintFontRecord back;
+    ASSERT_EQ(qryPrintFontRow(-1, 3, 0, &back), 1);
+    EXPECT_STREQ(back.faceName, "Times New Roman");
+    EXPECT_EQ(back.height, 140);
+    EXPECT_EQ(back.charSet, 161);
+
+    // A row past the end cannot be read.
+    back.height = 5;
+    EXPECT_EQ(qryPrintFontRow(-1, 50, 0, &back), 0);
+    EXPECT_EQ(back.height, 0);
+}
+
+TEST_F(PrintFonts, AMissingTableIsBuiltOnFirstUseAndWritingAppends)
+{
+    PrintFontRecord font;
+    ASSERT_EQ(qryPrintFontRow(-1, 49, 0, &font), 1);
+    EXPECT_STREQ(font.faceName, "Arial");
+    // Writing row 52 into a caller's slot appends the blank rows before it; the table is
+    // then no longer the complete set and is rebuilt.
+    const int s = dbOpenTable(TBL_DEFPRT, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(qryPrintFontRow(s, 52, 1, &font), 1);
+    EXPECT_EQ(dbRecordCount(s), 52);
+    dbCloseTable(s);
+    ASSERT_EQ(qryRebuildPrintFonts(), 1);
+    EXPECT_EQ(rowCount(), 49);
+}
+
+} // namespace
