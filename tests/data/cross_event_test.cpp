@@ -10,6 +10,7 @@
 #include "data/qryprotocols.h"
 #include "data/tablefields.h"
 #include "engine/kombiread.h"
+#include "tests/data/club_selection.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
 
@@ -64,8 +65,7 @@ class CrossEventList : public EventMeet {
     }
     void TearDown() override
     {
-        memFree(appState.clubSelection);
-        appState.clubSelection = nullptr;
+        clearClubSelection();
         personRelease();
         clubRelease();
         EventMeet::TearDown();
@@ -86,17 +86,6 @@ class CrossEventList : public EventMeet {
         for (int32_t n = 1; n <= dbRecordCount(s); ++n)
             dbWriteText(s, n, field, key);
         dbCloseTable(s);
-    }
-    static void select(const std::vector<int32_t>& clubs)
-    {
-        memFree(appState.clubSelection);
-        appState.clubSelection = memAlloc((clubs.size() + 2) * sizeof(int32_t));
-        auto* v = static_cast<int32_t*>(memLock(appState.clubSelection));
-        v[0] = static_cast<int32_t>(clubs.size()) + 2;
-        v[1] = 2;
-        for (size_t i = 0; i < clubs.size(); ++i)
-            v[i + 2] = clubs[i];
-        memUnlock(appState.clubSelection);
     }
     static std::vector<CrossEventRow> rows(HandleArray array)
     {
@@ -166,13 +155,12 @@ TEST_F(CrossEventList, ProtocolsWithRankValuesAndRankingsInNameOrder)
 
     // The selection filters the events' rows, not the rankings'; an empty selection gives
     // nothing, and so does a code other than protocols or results.
-    select({2});
+    selectClubs({2});
     EXPECT_EQ(seen(rows(qryCrossEventList(TBL_WP, 0, 0))),
               (std::vector<Seen>{{21, 1, -1012}, {12, 0, 0}, {11, 0, 0}}));
-    select({});
+    selectClubs({});
     EXPECT_TRUE(rows(qryCrossEventList(TBL_WP, 0, 0)).empty());
-    memFree(appState.clubSelection);
-    appState.clubSelection = nullptr;
+    clearClubSelection();
     EXPECT_TRUE(rows(qryCrossEventList(TBL_WM, 0, 0)).empty());
 }
 
@@ -187,7 +175,7 @@ TEST_F(CrossEventList, ResultsWithHeatStartsAndEntriesOfUnseededEvents)
                     {{{M_TIME, 2147483647}, {M_CLUB, 1}, {M_PERSON, 12}, {M_PLACE, 4}, {M_POINTS, 321}},
                      {{M_TIME, 5000}, {M_CLUB, 1}, {M_PERSON, 11}, {M_INFO, 0x81}},
                      {{M_TIME, 6000}, {M_CLUB, 2}, {M_PERSON, 21}, {M_PLACE, 1}}});
-    select({1});
+    selectClubs({1});
 
     const std::vector<CrossEventRow> list = rows(qryCrossEventList(TBL_WR, 0, 0));
     EXPECT_EQ(seen(list), (std::vector<Seen>{{12, 2, 4}, {11, 1, 3}}));
@@ -205,23 +193,13 @@ TEST_F(CrossEventList, ResultsWithHeatStartsAndEntriesOfUnseededEvents)
 
 // --- print fonts --------------------------------------------------------------------------------
 
-class PrintFonts : public EventMeet {
-  protected:
-    static int32_t rowCount()
-    {
-        const int s = dbOpenTable(TBL_DEFPRT, DB_OPEN_ONLY, 0, nullptr);
-        const int32_t n = s >= 0 ? dbRecordCount(s) : -1;
-        if (s >= 0)
-            dbCloseTable(s);
-        return n;
-    }
-};
+using PrintFonts = EventMeet;
 
 TEST_F(PrintFonts, RebuiltFromTheBuiltInFontsUnlessComplete)
 {
     writeNumberRows(TBL_DEFPRT, nullptr, std::vector<NumberRow>(48, {{2, 99}}));
     ASSERT_EQ(qryRebuildPrintFonts(), 1);
-    ASSERT_EQ(rowCount(), 49);
+    ASSERT_EQ(tableRecordCount(TBL_DEFPRT, nullptr), 49);
 
     int32_t count = 0;
     MemHandle defaults = meetDefaultPrintFonts(11, &count);
@@ -277,7 +255,7 @@ TEST_F(PrintFonts, AMissingTableIsBuiltOnFirstUseAndWritingAppends)
     EXPECT_EQ(dbRecordCount(s), 52);
     dbCloseTable(s);
     ASSERT_EQ(qryRebuildPrintFonts(), 1);
-    EXPECT_EQ(rowCount(), 49);
+    EXPECT_EQ(tableRecordCount(TBL_DEFPRT, nullptr), 49);
 }
 
 } // namespace

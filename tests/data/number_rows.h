@@ -1,6 +1,6 @@
 // Writes rows of numeric fields into a table of the meet folder through the
 // table layer: the shortest way to lay out result, protocol and split tables
-// in the query tests.
+// in the query tests; and the record count of a table.
 #pragma once
 
 #include "db/dbfield.h"
@@ -27,4 +27,14 @@ inline void writeNumberRows(int code, const char* key, const std::vector<NumberR
             dbWriteNumber(s, n, field, value);
     }
     dbCloseTable(s);
+}
+
+// The records of the table of code and key; -1 when it does not open.
+inline int32_t tableRecordCount(int code, const char* key)
+{
+    const int s = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
+    const int32_t n = s >= 0 ? dbRecordCount(s) : -1;
+    if (s >= 0)
+        dbCloseTable(s);
+    return n;
 }

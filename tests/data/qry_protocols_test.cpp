@@ -112,13 +112,7 @@ TEST_F(ProtocolQueries, AllEventTablesGatherTheChosenEvents)
     events({{.key = "A"}, {.key = "B"}, {.key = "C"}});
     write(TBL_WP, "A", {{{P_CLUB, 1}}, {{P_CLUB, 2}}});
     write(TBL_WP, "C", {{{P_CLUB, 3}}});
-    const auto records = [] {
-        const int s = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, nullptr);
-        const int32_t n = s >= 0 ? dbRecordCount(s) : -1;
-        if (s >= 0)
-            dbCloseTable(s);
-        return n;
-    };
+    const auto records = [] { return tableRecordCount(TBL_WP, nullptr); };
     ASSERT_EQ(qryBuildAllEventTable(TBL_WP, QRY_ALL_EVENTS), 1);
     EXPECT_EQ(records(), 3);
     evlSelect(3);

@@ -12,6 +12,7 @@
 #include "data/qryresults.h"
 #include "data/tablefields.h"
 #include "tests/data/cache_fixture.h"
+#include "tests/data/club_selection.h"
 
 #include <algorithm>
 #include <string>
@@ -45,8 +46,7 @@ class Queries : public CacheTest {
     }
     void TearDown() override
     {
-        memFree(appState.clubSelection);
-        appState.clubSelection = nullptr;
+        clearClubSelection();
         personRelease();
         clubRelease();
         evlRelease();
@@ -68,17 +68,6 @@ class Queries : public CacheTest {
         writeTable(TBL_WKMELD, nullptr, rows);
     }
 
-    static void select(const std::vector<int32_t>& clubs)
-    {
-        memFree(appState.clubSelection);
-        appState.clubSelection = memAlloc((clubs.size() + 2) * sizeof(int32_t));
-        auto* v = static_cast<int32_t*>(memLock(appState.clubSelection));
-        v[0] = static_cast<int32_t>(clubs.size()) + 2;
-        v[1] = 2;
-        for (size_t i = 0; i < clubs.size(); ++i)
-            v[i + 2] = clubs[i];
-        memUnlock(appState.clubSelection);
-    }
 
     template <class T> static std::vector<T> rows(HandleArray array)
     {
@@ -167,10 +156,10 @@ TEST_F(Queries, PersonsOfTheSelectedClubs)
              {1, 10, "1", 100},
              {3, 12, "1", 100}});
     EXPECT_TRUE(rows<PersonEntryRow>(qryEntryPersons()).empty()); // no selection
-    select({});
+    selectClubs({});
     EXPECT_TRUE(rows<PersonEntryRow>(qryEntryPersons()).empty());
 
-    select({2});
+    selectClubs({2});
     using Row = std::tuple<int32_t, int32_t, int32_t>;
     std::vector<Row> got;
     for (const PersonEntryRow& r : rows<PersonEntryRow>(qryEntriesOfPersons(3))) {
@@ -183,7 +172,7 @@ TEST_F(Queries, PersonsOfTheSelectedClubs)
 
     // Mode 2: one row per person with entries, counting the unchecked ones;
     // by club name, then person name.
-    select({1, 2});
+    selectClubs({1, 2});
     got.clear();
     for (const PersonEntryRow& r : rows<PersonEntryRow>(qryEntriesOfPersons(2)))
         got.emplace_back(r.clubId, r.personId, r.entries);
