@@ -457,17 +457,8 @@ int fileMeetPrefixedName(char* output, int size, const char* format, ...)
     if (format != nullptr) {
         va_list args;
         va_start(args, format);
-        va_list again;
-        va_copy(again, args);
-        const int n = std::vsnprintf(nullptr, 0, format, args);
+        name += strVPrintf(format, args);
         va_end(args);
-        if (n > 0) {
-            std::string formatted(static_cast<size_t>(n) + 1, '\0');
-            std::vsnprintf(formatted.data(), formatted.size(), format, again);
-            formatted.resize(static_cast<size_t>(n));
-            name += formatted;
-        }
-        va_end(again);
     }
     if (name.size() >= static_cast<size_t>(size))
         return -1;

@@ -2,6 +2,7 @@
 #include "base/text.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -306,4 +307,28 @@ int strCompareBytes(const char* a, const char* b, int n)
             return x < y ? -1 : 1;
     }
     return 0;
+}
+
+std::string strVPrintf(const char* format, va_list args)
+{
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    std::string text;
+    if (n > 0) {
+        text.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(static_cast<size_t>(n));
+    }
+    va_end(again);
+    return text;
+}
+
+std::string strPrintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = strVPrintf(format, args);
+    va_end(args);
+    return text;
 }
