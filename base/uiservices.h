@@ -1,6 +1,6 @@
 // UI services seam: message boxes with string-table texts, the status line,
-// the progress window, the wait cursor and the state of the SHIFT key. The core reports to the user only
-// through these.
+// the progress window, the wait cursor and the state of the SHIFT key. The
+// core reports to the user only through these.
 //
 // Implemented by the control toolkit in the win tree (real boxes and
 // windows) and by the recording double tests/support/ui_double.cpp, which
