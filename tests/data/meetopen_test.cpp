@@ -10,21 +10,18 @@
 #include "base/text.h"
 #include "controls/mask.h"
 #include "data/meetopen.h"
-#include "tests/data/event_fixture.h"
+#include "tests/data/meetbase_fixture.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
 
-class MeetOpening : public EventMeet {
+class MeetOpening : public MeetBaseTest {
   protected:
     void SetUp() override
     {
-        EventMeet::SetUp();
-        saved_ = appState.textBlock;
-        texts_ = AppTextBlock{};
-        appState.textBlock = &texts_;
+        MeetBaseTest::SetUp();
         // The meet open before: the fixture's folder with five events.
         events({{.key = "1"}, {.key = "2"}, {.key = "3"}, {.key = "4"}, {.key = "5"}});
         strCopyLimited(texts_.meetFolder, folder.path().c_str(), sizeof texts_.meetFolder);
@@ -32,17 +29,6 @@ class MeetOpening : public EventMeet {
         appState.lanes = 6;
         appState.eventCount = 5;
     }
-    void TearDown() override
-    {
-        appState.textBlock = saved_;
-        appState.openWater = appState.lanes = appState.eventCount = 0;
-        appState.enmOn = appState.naHandling = appState.reactionTimes = 0;
-        appState.laneZeroFirst = appState.currentSession = 0;
-        dbSetTimeTextMode(0);
-        ctlMaskInputMode(0);
-        EventMeet::TearDown();
-    }
-
     // A meet folder inside the test folder with base records and two events;
     // the table layer and the meet settings stay on the open meet.
     std::string makeMeet(const std::string& name, int32_t dataVersion = kMeetDataVersion)
@@ -64,10 +50,6 @@ class MeetOpening : public EventMeet {
         evlSetDataFolder(folder.path().c_str());
         evlRelease();
         return path;
-    }
-    static void base(int id, const char* text)
-    {
-        ASSERT_EQ(meetSetBase(-1, id, text, static_cast<int>(std::strlen(text)), 0), 0);
     }
     static int32_t dataVersion()
     {
@@ -95,9 +77,6 @@ class MeetOpening : public EventMeet {
         char key[kEvlKeySize];
         EXPECT_EQ(evlKeyOfNumber(5, key), 1);
     }
-
-    AppTextBlock texts_;
-    AppTextBlock* saved_ = nullptr;
 };
 
 TEST_F(MeetOpening, AMeetFolderLoadsIntoTheApplicationState)

@@ -9,7 +9,7 @@
 #include "controls/mask.h"
 #include "data/qrymeet.h"
 #include "data/personcache.h"
-#include "tests/data/event_fixture.h"
+#include "tests/data/meetbase_fixture.h"
 #include "tests/data/number_rows.h"
 
 #include <cstring>
@@ -18,29 +18,12 @@
 
 namespace {
 
-class MeetQueries : public EventMeet {
+class MeetQueries : public MeetBaseTest {
   protected:
-    void SetUp() override
-    {
-        EventMeet::SetUp();
-        saved_ = appState.textBlock;
-        texts_ = AppTextBlock{};
-        appState.textBlock = &texts_;
-    }
     void TearDown() override
     {
         personRelease();
-        appState.naHandling = 0;
-        appState.textBlock = saved_;
-        appState.openWater = 0;
-        appState.meetYear = 0;
-        dbSetTimeTextMode(0);
-        ctlMaskInputMode(0);
-        EventMeet::TearDown();
-    }
-    static void base(int id, const char* text)
-    {
-        ASSERT_EQ(meetSetBase(-1, id, text, static_cast<int>(std::strlen(text)), 0), 0);
+        MeetBaseTest::TearDown();
     }
     // wkabs with exactly these session dates.
     static void onlySessions(const std::vector<std::string>& dates)
@@ -57,9 +40,6 @@ class MeetQueries : public EventMeet {
         qryMeetDateText(text);
         return text;
     }
-
-    AppTextBlock texts_;
-    AppTextBlock* saved_ = nullptr;
 };
 
 TEST_F(MeetQueries, BaseSettingsLoadIntoTheApplicationState)
