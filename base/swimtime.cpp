@@ -304,3 +304,33 @@ SwimTime swimTimeFromText(int type, const char* text)
         return 0;
     }
 }
+
+SwimTime swimTimeOfDay(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    const char* p = text;
+    while (*p == ' ')
+        ++p;
+    const char* end = p + std::strlen(p);
+    while (end > p && end[-1] == ' ')
+        --end;
+    if (p == end)
+        return 0;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    int hours = 0;
+    int hourDigits = 0;
+    for (; p < end && digit(*p) && hourDigits < 2; ++hourDigits)
+        hours = hours * 10 + (*p++ - '0');
+    int minutes = 0;
+    if (p < end) {
+        if (*p != ':' && *p != '.')
+            return -1;
+        if (end - p != 3 || !digit(p[1]) || !digit(p[2]))
+            return -1;
+        minutes = (p[1] - '0') * 10 + (p[2] - '0');
+    }
+    if (hourDigits == 0 || hours > 23 || minutes > 59)
+        return -1;
+    return hours * kSwimTimeHour + minutes * kSwimTimeMinute;
+}

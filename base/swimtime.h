@@ -1,6 +1,7 @@
 // Swim times and points as text: swimTimeToText formats a SwimTime (or a
 // points value kept in the same field) by format number, swimTimeFromText
-// reads typed or imported texts back. Pure functions, no state.
+// reads typed or imported texts back, swimTimeOfDay reads a typed time of
+// day ("9:30"). Pure functions, no state.
 #pragma once
 
 #include <cstdint>
@@ -30,3 +31,11 @@ void swimTimeToText(int type, char* buffer, SwimTime value, int longForm);
 // for an unknown type and for the failures of type 20; -1 for a character
 // the type does not allow, separators out of order, or a value too large.
 SwimTime swimTimeFromText(int type, const char* text);
+
+// Reads a typed time of day, "H:MM" or "HH:MM" ("." may stand for ":"; a
+// bare hour "9" is 9:00; blanks around it are ignored), as the SwimTime of
+// that hour and minute (hours x kSwimTimeHour + minutes x kSwimTimeMinute).
+// 0 for a null, empty or blank text; -1 for any other text: other
+// characters, a minute that is not two digits, an hour above 23 or a
+// minute above 59.
+SwimTime swimTimeOfDay(const char* text);

@@ -1,6 +1,6 @@
 // UI services seam: message boxes with string-table texts, the status line,
-// the progress window and the wait cursor. The core reports to the user only
-// through these.
+// the progress window, the wait cursor and the state of the SHIFT key. The
+// core reports to the user only through these.
 //
 // Implemented by the control toolkit in the win tree (real boxes and
 // windows) and by the recording double tests/support/ui_double.cpp, which
@@ -52,6 +52,10 @@ void statusProgressBar(int percent);
 
 // Wait cursor on (1) or off (0); calls do not nest.
 void appWaitCursor(int on);
+
+// Whether a SHIFT key is held down at the moment of the call (the operator
+// holds it while opening a meet to skip its data conversion).
+bool appShiftHeld();
 
 // Tells the program's message loop to end with the exit code; used by the
 // fatal message boxes and by the text loaders when a text is missing.

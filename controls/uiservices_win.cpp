@@ -342,6 +342,11 @@ void statusProgressBar(int percent)
         SendDlgItemMessageA(window, IDC_PROGRESS_BAR, PRM_SETPERCENT, 0, percent);
 }
 
+bool appShiftHeld()
+{
+    return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+
 void appWaitCursor(int on)
 {
     on = on ? 1 : 0;

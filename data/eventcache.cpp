@@ -6,6 +6,7 @@
 #include "base/movable.h"
 #include "base/number.h"
 #include "base/rowlist.h"
+#include "base/swimtime.h"
 #include "base/text.h"
 #include "data/cache.h"
 #include "data/eventlist.h"
@@ -16,6 +17,7 @@
 #include "db/meetlists.h"
 #include "db/meetsettings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -280,9 +282,7 @@ void CDataEvent::FormatTexts()
             e.WkzDoENMAK = 0;
             if (e.WkModeWB < 1)
                 e.WkModeWB = 1;
-            e.startTime =
-                numTextToLong(e.WkzBeginn) * 36000000 +
-                (std::strlen(e.WkzBeginn) > 3 ? numTextToLong(e.WkzBeginn + 3) : 0) * 600000;
+            e.startTime = std::max(swimTimeOfDay(e.WkzBeginn), 0); // a bad text: no time
             e.splitCount = e.WkzNumZW;
             e.legs = e.WkAnzahl > 1 ? e.WkAnzahl : 0;
 

@@ -6,6 +6,7 @@
 #include "base/movable.h"
 #include "base/number.h"
 #include "base/rowlist.h"
+#include "base/swimtime.h"
 #include "base/text.h"
 #include "data/cache.h"
 #include "data/eventlist_int.h"
@@ -15,6 +16,7 @@
 #include "db/meetlists.h"
 #include "db/meetsettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -234,9 +236,7 @@ bool RecordReader::read(int32_t record, Draft& d) const
     r.roundType = static_cast<uint8_t>(roundType);
     d.texts[kTextNote] = text(kWkZusatz);
 
-    const std::string begin = text(kWkzBeginn);
-    const int32_t minutes = begin.size() > 3 ? numTextToInt(begin.c_str() + 3) : 0;
-    r.startTime = numTextToInt(begin.c_str()) * 36000000 + minutes * 600000;
+    r.startTime = std::max(swimTimeOfDay(text(kWkzBeginn).c_str()), 0); // a bad text: no time
     r.session = static_cast<int16_t>(num(kWkAbs));
     r.splitCount = static_cast<int16_t>(num(kWkzNumZW));
     r.doLen = static_cast<uint8_t>(num(kWkzDoLEN));

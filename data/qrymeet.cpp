@@ -1,5 +1,6 @@
-// Meet base settings, date range, DSV file names, start index and
-// disqualification remarks (data/qrymeet.h).
+// Meet base settings, date range, DSV file names, the non-starter table, start
+// index and start counts of a heat, and disqualification remarks
+// (data/qrymeet.h).
 #include "data/qrymeet.h"
 
 #include "base/appstate.h"
@@ -8,16 +9,21 @@
 #include "base/text.h"
 #include "controls/mask.h"
 #include "data/eventlist.h"
+#include "data/personcache.h"
 #include "data/qryint.h"
+#include "data/qrysplits.h"
 #include "data/recordtexts.h"
 #include "data/selectlists.h"
 #include "base/rowlist.h"
 #include "base/swimtime.h"
 #include "db/meetsettings.h"
+#include "db/upgrade.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -284,6 +290,158 @@ void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray*
     if (row)
         arrUnlock(rows);
     dbCloseTable(s);
+}
+
+// --- non-starters and start counts -------------------------------------------------------
+
+namespace {
+
+enum : int { RES_CLUB = 2, RES_PERSON = 3, RES_TYPE = 9 };
+enum : int { NA_CLUB = 1, NA_PERSON = 2, NA_TYPE = 3 };
+
+static_assert(sizeof(StartRow) == sizeof(SplitSwimmerRow), "split swimmers are start rows");
+
+// The start rows of every record of a result table.
+HandleArray resultStarts(const QryTable& results)
+{
+    HandleArray rows;
+    const int32_t records = results.records();
+    if (!qryAlloc<StartRow>(&rows, records))
+        return rows;
+    auto* row = arrLockAs<StartRow>(&rows);
+    int32_t count = 0;
+    for (int32_t n = 1; n <= records; ++n)
+        if (results.go(n))
+            row[count++] = {results.number(RES_TYPE), results.number(RES_CLUB),
+                            results.number(RES_PERSON)};
+    arrUnlock(&rows);
+    rows.count = count;
+    return rows;
+}
+
+// The event list and the person cache locked together for one count, with
+// the row index of every person id.
+class CountLocks {
+  public:
+    CountLocks()
+    {
+        if (evlLock(&block_, &events_, &eventCount_) != 1)
+            return;
+        if (personLock(&texts_, &persons_, &personCount_) != 1) {
+            evlUnlock(0);
+            events_ = nullptr;
+            return;
+        }
+        for (int32_t i = 0; i < personCount_; ++i)
+            index_.emplace(persons_[i].personId, i);
+    }
+    ~CountLocks()
+    {
+        if (ok()) {
+            personUnlock(0);
+            evlUnlock(0);
+        }
+    }
+    CountLocks(const CountLocks&) = delete;
+    CountLocks& operator=(const CountLocks&) = delete;
+
+    bool ok() const { return events_ != nullptr; }
+    bool holds(int32_t eventNumber) const { return eventNumber >= 1 && eventNumber <= eventCount_; }
+    const EventRow& event(int32_t index) const { return events_[index]; }
+    PersonRow* person(int32_t personId)
+    {
+        const auto it = index_.find(personId);
+        return it == index_.end() ? nullptr : &persons_[it->second];
+    }
+    template <class F> void forEachPerson(F f)
+    {
+        for (int32_t i = 0; i < personCount_; ++i)
+            f(persons_[i]);
+    }
+
+  private:
+    EventListBlock* block_ = nullptr;
+    EventRow* events_ = nullptr;
+    int32_t eventCount_ = 0;
+    const char* texts_ = nullptr;
+    PersonRow* persons_ = nullptr;
+    int32_t personCount_ = 0;
+    std::unordered_map<int32_t, int32_t> index_;
+};
+
+} // namespace
+
+int32_t qryBuildNonStarterTable(int slot, int32_t eventNumber)
+{
+    char key[kEvlKeySize];
+    if (!evlKeyOfNumber(eventNumber, key))
+        return -1;
+    HandleArray rows;
+    {
+        const QryTable results(slot, TBL_WR, TBL_WR_ALT, key);
+        if (!results.ok())
+            return -1;
+        rows = resultStarts(results);
+    }
+    std::vector<int32_t> values;
+    if (const StartRow* row = arrLockAs<StartRow>(&rows)) {
+        for (int32_t i = 0; i < rows.count; ++i)
+            if (row[i].resultType == 1 || row[i].resultType == 4)
+                values.insert(values.end(), {row[i].clubId, row[i].personId, row[i].resultType});
+        arrUnlock(&rows);
+    }
+    const auto written = static_cast<int32_t>(values.size() / 3);
+    if (dbWriteNumberTable(TBL_WN, key, 3, values.data(), written) != 1) {
+        arrFree(&rows);
+        return -2;
+    }
+    int32_t splits = 0, relayLegs = 0;
+    evlSplitCount(eventNumber, &splits, &relayLegs);
+    if (relayLegs > 0) {
+        arrFree(&rows);
+        rows = qrySplitSwimmers(eventNumber); // every leg swimmer has started
+    }
+    qryRebuildStartIndex(eventNumber - 1, key, &rows);
+    arrFree(&rows);
+    return written;
+}
+
+int qryCountNonStarts(int32_t eventNumber)
+{
+    CountLocks locks;
+    if (!locks.ok() || !locks.holds(eventNumber))
+        return 0;
+    locks.forEachPerson([](PersonRow& p) { p.mark = 0; });
+    if (appState.naHandling == 0)
+        return 1;
+    const int32_t index = eventNumber - 1;
+    const int16_t session = locks.event(index).session;
+    for (int32_t i = index - 1; i >= 0 && locks.event(i).session == session; --i) {
+        const QryTable table(TBL_WN, locks.event(i).key);
+        const int32_t records = table.records();
+        for (int32_t n = 1; n <= records; ++n)
+            if (table.go(n) && table.number(NA_TYPE) == 1)
+                if (PersonRow* p = locks.person(table.number(NA_PERSON)))
+                    ++p->mark;
+    }
+    return 1;
+}
+
+int qryCountEarlierStarts(int32_t eventNumber)
+{
+    CountLocks locks;
+    if (!locks.ok() || !locks.holds(eventNumber))
+        return 0;
+    locks.forEachPerson([](PersonRow& p) { p.entries = 0; });
+    for (int32_t i = 0; i < eventNumber - 1; ++i) {
+        const QryTable table(TBL_WR, locks.event(i).key);
+        const int32_t records = table.records();
+        for (int32_t n = 1; n <= records; ++n)
+            if (table.go(n) && table.number(RES_CLUB) > 0)
+                if (PersonRow* p = locks.person(table.number(RES_PERSON)))
+                    ++p->entries;
+    }
+    return 1;
 }
 
 // --- disqualification remarks -------------------------------------------------------------

@@ -1,7 +1,9 @@
 // Meet-level queries: the meet base settings loaded into the application
 // state, the meet's date range and its text, the names of the federation's
-// DSV files, the start index of an event (wkstart) and the disqualification
-// remarks (wkbemdq). Tables are opened for one call and closed again.
+// DSV files, the bookkeeping after a heat (non-starter table, start index of
+// an event in wkstart, non-starts and earlier starts per person) and the
+// disqualification remarks (wkbemdq). Tables are opened for one call and
+// closed again.
 #pragma once
 
 #include "base/arrays.h"
@@ -41,6 +43,29 @@ struct StartRow {
 // and person above 0 whose result type is not 1, 3 or 6. The records of
 // other events stay, also of keys that begin with this one.
 void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray* rows);
+
+// --- after a heat -------------------------------------------------------------------------
+// Writes the non-starter table w<key>n of the event (number 1-based) from the
+// result table in slot (a slot holding the results; below 0: w<key>r opened
+// here): one record {NaIdxVer club, NaIdxPer person, NaType} per result of
+// type 1 (not started) or 4 (gave up), in record order; without such a
+// result the table goes. Then the event's start index is rebuilt from the
+// results, for a relay from the leg swimmers of its split table. The number
+// of non-starter records written; -1 for a bad event number or a slot that
+// holds no results (nothing changed); -2 when the non-starter table cannot
+// be written (the old one, or none, stays, and so does the start index).
+int32_t qryBuildNonStarterTable(int slot, int32_t eventNumber);
+// Sets every person's mark in the person cache to the number of non-starts
+// (NaType 1 in w<key>n) in the events before the event (number 1-based) that
+// belong to its session, walking back to the session's start; all marks 0
+// when the non-starter management (appState.naHandling) is off. 1; 0 for a
+// bad number or when the event list or the person cache is empty.
+int qryCountNonStarts(int32_t eventNumber);
+// Sets every person's entry count in the person cache to the number of
+// results with a club above 0 in the events before the event (number
+// 1-based). The counts stay until the cache is rebuilt. 1; 0 for a bad number
+// or when the event list or the person cache is empty.
+int qryCountEarlierStarts(int32_t eventNumber);
 
 // The BemDqText (up to 255 characters) and BemDqTime (up to 5) of the first
 // wkbemdq record of id: its record number, 0 when not found.

@@ -149,6 +149,9 @@ void dbReportError(const char* text);
 // fault-injecting one (db/dbf/dbfmemvfs.h, dbffaultvfs.h).
 void dbSetFileSystem(DbfVfs* vfs);
 
+// The longest meet folder the table layer holds, closing backslash
+// included; the meet opening refuses longer folders.
+constexpr int kDbDataFolderMax = 135;
 // Sets the meet folder: a null or empty folder leaves it empty (tables in
 // the current directory); otherwise it is copied with a closing backslash.
 // Open tables stay open.

@@ -149,6 +149,25 @@ bool replaceTable(DbfContext* ctx, const std::string& path, const std::string& n
     return false;
 }
 
+// Ends the writing of the new table at temp (created may be null): when it
+// was written, the checked table takes the place of the table at path;
+// otherwise, or when that fails, the new files go. Whether it was replaced.
+bool commitNewTable(DbfContext* ctx, DbfTable* created, const std::string& temp,
+                    const std::string& path, int32_t records, bool written)
+{
+    std::string why;
+    if (written)
+        written = finishNewTable(ctx, created, temp, records, &why);
+    else if (created != nullptr)
+        dbfClose(created);
+    if (!written) {
+        if (!temp.empty())
+            dbfDeleteTable(ctx, temp.c_str());
+        return false;
+    }
+    return replaceTable(ctx, path, temp, &why);
+}
+
 // The "TmpSort" key of a reorganisation: one term per sort field that can be
 // sorted (numbers by value), then the record number, so that records of
 // equal keys keep their order.
@@ -353,17 +372,34 @@ int dbReorganizeTable(int code, const char* key, int, int count, const int* sort
     }
     dbIndexRemove(sorted);
     dbfClose(old);
-    std::string why;
-    if (ok)
-        ok = finishNewTable(ctx, created, temp, copied, &why);
-    else if (created != nullptr)
-        dbfClose(created);
-    if (!ok) {
-        if (!temp.empty())
-            dbfDeleteTable(ctx, temp.c_str());
-        return -1;
+    return commitNewTable(ctx, created, temp, path, copied, ok) ? 0 : -1;
+}
+
+int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t* values,
+                       int32_t records)
+{
+    char name[300];
+    if (!dbTableFileName(code, 1, key, name, sizeof name))
+        return DB_ERR_NAME;
+    DbfContext* ctx = dbEngine();
+    if (ctx == nullptr)
+        return 0;
+    if (records <= 0)
+        return dbfDeleteTable(ctx, name) == DBF_OK ? 1 : 0;
+    int counter = 0;
+    const std::string temp = freeTempName(ctx, "_new_", false, &counter);
+    DbfTable* created = nullptr;
+    DbIndex* none = nullptr;
+    if (!temp.empty())
+        dbCreateTableFiles(code, 0, 0, temp.c_str(), ctx, &created, &none);
+    bool ok = created != nullptr && fieldCount <= dbfFieldCount(created);
+    for (int32_t r = 0; ok && r < records; ++r) {
+        ok = dbfAppendStart(created, false) == DBF_OK && dbfBlank(created) == DBF_OK;
+        for (int f = 0; ok && f < fieldCount; ++f)
+            ok = dbfAssignLong(dbfFieldJ(created, f + 1), values[r * fieldCount + f]) == DBF_OK;
+        ok = ok && dbfAppend(created) == DBF_OK;
     }
-    return replaceTable(ctx, path, temp, &why) ? 0 : -1;
+    return commitNewTable(ctx, created, temp, name, records, ok) ? 1 : 0;
 }
 
 // --- deleting, protocol age -----------------------------------------------------------------

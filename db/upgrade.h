@@ -61,6 +61,16 @@ int dbCopyRecordsByName(DbfTable* source, DbfTable* target);
 // folder unless absolute). 0 done; -1 failed (the table unchanged); -3 no
 // file name; DB_ERR_IN_USE when a slot holds the code (nothing done).
 int dbReorganizeTable(int code, const char* key, int ignored, int count, const int* sortFields);
+// Writes the table of code and key anew with `records` records of numbers:
+// record r takes values[r * fieldCount + f] in its field f + 1 (fields
+// beyond fieldCount stay blank). The records go into a new table under a
+// free temporary name in the meet folder, which takes the old table's place
+// only when complete and checked; with no records the table's files are
+// deleted instead. 1 done; 0 failed (also when the table is open or the
+// table layer is not started), the old table (or none) as it was, with the
+// engine's faults shown in its box; -3 no file name.
+int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t* values,
+                       int32_t records);
 // Deletes the ".dbf", ".dbt" and ".mdx" files of the table of code and key;
 // for code 121 also the tables 124 and 126 of the key. Code 106 without key
 // deletes the combined-ranking result files "K001000.dbf" to "K009079.dbf"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -157,3 +158,33 @@ TEST(SwimTimeFromText, LongFormsReadBack)
 }
 
 }  // namespace
+
+TEST(SwimTimeOfDay, ReadsTypedTimesOfDay)
+{
+    constexpr SwimTime h = kSwimTimeHour, m = kSwimTimeMinute;
+    const std::pair<const char*, SwimTime> cases[] = {
+        {"9:30", 9 * h + 30 * m},
+        {"09:30", 9 * h + 30 * m},
+        {" 9:05 ", 9 * h + 5 * m},
+        {"9.30", 9 * h + 30 * m},
+        {"23:59", 23 * h + 59 * m},
+        {"0:00", 0},
+        {"9", 9 * h},
+        {"", 0},
+        {"     ", 0},
+        {"9:3", -1},
+        {"9:300", -1},
+        {"9:", -1},
+        {":30", -1},
+        {"24:00", -1},
+        {"9:60", -1},
+        {"123:45", -1},
+        {"9h30", -1},
+        {"9:3a", -1},
+        {"-9:30", -1},
+        {"9 :30", -1},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(swimTimeOfDay(text), expected) << '"' << text << '"';
+    EXPECT_EQ(swimTimeOfDay(nullptr), 0);
+}

@@ -3,6 +3,7 @@
 // readers, the selection, the lock's lifetime, and the wkdef services that
 // complete and repair rows.
 #include "base/movable.h"
+#include "base/swimtime.h"
 #include "base/uiservices.h"
 #include "tests/data/event_fixture.h"
 
@@ -10,6 +11,22 @@
 #include <cstring>
 
 namespace {
+
+// A start time typed with a one-digit hour once read its minutes from the
+// wrong place: "9:30" came out as 9:00.
+TEST_F(EventMeet, StartTimesReadAsTyped)
+{
+    events({{.key = "1"}, {.key = "2"}, {.key = "3"}, {.key = "4"}});
+    setField(1, kFxBeginn, "9:30");
+    setField(2, kFxBeginn, "14.05");
+    setField(3, kFxBeginn, "9:3x");
+    const Locked list;
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(list[0].startTime, 9 * kSwimTimeHour + 30 * kSwimTimeMinute);
+    EXPECT_EQ(list[1].startTime, 14 * kSwimTimeHour + 5 * kSwimTimeMinute);
+    EXPECT_EQ(list[2].startTime, 0); // not a time of day
+    EXPECT_EQ(list[3].startTime, 0); // none typed
+}
 
 TEST_F(EventMeet, RowsCarryTheirTextsAndFields)
 {

@@ -1,12 +1,16 @@
 // Meet-level queries over a small meet: base settings with and without
 // records, the organiser line and its 45-character limit, date range texts
 // across a year end, DSV file names with umlauts and blanks, the start index
-// of one event leaving an event whose key begins alike, and remarks.
+// of one event leaving an event whose key begins alike, the non-starter
+// table after a heat, the counts of non-starts and earlier starts, and
+// remarks.
 #include "base/appstate.h"
 #include "base/movable.h"
 #include "controls/mask.h"
 #include "data/qrymeet.h"
-#include "tests/data/event_fixture.h"
+#include "data/personcache.h"
+#include "tests/data/meetbase_fixture.h"
+#include "tests/data/number_rows.h"
 
 #include <cstring>
 #include <string>
@@ -14,27 +18,12 @@
 
 namespace {
 
-class MeetQueries : public EventMeet {
+class MeetQueries : public MeetBaseTest {
   protected:
-    void SetUp() override
-    {
-        EventMeet::SetUp();
-        saved_ = appState.textBlock;
-        texts_ = AppTextBlock{};
-        appState.textBlock = &texts_;
-    }
     void TearDown() override
     {
-        appState.textBlock = saved_;
-        appState.openWater = 0;
-        appState.meetYear = 0;
-        dbSetTimeTextMode(0);
-        ctlMaskInputMode(0);
-        EventMeet::TearDown();
-    }
-    static void base(int id, const char* text)
-    {
-        ASSERT_EQ(meetSetBase(-1, id, text, static_cast<int>(std::strlen(text)), 0), 0);
+        personRelease();
+        MeetBaseTest::TearDown();
     }
     // wkabs with exactly these session dates.
     static void onlySessions(const std::vector<std::string>& dates)
@@ -51,9 +40,6 @@ class MeetQueries : public EventMeet {
         qryMeetDateText(text);
         return text;
     }
-
-    AppTextBlock texts_;
-    AppTextBlock* saved_ = nullptr;
 };
 
 TEST_F(MeetQueries, BaseSettingsLoadIntoTheApplicationState)
@@ -186,6 +172,149 @@ TEST_F(MeetQueries, StartIndexOfOneEventLeavesTheOthers)
                 std::to_string(dbGetNumber(s, n, 5)) + " ";
     dbCloseTable(s);
     EXPECT_EQ(seen, "12:11/0 12:15/4 1:11/0 1:15/4 ");
+}
+
+// --- after a heat ---------------------------------------------------------------------------
+
+enum : int { kResClub = 2, kResPerson = 3, kResType = 9 };
+enum : int { kZVer = 5, kZPer = 6 };
+
+NumberRow result(int32_t type, int32_t club, int32_t person)
+{
+    return {{kResType, type}, {kResClub, club}, {kResPerson, person}};
+}
+
+// The records of a table as "a/b/c" of the fields given, joined by blanks.
+std::string records(int code, const char* key, std::vector<int> fields)
+{
+    const int s = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
+    if (s < 0)
+        return "(none)";
+    std::string out;
+    for (int32_t n = 1; n <= dbRecordCount(s); ++n) {
+        for (size_t i = 0; i < fields.size(); ++i)
+            out += (i ? "/" : "") + std::to_string(dbGetNumber(s, n, fields[i]));
+        out += " ";
+    }
+    dbCloseTable(s);
+    return out;
+}
+
+// The persons of the start index of an event key.
+std::string starts(const char* key)
+{
+    const int s = dbOpenTable(TBL_WKSTART, DB_OPEN_ONLY, 0, nullptr);
+    if (s < 0)
+        return "(none)";
+    std::string out;
+    char stored[16];
+    for (int32_t n = 1; n <= dbRecordCount(s); ++n) {
+        dbReadText(s, n, 1, stored, sizeof stored);
+        if (std::strcmp(stored, key) == 0)
+            out += std::to_string(dbGetNumber(s, n, 4)) + " ";
+    }
+    dbCloseTable(s);
+    return out;
+}
+
+TEST_F(MeetQueries, NonStarterTableAndStartIndexAfterAHeat)
+{
+    events({{.key = "1"}, {.key = "2", .legs = 4}});
+    writeNumberRows(
+        TBL_WR, "1",
+        {result(0, 1, 11), result(1, 1, 12), result(4, 1, 13), result(3, 1, 14), result(6, 1, 15)});
+    EXPECT_EQ(qryBuildNonStarterTable(-1, 1), 2);
+    EXPECT_EQ(records(TBL_WN, "1", {1, 2, 3}), "1/12/1 1/13/4 ");
+    EXPECT_EQ(starts("1"), "11 13 "); // not started and withdrawn have no start
+
+    // A relay's starts are its leg swimmers.
+    writeNumberRows(TBL_WR, "2", {result(0, 2, 0)});
+    writeNumberRows(TBL_WZ, "2",
+                    {{{kZVer, 2}, {kZPer, 21}},
+                     {{kZVer, 2}, {kZPer, 22}},
+                     {{kZVer, 2}, {kZPer, 23}},
+                     {{kZVer, 2}, {kZPer, 24}}});
+    EXPECT_EQ(qryBuildNonStarterTable(-1, 2), 0);
+    EXPECT_EQ(starts("2"), "21 22 23 24 ");
+    EXPECT_EQ(records(TBL_WN, "2", {2}), "(none)");
+
+    // Without non-starters the old table goes.
+    writeNumberRows(TBL_WR, "1",
+                    {result(0, 1, 11), result(0, 1, 12), result(0, 1, 13), result(0, 1, 14),
+                     result(0, 1, 0)});
+    EXPECT_EQ(qryBuildNonStarterTable(-1, 1), 0);
+    EXPECT_EQ(records(TBL_WN, "1", {2}), "(none)");
+    EXPECT_EQ(starts("1"), "11 12 13 14 ");
+
+    EXPECT_EQ(qryBuildNonStarterTable(-1, 3), -1);
+    EXPECT_EQ(qryBuildNonStarterTable(-1, 0), -1);
+}
+
+TEST_F(MeetQueries, NonStarterTableThatCannotBeReplacedStaysWhole)
+{
+    expectBoxes = true;
+    events({{.key = "1"}});
+    writeNumberRows(TBL_WR, "1", {result(1, 1, 11), result(4, 1, 12)});
+    ASSERT_EQ(qryBuildNonStarterTable(-1, 1), 2);
+    writeNumberRows(TBL_WR, "1", {result(1, 1, 31), result(1, 1, 32), result(1, 1, 33)});
+    const int held = dbOpenTable(TBL_WN, DB_OPEN_ONLY, 0, "1");
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(qryBuildNonStarterTable(-1, 1), -2);
+    dbCloseTable(held);
+    EXPECT_FALSE(boxes().empty());
+    EXPECT_FALSE(folder.exists("_new_0001.dbf")); // the new table went again
+    EXPECT_EQ(records(TBL_WN, "1", {2, 3}), "11/1 12/4 ");
+    EXPECT_EQ(starts("1"), "12 ");
+    EXPECT_EQ(qryBuildNonStarterTable(-1, 1), 3);
+    EXPECT_EQ(records(TBL_WN, "1", {2}), "31 32 33 ");
+}
+
+TEST_F(MeetQueries, NonStartsInTheSessionAndEarlierStarts)
+{
+    events({{.key = "1", .session = 1},
+            {.key = "2", .session = 2},
+            {.key = "3", .session = 2},
+            {.key = "4", .session = 2}});
+    EXPECT_EQ(qryCountNonStarts(2), 0); // no persons
+    EXPECT_EQ(qryCountEarlierStarts(2), 0);
+    const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(s, 0);
+    for (int32_t n = 1; n <= 3; ++n) {
+        dbWriteNumber(s, n, 1, 10 + n);
+        dbWriteNumber(s, n, 2, 1);
+        dbWriteText(s, n, 3, ("Name " + std::to_string(n)).c_str());
+    }
+    dbCloseTable(s);
+    writeNumberRows(TBL_WN, "1", {{{2, 11}, {3, 1}}});                    // another session
+    writeNumberRows(TBL_WN, "2", {{{2, 11}, {3, 1}}, {{2, 12}, {3, 4}}}); // gave up: no non-start
+    writeNumberRows(TBL_WN, "3", {{{2, 11}, {3, 1}}, {{2, 13}, {3, 1}}});
+    writeNumberRows(TBL_WN, "4", {{{2, 12}, {3, 1}}}); // the event itself
+    auto marks = [] {
+        std::string out;
+        for (int32_t id = 11; id <= 13; ++id)
+            out += std::to_string(personAttribute(id, PA_MARK, nullptr)) + " ";
+        return out;
+    };
+    appState.naHandling = 1;
+    EXPECT_EQ(qryCountNonStarts(4), 1);
+    EXPECT_EQ(marks(), "2 0 1 ");
+    EXPECT_EQ(qryCountNonStarts(2), 1); // first of its session
+    EXPECT_EQ(marks(), "0 0 0 ");
+    EXPECT_EQ(qryCountNonStarts(5), 0);
+    qryCountNonStarts(4);
+    appState.naHandling = 0;
+    EXPECT_EQ(qryCountNonStarts(4), 1);
+    EXPECT_EQ(marks(), "0 0 0 ");
+
+    writeNumberRows(TBL_WR, "1", {result(0, 1, 11), result(1, 0, 12)}); // no club: no start
+    writeNumberRows(TBL_WR, "3", {result(0, 1, 11), result(0, 1, 13), result(0, 1, 99)});
+    writeNumberRows(TBL_WR, "4", {result(0, 1, 12)});
+    EXPECT_EQ(qryCountEarlierStarts(4), 1);
+    std::string entries;
+    for (int32_t id = 11; id <= 13; ++id)
+        entries += std::to_string(personAttribute(id, PA_ENTRIES, nullptr)) + " ";
+    EXPECT_EQ(entries, "2 0 1 ");
+    EXPECT_EQ(qryCountEarlierStarts(0), 0);
 }
 
 TEST_F(MeetQueries, PointsTextListsTheScoringsThatHaveAValue)

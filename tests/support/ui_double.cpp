@@ -17,6 +17,7 @@ struct State {
     std::vector<UiCall> calls;
     std::map<int, std::deque<int>> answers;
     std::string status;
+    bool shift = false;
 };
 
 State& state()
@@ -80,6 +81,16 @@ std::vector<UiCall> uiDoubleCalls(const std::string& op)
         if (c.op == op)
             out.push_back(c);
     return out;
+}
+
+void uiDoubleSetShift(bool held)
+{
+    state().shift = held;
+}
+
+bool appShiftHeld()
+{
+    return state().shift;
 }
 
 const std::string& uiDoubleStatus()

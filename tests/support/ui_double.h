@@ -23,5 +23,7 @@ void uiDoubleAnswer(int textId, int answer);
 const std::vector<UiCall>& uiDoubleCalls();
 // Calls of one operation only.
 std::vector<UiCall> uiDoubleCalls(const std::string& op);
+// What appShiftHeld answers from now on (false after uiDoubleReset).
+void uiDoubleSetShift(bool held);
 // The status text shown last.
 const std::string& uiDoubleStatus();

@@ -1,0 +1,41 @@
+// Opening a meet: making a meet folder the current meet of the program. The
+// caches of the previous meet go, the folder becomes the table layer's and
+// the meet settings' folder, old tables are converted after the operator
+// agreed, the built-in text tables are completed, and the meet's base
+// settings, options and shared choice lists are loaded into the application
+// state. The shell calls it when a meet is opened, created or restored.
+#pragma once
+
+#include "resources/string_ids.h"
+
+// Messages of the meet opening.
+enum : int {
+    IDS_MEET_CONVERT = IDS_20117,         // question: convert tables of another data version
+    IDS_MEET_FOLDER_TOO_LONG = IDS_20162, // "%ld" the longest folder, "%s" the folder
+    IDS_MEET_FOLDER_MISSING = IDS_23012,  // "%s" the folder
+    IDS_MEET_CHECKING_FILES = IDS_26913,  // progress text of the conversion
+};
+
+// Opens the meet in folder (a Windows path; a closing backslash is dropped).
+// Refused with a message, before anything changes (the previous meet stays
+// open): an empty or missing folder (IDS_MEET_FOLDER_MISSING) and a folder
+// longer than the table layer holds (IDS_MEET_FOLDER_TOO_LONG; the table
+// layer and the meet settings must name the same folder).
+//
+// Otherwise, in this order: every cache of the previous meet and the shared
+// lists of kinds 201 and 204 are released and the meet globals cleared; the
+// folder goes into the text block, the meet settings and the table layer;
+// the options MS_ENM_ON, MS_NA_ON, MS_REACTION_TIMES, MS_LANE0_FIRST and
+// MS_CURRENT_SESSION into appState; the folder's index files (".mdx") are
+// deleted; when MS_DATA_VERSION is set and is not kMeetDataVersion and
+// SHIFT is not held, question IDS_MEET_CONVERT is asked and on yes every
+// table is converted (dbUpgradeAllTables, which stores the version only
+// when every table converted; otherwise the question comes again at the
+// next opening); defges and defstr are completed, the base settings loaded
+// (meetLoadBaseSettings; without wkbase the cleared values stay), the shared
+// lists built again and the number of events stored in appState.eventCount.
+//
+// 1 when the meet is open; 0 when refused, and when the operator declined
+// the conversion (the folder is then set but the meet is not opened).
+// Needs the text block of appState.
+int meetOpen(const char* folder);

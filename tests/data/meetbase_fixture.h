@@ -1,0 +1,40 @@
+// The event fixture meet with a text block of its own in appState and the
+// meet base records written by the test, for the tests of the base settings
+// and of meet opening. The meet globals these load are reset afterwards.
+#pragma once
+
+#include "base/appstate.h"
+#include "controls/mask.h"
+#include "tests/data/event_fixture.h"
+
+#include <cstring>
+
+class MeetBaseTest : public EventMeet {
+  protected:
+    void SetUp() override
+    {
+        EventMeet::SetUp();
+        saved_ = appState.textBlock;
+        texts_ = AppTextBlock{};
+        appState.textBlock = &texts_;
+    }
+    void TearDown() override
+    {
+        appState.textBlock = saved_;
+        appState.openWater = appState.meetYear = appState.eventCount = 0;
+        appState.enmOn = appState.naHandling = appState.reactionTimes = 0;
+        appState.laneZeroFirst = appState.currentSession = 0;
+        dbSetTimeTextMode(0);
+        ctlMaskInputMode(0);
+        EventMeet::TearDown();
+    }
+
+    // Writes the meet base record of id.
+    static void base(int id, const char* text)
+    {
+        ASSERT_EQ(meetSetBase(-1, id, text, static_cast<int>(std::strlen(text)), 0), 0);
+    }
+
+    AppTextBlock texts_;
+    AppTextBlock* saved_ = nullptr;
+};

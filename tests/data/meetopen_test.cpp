@@ -1,0 +1,169 @@
+// Opening a meet: a fixture meet folder beside the open one loads its base
+// settings, options, text tables and shared lists; folders longer than the
+// table layer holds and missing folders are refused with the previous meet
+// left as it was; an old data version is converted after the question, and
+// SHIFT skips the question.
+#include "base/appstate.h"
+#include "base/files.h"
+#include "base/movable.h"
+#include "base/rowlist.h"
+#include "base/text.h"
+#include "controls/mask.h"
+#include "data/meetopen.h"
+#include "tests/data/meetbase_fixture.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class MeetOpening : public MeetBaseTest {
+  protected:
+    void SetUp() override
+    {
+        MeetBaseTest::SetUp();
+        // The meet open before: the fixture's folder with five events.
+        events({{.key = "1"}, {.key = "2"}, {.key = "3"}, {.key = "4"}, {.key = "5"}});
+        strCopyLimited(texts_.meetFolder, folder.path().c_str(), sizeof texts_.meetFolder);
+        strCopyLimited(texts_.title1, "Alter Wettkampf", sizeof texts_.title1);
+        appState.lanes = 6;
+        appState.eventCount = 5;
+    }
+    // A meet folder inside the test folder with base records and two events;
+    // the table layer and the meet settings stay on the open meet.
+    std::string makeMeet(const std::string& name, int32_t dataVersion = kMeetDataVersion)
+    {
+        const std::string path = folder / name;
+        pathCreateDirs(path.c_str());
+        dbSetDataFolder(path.c_str());
+        evlSetDataFolder(path.c_str());
+        base(MB_TITLE1, "Stadtcup 2026");
+        base(MB_ORGANISER, "SV Nord");
+        base(MB_HOST, "SC Sued");
+        base(MB_LANES, "10");
+        base(MB_MEET_TYPE, "3");
+        meetSetValue(MS_NA_ON, 1);
+        meetSetValue(MS_CURRENT_SESSION, 2);
+        meetSetValue(MS_DATA_VERSION, dataVersion);
+        events({{.key = "1"}, {.key = "2"}});
+        dbSetDataFolder(folder.path().c_str());
+        evlSetDataFolder(folder.path().c_str());
+        evlRelease();
+        return path;
+    }
+    static int32_t dataVersion()
+    {
+        int32_t v = 0;
+        meetGetValue(MS_DATA_VERSION, &v);
+        return v;
+    }
+    static int32_t rows(MemHandle list)
+    {
+        if (list == nullptr)
+            return -1;
+        const int32_t n = lstCount(static_cast<const RowList*>(memLock(list)));
+        memUnlock(list);
+        return n;
+    }
+    // The open meet is still the one of SetUp.
+    void expectPreviousMeet(MemHandle genders) const
+    {
+        EXPECT_EQ(std::string(texts_.meetFolder), folder.path());
+        EXPECT_EQ(std::string(dbDataFolder()), folder.path() + "\\");
+        EXPECT_EQ(std::string(evlDataFolder()), folder.path() + "\\");
+        EXPECT_STREQ(texts_.title1, "Alter Wettkampf");
+        EXPECT_EQ(appState.lanes, 6);
+        EXPECT_EQ(appState.genderList, genders);
+        char key[kEvlKeySize];
+        EXPECT_EQ(evlKeyOfNumber(5, key), 1);
+    }
+};
+
+TEST_F(MeetOpening, AMeetFolderLoadsIntoTheApplicationState)
+{
+    const std::string cup = makeMeet("Cup");
+    folder.write("Cup\\wkdef.mdx", "stale");
+    ASSERT_EQ(meetOpen((cup + "\\").c_str()), 1);
+    EXPECT_EQ(uiDoubleCalls("msgBox").size(), 0u);
+    EXPECT_EQ(std::string(texts_.meetFolder), cup);
+    EXPECT_EQ(std::string(dbDataFolder()), cup + "\\");
+    EXPECT_EQ(std::string(evlDataFolder()), cup + "\\");
+    EXPECT_FALSE(folder.exists("Cup\\wkdef.mdx"));
+    EXPECT_EQ(appState.lanes, 10);
+    EXPECT_EQ(appState.openWater, 1);
+    EXPECT_EQ(ctlMaskInputMode(-1), 1);
+    EXPECT_STREQ(texts_.title1, "Stadtcup 2026");
+    EXPECT_STREQ(texts_.organiserLine, "Veranstalter: SV Nord / Ausrichter: SC Sued");
+    EXPECT_EQ(appState.naHandling, 1);
+    EXPECT_EQ(appState.currentSession, 2);
+    EXPECT_EQ(appState.eventCount, 2);       // the previous meet's list is gone
+    EXPECT_EQ(rows(appState.genderList), 9); // defges filled from the texts
+    EXPECT_GT(rows(appState.strokeList), 4);
+
+    // A folder without base records keeps nothing of the meet before.
+    pathCreateDirs((folder / "Leer").c_str());
+    ASSERT_EQ(meetOpen((folder / "Leer").c_str()), 1);
+    EXPECT_EQ(appState.lanes, 0);
+    EXPECT_EQ(appState.openWater, 0);
+    EXPECT_STREQ(texts_.title1, "");
+    EXPECT_STREQ(texts_.exchangeRoot, "A:\\");
+    EXPECT_EQ(appState.naHandling, 0);
+    EXPECT_EQ(appState.eventCount, 0);
+}
+
+TEST_F(MeetOpening, FoldersTooLongOrMissingAreRefusedBeforeAnythingChanges)
+{
+    const size_t room = static_cast<size_t>(kDbDataFolderMax) - 1; // without the backslash
+    const size_t base = folder.path().size() + 1;
+    if (base + 2 > room)
+        GTEST_SKIP() << "the test folder's path leaves no room";
+    const std::string longest = folder / std::string(room - base, 'w');
+    const std::string tooLong = longest + "x";
+    pathCreateDirs(longest.c_str());
+    pathCreateDirs(tooLong.c_str());
+    const MemHandle genders = appState.genderList;
+
+    EXPECT_EQ(meetOpen(tooLong.c_str()), 0);
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, IDS_MEET_FOLDER_TOO_LONG);
+    EXPECT_NE(boxes[0].text.find("134 Zeichen"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(tooLong), std::string::npos);
+    expectPreviousMeet(genders);
+
+    EXPECT_EQ(meetOpen((folder / "Fehlt").c_str()), 0);
+    EXPECT_EQ(meetOpen(""), 0);
+    EXPECT_EQ(meetOpen(nullptr), 0);
+    ASSERT_EQ(uiDoubleCalls("msgBoxFormat").size(), 4u);
+    EXPECT_EQ(uiDoubleCalls("msgBoxFormat")[1].textId, IDS_MEET_FOLDER_MISSING);
+    EXPECT_EQ(uiDoubleCalls("msgBoxFormat")[3].textId, IDS_MEET_FOLDER_MISSING);
+    expectPreviousMeet(genders);
+
+    EXPECT_EQ(meetOpen(longest.c_str()), 1); // exactly as long as the table layer holds
+    EXPECT_EQ(std::string(dbDataFolder()), longest + "\\");
+}
+
+TEST_F(MeetOpening, AnOldDataVersionIsConvertedAfterTheQuestion)
+{
+    const std::string old = makeMeet("Alt", 2510);
+    uiDoubleAnswer(IDS_MEET_CONVERT, 0);
+    EXPECT_EQ(meetOpen(old.c_str()), 0); // declined: not opened, nothing converted
+    EXPECT_EQ(dataVersion(), 2510);
+
+    uiDoubleSetShift(true); // skips the question and the conversion
+    EXPECT_EQ(meetOpen(old.c_str()), 1);
+    EXPECT_EQ(dataVersion(), 2510);
+    EXPECT_STREQ(texts_.title1, "Stadtcup 2026");
+    uiDoubleSetShift(false);
+
+    uiDoubleAnswer(IDS_MEET_CONVERT, 1);
+    EXPECT_EQ(meetOpen(old.c_str()), 1);
+    EXPECT_EQ(dataVersion(), kMeetDataVersion);
+    EXPECT_EQ(uiDoubleCalls("msgBox").size(), 2u);
+    EXPECT_EQ(uiDoubleCalls("progressText").size(), 1u);
+    EXPECT_EQ(appState.eventCount, 2);
+    EXPECT_EQ(meetOpen(old.c_str()), 1); // converted: no question any more
+    EXPECT_EQ(uiDoubleCalls("msgBox").size(), 2u);
+}
+
+} // namespace
