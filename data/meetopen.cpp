@@ -11,6 +11,7 @@
 #include "data/eventlist.h"
 #include "data/meetdefaults.h"
 #include "data/personcache.h"
+#include "data/printfonts.h"
 #include "data/qrymeet.h"
 #include "data/qrysplits.h"
 #include "data/selectlists.h"
@@ -113,6 +114,7 @@ int meetOpen(const char* folder)
     dbFillTextTable(appState.resourceModule, TBL_DEFGES);
     dbFillTextTable(appState.resourceModule, TBL_DEFSTR);
     meetLoadBaseSettings();
+    qryRebuildPrintFonts();
     appState.genderList = lstChoiceListByKind(201, 0, 0, 0);
     appState.strokeList = lstChoiceListByKind(204, 0, 0, 0);
     int32_t events = 0;

@@ -32,8 +32,9 @@ enum : int {
 // table is converted (dbUpgradeAllTables, which stores the version only
 // when every table converted; otherwise the question comes again at the
 // next opening); defges and defstr are completed, the base settings loaded
-// (meetLoadBaseSettings; without wkbase the cleared values stay), the shared
-// lists built again and the number of events stored in appState.eventCount.
+// (meetLoadBaseSettings; without wkbase the cleared values stay), the print
+// fonts completed (qryRebuildPrintFonts), the shared lists built again and
+// the number of events stored in appState.eventCount.
 //
 // 1 when the meet is open; 0 when refused, and when the operator declined
 // the conversion (the folder is then set but the meet is not opened).
