@@ -22,12 +22,6 @@ const char* const kStrokes[][2] = {{"F", "Freistil"},
                                    {"S", "Schmetterling"},
                                    {"L", "Lagen"}};
 
-// w<key>r, w<key>p, wkmeld
-enum : int { RES_ID = 1, RES_CLUB, RES_PERSON, RES_ENTRY_TIME, RES_HEAT, RES_LANE };
-enum : int { RES_EVENT = 11 };
-enum : int { PRO_EVENT = 1, PRO_RES, PRO_CLUB, PRO_PERSON, PRO_AGE_GROUP, PRO_TYPE };
-enum : int { PRO_TIME = 8, PRO_ENM = 12, PRO_PLACE = 14, PRO_POINT = 17 };
-
 void writeVocabulary()
 {
     int slot = benchCreateTable(TBL_DEFSTR, nullptr);

@@ -4,22 +4,13 @@
 #include "data/athletecache.h"
 #include "data/cache.h"
 #include "data/eventcache.h"
+#include "data/tablefields.h"
 #include "db/dbtable.h"
 
 #include <cstring>
 #include <memory>
 
 namespace {
-
-// Heats table fields.
-enum : int {
-    F_RES_PERSON = 3,
-    F_RES_ENTRY_TIME = 4,
-    F_RES_HEAT = 5,
-    F_RES_LANE = 6,
-    F_RES_INFO = 15,
-    F_RES_WGROUP = 18,
-};
 
 // Entry-list fields.
 enum : int {
@@ -73,12 +64,12 @@ int32_t CDataEntry::Load(const char* eventKey)
             item->event = event;
             int32_t person;
             if (heats) {
-                person = table->Number(F_RES_PERSON);
-                item->entryTime = table->Number(F_RES_ENTRY_TIME);
-                item->heat = table->Number(F_RES_HEAT);
-                item->lane = table->Number(F_RES_LANE);
-                item->info = table->Number(F_RES_INFO);
-                table->Text(F_RES_WGROUP, text, sizeof text);
+                person = table->Number(RES_PERSON);
+                item->entryTime = table->Number(RES_ENTRY_TIME);
+                item->heat = table->Number(RES_HEAT);
+                item->lane = table->Number(RES_LANE);
+                item->info = table->Number(RES_INFO);
+                table->Text(RES_SCORING_GROUP, text, sizeof text);
             } else {
                 person = table->Number(F_MLI_PERSON);
                 item->entryTime = table->Number(F_MLI_TIME);

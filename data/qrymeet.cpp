@@ -14,6 +14,7 @@
 #include "data/qrysplits.h"
 #include "data/recordtexts.h"
 #include "data/selectlists.h"
+#include "data/tablefields.h"
 #include "base/rowlist.h"
 #include "base/swimtime.h"
 #include "db/meetsettings.h"
@@ -296,7 +297,6 @@ void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray*
 
 namespace {
 
-enum : int { RES_CLUB = 2, RES_PERSON = 3, RES_TYPE = 9 };
 enum : int { NA_CLUB = 1, NA_PERSON = 2, NA_TYPE = 3 };
 
 static_assert(sizeof(StartRow) == sizeof(SplitSwimmerRow), "split swimmers are start rows");

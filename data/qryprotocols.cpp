@@ -10,6 +10,7 @@
 #include "data/eventlist.h"
 #include "data/personcache.h"
 #include "data/qryint.h"
+#include "data/tablefields.h"
 #include "engine/kombiread.h"
 #include "db/transfer.h"
 #include "db/upgrade.h"
@@ -25,42 +26,6 @@
 
 namespace {
 
-// w<key>p
-enum : int {
-    PRO_RES = 2,
-    PRO_CLUB = 3,
-    PRO_PERSON = 4,
-    PRO_AGE_GROUP = 5,
-    PRO_TYPE = 6,
-    PRO_ZE = 7,
-    PRO_TIME = 8,
-    PRO_DQ_REMARK = 9,
-    PRO_HEAT = 10,
-    PRO_ENM = 12,
-    PRO_NO_RZ = 13,
-    PRO_PLACE = 14,
-    PRO_POINT = 17,
-    PRO_AGE = 18,
-    PRO_MS_POINT = 19,
-    PRO_GENDER = 20,
-    PRO_CERTIFICATE = 22,
-    PRO_RECORD = 24,
-    PRO_RT = 26,
-    PRO_GROUP = 33,
-    PRO_DQ_STATE = 38,
-    PRO_WER = 39,
-    PRO_RUDO = 40,
-};
-// w<key>r
-enum : int {
-    RES_ID = 1,
-    RES_CLUB = 2,
-    RES_PERSON = 3,
-    RES_ENTRY_TIME = 4,
-    RES_HEAT = 5,
-    RES_LANE = 6,
-    RES_EVENT = 11,
-};
 constexpr int32_t kNoEntryTime = 2147483647;
 constexpr int32_t kSkippedEntry = 0x80; // MliInfo: not on the lists
 constexpr int32_t kKombiRankings[] = {1, 2};
@@ -72,12 +37,7 @@ enum : int { WK_ABS = 1, WK_SORT = 19 };
 constexpr int kScoringCopied[] = {2, 3, 5, 6, 7, 8, 9, 10, 11};
 enum : int { WER_ID = 1, WER_MAX_PLACE = 4, WER_NO_PLACE = 12 };
 constexpr size_t kSwimOffKeyMax = 5;
-// wkverein, wkperson, wkmeld
-enum : int { VER_ID = 1, VER_FEES = 15 };
-enum : int { PER_ID = 1, PER_CLUB = 2 };
-enum : int { MEL_PERSON = 3, MEL_EVENT = 4, MEL_CHECK = 6 };
 
-enum : int { PRO_EVENT = 1 };
 constexpr int kTagProtocolByClub = 1; // IdxProVer: club, person, event key
 
 constexpr int32_t kSkippedHeat = 9990;
@@ -733,7 +693,7 @@ int qrySumClubEntryFees()
             char text[32];
             std::snprintf(text, sizeof text, "%" PRId64 ".%02d", cents / 100,
                           static_cast<int>(cents % 100));
-            dbWriteFieldText(clubs, TBL_WKVEREIN, n, VER_FEES, text, 0);
+            dbWriteFieldText(clubs, TBL_WKVEREIN, n, VER_FEE, text, 0);
         }
         dbCloseTable(clubs);
     }

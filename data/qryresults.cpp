@@ -5,6 +5,7 @@
 #include "base/appstate.h"
 #include "base/movable.h"
 #include "data/qryint.h"
+#include "data/tablefields.h"
 #include "db/dbfilter.h"
 
 #include <algorithm>
@@ -14,28 +15,6 @@
 
 namespace {
 
-// w<key>r
-enum : int {
-    RES_ID = 1,
-    RES_CLUB = 2,
-    RES_PERSON = 3,
-    RES_ENTRY_TIME = 4,
-    RES_HEAT = 5,
-    RES_LANE = 6,
-    RES_TIME = 7,
-    RES_ZE = 8,
-    RES_TYPE = 9,
-    RES_DQ_REMARK = 10,
-    RES_BIRTH_YEAR = 12,
-    RES_GENDER = 13,
-    RES_AGE = 14,
-    RES_INFO = 15,
-    RES_BACKUP = 16,
-    RES_REACTION = 17,
-    RES_SCORING_GROUP = 18,
-    RES_PAD = 21,
-    RES_DQ_STATE = 22,
-};
 // wkallmed
 enum : int { MED_GES = 2, MED_CLUB = 3, MED_PERSON = 4, MED_PLACE = 5, MED_COUNT = 6 };
 

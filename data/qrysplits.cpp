@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "data/eventlist.h"
 #include "data/qryint.h"
+#include "data/tablefields.h"
 
 #include <algorithm>
 #include <string>
@@ -28,8 +29,6 @@ enum : int {
     RZW_TIME50 = 11,
     RZW_RECORD = 12,
 };
-// w<key>r
-enum : int { RES_ID = 1, RES_HEAT = 5, RES_LANE = 6 };
 
 SplitRow readRow(const QryTable& t, int32_t n, bool withTime50)
 {

@@ -7,48 +7,13 @@
 #include "data/athletecache.h"
 #include "data/cache.h"
 #include "data/eventcache.h"
+#include "data/tablefields.h"
 #include "db/dbtable.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// w<key>p fields.
-enum : int {
-    F_PRO_RES = 2,
-    F_PRO_CLUB = 3,
-    F_PRO_PERSON = 4,
-    F_PRO_AGE_GROUP = 5,
-    F_PRO_TYPE = 6,
-    F_PRO_ZE = 7,
-    F_PRO_TIME = 8,
-    F_PRO_BEM_DQ = 9,
-    F_PRO_HEAT = 10,
-    F_PRO_LANE = 11,
-    F_PRO_ENM = 12,
-    F_PRO_NO_RZ = 13,
-    F_PRO_PLACE = 14,
-    F_PRO_MAX_PLACE = 15,
-    F_PRO_PLACE_OPN = 16,
-    F_PRO_POINT = 17,
-    F_PRO_AGE = 18,
-    F_PRO_MS_POINT = 19,
-    F_PRO_GES = 20,
-    F_PRO_WK_GES = 21,
-    F_PRO_URK = 22,
-    F_PRO_URK_OUT = 23,
-    F_PRO_RECORD = 24,
-    F_PRO_IN_KW = 25,
-    F_PRO_RT = 26,
-    F_PRO_50M = 27,
-    F_PRO_VAL1 = 28,
-    F_PRO_GROUP = 33,
-    F_PRO_MED1 = 34,
-    F_PRO_DQ_ST = 38,
-    F_PRO_WER = 39,
-    F_PRO_RUDO_PKT = 40,
-};
 
 // Heats from this number on are no real heats.
 constexpr int32_t kNoHeat = 9900;
@@ -129,9 +94,9 @@ bool ResultList::Passes(const int32_t (&values)[6]) const
 int32_t ResultList::Load(const char* key)
 {
     forEachProtocolRecord(key, rows_, [this](EventItem* event, const CacheTable& table) {
-        const int32_t tested[6] = {table.Number(F_PRO_CLUB), table.Number(F_PRO_PERSON),
-                                   table.Number(F_PRO_TYPE), table.Number(F_PRO_RECORD),
-                                   table.Number(F_PRO_ENM),  table.Number(F_PRO_POINT)};
+        const int32_t tested[6] = {table.Number(PRO_CLUB), table.Number(PRO_PERSON),
+                                   table.Number(PRO_TYPE), table.Number(PRO_RECORD),
+                                   table.Number(PRO_ENM),  table.Number(PRO_POINT)};
         if (!Passes(tested))
             return true;
         ResultRow* row = rows_.NextSlot();
@@ -144,37 +109,37 @@ int32_t ResultList::Load(const char* key)
         row->ProRecord = tested[3];
         row->ProENM = static_cast<uint8_t>(tested[4]);
         row->ProPoint = tested[5];
-        row->ProIdxRes = table.Number(F_PRO_RES);
-        row->ProIdxAk = table.Number(F_PRO_AGE_GROUP);
-        row->ProTime = table.Number(F_PRO_TIME);
-        row->ProBemDq = table.Number(F_PRO_BEM_DQ);
-        row->ProHeat = table.Number(F_PRO_HEAT);
-        row->ProLane = table.Number(F_PRO_LANE);
-        row->ProZE = static_cast<uint8_t>(table.Number(F_PRO_ZE));
-        row->ProNoRZ = static_cast<uint8_t>(table.Number(F_PRO_NO_RZ));
-        row->ProPlace = table.Number(F_PRO_PLACE);
-        row->ProMaxPlace = table.Number(F_PRO_MAX_PLACE);
-        row->ProPlaceOpn = table.Number(F_PRO_PLACE_OPN);
-        row->ProAge = table.Number(F_PRO_AGE);
-        row->ProMsPoint = table.Number(F_PRO_MS_POINT);
-        row->ProRudoPkt = table.Number(F_PRO_RUDO_PKT);
-        row->ProGes = firstCharacter(table, F_PRO_GES);
-        row->ProWkGes = firstCharacter(table, F_PRO_WK_GES);
-        row->ProUrk = static_cast<uint8_t>(table.Number(F_PRO_URK));
-        row->ProUrkOut = static_cast<uint8_t>(table.Number(F_PRO_URK_OUT));
-        row->ProInKW = table.Number(F_PRO_IN_KW);
-        row->ProRT = table.Number(F_PRO_RT);
-        row->Pro50m = table.Number(F_PRO_50M);
+        row->ProIdxRes = table.Number(PRO_RES);
+        row->ProIdxAk = table.Number(PRO_AGE_GROUP);
+        row->ProTime = table.Number(PRO_TIME);
+        row->ProBemDq = table.Number(PRO_DQ_REMARK);
+        row->ProHeat = table.Number(PRO_HEAT);
+        row->ProLane = table.Number(PRO_LANE);
+        row->ProZE = static_cast<uint8_t>(table.Number(PRO_ZE));
+        row->ProNoRZ = static_cast<uint8_t>(table.Number(PRO_NO_RZ));
+        row->ProPlace = table.Number(PRO_PLACE);
+        row->ProMaxPlace = table.Number(PRO_MAX_PLACE);
+        row->ProPlaceOpn = table.Number(PRO_PLACE_OPEN);
+        row->ProAge = table.Number(PRO_AGE);
+        row->ProMsPoint = table.Number(PRO_MS_POINT);
+        row->ProRudoPkt = table.Number(PRO_RUDO);
+        row->ProGes = firstCharacter(table, PRO_GENDER);
+        row->ProWkGes = firstCharacter(table, PRO_EVENT_GENDER);
+        row->ProUrk = static_cast<uint8_t>(table.Number(PRO_CERTIFICATE));
+        row->ProUrkOut = static_cast<uint8_t>(table.Number(PRO_CERTIFICATE_OUT));
+        row->ProInKW = table.Number(PRO_IN_KW);
+        row->ProRT = table.Number(PRO_RT);
+        row->Pro50m = table.Number(PRO_50M);
         int32_t* values[5] = {&row->ProVal1, &row->ProVal2, &row->ProVal3, &row->ProVal4,
                               &row->ProVal5};
         for (int v = 0; v < 5; ++v)
-            *values[v] = table.Number(F_PRO_VAL1 + v);
-        row->ProGroup = table.Number(F_PRO_GROUP);
+            *values[v] = table.Number(PRO_VAL1 + v);
+        row->ProGroup = table.Number(PRO_GROUP);
         uint8_t* medals[4] = {&row->ProMed1, &row->ProMed2, &row->ProMed3, &row->ProMed4};
         for (int m = 0; m < 4; ++m)
-            *medals[m] = static_cast<uint8_t>(table.Number(F_PRO_MED1 + m));
-        row->ProDqSt = table.Number(F_PRO_DQ_ST);
-        row->ProWer = table.Number(F_PRO_WER);
+            *medals[m] = static_cast<uint8_t>(table.Number(PRO_MED1 + m));
+        row->ProDqSt = table.Number(PRO_DQ_STATE);
+        row->ProWer = table.Number(PRO_WER);
         rows_.Add();
         return true;
     });
@@ -249,21 +214,21 @@ int32_t AthleteResultList::Load()
             return false;
         row->event = event;
         row->loadIndex = Count();
-        row->ProIdxRes = table.Number(F_PRO_RES);
-        row->ProIdxPer = table.Number(F_PRO_PERSON);
-        row->ProWer = table.Number(F_PRO_WER);
-        row->ProTime = table.Number(F_PRO_TIME);
-        row->ProBemDq = table.Number(F_PRO_BEM_DQ);
-        row->ProHeat = table.Number(F_PRO_HEAT);
-        row->ProLane = table.Number(F_PRO_LANE);
-        row->ProPlace = table.Number(F_PRO_PLACE);
-        row->ProPoint = table.Number(F_PRO_POINT);
-        row->ProDqSt = table.Number(F_PRO_DQ_ST);
-        row->ProUrk = table.Number(F_PRO_URK);
-        row->ProType = static_cast<uint8_t>(table.Number(F_PRO_TYPE));
-        row->ProENM = static_cast<uint8_t>(table.Number(F_PRO_ENM));
-        row->ProGes = firstCharacter(table, F_PRO_GES);
-        row->ProWkGes = firstCharacter(table, F_PRO_WK_GES);
+        row->ProIdxRes = table.Number(PRO_RES);
+        row->ProIdxPer = table.Number(PRO_PERSON);
+        row->ProWer = table.Number(PRO_WER);
+        row->ProTime = table.Number(PRO_TIME);
+        row->ProBemDq = table.Number(PRO_DQ_REMARK);
+        row->ProHeat = table.Number(PRO_HEAT);
+        row->ProLane = table.Number(PRO_LANE);
+        row->ProPlace = table.Number(PRO_PLACE);
+        row->ProPoint = table.Number(PRO_POINT);
+        row->ProDqSt = table.Number(PRO_DQ_STATE);
+        row->ProUrk = table.Number(PRO_CERTIFICATE);
+        row->ProType = static_cast<uint8_t>(table.Number(PRO_TYPE));
+        row->ProENM = static_cast<uint8_t>(table.Number(PRO_ENM));
+        row->ProGes = firstCharacter(table, PRO_GENDER);
+        row->ProWkGes = firstCharacter(table, PRO_EVENT_GENDER);
         row->athlete = athletes->FindById(row->ProIdxPer);
         rows_.Add();
         return true;

@@ -1,5 +1,6 @@
 // Field numbers (1-based, as in the layouts of db/dbschema.cpp) of the person, club and entry
-// tables, for the caches that read them.
+// tables and of the per-event result and protocol tables, for the caches and queries that read
+// them.
 #pragma once
 
 // wkperson
@@ -62,4 +63,68 @@ enum : int {
     MEL_EVENT = 4,
     MEL_TIME = 5,
     MEL_CHECK = 6,
+};
+
+// w<key>r, the heats and results of an event (wkallres: of every event)
+enum : int {
+    RES_ID = 1,
+    RES_CLUB = 2,
+    RES_PERSON = 3,
+    RES_ENTRY_TIME = 4,
+    RES_HEAT = 5,
+    RES_LANE = 6,
+    RES_TIME = 7,
+    RES_ZE = 8,
+    RES_TYPE = 9,
+    RES_DQ_REMARK = 10,
+    RES_EVENT = 11,
+    RES_BIRTH_YEAR = 12,
+    RES_GENDER = 13,
+    RES_AGE = 14,
+    RES_INFO = 15,
+    RES_BACKUP = 16,
+    RES_REACTION = 17,
+    RES_SCORING_GROUP = 18,
+    RES_MAX_POINT = 19,
+    RES_TIME50 = 20,
+    RES_PAD = 21,
+    RES_DQ_STATE = 22,
+    RES_ENM_OK = 23,
+};
+
+// w<key>p, the protocol of an event (wkallpro: of every event)
+enum : int {
+    PRO_EVENT = 1,
+    PRO_RES = 2,
+    PRO_CLUB = 3,
+    PRO_PERSON = 4,
+    PRO_AGE_GROUP = 5,
+    PRO_TYPE = 6,
+    PRO_ZE = 7,
+    PRO_TIME = 8,
+    PRO_DQ_REMARK = 9,
+    PRO_HEAT = 10,
+    PRO_LANE = 11,
+    PRO_ENM = 12,
+    PRO_NO_RZ = 13,
+    PRO_PLACE = 14,
+    PRO_MAX_PLACE = 15,
+    PRO_PLACE_OPEN = 16,
+    PRO_POINT = 17,
+    PRO_AGE = 18,
+    PRO_MS_POINT = 19,
+    PRO_GENDER = 20,
+    PRO_EVENT_GENDER = 21,
+    PRO_CERTIFICATE = 22,
+    PRO_CERTIFICATE_OUT = 23,
+    PRO_RECORD = 24,
+    PRO_IN_KW = 25,
+    PRO_RT = 26,
+    PRO_50M = 27,
+    PRO_VAL1 = 28, // to PRO_VAL1 + 4
+    PRO_GROUP = 33,
+    PRO_MED1 = 34, // to PRO_MED1 + 3
+    PRO_DQ_STATE = 38,
+    PRO_WER = 39,
+    PRO_RUDO = 40,
 };
