@@ -323,12 +323,3 @@ std::string strVPrintf(const char* format, va_list args)
     va_end(again);
     return text;
 }
-
-std::string strPrintf(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string text = strVPrintf(format, args);
-    va_end(args);
-    return text;
-}

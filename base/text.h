@@ -2,7 +2,7 @@
 // buffers, and strCompareNoCase, the German collating compare by which names,
 // keys and list rows are searched and ordered (case-blind; Ä, Ö, Ü and ß
 // read as AE, OE, UE and SS). Characters compare as signed 8-bit values.
-// strPrintf formats into a std::string of whatever length it needs.
+// strVPrintf formats into a std::string of whatever length it needs.
 #pragma once
 
 #include <cstdarg>
@@ -10,7 +10,6 @@
 #include <string>
 
 // The printf text of format and its arguments; empty on a format error.
-std::string strPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string strVPrintf(const char* format, va_list args);
 
 // In place and copies. The target belongs to the caller and is large enough

@@ -3,6 +3,7 @@
 
 #include "base/appstate.h"
 #include "base/files.h"
+#include "base/hostfs.h"
 #include "base/text.h"
 #include "base/uiservices.h"
 #include "controls/mask.h"
@@ -22,8 +23,6 @@
 #include <string>
 
 namespace {
-
-constexpr uint32_t kDirectoryAttribute = 0x10;
 
 void freeSharedLists()
 {
@@ -54,7 +53,7 @@ int32_t setting(int id)
 
 // Asks before converting the tables of another data version; false when
 // the operator declined.
-bool convertOldTables(const char* folder)
+bool convertOldTables()
 {
     int32_t version = 0;
     if (appShiftHeld() || meetGetValue(MS_DATA_VERSION, &version) != 1 ||
@@ -64,7 +63,6 @@ bool convertOldTables(const char* folder)
         return false;
     statusProgressDialog(1);
     statusProgressText(IDS_MEET_CHECKING_FILES);
-    fileDeleteMatching("*.mdx", folder);
     dbUpgradeAllTables(); // a table that failed is reported; the version then stays
     statusProgressDialog(0);
     return true;
@@ -85,7 +83,7 @@ int meetOpen(const char* folder)
                      static_cast<long>(kDbDataFolderMax - 1), path.c_str());
         return 0;
     }
-    if (path.empty() || !fileHasAttributes(path.c_str(), kDirectoryAttribute)) {
+    if (path.empty() || !fileHasAttributes(path.c_str(), kAttrDirectory)) {
         msgBoxFormat(MSGF_ERROR, IDS_MEET_FOLDER_MISSING, 0, path.c_str());
         return 0;
     }
@@ -108,7 +106,7 @@ int meetOpen(const char* folder)
     appState.laneZeroFirst = setting(MS_LANE0_FIRST);
     appState.currentSession = setting(MS_CURRENT_SESSION);
     fileDeleteMatching("*.mdx", path.c_str());
-    if (!convertOldTables(path.c_str()))
+    if (!convertOldTables())
         return 0;
 
     dbFillTextTable(appState.resourceModule, TBL_DEFGES);
