@@ -4,10 +4,10 @@
 // to 50,000 rows, whose load time grows linearly with the rows. Each
 // benchmark checks what it loaded.
 #include "bench/stressmeet.h"
-#include "data/agegroupcache.h"
-#include "data/cache.h"
-#include "data/classificationcache.h"
-#include "data/eventcache.h"
+#include "data/events/agegroupcache.h"
+#include "data/cache/cache.h"
+#include "data/people/classificationcache.h"
+#include "data/events/eventcache.h"
 #include "db/dbtable.h"
 
 #include <benchmark/benchmark.h>
@@ -34,7 +34,8 @@ void BM_AgeGroupCacheLoad(benchmark::State& state)
     for (auto _ : state) {
         cacheAgeGroups(false);
         CDataAgeGroup* groups = cacheAgeGroups(true);
-        benchCheck(groups->Count() == kStressAgeGroups && groups->FindById(kStressAgeGroups) != nullptr);
+        benchCheck(groups->Count() == kStressAgeGroups &&
+                   groups->FindById(kStressAgeGroups) != nullptr);
     }
     cacheReleaseAll();
 }

@@ -3,10 +3,10 @@
 // file, an ini file and some compressed bytes), beside `gzip -1` and
 // `gzip -d` of the same files in the same run. Every run checks its result:
 // the number of files, and after unpacking that the files are the originals.
-#include "base/container.h"
+#include "base/container/container.h"
 
-#include "base/files.h"
-#include "base/hostpath.h"
+#include "base/files/files.h"
+#include "base/files/hostpath.h"
 
 #include <benchmark/benchmark.h>
 

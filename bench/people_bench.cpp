@@ -2,10 +2,10 @@
 // temporary meet folder: switching the persons between id and name order (both directions per
 // iteration), finding persons by id in id order (bisection) and in name order (scan), and
 // switching the clubs between their orders. Each benchmark checks what it found.
-#include "base/hostpath.h"
-#include "data/clubcache.h"
-#include "data/personcache.h"
-#include "data/tablefields.h"
+#include "base/files/hostpath.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "db/tablefields.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
@@ -25,18 +25,18 @@ void check(bool ok)
         std::abort();
 }
 
-const char* const kLastNames[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer",
+const char* const kLastNames[] = {"Müller", "Schmidt", "Schneider", "Fischer",  "Weber",  "Meyer",
                                   "Wagner", "Becker",  "Schulz",    "Hoffmann", "Öztürk", "Weiß"};
-const char* const kFirstNames[] = {"Anna", "Ben", "Clara", "David", "Emma", "Felix", "Jörg",
-                                   "Lena", "Paul", "Sophie"};
+const char* const kFirstNames[] = {"Anna",  "Ben",  "Clara", "David", "Emma",
+                                   "Felix", "Jörg", "Lena",  "Paul",  "Sophie"};
 
 // A meet folder with n persons (ids shuffled, many equal names) and n / 10 clubs; the table layer
 // is switched to it.
 void openPeople(int n)
 {
     static bool started = false;
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("tavena-bench-people" + std::to_string(n));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tavena-bench-people" + std::to_string(n));
     const std::string path = hostProgramPath(folder.string());
     if (!started) {
         dbInit(0, nullptr, path.c_str());

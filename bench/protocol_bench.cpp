@@ -3,11 +3,11 @@
 // and protocol tables, and the cross-event lists over protocols (every
 // record, and the ENM records only) and over results, with the club and
 // person caches sorted by name. Each benchmark checks what it built.
-#include "base/arrays.h"
+#include "base/mem/arrays.h"
 #include "bench/stressmeet.h"
-#include "data/clubcache.h"
-#include "data/personcache.h"
-#include "data/qryprotocols.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "data/queries/qryprotocols.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/upgrade.h"

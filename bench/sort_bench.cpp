@@ -4,7 +4,7 @@
 // and the quadratic exchange sort runs; with the person as a second key no
 // two records are equal and the merge sort's order stands. Every run checks
 // that the result is in order.
-#include "base/sort.h"
+#include "base/mem/sort.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 #include "bench/stressmeet.h"
 
 #include "base/appstate.h"
-#include "base/hostpath.h"
-#include "data/selectlists.h"
-#include "data/tablefields.h"
+#include "base/files/hostpath.h"
+#include "data/events/selectlists.h"
+#include "db/tablefields.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
@@ -82,10 +82,10 @@ void writeEvents()
     }
 }
 
-const char* const kLastNames[] = {"M\xFCller", "Schmidt", "Schneider", "Fischer", "Weber",
-                                  "Meyer",     "Wagner",  "Becker",    "Schulz",  "Hoffmann",
-                                  "\xD6zt\xFCrk", "Wei\xDF"};
-const char* const kFirstNames[] = {"Anna", "Ben",   "Clara", "David", "Emma",
+const char* const kLastNames[] = {"M\xFCller", "Schmidt",  "Schneider",    "Fischer",
+                                  "Weber",     "Meyer",    "Wagner",       "Becker",
+                                  "Schulz",    "Hoffmann", "\xD6zt\xFCrk", "Wei\xDF"};
+const char* const kFirstNames[] = {"Anna",  "Ben",     "Clara", "David", "Emma",
                                    "Felix", "J\xF6rg", "Lena",  "Paul",  "Sophie"};
 
 // The club of athlete a (1-based).

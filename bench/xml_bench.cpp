@@ -4,7 +4,7 @@
 // generator wrote. The file is TV_BENCH_LENEX when that is set, else one in
 // the temporary folder; it is generated when it does not exist.
 // bench/xml_bench.sh compares the parse with libxml2's.
-#include "base/xml.h"
+#include "base/xml/xml.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 for tool in xmllint python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "bench: $tool is missing" >&2; exit 1; }
 done
-# (-Wno-maybe-uninitialized: base/sort.cpp draws a false warning without the
+# (-Wno-maybe-uninitialized: base/mem/sort.cpp draws a false warning without the
 # sanitizers.)
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_SANITIZE=OFF -DTV_BENCH=ON \
     -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null

@@ -33,15 +33,46 @@ function(tv_flags target)
   endif()
 endfunction()
 
-# tv_folder(<name> [LIBS <core deps>] [WINLIBS <win deps>])
+# tv_folder(<name> [LIBS <core deps>] [WINLIBS <win deps>]
+#           [SEAMS <files>] [WINSEAMS <files>])
 # Builds tv_<name> from the folder's portable sources and, in the win tree,
-# tv_<name>_win from its *_win.cpp sources.
+# tv_<name>_win from its *_win.cpp sources. Subfolders with a CMakeLists.txt
+# of their own build their own library and are left out here.
+#
+# LIBS and WINLIBS are the folder's real dependencies, all of them in lower
+# layers: nothing links as a group, so a dependency cycle fails to link.
+# SEAMS and WINSEAMS name the files that define calls declared in a lower
+# layer (a seam: the layer below calls up through a header of its own). Each
+# builds an object library tv_seam_<file name without .cpp>, which a program
+# or test links directly, the real definition or a test double in its place:
+# object files are always linked, whatever the order of the archives, and a
+# seam defined twice or not at all fails to link.
 function(tv_folder name)
-  cmake_parse_arguments(A "" "" "LIBS;WINLIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;WINLIBS;SEAMS;WINSEAMS" ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(seams "")
+  foreach(f ${A_SEAMS})
+    list(APPEND seams ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+  set(winseams "")
+  foreach(f ${A_WINSEAMS})
+    list(APPEND winseams ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
   set(core "")
   set(win "")
   foreach(f ${all})
+    set(skip OFF)
+    foreach(l ${own_lists})
+      get_filename_component(sub ${l} DIRECTORY)
+      string(FIND "${f}" "${sub}/" at)
+      if(at EQUAL 0)
+        set(skip ON)
+      endif()
+    endforeach()
+    if(skip OR f IN_LIST seams OR f IN_LIST winseams)
+      continue()
+    endif()
     if(f MATCHES "_win\\.cpp$")
       list(APPEND win ${f})
     else()
@@ -62,6 +93,12 @@ function(tv_folder name)
       target_link_libraries(tv_${name} INTERFACE ${A_LIBS})
     endif()
   endif()
+  foreach(f ${seams})
+    get_filename_component(stem ${f} NAME_WE)
+    add_library(tv_seam_${stem} OBJECT ${f})
+    tv_flags(tv_seam_${stem})
+    target_link_libraries(tv_seam_${stem} PUBLIC tv_${name})
+  endforeach()
   if(TV_WIN)
     if(win)
       add_library(tv_${name}_win STATIC ${win})
@@ -71,6 +108,12 @@ function(tv_folder name)
       add_library(tv_${name}_win INTERFACE)
       target_link_libraries(tv_${name}_win INTERFACE tv_${name} ${A_WINLIBS})
     endif()
+    foreach(f ${winseams})
+      get_filename_component(stem ${f} NAME_WE)
+      add_library(tv_seam_${stem} OBJECT ${f})
+      tv_flags(tv_seam_${stem})
+      target_link_libraries(tv_seam_${stem} PUBLIC tv_${name}_win)
+    endforeach()
   endif()
 endfunction()
 

@@ -4,8 +4,8 @@
 // the focused button rather than the dialog's default button.
 #include "controls/toolkit.h"
 
-#include "base/wnd_win.h"
-#include "base/wndcalc.h"
+#include "base/window/wnd_win.h"
+#include "base/window/wndcalc.h"
 #include "controls/ctlrules.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // the state without telling the parent; dialogs read it with BTM_GETCHECK.
 #include "controls/toolkit.h"
 
-#include "base/wnd_win.h"
-#include "base/wndcalc.h"
+#include "base/window/wnd_win.h"
+#include "base/window/wndcalc.h"
 
 #include <initializer_list>
 

@@ -3,7 +3,7 @@
 // the control is created, sized or given a new text.
 #include "controls/toolkit.h"
 
-#include "base/wndcalc.h"
+#include "base/window/wndcalc.h"
 
 namespace {
 

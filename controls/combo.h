@@ -1,10 +1,10 @@
-// Combo boxes filled from the program's choice lists (RowList, base/rowlist.h)
+// Combo boxes filled from the program's choice lists (RowList, base/mem/rowlist.h)
 // and read back: each item shows a row from a chosen column onwards and
 // carries an int32 item data (controls/listitems.h names the sources). Also
 // a list-box subclass for quick keyboard use.
 #pragma once
 
-#include "base/handles.h"
+#include "base/mem/handles.h"
 #include "controls/listitems.h"
 
 #include <windows.h>

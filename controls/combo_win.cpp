@@ -2,9 +2,9 @@
 // subclass. See controls/combo.h.
 #include "controls/combo.h"
 
-#include "base/movable.h"
-#include "base/rowlist.h"
-#include "base/wnd_win.h"
+#include "base/mem/movable.h"
+#include "base/mem/rowlist.h"
+#include "base/window/wnd_win.h"
 
 #include <cstring>
 #include <string>

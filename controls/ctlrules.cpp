@@ -1,7 +1,7 @@
 // The pure rules of the control toolkit. See ctlrules.h.
 #include "controls/ctlrules.h"
 
-#include "base/uiservices.h"
+#include "base/seams/uiservices.h"
 #include "resources/string_ids.h"
 
 #include <cstring>

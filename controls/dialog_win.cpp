@@ -6,7 +6,7 @@
 // template's dialog procedure as usual.
 #include "controls/toolkit.h"
 
-#include "base/wnd_win.h"
+#include "base/window/wnd_win.h"
 
 #include <new>
 

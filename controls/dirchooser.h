@@ -2,7 +2,7 @@
 // picks a folder from a tree of drives and folders drawn in an owner-drawn
 // list box. Callers: the shell (new meet, load meet, restore archive), the
 // timing systems and the exchange, through fileDialogChooseFolder
-// (base/filedialog.h) or ctlChooseDirectory directly.
+// (base/seams/filedialog.h) or ctlChooseDirectory directly.
 //
 // Every list item is one drive or folder. Its text is a drive's root ("C:\",
 // for removable and fixed drives followed by " [ label ]") or a folder's

@@ -5,8 +5,8 @@
 // drive or folder that cannot be read. See controls/dirchooser.h.
 #include "controls/dirchooser.h"
 
-#include "base/files.h"
-#include "base/text.h"
+#include "base/files/files.h"
+#include "base/text/text.h"
 #include "controls/toolkit.h"
 #include "resources/resource.h"
 

@@ -21,7 +21,7 @@
 // 1 the start position of its "POS:" option.
 #pragma once
 
-#include "base/handles.h"
+#include "base/mem/handles.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 // four edit classes. See edit.h.
 #include "controls/edit.h"
 
-#include "base/wnd_win.h"
-#include "base/wndcalc.h"
+#include "base/window/wnd_win.h"
+#include "base/window/wndcalc.h"
 #include "controls/toolkit.h"
 
 namespace {

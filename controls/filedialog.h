@@ -1,4 +1,4 @@
-// The Win32 side of the file-dialog seam (base/filedialog.h): the system's
+// The Win32 side of the file-dialog seam (base/seams/filedialog.h): the system's
 // file-dialog record filled the program's way, shared by the open and save
 // dialogs.
 #pragma once

@@ -5,8 +5,8 @@
 #include "controls/filedialog.h"
 
 #include "base/appstate.h"
-#include "base/filedialog.h"
-#include "base/text.h"
+#include "base/seams/filedialog.h"
+#include "base/text/text.h"
 #include "controls/dirchooser.h"
 
 #include <cstring>

@@ -2,8 +2,8 @@
 // help.h.
 #include "controls/help.h"
 
-#include "base/files.h"
-#include "base/text.h"
+#include "base/files/files.h"
+#include "base/text/text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // together.
 #pragma once
 
-#include "base/handles.h"
+#include "base/mem/handles.h"
 
 #include <cstdint>
 #include <string>

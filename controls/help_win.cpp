@@ -2,8 +2,8 @@
 // to the help viewer (the seam of controls/help.h), and the help window that
 // comes back is placed over the main window. See runner.h.
 #include "base/appstate.h"
-#include "base/files.h"
-#include "base/text.h"
+#include "base/files/files.h"
+#include "base/text/text.h"
 #include "controls/help.h"
 #include "controls/runner.h"
 

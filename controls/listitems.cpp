@@ -1,8 +1,8 @@
 // The portable rules of the combo-box helpers. See controls/listitems.h.
 #include "controls/listitems.h"
 
-#include "base/number.h"
-#include "base/text.h"
+#include "base/text/number.h"
+#include "base/text/text.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // item gets from a row of a choice list.
 #pragma once
 
-#include "base/rowlist.h"
+#include "base/mem/rowlist.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // and the rules on a compiled block. See mask.h.
 #include "controls/mask.h"
 
-#include "base/movable.h"
+#include "base/mem/movable.h"
 
 #include <algorithm>
 #include <cstdlib>

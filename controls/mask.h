@@ -36,7 +36,7 @@
 // not compiled.
 #pragma once
 
-#include "base/handles.h"
+#include "base/mem/handles.h"
 
 #include <cstddef>
 #include <cstdint>

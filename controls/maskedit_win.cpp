@@ -5,7 +5,7 @@
 // texts set or pasted are checked against the mask as a whole. The block's
 // display always follows the window text, which is read back before every
 // check. See edit.h.
-#include "base/movable.h"
+#include "base/mem/movable.h"
 #include "controls/beep.h"
 #include "controls/edit.h"
 #include "controls/mask.h"

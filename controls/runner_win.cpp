@@ -3,7 +3,7 @@
 #include "controls/runner.h"
 
 #include "base/appstate.h"
-#include "base/uiservices.h"
+#include "base/seams/uiservices.h"
 #include "controls/beep.h"
 #include "controls/toolkit.h"
 

@@ -1,7 +1,7 @@
 // The pure rules of the status bar. See statusbarrules.h.
 #include "controls/statusbarrules.h"
 
-#include "base/number.h"
+#include "base/text/number.h"
 
 bool statusIsClockPane(int type)
 {

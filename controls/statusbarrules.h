@@ -4,7 +4,7 @@
 // and the texts of the clock and date panes.
 #pragma once
 
-#include "base/clock.h"
+#include "base/seams/clock.h"
 
 #include <cstdint>
 

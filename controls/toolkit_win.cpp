@@ -2,7 +2,7 @@
 // the toolkit's pens and fonts and the window words. See toolkit.h.
 #include "controls/toolkit.h"
 
-#include "base/wnd_win.h"
+#include "base/window/wnd_win.h"
 #include "controls/edit.h"
 #include "controls/extbutton.h"
 #include "controls/psheet.h"

@@ -2,12 +2,12 @@
 // boxes and the own-buttons dialog 11216), the status text in pane 0 of the
 // main window's status bar, the one progress window (dialog 11214) with its
 // text line and percent bar, the wait cursor, and the dialog helpers that
-// show, hide, enable and disable controls by id. See base/uiservices.h.
-#include "base/uiservices.h"
+// show, hide, enable and disable controls by id. See base/seams/uiservices.h.
+#include "base/seams/uiservices.h"
 
 #include "base/appstate.h"
-#include "base/restext.h"
-#include "base/text.h"
+#include "base/text/restext.h"
+#include "base/text/text.h"
 #include "controls/ctlrules.h"
 #include "controls/toolkit.h"
 #include "resources/resource.h"

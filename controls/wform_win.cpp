@@ -4,7 +4,7 @@
 // painting. See wform.h; the arithmetic lives in wformrules.h.
 #include "controls/wform.h"
 
-#include "base/wnd_win.h"
+#include "base/window/wnd_win.h"
 #include "controls/ctldraw.h"
 #include "controls/extbutton.h"
 #include "controls/toolkit.h"
@@ -717,7 +717,7 @@ void ctlWFormPaintRow(WFormState* f, HWND window, HDC dc)
     if (f->shape.lines > 0) {
         COLORREF colour = f->shape.lines == 2   ? RGB(255, 255, 255)
                           : f->shape.lines == 3 ? RGB(0, 0, 0)
-                                               : GetSysColor(COLOR_BTNFACE);
+                                                : GetSysColor(COLOR_BTNFACE);
         for (size_t c = 0; c < f->colLeft.size(); ++c) {
             int col = static_cast<int>(c);
             if (!columnVisible(f, col))

@@ -2,9 +2,9 @@
 // and row arithmetic. See wformrules.h.
 #include "controls/wformrules.h"
 
-#include "base/number.h"
-#include "base/restext.h"
-#include "base/wndcalc.h"
+#include "base/text/number.h"
+#include "base/text/restext.h"
+#include "base/window/wndcalc.h"
 
 #include <algorithm>
 #include <cctype>
@@ -355,7 +355,8 @@ int ctlWFormParseLayout(const std::string& text, int lineHeight, WFormLayoutDef*
             shape->hasCol = true;
             int count = std::clamp(valueAt(v, 0), 0, kMaxColumns);
             int header = valueAt(v, 1);
-            shape->headerHeight = header > 0 ? header : (header == 0 ? 1 : -header) * lineHeight + 7;
+            shape->headerHeight =
+                header > 0 ? header : (header == 0 ? 1 : -header) * lineHeight + 7;
             shape->colReserved2 = valueAt(v, 2);
             shape->lines = valueAt(v, 3);
             shape->colReserved4 = valueAt(v, 4);
@@ -500,8 +501,7 @@ void ctlWFormHScrollState(const std::vector<int>& left, const std::vector<int>& 
     }
 }
 
-WFormRect ctlWFormCellRect(const WFormCellDef& cell, int columnLeft, int columnWidth,
-                           int rowHeight)
+WFormRect ctlWFormCellRect(const WFormCellDef& cell, int columnLeft, int columnWidth, int rowHeight)
 {
     WFormRect r;
     r.left = columnLeft + 1 + cellExtent(cell.left, columnWidth);

@@ -2,7 +2,7 @@
 // db/cascade.h.
 #include "db/cascade.h"
 
-#include "base/files.h"
+#include "base/files/files.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 

@@ -7,7 +7,7 @@
 // The tables and their reference fields are one list (dbCascadeTables);
 // dbCascadeDelete walks it for a set of deleted ids. The event keys of the
 // per-event tables come from the caller (the event list, see
-// appCascadeDelete in data/cascade.h).
+// appCascadeDelete in data/people/cascade.h).
 #pragma once
 
 #include <cstdint>

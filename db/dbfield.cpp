@@ -2,11 +2,11 @@
 // the table slots. See db/dbfield.h.
 #include "db/dbfield.h"
 
-#include "base/codepage.h"
-#include "base/date.h"
-#include "base/movable.h"
-#include "base/number.h"
-#include "base/text.h"
+#include "base/text/codepage.h"
+#include "base/text/date.h"
+#include "base/mem/movable.h"
+#include "base/text/number.h"
+#include "base/text/text.h"
 #include "db/dbindex.h"
 #include "db/dbtable.h"
 

@@ -23,7 +23,7 @@
 // outputs take the buffer's size and are cut to size - 1 characters.
 #pragma once
 
-#include "base/handles.h"
+#include "base/mem/handles.h"
 #include "db/dbf/dbf.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // the Win32 side of dbMemoToWindow and dbWindowToMemo (db/dbfield.h).
 #include "db/dbfield.h"
 
-#include "base/codepage.h"
-#include "base/text.h"
+#include "base/text/codepage.h"
+#include "base/text/text.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 // db/dbtable.h.
 #include "db/dbtable.h"
 
-#include "base/files.h"
-#include "base/uiservices.h"
+#include "base/files/files.h"
+#include "base/seams/uiservices.h"
 #include "db/dbfield.h"
 #include "db/dbindex.h"
 #include "db/dbschema.h"

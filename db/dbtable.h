@@ -21,7 +21,7 @@
 //
 // Faults inside the engine (damaged files, refused expressions) are shown in
 // the engine's own box captioned "CODEBASE FEHLER" (msgBoxText of
-// base/uiservices.h); the table layer adds no message of its own.
+// base/seams/uiservices.h); the table layer adds no message of its own.
 //
 // Calling order: dbInit once at program start, dbSetDataFolder whenever a
 // meet folder is opened or created, any number of dbOpenTable/dbCloseTable
@@ -29,7 +29,7 @@
 // slot), dbShutdown once at exit. User-interface thread only.
 #pragma once
 
-#include "base/handles.h"
+#include "base/mem/handles.h"
 #include "db/dbf/dbf.h"
 
 #include <cstdint>
@@ -127,7 +127,7 @@ extern const TableCatalogueEntry TableCatalogue[kTableCatalogueSize];
 // The data files of the meet folder that a catalogue pattern matches (the
 // pattern followed by ".dbf", without regard to case), sorted by name: their
 // names as found, without folder and extension. A running fileEnumerate
-// (base/files.h) is dropped.
+// (base/files/files.h) is dropped.
 std::vector<std::string> dbCatalogueFiles(const char* pattern);
 
 // Starts the table layer: frees all slots, sets the meet folder and creates
@@ -145,7 +145,7 @@ DbfContext* dbEngine();
 // Shows a fault of the table layer in the engine's box ("CODEBASE FEHLER").
 void dbReportError(const char* text);
 // The file system under the context of the next dbInit: null (the default)
-// for the real files through base/hostpath.h; tests give an in-memory or a
+// for the real files through base/files/hostpath.h; tests give an in-memory or a
 // fault-injecting one (db/dbf/dbfmemvfs.h, dbffaultvfs.h).
 void dbSetFileSystem(DbfVfs* vfs);
 

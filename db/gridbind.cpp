@@ -3,13 +3,13 @@
 // db/gridbind.h.
 #include "db/gridbind.h"
 
-#include "base/movable.h"
-#include "base/number.h"
-#include "base/rowlist.h"
-#include "base/settings.h"
-#include "base/swimtime.h"
-#include "base/text.h"
-#include "base/uiservices.h"
+#include "base/mem/movable.h"
+#include "base/text/number.h"
+#include "base/mem/rowlist.h"
+#include "base/settings/settings.h"
+#include "base/text/swimtime.h"
+#include "base/text/text.h"
+#include "base/seams/uiservices.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 

@@ -2,7 +2,7 @@
 // column bindings and their formats, the one record list of the open grid
 // dialog with its growth, filling and reloading pages and rows by record
 // list or by position, saving rows back, deleting marked rows after a
-// question, and lookup columns filled from a choice list (base/rowlist.h).
+// question, and lookup columns filled from a choice list (base/mem/rowlist.h).
 //
 // The binding talks to the grid through GridView, so that its rules are
 // the same in both builds: db/gridbind_win.cpp implements GridView over a
@@ -22,7 +22,7 @@
 // User-interface thread only.
 #pragma once
 
-#include "base/handles.h"
+#include "base/mem/handles.h"
 
 #include <cstdint>
 #include <span>

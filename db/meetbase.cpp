@@ -1,7 +1,7 @@
 // The meet base records in the table wkbase: one text and one value per
 // record, addressed by id (100 + n text, 200 + n value of record n).
-#include "base/number.h"
-#include "base/text.h"
+#include "base/text/number.h"
+#include "base/text/text.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"

@@ -2,9 +2,9 @@
 // blocks on demand; region names and decimal differences.
 #include "db/meetlists.h"
 
-#include "base/movable.h"
-#include "base/rowlist.h"
-#include "base/text.h"
+#include "base/mem/movable.h"
+#include "base/mem/rowlist.h"
+#include "base/text/text.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The program's fixed choice vocabularies (rounds, lane orders, official
 // roles, split distances, kinds of combined ranking, regional associations,
 // start states, competition categories and others) as row lists
-// (base/rowlist.h) for combo boxes and look-ups, the name of a regional
+// (base/mem/rowlist.h) for combo boxes and look-ups, the name of a regional
 // association by its number, and the difference of two decimal amounts.
 //
 // List types with a built-in list: 10 and 12 to 23, 30 to 37. Columns of a
@@ -9,7 +9,7 @@
 // categories) carry one value per row.
 #pragma once
 
-#include "base/handles.h"
+#include "base/mem/handles.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // own private-profile reader and writer.
 #include "db/meetsettings.h"
 
-#include "base/ini.h"
-#include "base/number.h"
-#include "base/text.h"
+#include "base/settings/ini.h"
+#include "base/text/number.h"
+#include "base/text/text.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 //
 // Meet settings are the options of the meet and of its dialogs, lists and
 // exports, in "prt_set.ini" of the meet folder (read and written with the
-// private-profile rules of base/ini.h), keyed by a number:
+// private-profile rules of base/settings/ini.h), keyed by a number:
 //
 // | section    | key                          | value                                  |
 // |------------|------------------------------|----------------------------------------|

@@ -3,9 +3,9 @@
 // db/transfer.h; dbAppendEvent lives in db/transferevent.cpp.
 #include "db/transfer.h"
 
-#include "base/ini.h"
-#include "base/movable.h"
-#include "base/text.h"
+#include "base/settings/ini.h"
+#include "base/mem/movable.h"
+#include "base/text/text.h"
 #include "db/dbfield.h"
 #include "db/dbschema.h"
 #include "db/dbtable.h"

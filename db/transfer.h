@@ -16,8 +16,8 @@
 // Results follow db/dbtable.h; user-interface thread only.
 #pragma once
 
-#include "base/handles.h"
-#include "base/stringpool.h"
+#include "base/mem/handles.h"
+#include "base/mem/stringpool.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // its own because it calls into the event list above the table layer.
 #include "db/transfer.h"
 
-#include "data/eventlist.h"
+#include "db/eventhooks.h"
 #include "db/dbtable.h"
 
 #include <cstring>
@@ -24,7 +24,7 @@ int32_t vocabularyRow(const TableCopy* copy, const char* text)
 int32_t dbAppendEvent(const char* key, int32_t session, int32_t count, int32_t distance,
                       const char* stroke, char gender)
 {
-    evlRelease();
+    dbEventListRelease();
     TableCopy* strokes = dbTableCopyLoad(TBL_DEFSTR, nullptr);
     TableCopy* genders = dbTableCopyLoad(TBL_DEFGES, nullptr);
     const char genderText[2] = {gender, 0};
@@ -48,7 +48,7 @@ int32_t dbAppendEvent(const char* key, int32_t session, int32_t count, int32_t d
         return 0;
     int32_t record = dbTransferRecord(slot, TBL_WKDEF, 0, 0, TRANSFER_WRITE, 6, items);
     if (record > 0)
-        evlCompleteEvents(slot, record);
+        dbEventListComplete(slot, record);
     else
         record = 0;
     dbCloseTable(slot);

@@ -4,8 +4,8 @@
 // whole folder is in db/upgradeall.cpp.
 #include "db/upgrade.h"
 
-#include "base/files.h"
-#include "base/text.h"
+#include "base/files/files.h"
+#include "base/text/text.h"
 #include "db/dbfield.h"
 #include "db/dbindex.h"
 #include "db/dbschema.h"

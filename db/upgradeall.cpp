@@ -4,7 +4,7 @@
 #include "db/upgrade.h"
 
 #include "base/appstate.h"
-#include "data/eventlist.h"
+#include "db/eventhooks.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "db/upgradeint.h"
@@ -60,12 +60,12 @@ int dbUpgradeAllTables()
                 failed.push_back(smallLetters(name) + ".dbf: " + why);
         }
     }
-    evlApplyMeetSettings(appState);
+    dbEventListApplySettings(appState);
     const int sortFields[] = {1, 19};
     if (dbReorganizeTable(TBL_WKDEF, nullptr, 0, 2, sortFields) < 0 &&
         dbfExists(ctx, (folder + "wkdef.dbf").c_str()))
         failed.push_back("wkdef.dbf: Wettkämpfe lassen sich nicht neu ordnen");
-    evlRepairEvents(1);
+    dbEventListRepair(1);
     if (!failed.empty()) {
         reportFailures(failed);
         return 0;

@@ -1,8 +1,8 @@
 // The reader of combined-ranking result tables. See kombiread.h.
 #include "engine/kombiread.h"
 
-#include "base/movable.h"
-#include "base/text.h"
+#include "base/mem/movable.h"
+#include "base/text/text.h"
 #include "db/dbf/dbf.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"

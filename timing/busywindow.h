@@ -4,7 +4,7 @@
 // opened it. Win tree only.
 #pragma once
 
-#include "base/handles.h"
+#include "base/mem/handles.h"
 
 // With open != 0 opens the window, owned by owner, unless the slot holds a
 // window already; with 0 destroys the window in the slot, if any.

@@ -13,7 +13,7 @@ set -eu
 cd "$(dirname "$0")/.."
 SECONDS_TO_RUN="${1:-60}"
 TARGET="${2:-files}"
-SOURCES="db/dbf/*.cpp base/codepage.cpp base/hostpath.cpp tests/support/clock_double.cpp"
+SOURCES="db/dbf/*.cpp base/text/codepage.cpp base/files/hostpath.cpp tests/support/clock_double.cpp"
 if [ "$TARGET" = expr ]; then
     OUT=build/fuzz-dbf-expr
     mkdir -p "$OUT/corpus"

@@ -3,7 +3,7 @@
 // engine files share.
 #include "db/dbf/dbfint.h"
 
-#include "base/clock.h"
+#include "base/seams/clock.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // so that an evaluation allocates nothing once the buffers have grown.
 #include "db/dbf/dbfexpr.h"
 
-#include "base/codepage.h"
+#include "base/text/codepage.h"
 
 #include <array>
 #include <charconv>

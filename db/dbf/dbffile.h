@@ -1,7 +1,7 @@
 // The file interface of the DBF engine. The engine reaches its files only
 // through a DbfVfs and the DbfFile objects it opens, as SQLite reaches its
 // files through a VFS. Three implementations exist: the host one (real files
-// through base/hostpath.h, dbfHostVfs), an in-memory one (dbfmemvfs.h) and a
+// through base/files/hostpath.h, dbfHostVfs), an in-memory one (dbfmemvfs.h) and a
 // fault-injecting wrapper for tests (dbffaultvfs.h).
 //
 // Paths are the program's path texts (code page 1252, backslashes, drive

@@ -4,7 +4,7 @@
 // write is reported by the call that made it.
 #include "db/dbf/dbffile.h"
 
-#include "base/hostpath.h"
+#include "base/files/hostpath.h"
 
 #include <cstdio>
 #include <string>

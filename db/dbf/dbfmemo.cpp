@@ -3,7 +3,7 @@
 // functions of the API. The file layouts are documented in dbf.h.
 #include "db/dbf/dbfint.h"
 
-#include "base/codepage.h"
+#include "base/text/codepage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // deletion flags, and reading and assigning fields as text and numbers.
 #include "db/dbf/dbfint.h"
 
-#include "base/codepage.h"
+#include "base/text/codepage.h"
 
 #include <algorithm>
 #include <charconv>

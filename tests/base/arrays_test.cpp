@@ -1,7 +1,7 @@
 // Movable blocks, handle arrays, row-text arrays and row-text blocks. The
 // handle array is also driven by random operations against a plain model.
-#include "base/arrays.h"
-#include "base/movable.h"
+#include "base/mem/arrays.h"
+#include "base/mem/movable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Code pages 1252, 850 and UTF-8 over all 256 bytes.
-#include "base/codepage.h"
+#include "base/text/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,14 @@ TEST(CodePage, AnsiUtf8RoundTripsEveryByte)
 
 TEST(CodePage, Utf8WithoutAnsiFormBecomesQuestionMark)
 {
-    EXPECT_EQ(cpUtf8ToAnsi("\xC5\x81\xC3\xB3" "d\xC5\xBA"), "?\xF3" "d?");  // Łódź
-    EXPECT_EQ(cpUtf8ToAnsi("\xF0\x9F\x8F\x8A"), "?");                       // an emoji
-    EXPECT_EQ(cpUtf8ToAnsi("a\xC3"), "a?");                                  // cut sequence
-    EXPECT_EQ(cpUtf8ToAnsi("\xC0\xAF"), "??");                               // overlong
-    EXPECT_EQ(cpUtf8ToAnsi("\xED\xA0\x80"), "???");                          // surrogate
+    EXPECT_EQ(cpUtf8ToAnsi("\xC5\x81\xC3\xB3"
+                           "d\xC5\xBA"),
+              "?\xF3"
+              "d?");                                  // Łódź
+    EXPECT_EQ(cpUtf8ToAnsi("\xF0\x9F\x8F\x8A"), "?"); // an emoji
+    EXPECT_EQ(cpUtf8ToAnsi("a\xC3"), "a?");           // cut sequence
+    EXPECT_EQ(cpUtf8ToAnsi("\xC0\xAF"), "??");        // overlong
+    EXPECT_EQ(cpUtf8ToAnsi("\xED\xA0\x80"), "???");   // surrogate
 }
 
 TEST(CodePage, AnsiOemRoundTripsEveryByteWithAnOemForm)
@@ -34,10 +37,10 @@ TEST(CodePage, AnsiOemRoundTripsEveryByteWithAnOemForm)
         if (cpOemToAnsiChar(oem) == b) {
             ++exact;
         } else {
-            EXPECT_TRUE(b >= 0x80 && b <= 0x9F) << "byte " << b;  // only there does 850 lack forms
+            EXPECT_TRUE(b >= 0x80 && b <= 0x9F) << "byte " << b; // only there does 850 lack forms
         }
     }
-    EXPECT_EQ(exact, 225);  // of 0x80-0x9F only the florin sign has an 850 form
+    EXPECT_EQ(exact, 225); // of 0x80-0x9F only the florin sign has an 850 form
 }
 
 TEST(CodePage, OemBytesReadBackOrBecomeQuestionMarks)
@@ -58,4 +61,4 @@ TEST(CodePage, OemBytesReadBackOrBecomeQuestionMarks)
     EXPECT_EQ(std::string(near), "S\"x\"-");
 }
 
-}  // namespace
+} // namespace

@@ -4,12 +4,12 @@
 // the overwrite question; damaged and hostile containers, which must be
 // refused without writing anything (replayed through the fuzz entry and
 // through real unpacking).
-#include "base/container.h"
+#include "base/container/container.h"
 
-#include "base/files.h"
-#include "base/hostpath.h"
-#include "base/packlzw.h"
-#include "base/uiservices.h"
+#include "base/files/files.h"
+#include "base/files/hostpath.h"
+#include "base/container/packlzw.h"
+#include "base/seams/uiservices.h"
 #include "resources/string_ids.h"
 #include "resources/strtab.h"
 #include "tests/base/temp_folder.h"

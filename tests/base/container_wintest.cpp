@@ -1,8 +1,8 @@
 // Container progress reaches a real window as APPM_PROGRESS, synchronously,
 // with wparam 11 and the percentage, while a folder is packed.
-#include "base/container_win.h"
+#include "base/container/container_win.h"
 
-#include "base/files.h"
+#include "base/files/files.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // double of the file-dialog seam: titles, filters and their preselected
 // entry, default extensions, flags, the "*.*" initial name, folders created,
 // and a cancel that leaves the caller's path alone.
-#include "base/filedialog.h"
+#include "base/seams/filedialog.h"
 
-#include "base/files.h"
+#include "base/files/files.h"
 #include "tests/support/filedialog_double.h"
 #include "tests/support/test_folder.h"
 

@@ -2,12 +2,12 @@
 // POSIX hosts the fixture's folder is drive D:, so every test also exercises
 // the mapping of drive letters, backslashes and the case of names; under Wine
 // it is a folder in the Windows temp folder.
-#include "base/files.h"
+#include "base/files/files.h"
 
 #include "base/appstate.h"
-#include "base/hostfs.h"
-#include "base/hostpath.h"
-#include "base/text.h"
+#include "base/files/hostfs.h"
+#include "base/files/hostpath.h"
+#include "base/text/text.h"
 #include "tests/base/temp_folder.h"
 
 #include <gtest/gtest.h>

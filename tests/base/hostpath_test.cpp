@@ -1,5 +1,5 @@
 // Program paths mapped to host file names (POSIX hosts).
-#include "base/hostpath.h"
+#include "base/files/hostpath.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class HostPath : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         char tmpl[] = "/tmp/tavena-hostpath-XXXXXX";
@@ -23,7 +23,7 @@ protected:
         root_ = tmpl;
         hostSetDriveRoot('D', root_.c_str());
         fs::create_directories(root_ + "/Meets/Cup 2024");
-        fs::create_directories(root_ + "/Meets/M\xC3\xBCnster");  // UTF-8 on the host
+        fs::create_directories(root_ + "/Meets/M\xC3\xBCnster"); // UTF-8 on the host
         std::ofstream(root_ + "/Meets/Cup 2024/WKDEF.DBF") << "x";
     }
     void TearDown() override { fs::remove_all(root_); }
@@ -53,6 +53,6 @@ TEST_F(HostPath, MissingElementsKeepTheirSpelling)
     EXPECT_TRUE(fs::exists(root_ + "/Meets/Cup 2024/Neu.txt"));
 }
 
-}  // namespace
+} // namespace
 
 #endif

@@ -1,7 +1,7 @@
 // The private-profile reader and writer, the user's ini file with its
 // option switches, and the choice of the ini file at start.
-#include "base/files.h"
-#include "base/ini.h"
+#include "base/files/files.h"
+#include "base/settings/ini.h"
 #include "tests/base/ini_fixture.h"
 #include "tests/support/test_folder.h"
 

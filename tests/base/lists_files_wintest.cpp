@@ -1,9 +1,9 @@
 // The Win32 pieces of the base library: a row-list column sent to a real
 // window, and volume labels.
-#include "base/files_win.h"
-#include "base/rowlist_win.h"
+#include "base/files/files_win.h"
+#include "base/mem/rowlist_win.h"
 
-#include "base/movable.h"
+#include "base/mem/movable.h"
 #include "tests/base/rowlist_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Number readers and writers, packed dates and CDate.
-#include "base/date.h"
-#include "base/number.h"
+#include "base/text/date.h"
+#include "base/text/number.h"
 #include "tests/support/clock_double.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +15,19 @@ TEST(Number, TextToInt)
         const char* text;
         int32_t expected;
     } cases[] = {
-        {" - 12x", -12}, {"42", 42}, {"+7", 7}, {"-+7", -7}, {"   ", 0}, {"", 0},
-        {"abc", 0}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
-        {"2147483648", INT32_MAX}, {"99999999999999999999999", INT32_MAX},
-        {"-99999999999999999999999", INT32_MIN}, {"12 34", 12},
+        {" - 12x", -12},
+        {"42", 42},
+        {"+7", 7},
+        {"-+7", -7},
+        {"   ", 0},
+        {"", 0},
+        {"abc", 0},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", INT32_MAX},
+        {"99999999999999999999999", INT32_MAX},
+        {"-99999999999999999999999", INT32_MIN},
+        {"12 34", 12},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(numTextToInt(c.text), c.expected) << c.text;
@@ -49,7 +58,7 @@ TEST(Number, WritersAndFixedFields)
     EXPECT_EQ(numDigitCount(2147483647), 10);
     EXPECT_EQ(numParseFixed("20240315", 4, 2), 3);
     EXPECT_EQ(numParseFixed("20240315", 0, 4), 2024);
-    EXPECT_EQ(numParseFixed("2024", 3, 2), 0);  // too short
+    EXPECT_EQ(numParseFixed("2024", 3, 2), 0); // too short
     EXPECT_EQ(numParseFixed(nullptr, 0, 1), 0);
     EXPECT_EQ(numParseFixed("", 0, 0), 0);
 }
@@ -142,11 +151,9 @@ TEST(Date, AddDaysIsCalendarArithmeticAtAnyYear)
         int d, m, y, n;
         int ed, em, ey;
     } cases[] = {
-        {31, 12, 2024, 1, 1, 1, 2025},
-        {1, 3, 2024, -1, 29, 2, 2024},
-        {1, 1, 1960, -1, 31, 12, 1959},   // before 1970
-        {15, 6, 1955, 10000, 31, 10, 1982},
-        {1, 3, 1901, -59, 1, 1, 1901},
+        {31, 12, 2024, 1, 1, 1, 2025},      {1, 3, 2024, -1, 29, 2, 2024},
+        {1, 1, 1960, -1, 31, 12, 1959}, // before 1970
+        {15, 6, 1955, 10000, 31, 10, 1982}, {1, 3, 1901, -59, 1, 1, 1901},
     };
     for (const auto& c : cases) {
         CDate date;
@@ -172,4 +179,4 @@ TEST(Date, AddDaysIsCalendarArithmeticAtAnyYear)
     EXPECT_EQ(day.ToPacked(), datePack(1964, 12, 31));
 }
 
-}  // namespace
+} // namespace

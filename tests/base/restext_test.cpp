@@ -1,8 +1,8 @@
 // String-table texts by number: loading into the shared buffer, the report
 // of a missing text (message 23014) and the formatters.
 #include "base/appstate.h"
-#include "base/restext.h"
-#include "base/uiservices.h"
+#include "base/text/restext.h"
+#include "base/seams/uiservices.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>

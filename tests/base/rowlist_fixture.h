@@ -1,9 +1,9 @@
-// Builds row-list blocks for tests, laid out as base/rowlist.h documents:
+// Builds row-list blocks for tests, laid out as base/mem/rowlist.h documents:
 // the texts are stored last row first, so that readers must use the offsets.
 #pragma once
 
-#include "base/movable.h"
-#include "base/rowlist.h"
+#include "base/mem/movable.h"
+#include "base/mem/rowlist.h"
 
 #include <cstring>
 #include <string>

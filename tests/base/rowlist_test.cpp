@@ -1,8 +1,8 @@
 // Row-list readers and finders over blocks laid out as rowlist.h documents,
 // and lstPackKey.
-#include "base/rowlist.h"
+#include "base/mem/rowlist.h"
 
-#include "base/movable.h"
+#include "base/mem/movable.h"
 #include "tests/base/rowlist_fixture.h"
 
 #include <gtest/gtest.h>

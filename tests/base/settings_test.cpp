@@ -2,9 +2,9 @@
 // rule of the text readers, printer slots, window places, the classic print
 // dialog, the delete mode, and the paths derived from the settings.
 #include "base/appstate.h"
-#include "base/files.h"
-#include "base/registry.h"
-#include "base/settings.h"
+#include "base/files/files.h"
+#include "base/settings/registry.h"
+#include "base/settings/settings.h"
 #include "tests/support/registry_double.h"
 #include "tests/support/test_folder.h"
 

@@ -2,10 +2,10 @@
 // GetPrivateProfileStringA reads on the same files (and the system reads
 // what the writer writes), CRegKey and the settings accessors on the real
 // registry below a key of the test's own, and window positions.
-#include "base/ini.h"
-#include "base/regkey_win.h"
-#include "base/registry.h"
-#include "base/settings.h"
+#include "base/settings/ini.h"
+#include "base/settings/regkey_win.h"
+#include "base/settings/registry.h"
+#include "base/settings/settings.h"
 #include "tests/base/ini_fixture.h"
 #include "tests/support/test_folder.h"
 

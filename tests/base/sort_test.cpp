@@ -3,9 +3,9 @@
 // the one sorted order. The order of equal records is pinned by cases worked
 // through by hand for each algorithm, and above 512 records the result is
 // compared with the exchange sort itself.
-#include "base/sort.h"
+#include "base/mem/sort.h"
 
-#include "base/movable.h"
+#include "base/mem/movable.h"
 
 #include <gtest/gtest.h>
 

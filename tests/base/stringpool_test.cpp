@@ -1,6 +1,6 @@
 // The sorted string pool: ids, pool order, compaction, search, adopting
 // snapshot blocks, and a check against a slow, obvious model.
-#include "base/stringpool.h"
+#include "base/mem/stringpool.h"
 
 #include <gtest/gtest.h>
 

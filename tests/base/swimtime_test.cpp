@@ -1,5 +1,5 @@
 // Swim times as text: formats, parsers and the round trip.
-#include "base/swimtime.h"
+#include "base/text/swimtime.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ struct FormatCase {
 
 TEST(SwimTimeToText, FormatsByType)
 {
-    const SwimTime h1 = 37234500;  // 1 h 2 min 3.45 s
-    const SwimTime m1 = 754500;    // 1 min 15.45 s
+    const SwimTime h1 = 37234500; // 1 h 2 min 3.45 s
+    const SwimTime m1 = 754500;   // 1 min 15.45 s
     const FormatCase cases[] = {
         {1, 1, h1, "1.02:03,45"},
         {99, 1, h1, "1h02:03,45"},
@@ -113,7 +113,7 @@ TEST(SwimTimeFromText, ReadsByParserType)
         {20, "00:01:02.34", 623400},
         {20, "1:2:3:4,5", 0},
         {20, "62", 0},
-        {20, "1:23,5", 835000},   // a fraction is read by its digits
+        {20, "1:23,5", 835000}, // a fraction is read by its digits
         {20, "1:23,45", 834500},
         {20, "01:00:00.00", kSwimTimeHour},
         {20, "1:23,", 830000},
@@ -157,7 +157,7 @@ TEST(SwimTimeFromText, LongFormsReadBack)
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(SwimTimeOfDay, ReadsTypedTimesOfDay)
 {

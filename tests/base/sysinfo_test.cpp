@@ -1,8 +1,8 @@
 // The rules behind the system information and the window helpers: layout
 // class, size value, the system's multiply-divide, points and font heights,
 // and the key flags of the focus move.
-#include "base/sysinfo.h"
-#include "base/wndcalc.h"
+#include "base/settings/sysinfo.h"
+#include "base/window/wndcalc.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // Windows temp folder. Files are written and read through the base library.
 #pragma once
 
-#include "base/files.h"
-#include "base/hostpath.h"
+#include "base/files/files.h"
+#include "base/files/hostpath.h"
 
 #include <gtest/gtest.h>
 

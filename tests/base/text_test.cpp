@@ -1,5 +1,5 @@
 // Text helpers and the German collation.
-#include "base/text.h"
+#include "base/text/text.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ TEST(Text, Trim)
     char b[] = "   ";
     EXPECT_EQ(strTrim(b), 0);
     EXPECT_STREQ(b, "");
-    char c[] = "\xE9t\xE9 ";  // "été "
+    char c[] = "\xE9t\xE9 "; // "été "
     EXPECT_EQ(strTrim(c), 3);
     EXPECT_STREQ(c, "\xE9t\xE9");
     char d[] = "";
@@ -64,9 +64,11 @@ TEST(Text, CopiesAndPadding)
 
 TEST(Text, CaseAndOem)
 {
-    char a[] = "stra\xDF" "e \xE4\xF6\xFC";
+    char a[] = "stra\xDF"
+               "e \xE4\xF6\xFC";
     strToUpper(a);
-    EXPECT_STREQ(a, "STRA\xDF" "E \xC4\xD6\xDC");
+    EXPECT_STREQ(a, "STRA\xDF"
+                    "E \xC4\xD6\xDC");
     char b[] = "\xC4RGER";
     strToLower(b);
     EXPECT_STREQ(b, "\xE4rger");
@@ -87,7 +89,10 @@ TEST(Text, Searches)
     EXPECT_EQ(strFindCharReverse("a.b.c", '.', 1), 3);
     EXPECT_EQ(strFindCharReverse("a.b.c", '.', 2), 1);
     EXPECT_EQ(strFindCharOfSet("ab;c,d", ",;", 2), 4);
-    EXPECT_EQ(strFindNoCase("Der M\xFC" "ller", "m\xDC", 1), 4);
+    EXPECT_EQ(strFindNoCase("Der M\xFC"
+                            "ller",
+                            "m\xDC", 1),
+              4);
     EXPECT_EQ(strFindNoCase("abcabc", "BC", 2), 4);
     EXPECT_EQ(strFindNoCase("ab", "abc", 1), -1);
 }
@@ -106,13 +111,15 @@ TEST(Text, GermanCollation)
         {"\xC4", "Ab", 1, 0},
         {"M\xFCller", "Mueller", kCompareAll, 0},
         {"Mu", "M\xFC", kCompareAll, -1},
-        {"Stra\xDF" "e", "STRASSE", kCompareAll, 0},
-        {"A B", "A1", kCompareAll, -1},   // blank before digits
-        {"A9", "AA", kCompareAll, -1},    // digits before letters
-        {"Z", "[", kCompareAll, -1},      // [ \ ] ^ _ ` after Z
-        {"\xE9", "", kCompareAll, -1},    // bytes from 128 up before the end
+        {"Stra\xDF"
+         "e",
+         "STRASSE", kCompareAll, 0},
+        {"A B", "A1", kCompareAll, -1}, // blank before digits
+        {"A9", "AA", kCompareAll, -1},  // digits before letters
+        {"Z", "[", kCompareAll, -1},    // [ \ ] ^ _ ` after Z
+        {"\xE9", "", kCompareAll, -1},  // bytes from 128 up before the end
         {"abcX", "ABCY", 3, 0},
-        {"abcX", "ABCY", 0, -1},          // 0 compares the whole texts
+        {"abcX", "ABCY", 0, -1}, // 0 compares the whole texts
         {nullptr, nullptr, 1, 0},
         {nullptr, "a", 1, -1},
         {"a", nullptr, 1, 1},
@@ -128,12 +135,12 @@ TEST(Text, GermanCollation)
 
 TEST(Text, ByteComparisons)
 {
-    EXPECT_EQ(strCompareN("ab\0x", "ab\0y", 4), -1);  // does not stop at the terminator
-    EXPECT_EQ(strCompareN("\x80", "a", 1), -1);       // signed bytes
+    EXPECT_EQ(strCompareN("ab\0x", "ab\0y", 4), -1); // does not stop at the terminator
+    EXPECT_EQ(strCompareN("\x80", "a", 1), -1);      // signed bytes
     EXPECT_EQ(strCompareN(nullptr, nullptr, 3), 0);
     EXPECT_EQ(strCompareN(nullptr, "a", 1), -1);
     EXPECT_EQ(strCompareN("a", nullptr, 1), 1);
     EXPECT_EQ(strCompareBytes("abc", "abd", 2), 0);
 }
 
-}  // namespace
+} // namespace

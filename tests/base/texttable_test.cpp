@@ -1,5 +1,5 @@
 // Semicolon text tables: splitting, number detection, growth and reading files.
-#include "base/texttable.h"
+#include "base/files/texttable.h"
 #include "tests/base/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,8 @@ TextTable* readText(const TempFolder& folder, const std::string& bytes, int numb
     folder.write("list.txt", bytes);
     TextTableReader* reader = tabNewReader();
     tabSetLineFilter(reader, filter);
-    TextTable* t = tabReadFile(reader, folder.p("list.txt").c_str(), static_cast<unsigned char>(numbers));
+    TextTable* t =
+        tabReadFile(reader, folder.p("list.txt").c_str(), static_cast<unsigned char>(numbers));
     tabFreeReader(reader);
     return t;
 }
@@ -30,10 +31,10 @@ TEST(TextTable, CellsOfALine)
     Table tab{readText(folder, "12;;Meier\r\n\r\n   \r\n\"a;b\";\"x\\\";y\";c\n", 1)};
     TextTable* t = tab.t;
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(tabRowCount(t), 2);  // blank lines make no row
+    EXPECT_EQ(tabRowCount(t), 2); // blank lines make no row
     EXPECT_TRUE(tabIsNumberCell(t, 0, 0));
     EXPECT_EQ(tabCellNumber(t, 0, 0), 12);
-    EXPECT_EQ(tabHasCell(t, 0, 1), 1);  // empty text, but a cell
+    EXPECT_EQ(tabHasCell(t, 0, 1), 1); // empty text, but a cell
     EXPECT_STREQ(tabCellText(t, 0, 1), "");
     EXPECT_STREQ(tabCellText(t, 0, 2), "Meier");
     EXPECT_EQ(tabRowLength(t, 0), 3);
@@ -57,9 +58,9 @@ TEST(TextTable, NumberDetection)
         {"-7", true, -7, "-7"},
         {"+", true, 0, "0"},
         {"3,5", false, 0, "3,5"},
-        {"3000000000", false, 0, "3000000000"},   // ten digits above '2'
+        {"3000000000", false, 0, "3000000000"}, // ten digits above '2'
         {"2147483647", true, INT32_MAX, "2147483647"},
-        {"2999999999", false, 0, "2999999999"},   // does not fit: stays text
+        {"2999999999", false, 0, "2999999999"}, // does not fit: stays text
         {"12345678901", false, 0, "12345678901"},
         {"\"42\"", false, 0, "42"},
         {"  17  ", true, 17, "17"},
@@ -114,7 +115,10 @@ TEST(TextTable, ByteOrderMarkLongLinesAndFilter)
 {
     TempFolder folder("tvtab", 'T');
     Table plain{readText(folder, "a;b\n", 0)};
-    Table marked{readText(folder, "\xEF\xBB\xBF" "a;b\n", 0)};
+    Table marked{readText(folder,
+                          "\xEF\xBB\xBF"
+                          "a;b\n",
+                          0)};
     ASSERT_NE(marked.t, nullptr);
     EXPECT_STREQ(tabCellText(marked.t, 0, 0), tabCellText(plain.t, 0, 0));
     EXPECT_EQ(tabRowCount(marked.t), 1);
@@ -154,4 +158,4 @@ TEST(TextTable, OversizedTablesAreRefused)
     tabFree(t);
 }
 
-}  // namespace
+} // namespace

@@ -1,10 +1,10 @@
 // The window and font helpers, the system information and the trace channel
 // on the system: fonts, points, the focus-move message, the collected
 // values, and the texts that reach a trace viewer.
-#include "base/ini.h"
-#include "base/sysinfo.h"
-#include "base/trace.h"
-#include "base/wnd_win.h"
+#include "base/settings/ini.h"
+#include "base/settings/sysinfo.h"
+#include "base/seams/trace.h"
+#include "base/window/wnd_win.h"
 
 #include <gtest/gtest.h>
 

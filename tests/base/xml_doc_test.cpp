@@ -1,6 +1,6 @@
 // Reading a document: navigation, the path language and the search by text,
 // over a small Lenex-like meet with three sessions.
-#include "base/xml.h"
+#include "base/xml/xml.h"
 #include "tests/base/xml_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Hostile inputs through the fuzz entry points of the XML readers: inputs
 // built to provoke deep recursion, quadratic work or reads past the end, and
 // the seeds and stored regressions of the fuzzers (tests/fuzz).
-#include "base/xml.h"
+#include "base/xml/xml.h"
 #include "tests/base/xml_test_util.h"
 #include "tests/fuzz/xml_fuzz.h"
 

@@ -1,7 +1,7 @@
 // Real Lenex files written by meet programs (the shared test data, skipped
 // when absent): known counts found by path, and parse, write and snapshot
 // round trips that answer like the original.
-#include "base/xml.h"
+#include "base/xml/xml.h"
 #include "tests/base/xml_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The lenient XML text parser: what each kind of markup becomes, encodings,
 // failures, the name limit, and files read through a window.
-#include "base/xml.h"
+#include "base/xml/xml.h"
 #include "tests/base/xml_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The XMLX snapshot and its LZMA blocks: block forms, round trips, and
 // damaged or hand-made files that the reader must refuse.
-#include "base/lzmacodec.h"
-#include "base/xml.h"
+#include "base/xml/lzmacodec.h"
+#include "base/xml/xml.h"
 #include "tests/base/xml_test_util.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // kinds, names and texts at a glance.
 #pragma once
 
-#include "base/xml.h"
+#include "base/xml/xml.h"
 
 #include <memory>
 #include <string>

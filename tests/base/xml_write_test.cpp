@@ -1,7 +1,7 @@
 // Building documents and writing them as XML text: exact bytes, escaping,
 // ordering, the nesting limit, files replaced only when complete, parse and
 // write round trips, and xmllint as an independent reader.
-#include "base/xml.h"
+#include "base/xml/xml.h"
 #include "tests/base/xml_test_util.h"
 
 #include <gtest/gtest.h>

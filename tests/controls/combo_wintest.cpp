@@ -4,7 +4,7 @@
 // keys.
 #include "controls/combo.h"
 
-#include "base/movable.h"
+#include "base/mem/movable.h"
 #include "controls/toolkit.h"
 #include "tests/base/rowlist_fixture.h"
 #include "tests/support/gui_harness_win.h"

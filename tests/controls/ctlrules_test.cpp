@@ -1,7 +1,7 @@
 // The pure rules of the toolkit: hot letters, the own-buttons sets and their
 // row, how a message kind picks its caption and box, and the room left for
 // the fatal text.
-#include "base/uiservices.h"
+#include "base/seams/uiservices.h"
 #include "controls/ctlrules.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // dialogs: the title, the preselected filter entry, the initial name and
 // folder reach the dialog, a name typed and confirmed comes back with the
 // default extension, and a cancel leaves the caller's path alone.
-#include "base/filedialog.h"
+#include "base/seams/filedialog.h"
 
 #include "tests/support/gui_harness_win.h"
 

@@ -2,7 +2,7 @@
 // data of a row by source.
 #include "controls/listitems.h"
 
-#include "base/movable.h"
+#include "base/mem/movable.h"
 #include "tests/base/rowlist_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the input mode, the elements and options of the language, the size limit,
 // the input check with "MAX:", the display and the positions that typing
 // and the cursor keys go to.
-#include "base/movable.h"
+#include "base/mem/movable.h"
 #include "controls/editrules.h"
 #include "controls/mask.h"
 

@@ -3,7 +3,7 @@
 // and its repaints, texts per pane, the default panes, and the status
 // services of the program writing into pane 0.
 #include "base/appstate.h"
-#include "base/uiservices.h"
+#include "base/seams/uiservices.h"
 #include "controls/statusbar.h"
 #include "controls/toolkit.h"
 #include "tests/controls/seen_dialog.h"

@@ -3,9 +3,9 @@
 // driven with real keys, the status text, the one progress window shared
 // with the timing busy window, the wait cursor and the control helpers.
 #include "base/appstate.h"
-#include "base/restext.h"
-#include "base/uiservices.h"
-#include "base/wnd_win.h"
+#include "base/text/restext.h"
+#include "base/seams/uiservices.h"
+#include "base/window/wnd_win.h"
 #include "controls/toolkit.h"
 #include "resources/resource.h"
 #include "tests/controls/toolkit_env.h"

@@ -1,7 +1,7 @@
 // The age-group and scoring-group caches: rows in table order with their
 // views, year ranges stored in either order, rows with a broken id passed
 // over and reported, deleted records, and missing tables.
-#include "data/agegroupcache.h"
+#include "data/events/agegroupcache.h"
 #include "tests/data/cache_fixture.h"
 
 #include <string>

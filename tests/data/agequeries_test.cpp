@@ -2,9 +2,9 @@
 // meet: the youth letter by age and by birth year, scoring years given as
 // ages, qualifying and guide times, whole-item matches in a scoring-group
 // list, and a whole-event correction hiding the others of its event.
-#include "base/movable.h"
-#include "base/rowlist.h"
-#include "data/qryagegroups.h"
+#include "base/mem/movable.h"
+#include "base/mem/rowlist.h"
+#include "data/queries/qryagegroups.h"
 #include "tests/data/event_fixture.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // The athlete, club and officials caches: loading, views, club links, sport classes, federation
 // codes and role codes.
-#include "data/athletecache.h"
-#include "data/cache.h"
+#include "data/people/athletecache.h"
+#include "data/cache/cache.h"
 #include "tests/data/people_fixture.h"
 
 #include <string>
@@ -28,7 +28,8 @@ class AthleteCacheTest : public PeopleTest {
 
 TEST_F(AthleteCacheTest, AthletesLoadWithViewsAndClubs)
 {
-    writeClubs({{5, "SV Nord", "GER", "Kiel", "", "", "", 20}, {6, "TSV Süd", "AUT", "Graz", "", "", "", 1}});
+    writeClubs({{5, "SV Nord", "GER", "Kiel", "", "", "", 20},
+                {6, "TSV Süd", "AUT", "Graz", "", "", "", 1}});
     writePersons({{7, 5, "Meier", "Anna", "W", 2010, "", {"9", "15", "9", ""}},
                   {0, 5, "Broken", "Id", "M", 2000}, // passed over, the rest still loads
                   {3, 6, "meier", "Anna", "W", 2009, "AUT"},
@@ -91,13 +92,14 @@ TEST_F(AthleteCacheTest, AthleteSportClasses)
     a->SportClassNumberText('F', text, sizeof text);
     EXPECT_STREQ(text, "AB");
     EXPECT_TRUE(b->HasSportClass(0));
-    EXPECT_FALSE(b->HasSportClass('F')); // "-3"
+    EXPECT_FALSE(b->HasSportClass('F'));           // "-3"
     EXPECT_EQ(a->SportClassForStroke('M', 1), 15); // backstroke leg: PerSkS
 }
 
 TEST_F(AthleteCacheTest, ClubViews)
 {
-    writeClubs({{3, "beta", "GER", "", "", "", "", 2}, {1, "Alpha", "GER", "", "", "", "", 2},
+    writeClubs({{3, "beta", "GER", "", "", "", "", 2},
+                {1, "Alpha", "GER", "", "", "", "", 2},
                 {2, "Gamma", "GER", "", "", "", "", 1}});
     CDataTeam* teams = cacheTeams(true);
     ASSERT_EQ(teams->Count(), 3);

@@ -3,7 +3,7 @@
 // layer, and every cache released (and the table layer shut down) at the end.
 #pragma once
 
-#include "data/cache.h"
+#include "data/cache/cache.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"

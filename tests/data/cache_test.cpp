@@ -1,9 +1,10 @@
 // The cache getters and their release.
-#include "data/cache.h"
+#include "data/cache/cache.h"
 
 #include <gtest/gtest.h>
 
-TEST(CacheGetters, PeekingCreatesNothing) {
+TEST(CacheGetters, PeekingCreatesNothing)
+{
     EXPECT_EQ(cacheEvents(false, true), nullptr);
     cacheReleaseAll();
     EXPECT_EQ(cacheEvents(false, true), nullptr);

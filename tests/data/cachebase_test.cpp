@@ -2,11 +2,11 @@
 // growth steps and flat form, the item array, the sorted views and the id
 // lookup with its memory, the field conditions, search and sort over
 // fixed-size items, and the row-list builder.
-#include "base/movable.h"
-#include "base/rowlist.h"
-#include "base/text.h"
-#include "data/cachebase.h"
-#include "data/rowlistbuilder.h"
+#include "base/mem/movable.h"
+#include "base/mem/rowlist.h"
+#include "base/text/text.h"
+#include "data/cache/cachebase.h"
+#include "data/cache/rowlistbuilder.h"
 
 #include <gtest/gtest.h>
 

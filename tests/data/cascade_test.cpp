@@ -1,7 +1,7 @@
 // The deletion cascade over the events of the event list: the tables of
 // every event in wkdef are visited, those of other keys are not.
-#include "data/cascade.h"
-#include "data/eventlist.h"
+#include "data/people/cascade.h"
+#include "data/events/eventlist.h"
 #include "tests/db/grid_model.h"
 #include "tests/db/meet_test_util.h"
 

@@ -2,8 +2,8 @@
 // orphaned fields, the layout rectangle and the choice list.
 #include "tests/data/certificate_fixture.h"
 
-#include "base/movable.h"
-#include "base/rowlist.h"
+#include "base/mem/movable.h"
+#include "base/mem/rowlist.h"
 
 #include <string>
 #include <vector>

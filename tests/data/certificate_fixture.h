@@ -2,7 +2,7 @@
 // urkdef rows built from a few values, the rest of the print-font row fixed.
 #pragma once
 
-#include "data/certificatecache.h"
+#include "data/cache/certificatecache.h"
 #include "tests/data/cache_fixture.h"
 
 #include <string>
@@ -28,8 +28,19 @@ class CertificateTest : public CacheTest {
     static FixtureRow field(int32_t layout, const std::string& text, int32_t tenths, int32_t x,
                             int32_t y, int32_t format)
     {
-        return {{1, std::string("Arial")}, {2, tenths}, {6, 700}, {11, 3},  {12, 2},
-                {13, 2},  {14, 0x22},  {15, layout}, {16, x},    {17, y},  {18, 500},
-                {19, 40}, {20, format}, {21, text}};
+        return {{1, std::string("Arial")},
+                {2, tenths},
+                {6, 700},
+                {11, 3},
+                {12, 2},
+                {13, 2},
+                {14, 0x22},
+                {15, layout},
+                {16, x},
+                {17, y},
+                {18, 500},
+                {19, 40},
+                {20, format},
+                {21, text}};
     }
 };

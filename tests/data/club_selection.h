@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/appstate.h"
-#include "base/movable.h"
+#include "base/mem/movable.h"
 
 #include <cstdint>
 #include <vector>

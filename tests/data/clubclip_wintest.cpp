@@ -1,7 +1,7 @@
 // The clubs' e-mail addresses on the real clipboard.
 #include "tests/data/people_fixture.h"
 
-#include "base/uiservices.h"
+#include "base/seams/uiservices.h"
 
 #include <windows.h>
 

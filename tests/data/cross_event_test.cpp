@@ -2,13 +2,13 @@
 // events not yet seeded and the combined rankings), and the print-font
 // table with its rows.
 #include "base/appstate.h"
-#include "base/movable.h"
-#include "data/meetdefaults.h"
-#include "data/personcache.h"
-#include "data/clubcache.h"
-#include "data/printfonts.h"
-#include "data/qryprotocols.h"
-#include "data/tablefields.h"
+#include "base/mem/movable.h"
+#include "data/meet/meetdefaults.h"
+#include "data/people/personcache.h"
+#include "data/people/clubcache.h"
+#include "data/meet/printfonts.h"
+#include "data/queries/qryprotocols.h"
+#include "db/tablefields.h"
 #include "engine/kombiread.h"
 #include "tests/data/club_selection.h"
 #include "tests/data/event_fixture.h"
@@ -113,9 +113,10 @@ class CrossEventList : public EventMeet {
                         {{{F_KOR_POINTS, 3}},
                          {{F_KOR_CLUB, 1}, {F_KOR_PERSON, 11}, {F_KOR_POINTS, 900}, {F_KOR_ENM, 1}},
                          {{F_KOR_CLUB, 2}, {F_KOR_PERSON, 21}, {F_KOR_POINTS, 800}}});
-        writeNumberRows(TBL_K, "002000",
-                        {{{F_KOR_POINTS, 10}},
-                         {{F_KOR_CLUB, 1}, {F_KOR_PERSON, 12}, {F_KOR_POINTS, 700}, {F_KOR_ENM, 1}}});
+        writeNumberRows(
+            TBL_K, "002000",
+            {{{F_KOR_POINTS, 10}},
+             {{F_KOR_CLUB, 1}, {F_KOR_PERSON, 12}, {F_KOR_POINTS, 700}, {F_KOR_ENM, 1}}});
     }
 };
 
@@ -131,8 +132,8 @@ TEST_F(CrossEventList, ProtocolsWithRankValuesAndRankingsInNameOrder)
     rankings();
 
     const std::vector<CrossEventRow> all = rows(qryCrossEventList(TBL_WP, 0, 0));
-    const std::vector<Seen> expected = {
-        {21, 1, -1012}, {12, 0, 0}, {12, 1, 1}, {12, 2, 3}, {11, 0, 0}, {11, 1, 2}};
+    const std::vector<Seen> expected = {{21, 1, -1012}, {12, 0, 0}, {12, 1, 1},
+                                        {12, 2, 3},     {11, 0, 0}, {11, 1, 2}};
     EXPECT_EQ(seen(all), expected);
     ASSERT_EQ(all.size(), 6u);
     EXPECT_EQ(all[2].time, 61000);
@@ -171,10 +172,11 @@ TEST_F(CrossEventList, ResultsWithHeatStartsAndEntriesOfUnseededEvents)
           {{{R_LANE, 0}, {R_HEAT, 1}, {R_ENTRY_TIME, fiveAfterTwo}},
            {{R_ID, 7}, {R_CLUB, 1}, {R_PERSON, 11}, {R_ENTRY_TIME, 3000}, {R_HEAT, 1}, {R_LANE, 3}},
            {{R_ID, 8}, {R_HEAT, 1}, {R_LANE, 4}}});
-    writeNumberRows(TBL_WM, "B",
-                    {{{M_TIME, 2147483647}, {M_CLUB, 1}, {M_PERSON, 12}, {M_PLACE, 4}, {M_POINTS, 321}},
-                     {{M_TIME, 5000}, {M_CLUB, 1}, {M_PERSON, 11}, {M_INFO, 0x81}},
-                     {{M_TIME, 6000}, {M_CLUB, 2}, {M_PERSON, 21}, {M_PLACE, 1}}});
+    writeNumberRows(
+        TBL_WM, "B",
+        {{{M_TIME, 2147483647}, {M_CLUB, 1}, {M_PERSON, 12}, {M_PLACE, 4}, {M_POINTS, 321}},
+         {{M_TIME, 5000}, {M_CLUB, 1}, {M_PERSON, 11}, {M_INFO, 0x81}},
+         {{M_TIME, 6000}, {M_CLUB, 2}, {M_PERSON, 21}, {M_PLACE, 1}}});
     selectClubs({1});
 
     const std::vector<CrossEventRow> list = rows(qryCrossEventList(TBL_WR, 0, 0));

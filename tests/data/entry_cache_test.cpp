@@ -1,11 +1,11 @@
 // The entry cache (heats before entry lists, missing times, status texts) and the count of every
 // person's entries into wkperson.
-#include "data/athletecache.h"
-#include "data/entrycache.h"
-#include "data/eventlist.h"
-#include "data/eventcache.h"
-#include "data/personcache.h"
-#include "data/tablefields.h"
+#include "data/people/athletecache.h"
+#include "data/cache/entrycache.h"
+#include "data/events/eventlist.h"
+#include "data/events/eventcache.h"
+#include "data/people/personcache.h"
+#include "db/tablefields.h"
 #include "tests/data/cache_fixture.h"
 
 #include <string>
@@ -127,12 +127,12 @@ TEST_F(Entries, AppendedPersonsGetNewIds)
 {
     meet();
     // Refused without a club, a last name or a year text.
-    EXPECT_EQ(personAppend(0, 0, "A", "B", "M", "2000", 0, nullptr, nullptr, nullptr, nullptr, 0, 0),
-              0);
+    EXPECT_EQ(
+        personAppend(0, 0, "A", "B", "M", "2000", 0, nullptr, nullptr, nullptr, nullptr, 0, 0), 0);
     EXPECT_EQ(personAppend(0, 1, "", "B", "M", "2000", 0, nullptr, nullptr, nullptr, nullptr, 0, 0),
               0);
-    EXPECT_EQ(personAppend(0, 1, "A", "B", "M", nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0, 0),
-              0);
+    EXPECT_EQ(
+        personAppend(0, 1, "A", "B", "M", nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0, 0), 0);
     // Mode 0 leaves the cache as it was; mode 2 rebuilds it with the new person.
     ASSERT_EQ(personIndexOf(7), 0);
     const int32_t first =

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "base/appstate.h"
-#include "data/eventlist.h"
-#include "data/eventlist_int.h"
-#include "data/selectlists.h"
+#include "data/events/eventlist.h"
+#include "data/events/eventlist_int.h"
+#include "data/events/selectlists.h"
 #include "db/meetsettings.h"
 #include "tests/db/meet_test_util.h"
 

@@ -3,14 +3,14 @@
 // filters and choice lists; and the scoring cache with its default scoring,
 // year ranges and age limits.
 #include "base/appstate.h"
-#include "base/movable.h"
-#include "base/rowlist.h"
-#include "data/agegroupcache.h"
-#include "data/classificationcache.h"
-#include "data/eventcache.h"
-#include "data/eventlist.h"
-#include "data/selectlists.h"
-#include "data/sessionlist.h"
+#include "base/mem/movable.h"
+#include "base/mem/rowlist.h"
+#include "data/events/agegroupcache.h"
+#include "data/people/classificationcache.h"
+#include "data/events/eventcache.h"
+#include "data/events/eventlist.h"
+#include "data/events/selectlists.h"
+#include "data/events/sessionlist.h"
 #include "tests/data/cache_fixture.h"
 
 #include <string>

@@ -2,9 +2,9 @@
 // build, display numbers, kilometre texts, round links, lanes, sessions, the
 // readers, the selection, the lock's lifetime, and the wkdef services that
 // complete and repair rows.
-#include "base/movable.h"
-#include "base/swimtime.h"
-#include "base/uiservices.h"
+#include "base/mem/movable.h"
+#include "base/text/swimtime.h"
+#include "base/seams/uiservices.h"
 #include "tests/data/event_fixture.h"
 
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // combined rankings and age groups, the stroke and gender tables, the
 // replacement of a short event list only after a Yes (with its per-event
 // tables), the entry-proof checks and the built-in form and font tables.
-#include "base/movable.h"
-#include "data/meetdefaults.h"
+#include "base/mem/movable.h"
+#include "data/meet/meetdefaults.h"
 #include "db/upgrade.h"
 #include "tests/data/cache_fixture.h"
 

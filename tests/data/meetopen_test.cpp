@@ -4,12 +4,12 @@
 // left as it was; an old data version is converted after the question, and
 // SHIFT skips the question.
 #include "base/appstate.h"
-#include "base/files.h"
-#include "base/movable.h"
-#include "base/rowlist.h"
-#include "base/text.h"
+#include "base/files/files.h"
+#include "base/mem/movable.h"
+#include "base/mem/rowlist.h"
+#include "base/text/text.h"
 #include "controls/mask.h"
-#include "data/meetopen.h"
+#include "data/meet/meetopen.h"
 #include "tests/data/meetbase_fixture.h"
 #include "tests/data/number_rows.h"
 

@@ -5,10 +5,10 @@
 // table after a heat, the counts of non-starts and earlier starts, and
 // remarks.
 #include "base/appstate.h"
-#include "base/movable.h"
+#include "base/mem/movable.h"
 #include "controls/mask.h"
-#include "data/qrymeet.h"
-#include "data/personcache.h"
+#include "data/queries/qrymeet.h"
+#include "data/people/personcache.h"
 #include "tests/data/meetbase_fixture.h"
 #include "tests/data/number_rows.h"
 
@@ -239,9 +239,9 @@ TEST_F(MeetQueries, NonStarterTableAndStartIndexAfterAHeat)
     EXPECT_EQ(records(TBL_WN, "2", {2}), "(none)");
 
     // Without non-starters the old table goes.
-    writeNumberRows(TBL_WR, "1",
-                    {result(0, 1, 11), result(0, 1, 12), result(0, 1, 13), result(0, 1, 14),
-                     result(0, 1, 0)});
+    writeNumberRows(
+        TBL_WR, "1",
+        {result(0, 1, 11), result(0, 1, 12), result(0, 1, 13), result(0, 1, 14), result(0, 1, 0)});
     EXPECT_EQ(qryBuildNonStarterTable(-1, 1), 0);
     EXPECT_EQ(records(TBL_WN, "1", {2}), "(none)");
     EXPECT_EQ(starts("1"), "11 12 13 14 ");

@@ -2,9 +2,9 @@
 // layer, with the meet settings in the same folder.
 #pragma once
 
-#include "data/clubcache.h"
-#include "data/personcache.h"
-#include "data/tablefields.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "db/tablefields.h"
 #include "db/meetsettings.h"
 #include "tests/db/meet_test_util.h"
 

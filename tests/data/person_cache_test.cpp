@@ -2,7 +2,7 @@
 // orders (against a literal exchange sort over the same keys).
 #include "tests/data/people_fixture.h"
 
-#include "base/text.h"
+#include "base/text/text.h"
 
 #include <random>
 #include <string>
@@ -96,8 +96,10 @@ TEST_F(PeopleTest, EmptyOrMissingTableGivesUnknowns)
 
 TEST_F(PeopleTest, AgesAndYears)
 {
-    writePersons({{1, 1, "A", "a", "M", 12}, {2, 1, "B", "b", "M", 2010},
-                  {3, 1, "C", "c", "M", 2030}, {4, 1, "D", "d", "M", 0}});
+    writePersons({{1, 1, "A", "a", "M", 12},
+                  {2, 1, "B", "b", "M", 2010},
+                  {3, 1, "C", "c", "M", 2030},
+                  {4, 1, "D", "d", "M", 0}});
     personComputeAges(2024);
     EXPECT_EQ(personAttribute(1, PA_AGE, nullptr), 12);
     EXPECT_EQ(personAttribute(2, PA_AGE, nullptr), 14);
@@ -134,10 +136,10 @@ TEST_F(PeopleTest, SportClasses)
         const char* text;
     };
     const Case cases[] = {
-        {1, 'F', 0, "S5"}, {1, 'B', 0, "SB5"}, {1, 'L', 0, "SM5"}, {1, 'M', 0, "S5"},
-        {1, 'M', 2, "SB5"}, // the medley choice breaststroke
-        {2, 'F', 0, "AB"},  {2, 'B', 0, "-"},  {2, 'L', 0, "ab"}, {3, 'B', 0, "AB"},
-        {3, 'M', 0, "x3"},  {9, 'F', 0, ""},
+        {1, 'F', 0, "S5"}, {1, 'B', 0, "SB5"}, {1, 'L', 0, "SM5"},
+        {1, 'M', 0, "S5"}, {1, 'M', 2, "SB5"}, // the medley choice breaststroke
+        {2, 'F', 0, "AB"}, {2, 'B', 0, "-"},   {2, 'L', 0, "ab"},
+        {3, 'B', 0, "AB"}, {3, 'M', 0, "x3"},  {9, 'F', 0, ""},
     };
     for (const Case& c : cases) {
         char text[16];
@@ -145,7 +147,7 @@ TEST_F(PeopleTest, SportClasses)
         EXPECT_STREQ(text, c.text) << c.id << ' ' << c.stroke << ' ' << c.medley;
     }
     EXPECT_EQ(personSportClass(1, 'F', 0), 5);
-    EXPECT_EQ(personSportClass(2, 'F', 0), 0); // 16 is no class number
+    EXPECT_EQ(personSportClass(2, 'F', 0), 0);    // 16 is no class number
     EXPECT_EQ(personSportClassLevel(2, 'L'), 15); // "ab"
     EXPECT_EQ(personSportClassLevel(3, 'F'), 15); // 17
     EXPECT_EQ(personSportClassLevel(2, 'B'), 0);  // empty
@@ -157,8 +159,10 @@ TEST_F(PeopleTest, SportClasses)
 
 TEST_F(PeopleTest, NameOrderUsesGermanCollation)
 {
-    writePersons({{1, 1, "Müller", "Zoe", "W", 2000}, {2, 1, "Mueller", "Anna", "W", 2001},
-                  {3, 1, "Muff", "Ben", "M", 2002}, {4, 1, "muller", "Carl", "M", 2003}});
+    writePersons({{1, 1, "Müller", "Zoe", "W", 2000},
+                  {2, 1, "Mueller", "Anna", "W", 2001},
+                  {3, 1, "Muff", "Ben", "M", 2002},
+                  {4, 1, "muller", "Carl", "M", 2003}});
     personSort(2);
     std::vector<int32_t> ids;
     for (const PersonRow& r : rowsNow())
@@ -179,11 +183,11 @@ std::vector<PersonRow> exchangeSort(std::vector<PersonRow> rows, const char* tex
             if (mode == 1) {
                 swap = rows[j].personId < rows[i].personId;
             } else {
-                const int last =
-                    strCompareNoCase(texts + rows[i].lastName, texts + rows[j].lastName, kCompareAll);
-                swap = last > 0 || (last == 0 && strCompareNoCase(texts + rows[i].firstName,
-                                                                  texts + rows[j].firstName,
-                                                                  kCompareAll) > 0);
+                const int last = strCompareNoCase(texts + rows[i].lastName,
+                                                  texts + rows[j].lastName, kCompareAll);
+                swap = last > 0 ||
+                       (last == 0 && strCompareNoCase(texts + rows[i].firstName,
+                                                      texts + rows[j].firstName, kCompareAll) > 0);
             }
             if (swap)
                 std::swap(rows[i], rows[j]);
@@ -193,8 +197,8 @@ std::vector<PersonRow> exchangeSort(std::vector<PersonRow> rows, const char* tex
 
 TEST_F(PeopleTest, SortsMatchTheExchangeSortOnRandomPersons)
 {
-    const char* lasts[] = {"Öztürk", "Oeztuerk", "Becker", "Bäcker", "Weiß", "Weiss", "Zander",
-                           "ahrens", "Ahrens"};
+    const char* lasts[] = {"Öztürk", "Oeztuerk", "Becker", "Bäcker", "Weiß",
+                           "Weiss",  "Zander",   "ahrens", "Ahrens"};
     const char* firsts[] = {"Jörg", "Joerg", "Anna", "anna", "Ute"};
     std::mt19937 random(20261214);
     std::vector<PersonSpec> persons;

@@ -1,8 +1,8 @@
 // Protocol rows of one event by selection, the start-card cross list with
 // its card order for cut stacks, and times of day as hhmm.
-#include "base/movable.h"
-#include "base/text.h"
-#include "data/qryprotocols.h"
+#include "base/mem/movable.h"
+#include "base/text/text.h"
+#include "data/queries/qryprotocols.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
 

@@ -1,8 +1,8 @@
 // Split-time queries: building a missing split table, the rows of an event
 // with its linked source event, writing rows back, the split texts, the
 // relay-leg swimmers and the split cache.
-#include "base/swimtime.h"
-#include "data/qrysplits.h"
+#include "base/text/swimtime.h"
+#include "data/queries/qrysplits.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
 

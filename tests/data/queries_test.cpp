@@ -4,13 +4,13 @@
 // that moves whole occupants and refuses to drop one, and medal counts that
 // ignore places outside the table.
 #include "base/appstate.h"
-#include "base/movable.h"
-#include "data/clubcache.h"
-#include "data/eventlist.h"
-#include "data/personcache.h"
-#include "data/qryentries.h"
-#include "data/qryresults.h"
-#include "data/tablefields.h"
+#include "base/mem/movable.h"
+#include "data/people/clubcache.h"
+#include "data/events/eventlist.h"
+#include "data/people/personcache.h"
+#include "data/queries/qryentries.h"
+#include "data/queries/qryresults.h"
+#include "db/tablefields.h"
 #include "tests/data/cache_fixture.h"
 #include "tests/data/club_selection.h"
 
@@ -67,7 +67,6 @@ class Queries : public CacheTest {
                             {MEL_GROUP, e.group}});
         writeTable(TBL_WKMELD, nullptr, rows);
     }
-
 
     template <class T> static std::vector<T> rows(HandleArray array)
     {

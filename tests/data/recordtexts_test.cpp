@@ -1,10 +1,10 @@
 // Event, person and club texts by format number: tables of layouts over small fixture meets,
 // the twin differences of the item formatters, the age class and age texts, XML and CSV quoting
 // of names, and the capacity every formatter takes.
-#include "data/athletecache.h"
-#include "data/cache.h"
-#include "data/eventcache.h"
-#include "data/recordtexts.h"
+#include "data/people/athletecache.h"
+#include "data/cache/cache.h"
+#include "data/events/eventcache.h"
+#include "data/queries/recordtexts.h"
 #include "db/meetlists.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/people_fixture.h"

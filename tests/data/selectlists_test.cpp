@@ -1,8 +1,8 @@
 // Selection lists by kind over the fixture meet: the row texts and values of
 // each kind, orders by index tag, the key filter, relay swimmers, the
 // scoring list of an event, and the kinds that give no list.
-#include "base/movable.h"
-#include "base/rowlist.h"
+#include "base/mem/movable.h"
+#include "base/mem/rowlist.h"
 #include "tests/data/event_fixture.h"
 
 #include <string>

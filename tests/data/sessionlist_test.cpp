@@ -1,6 +1,6 @@
 // The session collection: dates and their range, times of day, memos of a
 // single session, deleted records, a missing table, and the singleton.
-#include "data/sessionlist.h"
+#include "data/events/sessionlist.h"
 #include "tests/data/cache_fixture.h"
 
 namespace {

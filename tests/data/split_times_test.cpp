@@ -1,8 +1,8 @@
 // The split-time collection: which splits count after a disqualification, and the buffer of the
 // splits and relay legs of one result.
-#include "data/eventcache.h"
-#include "data/eventlist.h"
-#include "data/splittimelist.h"
+#include "data/events/eventcache.h"
+#include "data/events/eventlist.h"
+#include "data/cache/splittimelist.h"
 #include "tests/data/cache_fixture.h"
 
 namespace {

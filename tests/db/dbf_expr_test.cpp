@@ -6,7 +6,7 @@
 #include "db/dbf/dbffuzz.h"
 #include "tests/db/dbf_test_util.h"
 
-#include "base/codepage.h"
+#include "base/text/codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // the engine writes reads the same in dbfread and python-dbf, and a table
 // written by python-dbf reads correctly in the engine.
 #include "db/dbf/dbf.h"
-#include "base/codepage.h"
+#include "base/text/codepage.h"
 #include "tests/db/dbf_test_util.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "tests/db/dbf_index_util.h"
 #include "tests/db/dbf_test_util.h"
 
-#include "base/codepage.h"
+#include "base/text/codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // packing until the dialog saves, pages by position with the anchor, rows
 // with data, deleting marked rows (setting, question, keys, one pack) and the
 // lookup columns.
-#include "base/movable.h"
-#include "base/rowlist.h"
-#include "base/settings.h"
-#include "base/uiservices.h"
+#include "base/mem/movable.h"
+#include "base/mem/rowlist.h"
+#include "base/settings/settings.h"
+#include "base/seams/uiservices.h"
 #include "db/dbf/dbffaultvfs.h"
 #include "db/dbf/dbfmemvfs.h"
 #include "tests/db/grid_model.h"

@@ -5,7 +5,7 @@
 // an entry of that club; rows 2 to 4 marked and deleted through the menu ask
 // "Möchten Sie die Zeilen 3 bis 5 wirklich löschen ?" and take their records.
 #include "base/appstate.h"
-#include "base/settings.h"
+#include "base/settings/settings.h"
 #include "controls/toolkit.h"
 #include "controls/wform.h"
 #include "db/dbfield.h"

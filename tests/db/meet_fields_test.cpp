@@ -1,8 +1,8 @@
 // Meet tables: positioning, field reads and writes by number with the code
 // page conversion, trimming, dates, numbers and memos, the key filter, and
 // deleting and packing.
-#include "base/movable.h"
-#include "base/text.h"
+#include "base/mem/movable.h"
+#include "base/text/text.h"
 #include "db/dbschema.h"
 #include "tests/db/meet_test_util.h"
 

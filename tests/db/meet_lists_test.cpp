@@ -1,7 +1,7 @@
 // The built-in vocabularies: row counts and variants, values, texts read
 // through the row-list readers, region names and decimal differences.
-#include "base/movable.h"
-#include "base/rowlist.h"
+#include "base/mem/movable.h"
+#include "base/mem/rowlist.h"
 #include "db/meetlists.h"
 
 #include <gtest/gtest.h>

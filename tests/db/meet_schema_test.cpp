@@ -1,7 +1,7 @@
 // Meet tables: the 39 layouts as the files store them, the tag rules of
 // dbCreateTableFiles, and one pass of create, fill, query, delete and pack
 // over every table code.
-#include "base/number.h"
+#include "base/text/number.h"
 #include "db/dbfilter.h"
 #include "db/dbindex.h"
 #include "db/dbschema.h"

@@ -3,7 +3,7 @@
 // that the test saw, and a few readers for checks.
 #pragma once
 
-#include "base/hostpath.h"
+#include "base/files/hostpath.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "tests/support/clock_double.h"

@@ -2,9 +2,9 @@
 // copy of an event, appending a table, ids (next free id, filling empty ids
 // and the high-water mark that keeps person and club ids from being given
 // twice) and table copies in memory.
-#include "base/ini.h"
-#include "base/movable.h"
-#include "base/text.h"
+#include "base/settings/ini.h"
+#include "base/mem/movable.h"
+#include "base/text/text.h"
 #include "db/dbschema.h"
 #include "db/transfer.h"
 #include "tests/db/meet_test_util.h"

@@ -6,9 +6,9 @@
 // failed conversion is reported and stores no data version. Reorganising
 // sorts stably and drops deleted records; table files are deleted by code;
 // the protocol age check.
-#include "base/hostpath.h"
-#include "base/text.h"
-#include "data/eventlist.h"
+#include "base/files/hostpath.h"
+#include "base/text/text.h"
+#include "data/events/eventlist.h"
 #include "db/dbf/dbffaultvfs.h"
 #include "db/dbschema.h"
 #include "db/meetsettings.h"

@@ -1,6 +1,6 @@
 // Writes a snapshot of each text seed (tests/fuzz/seeds/text) into a folder,
 // as the starting corpus of the snapshot fuzzer: make_seeds <in> <out>.
-#include "base/xml.h"
+#include "base/xml/xml.h"
 
 #include <filesystem>
 #include <fstream>

@@ -8,7 +8,7 @@
 // them (tests/base/xml_fuzz_test.cpp).
 #pragma once
 
-#include "base/xml.h"
+#include "base/xml/xml.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Recording double of the file-dialog seam. See filedialog_double.h.
 #include "tests/support/filedialog_double.h"
 
-#include "base/filedialog.h"
-#include "base/text.h"
+#include "base/seams/filedialog.h"
+#include "base/text/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Recording double of the file-dialog seam (base/filedialog.h). Every open,
+// Recording double of the file-dialog seam (base/seams/filedialog.h). Every open,
 // save and folder dialog is recorded with what it was asked; each call takes
 // the next scripted answer, which must be for the same kind of dialog. A
 // call without a scripted answer, or of another kind, fails the test and is

@@ -3,7 +3,7 @@
 // named (null: as if the help file were missing).
 #pragma once
 
-#include "base/handles.h"
+#include "base/mem/handles.h"
 
 #include <string>
 #include <vector>

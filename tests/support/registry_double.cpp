@@ -1,7 +1,7 @@
 // In-memory double of the registry seam. See registry_double.h.
 #include "tests/support/registry_double.h"
 
-#include "base/registry.h"
+#include "base/settings/registry.h"
 
 #include <cstring>
 #include <map>

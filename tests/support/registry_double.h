@@ -1,4 +1,4 @@
-// In-memory double of the registry seam (base/registry.h): keys and values
+// In-memory double of the registry seam (base/settings/registry.h): keys and values
 // live in a map for the test's process, so tests never touch a registry.
 #pragma once
 

@@ -1,8 +1,8 @@
 // A fresh folder for one test. See test_folder.h.
 #include "tests/support/test_folder.h"
 
-#include "base/files.h"
-#include "base/hostpath.h"
+#include "base/files/files.h"
+#include "base/files/hostpath.h"
 
 #include <atomic>
 #include <filesystem>

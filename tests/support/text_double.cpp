@@ -1,9 +1,9 @@
-// Test double of the raw text loader (resLoadRaw, base/restext.h): the texts
+// Test double of the raw text loader (resLoadRaw, base/text/restext.h): the texts
 // come from the table generated from resources/strings.txt, so native tests
 // read the same texts by number as the program does from its resources.
-#include "base/restext.h"
+#include "base/text/restext.h"
 
-#include "base/text.h"
+#include "base/text/text.h"
 #include "resources/strtab.h"
 
 int resLoadRaw(int id, char* buffer, int size)

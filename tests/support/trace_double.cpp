@@ -1,8 +1,8 @@
-// Test double of the trace channel (base/trace.h): every text is kept, so
+// Test double of the trace channel (base/seams/trace.h): every text is kept, so
 // that a test can read what the engine traced.
 #include "tests/support/trace_double.h"
 
-#include "base/trace.h"
+#include "base/seams/trace.h"
 
 #include <cstdarg>
 #include <cstdio>

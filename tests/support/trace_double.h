@@ -1,4 +1,4 @@
-// Test double of the trace channel (base/trace.h): records every text.
+// Test double of the trace channel (base/seams/trace.h): records every text.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // Recording double of the UI services. See ui_double.h.
 #include "tests/support/ui_double.h"
 
-#include "base/uiservices.h"
+#include "base/seams/uiservices.h"
 #include "resources/strtab.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Recording double of the UI services seam (base/uiservices.h). Every call is
+// Recording double of the UI services seam (base/seams/uiservices.h). Every call is
 // recorded with its formatted text; questions are answered from a script
 // keyed by text id. A question without a scripted answer fails the test.
 #pragma once

@@ -1,0 +1,499 @@
+// Host file-system primitives for POSIX hosts and for the Windows C run-time
+// library. See hostfs.h.
+#include "base/files/hostfs.h"
+
+#include "base/files/hostpath.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#else
+#include "base/text/codepage.h"
+
+#include <dirent.h>
+#include <map>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Seconds between 1601-01-01 and 1970-01-01.
+constexpr uint64_t kFileTimeEpoch = 11644473600ull;
+
+uint64_t fileTimeOf(int64_t seconds, int64_t nanoseconds)
+{
+    return (static_cast<uint64_t>(seconds) + kFileTimeEpoch) * 10000000ull +
+           static_cast<uint64_t>(nanoseconds) / 100;
+}
+
+char upperLetter(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+bool isDriveLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+} // namespace
+
+#ifdef _WIN32
+
+// ---- Windows: the C run-time library with program paths as they are ----
+
+bool hostStatus(const char* path, HostFileStatus* status)
+{
+    *status = HostFileStatus{};
+    if (path == nullptr || path[0] == 0)
+        return false;
+    // The run-time library finds no folder by a name with a closing
+    // backslash, a drive root aside.
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '\\' && name[name.size() - 2] != ':')
+        name.pop_back();
+    path = name.c_str();
+    struct _stat64 st;
+    if (_stat64(path, &st) != 0)
+        return false;
+    status->mode = st.st_mode;
+    status->size = static_cast<uint64_t>(st.st_size);
+    status->writeTime = fileTimeOf(st.st_mtime, 0);
+    status->accessSeconds = static_cast<uint32_t>(st.st_atime);
+    // The attribute bits themselves come from the directory entry; a drive
+    // root has none.
+    struct __finddata64_t found;
+    const intptr_t h = _findfirst64(path, &found);
+    if (h != -1) {
+        status->attributes = found.attrib;
+        status->writeTime = fileTimeOf(found.time_write, 0);
+        _findclose(h);
+    } else {
+        status->attributes = (st.st_mode & _S_IFDIR) ? kAttrDirectory : kAttrArchive;
+    }
+    if (status->attributes == 0)
+        status->attributes = kAttrNormal;
+    return true;
+}
+
+std::vector<std::string> hostListFiles(const char* folder)
+{
+    std::vector<std::string> names;
+    std::string pattern = folder ? folder : "";
+    if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' &&
+        pattern.back() != ':')
+        pattern += '\\';
+    pattern += "*";
+    struct __finddata64_t found;
+    const intptr_t h = _findfirst64(pattern.c_str(), &found);
+    if (h == -1)
+        return names;
+    do {
+        if ((found.attrib & (_A_SUBDIR | _A_HIDDEN | _A_SYSTEM)) == 0)
+            names.push_back(found.name);
+    } while (_findnext64(h, &found) == 0);
+    _findclose(h);
+    return names;
+}
+
+int hostOpen(const char* path, HostOpenMode mode)
+{
+    if (path == nullptr || path[0] == 0)
+        return -1;
+    int flags = _O_BINARY | _O_NOINHERIT;
+    switch (mode) {
+    case kHostRead: flags |= _O_RDONLY; break;
+    case kHostReadWrite: flags |= _O_RDWR; break;
+    case kHostCreate: flags |= _O_RDWR | _O_CREAT | _O_TRUNC; break;
+    }
+    return _open(path, flags, _S_IREAD | _S_IWRITE);
+}
+
+int hostClose(int handle)
+{
+    return _close(handle) == 0 ? 0 : -1;
+}
+
+int32_t hostRead(int handle, void* data, int32_t n)
+{
+    return n <= 0 ? 0 : _read(handle, data, static_cast<unsigned>(n));
+}
+
+int32_t hostWrite(int handle, const void* data, int32_t n)
+{
+    int32_t done = 0;
+    while (done < n) {
+        const int w =
+            _write(handle, static_cast<const char*>(data) + done, static_cast<unsigned>(n - done));
+        if (w <= 0)
+            return -1;
+        done += w;
+    }
+    return done;
+}
+
+int64_t hostSeek(int handle, int64_t offset, int origin)
+{
+    return _lseeki64(handle, offset, origin);
+}
+
+int64_t hostFileSize(int handle)
+{
+    return _filelengthi64(handle);
+}
+
+bool hostTruncate(int handle, int64_t size)
+{
+    return _chsize_s(handle, size) == 0;
+}
+
+bool hostFlush(int handle)
+{
+    return _commit(handle) == 0;
+}
+
+bool hostRemove(const char* path)
+{
+    return path && path[0] && _unlink(path) == 0;
+}
+
+bool hostReplace(const char* source, const char* target)
+{
+    if (source == nullptr || target == nullptr || source[0] == 0 || target[0] == 0)
+        return false;
+    struct _stat64 st;
+    if (_stat64(source, &st) != 0)
+        return false;
+    if (_stat64(target, &st) != 0)
+        return std::rename(source, target) == 0;
+    // The run-time library cannot rename over a file: the old target steps
+    // aside under a free name and comes back when the move fails.
+    std::string aside;
+    for (int i = 0;; ++i) {
+        if (i == 1000)
+            return false;
+        aside = std::string(target) + ".~" + std::to_string(i);
+        if (_stat64(aside.c_str(), &st) != 0)
+            break;
+    }
+    if (std::rename(target, aside.c_str()) != 0)
+        return false;
+    if (std::rename(source, target) != 0) {
+        std::rename(aside.c_str(), target);
+        return false;
+    }
+    _unlink(aside.c_str());
+    return true;
+}
+
+bool hostMakeDir(const char* path)
+{
+    return path && path[0] && _mkdir(path) == 0;
+}
+
+bool hostRemoveDir(const char* path)
+{
+    return path && path[0] && _rmdir(path) == 0;
+}
+
+bool hostCurrentDir(std::string* path)
+{
+    char buffer[1024];
+    if (_getcwd(buffer, sizeof buffer) == nullptr)
+        return false;
+    *path = buffer;
+    return true;
+}
+
+bool hostDriveDir(char drive, std::string* path)
+{
+    char buffer[1024];
+    if (!isDriveLetter(drive) ||
+        _getdcwd(upperLetter(drive) - 'A' + 1, buffer, sizeof buffer) == nullptr)
+        return false;
+    *path = buffer;
+    return true;
+}
+
+bool hostChangeDrive(char drive)
+{
+    return isDriveLetter(drive) && _chdrive(upperLetter(drive) - 'A' + 1) == 0;
+}
+
+bool hostChangeDir(const char* path)
+{
+    return path && path[0] && _chdir(path) == 0;
+}
+
+bool hostProgramFile(std::string* path)
+{
+    const char* name = _pgmptr; // the full path of the program's file
+    if (name == nullptr || name[0] == 0)
+        return false;
+    *path = name;
+    return true;
+}
+
+#else
+
+// ---- POSIX hosts: program paths mapped by hostPath ----
+
+namespace {
+
+// The last folder made current on each drive (program paths).
+std::map<char, std::string>& driveDirs()
+{
+    static std::map<char, std::string> dirs;
+    return dirs;
+}
+
+std::string processDir()
+{
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer) == nullptr)
+        return std::string();
+    return hostProgramPath(buffer);
+}
+
+char currentDrive()
+{
+    const std::string dir = processDir();
+    return dir.size() >= 2 && dir[1] == ':' ? dir[0] : 'Z';
+}
+
+// The current directory of a drive; its root when it was never made current
+// or its folder is gone.
+std::string driveDir(char drive)
+{
+    drive = upperLetter(drive);
+    if (drive == currentDrive())
+        return processDir();
+    const auto it = driveDirs().find(drive);
+    struct stat st;
+    if (it != driveDirs().end() && ::stat(hostPath(it->second.c_str()).c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode))
+        return it->second;
+    return std::string(1, drive) + ":\\";
+}
+
+// The host name of a program path: relative to a drive ("D:Cup") or to the
+// current drive's root ("\Meets") resolved first, as Windows would.
+std::string hostName(const char* path)
+{
+    if (path == nullptr || path[0] == 0)
+        return std::string();
+    if (isDriveLetter(path[0]) && path[1] == ':' && path[2] != '\\' && path[2] != '/') {
+        std::string dir = driveDir(path[0]);
+        if (path[2] != 0) {
+            if (dir.back() != '\\')
+                dir += '\\';
+            dir += path + 2;
+        }
+        return hostPath(dir.c_str());
+    }
+    if (path[0] == '\\' && path[1] != '\\') {
+        const std::string rooted = std::string(1, currentDrive()) + ":" + path;
+        return hostPath(rooted.c_str());
+    }
+    return hostPath(path);
+}
+
+bool statHost(const std::string& host, struct stat* st)
+{
+    return !host.empty() && ::stat(host.c_str(), st) == 0;
+}
+
+} // namespace
+
+bool hostStatus(const char* path, HostFileStatus* status)
+{
+    *status = HostFileStatus{};
+    const std::string host = hostName(path);
+    struct stat st;
+    if (!statHost(host, &st))
+        return false;
+    status->mode = st.st_mode;
+    status->size = static_cast<uint64_t>(st.st_size);
+    status->writeTime = fileTimeOf(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    status->accessSeconds = static_cast<uint32_t>(st.st_atim.tv_sec);
+    uint32_t attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+    if ((st.st_mode & S_IWUSR) == 0)
+        attributes |= kAttrReadOnly;
+    const size_t slash = host.find_last_of('/');
+    const std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
+    if (name.size() > 1 && name[0] == '.' && name != "..")
+        attributes |= kAttrHidden;
+    status->attributes = attributes;
+    return true;
+}
+
+std::vector<std::string> hostListFiles(const char* folder)
+{
+    std::vector<std::string> names;
+    std::string host = folder && folder[0] ? hostName(folder) : std::string(".");
+    DIR* d = ::opendir(host.c_str());
+    if (d == nullptr)
+        return names;
+    if (host.back() != '/')
+        host += '/';
+    while (const dirent* e = ::readdir(d)) {
+        struct stat st;
+        if (e->d_name[0] != '.' && ::stat((host + e->d_name).c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            names.push_back(cpUtf8ToAnsi(e->d_name));
+    }
+    ::closedir(d);
+    return names;
+}
+
+int hostOpen(const char* path, HostOpenMode mode)
+{
+    const std::string host = hostName(path);
+    if (host.empty())
+        return -1;
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case kHostRead: flags |= O_RDONLY; break;
+    case kHostReadWrite: flags |= O_RDWR; break;
+    case kHostCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    const int fd = ::open(host.c_str(), flags, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) { // Windows opens no folders
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int hostClose(int handle)
+{
+    return ::close(handle) == 0 ? 0 : -1;
+}
+
+int32_t hostRead(int handle, void* data, int32_t n)
+{
+    if (n <= 0)
+        return 0;
+    ssize_t r;
+    do
+        r = ::read(handle, data, static_cast<size_t>(n));
+    while (r < 0 && errno == EINTR);
+    return static_cast<int32_t>(r);
+}
+
+int32_t hostWrite(int handle, const void* data, int32_t n)
+{
+    int32_t done = 0;
+    while (done < n) {
+        const ssize_t w =
+            ::write(handle, static_cast<const char*>(data) + done, static_cast<size_t>(n - done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return -1;
+        done += static_cast<int32_t>(w);
+    }
+    return done;
+}
+
+int64_t hostSeek(int handle, int64_t offset, int origin)
+{
+    return ::lseek(handle, static_cast<off_t>(offset), origin);
+}
+
+int64_t hostFileSize(int handle)
+{
+    struct stat st;
+    return ::fstat(handle, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+bool hostTruncate(int handle, int64_t size)
+{
+    return ::ftruncate(handle, static_cast<off_t>(size)) == 0;
+}
+
+bool hostFlush(int handle)
+{
+    return ::fsync(handle) == 0;
+}
+
+bool hostRemove(const char* path)
+{
+    const std::string host = hostName(path);
+    return !host.empty() && ::unlink(host.c_str()) == 0;
+}
+
+bool hostReplace(const char* source, const char* target)
+{
+    const std::string from = hostName(source);
+    const std::string to = hostName(target);
+    struct stat st;
+    if (!statHost(from, &st) || to.empty())
+        return false;
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool hostMakeDir(const char* path)
+{
+    const std::string host = hostName(path);
+    return !host.empty() && ::mkdir(host.c_str(), 0777) == 0;
+}
+
+bool hostRemoveDir(const char* path)
+{
+    const std::string host = hostName(path);
+    return !host.empty() && ::rmdir(host.c_str()) == 0;
+}
+
+bool hostCurrentDir(std::string* path)
+{
+    *path = processDir();
+    return !path->empty();
+}
+
+bool hostDriveDir(char drive, std::string* path)
+{
+    if (!isDriveLetter(drive))
+        return false;
+    *path = driveDir(drive);
+    return true;
+}
+
+bool hostChangeDrive(char drive)
+{
+    return isDriveLetter(drive) && hostChangeDir(driveDir(drive).c_str());
+}
+
+bool hostChangeDir(const char* path)
+{
+    const std::string host = hostName(path);
+    if (host.empty() || ::chdir(host.c_str()) != 0)
+        return false;
+    const std::string now = processDir();
+    if (now.size() >= 2 && now[1] == ':')
+        driveDirs()[now[0]] = now;
+    return true;
+}
+
+bool hostProgramFile(std::string* path)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return false;
+    buffer[n] = 0;
+    *path = hostProgramPath(buffer);
+    return true;
+}
+
+#endif

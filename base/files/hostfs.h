@@ -1,0 +1,80 @@
+// Host file system: the few primitives on which the base library's file
+// functions (base/files/files.h) are built, once for POSIX hosts and once for the
+// Windows C run-time library. Only files.cpp and its neighbours call them; the
+// rest of the program uses files.h.
+//
+// Paths are program paths (code page 1252, backslashes, drive letters) and go
+// through hostPath (base/files/hostpath.h). Names that come back are program texts.
+//
+// Current directory and drives on POSIX hosts: the process's working folder
+// is the current directory, so that relative program paths (which hostPath
+// leaves relative) resolve against it. It is reported as a program path by
+// hostProgramPath (base/files/hostpath.h): under a drive root as that drive, else on
+// drive Z:, the host's "/" as under Wine. Each drive keeps the last folder
+// made current on it, as Windows does; a drive never made current stands at
+// its root. A path relative to a drive ("D:Cup") or to the current drive's
+// root ("\Meets") is resolved against these before hostPath maps it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// File attribute bits, as the system reports them.
+enum : uint32_t {
+    kAttrReadOnly = 0x01,
+    kAttrHidden = 0x02,
+    kAttrSystem = 0x04,
+    kAttrDirectory = 0x10,
+    kAttrArchive = 0x20,
+    kAttrNormal = 0x80,
+};
+
+struct HostFileStatus {
+    uint32_t attributes;    // kAttr* bits; on POSIX: directory, read-only (no write
+                            // permission), hidden (name begins with '.'), else archive
+    uint32_t mode;          // the run-time library's st_mode
+    uint64_t writeTime;     // last write as a system file time (100 ns since 1601)
+    uint32_t accessSeconds; // last access, seconds since 1970 (lower 32 bits)
+    uint64_t size;          // bytes
+};
+
+// Status of a file or folder; false when it does not exist.
+bool hostStatus(const char* path, HostFileStatus* status);
+
+// The names of the ordinary files of a folder (no folders, no hidden or
+// system files), in the order the system lists them; "" is the current
+// directory. An empty list when the folder does not exist.
+std::vector<std::string> hostListFiles(const char* folder);
+
+// Opening: kHostRead read only; kHostReadWrite an existing file for reading and
+// writing; kHostCreate a new empty file for reading and writing (an existing
+// one is emptied). Files are binary. The handle, or -1.
+enum HostOpenMode { kHostRead, kHostReadWrite, kHostCreate };
+int hostOpen(const char* path, HostOpenMode mode);
+int hostClose(int handle);                                  // 0, or -1
+int32_t hostRead(int handle, void* data, int32_t n);        // bytes read, 0 at the end, -1
+int32_t hostWrite(int handle, const void* data, int32_t n); // bytes written, or -1
+int64_t hostSeek(int handle, int64_t offset, int origin);   // SEEK_*; new position, or -1
+int64_t hostFileSize(int handle);                           // or -1
+bool hostTruncate(int handle, int64_t size);
+bool hostFlush(int handle); // to the disk
+
+bool hostRemove(const char* path); // a file
+// Gives the source the target's name, replacing an existing target; on
+// failure the target is as it was.
+bool hostReplace(const char* source, const char* target);
+bool hostMakeDir(const char* path);
+bool hostRemoveDir(const char* path); // an empty folder
+
+// The current directory as a program path ("C:\Meets"; a drive root ends with
+// its backslash).
+bool hostCurrentDir(std::string* path);
+// The current directory of a drive (letter 'A' to 'Z').
+bool hostDriveDir(char drive, std::string* path);
+// Makes the drive current, at its own current directory.
+bool hostChangeDrive(char drive);
+bool hostChangeDir(const char* path);
+
+// The program's file (the running executable) as a program path.
+bool hostProgramFile(std::string* path);

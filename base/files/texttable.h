@@ -1,0 +1,77 @@
+// Semicolon text tables: the reader turns a separated text file (a separator
+// between cells, quotes around cells that hold separators) into a TextTable
+// of rows x columns whose cells hold a 32-bit number or a pooled text. The
+// Omega lists of the timing systems and the DSV club entry lists are read
+// with it; every user frees the reader right after reading.
+#pragma once
+
+#include "base/mem/stringpool.h"
+
+#include <cstdint>
+
+// Called with each line before it is split; may change the line in place
+// (it holds at least 1024 bytes) and returns its new length.
+using TextLineFilter = int32_t (*)(char* line, int32_t length);
+
+struct TextTableReader {
+    char* path = nullptr; // copy of the path of the last file read
+    unsigned char separator = ';';
+    unsigned char quote = '"';
+    TextLineFilter lineFilter = nullptr;
+};
+
+enum : int32_t { kCellEmpty = 0, kCellNumber = 1, kCellText = 2 };
+
+struct TableCell {
+    int32_t kind;   // kCellEmpty, kCellNumber, kCellText
+    uint32_t value; // the number, or the text id in the table's pool
+};
+
+struct TextTable {
+    XmlStringPool* texts = nullptr; // pool of the text cells
+    TableCell* cells = nullptr;     // rowCapacity x columnCount, row after row
+    int32_t rowCount = 0;           // highest row written + 1
+    uint32_t rowCapacity = 0;
+    int32_t columnCount = 0;       // the widest row
+    unsigned char numbersMode = 0; // 1: integer texts become number cells
+    unsigned char quote = '"';
+    char numberText[16] = {}; // decimal form of a number cell for tabCellText
+};
+
+TextTableReader* tabNewReader();
+void tabSetSeparators(TextTableReader* reader, unsigned char separator, unsigned char quote);
+void tabSetLineFilter(TextTableReader* reader, TextLineFilter filter);
+// Reads a file into a new table (free with tabFree). Null for a null reader,
+// a null or empty path, a file that cannot be opened, or a table that would
+// pass the size limit (kTextTableMaxCells) or memory.
+TextTable* tabReadFile(TextTableReader* reader, const char* path, unsigned char numbersMode);
+void tabFreeReader(TextTableReader* reader); // null allowed
+
+// Cells of a table are bounded; a file that would need more is refused.
+constexpr uint64_t kTextTableMaxCells = 32u * 1024u * 1024u;
+
+// A new empty table (one zeroed cell, one column, no rows); null when memory
+// is short.
+TextTable* tabNew();
+void tabSetNumbersMode(TextTable* table, int32_t flag);
+void tabFree(TextTable* table); // null allowed
+
+// Stores a cell from text (length < 0: up to the zero byte), trimmed of bytes
+// 0..32; with numbers mode, integer texts of up to 10 characters that fit 32
+// bits become number cells. Returns the number or the text id; 0 when the
+// table cannot grow to hold the cell (nothing stored then).
+uint32_t tabSetCellText(TextTable* table, const char* text, int32_t length, int32_t row,
+                        int32_t column);
+int32_t tabSetCellNumber(TextTable* table, int32_t value, int32_t row, int32_t column);
+
+int32_t tabHasCell(const TextTable* table, int32_t row, int32_t column);
+int32_t tabIsNumberCell(const TextTable* table, int32_t row, int32_t column);
+int32_t tabRowCount(const TextTable* table);
+int32_t tabColumnCount(const TextTable* table);
+// Columns up to and including the last non-empty cell of the row.
+int32_t tabRowLength(const TextTable* table, int32_t row);
+int32_t tabCellNumber(const TextTable* table, int32_t row, int32_t column);
+// The text of a text cell; the decimal form of a number cell (valid until the
+// next call); the empty text for an empty or missing cell; null for a null
+// table.
+const char* tabCellText(TextTable* table, int32_t row, int32_t column);

@@ -1,0 +1,46 @@
+// Movable memory: the base library's own block type behind MemHandle, the
+// same in both builds. Working lists of the program (query results, row
+// lists, selection lists, layout texts) live in such blocks and are passed
+// around by handle.
+//
+// A block is used through the pointer of a lock. Locks are counted and every
+// memLock is paired with a memUnlock by the same caller; a pointer is valid
+// only until the block is resized or freed, which may move it (a resize
+// always moves the block, so a stale pointer is caught by the sanitizers).
+// A block may only be resized while nobody holds a lock on it.
+#pragma once
+
+#include "base/mem/handles.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Largest block in bytes; blocks are sized by 32-bit counts.
+constexpr size_t kMemMaxBlock = 0x7FFFFFFF;
+
+// A zero-filled block of bytes; null when bytes is 0 or above kMemMaxBlock, or
+// memory is short.
+MemHandle memAlloc(size_t bytes);
+
+// Resizes the block to bytes, keeping its contents and zero-filling the added
+// part. Returns false, leaving the block as it was, for a null handle, a
+// block that is locked, bytes 0 or above kMemMaxBlock, or when memory is short.
+bool memReAlloc(MemHandle block, size_t bytes);
+
+// One more lock; the pointer to the first byte (null for a null handle).
+void* memLock(MemHandle block);
+// One lock fewer; nothing when the block is not locked or the handle is null.
+void memUnlock(MemHandle block);
+// Locks not yet undone (0 for a null handle).
+int memLockCount(MemHandle block);
+
+// Size in bytes (0 for a null handle).
+size_t memSize(MemHandle block);
+
+// Frees the block, locked or not; nothing for a null handle.
+void memFree(MemHandle block);
+
+// Fault injection for tests: after `countdown` more successful allocations
+// and resizes, the next ones fail; persistent makes every later one fail too,
+// else only that one. A negative countdown switches it off (the default).
+void memTestFailAfter(int countdown, bool persistent = false);

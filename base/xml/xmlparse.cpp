@@ -1,0 +1,613 @@
+// The lenient XML text parser: xmlLoadFile and xmlParse. See xml.h.
+//
+// The parser does not validate. It fails only when the input cannot be read,
+// when something other than blanks stands before the first '<', or when the
+// document would break the engine's limits; malformed markup is stored as it
+// comes. The rules, as the files in use need them:
+// - A tag ends at the first '>' after its '<' (also inside a quoted value).
+// - "<![CDATA[" (any case, blanks allowed inside) runs to "]]>"; its text is
+//   kept untrimmed. Other "<!" constructs are comments or declarations: after
+//   "<![" they end at "]>", after "<!" and a letter at the first '>', else at
+//   the first '>' behind the character that follows the '!' (so "-->" for a
+//   comment). Their text loses that character and spaces at both ends.
+//   Comments and CDATA sections carry the name of the most recent tag.
+// - "<?name ... ?>" is an instruction with a text, unless the name begins
+//   with "xml": that one (the declaration) is read like an element with
+//   attributes that closes itself with "?>".
+// - End tags are not matched against start tags; an end tag with no open
+//   element is ignored.
+// - An element's own text is the text between its start tag and the next
+//   '<'; text after a child element becomes an XK_TEXT node named after the
+//   innermost open element; text outside every element is dropped.
+// - Attribute values are quoted with ' or " or run unquoted to the next
+//   blank; an attribute without '=' has no value.
+// - Input that ends inside a construct ends it there.
+// Files up to 100000000 bytes are read whole; larger ones through a window
+// that is refilled as the parse goes on. A construct that reaches the end of
+// the window is parsed again after the refill.
+#include "base/files/hostpath.h"
+#include "base/xml/xml.h"
+#include "base/xml/xmlinternal.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr size_t kDefaultWindow = 100000001;
+constexpr size_t kDefaultMargin = 32768;
+size_t g_window = kDefaultWindow;
+size_t g_margin = kDefaultMargin;
+
+constexpr size_t npos = static_cast<size_t>(-1);
+
+bool isBlank(unsigned char c)
+{
+    return c <= 32;
+}
+
+unsigned char foldByte(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
+
+enum class Step { Done, NeedMore, Fail };
+
+class Parser {
+  public:
+    Parser(XmlDocument* doc) : doc_(doc) {}
+    ~Parser()
+    {
+        if (file_ != nullptr)
+            std::fclose(file_);
+        std::free(owned_);
+    }
+
+    // Sets up the input; false when it cannot be read. A snapshot file is
+    // reported through isSnapshot instead.
+    bool openFile(const char* path);
+    bool useMemory(const void* memory, size_t size);
+    bool isSnapshot() const { return snapshot_; }
+
+    // Runs the parse; false on failure (the caller clears the document
+    // where that is due).
+    bool run();
+    bool clearOnFailure() const { return clearOnFailure_; }
+
+  private:
+    bool detectEncoding();
+    void narrow(size_t from);
+    size_t refill();
+    Step parseOne(bool final);
+    Step parseTag(bool final);
+    Step parseBang(size_t p, bool final);
+    Step parseInstruction(size_t p, bool final);
+    Step parseElementTag(size_t p, bool final);
+    Step parseText(bool final);
+    bool parseAttributes(size_t a, size_t end, uint16_t element);
+    bool internName(size_t from, size_t to, uint16_t* id);
+    bool append(uint32_t nameId, uint32_t kind, size_t from, size_t to, bool trim);
+    // The first '>' from `from` on that closes the construct; npos when none.
+    template <class Closes> size_t findClose(size_t from, Closes closes) const
+    {
+        for (size_t gt = find('>', from); gt != npos; gt = find('>', gt + 1))
+            if (closes(gt))
+                return gt;
+        return npos;
+    }
+    size_t find(unsigned char c, size_t from) const
+    {
+        if (from >= len_)
+            return npos;
+        const void* at = std::memchr(buf_ + from, c, len_ - from);
+        return at ? static_cast<size_t>(static_cast<const unsigned char*>(at) - buf_) : npos;
+    }
+    bool fail()
+    {
+        clearOnFailure_ = true;
+        return false;
+    }
+
+    XmlDocument* doc_;
+    FILE* file_ = nullptr; // open while more input may come
+    unsigned char* owned_ = nullptr;
+    const unsigned char* buf_ = nullptr;
+    size_t cap_ = 0; // bytes the owned buffer holds for input
+    size_t len_ = 0;
+    size_t pos_ = 0;
+    bool snapshot_ = false;
+    bool clearOnFailure_ = false;
+    bool seenTag_ = false;
+    // Narrowing of UTF-16 and UTF-32 input to the low byte of each unit.
+    size_t unit_ = 1;
+    size_t low_ = 0;
+    unsigned char carry_[4] = {};
+    size_t carryLength_ = 0;
+    std::vector<uint16_t> open_; // names of the open elements
+    uint16_t lastTag_ = 0;       // name of the most recent tag
+};
+
+bool Parser::openFile(const char* path)
+{
+    file_ = hostOpenFile(path, "rb");
+    if (file_ == nullptr)
+        return false;
+    uint64_t position = 0;
+    uint64_t size = 0;
+    if (!xmlFileSpan(file_, &position, &size) || size == 0)
+        return false;
+    const bool whole = size < g_window;
+    cap_ = whole ? static_cast<size_t>(size) : g_window;
+    owned_ = static_cast<unsigned char*>(std::malloc(cap_ + 3));
+    if (owned_ == nullptr)
+        return false;
+    buf_ = owned_;
+    len_ = std::fread(owned_, 1, cap_, file_);
+    if (whole || len_ < cap_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (len_ >= 4 && std::memcmp(owned_, "XMLX", 4) == 0) {
+        snapshot_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool Parser::useMemory(const void* memory, size_t size)
+{
+    buf_ = static_cast<const unsigned char*>(memory);
+    len_ = size;
+    return true;
+}
+
+// Byte-order marks, and UTF-16 little-endian text without one.
+bool Parser::detectEncoding()
+{
+    const unsigned char* b = buf_;
+    size_t skip = 0;
+    if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        skip = 3;
+    } else if (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) {
+        skip = 4, unit_ = 4, low_ = 3;
+    } else if (b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) {
+        skip = 4, unit_ = 4, low_ = 0;
+    } else if (b[0] == 0xFE && b[1] == 0xFF) {
+        skip = 2, unit_ = 2, low_ = 1;
+    } else if (b[0] == 0xFF && b[1] == 0xFE) {
+        skip = 2, unit_ = 2, low_ = 0;
+    } else if (b[0] == '<' && b[1] == 0 && b[2] == '?' && b[3] == 0 && b[4] == 'x' && b[5] == 0) {
+        unit_ = 2, low_ = 0;
+    }
+    pos_ = skip;
+    if (unit_ == 1)
+        return true;
+    if (owned_ == nullptr) { // memory input is read-only: narrow a copy
+        owned_ = static_cast<unsigned char*>(std::malloc(len_ + 3));
+        if (owned_ == nullptr)
+            return false;
+        std::memcpy(owned_, buf_, len_);
+        buf_ = owned_;
+        cap_ = len_;
+    }
+    narrow(pos_);
+    return true;
+}
+
+// Narrows the bytes from `from` to the end of the data in place; a part unit
+// at the end waits in carry_ for the next refill.
+void Parser::narrow(size_t from)
+{
+    const size_t units = (len_ - from) / unit_;
+    for (size_t i = 0; i < units; ++i)
+        owned_[from + i] = owned_[from + i * unit_ + low_];
+    carryLength_ = (len_ - from) % unit_;
+    std::memcpy(carry_, owned_ + from + units * unit_, carryLength_);
+    len_ = from + units;
+}
+
+// Moves the unparsed rest to the front and reads more behind it; returns the
+// number of bytes added. A read of nothing closes the file.
+size_t Parser::refill()
+{
+    if (file_ == nullptr)
+        return 0;
+    if (pos_ > 0) {
+        std::memmove(owned_, owned_ + pos_, len_ - pos_);
+        len_ -= pos_;
+        pos_ = 0;
+    }
+    const size_t before = len_;
+    if (cap_ > len_ + carryLength_) {
+        std::memcpy(owned_ + len_, carry_, carryLength_);
+        const size_t got =
+            std::fread(owned_ + len_ + carryLength_, 1, cap_ - len_ - carryLength_, file_);
+        const size_t start = len_;
+        len_ += carryLength_ + got;
+        carryLength_ = 0;
+        if (unit_ > 1)
+            narrow(start);
+        if (got == 0) {
+            std::fclose(file_);
+            file_ = nullptr;
+        }
+    }
+    return len_ - before;
+}
+
+bool Parser::internName(size_t from, size_t to, uint16_t* id)
+{
+    *id = 0;
+    if (to <= from)
+        return true;
+    const uint32_t n =
+        xmlPoolAdd(doc_->names, reinterpret_cast<const char*>(buf_ + from),
+                   static_cast<int32_t>(to - from), static_cast<int32_t>(doc_->caseSensitive));
+    // Ids past the limit would read as node kinds: refuse the document.
+    if (n == 0 || n >= kXmlNameIdLimit)
+        return fail();
+    *id = static_cast<uint16_t>(n);
+    return true;
+}
+
+bool Parser::append(uint32_t nameId, uint32_t kind, size_t from, size_t to, bool trim)
+{
+    const int32_t length = to > from ? static_cast<int32_t>(to - from) : 0;
+    if (xmlAppendNode(doc_, static_cast<int32_t>(nameId), static_cast<int32_t>(kind),
+                      reinterpret_cast<const char*>(buf_ + from), length, trim ? 1 : 0) < 0)
+        return fail();
+    return true;
+}
+
+bool Parser::run()
+{
+    if (len_ <= 6 || !detectEncoding())
+        return false;
+    bool force = false;
+    for (;;) {
+        if (file_ != nullptr && len_ - pos_ < g_margin)
+            refill();
+        if (pos_ >= len_)
+            break;
+        const Step r = parseOne(force || file_ == nullptr);
+        if (r == Step::Fail)
+            return false;
+        if (r == Step::NeedMore) {
+            // A construct longer than the whole window ends where it stops.
+            force = refill() == 0 && file_ != nullptr;
+            continue;
+        }
+        force = false;
+    }
+    if (xmlAppendNode(doc_, 0, XK_DOCUMENT_END, nullptr, 0, 0) < 0)
+        return fail();
+    return true;
+}
+
+Step Parser::parseOne(bool final)
+{
+    if (buf_[pos_] == '<')
+        return parseTag(final);
+    return parseText(final);
+}
+
+Step Parser::parseText(bool final)
+{
+    while (pos_ < len_ && isBlank(buf_[pos_]))
+        ++pos_;
+    if (pos_ >= len_ || buf_[pos_] == '<')
+        return Step::Done;
+    if (!seenTag_) {
+        fail();
+        return Step::Fail;
+    }
+    size_t lt = find('<', pos_);
+    if (lt == npos) {
+        if (!final)
+            return Step::NeedMore;
+        lt = len_;
+    }
+    if (!open_.empty() && !append(open_.back(), XK_TEXT, pos_, lt, true))
+        return Step::Fail;
+    pos_ = lt;
+    return Step::Done;
+}
+
+Step Parser::parseTag(bool final)
+{
+    seenTag_ = true;
+    size_t p = pos_ + 1;
+    while (p < len_ && isBlank(buf_[p]))
+        ++p;
+    if (p >= len_ && !final)
+        return Step::NeedMore;
+    if (p < len_ && buf_[p] == '!')
+        return parseBang(p, final);
+    if (p < len_ && buf_[p] == '?') {
+        if (p + 3 >= len_ && !final)
+            return Step::NeedMore;
+        const bool declaration = p + 3 < len_ && std::memcmp(buf_ + p + 1, "xml", 3) == 0;
+        if (!declaration)
+            return parseInstruction(p, final);
+    }
+    return parseElementTag(p, final);
+}
+
+// "<!": a CDATA section, a comment or a declaration; p is at the '!'.
+Step Parser::parseBang(size_t p, bool final)
+{
+    static const char cdata[] = "[cdata[";
+    size_t q = p + 1;
+    int k = 0;
+    while (k < 7) {
+        while (q < len_ && isBlank(buf_[q]))
+            ++q;
+        if (q >= len_ || foldByte(buf_[q]) != static_cast<unsigned char>(cdata[k]))
+            break;
+        ++q;
+        ++k;
+    }
+    if (k < 7 && q >= len_ && !final)
+        return Step::NeedMore; // it may still become a CDATA section
+    if (k == 7) {
+        const size_t gt = findClose(q, [&](size_t at) {
+            return at >= q + 2 && buf_[at - 1] == ']' && buf_[at - 2] == ']';
+        });
+        size_t end = gt - 2;
+        size_t next = gt + 1;
+        if (gt == npos) {
+            if (!final)
+                return Step::NeedMore;
+            end = next = len_;
+        }
+        if (!append(lastTag_, XK_CDATA, q, end, false) ||
+            !append(lastTag_, XK_CDATA_END, 0, 0, false))
+            return Step::Fail;
+        pos_ = next;
+        return Step::Done;
+    }
+
+    const size_t r = p + 1; // the character after '!'
+    if (r >= len_ && !final)
+        return Step::NeedMore;
+    unsigned char close = '>';
+    if (r < len_) {
+        const unsigned char c = buf_[r];
+        if (c == '[')
+            close = ']';
+        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            close = '>';
+        else
+            close = c;
+    }
+    size_t end =
+        findClose(r, [&](size_t at) { return close == '>' || (at > r && buf_[at - 1] == close); });
+    size_t next = end + 1;
+    if (end == npos) {
+        if (!final)
+            return Step::NeedMore;
+        end = next = len_;
+    }
+    size_t from = r;
+    while (from < end && (buf_[from] == close || buf_[from] == ' '))
+        ++from;
+    size_t to = end;
+    while (to > from && (buf_[to - 1] == close || buf_[to - 1] == ' '))
+        --to;
+    if (!append(lastTag_, XK_COMMENT, from, to, true) ||
+        !append(lastTag_, XK_COMMENT_END, 0, 0, false))
+        return Step::Fail;
+    pos_ = next;
+    return Step::Done;
+}
+
+// "<?name text?>" with a name that does not begin with "xml"; p at the '?'.
+Step Parser::parseInstruction(size_t p, bool final)
+{
+    const size_t gt =
+        findClose(p + 1, [&](size_t at) { return at >= p + 2 && buf_[at - 1] == '?'; });
+    size_t end = gt - 1;
+    size_t next = gt + 1;
+    if (gt == npos) {
+        if (!final)
+            return Step::NeedMore;
+        end = next = len_;
+    }
+    size_t nameEnd = p + 1;
+    while (nameEnd < end && !isBlank(buf_[nameEnd]))
+        ++nameEnd;
+    uint16_t name = 0;
+    if (!internName(p + 1, nameEnd, &name))
+        return Step::Fail;
+    lastTag_ = name;
+    const size_t textFrom = nameEnd < end ? nameEnd + 1 : end;
+    if (!append(name, XK_PI, textFrom, end, true) || !append(name, XK_PI_END, 0, 0, false))
+        return Step::Fail;
+    pos_ = next;
+    return Step::Done;
+}
+
+// Start and end tags, and the declaration; p at the first byte after '<'
+// and the blanks behind it.
+Step Parser::parseElementTag(size_t p, bool final)
+{
+    const bool endTag = p < len_ && buf_[p] == '/';
+    const bool instruction = p < len_ && buf_[p] == '?';
+    const size_t s = (endTag || instruction) ? p + 1 : p;
+    size_t gt = find('>', s);
+    if (gt == npos) {
+        if (!final)
+            return Step::NeedMore;
+        gt = len_;
+    }
+    size_t ce = gt;
+    while (ce > s && isBlank(buf_[ce - 1]))
+        --ce;
+    bool selfClosing = false;
+    if (!endTag && ce > s && buf_[ce - 1] == (instruction ? '?' : '/')) {
+        selfClosing = true;
+        --ce;
+    }
+    size_t nameEnd = s;
+    while (nameEnd < ce && !isBlank(buf_[nameEnd]))
+        ++nameEnd;
+
+    if (endTag) {
+        if (!open_.empty()) { // an end tag with nothing open is ignored
+            uint16_t name = 0;
+            if (!internName(s, nameEnd, &name) || !append(name, XK_ELEMENT_END, 0, 0, false))
+                return Step::Fail;
+            open_.pop_back();
+            lastTag_ = name;
+        }
+        pos_ = gt < len_ ? gt + 1 : len_;
+        return Step::Done;
+    }
+
+    // The element's own text runs to the next '<'.
+    size_t textFrom = 0;
+    size_t textTo = 0;
+    size_t next = gt < len_ ? gt + 1 : len_;
+    if (!selfClosing && gt < len_) {
+        size_t lt = find('<', gt + 1);
+        if (lt == npos) {
+            if (!final)
+                return Step::NeedMore;
+            lt = len_;
+        }
+        size_t i = gt + 1;
+        while (i < lt && isBlank(buf_[i]))
+            ++i;
+        if (i < lt) {
+            textFrom = gt + 1;
+            textTo = lt;
+            next = lt;
+        }
+    }
+    uint16_t name = 0;
+    if (!internName(s, nameEnd, &name))
+        return Step::Fail;
+    const uint16_t kind = instruction ? XK_PI : XK_ELEMENT;
+    if (!append(name, kind, textFrom, textTo, true))
+        return Step::Fail;
+    open_.push_back(name);
+    lastTag_ = name;
+    if (!parseAttributes(nameEnd, ce, name))
+        return Step::Fail;
+    if (selfClosing) {
+        if (!append(name, instruction ? XK_PI_END : XK_ELEMENT_END, 0, 0, false))
+            return Step::Fail;
+        open_.pop_back();
+    }
+    pos_ = next;
+    return Step::Done;
+}
+
+bool Parser::parseAttributes(size_t a, size_t end, uint16_t element)
+{
+    size_t i = a;
+    for (;;) {
+        while (i < end && isBlank(buf_[i]))
+            ++i;
+        if (i >= end)
+            return true;
+        const size_t nameFrom = i;
+        while (i < end && buf_[i] != '=' && !isBlank(buf_[i]))
+            ++i;
+        const size_t nameTo = i;
+        while (i < end && isBlank(buf_[i]))
+            ++i;
+        size_t valueFrom = 0;
+        size_t valueTo = 0;
+        if (i < end && buf_[i] == '=') {
+            ++i;
+            while (i < end && isBlank(buf_[i]))
+                ++i;
+            if (i < end && (buf_[i] == '"' || buf_[i] == '\'')) {
+                const unsigned char quote = buf_[i];
+                valueFrom = i + 1;
+                const void* q = std::memchr(buf_ + valueFrom, quote, end - valueFrom);
+                valueTo =
+                    q ? static_cast<size_t>(static_cast<const unsigned char*>(q) - buf_) : end;
+                i = valueTo < end ? valueTo + 1 : end;
+            } else {
+                valueFrom = i;
+                while (i < end && !isBlank(buf_[i]))
+                    ++i;
+                valueTo = i;
+            }
+        }
+        if (nameTo > nameFrom) { // a value without a name is dropped
+            uint16_t attribute = 0;
+            if (!internName(nameFrom, nameTo, &attribute) ||
+                !append(element, attribute, valueFrom, valueTo, false))
+                return false;
+        }
+    }
+}
+
+} // namespace
+
+void xmlSetParseWindow(size_t window, size_t margin)
+{
+    g_window = window > 16 ? window : kDefaultWindow;
+    g_margin =
+        margin > 0 && margin < g_window ? margin : (window > 16 ? g_window / 4 : kDefaultMargin);
+}
+
+int32_t xmlParse(XmlDocument* doc, const char* path, const void* memory, size_t size,
+                 int32_t compact)
+{
+    if (doc == nullptr || doc->names == nullptr || doc->texts == nullptr)
+        return 0;
+    const bool fromMemory = memory != nullptr && size > 0;
+    if (!fromMemory && (path == nullptr || path[0] == 0))
+        return 0;
+    bool ok = false;
+    bool clear = false;
+    bool snapshot = false;
+    {
+        Parser parser(doc);
+        if (fromMemory)
+            parser.useMemory(memory, size);
+        else if (!parser.openFile(path) && !parser.isSnapshot())
+            return 0;
+        snapshot = parser.isSnapshot();
+        if (!snapshot) {
+            ok = parser.run();
+            clear = !ok && parser.clearOnFailure();
+        }
+    } // the parser has closed the file
+    if (snapshot) {
+        XmlDocument* loaded = xmlReadSnapshot(path, nullptr);
+        if (loaded == nullptr)
+            return 0;
+        xmlTakeOver(doc, loaded);
+        return 1;
+    }
+    if (!ok) {
+        if (clear)
+            xmlClear(doc);
+        return 0;
+    }
+    const uint32_t decl = xmlFindPath(doc, 0, "xml");
+    if (decl != 0) {
+        const uint32_t version = xmlFindAttribute(doc, decl, "version");
+        if (version != 0)
+            xmlSetVersion(doc, xmlNodeText(doc, version));
+        const uint32_t encoding = xmlFindAttribute(doc, decl, "encoding");
+        if (encoding != 0)
+            xmlSetEncoding(doc, xmlNodeText(doc, encoding));
+    }
+    if (path != nullptr)
+        doc->fileName = path;
+    if (compact == 1)
+        xmlCompact(doc, 1);
+    return 1;
+}
+
+int32_t xmlLoadFile(XmlDocument* doc, const char* path, int32_t compact)
+{
+    return xmlParse(doc, path, nullptr, 0, compact);
+}

@@ -1,0 +1,78 @@
+// The record caches' calls into the competition engine, which lies a layer
+// above them: the reader of a combined-ranking result table (k<number><stage>),
+// whose records the cross-event lists and the ranking cache take as fixed rows
+// in a movable block, and the release of the engine's tables that hang on the
+// meet, which cacheReleaseAll calls.
+//
+// Declared here so that the caches need nothing above them; defined by the
+// engine (engine/kombiread.cpp, engine/enginehooks.cpp), which every program
+// and test that links the caches also links.
+//
+// KombiReadRow, one per record in record order (44 bytes):
+//
+// | offset | size | meaning |
+// |---|---|---|
+// | 0 | 4 | club id (KorVwVer) |
+// | 4 | 4 | person id (KorVwPer) |
+// | 8 | 4 | time (KorZeit, a SwimTime) |
+// | 12 | 4 | points (KorPunkt); in the header row the number of rows, header included |
+// | 16 | 2 | KorId |
+// | 18 | 2 | KorPlace |
+// | 20 | 2 | KorErPlace |
+// | 22 | 2 | KorVwAk when KorPlace is not 0, else KorIdxRes |
+// | 24 | 2 | KorEnm |
+// | 26 | 2 | KorPosi |
+// | 28 | 10 | KorWhere, trimmed, zero-terminated |
+// | 38 | 4 | KorMed1 .. KorMed4, one byte each |
+// | 42 | 2 | padding, 0 |
+#pragma once
+
+#include "base/mem/handles.h"
+
+#include <cstdint>
+
+// Fields of the k tables.
+enum : int {
+    F_KOR_ID = 1,
+    F_KOR_CLUB = 2,
+    F_KOR_PERSON = 3,
+    F_KOR_AGE_GROUP = 4,
+    F_KOR_TIME = 5,
+    F_KOR_POINTS = 6,
+    F_KOR_PLACE = 7,
+    F_KOR_ENM = 8,
+    F_KOR_WHERE = 9,
+    F_KOR_POSI = 10,
+    F_KOR_RESULT = 11,
+    F_KOR_EVENT_PLACE = 12,
+    F_KOR_MED1 = 13, // .. F_KOR_MED1 + 3
+    F_KOR_P1 = 17,   // .. F_KOR_P1 + 9
+    F_KOR_GROUP = 27,
+};
+
+struct KombiReadRow {
+    int32_t club;
+    int32_t person;
+    int32_t time;
+    int32_t points;
+    int16_t KorId;
+    int16_t KorPlace;
+    int16_t KorErPlace;
+    int16_t ageGroupOrResult;
+    int16_t KorEnm;
+    int16_t KorPosi;
+    char KorWhere[10];
+    uint8_t KorMed[4];
+};
+static_assert(sizeof(KombiReadRow) == 44, "layout of the table above");
+
+// Reads the result table of ranking number and stage ("%03d%03d", table code 107), open only,
+// records marked deleted left out. *block receives a zero-filled block of records + 1 rows that
+// the caller frees (memFree); the result is the number of rows read. A table that cannot be
+// opened, or a number or stage outside 0 to 999, gives 0 and a null block; an empty table gives 0
+// and a block of one zero row. A block that cannot be allocated gives 0 and null.
+int32_t kombiReadResults(int32_t number, int32_t stage, MemHandle* block);
+
+// Frees the engine's tables of the open meet (the DSV-SMK base times), so
+// that the next use reads them again.
+void engineReleaseMeetTables();

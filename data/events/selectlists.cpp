@@ -1,0 +1,325 @@
+// Selection lists by list kind, built from the meet tables into row lists;
+// see selectlists.h.
+#include "data/events/selectlists.h"
+
+#include "base/appstate.h"
+#include "base/mem/movable.h"
+#include "base/mem/rowlist.h"
+#include "base/text/text.h"
+#include "data/cache/cache.h"
+#include "data/events/eventcache.h"
+#include "db/dbfield.h"
+#include "db/dbindex.h"
+#include "db/dbtable.h"
+#include "db/meetlists.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Rows gathered for one list, packed into a row-list block at the end.
+struct ListRows {
+    std::vector<std::string> texts;
+    std::vector<int32_t> values;
+
+    void add(std::string text, int32_t value = 0)
+    {
+        texts.push_back(std::move(text));
+        values.push_back(value);
+    }
+
+    // A block with room for capacity rows (values when withValues) holding
+    // the rows gathered, its texts taking only the bytes they use plus one.
+    // Null when memory is short.
+    MemHandle pack(int32_t capacity, bool withValues) const
+    {
+        const auto count = static_cast<int32_t>(texts.size());
+        if (capacity < count)
+            capacity = count; // cannot happen: rows are gathered up to the capacity
+        const int32_t valueCapacity = withValues ? capacity : 0;
+        size_t bytes = sizeof(RowList) + 4u * static_cast<size_t>(capacity + valueCapacity);
+        const size_t textStart = bytes;
+        for (const std::string& t : texts)
+            bytes += t.size() + 1;
+        MemHandle block = memAlloc(bytes + 1);
+        if (!block)
+            return nullptr;
+        auto* base = static_cast<char*>(memLock(block));
+        auto* list = reinterpret_cast<RowList*>(base);
+        *list = RowList{capacity, valueCapacity, count, kRowListMark};
+        auto* offsets = reinterpret_cast<int32_t*>(list + 1);
+        size_t at = textStart;
+        for (int32_t i = 0; i < count; ++i) {
+            offsets[i] = static_cast<int32_t>(at);
+            std::memcpy(base + at, texts[i].c_str(), texts[i].size() + 1);
+            at += texts[i].size() + 1;
+            if (withValues)
+                offsets[capacity + i] = values[i];
+        }
+        memUnlock(block);
+        return block;
+    }
+};
+
+// Field numbers of the listed tables (db/dbschema.cpp).
+enum : int {
+    kAbsNr = 1,
+    kAbsDatum = 2,
+    kAbsBeginn = 6,
+    kAkId = 1,
+    kAkText = 2,
+    kAkJhgStart = 3,
+    kAkJhgEnde = 4,
+    kAkWGroup = 7,
+    kWerAK = 2,
+    kVerId = 1,
+    kVerName = 2,
+    kVerNummer = 4,
+    kVerType = 18,
+    kVGroupName = 2,
+    kPerId = 1,
+    kPerName = 3,
+    kPerVorname = 4,
+    kPerGes = 5,
+    kPerJhg = 6,
+    kPerRelay = 11,
+    kUrkId = 1,
+    kUrkName = 2,
+    kWGrpShort = 2,
+    kWGrpName = 3,
+    kDfText = 2, // DfGesText, DfStrText
+    kDfLetter = 1,
+};
+
+// The field of the slot's current record as the table layer delivers it.
+std::string fieldText(int slot, int field, bool trimLeft = false)
+{
+    char buffer[256];
+    dbReadText(slot, -2, field, buffer, sizeof buffer);
+    const char* p = buffer;
+    if (trimLeft)
+        while (*p == ' ')
+            ++p;
+    return p;
+}
+
+int32_t fieldNumber(int slot, int field)
+{
+    int32_t value = 0;
+    dbReadNumber(slot, -2, field, &value);
+    return value;
+}
+
+// Kinds 220 to 225: the event cache's choice lists.
+MemHandle eventChoiceList(int kind, int flags, const char* keyList)
+{
+    return cacheEvents(true)->ChoiceList(kind, flags, keyList);
+}
+
+struct KindTable {
+    int kind;
+    int table;
+    const char* tag; // the order; null for record order
+    bool values;
+};
+
+const KindTable kKinds[] = {
+    {201, TBL_DEFGES, nullptr, false},
+    {202, TBL_DEFGES, nullptr, false},
+    {204, TBL_DEFSTR, nullptr, false},
+    {210, TBL_WKABS, nullptr, false},
+    {230, TBL_WKAK, nullptr, false},
+    {231, TBL_WKAK, nullptr, true},
+    {232, TBL_WKAK, nullptr, true},
+    {301, TBL_WKVEREIN, "IdxVerName", true},
+    {302, TBL_WKVEREIN, "IdxVerNurName", true},
+    {303, TBL_WKVGROUP, nullptr, false},
+    {310, TBL_WKPERSON, nullptr, true},
+    {312, TBL_WKPERSON, nullptr, true},
+    {313, TBL_WKPERSON, "IdxPerName", true},
+    {330, TBL_URKSEL, nullptr, true},
+    {402, TBL_WKWGRP, nullptr, false},
+};
+
+const KindTable* kindTable(int kind)
+{
+    for (const KindTable& k : kKinds)
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
+// A person as kinds 310 and 313 show it; beforeBracket separates the name
+// from the bracket with gender and year.
+std::string personText(int slot, char beforeBracket)
+{
+    std::string text = fieldText(slot, kPerName);
+    if (!text.empty())
+        text += ", ";
+    text += fieldText(slot, kPerVorname);
+    text += beforeBracket;
+    text += '(';
+    const std::string gender = fieldText(slot, kPerGes);
+    if (!gender.empty())
+        text += gender + ",";
+    text += fieldText(slot, kPerJhg) + ")";
+    return text;
+}
+
+// The row of the current record for the kind; false when the record is not
+// listed.
+bool buildRow(int kind, int slot, ListRows& rows)
+{
+    switch (kind) {
+    case 201:
+    case 204: rows.add(fieldText(slot, kDfText)); break;
+    case 202: rows.add(fieldText(slot, kDfLetter)); break;
+    case 210:
+        rows.add(fieldText(slot, kAbsNr, true) + "\t" + fieldText(slot, kAbsDatum) + "\t" +
+                 fieldText(slot, kAbsBeginn));
+        break;
+    case 230:
+        rows.add(fieldText(slot, kAkText) + "\t" + fieldText(slot, kAkJhgStart) + "\t" +
+                 fieldText(slot, kAkJhgEnde));
+        break;
+    case 231: {
+        std::string text = fieldText(slot, kAkText);
+        const std::string group = fieldText(slot, kAkWGroup);
+        if (!group.empty())
+            text += " (" + group + ")";
+        rows.add(text, fieldNumber(slot, kAkId));
+        break;
+    }
+    case 232:
+        rows.add(fieldText(slot, kAkJhgStart, true) + "\t" + fieldText(slot, kAkJhgEnde, true),
+                 fieldNumber(slot, kAkId));
+        break;
+    case 301:
+    case 302: {
+        std::string text = fieldText(slot, kVerName, true);
+        const std::string number = fieldText(slot, kVerNummer, true);
+        if (!number.empty())
+            text += "\t" + number;
+        const int32_t type = fieldNumber(slot, kVerType);
+        if (type == 1)
+            text += "\t (Frauen)";
+        else if (type == 2)
+            text += "\t (Männer)";
+        rows.add(text, fieldNumber(slot, kVerId));
+        break;
+    }
+    case 303: rows.add(fieldText(slot, kVGroupName)); break;
+    case 310:
+    case 313:
+        if (appState.relayMemberChoice == 1 && fieldNumber(slot, kPerRelay) > 0)
+            return false;
+        rows.add(personText(slot, kind == 310 ? ' ' : '\t'), fieldNumber(slot, kPerId));
+        break;
+    case 312:
+        rows.add(fieldText(slot, kPerVorname) + " " + fieldText(slot, kPerName),
+                 fieldNumber(slot, kPerId));
+        break;
+    case 330: rows.add(fieldText(slot, kUrkName), fieldNumber(slot, kUrkId)); break;
+    case 402:
+        rows.add(fieldText(slot, kWGrpShort, true) + "\t" + fieldText(slot, kWGrpName, true));
+        break;
+    default: return false; // cannot happen: only kinds of kKinds get here
+    }
+    return true;
+}
+
+} // namespace
+
+MemHandle lstChoiceListByKind(int kind, int flags, int keyField, int32_t keyValue,
+                              const char* keyList)
+{
+    if (kind >= 200)
+        return lstBuildChoiceList(kind, flags, keyField, keyValue, keyList);
+    return meetChoiceList(kind, flags);
+}
+
+void lstFreeChoiceListByKind(int kind, MemHandle list)
+{
+    if (kind >= 200)
+        lstFree(list);
+    else
+        meetFreeChoiceList(list);
+}
+
+MemHandle lstBuildChoiceList(int kind, int flags, int keyField, int32_t keyValue,
+                             const char* keyList)
+{
+    if (kind >= 220 && kind <= 225)
+        return eventChoiceList(kind, flags, keyList);
+    const KindTable* k = kindTable(kind);
+    if (!k)
+        return nullptr;
+    const int slot = dbOpenTable(k->table, DB_OPEN_ONLY, 0, nullptr);
+    if (slot < 0)
+        return nullptr;
+    TableSlot* s = dbSlotInUse(slot);
+    // A shared slot may carry another user's key filter: it is put back.
+    const int32_t oldField = s->keyField;
+    const int32_t oldValue = s->keyValue;
+    const bool filtered = keyField >= 1;
+    if (filtered)
+        dbSetKeyFilter(slot, keyField, keyValue);
+    const int32_t capacity = dbCountFiltered(slot);
+    MemHandle list = nullptr;
+    if (capacity > 0) {
+        if (k->tag)
+            dbIndexSelect(s->index, k->tag);
+        ListRows rows;
+        for (int32_t r = dbFirstFiltered(slot);
+             r > 0 && static_cast<int32_t>(rows.texts.size()) < capacity; r = dbNextFiltered(slot))
+            buildRow(kind, slot, rows);
+        dbSelectTag(slot, k->table, 0);
+        list = rows.pack(capacity, k->values);
+    }
+    if (filtered)
+        dbSetKeyFilter(slot, oldField, oldValue);
+    dbCloseTable(slot);
+    return list;
+}
+
+MemHandle lstBuildScoringList(int kind, const char* eventKey, int32_t)
+{
+    if (kind != 401)
+        return nullptr;
+    const int scorings = dbOpenTable(TBL_WW, DB_OPEN_ONLY, 0, eventKey);
+    if (scorings < 0)
+        return nullptr;
+    const int groups = dbOpenTable(TBL_WKAK, DB_OPEN_ONLY, 0, nullptr);
+    if (groups < 0) {
+        dbCloseTable(scorings);
+        return nullptr;
+    }
+    // The age groups by id; the first of equal ids counts.
+    std::map<int32_t, std::string> names;
+    for (int32_t r = dbFirstFiltered(groups); r > 0; r = dbNextFiltered(groups))
+        names.emplace(fieldNumber(groups, kAkId), fieldText(groups, kAkText));
+    const int32_t count = dbRecordCount(scorings);
+    MemHandle list = nullptr;
+    if (count > 0) {
+        ListRows rows;
+        rows.add("Gesamter Wettkampf", 9999);
+        for (int32_t r = 1; r <= count; ++r) {
+            int32_t group = 0;
+            if (dbReadNumber(scorings, r, kWerAK, &group) < 0)
+                break;
+            // A scoring whose age group is missing shows an empty name and 0.
+            const auto found = names.find(group);
+            if (found != names.end())
+                rows.add(found->second, group);
+            else
+                rows.add(std::string(), 0);
+        }
+        list = rows.pack(count + 1, true);
+    }
+    dbCloseTable(groups);
+    dbCloseTable(scorings);
+    return list;
+}

@@ -1,0 +1,123 @@
+// Opening a meet folder as the current meet (data/meet/meetopen.h).
+#include "data/meet/meetopen.h"
+
+#include "base/appstate.h"
+#include "base/files/files.h"
+#include "base/files/hostfs.h"
+#include "base/text/text.h"
+#include "base/seams/uiservices.h"
+#include "controls/mask.h"
+#include "data/cache/cache.h"
+#include "data/people/clubcache.h"
+#include "data/events/eventlist.h"
+#include "data/meet/meetdefaults.h"
+#include "data/people/personcache.h"
+#include "data/meet/printfonts.h"
+#include "data/queries/qrymeet.h"
+#include "data/queries/qrysplits.h"
+#include "data/events/selectlists.h"
+#include "db/dbtable.h"
+#include "db/meetsettings.h"
+#include "db/upgrade.h"
+
+#include <string>
+
+namespace {
+
+void freeSharedLists()
+{
+    lstFreeChoiceListByKind(201, appState.genderList);
+    lstFreeChoiceListByKind(204, appState.strokeList);
+    appState.genderList = appState.strokeList = nullptr;
+}
+
+// The meet globals as an empty wkbase leaves them, so that nothing of the
+// previous meet survives a folder without base records.
+void clearBaseSettings(AppTextBlock* t)
+{
+    appState.lanes = appState.courseLength = appState.timingKind = 0;
+    appState.meetYear = appState.competitionType = appState.openWater = 0;
+    t->title1[0] = t->title2[0] = t->host[0] = t->organiser[0] = t->organiserLine[0] = 0;
+    strCopyLimited(t->exchangeRoot, "A:\\", sizeof t->exchangeRoot);
+    dbSetTimeTextMode(0);
+    ctlMaskInputMode(0);
+    evlApplyMeetSettings(appState);
+}
+
+int32_t setting(int id)
+{
+    int32_t value = 0;
+    meetGetValue(id, &value);
+    return value;
+}
+
+// Asks before converting the tables of another data version; false when
+// the operator declined.
+bool convertOldTables()
+{
+    int32_t version = 0;
+    if (appShiftHeld() || meetGetValue(MS_DATA_VERSION, &version) != 1 ||
+        version == kMeetDataVersion)
+        return true;
+    if (msgBox(MSGF_QUESTION, IDS_MEET_CONVERT, appState.mainWindow) != 1)
+        return false;
+    statusProgressDialog(1);
+    statusProgressText(IDS_MEET_CHECKING_FILES);
+    dbUpgradeAllTables(); // a table that failed is reported; the version then stays
+    statusProgressDialog(0);
+    return true;
+}
+
+} // namespace
+
+int meetOpen(const char* folder)
+{
+    AppTextBlock* t = appText();
+    if (t == nullptr)
+        return 0; // cannot happen: the shell sets the text block up at start
+    std::string path = folder ? folder : "";
+    while (path.size() > 1 && path.back() == '\\')
+        path.pop_back();
+    if (path.size() + 1 > static_cast<size_t>(kDbDataFolderMax)) {
+        msgBoxFormat(MSGF_ERROR, IDS_MEET_FOLDER_TOO_LONG, 0,
+                     static_cast<long>(kDbDataFolderMax - 1), path.c_str());
+        return 0;
+    }
+    if (path.empty() || !fileHasAttributes(path.c_str(), kAttrDirectory)) {
+        msgBoxFormat(MSGF_ERROR, IDS_MEET_FOLDER_MISSING, 0, path.c_str());
+        return 0;
+    }
+
+    cacheReleaseAll();
+    evlRelease();
+    personRelease();
+    clubRelease();
+    qryFreeSplitCache(); // its rows belong to an event of the previous meet
+    freeSharedLists();
+    clearBaseSettings(t);
+    appState.eventCount = 0;
+
+    strCopyLimited(t->meetFolder, path.c_str(), sizeof t->meetFolder);
+    evlSetDataFolder(path.c_str());
+    dbSetDataFolder(path.c_str());
+    appState.enmOn = setting(MS_ENM_ON);
+    appState.naHandling = setting(MS_NA_ON);
+    appState.reactionTimes = setting(MS_REACTION_TIMES);
+    appState.laneZeroFirst = setting(MS_LANE0_FIRST);
+    appState.currentSession = setting(MS_CURRENT_SESSION);
+    fileDeleteMatching("*.mdx", path.c_str());
+    if (!convertOldTables())
+        return 0;
+
+    dbFillTextTable(appState.resourceModule, TBL_DEFGES);
+    dbFillTextTable(appState.resourceModule, TBL_DEFSTR);
+    meetLoadBaseSettings();
+    qryRebuildPrintFonts();
+    appState.genderList = lstChoiceListByKind(201, 0, 0, 0);
+    appState.strokeList = lstChoiceListByKind(204, 0, 0, 0);
+    int32_t events = 0;
+    if (evlLock(nullptr, nullptr, &events) == 1)
+        evlUnlock(0);
+    appState.eventCount = events;
+    return 1;
+}

@@ -1,0 +1,9 @@
+// The engine behind the caches' release of meet tables (data/cache/enginehooks.h).
+#include "data/cache/enginehooks.h"
+
+#include "engine/dsvsmk.h"
+
+void engineReleaseMeetTables()
+{
+    pointsDsvSmkTable(false);
+}
