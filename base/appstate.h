@@ -83,6 +83,11 @@ struct AppState {
 // The one application state of the program.
 extern AppState appState;
 
+// Zeroes the application state and the content of its text block, keeping the
+// text block itself and the system information (their owners free them).
+// Tests call it so that no test sees a meet of another.
+void appStateReset();
+
 // The text block; valid between the shell's start-up and shut-down.
 inline AppTextBlock* appText()
 {

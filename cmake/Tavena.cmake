@@ -132,16 +132,26 @@ function(tv_test_dir name)
     add_executable(test_${name} ${portable})
     tv_flags(test_${name})
     target_link_libraries(test_${name} PRIVATE ${A_LIBS} tv_testsupport gmock gtest_main)
+    # The test framework's headers are the heaviest part of every test file.
+    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     if(TV_WIN)
       target_link_options(test_${name} PRIVATE -static)
     endif()
-    add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
+    # Native tests run in a new random order each time (the seed is printed
+    # first: --gtest_random_seed=<seed> repeats an order); under Wine in the
+    # written order.
+    if(TV_WIN)
+      add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
+    else()
+      add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 --gtest_shuffle)
+    endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
   endif()
   if(TV_WIN AND winonly)
     add_executable(wintest_${name} ${winonly})
     tv_flags(wintest_${name})
     target_link_libraries(wintest_${name} PRIVATE ${A_WINLIBS} tv_testsupport gmock gtest_main)
+    target_precompile_headers(wintest_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     target_link_options(wintest_${name} PRIVATE -static)
     add_test(NAME win_${name} COMMAND wintest_${name} --gtest_brief=1)
     # Window tests share the one display and its keyboard focus: one at a time.

@@ -244,6 +244,16 @@ int dbShutdown(int)
     return 1;
 }
 
+void dbResetLayer()
+{
+    TableLayer& l = layer();
+    for (TableSlot& s : l.slots)
+        releaseSlot(s);
+    if (l.ctx != nullptr)
+        dbfContextDestroy(l.ctx);
+    l = TableLayer{};
+}
+
 DbfContext* dbEngine()
 {
     return layer().ctx;

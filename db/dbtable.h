@@ -140,6 +140,10 @@ int dbInit(int ignored, ModuleHandle module, const char* meetFolder);
 // context and the slots, then deletes every "*.mdx" file of the meet folder
 // (none without a meet folder). Returns 1.
 int dbShutdown(int ignored);
+// Closes every slot and ends the engine like dbShutdown, but deletes no
+// file, and forgets the file system, meet folder, time-text mode and
+// remembered slot (module state; tests call it through dbResetState).
+void dbResetLayer();
 // The engine context between dbInit and dbShutdown (null outside).
 DbfContext* dbEngine();
 // Shows a fault of the table layer in the engine's box ("CODEBASE FEHLER").

@@ -692,3 +692,8 @@ char* pathBesideProgram(ModuleHandle module, const char* newExtension, const cha
     }
     return pathSibling(cachedFile.c_str(), newExtension, newName);
 }
+
+void fileEnumerateReset()
+{
+    dropEnumeration();
+}

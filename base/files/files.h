@@ -59,6 +59,8 @@ enum : int {
 // of matching files and drops a running enumeration; kEnumStop drops it and
 // returns 0.
 int fileEnumerate(int mode, const char* pattern, FileFindRecord* record);
+// Drops a running enumeration (module state; tests call it).
+void fileEnumerateReset();
 
 // Attributes, last-write time (system file time) and size. 1 when the file
 // can be opened for reading; 0 otherwise, with time and size 0 (and

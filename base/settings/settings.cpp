@@ -14,8 +14,11 @@
 
 namespace {
 
-std::string g_programKey = "Software\\Kelvara\\Tavena2";
-std::string g_printDialogKey = "Software\\Microsoft\\Print\\UnifiedPrintDialog";
+const char kDefaultProgramKey[] = "Software\\Kelvara\\Tavena2";
+const char kDefaultPrintDialogKey[] = "Software\\Microsoft\\Print\\UnifiedPrintDialog";
+
+std::string g_programKey = kDefaultProgramKey;
+std::string g_printDialogKey = kDefaultPrintDialogKey;
 int g_deleteMode = -1; // -1 until read
 
 const char kPrinterFlag[] = "Windows11PrinterFlag";
@@ -334,4 +337,11 @@ int pathRememberFolder(int kind, const char* path, int isFile)
     if (p.empty() || !regSetFolder(kind + 102, p.c_str()))
         return 0;
     return static_cast<int>(p.size());
+}
+
+void regResetState()
+{
+    g_programKey = kDefaultProgramKey;
+    g_printDialogKey = kDefaultPrintDialogKey;
+    g_deleteMode = -1;
 }

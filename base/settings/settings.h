@@ -13,6 +13,9 @@
 // replaces it, and then keeps the print-dialog switch below it as well, so
 // that a test never touches the user's settings.
 void regSetProgramKey(const char* key);
+// The program key, the print-dialog key and the delete mode as at start
+// (module state; tests call it).
+void regResetState();
 const char* regProgramKey();
 // The key of the system's print-dialog preference.
 const char* regPrintDialogKey();

@@ -28,7 +28,8 @@ static_assert(sizeof(EventListBlock) % alignof(EventRow) == 0, "rows follow the 
 
 namespace {
 
-EventListSettings g_settings{0, 8, 25};
+const EventListSettings kDefaultSettings{0, 8, 25};
+EventListSettings g_settings = kDefaultSettings;
 MemHandle g_list = nullptr;
 
 // Frees the current list and the lane lists of its rows.
@@ -517,6 +518,12 @@ void evlRelease()
     cacheEvents(false);
     cacheSessions(false);
     freeList();
+}
+
+void evlReset()
+{
+    evlRelease();
+    g_settings = kDefaultSettings;
 }
 
 const FixedDiscipline* evlFixedDiscipline(int type)

@@ -158,6 +158,9 @@ int evlUnlock(int freeList);
 // Drops every cache derived from wkdef (classifications, age groups, events,
 // sessions) and frees the list.
 void evlRelease();
+// evlRelease, and the settings as at start (module state; tests call it
+// through dataResetState).
+void evlReset();
 // A new block built from wkdef; null when wkdef cannot be opened or holds no
 // records. Called by evlLock.
 MemHandle evlBuild();

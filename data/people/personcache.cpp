@@ -55,8 +55,9 @@ void freeBlocks()
 {
     if (g_rows == nullptr)
         return;
-    auto* h = header(memLock(g_rows));
-    memFree(h->textBlock);
+    MemHandle texts = header(memLock(g_rows))->textBlock;
+    memUnlock(g_rows);
+    memFree(texts);
     memFree(g_rows);
     g_rows = nullptr;
 }

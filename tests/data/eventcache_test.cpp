@@ -55,6 +55,10 @@ class Events : public CacheTest {
                          "cken"}}});
         appState.strokeList = lstChoiceListByKind(204, 0, 0, 0);
         writeTable(TBL_WKABS, nullptr, {{{1, 1}, {2, "14.03.2025"}}, {{1, 2}, {2, "15.03.2025"}}});
+        // An 8-lane 25 m pool, whatever an earlier test left behind.
+        appState.lanes = 8;
+        appState.courseLength = 25;
+        evlApplyMeetSettings(appState);
     }
     void TearDown() override
     {

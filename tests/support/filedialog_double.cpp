@@ -1,5 +1,6 @@
 // Recording double of the file-dialog seam. See filedialog_double.h.
 #include "tests/support/filedialog_double.h"
+#include "tests/support/reset_listener.h"
 
 #include "base/seams/filedialog.h"
 #include "base/text/text.h"
@@ -115,3 +116,8 @@ int fileDialogChooseFolder(const char* start, char* result, int size)
         result[0] = '\0';
     return chosen;
 }
+
+namespace {
+// No scripted answer or recorded state of one test reaches the next.
+const bool resetBeforeEachTest = resetListenerAdd(fileDialogDoubleReset, nullptr);
+} // namespace

@@ -1,5 +1,6 @@
 // In-memory double of the registry seam. See registry_double.h.
 #include "tests/support/registry_double.h"
+#include "tests/support/reset_listener.h"
 
 #include "base/settings/registry.h"
 
@@ -100,3 +101,8 @@ int regRawDelete(const char* key, const char* name)
         return REGE_DENIED;
     return store().values.erase(valueId(key, name)) ? 0 : REGE_MISSING;
 }
+
+namespace {
+// No scripted answer or recorded state of one test reaches the next.
+const bool resetBeforeEachTest = resetListenerAdd(registryDoubleReset, nullptr);
+} // namespace

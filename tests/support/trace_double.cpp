@@ -1,6 +1,7 @@
 // Test double of the trace channel (base/seams/trace.h): every text is kept, so
 // that a test can read what the engine traced.
 #include "tests/support/trace_double.h"
+#include "tests/support/reset_listener.h"
 
 #include "base/seams/trace.h"
 
@@ -42,3 +43,8 @@ int traceFormat(const char* format, ...)
     va_end(args);
     return traceText(line);
 }
+
+namespace {
+// No scripted answer or recorded state of one test reaches the next.
+const bool resetBeforeEachTest = resetListenerAdd(traceDoubleReset, nullptr);
+} // namespace

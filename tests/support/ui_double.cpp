@@ -1,5 +1,6 @@
 // Recording double of the UI services. See ui_double.h.
 #include "tests/support/ui_double.h"
+#include "tests/support/reset_listener.h"
 
 #include "base/seams/uiservices.h"
 #include "resources/strtab.h"
@@ -185,3 +186,8 @@ void appPostQuit(int exitCode)
 {
     record("quit", exitCode, 0, std::string());
 }
+
+namespace {
+// No scripted answer or recorded state of one test reaches the next.
+const bool resetBeforeEachTest = resetListenerAdd(uiDoubleReset, nullptr);
+} // namespace

@@ -1,0 +1,24 @@
+// The base library's module state reset. See reset.h.
+#include "base/reset.h"
+
+#include "base/appstate.h"
+#include "base/files/files.h"
+#include "base/mem/movable.h"
+#include "base/settings/ini.h"
+#include "base/settings/settings.h"
+#include "base/xml/xml.h"
+
+void baseResetCheapState()
+{
+    memTestFailAfter(-1);
+    fileEnumerateReset();
+    xmlSetParseWindow(0, 0);
+    regResetState();
+}
+
+void baseResetState()
+{
+    baseResetCheapState();
+    appStateReset();
+    iniRelease();
+}

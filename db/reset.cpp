@@ -1,0 +1,14 @@
+// The table layer's module state reset. See reset.h.
+#include "db/reset.h"
+
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/gridbind.h"
+
+void dbResetState()
+{
+    (void)gridFreeRecordList();
+    dbResetLayer();
+    dbSetRecordOffset(0);
+    dbSetNumbersAsText(0);
+}
