@@ -150,7 +150,7 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
     SeedAsk ownAsk;
     if (ask == nullptr)
         ask = &ownAsk;
-    if (declined != nullptr)
+    if (declined != nullptr && declined->size() != static_cast<size_t>(count))
         declined->assign(static_cast<size_t>(count), 0);
     statusProgressDialog(1);
     statusProgressText(26901);
@@ -160,6 +160,10 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
     for (int32_t i = 0; i < count; ++i) {
         const EventRow& e = events[i];
         if (!e.selected || (e.roundType == 5 && e.nextRound < 0))
+            continue;
+        // The operator kept this event's results before: no second question.
+        if (declined != nullptr && (*declined)[static_cast<size_t>(i)] != 0 &&
+            seedResultTableHoldsResults(e.key))
             continue;
         if (dbTableExists(TBL_WM, e.key)) {
             if (!askExisting)
@@ -385,10 +389,15 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
     std::vector<uint8_t> declined;
     if (seedMode == SEED_MODE_LISTS) {
         int lastAnswer = 0;
+        declined.assign(static_cast<size_t>(count), 0);
         for (int32_t i = 0; i < count; ++i) {
             const EventRow& e = events[i];
-            if (e.selected && dbTableExists(TBL_WR, e.key) && askOverwrite(ask, e.key, &lastAnswer))
+            if (!e.selected || !dbTableExists(TBL_WR, e.key))
+                continue;
+            if (askOverwrite(ask, e.key, &lastAnswer))
                 dbDeleteTableFiles(TBL_WR, e.key);
+            else
+                declined[static_cast<size_t>(i)] = 1;
         }
         if (lastAnswer == 0 || lastAnswer == kAnswerYes || lastAnswer == kAnswerAll)
             seedBuildEntryLists(1, &ask, &declined);

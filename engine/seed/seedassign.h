@@ -44,9 +44,11 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode);
 // Writes the entry list of every selected event that has entries. An
 // existing list is kept, or with askExisting the operator chooses (20102).
 // A result table that holds results goes only after question 20101 (ask
-// holds the run's "&Alle"/"&Keine"; may be null); declined (may be null,
-// one flag per event index) receives 1 for the events left untouched
-// because of that answer. Returns the number of lists written.
+// holds the run's "&Alle"/"&Keine"; may be null). declined (may be null)
+// holds one flag per event index: 1 on entry marks an event whose results
+// the operator kept already (it is passed over while its table holds
+// results); on return 1 marks every event left untouched for its results.
+// Returns the number of lists written.
 int seedBuildEntryLists(int askExisting, SeedAsk* ask = nullptr,
                         std::vector<uint8_t>* declined = nullptr);
 

@@ -208,6 +208,27 @@ TEST_F(SeedMeet, OverwriteQuestionWithAllAndNone)
     EXPECT_FALSE(seedResultTableHoldsResults("3"));
 }
 
+TEST_F(SeedMeet, EntryListsOnlyAskOncePerEvent)
+{
+    events({{"1"}, {"2"}});
+    persons(3);
+    entries("1", 3);
+    entries("2", 3);
+    EXPECT_EQ(seedAll(), 1);
+    typeResult("1");
+    typeResult("2");
+    // "&Nein" keeps event 1 whole; "&Ja" lets event 2 get its list.
+    uiDoubleReset();
+    uiDoubleAnswer(20101, 2);
+    uiDoubleAnswer(20101, 1);
+    EXPECT_EQ(seedAll(SEED_MODE_LISTS), 1);
+    EXPECT_EQ(textIds("msgBoxFormat"), (std::vector<int>{20101, 20101}));
+    EXPECT_TRUE(seedResultTableHoldsResults("1"));
+    EXPECT_FALSE(dbTableExists(TBL_WM, "1"));
+    EXPECT_FALSE(dbTableExists(TBL_WR, "2"));
+    EXPECT_TRUE(dbTableExists(TBL_WM, "2"));
+}
+
 TEST_F(SeedMeet, BuildingAListNeverDropsResultsWithoutTheQuestion)
 {
     events({{"1"}});
