@@ -590,7 +590,9 @@ int qryBuildAllEventTable(int code, int choice)
             continue;
         const QryTable source(code, event.key);
         if (source.ok())
-            dbAppendTable(target, source.slot());
+            // The table is derived and built anew each time: what fails to
+            // append is reported by the engine and missing only until then.
+            (void)dbAppendTable(target, source.slot());
     }
     if (target >= 0)
         dbCloseTable(target);
@@ -626,7 +628,8 @@ int qryCreateSwimOffEvent(const char* key)
     }
     evlRelease();
     const int order[] = {WK_ABS, WK_SORT};
-    dbReorganizeTable(TBL_WKDEF, nullptr, 0, 2, order);
+    // On failure wkdef keeps every event, only in its old order.
+    (void)dbReorganizeTable(TBL_WKDEF, nullptr, 0, 2, order);
 
     dbDeleteTableFiles(TBL_WW, swimOff.c_str());
     const int target = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, swimOff.c_str());

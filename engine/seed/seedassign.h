@@ -39,7 +39,7 @@ struct SeedAsk {
 // above 0 seeds on at most that many active lanes without the first-heat
 // rule of open seeding. Returns 1; 0 when the meet has no events, or when
 // no lane is active (message 23107, nothing changed).
-int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode);
+[[nodiscard]] int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode);
 
 // Writes the entry list of every selected event that has entries. An
 // existing list is kept, or with askExisting the operator chooses (20102).
