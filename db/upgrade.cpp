@@ -375,8 +375,7 @@ int dbReorganizeTable(int code, const char* key, int, int count, const int* sort
     return commitNewTable(ctx, created, temp, path, copied, ok) ? 0 : -1;
 }
 
-int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t* values,
-                       int32_t records)
+int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context)
 {
     char name[300];
     if (!dbTableFileName(code, 1, key, name, sizeof name))
@@ -392,14 +391,32 @@ int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t*
     DbIndex* none = nullptr;
     if (!temp.empty())
         dbCreateTableFiles(code, 0, 0, temp.c_str(), ctx, &created, &none);
-    bool ok = created != nullptr && fieldCount <= dbfFieldCount(created);
+    bool ok = created != nullptr;
     for (int32_t r = 0; ok && r < records; ++r) {
         ok = dbfAppendStart(created, false) == DBF_OK && dbfBlank(created) == DBF_OK;
-        for (int f = 0; ok && f < fieldCount; ++f)
-            ok = dbfAssignLong(dbfFieldJ(created, f + 1), values[r * fieldCount + f]) == DBF_OK;
+        ok = ok && fill(created, r, context);
         ok = ok && dbfAppend(created) == DBF_OK;
     }
     return commitNewTable(ctx, created, temp, name, records, ok) ? 1 : 0;
+}
+
+int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t* values,
+                       int32_t records)
+{
+    struct Numbers {
+        int fieldCount;
+        const int32_t* values;
+    } numbers{fieldCount, values};
+    const DbRowFiller fill = [](DbfTable* table, int32_t r, void* context) {
+        const auto* n = static_cast<const Numbers*>(context);
+        if (n->fieldCount > dbfFieldCount(table))
+            return false;
+        for (int f = 0; f < n->fieldCount; ++f)
+            if (dbfAssignLong(dbfFieldJ(table, f + 1), n->values[r * n->fieldCount + f]) != DBF_OK)
+                return false;
+        return true;
+    };
+    return dbWriteRowTable(code, key, records, fill, &numbers);
 }
 
 // --- deleting, protocol age -----------------------------------------------------------------
