@@ -57,16 +57,18 @@ class EventsLocked {
 
 std::unique_ptr<std::vector<KombiProtocolRow>> readProtocol(int32_t eventIndex, const char* key)
 {
-    if (!kombiProtocolExists(key))
+    // The data file alone, read-only: the rankings need no index of it.
+    char name[300];
+    DbfContext* ctx = dbEngine();
+    if (ctx == nullptr || !dbTableFileName(TBL_WP, 1, key, name, sizeof name) ||
+        !kombiProtocolExists(key))
         return nullptr;
-    const int slot = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, key);
-    if (slot < 0)
+    DbfTable* t = dbfOpenReadOnly(ctx, name);
+    if (t == nullptr)
         return nullptr;
     auto rows = std::make_unique<std::vector<KombiProtocolRow>>();
-    const TableSlot* s = dbSlotInUse(slot);
-    DbfTable* t = s != nullptr ? s->data : nullptr;
-    const int32_t records = dbRecordCount(slot);
-    if (t != nullptr && dbfFieldCount(t) >= PRO_MED1 + 3) {
+    const int32_t records = dbfRecCount(t);
+    if (dbfFieldCount(t) >= PRO_MED1 + 3) {
         rows->reserve(static_cast<size_t>(records));
         const auto number = [t](int field) { return dbfFieldLong(dbfFieldJ(t, field)); };
         for (int32_t r = 1; r <= records; ++r) {
@@ -96,7 +98,7 @@ std::unique_ptr<std::vector<KombiProtocolRow>> readProtocol(int32_t eventIndex, 
             rows->push_back(p);
         }
     }
-    dbCloseTable(slot);
+    dbfClose(t);
     return rows;
 }
 
@@ -613,10 +615,11 @@ int kombiComputeAll()
             char key[16];
             std::snprintf(key, sizeof key, "%03d%03d", static_cast<int>(definition.number % 1000),
                           static_cast<int>(stage % 1000));
-            // A stage without placed entries has no table: the old one goes first.
-            dbDeleteTableFiles(TBL_K, key);
-            (void)kombiComputeRanking(definition, definition.formula.c_str(),
-                                      definition.filter.c_str(), key);
+            // A stage without placed entries has no table; a table that could not be written
+            // leaves the old one in place (the engine has shown why).
+            if (kombiComputeRanking(definition, definition.formula.c_str(),
+                                    definition.filter.c_str(), key) == 0)
+                dbDeleteTableFiles(TBL_K, key);
             definition.minStarts = minStarts;
         }
     }

@@ -54,9 +54,9 @@ void kombiDropProtocols();
 int kombiComputeAll();
 
 // Computes one ranking over the events with the ranking mark (engineMark2) and writes table
-// "k" + tableKey; a stage without placed entries leaves no table. 1 when a table was written,
-// 0 when nothing was placed (also when the formula is refused or the grouping is 0), -1 when
-// writing failed.
+// "k" + tableKey when it places anybody. 1 when the table was written; 0 when nothing was
+// placed (also when the formula is refused or the grouping is 0), which leaves an existing
+// table alone (kombiComputeAll deletes it); -1 when writing failed (the old table stays).
 int kombiComputeRanking(const KombiDefinition& definition, const char* formula, const char* filter,
                         const char* tableKey);
 

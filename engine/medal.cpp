@@ -2,7 +2,6 @@
 #include "engine/medal.h"
 
 #include "base/mem/arrays.h"
-#include "base/mem/movable.h"
 #include "base/seams/uiservices.h"
 #include "base/text/text.h"
 #include "data/cache/enginehooks.h"
@@ -17,6 +16,7 @@
 #include "engine/kombicompute.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -58,35 +58,58 @@ void rankingMedals(std::vector<MedalRow>& rows)
     if (slot >= 0)
         dbCloseTable(slot);
     personSort(1);
-    for (int32_t number = 1; number <= definitions && number <= 999; ++number) {
-        MemHandle block = nullptr;
-        const int32_t read = kombiReadResults(number, 0, &block);
-        if (block == nullptr)
+    DbfContext* ctx = dbEngine();
+    for (int32_t number = 1; number <= definitions && number <= 999 && ctx != nullptr; ++number) {
+        // The data file alone, read-only; the entry rows follow the header, the detail rows
+        // (without a place) come after them.
+        char key[16];
+        char name[300];
+        std::snprintf(key, sizeof key, "%03d000", static_cast<int>(number));
+        if (!dbTableFileName(TBL_K, 1, key, name, sizeof name - 4))
             continue;
-        const auto* ranked = static_cast<const KombiReadRow*>(memLock(block));
+        const std::string data = std::string(name) + ".dbf";
+        if (!dbfExists(ctx, data.c_str()))
+            continue;
+        DbfTable* t = dbfOpenReadOnly(ctx, name);
+        if (t == nullptr)
+            continue;
+        const auto value = [t](int field) { return dbfFieldLong(dbfFieldJ(t, field)); };
+        const int32_t records = dbfRecCount(t);
         // A club ranking's medals are the club's, whichever swimmer stands in its entry row.
-        const bool clubRanking = read > 0 && ranked[0].person == 1;
-        for (int32_t i = 1; i < read; ++i) {
-            const KombiReadRow& r = ranked[i];
-            if (r.KorPlace <= 0 || (r.KorMed[0] | r.KorMed[1] | r.KorMed[2] | r.KorMed[3]) == 0)
+        const bool clubRanking = records > 0 && dbfGo(t, 1) == DBF_OK && value(F_KOR_PERSON) == 1;
+        for (int32_t r = 2; r <= records && dbfFieldCount(t) >= F_KOR_MED1 + 3; ++r) {
+            if (dbfGo(t, r) != DBF_OK)
+                break;
+            const int32_t place = value(F_KOR_PLACE);
+            if (place <= 0)
+                break;
+            if (dbfDeleted(t))
+                continue;
+            int32_t medal[4];
+            bool any = false;
+            for (int k = 0; k < 4; ++k) {
+                medal[k] = value(F_KOR_MED1 + k);
+                any = any || medal[k] != 0;
+            }
+            if (!any)
                 continue;
             MedalRow m{};
-            m.club = r.club;
+            m.club = value(F_KOR_CLUB);
+            const int32_t person = value(F_KOR_PERSON);
             if (clubRanking) {
-                if (r.club <= 0)
+                if (m.club <= 0)
                     continue;
             } else {
-                if (personIndexOf(r.person) < 0)
+                if (personIndexOf(person) < 0)
                     continue;
-                m.person = r.person;
-                m.genderKind = genderKind(personAttribute(r.person, PA_GENDER, nullptr));
+                m.person = person;
+                m.genderKind = genderKind(personAttribute(person, PA_GENDER, nullptr));
             }
             for (int k = 0; k < 4; ++k)
-                m.place[k] = r.KorMed[k] != 0 ? r.KorPlace : 0;
+                m.place[k] = medal[k] != 0 ? place : 0;
             rows.push_back(m);
         }
-        memUnlock(block);
-        memFree(block);
+        dbfClose(t);
     }
 }
 

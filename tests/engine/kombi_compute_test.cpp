@@ -1,7 +1,12 @@
 // The computation of the combined rankings over fixture meets: which stages are due, the result
 // tables written and read back, places and ties, the club rankings and their special types, and
 // recomputing after a changed result.
+#include "db/dbf/dbf.h"
+#include "db/meetsettings.h"
+#include "db/upgrade.h"
 #include "engine/kombicompute.h"
+#include "engine/kombiresults.h"
+#include "tests/data/number_rows.h"
 #include "tests/engine/kombi_fixture.h"
 
 #include <string>
@@ -167,6 +172,58 @@ TEST_F(KombiCompute, ClubRankingsSumPerClubAndCupAddsPersons)
     EXPECT_EQ(entries(table(3, 0))[0].time, 590000);
 }
 
+TEST_F(KombiCompute, AgeGroupsRestartPlacesWithTheOpenGroupLast)
+{
+    threeEvents();
+    definitions({{.type = 3, .formula = "100", .perAgeGroup = 1}});
+    protocol("100", {{.club = 1, .person = 3, .points = 600, .age = 1},
+                     {.club = 1, .person = 1, .points = 500, .age = 5},
+                     {.club = 1, .person = 4, .points = 300, .age = 1},
+                     {.club = 1, .person = 2, .points = 400, .age = 5}});
+    evlSelect(-1000);
+    ASSERT_EQ(kombiComputeAll(), 1);
+    const std::vector<KRow> placed = entries(table(1, 0));
+    ASSERT_EQ(placed.size(), 4u);
+    const int32_t persons[] = {1, 2, 3, 4};
+    const int32_t ages[] = {5, 5, 1, 1};
+    const int32_t places[] = {1, 2, 1, 2};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(placed[i].person, persons[i]) << i;
+        EXPECT_EQ(placed[i].ageOrResult, ages[i]) << i;
+        EXPECT_EQ(placed[i].place, places[i]) << i;
+    }
+}
+
+TEST_F(KombiCompute, DisqualifiedStartsAndClubPoints)
+{
+    threeEvents();
+    definitions({{.type = 3, .formula = "100,101", .min = 2},
+                 {.type = 4, .formula = "100,101", .min = 2},
+                 {.type = 1, .formula = "100,101"}});
+    const int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(s, 0);
+    dbWriteNumber(s, 1, VER_ID, 1);
+    dbWriteText(s, 1, VER_NAME, "SV Nord");
+    dbWriteNumber(s, 1, VER_POINTS, 1000);
+    dbCloseTable(s);
+    clubRelease();
+    protocol("100", {{.club = 1, .person = 1, .time = 700000, .type = 2}});
+    protocol("101", {{.club = 1, .person = 1, .points = 400, .time = 600000}});
+    evlSelect(-1000);
+    ASSERT_EQ(kombiComputeAll(), 1);
+    // A disqualified start counts with 0 points, never in a sum of times.
+    ASSERT_EQ(entries(table(1, 0)).size(), 1u);
+    EXPECT_EQ(entries(table(1, 0))[0].points, 400);
+    EXPECT_FALSE(exists(2, 0));
+    // The team championship adds the club's own points.
+    EXPECT_EQ(entries(table(3, 0))[0].points, 1400);
+
+    meetSetValue(MS_KOMBI_WITH_DISQ, 1);
+    evlSelect(-1000);
+    ASSERT_EQ(kombiComputeAll(), 1);
+    EXPECT_FALSE(exists(1, 0));
+}
+
 TEST_F(KombiCompute, BigRankingsKeepEveryMemberAndLargeIds)
 {
     events({{.key = "100"}});
@@ -243,6 +300,77 @@ TEST_F(KombiCompute, EventPositionOfTheMarkedEvents)
     EXPECT_EQ(kombiEventPosition(1, &stage, &count), 0);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(kombiEventPosition(7, &stage, &count), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KombiCompute, RelayMembersAndCertificateRows)
+{
+    events({{.key = "100", .legs = 4}, {.key = "101"}});
+    definitions({{.type = 6, .formula = "100,101", .places = 1}});
+    protocol("100", {{.club = 1, .person = 90, .points = 700, .place = 1, .result = 11},
+                     {.club = 2, .person = 91, .points = 600, .place = 2, .result = 12}});
+    protocol("101", {{.club = 1, .person = 5, .points = 100, .place = 2},
+                     {.club = 2, .person = 6, .points = 150, .place = 1}});
+    std::vector<NumberRow> splits;
+    const int32_t swimmers[] = {104, 102, 103, 101};
+    for (int32_t leg = 1; leg <= 4; ++leg)
+        splits.push_back({{1, 11}, {2, leg}, {3, 300000 * leg}, {5, 1}, {6, swimmers[leg - 1]}});
+    writeNumberRows(TBL_WZ, "100", splits);
+    evlSelect(-1000);
+    ASSERT_EQ(kombiComputeAll(), 1);
+
+    // The entry of club 1 (record 2): the relay's swimmers and the single swimmer.
+    const std::vector<KombiMemberRow> members = kombiMemberIds(0, 2);
+    std::vector<int32_t> ids;
+    for (const KombiMemberRow& m : members)
+        ids.push_back(m.person);
+    EXPECT_EQ(ids, (std::vector<int32_t>{5, 101, 102, 103, 104}));
+    EXPECT_EQ(members.back().ordinal, 5);
+    EXPECT_TRUE(kombiMemberIds(3, 2).empty());
+
+    ASSERT_EQ(kombiLoadDefinitions(0), 1);
+    std::vector<KombiCertificateRow> rows;
+    EXPECT_EQ(kombiCollectPlacedResults(false, 0, 0, &rows), 1);
+    EXPECT_TRUE(rows.empty()); // nothing selected
+    kombiDefinitionAt(0)->selected = 1;
+    ASSERT_EQ(kombiCollectPlacedResults(false, 1, 1, &rows), 1);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].place, 1);
+    EXPECT_EQ(rows[0].club, 1);
+    EXPECT_EQ(rows[0].eventPosition, 0);
+    const std::vector<KombiDetailRow> details = kombiDetailRowsOf(rows, 2);
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_EQ(details[0].eventPosition, 1);
+    EXPECT_EQ(details[0].place, 1);
+    EXPECT_EQ(details[0].points, 700);
+    EXPECT_EQ(details[1].eventPosition, 2);
+    EXPECT_EQ(details[1].ordinal, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KombiCompute, RowTableReplacesTheOldOnlyWhenComplete)
+{
+    const auto fill = [](DbfTable* t, int32_t r, void* failAt) {
+        return r != *static_cast<int32_t*>(failAt) &&
+               dbfAssignLong(dbfFieldJ(t, F_KOR_ID), 10 + r) == DBF_OK;
+    };
+    int32_t failAt = -1;
+    ASSERT_EQ(dbWriteRowTable(TBL_K, "001000", 3, fill, &failAt), 1);
+    EXPECT_EQ(tableRecordCount(TBL_K, "001000"), 3);
+    EXPECT_EQ(table(1, 0)[2].id, 12);
+    failAt = 1;
+    EXPECT_EQ(dbWriteRowTable(TBL_K, "001000", 5, fill, &failAt), 0);
+    EXPECT_EQ(tableRecordCount(TBL_K, "001000"), 3);
+    EXPECT_EQ(dbCatalogueFiles("_new_????").size(), 0u); // nothing left behind
+    failAt = -1;
+    ASSERT_EQ(dbWriteRowTable(TBL_K, "001000", 0, fill, &failAt), 1);
+    EXPECT_FALSE(exists(1, 0));
 }
 
 } // namespace

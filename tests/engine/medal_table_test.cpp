@@ -1,6 +1,7 @@
 // The medal table wkallmed from protocols and combined rankings, and the collected split data
 // wkallzw.
 #include "engine/medal.h"
+#include "tests/data/number_rows.h"
 #include "tests/engine/kombi_fixture.h"
 
 #include <array>
@@ -111,6 +112,55 @@ TEST_F(MedalTable, ProtocolPlacesAndClubRankingMedals)
         {2, 1, 0, 0, 2, 2},
         {2, 0, 1, 0, 1, 1},
         {2, 0, 2, 0, 2, 1},
+    };
+    EXPECT_EQ(written(), expected);
+}
+
+} // namespace
+
+namespace {
+
+class CollectedData : public KombiMeet {
+  protected:
+    struct ZwRow {
+        std::string key, round;
+        int32_t place, club, person, swimmer, number, time, ageGroup;
+        bool operator==(const ZwRow&) const = default;
+    };
+    static std::vector<ZwRow> written()
+    {
+        std::vector<ZwRow> rows;
+        const int s = dbOpenTable(TBL_WKALLZW, DB_OPEN_ONLY, 0, nullptr);
+        if (s < 0)
+            return rows;
+        for (int32_t r = 1; r <= dbRecordCount(s); ++r)
+            rows.push_back({text(s, r, 1), text(s, r, 3), dbGetNumber(s, r, 4),
+                            dbGetNumber(s, r, 5), dbGetNumber(s, r, 6), dbGetNumber(s, r, 7),
+                            dbGetNumber(s, r, 8), dbGetNumber(s, r, 9), dbGetNumber(s, r, 10)});
+        dbCloseTable(s);
+        return rows;
+    }
+};
+
+TEST_F(CollectedData, RelayLegsAndSingleResults)
+{
+    events({{.key = "1"}, {.key = "2", .legs = 4}});
+    setField(2, 7, "", 4); // WkLaufTyp: final
+    protocol("1", {{.club = 1, .person = 5, .time = 612300, .age = 3, .place = 1},
+                   {.club = 1, .person = 6, .time = 622300, .age = 4, .place = 1},
+                   {.club = 2, .person = 7, .time = 650000, .age = 3, .type = 2}});
+    protocol("2", {{.club = 1, .person = 90, .time = 2400000, .age = 3, .place = 1, .result = 11},
+                   {.club = 2, .person = 91, .time = 2500000, .age = 3, .place = 2, .result = 12}});
+    // Splits of result 11 only: result 12 has none and gives no row.
+    std::vector<NumberRow> splits;
+    for (int32_t leg = 1; leg <= 4; ++leg)
+        splits.push_back({{1, 11}, {2, leg}, {3, 600000 * leg}, {5, 1}, {6, 100 + leg}});
+    writeNumberRows(TBL_WZ, "2", splits);
+    ASSERT_EQ(collectRun(), 1);
+    const std::vector<ZwRow> expected = {
+        {"1", "-", 1, 1, 5, 0, 0, 612300, 3},     {"1", "-", 1, 1, 6, 0, 0, 622300, 4},
+        {"2", "F", 1, 1, 90, 101, 1, 600000, 3},  {"2", "F", 1, 1, 90, 102, 2, 1200000, 3},
+        {"2", "F", 1, 1, 90, 103, 3, 1800000, 3}, {"2", "F", 1, 1, 90, 104, 4, 2400000, 3},
     };
     EXPECT_EQ(written(), expected);
 }
