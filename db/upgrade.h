@@ -71,6 +71,12 @@ int dbCopyRecordsByName(DbfTable* source, DbfTable* target);
 // engine's faults shown in its box; -3 no file name.
 int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t* values,
                        int32_t records);
+// Fills the fields of new record `record` (0-based, blank when called) of a
+// table that dbWriteRowTable writes; false fails the write.
+using DbRowFiller = bool (*)(DbfTable* table, int32_t record, void* context);
+// As dbWriteNumberTable, with each record's fields filled by fill (numbers
+// and texts alike).
+int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context);
 // Deletes the ".dbf", ".dbt" and ".mdx" files of the table of code and key;
 // for code 121 also the tables 124 and 126 of the key. Code 106 without key
 // deletes the combined-ranking result files "K001000.dbf" to "K009079.dbf"
