@@ -29,26 +29,27 @@
 #pragma once
 
 #include "base/mem/handles.h"
+#include "db/tablefields.h"
 
 #include <cstdint>
 
-// Fields of the k tables.
+// The k-table fields (db/tablefields.h) under the names the ranking reader and cache use.
 enum : int {
-    F_KOR_ID = 1,
-    F_KOR_CLUB = 2,
-    F_KOR_PERSON = 3,
-    F_KOR_AGE_GROUP = 4,
-    F_KOR_TIME = 5,
-    F_KOR_POINTS = 6,
-    F_KOR_PLACE = 7,
-    F_KOR_ENM = 8,
-    F_KOR_WHERE = 9,
-    F_KOR_POSI = 10,
-    F_KOR_RESULT = 11,
-    F_KOR_EVENT_PLACE = 12,
-    F_KOR_MED1 = 13, // .. F_KOR_MED1 + 3
-    F_KOR_P1 = 17,   // .. F_KOR_P1 + 9
-    F_KOR_GROUP = 27,
+    F_KOR_ID = KOR_ID,
+    F_KOR_CLUB = KOR_CLUB,
+    F_KOR_PERSON = KOR_PERSON,
+    F_KOR_AGE_GROUP = KOR_AGE_GROUP,
+    F_KOR_TIME = KOR_TIME,
+    F_KOR_POINTS = KOR_POINTS,
+    F_KOR_PLACE = KOR_PLACE,
+    F_KOR_ENM = KOR_ENM,
+    F_KOR_WHERE = KOR_WHERE,
+    F_KOR_POSI = KOR_POSI,
+    F_KOR_RESULT = KOR_RESULT,
+    F_KOR_EVENT_PLACE = KOR_EVENT_PLACE,
+    F_KOR_MED1 = KOR_MED1,
+    F_KOR_P1 = KOR_P1,
+    F_KOR_GROUP = KOR_GROUP,
 };
 
 struct KombiReadRow {

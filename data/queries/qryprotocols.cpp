@@ -30,12 +30,9 @@ constexpr int32_t kNoEntryTime = 2147483647;
 constexpr int32_t kSkippedEntry = 0x80; // MliInfo: not on the lists
 constexpr int32_t kKombiRankings[] = {1, 2};
 
-// wkdef
-enum : int { WK_ABS = 1, WK_SORT = 19 };
 // w<key>w: the fields copied to a swim-off event, WerId and WerMaxPl
 // excepted.
 constexpr int kScoringCopied[] = {2, 3, 5, 6, 7, 8, 9, 10, 11};
-enum : int { WER_ID = 1, WER_MAX_PLACE = 4, WER_NO_PLACE = 12 };
 constexpr size_t kSwimOffKeyMax = 5;
 
 constexpr int kTagProtocolByClub = 1; // IdxProVer: club, person, event key
