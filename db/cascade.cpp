@@ -5,6 +5,7 @@
 #include "base/files/files.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/tablefields.h"
 
 #include <algorithm>
 #include <string>
@@ -13,23 +14,23 @@
 namespace {
 
 const CascadeTable kTables[] = {
-    {TBL_WP, CascadeScope::Event, 3, {4, 0}, CascadeAction::Clear},
-    {TBL_WM, CascadeScope::Event, 2, {3, 0}, CascadeAction::Clear},
-    {TBL_WR, CascadeScope::Event, 2, {3, 0}, CascadeAction::Clear},
-    {TBL_WZ, CascadeScope::Event, 5, {6, 0}, CascadeAction::Clear},
-    {TBL_WN, CascadeScope::Event, 1, {2, 0}, CascadeAction::Clear},
-    {TBL_WR, CascadeScope::Meet, 2, {3, 0}, CascadeAction::Clear},
-    {TBL_WP, CascadeScope::Meet, 3, {4, 0}, CascadeAction::Clear},
-    {TBL_WKALLZW, CascadeScope::Meet, 5, {6, 7}, CascadeAction::Clear},
-    {TBL_WKSTART, CascadeScope::Meet, 3, {4, 0}, CascadeAction::Clear},
-    {TBL_WKRECORD, CascadeScope::Meet, 6, {7, 0}, CascadeAction::Clear},
-    {TBL_WKALLMED, CascadeScope::Meet, 3, {4, 0}, CascadeAction::Delete},
-    {TBL_K, CascadeScope::Ranking, 2, {3, 0}, CascadeAction::Clear},
+    {TBL_WP, CascadeScope::Event, PRO_CLUB, {PRO_PERSON, 0}, CascadeAction::Clear},
+    {TBL_WM, CascadeScope::Event, MLI_CLUB, {MLI_PERSON, 0}, CascadeAction::Clear},
+    {TBL_WR, CascadeScope::Event, RES_CLUB, {RES_PERSON, 0}, CascadeAction::Clear},
+    {TBL_WZ, CascadeScope::Event, RZW_CLUB, {RZW_PERSON, 0}, CascadeAction::Clear},
+    {TBL_WN, CascadeScope::Event, NA_CLUB, {NA_PERSON, 0}, CascadeAction::Clear},
+    {TBL_WR, CascadeScope::Meet, RES_CLUB, {RES_PERSON, 0}, CascadeAction::Clear},
+    {TBL_WP, CascadeScope::Meet, PRO_CLUB, {PRO_PERSON, 0}, CascadeAction::Clear},
+    {TBL_WKALLZW,
+     CascadeScope::Meet,
+     ZW_TEAM,
+     {ZW_TEAM_PERSON, ZW_RELAY_PERSON},
+     CascadeAction::Clear},
+    {TBL_WKSTART, CascadeScope::Meet, START_CLUB, {START_PERSON, 0}, CascadeAction::Clear},
+    {TBL_WKRECORD, CascadeScope::Meet, WREC_TEAM, {WREC_ATHLETE, 0}, CascadeAction::Clear},
+    {TBL_WKALLMED, CascadeScope::Meet, MED_CLUB, {MED_PERSON, 0}, CascadeAction::Delete},
+    {TBL_K, CascadeScope::Ranking, KOR_CLUB, {KOR_PERSON, 0}, CascadeAction::Clear},
 };
-
-// Fields of wkperson and wkmeld.
-constexpr int kPerId = 1, kPerVwVer = 2;
-constexpr int kMelVwVer = 2, kMelVwPer = 3;
 
 std::vector<int32_t> idSet(std::vector<int32_t> ids)
 {
@@ -65,14 +66,14 @@ std::vector<int32_t> deletePersonsOfClubs(const std::vector<int32_t>& clubs)
     TableSlot* s = dbSlotInUse(t.slot());
     if (s == nullptr || clubs.empty())
         return persons;
-    DbfField* id = dbfFieldJ(s->data, kPerId);
-    DbfField* club = dbfFieldJ(s->data, kPerVwVer);
+    DbfField* id = dbfFieldJ(s->data, PER_ID);
+    DbfField* club = dbfFieldJ(s->data, PER_CLUB);
     const int32_t count = dbfRecCount(s->data);
     for (int32_t r = 1; id && club && r <= count; ++r)
         if (dbfGo(s->data, r) == DBF_OK &&
             std::binary_search(clubs.begin(), clubs.end(), dbfFieldLong(club)))
             persons.push_back(dbfFieldLong(id));
-    dbDeleteWhereIn(t.slot(), kPerVwVer, clubs);
+    dbDeleteWhereIn(t.slot(), PER_CLUB, clubs);
     return persons;
 }
 
@@ -124,8 +125,8 @@ void dbCascadeDelete(std::span<const int32_t> clubIds, std::span<const int32_t> 
         return;
     {
         OpenTable entries(TBL_WKMELD, nullptr);
-        dbDeleteWhereIn(entries.slot(), kMelVwVer, clubs);
-        dbDeleteWhereIn(entries.slot(), kMelVwPer, persons);
+        dbDeleteWhereIn(entries.slot(), MEL_CLUB, clubs);
+        dbDeleteWhereIn(entries.slot(), MEL_PERSON, persons);
     }
     const std::vector<std::string> rankings = rankingKeys();
     for (const CascadeTable& table : kTables) {

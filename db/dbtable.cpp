@@ -8,6 +8,7 @@
 #include "db/dbfield.h"
 #include "db/dbindex.h"
 #include "db/dbschema.h"
+#include "db/upgradeint.h"
 
 #include <cstring>
 #include <string>
@@ -267,6 +268,11 @@ void dbReportError(const char* text)
 void dbSetFileSystem(DbfVfs* vfs)
 {
     layer().vfs = vfs;
+}
+
+DbfVfs* dbFileSystem()
+{
+    return layer().vfs != nullptr ? layer().vfs : &dbfHostVfs();
 }
 
 void dbSetDataFolder(const char* folder)

@@ -181,7 +181,7 @@ int dbTableFileName(int code, int withFolder, const char* key, char* output, int
 // the tag of dbSelectTag; a negative choice deletes the index. Codes 105,
 // 121, 124 and 130 never share a slot; other codes share the first slot
 // (before the first free one) that holds the same code and file.
-int dbOpenTable(int code, int openMode, int tagChoice, const char* key);
+[[nodiscard]] int dbOpenTable(int code, int openMode, int tagChoice, const char* key);
 // Closes one open of the slot: 0, or -2 for a slot outside 0..9 or free.
 int dbCloseTable(int slot);
 // Selects the index tag of code for tagChoice (0 or less: record order): 1,
@@ -193,7 +193,7 @@ int dbTableExists(int code, const char* key);
 // A slot that holds code: the slot given, or for a slot of -1 or less the
 // table opened here with openMode (tag choice 0); -2 otherwise (a table
 // opened here is closed again).
-int dbResolveSlot(int slot, int code, int openMode, const char* key);
+[[nodiscard]] int dbResolveSlot(int slot, int code, int openMode, const char* key);
 // The slot's table code; 0 for a slot outside 0..9.
 int dbSlotTableCode(int slot);
 // The time-text mode of the grid binding's swim-time columns.

@@ -5,15 +5,14 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
+#include "db/tablefields.h"
 
 #include <algorithm>
 
 namespace {
 
-// Field numbers and widths of wkbase (db/dbschema.h).
-constexpr int kBaseValue = 1;
+// Field widths of wkbase (db/dbschema.h).
 constexpr int kBaseValueWidth = 4;
-constexpr int kBaseText = 2;
 constexpr int kBaseTextWidth = 80;
 
 constexpr int kOpenForReading = 513;
@@ -47,9 +46,9 @@ int meetGetBase(int slot, int id, char* text, int size, int* textLength, int32_t
         char buffer[kBaseTextWidth + 1] = "";
         int32_t number = -1;
         if (isTextId(id)) {
-            if (dbReadText(s, n, kBaseText, buffer, sizeof buffer) < 0)
+            if (dbReadText(s, n, BASE_TEXT, buffer, sizeof buffer) < 0)
                 result = DB_ERR_RECORD;
-        } else if (dbReadNumber(s, n, kBaseValue, &number) < 0) {
+        } else if (dbReadNumber(s, n, BASE_VALUE, &number) < 0) {
             result = DB_ERR_RECORD;
         } else {
             numIntToText(number, buffer);
@@ -92,9 +91,9 @@ int meetSetBase(int slot, int id, const char* text, int length, int32_t value)
         int32_t written = 0;
         if (dbGoOrAppend(s, n) == n) {
             if (isTextId(id))
-                written = dbWriteText(s, n, kBaseText, copy);
+                written = dbWriteText(s, n, BASE_TEXT, copy);
             else
-                written = dbWriteNumber(s, n, kBaseValue, length > 0 ? numTextToInt(copy) : value);
+                written = dbWriteNumber(s, n, BASE_VALUE, length > 0 ? numTextToInt(copy) : value);
         }
         if (written == n)
             result = 0;

@@ -9,6 +9,7 @@
 #include "db/dbfield.h"
 #include "db/dbschema.h"
 #include "db/dbtable.h"
+#include "db/tablefields.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -129,8 +130,8 @@ struct MarkedId {
     std::span<const char* const> references;
 };
 const MarkedId kMarkedIds[] = {
-    {TBL_WKPERSON, 1, "PerId", kPersonReferences},
-    {TBL_WKVEREIN, 1, "VerID", kClubReferences},
+    {TBL_WKPERSON, PER_ID, "PerId", kPersonReferences},
+    {TBL_WKVEREIN, VER_ID, "VerID", kClubReferences},
 };
 const char* const kMarkSection = "Ids";
 
@@ -288,9 +289,9 @@ int32_t dbTransferRecord(int slot, int code, int32_t n, int filterMode, int mode
 
 int32_t dbAppendClub(const char* name)
 {
-    FieldItem item = textItem(2, name);
+    FieldItem item = textItem(VER_NAME, name);
     return appendRecord(TBL_WKVEREIN, 1, &item, [](int slot, int32_t record) {
-        return dbFillEmptyIds(slot, 2, 1) == 0 ? physicalNumber(slot, record, 1) : 0;
+        return dbFillEmptyIds(slot, 2, VER_ID) == 0 ? physicalNumber(slot, record, VER_ID) : 0;
     });
 }
 
@@ -299,23 +300,23 @@ int32_t dbAppendPerson(int32_t clubId, const char* name, const char* firstName, 
 {
     if (clubId <= 0)
         return 0;
-    std::vector<FieldItem> items = {numberItem(2, clubId)};
+    std::vector<FieldItem> items = {numberItem(PER_CLUB, clubId)};
     const char* texts[] = {name, firstName, gender};
     for (int i = 0; i < 3; ++i)
         if (texts[i] != nullptr && texts[i][0] != 0)
-            items.push_back(textItem(3 + i, texts[i]));
+            items.push_back(textItem(PER_LAST_NAME + i, texts[i]));
     if (year > 0)
-        items.push_back(numberItem(6, year));
+        items.push_back(numberItem(PER_BIRTH_YEAR, year));
     return appendRecord(
         TBL_WKPERSON, static_cast<int>(items.size()), items.data(), [](int slot, int32_t record) {
-            return dbFillEmptyIds(slot, 2, 1) == 0 ? physicalNumber(slot, record, 1) : 0;
+            return dbFillEmptyIds(slot, 2, PER_ID) == 0 ? physicalNumber(slot, record, PER_ID) : 0;
         });
 }
 
 int32_t dbAppendEntry(int32_t clubId, int32_t personId, const char* eventKey, int32_t entryTime)
 {
-    FieldItem items[] = {numberItem(2, clubId), numberItem(3, personId), textItem(4, eventKey),
-                         numberItem(5, entryTime)};
+    FieldItem items[] = {numberItem(MEL_CLUB, clubId), numberItem(MEL_PERSON, personId),
+                         textItem(MEL_EVENT, eventKey), numberItem(MEL_TIME, entryTime)};
     return appendRecord(TBL_WKMELD, 4, items, [](int, int32_t record) { return record; });
 }
 
@@ -356,18 +357,19 @@ int dbCopyEventAsSwimOff(int slot, int32_t n, const char* newKey)
     DbfTable* t = s->data;
     if (dbfDeleted(t))
         return 1;
-    const int32_t sort = dbfFieldLong(dbfFieldJ(t, 19));
+    const int32_t sort = dbfFieldLong(dbfFieldJ(t, WK_SORT));
     int r = dbfAppendStart(t, true);
     if (r == DBF_OK)
-        r = dbfAssign(dbfFieldJ(t, 2), newKey ? newKey : "");
-    const int zeroed[] = {20, 37, 22, 27, 28, 29, 30, 39, 33};
+        r = dbfAssign(dbfFieldJ(t, WK_NR), newKey ? newKey : "");
+    const int zeroed[] = {WK_WSV_NR,    WK_ATM_NR,  WK_MGELD,     WK_URK_PLATZ, WK_URK_MIN_Z,
+                          WK_URK_MIN_N, WK_URK_DOS, WK_URK_OFFEN, WK_SPIEGEL};
     for (int field : zeroed)
         if (r == DBF_OK)
             r = dbfAssignLong(dbfFieldJ(t, field), 0);
     if (r == DBF_OK)
-        r = dbfAssignLong(dbfFieldJ(t, 7), 6);
+        r = dbfAssignLong(dbfFieldJ(t, WK_LAUF_TYP), 6);
     if (r == DBF_OK && sort > 0)
-        r = dbfAssignLong(dbfFieldJ(t, 19), static_cast<int64_t>(sort) + 1000);
+        r = dbfAssignLong(dbfFieldJ(t, WK_SORT), static_cast<int64_t>(sort) + 1000);
     if (r == DBF_OK)
         r = dbfAppend(t);
     s->currentRecord = r == DBF_OK ? dbfRecNo(t) : 0;

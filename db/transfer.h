@@ -58,7 +58,7 @@ enum : int { DB_ERR_NOT_NUMERIC = -5 };
 //           holds 0.
 // The record number; -20 when no record could be reached (nothing changed);
 // -2 when the slot does not hold code or the table cannot be opened.
-int32_t dbTransferRecord(int slot, int code, int32_t n, int filterMode, int mode, int count,
+[[nodiscard]] int32_t dbTransferRecord(int slot, int code, int32_t n, int filterMode, int mode, int count,
                          FieldItem* items);
 
 // Appends an event to wkdef (created when missing): WkAbs = session, WkNr =
@@ -68,19 +68,19 @@ int32_t dbTransferRecord(int slot, int code, int32_t n, int filterMode, int mode
 // gender letter (0 when not found), then completes the row's defaults
 // (evlCompleteEvents). Drops the event list first (evlRelease). The new
 // record number, 0 when wkdef cannot be opened or the append failed.
-int32_t dbAppendEvent(const char* key, int32_t session, int32_t count, int32_t distance,
+[[nodiscard]] int32_t dbAppendEvent(const char* key, int32_t session, int32_t count, int32_t distance,
                       const char* stroke, char gender);
 // Appends a club with VerName = name to wkverein (created when missing) and
 // gives it a new VerID: that id, 0 on failure.
-int32_t dbAppendClub(const char* name);
+[[nodiscard]] int32_t dbAppendClub(const char* name);
 // Appends a person to wkperson (created when missing): PerVwVer = clubId;
 // PerName, PerVorname and PerGes when given and not empty; PerJhg when above
 // 0; a new PerId. That id; 0 for a clubId of 0 or less or on failure.
-int32_t dbAppendPerson(int32_t clubId, const char* name, const char* firstName, const char* gender,
+[[nodiscard]] int32_t dbAppendPerson(int32_t clubId, const char* name, const char* firstName, const char* gender,
                        int32_t year);
 // Appends an entry to wkmeld (created when missing) with MelVwVer, MelVwPer,
 // MelWk and MelZeit; MelId stays 0. The record number, 0 on failure.
-int32_t dbAppendEntry(int32_t clubId, int32_t personId, const char* eventKey, int32_t entryTime);
+[[nodiscard]] int32_t dbAppendEntry(int32_t clubId, int32_t personId, const char* eventKey, int32_t entryTime);
 // Appends a copy of wkdef record n (slot holding wkdef) as the swim-off
 // event newKey (as stored, OEM): WkzWSVnr, WkzATMnr and the fee and
 // certificate fields 0, WkLaufTyp 6, WkSort + 1000 when above 0. A record
@@ -91,7 +91,7 @@ int dbCopyEventAsSwimOff(int slot, int32_t n, const char* newKey);
 // target slot, its stored bytes as far as the target's width goes (memos as
 // their texts); both have one layout. The source's record count; 0 for a
 // negative slot; -2 for a slot that is not in use; -20 when an append failed.
-int32_t dbAppendTable(int target, int source);
+[[nodiscard]] int32_t dbAppendTable(int target, int source);
 // Appends to target a record holding the current record of source byte for
 // byte as far as the target's width goes, its memo fields with the source's
 // memo texts (memo blocks belong to their own file). Tables of one layout.
@@ -107,7 +107,7 @@ int dbDeleteIndexFile(int code, const char* key);
 // the largest value + 1 (1 for an empty table). Marked ids (above) take mode
 // 2 from the mark as well and raise it. 0 and *id; -2 bad slot;
 // DB_ERR_NOT_NUMERIC.
-int dbNextFreeId(int slot, int mode, int field, int32_t* id);
+[[nodiscard]] int dbNextFreeId(int slot, int mode, int field, int32_t* id);
 // Gives every physical record whose field holds 0 or less the next id: mode
 // 2 counting up from the largest value (and mark), any other mode the next
 // free one of dbNextFreeId. 0; -20 when the field is not numeric or missing

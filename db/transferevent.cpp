@@ -4,6 +4,7 @@
 
 #include "db/eventhooks.h"
 #include "db/dbtable.h"
+#include "db/tablefields.h"
 
 #include <cstring>
 
@@ -15,7 +16,8 @@ int32_t vocabularyRow(const TableCopy* copy, const char* text)
 {
     if (copy == nullptr || text == nullptr || text[0] == 0)
         return 0;
-    const int32_t row = dbTableCopyFindText(copy, std::strlen(text) == 1 ? 1 : 2, text);
+    const int32_t row =
+        dbTableCopyFindText(copy, std::strlen(text) == 1 ? DF_LETTER : DF_TEXT, text);
     return row > 0 ? row : 0;
 }
 

@@ -4,6 +4,9 @@
 // whole folder is in db/upgradeall.cpp.
 #include "db/upgrade.h"
 
+#include "db/dbf/dbffile.h"
+#include "db/dbf/dbfmemvfs.h"
+
 #include "base/files/files.h"
 #include "base/text/text.h"
 #include "db/dbfield.h"
@@ -375,8 +378,7 @@ int dbReorganizeTable(int code, const char* key, int, int count, const int* sort
     return commitNewTable(ctx, created, temp, path, copied, ok) ? 0 : -1;
 }
 
-int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t* values,
-                       int32_t records)
+int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context)
 {
     char name[300];
     if (!dbTableFileName(code, 1, key, name, sizeof name))
@@ -386,20 +388,60 @@ int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t*
         return 0;
     if (records <= 0)
         return dbfDeleteTable(ctx, name) == DBF_OK ? 1 : 0;
-    int counter = 0;
-    const std::string temp = freeTempName(ctx, "_new_", false, &counter);
-    DbfTable* created = nullptr;
+    // The records are assembled in memory and reach the meet folder in one write per file:
+    // the real files write through at every call, which costs two system calls a record.
+    CDbfMemVfs memory;
+    DbfContext* building = dbfContextCreate(&memory);
+    DbfTable* built = nullptr;
     DbIndex* none = nullptr;
-    if (!temp.empty())
-        dbCreateTableFiles(code, 0, 0, temp.c_str(), ctx, &created, &none);
-    bool ok = created != nullptr && fieldCount <= dbfFieldCount(created);
+    dbCreateTableFiles(code, 0, 0, "new", building, &built, &none);
+    bool ok = built != nullptr;
     for (int32_t r = 0; ok && r < records; ++r) {
-        ok = dbfAppendStart(created, false) == DBF_OK && dbfBlank(created) == DBF_OK;
-        for (int f = 0; ok && f < fieldCount; ++f)
-            ok = dbfAssignLong(dbfFieldJ(created, f + 1), values[r * fieldCount + f]) == DBF_OK;
-        ok = ok && dbfAppend(created) == DBF_OK;
+        ok = dbfAppendStart(built, false) == DBF_OK && dbfBlank(built) == DBF_OK;
+        ok = ok && fill(built, r, context);
+        ok = ok && dbfAppend(built) == DBF_OK;
     }
-    return commitNewTable(ctx, created, temp, name, records, ok) ? 1 : 0;
+    if (built != nullptr)
+        ok = dbfClose(built) == DBF_OK && ok;
+    dbfContextDestroy(building);
+
+    int counter = 0;
+    const std::string temp = ok ? freeTempName(ctx, "_new_", false, &counter) : std::string();
+    ok = ok && !temp.empty();
+    DbfVfs* vfs = dbFileSystem();
+    for (const std::string& file : memory.names()) {
+        std::vector<uint8_t> bytes;
+        const size_t dot = file.rfind('.');
+        if (!ok || dot == std::string::npos || !memory.getFile(file, &bytes))
+            continue;
+        std::unique_ptr<DbfFile> out =
+            vfs->open((temp + file.substr(dot)).c_str(), DbfOpenMode::Create);
+        ok = out != nullptr && out->write(0, bytes.data(), bytes.size()) && out->flush();
+    }
+    DbfTable* created = ok ? dbfOpen(ctx, temp.c_str()) : nullptr;
+    ok = ok && created != nullptr;
+    if (!ok && !temp.empty())
+        dbfDeleteTable(ctx, temp.c_str());
+    return commitNewTable(ctx, created, ok ? temp : std::string(), name, records, ok) ? 1 : 0;
+}
+
+int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t* values,
+                       int32_t records)
+{
+    struct Numbers {
+        int fieldCount;
+        const int32_t* values;
+    } numbers{fieldCount, values};
+    const DbRowFiller fill = [](DbfTable* table, int32_t r, void* context) {
+        const auto* n = static_cast<const Numbers*>(context);
+        if (n->fieldCount > dbfFieldCount(table))
+            return false;
+        for (int f = 0; f < n->fieldCount; ++f)
+            if (dbfAssignLong(dbfFieldJ(table, f + 1), n->values[r * n->fieldCount + f]) != DBF_OK)
+                return false;
+        return true;
+    };
+    return dbWriteRowTable(code, key, records, fill, &numbers);
 }
 
 // --- deleting, protocol age -----------------------------------------------------------------

@@ -31,7 +31,7 @@ enum : int { DB_ERR_IN_USE = -6 };
 // store it themselves) and the result is 1. Otherwise the result is 0, the
 // tables that could not be converted stay as they were, and one box of the
 // engine ("CODEBASE FEHLER") lists them with the reason.
-int dbUpgradeAllTables();
+[[nodiscard]] int dbUpgradeAllTables();
 // Converts one table file to the current layout of code, copying its records
 // by field name (records marked deleted are dropped) into a new file under
 // the name in small letters. name: the table's file name without extension,
@@ -60,7 +60,7 @@ int dbCopyRecordsByName(DbfTable* source, DbfTable* target);
 // For a code without file name a non-empty key is the file name (in the meet
 // folder unless absolute). 0 done; -1 failed (the table unchanged); -3 no
 // file name; DB_ERR_IN_USE when a slot holds the code (nothing done).
-int dbReorganizeTable(int code, const char* key, int ignored, int count, const int* sortFields);
+[[nodiscard]] int dbReorganizeTable(int code, const char* key, int ignored, int count, const int* sortFields);
 // Writes the table of code and key anew with `records` records of numbers:
 // record r takes values[r * fieldCount + f] in its field f + 1 (fields
 // beyond fieldCount stay blank). The records go into a new table under a
@@ -71,6 +71,12 @@ int dbReorganizeTable(int code, const char* key, int ignored, int count, const i
 // engine's faults shown in its box; -3 no file name.
 int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t* values,
                        int32_t records);
+// Fills the fields of new record `record` (0-based, blank when called) of a
+// table that dbWriteRowTable writes; false fails the write.
+using DbRowFiller = bool (*)(DbfTable* table, int32_t record, void* context);
+// As dbWriteNumberTable, with each record's fields filled by fill (numbers
+// and texts alike).
+int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context);
 // Deletes the ".dbf", ".dbt" and ".mdx" files of the table of code and key;
 // for code 121 also the tables 124 and 126 of the key. Code 106 without key
 // deletes the combined-ranking result files "K001000.dbf" to "K009079.dbf"

@@ -41,13 +41,13 @@ int32_t kombiReadResults(int32_t number, int32_t stage, MemHandle* block)
         out.person = dbGetNumber(slot, -2, F_KOR_PERSON);
         out.time = dbGetNumber(slot, -2, F_KOR_TIME);
         out.points = dbGetNumber(slot, -2, F_KOR_POINTS);
-        out.KorId = static_cast<int16_t>(dbGetNumber(slot, -2, F_KOR_ID));
-        out.KorPlace = static_cast<int16_t>(dbGetNumber(slot, -2, F_KOR_PLACE));
-        out.KorErPlace = static_cast<int16_t>(dbGetNumber(slot, -2, F_KOR_EVENT_PLACE));
-        out.ageGroupOrResult = static_cast<int16_t>(
-            dbGetNumber(slot, -2, out.KorPlace != 0 ? F_KOR_AGE_GROUP : F_KOR_RESULT));
-        out.KorEnm = static_cast<int16_t>(dbGetNumber(slot, -2, F_KOR_ENM));
-        out.KorPosi = static_cast<int16_t>(dbGetNumber(slot, -2, F_KOR_POSI));
+        out.KorId = dbGetNumber(slot, -2, F_KOR_ID);
+        out.KorPlace = dbGetNumber(slot, -2, F_KOR_PLACE);
+        out.KorErPlace = dbGetNumber(slot, -2, F_KOR_EVENT_PLACE);
+        out.ageGroupOrResult =
+            dbGetNumber(slot, -2, out.KorPlace != 0 ? F_KOR_AGE_GROUP : F_KOR_RESULT);
+        out.KorEnm = dbGetNumber(slot, -2, F_KOR_ENM);
+        out.KorPosi = dbGetNumber(slot, -2, F_KOR_POSI);
         dbReadText(slot, -2, F_KOR_WHERE, out.KorWhere, sizeof out.KorWhere);
         strTrim(out.KorWhere);
         for (int m = 0; m < 4; ++m)

@@ -5,31 +5,11 @@
 #include "base/text/text.h"
 #include "data/cache/cache.h"
 #include "db/dbtable.h"
+#include "db/tablefields.h"
 
 #include <cstring>
 
 namespace {
-
-// urksel
-enum : int {
-    SEL_ID = 1,
-    SEL_NAME = 2,
-    SEL_LEFT = 3,
-    SEL_TOP = 4,
-    SEL_WIDTH = 5,
-    SEL_HEIGHT = 6,
-};
-
-// urkdef: fields 1 to 14 are the print-font row (UrkF00 to UrkF13)
-enum : int {
-    DEF_LAYOUT = 15,
-    DEF_X = 16,
-    DEF_Y = 17,
-    DEF_DX = 18,
-    DEF_DY = 19,
-    DEF_FORMAT = 20,
-    DEF_TEXT = 21,
-};
 
 std::unique_ptr<CDataUrkunde> certificates;
 
@@ -119,12 +99,12 @@ int32_t CDataUrkunde::Load()
             if (item == nullptr)
                 break;
             item->recordNumber = r;
-            item->UrkId = table.Number(SEL_ID);
-            item->UrkLinks = table.Number(SEL_LEFT);
-            item->UrkOben = table.Number(SEL_TOP);
-            item->UrkBreite = table.Number(SEL_WIDTH);
-            item->UrkHoehe = table.Number(SEL_HEIGHT);
-            item->UrkName = ReadText(table, SEL_NAME);
+            item->UrkId = table.Number(URKSEL_ID);
+            item->UrkLinks = table.Number(URKSEL_LEFT);
+            item->UrkOben = table.Number(URKSEL_TOP);
+            item->UrkBreite = table.Number(URKSEL_WIDTH);
+            item->UrkHoehe = table.Number(URKSEL_HEIGHT);
+            item->UrkName = ReadText(table, URKSEL_NAME);
             layouts_.Add();
         }
     }
@@ -137,7 +117,7 @@ int32_t CDataUrkunde::Load()
     for (int32_t r = 1; r <= table.Count(); ++r) {
         if (!table.Go(r))
             continue;
-        const int32_t layoutId = table.Number(DEF_LAYOUT);
+        const int32_t layoutId = table.Number(URKDEF_LAYOUT);
         const CertificateLayoutItem* layout = nullptr;
         for (const CertificateLayoutItem& l : layouts_)
             if (l.UrkId == layoutId)
@@ -151,13 +131,13 @@ int32_t CDataUrkunde::Load()
             break;
         item->recordNumber = r;
         item->UrkVwUrk = layoutId;
-        item->UrkX = static_cast<int16_t>(table.Number(DEF_X));
-        item->UrkY = static_cast<int16_t>(table.Number(DEF_Y));
-        item->UrkDX = static_cast<int16_t>(table.Number(DEF_DX));
-        item->UrkDY = static_cast<int16_t>(table.Number(DEF_DY));
-        item->UrkFMT = static_cast<int16_t>(table.Number(DEF_FORMAT));
+        item->UrkX = static_cast<int16_t>(table.Number(URKDEF_X));
+        item->UrkY = static_cast<int16_t>(table.Number(URKDEF_Y));
+        item->UrkDX = static_cast<int16_t>(table.Number(URKDEF_DX));
+        item->UrkDY = static_cast<int16_t>(table.Number(URKDEF_DY));
+        item->UrkFMT = static_cast<int16_t>(table.Number(URKDEF_FORMAT));
         item->alignment = item->UrkFMT == 2 ? 1 : (item->UrkFMT == 3 ? 2 : 0);
-        item->UrkText = ReadText(table, DEF_TEXT);
+        item->UrkText = ReadText(table, URKDEF_TEXT);
         qryPrintFontRow(table.Slot(), r, 0, &item->font);
         item->faceName = Text(item->font.faceName);
         item->layout = layout;

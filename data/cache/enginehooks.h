@@ -8,46 +8,48 @@
 // engine (engine/kombiread.cpp, engine/enginehooks.cpp), which every program
 // and test that links the caches also links.
 //
-// KombiReadRow, one per record in record order (44 bytes):
+// KombiReadRow, one per record in record order (56 bytes). Record numbers and
+// result ids take the full 32 bits: big rankings have more than 32767 rows.
 //
 // | offset | size | meaning |
 // |---|---|---|
 // | 0 | 4 | club id (KorVwVer) |
 // | 4 | 4 | person id (KorVwPer) |
 // | 8 | 4 | time (KorZeit, a SwimTime) |
-// | 12 | 4 | points (KorPunkt); in the header row the number of rows, header included |
-// | 16 | 2 | KorId |
-// | 18 | 2 | KorPlace |
-// | 20 | 2 | KorErPlace |
-// | 22 | 2 | KorVwAk when KorPlace is not 0, else KorIdxRes |
-// | 24 | 2 | KorEnm |
-// | 26 | 2 | KorPosi |
-// | 28 | 10 | KorWhere, trimmed, zero-terminated |
-// | 38 | 4 | KorMed1 .. KorMed4, one byte each |
-// | 42 | 2 | padding, 0 |
+// | 12 | 4 | points (KorPunkt); in the header row the number of entry rows |
+// | 16 | 4 | KorId |
+// | 20 | 4 | KorPlace |
+// | 24 | 4 | KorErPlace |
+// | 28 | 4 | KorVwAk when KorPlace is not 0, else KorIdxRes |
+// | 32 | 4 | KorEnm |
+// | 36 | 4 | KorPosi |
+// | 40 | 10 | KorWhere, trimmed, zero-terminated |
+// | 50 | 4 | KorMed1 .. KorMed4, one byte each |
+// | 54 | 2 | padding, 0 |
 #pragma once
 
 #include "base/mem/handles.h"
+#include "db/tablefields.h"
 
 #include <cstdint>
 
-// Fields of the k tables.
+// The k-table fields (db/tablefields.h) under the names the ranking reader and cache use.
 enum : int {
-    F_KOR_ID = 1,
-    F_KOR_CLUB = 2,
-    F_KOR_PERSON = 3,
-    F_KOR_AGE_GROUP = 4,
-    F_KOR_TIME = 5,
-    F_KOR_POINTS = 6,
-    F_KOR_PLACE = 7,
-    F_KOR_ENM = 8,
-    F_KOR_WHERE = 9,
-    F_KOR_POSI = 10,
-    F_KOR_RESULT = 11,
-    F_KOR_EVENT_PLACE = 12,
-    F_KOR_MED1 = 13, // .. F_KOR_MED1 + 3
-    F_KOR_P1 = 17,   // .. F_KOR_P1 + 9
-    F_KOR_GROUP = 27,
+    F_KOR_ID = KOR_ID,
+    F_KOR_CLUB = KOR_CLUB,
+    F_KOR_PERSON = KOR_PERSON,
+    F_KOR_AGE_GROUP = KOR_AGE_GROUP,
+    F_KOR_TIME = KOR_TIME,
+    F_KOR_POINTS = KOR_POINTS,
+    F_KOR_PLACE = KOR_PLACE,
+    F_KOR_ENM = KOR_ENM,
+    F_KOR_WHERE = KOR_WHERE,
+    F_KOR_POSI = KOR_POSI,
+    F_KOR_RESULT = KOR_RESULT,
+    F_KOR_EVENT_PLACE = KOR_EVENT_PLACE,
+    F_KOR_MED1 = KOR_MED1,
+    F_KOR_P1 = KOR_P1,
+    F_KOR_GROUP = KOR_GROUP,
 };
 
 struct KombiReadRow {
@@ -55,16 +57,16 @@ struct KombiReadRow {
     int32_t person;
     int32_t time;
     int32_t points;
-    int16_t KorId;
-    int16_t KorPlace;
-    int16_t KorErPlace;
-    int16_t ageGroupOrResult;
-    int16_t KorEnm;
-    int16_t KorPosi;
+    int32_t KorId;
+    int32_t KorPlace;
+    int32_t KorErPlace;
+    int32_t ageGroupOrResult;
+    int32_t KorEnm;
+    int32_t KorPosi;
     char KorWhere[10];
     uint8_t KorMed[4];
 };
-static_assert(sizeof(KombiReadRow) == 44, "layout of the table above");
+static_assert(sizeof(KombiReadRow) == 56, "layout of the table above");
 
 // Reads the result table of ranking number and stage ("%03d%03d", table code 107), open only,
 // records marked deleted left out. *block receives a zero-filled block of records + 1 rows that

@@ -12,18 +12,6 @@
 
 namespace {
 
-// Entry-list fields.
-enum : int {
-    F_MLI_TIME = 1,
-    F_MLI_PERSON = 3,
-    F_MLI_INFO = 4,
-    F_MLI_PLACE = 5,
-    F_MLI_HEAT = 6,
-    F_MLI_SCORING = 7,
-    F_MLI_WGROUP = 8,
-    F_MLI_POINTS = 9,
-};
-
 constexpr int32_t kNoTime = 2147483647; // a missing entry time in the tables
 
 } // namespace
@@ -71,14 +59,14 @@ int32_t CDataEntry::Load(const char* eventKey)
                 item->info = table->Number(RES_INFO);
                 table->Text(RES_SCORING_GROUP, text, sizeof text);
             } else {
-                person = table->Number(F_MLI_PERSON);
-                item->entryTime = table->Number(F_MLI_TIME);
-                item->heat = table->Number(F_MLI_HEAT);
-                item->place = table->Number(F_MLI_PLACE);
-                item->info = table->Number(F_MLI_INFO);
-                item->points = table->Number(F_MLI_POINTS);
-                item->scoringNumber = table->Number(F_MLI_SCORING);
-                table->Text(F_MLI_WGROUP, text, sizeof text);
+                person = table->Number(MLI_PERSON);
+                item->entryTime = table->Number(MLI_TIME);
+                item->heat = table->Number(MLI_HEAT);
+                item->place = table->Number(MLI_PLACE);
+                item->info = table->Number(MLI_INFO);
+                item->points = table->Number(MLI_POINTS);
+                item->scoringNumber = table->Number(MLI_AGE_GROUP);
+                table->Text(MLI_SCORING_GROUP, text, sizeof text);
             }
             item->scoringGroupText = Text(text);
             if (item->entryTime == kNoTime)

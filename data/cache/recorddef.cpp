@@ -10,28 +10,11 @@
 #include "db/dbfilter.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
+#include "db/tablefields.h"
 
 #include <cstring>
 
 namespace {
-
-// rectyp fields.
-enum : int {
-    F_RECD_INFO = 2,
-    F_RECD_TEXT = 3,
-    F_RECD_ORDER = 4,
-    F_RECD_SHOW = 5,
-    F_RECD_NATION = 6,
-    F_RECD_TYPE = 7,
-    F_RECD_LV = 8,
-};
-
-// Fields of the record tables (both layouts).
-enum : int {
-    F_REC_AGE = 3,
-    F_REC_SEX = 5,
-    F_REC_TIME = 9,
-};
 
 // A record time that stands for "no record".
 constexpr int32_t kNoRecordTime = 35999900;
@@ -82,15 +65,15 @@ void CDataRecordDef::LoadTypes()
         if (!table.Go(r))
             continue;
         RecordTypeItem t{};
-        t.RecdType = static_cast<int16_t>(table.Number(F_RECD_TYPE));
-        t.RecdShow = static_cast<int16_t>(table.Number(F_RECD_SHOW));
-        t.RecdOrder = static_cast<int16_t>(table.Number(F_RECD_ORDER));
-        t.RecdLV = static_cast<int16_t>(table.Number(F_RECD_LV));
-        table.Text(F_RECD_INFO, t.RecdInfo, sizeof t.RecdInfo);
+        t.RecdType = static_cast<int16_t>(table.Number(RECD_TYPE));
+        t.RecdShow = static_cast<int16_t>(table.Number(RECD_SHOW));
+        t.RecdOrder = static_cast<int16_t>(table.Number(RECD_ORDER));
+        t.RecdLV = static_cast<int16_t>(table.Number(RECD_LV));
+        table.Text(RECD_INFO, t.RecdInfo, sizeof t.RecdInfo);
         if (t.RecdType < 1 || t.RecdInfo[0] == 0)
             continue;
-        table.Text(F_RECD_TEXT, t.RecdText, sizeof t.RecdText);
-        table.Text(F_RECD_NATION, t.RecdNation, sizeof t.RecdNation);
+        table.Text(RECD_TEXT, t.RecdText, sizeof t.RecdText);
+        table.Text(RECD_NATION, t.RecdNation, sizeof t.RecdNation);
         t.bit = t.RecdOrder <= 0 ? 0 : static_cast<int32_t>(1u << ((r - 1) % 32));
         t.level = recordLevel(t.RecdInfo, t.RecdText);
         types_.push_back(t);
@@ -139,10 +122,10 @@ int32_t CDataRecordDef::LoadRecords(int32_t length, int32_t relayLegs, char stro
             const TableSlot* s = dbSlotInUse(table.Slot());
             if (s == nullptr || dbfDeleted(s->data))
                 continue;
-            const int32_t time = table.Number(F_REC_TIME);
+            const int32_t time = table.Number(REC_TIME);
             if (time <= 0 || time == kNoRecordTime)
                 continue;
-            const int32_t age = table.Number(F_REC_AGE) * factor;
+            const int32_t age = table.Number(REC_AGE) * factor;
             if (type.bit == 0 || type.RecdOrder < 1 ||
                 ((type.RecdType == 2 || type.RecdType == 3) && age == 0))
                 continue;
@@ -152,7 +135,7 @@ int32_t CDataRecordDef::LoadRecords(int32_t length, int32_t relayLegs, char stro
             row->type = &type;
             row->RecTime = time;
             row->age = age;
-            table.Text(F_REC_SEX, row->RecSex, sizeof row->RecSex);
+            table.Text(REC_GENDER, row->RecSex, sizeof row->RecSex);
             records_.Add();
         }
         dbDropQuery(table.Slot());

@@ -5,6 +5,7 @@
 #include "data/events/eventcache.h"
 #include "data/cache/resultlist.h"
 #include "db/dbtable.h"
+#include "db/tablefields.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,21 +13,6 @@
 #include <unordered_map>
 
 namespace {
-
-// w<key>z fields.
-enum : int {
-    F_RZW_RES = 1,
-    F_RZW_NR = 2,
-    F_RZW_ZEIT = 3,
-    F_RZW_DIFF = 4,
-    F_RZW_VER = 5,
-    F_RZW_PER = 6,
-    F_RZW_TIME2 = 7,
-    F_RZW_HEAT = 9,
-    F_RZW_LANE = 10,
-    F_RZW_TIME50 = 11,
-    F_RZW_RECORD = 12,
-};
 
 // Whether split number of a result counts: not for a disqualified result from its
 // disqualification stage on (every split when the stage is 0).
@@ -77,17 +63,17 @@ int32_t SplitTimeList::Load(const char* key)
             row->recordNumber = r;
             row->loadIndex = Count();
             row->event = event;
-            row->RzwRes = table.Number(F_RZW_RES);
-            row->RzwVer = table.Number(F_RZW_VER);
-            row->RzwPer = table.Number(F_RZW_PER);
-            row->RzwNr = table.Number(F_RZW_NR);
-            row->RzwZeit = table.Number(F_RZW_ZEIT);
-            row->RzwDiff = table.Number(F_RZW_DIFF);
-            row->RzwTime2 = table.Number(F_RZW_TIME2);
-            row->RzwTime50 = table.Number(F_RZW_TIME50);
-            row->RzwRecord = table.Number(F_RZW_RECORD);
-            row->RzwHeat = table.Number(F_RZW_HEAT);
-            row->RzwLane = table.Number(F_RZW_LANE);
+            row->RzwRes = table.Number(RZW_RESULT);
+            row->RzwVer = table.Number(RZW_CLUB);
+            row->RzwPer = table.Number(RZW_PERSON);
+            row->RzwNr = table.Number(RZW_NUMBER);
+            row->RzwZeit = table.Number(RZW_TIME);
+            row->RzwDiff = table.Number(RZW_DIFF);
+            row->RzwTime2 = table.Number(RZW_TIME2);
+            row->RzwTime50 = table.Number(RZW_TIME50);
+            row->RzwRecord = table.Number(RZW_RECORD);
+            row->RzwHeat = table.Number(RZW_HEAT);
+            row->RzwLane = table.Number(RZW_LANE);
             if (result == nullptr || row->RzwRes != resultId) {
                 resultId = row->RzwRes;
                 const auto found = byId.find(resultId);

@@ -5,29 +5,11 @@
 #include "base/text/text.h"
 #include "data/cache/cache.h"
 #include "db/dbtable.h"
+#include "db/tablefields.h"
 
 #include <utility>
 
 namespace {
-
-// wkak fields.
-enum : int {
-    F_AK_ID = 1,
-    F_AK_TEXT = 2,
-    F_AK_JHG_START = 3,
-    F_AK_JHG_ENDE = 4,
-    F_AK_TITEL_W = 5,
-    F_AK_TITEL_M = 6,
-    F_AK_WGROUP = 7,
-    F_AK_ZAEHLER = 8,
-};
-
-// wkwgrp fields.
-enum : int {
-    F_WGRP_ID = 1,
-    F_WGRP_SHORT = 2,
-    F_WGRP_NAME = 3,
-};
 
 std::unique_ptr<CDataAgeGroup> g_ageGroups;
 std::unique_ptr<CDataGroups> g_groups;
@@ -55,16 +37,16 @@ int32_t GroupItem::*const GroupItem::kId = &GroupItem::WGrpID;
 
 int32_t CDataAgeGroup::Load()
 {
-    LoadRows(TBL_WKAK, F_AK_ID, "AkId", [this](const CacheTable& table, AgeGroupItem& item) {
-        item.AkJhgStart = table.Number(F_AK_JHG_START);
-        item.AkJhgEnde = table.Number(F_AK_JHG_ENDE);
+    LoadRows(TBL_WKAK, AK_ID, "AkId", [this](const CacheTable& table, AgeGroupItem& item) {
+        item.AkJhgStart = table.Number(AK_FIRST_YEAR);
+        item.AkJhgEnde = table.Number(AK_LAST_YEAR);
         if (item.AkJhgStart > item.AkJhgEnde)
             std::swap(item.AkJhgStart, item.AkJhgEnde);
-        item.AkZaehler = table.Number(F_AK_ZAEHLER);
-        item.AkText = ReadText(table, F_AK_TEXT);
-        item.AkTitelW = ReadText(table, F_AK_TITEL_W);
-        item.AkTitelM = ReadText(table, F_AK_TITEL_M);
-        item.AkWGroup = ReadText(table, F_AK_WGROUP);
+        item.AkZaehler = table.Number(AK_COUNTER);
+        item.AkText = ReadText(table, AK_TEXT);
+        item.AkTitelW = ReadText(table, AK_TITLE_W);
+        item.AkTitelM = ReadText(table, AK_TITLE_M);
+        item.AkWGroup = ReadText(table, AK_SCORING_GROUP);
         return true;
     });
     cacheBuildView(items_, &AgeGroupItem::positionById,
@@ -87,12 +69,12 @@ CDataAgeGroup* cacheAgeGroups(bool create)
 
 int32_t CDataGroups::Load()
 {
-    LoadRows(TBL_WKWGRP, F_WGRP_ID, "WGrpID", [this](const CacheTable& table, GroupItem& item) {
+    LoadRows(TBL_WKWGRP, WGRP_ID, "WGrpID", [this](const CacheTable& table, GroupItem& item) {
         char text[64];
-        if (table.Text(F_WGRP_SHORT, text, sizeof text) == 0)
+        if (table.Text(WGRP_SHORT, text, sizeof text) == 0)
             return false;
         item.WGrpShort = Text(text);
-        item.WGrpName = ReadText(table, F_WGRP_NAME);
+        item.WGrpName = ReadText(table, WGRP_NAME);
         return true;
     });
     cacheBuildView(items_, &GroupItem::positionById,

@@ -16,6 +16,7 @@
 #include "db/dbtable.h"
 #include "db/meetlists.h"
 #include "db/meetsettings.h"
+#include "db/tablefields.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,62 +26,6 @@
 #include <string>
 
 namespace {
-
-// wkdef fields.
-enum : int {
-    F_WK_ABS = 1,
-    F_WK_NR = 2,
-    F_WK_ANZAHL = 3,
-    F_WK_LAENGE = 4,
-    F_WK_VW_STR = 5,
-    F_WK_VW_GES = 6,
-    F_WK_LAUF_TYP = 7,
-    F_WK_LAUF_SETZ = 8,
-    F_WK_LAUF_INV = 9,
-    F_WK_LAUF_WK = 10,
-    F_WK_LAUF_ANZ = 11,
-    F_WK_RESERVE = 12,
-    F_WK_LAUF_NUM = 13,
-    F_WKZ_ABMELD = 14,
-    F_WKZ_NUM_ZW = 15,
-    F_WKZ_BEGINN = 16,
-    F_WKZ_PAUSE_L = 17,
-    F_WKZ_PAUSE_W = 18,
-    F_WK_SORT = 19,
-    F_WKZ_WSV_NR = 20,
-    F_WKZ_WSV = 21,
-    F_WKZ_MGELD = 22,
-    F_WK_ZUSATZ = 23,
-    F_WKZ_WER_ANZ = 24,
-    F_WKZ_WER_PKT = 25,
-    F_WK_URK_PLATZ = 27,
-    F_WK_URK_MIN_Z = 28,
-    F_WK_URK_MIN_N = 29,
-    F_WK_URK_DOS = 30,
-    F_WKZ_DO_LEN = 31,
-    F_WKZ_DO_LENAK = 32,
-    F_WKZ_SPIEGEL = 33,
-    F_WKZ_DO_ENM = 34,
-    F_WKZ_ENM_MAX = 36,
-    F_WKZ_ATM_NR = 37,
-    F_WKZ_ATM_FILE = 38,
-    F_WK_URK_OFFEN = 39,
-    F_WKZ_START = 41,
-    F_WK_JHG_MIN = 42,
-    F_WK_JHG_MAX = 43,
-    F_WK_URK_DEF = 45,
-    F_WK_NUM_LANES = 46,
-    F_WK_NUM_HEATS = 47,
-    F_WK_IDX = 48,
-    F_WK_PAGE_MEL = 49,
-    F_WK_PAGE_PRO = 50,
-    F_WK_MODE_ZM = 51,
-    F_WK_DM_OFFSET = 52,
-    F_WK_DOUBLE = 53,
-    F_WK_MODE_WB = 54,
-    F_WK_STAT_MEL = 55, // .. 60: WkstatMel, Res, Pro, Win, Urk, Stk
-    F_WK_RUDOLPH = 61,
-};
 
 std::unique_ptr<CDataEvent> g_events;
 
@@ -166,23 +111,23 @@ int32_t CDataEvent::Load()
         for (int32_t i = 1; i <= table.Count(); ++i) {
             if (!table.Go(i))
                 continue;
-            const int32_t session = table.Number(F_WK_ABS);
+            const int32_t session = table.Number(WK_ABS);
             if (bySession && !MatchNumber(EVENT_FILTER_SESSION, session))
                 continue;
-            const int32_t swimmers = table.Number(F_WK_ANZAHL);
+            const int32_t swimmers = table.Number(WK_ANZAHL);
             if (bySwimmers && !MatchNumber(EVENT_FILTER_SWIMMERS, swimmers))
                 continue;
-            const int32_t gender = table.Number(F_WK_VW_GES);
+            const int32_t gender = table.Number(WK_VW_GES);
             if (gender < 1)
                 continue;
             char key[sizeof(EventItem::WkNr)];
-            if (table.Text(F_WK_NR, key, sizeof key) == 0)
+            if (table.Text(WK_NR, key, sizeof key) == 0)
                 continue;
-            int32_t type = table.Number(F_WK_MODE_ZM);
+            int32_t type = table.Number(WK_MODE_ZM);
             if (type == 0)
                 type = 1;
-            const int32_t stroke = table.Number(F_WK_VW_STR);
-            const int32_t length = table.Number(F_WK_LAENGE);
+            const int32_t stroke = table.Number(WK_VW_STR);
+            const int32_t length = table.Number(WK_LAENGE);
             if (type == 1 && (stroke < 1 || length < 1))
                 continue;
 
@@ -201,54 +146,54 @@ int32_t CDataEvent::Load()
             e.WkModeZM = static_cast<uint16_t>(type);
             auto u8 = [&](int field) { return static_cast<uint8_t>(table.Number(field)); };
             auto u16 = [&](int field) { return static_cast<uint16_t>(table.Number(field)); };
-            e.WkLaufTyp = u8(F_WK_LAUF_TYP);
-            e.WkLaufSetz = u8(F_WK_LAUF_SETZ);
-            e.WkLaufInv = u8(F_WK_LAUF_INV);
-            e.WkLaufAnz = u8(F_WK_LAUF_ANZ);
-            e.WkReserve = u8(F_WK_RESERVE);
-            e.WkLaufNum = u8(F_WK_LAUF_NUM);
-            e.WkzNumZW = u16(F_WKZ_NUM_ZW);
-            e.WkzPauseL = u16(F_WKZ_PAUSE_L);
-            e.WkzPauseW = u16(F_WKZ_PAUSE_W);
-            e.WkSort = table.Number(F_WK_SORT);
-            e.WkzWSVnr = table.Number(F_WKZ_WSV_NR);
-            e.WkzMgeld = table.Number(F_WKZ_MGELD);
-            e.WkzWerAnz = table.Number(F_WKZ_WER_ANZ);
-            e.WkUrkPlatz = u16(F_WK_URK_PLATZ);
-            e.WkUrkMinZ = u16(F_WK_URK_MIN_Z);
-            e.WkUrkMinN = u16(F_WK_URK_MIN_N);
-            e.WkUrkDOS = u8(F_WK_URK_DOS);
-            e.WkzDoLEN = u8(F_WKZ_DO_LEN);
-            e.WkzDoLENAK = u8(F_WKZ_DO_LENAK);
-            e.WkzSpiegel = u8(F_WKZ_SPIEGEL);
-            e.WkzDoENM = u8(F_WKZ_DO_ENM);
-            e.WkzENMmax = u16(F_WKZ_ENM_MAX);
-            e.WkzATMnr = u16(F_WKZ_ATM_NR);
-            e.WkUrkOffen = u16(F_WK_URK_OFFEN);
-            e.WkJhgMin = u16(F_WK_JHG_MIN);
-            e.WkJhgMax = u16(F_WK_JHG_MAX);
-            e.WkUrkDef = table.Number(F_WK_URK_DEF);
-            e.WkNumHeats = u16(F_WK_NUM_HEATS);
-            e.WkIdx = table.Number(F_WK_IDX);
-            e.WkPageMel = u8(F_WK_PAGE_MEL);
-            e.WkPagePro = u8(F_WK_PAGE_PRO);
-            e.WkDmOffset = u16(F_WK_DM_OFFSET);
-            e.WkDouble = u8(F_WK_DOUBLE);
-            e.WkModeWB = u8(F_WK_MODE_WB);
+            e.WkLaufTyp = u8(WK_LAUF_TYP);
+            e.WkLaufSetz = u8(WK_LAUF_SETZ);
+            e.WkLaufInv = u8(WK_LAUF_INV);
+            e.WkLaufAnz = u8(WK_LAUF_ANZ);
+            e.WkReserve = u8(WK_RESERVE);
+            e.WkLaufNum = u8(WK_LAUF_NUM);
+            e.WkzNumZW = u16(WK_NUM_ZW);
+            e.WkzPauseL = u16(WK_PAUSE_L);
+            e.WkzPauseW = u16(WK_PAUSE_W);
+            e.WkSort = table.Number(WK_SORT);
+            e.WkzWSVnr = table.Number(WK_WSV_NR);
+            e.WkzMgeld = table.Number(WK_MGELD);
+            e.WkzWerAnz = table.Number(WK_WER_ANZ);
+            e.WkUrkPlatz = u16(WK_URK_PLATZ);
+            e.WkUrkMinZ = u16(WK_URK_MIN_Z);
+            e.WkUrkMinN = u16(WK_URK_MIN_N);
+            e.WkUrkDOS = u8(WK_URK_DOS);
+            e.WkzDoLEN = u8(WK_DO_LEN);
+            e.WkzDoLENAK = u8(WK_DO_LENAK);
+            e.WkzSpiegel = u8(WK_SPIEGEL);
+            e.WkzDoENM = u8(WK_DO_ENM);
+            e.WkzENMmax = u16(WK_ENM_MAX);
+            e.WkzATMnr = u16(WK_ATM_NR);
+            e.WkUrkOffen = u16(WK_URK_OFFEN);
+            e.WkJhgMin = u16(WK_JHG_MIN);
+            e.WkJhgMax = u16(WK_JHG_MAX);
+            e.WkUrkDef = table.Number(WK_URK_DEF);
+            e.WkNumHeats = u16(WK_NUM_HEATS);
+            e.WkIdx = table.Number(WK_IDX);
+            e.WkPageMel = u8(WK_PAGE_MEL);
+            e.WkPagePro = u8(WK_PAGE_PRO);
+            e.WkDmOffset = u16(WK_DM_OFFSET);
+            e.WkDouble = u8(WK_DOUBLE);
+            e.WkModeWB = u8(WK_MODE_WB);
             uint16_t* status[] = {&e.WkstatMel, &e.WkstatRes, &e.WkstatPro,
                                   &e.WkstatWin, &e.WkstatUrk, &e.WkstatStk};
             for (int s = 0; s < 6; ++s)
-                *status[s] = u16(F_WK_STAT_MEL + s);
-            e.WkRudolph = u8(F_WK_RUDOLPH);
-            readChars(table, F_WKZ_ABMELD, e.WkzAbmeld);
-            readChars(table, F_WKZ_BEGINN, e.WkzBeginn);
-            readChars(table, F_WK_LAUF_WK, e.WkLaufWk);
-            readChars(table, F_WKZ_WSV, e.WkzWSV);
-            readChars(table, F_WKZ_START, e.WkzStart);
-            e.WkzATMfile = ReadText(table, F_WKZ_ATM_FILE);
-            e.WkNumLanes = ReadText(table, F_WK_NUM_LANES);
-            e.WkzWerPkt = ReadText(table, F_WKZ_WER_PKT);
-            e.WkZusatz = ReadText(table, F_WK_ZUSATZ);
+                *status[s] = u16(WK_STAT_MEL + s);
+            e.WkRudolph = u8(WK_RUDOLPH);
+            readChars(table, WK_ABMELD, e.WkzAbmeld);
+            readChars(table, WK_BEGINN, e.WkzBeginn);
+            readChars(table, WK_LAUF_WK, e.WkLaufWk);
+            readChars(table, WK_WSV, e.WkzWSV);
+            readChars(table, WK_START, e.WkzStart);
+            e.WkzATMfile = ReadText(table, WK_ATM_FILE);
+            e.WkNumLanes = ReadText(table, WK_NUM_LANES);
+            e.WkzWerPkt = ReadText(table, WK_WER_PKT);
+            e.WkZusatz = ReadText(table, WK_ZUSATZ);
             items_.Add();
         }
     }

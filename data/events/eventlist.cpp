@@ -172,13 +172,13 @@ int32_t feeCents(std::string fee)
 
 bool RecordReader::read(int32_t record, Draft& d) const
 {
-    int32_t type = num(kWkModeZM);
+    int32_t type = num(WK_MODE_ZM);
     if (type == 0)
         type = 1;
-    const int32_t gender = num(kWkvwGes);
-    const int32_t stroke = num(kWkvwStr);
-    const int32_t length = num(kWkLaenge);
-    const std::string key = text(kWkNr);
+    const int32_t gender = num(WK_VW_GES);
+    const int32_t stroke = num(WK_VW_STR);
+    const int32_t length = num(WK_LAENGE);
+    const std::string key = text(WK_NR);
     if (gender < 1 || key.empty() || (type == 1 && (stroke < 1 || length < 1)))
         return false;
 
@@ -186,19 +186,19 @@ bool RecordReader::read(int32_t record, Draft& d) const
     r.recordNo = static_cast<int16_t>(record);
     strCopyLimited(r.key, key.c_str(), sizeof r.key);
     r.disciplineType = static_cast<uint8_t>(type);
-    const std::string wsv = text(kWkzWSV);
+    const std::string wsv = text(WK_WSV);
     r.strokeLetter = wsv.size() >= 3 && strokeLetterFromWsv(type) ? wsv[wsv.size() - 3] : 'X';
     d.texts[kTextWsv] = wsv;
-    const int32_t explicitNo = num(kWkzWSVnr);
+    const int32_t explicitNo = num(WK_WSV_NR);
     r.eventNo = static_cast<int16_t>(explicitNo > 0 ? -explicitNo : 0);
-    const int32_t timingNo = num(kWkzATMnr);
+    const int32_t timingNo = num(WK_ATM_NR);
     r.timingNo = static_cast<int16_t>(timingNo > 0 ? -timingNo : 0);
-    r.birthYearMin = static_cast<int16_t>(num(kWkJhgMin));
-    r.birthYearMax = static_cast<int16_t>(num(kWkJhgMax));
-    r.feeCents = feeCents(text(kWkzMgeld));
+    r.birthYearMin = static_cast<int16_t>(num(WK_JHG_MIN));
+    r.birthYearMax = static_cast<int16_t>(num(WK_JHG_MAX));
+    r.feeCents = feeCents(text(WK_MGELD));
 
     const FixedDiscipline* fixed = evlFixedDiscipline(type);
-    const int32_t count = num(kWkAnzahl);
+    const int32_t count = num(WK_ANZAHL);
     int32_t legs = 0;
     if (fixed && fixed->distance) {
         d.texts[kTextDistance] = fixed->distance;
@@ -231,26 +231,26 @@ bool RecordReader::read(int32_t record, Draft& d) const
     code[0] = r.genderLetter ? r.genderLetter : ' ';
     code[1] = r.strokeLetter ? r.strokeLetter : ' ';
     d.texts[kTextCode] = code;
-    const int32_t roundType = num(kWkLaufTyp);
+    const int32_t roundType = num(WK_LAUF_TYP);
     if (roundType > 1)
         d.texts[kTextRound] = listRow(rounds_, roundType - 1, 1);
     r.roundType = static_cast<uint8_t>(roundType);
-    d.texts[kTextNote] = text(kWkZusatz);
+    d.texts[kTextNote] = text(WK_ZUSATZ);
 
-    r.startTime = std::max(swimTimeOfDay(text(kWkzBeginn).c_str()), 0); // a bad text: no time
-    r.session = static_cast<int16_t>(num(kWkAbs));
-    r.splitCount = static_cast<int16_t>(num(kWkzNumZW));
-    r.doLen = static_cast<uint8_t>(num(kWkzDoLEN));
-    r.doLenAk = static_cast<uint8_t>(num(kWkzDoLENAK));
-    r.rudolph = static_cast<uint8_t>(num(kWkRudolph));
-    r.doEnm = static_cast<uint8_t>(num(kWkzDoENM));
-    r.enmMax = static_cast<int16_t>(num(kWkzENMmax));
-    r.roundNumbered = num(kWkLaufNum) == 2 ? 1 : 0;
-    if (num(kWkDouble) == 2) {
+    r.startTime = std::max(swimTimeOfDay(text(WK_BEGINN).c_str()), 0); // a bad text: no time
+    r.session = static_cast<int16_t>(num(WK_ABS));
+    r.splitCount = static_cast<int16_t>(num(WK_NUM_ZW));
+    r.doLen = static_cast<uint8_t>(num(WK_DO_LEN));
+    r.doLenAk = static_cast<uint8_t>(num(WK_DO_LENAK));
+    r.rudolph = static_cast<uint8_t>(num(WK_RUDOLPH));
+    r.doEnm = static_cast<uint8_t>(num(WK_DO_ENM));
+    r.enmMax = static_cast<int16_t>(num(WK_ENM_MAX));
+    r.roundNumbered = num(WK_LAUF_NUM) == 2 ? 1 : 0;
+    if (num(WK_DOUBLE) == 2) {
         r.doubleLanes = 1;
         r.lanes = static_cast<int16_t>(2 * g_settings.defaultLanes);
     } else {
-        r.laneList = evlParseNumberList(text(kWkNumLanes).c_str());
+        r.laneList = evlParseNumberList(text(WK_NUM_LANES).c_str());
         int32_t highest = 0;
         if (r.laneList)
             for (int32_t i = 1; i <= r.laneList[0]; ++i)
@@ -258,15 +258,15 @@ bool RecordReader::read(int32_t record, Draft& d) const
                     highest = r.laneList[i];
         r.lanes = static_cast<int16_t>(highest > 0 ? highest : g_settings.defaultLanes);
     }
-    r.heatCount = static_cast<int16_t>(num(kWkNumHeats));
-    const int32_t modeWB = num(kWkModeWB);
+    r.heatCount = static_cast<int16_t>(num(WK_NUM_HEATS));
+    const int32_t modeWB = num(WK_MODE_WB);
     r.modeWB = static_cast<int16_t>(modeWB < 1 ? 1 : modeWB);
     for (int i = 0; i < 6; ++i)
-        r.status[i] = num(kWkstatMel + i);
-    r.certificateDef = num(kWkUrkDef);
+        r.status[i] = num(WK_STAT_MEL + i);
+    r.certificateDef = num(WK_URK_DEF);
     r.sessionFlags = 2;
     r.nextRound = r.prevRound = -1;
-    d.roundLink = text(kWkLaufWk);
+    d.roundLink = text(WK_LAUF_WK);
     return true;
 }
 
@@ -352,7 +352,7 @@ void datesOfSessions(std::vector<Draft>& drafts)
         if (r.session < 1 || r.session > sessions)
             continue;
         char date[32];
-        dbReadText(abs, r.session, kAbsDatum, date, sizeof date);
+        dbReadText(abs, r.session, ABS_DATE, date, sizeof date);
         strTrim(date);
         // An empty date reads "  .  ."; only a whole DD.MM.YYYY counts.
         if (std::strlen(date) != 10)

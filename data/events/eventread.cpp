@@ -119,9 +119,9 @@ int32_t evlStatusValue(int32_t position, int field)
 {
     const EvlLocked list;
     const EventRow* r = atPosition(list, position);
-    if (!r || field < kWkstatMel || field > kWkstatPro)
+    if (!r || field < WK_STAT_MEL || field > WK_STAT_PRO)
         return 0;
-    return r->status[field - kWkstatMel];
+    return r->status[field - WK_STAT_MEL];
 }
 
 // --- by index -------------------------------------------------------------------------------

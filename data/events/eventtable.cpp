@@ -74,7 +74,7 @@ char letterOf(int slot, int32_t n)
     if (slot < 0 || n < 1 || n > dbRecordCount(slot))
         return ' ';
     char letter[4] = "";
-    dbReadText(slot, n, 1, letter, sizeof letter);
+    dbReadText(slot, n, DF_LETTER, letter, sizeof letter);
     return letter[0] ? letter[0] : ' ';
 }
 
@@ -101,24 +101,24 @@ void completeRecord(int slot, int32_t record, int strokes, int genders)
         dbReadNumber(slot, -2, field, &value);
         return value;
     };
-    static const int kAtLeastOne[] = {kWkAbs,     kWkLaufTyp, kWkLaufSetz, kWkLaufInv,
-                                      kWkLaufNum, kWkDouble,  kWkModeZM,   kWkModeWB};
+    static const int kAtLeastOne[] = {WK_ABS,      WK_LAUF_TYP, WK_LAUF_SETZ, WK_LAUF_INV,
+                                      WK_LAUF_NUM, WK_DOUBLE,   WK_MODE_ZM,   WK_MODE_WB};
     std::vector<int> raise;
     for (int field : kAtLeastOne)
         if (num(field) <= 0)
             raise.push_back(field);
-    const int32_t count = num(kWkAnzahl);
-    const int32_t length = num(kWkLaenge);
-    const char stroke = letterOf(strokes, num(kWkvwStr));
-    const char gender = letterOf(genders, num(kWkvwGes));
+    const int32_t count = num(WK_ANZAHL);
+    const int32_t length = num(WK_LAENGE);
+    const char stroke = letterOf(strokes, num(WK_VW_STR));
+    const char gender = letterOf(genders, num(WK_VW_GES));
 
     for (int field : raise)
         dbWriteNumber(slot, record, field, 1);
     if (!raise.empty()) {
-        dbWriteNumber(slot, record, kWkzPauseL, 30);
-        dbWriteNumber(slot, record, kWkzPauseW, 1);
-        dbWriteNumber(slot, record, kWkUrkMinZ, 0);
-        dbWriteNumber(slot, record, kWkUrkMinN, 1);
+        dbWriteNumber(slot, record, WK_PAUSE_L, 30);
+        dbWriteNumber(slot, record, WK_PAUSE_W, 1);
+        dbWriteNumber(slot, record, WK_URK_MIN_Z, 0);
+        dbWriteNumber(slot, record, WK_URK_MIN_N, 1);
     }
     char wsv[48];
     if (count < 2)
@@ -126,8 +126,8 @@ void completeRecord(int slot, int32_t record, int strokes, int genders)
     else
         std::snprintf(wsv, sizeof wsv, "%ld*%ld %c %c", static_cast<long>(count),
                       static_cast<long>(length), stroke, gender);
-    dbWriteText(slot, record, kWkzWSV, wsv);
-    dbWriteNumber(slot, record, kWkzNumZW, splitCountOf(count, length, stroke));
+    dbWriteText(slot, record, WK_WSV, wsv);
+    dbWriteNumber(slot, record, WK_NUM_ZW, splitCountOf(count, length, stroke));
 }
 
 // Why a wkdef record positioned in slot cannot be kept.
@@ -140,12 +140,12 @@ struct Defects {
 Defects defectsOf(int slot)
 {
     char key[16];
-    dbReadText(slot, -2, kWkNr, key, sizeof key);
+    dbReadText(slot, -2, WK_NR, key, sizeof key);
     strTrim(key);
     int32_t type = 0, length = 0, session = 0;
-    dbReadNumber(slot, -2, kWkModeZM, &type);
-    dbReadNumber(slot, -2, kWkLaenge, &length);
-    dbReadNumber(slot, -2, kWkAbs, &session);
+    dbReadNumber(slot, -2, WK_MODE_ZM, &type);
+    dbReadNumber(slot, -2, WK_LAENGE, &length);
+    dbReadNumber(slot, -2, WK_ABS, &session);
     return {key[0] == 0, (type == 0 || type == 1) && length <= 0, session <= 0};
 }
 
@@ -155,8 +155,8 @@ std::string describeRecord(int slot, int32_t record)
 {
     char key[16];
     char wsv[32];
-    dbReadText(slot, -2, kWkNr, key, sizeof key);
-    dbReadText(slot, -2, kWkzWSV, wsv, sizeof wsv);
+    dbReadText(slot, -2, WK_NR, key, sizeof key);
+    dbReadText(slot, -2, WK_WSV, wsv, sizeof wsv);
     strTrim(key);
     strTrim(wsv);
     std::string text = key[0] ? "WK " + std::string(key) : "Satz " + std::to_string(record);
@@ -188,25 +188,25 @@ int evlSetHeatCount(int32_t record, int32_t heats)
 {
     const WkdefRecord r(record);
     if (r.ok())
-        r.writeNumber(kWkNumHeats, heats);
+        r.writeNumber(WK_NUM_HEATS, heats);
     return 0;
 }
 
 int evlSetStatus(int32_t record, int field, int32_t value)
 {
-    if (field < kWkstatMel || field > kWkstatStk)
+    if (field < WK_STAT_MEL || field > WK_STAT_STK)
         return 0;
     const WkdefRecord r(record);
     if (!r.ok())
         return 0;
     r.writeNumber(field, value);
     int stampField = 0;
-    if (field == kWkstatMel && value == 2)
-        stampField = kWktimeFin;
-    else if (field == kWkstatRes)
-        stampField = kWktimeRes;
-    else if (field == kWkstatPro)
-        stampField = kWktimePro;
+    if (field == WK_STAT_MEL && value == 2)
+        stampField = WK_TIME_FIN;
+    else if (field == WK_STAT_RES)
+        stampField = WK_TIME_RES;
+    else if (field == WK_STAT_PRO)
+        stampField = WK_TIME_PRO;
     if (stampField) {
         const ClockTime now = clockNow();
         char stamp[16];
@@ -228,11 +228,11 @@ int evlRoundLink(int32_t record, char* text, int32_t* count, int32_t* reserve)
     if (!r.ok())
         return 0;
     if (text)
-        r.text(kWkLaufWk, text, kEvlRoundLinkSize);
+        r.text(WK_LAUF_WK, text, kEvlRoundLinkSize);
     if (count)
-        *count = r.num(kWkLaufAnz);
+        *count = r.num(WK_LAUF_ANZ);
     if (reserve)
-        *reserve = r.num(kWkReserve);
+        *reserve = r.num(WK_RESERVE);
     return 1;
 }
 
@@ -246,9 +246,9 @@ int evlSeedingMode(int32_t record, int32_t* seeding, int32_t* inverse)
     if (!r.ok())
         return 0;
     if (seeding)
-        *seeding = r.num(kWkLaufSetz);
+        *seeding = r.num(WK_LAUF_SETZ);
     if (inverse)
-        *inverse = r.num(kWkLaufInv);
+        *inverse = r.num(WK_LAUF_INV);
     return 1;
 }
 
@@ -266,7 +266,7 @@ int evlTimingFile(int32_t index, int32_t* timingNo, char* fileName)
     if (!r.ok())
         return 0;
     if (fileName)
-        r.text(kWkzATMfile, fileName, kEvlTimingFileSize);
+        r.text(WK_ATM_FILE, fileName, kEvlTimingFileSize);
     return 1;
 }
 
@@ -274,7 +274,7 @@ int evlCertificateLimits(int32_t index, int32_t* places, int32_t* open, int32_t*
                          int32_t* minCount)
 {
     int32_t* outputs[] = {places, open, minTime, minCount};
-    static const int kFields[] = {kWkUrkPlatz, kWkUrkOffen, kWkUrkMinZ, kWkUrkMinN};
+    static const int kFields[] = {WK_URK_PLATZ, WK_URK_OFFEN, WK_URK_MIN_Z, WK_URK_MIN_N};
     for (int32_t* out : outputs)
         if (out)
             *out = 0;
@@ -347,13 +347,13 @@ int evlRepairEvents(int strict)
             if (dbGoRecord(slot, r, 0, 0) != r)
                 break;
             int32_t legs = 0, session = 0;
-            dbReadNumber(slot, -2, kWkAnzahl, &legs);
-            dbReadNumber(slot, -2, kWkAbs, &session);
-            dbWriteNumber(slot, r, kWkIdx, r);
+            dbReadNumber(slot, -2, WK_ANZAHL, &legs);
+            dbReadNumber(slot, -2, WK_ABS, &session);
+            dbWriteNumber(slot, r, WK_IDX, r);
             if (legs == 1)
-                dbWriteNumber(slot, r, kWkAnzahl, 0);
+                dbWriteNumber(slot, r, WK_ANZAHL, 0);
             if (session <= 0)
-                dbWriteNumber(slot, r, kWkAbs, 1);
+                dbWriteNumber(slot, r, WK_ABS, 1);
         }
         dbCloseTable(slot);
     }
@@ -381,8 +381,8 @@ int32_t evlFindByDiscipline(int32_t legs, int32_t length, char genderLetter, cha
             const EventRow& r = *list.at(i);
             // Every key counts, so that the new key is not one of a special discipline.
             highestKey = std::max(highestKey, numTextToInt(r.key));
-            const char* g = dbTableCopyText(genders, r.genderCode, 1);
-            const char* s = dbTableCopyText(strokes, r.strokeCode, 1);
+            const char* g = dbTableCopyText(genders, r.genderCode, DF_LETTER);
+            const char* s = dbTableCopyText(strokes, r.strokeCode, DF_LETTER);
             if (!g || !s || !g[0] || !s[0])
                 continue;
             if ((r.legs == legs || (r.legs == 0 && legs == 1)) && r.length == length &&

@@ -12,6 +12,7 @@
 #include "db/dbindex.h"
 #include "db/dbtable.h"
 #include "db/meetlists.h"
+#include "db/tablefields.h"
 
 #include <cstring>
 #include <map>
@@ -62,36 +63,6 @@ struct ListRows {
         memUnlock(block);
         return block;
     }
-};
-
-// Field numbers of the listed tables (db/dbschema.cpp).
-enum : int {
-    kAbsNr = 1,
-    kAbsDatum = 2,
-    kAbsBeginn = 6,
-    kAkId = 1,
-    kAkText = 2,
-    kAkJhgStart = 3,
-    kAkJhgEnde = 4,
-    kAkWGroup = 7,
-    kWerAK = 2,
-    kVerId = 1,
-    kVerName = 2,
-    kVerNummer = 4,
-    kVerType = 18,
-    kVGroupName = 2,
-    kPerId = 1,
-    kPerName = 3,
-    kPerVorname = 4,
-    kPerGes = 5,
-    kPerJhg = 6,
-    kPerRelay = 11,
-    kUrkId = 1,
-    kUrkName = 2,
-    kWGrpShort = 2,
-    kWGrpName = 3,
-    kDfText = 2, // DfGesText, DfStrText
-    kDfLetter = 1,
 };
 
 // The field of the slot's current record as the table layer delivers it.
@@ -156,16 +127,16 @@ const KindTable* kindTable(int kind)
 // from the bracket with gender and year.
 std::string personText(int slot, char beforeBracket)
 {
-    std::string text = fieldText(slot, kPerName);
+    std::string text = fieldText(slot, PER_LAST_NAME);
     if (!text.empty())
         text += ", ";
-    text += fieldText(slot, kPerVorname);
+    text += fieldText(slot, PER_FIRST_NAME);
     text += beforeBracket;
     text += '(';
-    const std::string gender = fieldText(slot, kPerGes);
+    const std::string gender = fieldText(slot, PER_GENDER);
     if (!gender.empty())
         text += gender + ",";
-    text += fieldText(slot, kPerJhg) + ")";
+    text += fieldText(slot, PER_BIRTH_YEAR) + ")";
     return text;
 }
 
@@ -175,56 +146,56 @@ bool buildRow(int kind, int slot, ListRows& rows)
 {
     switch (kind) {
     case 201:
-    case 204: rows.add(fieldText(slot, kDfText)); break;
-    case 202: rows.add(fieldText(slot, kDfLetter)); break;
+    case 204: rows.add(fieldText(slot, DF_TEXT)); break;
+    case 202: rows.add(fieldText(slot, DF_LETTER)); break;
     case 210:
-        rows.add(fieldText(slot, kAbsNr, true) + "\t" + fieldText(slot, kAbsDatum) + "\t" +
-                 fieldText(slot, kAbsBeginn));
+        rows.add(fieldText(slot, ABS_NUMBER, true) + "\t" + fieldText(slot, ABS_DATE) + "\t" +
+                 fieldText(slot, ABS_START));
         break;
     case 230:
-        rows.add(fieldText(slot, kAkText) + "\t" + fieldText(slot, kAkJhgStart) + "\t" +
-                 fieldText(slot, kAkJhgEnde));
+        rows.add(fieldText(slot, AK_TEXT) + "\t" + fieldText(slot, AK_FIRST_YEAR) + "\t" +
+                 fieldText(slot, AK_LAST_YEAR));
         break;
     case 231: {
-        std::string text = fieldText(slot, kAkText);
-        const std::string group = fieldText(slot, kAkWGroup);
+        std::string text = fieldText(slot, AK_TEXT);
+        const std::string group = fieldText(slot, AK_SCORING_GROUP);
         if (!group.empty())
             text += " (" + group + ")";
-        rows.add(text, fieldNumber(slot, kAkId));
+        rows.add(text, fieldNumber(slot, AK_ID));
         break;
     }
     case 232:
-        rows.add(fieldText(slot, kAkJhgStart, true) + "\t" + fieldText(slot, kAkJhgEnde, true),
-                 fieldNumber(slot, kAkId));
+        rows.add(fieldText(slot, AK_FIRST_YEAR, true) + "\t" + fieldText(slot, AK_LAST_YEAR, true),
+                 fieldNumber(slot, AK_ID));
         break;
     case 301:
     case 302: {
-        std::string text = fieldText(slot, kVerName, true);
-        const std::string number = fieldText(slot, kVerNummer, true);
+        std::string text = fieldText(slot, VER_NAME, true);
+        const std::string number = fieldText(slot, VER_NUMBER, true);
         if (!number.empty())
             text += "\t" + number;
-        const int32_t type = fieldNumber(slot, kVerType);
+        const int32_t type = fieldNumber(slot, VER_TYPE);
         if (type == 1)
             text += "\t (Frauen)";
         else if (type == 2)
             text += "\t (Männer)";
-        rows.add(text, fieldNumber(slot, kVerId));
+        rows.add(text, fieldNumber(slot, VER_ID));
         break;
     }
-    case 303: rows.add(fieldText(slot, kVGroupName)); break;
+    case 303: rows.add(fieldText(slot, VGR_NAME)); break;
     case 310:
     case 313:
-        if (appState.relayMemberChoice == 1 && fieldNumber(slot, kPerRelay) > 0)
+        if (appState.relayMemberChoice == 1 && fieldNumber(slot, PER_RELAY) > 0)
             return false;
-        rows.add(personText(slot, kind == 310 ? ' ' : '\t'), fieldNumber(slot, kPerId));
+        rows.add(personText(slot, kind == 310 ? ' ' : '\t'), fieldNumber(slot, PER_ID));
         break;
     case 312:
-        rows.add(fieldText(slot, kPerVorname) + " " + fieldText(slot, kPerName),
-                 fieldNumber(slot, kPerId));
+        rows.add(fieldText(slot, PER_FIRST_NAME) + " " + fieldText(slot, PER_LAST_NAME),
+                 fieldNumber(slot, PER_ID));
         break;
-    case 330: rows.add(fieldText(slot, kUrkName), fieldNumber(slot, kUrkId)); break;
+    case 330: rows.add(fieldText(slot, URKSEL_NAME), fieldNumber(slot, URKSEL_ID)); break;
     case 402:
-        rows.add(fieldText(slot, kWGrpShort, true) + "\t" + fieldText(slot, kWGrpName, true));
+        rows.add(fieldText(slot, WGRP_SHORT, true) + "\t" + fieldText(slot, WGRP_NAME, true));
         break;
     default: return false; // cannot happen: only kinds of kKinds get here
     }
@@ -300,7 +271,7 @@ MemHandle lstBuildScoringList(int kind, const char* eventKey, int32_t)
     // The age groups by id; the first of equal ids counts.
     std::map<int32_t, std::string> names;
     for (int32_t r = dbFirstFiltered(groups); r > 0; r = dbNextFiltered(groups))
-        names.emplace(fieldNumber(groups, kAkId), fieldText(groups, kAkText));
+        names.emplace(fieldNumber(groups, AK_ID), fieldText(groups, AK_TEXT));
     const int32_t count = dbRecordCount(scorings);
     MemHandle list = nullptr;
     if (count > 0) {
@@ -308,7 +279,7 @@ MemHandle lstBuildScoringList(int kind, const char* eventKey, int32_t)
         rows.add("Gesamter Wettkampf", 9999);
         for (int32_t r = 1; r <= count; ++r) {
             int32_t group = 0;
-            if (dbReadNumber(scorings, r, kWerAK, &group) < 0)
+            if (dbReadNumber(scorings, r, WER_AK, &group) < 0)
                 break;
             // A scoring whose age group is missing shows an empty name and 0.
             const auto found = names.find(group);

@@ -5,23 +5,11 @@
 #include "data/cache/cache.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/tablefields.h"
 
 #include <memory>
 
 namespace {
-
-// wkabs fields.
-enum : int {
-    F_ABS_NR = 1,
-    F_ABS_DATUM = 2,
-    F_ABS_EINLASS = 3, // .. F_ABS_EINLASS + 5: the six times
-    F_ABS_ZUSATZ = 9,
-    F_ABS_ANHANG = 10,
-    F_ABS_PER = 11,
-    F_ABS_EINZEL = 12,
-    F_ABS_STAFFEL = 13,
-    F_ABS_TXT_KARI = 14,
-};
 
 std::unique_ptr<SessionList> g_sessions;
 
@@ -49,21 +37,21 @@ int32_t SessionList::Load(int32_t session)
             if (item == nullptr)
                 break;
             item->recordNumber = r;
-            item->AbsNr = table.Number(F_ABS_NR);
-            table.Text(F_ABS_DATUM, item->AbsDatum, sizeof item->AbsDatum);
+            item->AbsNr = table.Number(ABS_NUMBER);
+            table.Text(ABS_DATE, item->AbsDatum, sizeof item->AbsDatum);
             char(*times[])[6] = {&item->AbsEinlass, &item->AbsEinschw, &item->AbsKaRi,
                                  &item->AbsBeginn,  &item->AbsEnde,    &item->AbsProEnde};
             for (int t = 0; t < 6; ++t)
-                readTime(table, F_ABS_EINLASS + t, *times[t]);
+                readTime(table, ABS_ADMISSION + t, *times[t]);
             char note[64];
-            table.Text(F_ABS_ZUSATZ, note, sizeof note);
+            table.Text(ABS_NOTE, note, sizeof note);
             item->AbsZusatz = strDuplicate(note);
-            item->AbsPer = table.Number(F_ABS_PER);
-            item->AbsEinzel = table.Number(F_ABS_EINZEL);
-            item->AbsStaffel = table.Number(F_ABS_STAFFEL);
+            item->AbsPer = table.Number(ABS_PERIOD);
+            item->AbsEinzel = table.Number(ABS_SINGLES);
+            item->AbsStaffel = table.Number(ABS_RELAYS);
             if (session != 0) {
-                item->AbsAnhang = dbReadMemoText(table.Slot(), TBL_WKABS, r, F_ABS_ANHANG);
-                item->AbsTxtKari = dbReadMemoText(table.Slot(), TBL_WKABS, r, F_ABS_TXT_KARI);
+                item->AbsAnhang = dbReadMemoText(table.Slot(), TBL_WKABS, r, ABS_MEMO);
+                item->AbsTxtKari = dbReadMemoText(table.Slot(), TBL_WKABS, r, ABS_JUDGES_MEMO);
             }
             CDate date;
             if (date.ParseDotted(item->AbsDatum)) {

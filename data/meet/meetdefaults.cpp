@@ -18,20 +18,6 @@
 
 namespace {
 
-// Fields of wkabs, wkdef, wkwkom, wkak and the proof fields of wkmeld.
-enum : int { ABS_NR = 1, ABS_DATE = 2 };
-enum : int {
-    WK_SESSION = 1,
-    WK_KEY = 2,
-    WK_COUNT = 3,
-    WK_DISTANCE = 4,
-    WK_STROKE = 5,
-    WK_GENDER = 6
-};
-enum : int { KOM_ID = 1, KOM_TYPE = 2, KOM_NAME = 8, KOM_DEF = 9, KOM_OUT = 10 };
-enum : int { AK_ID = 1, AK_TEXT = 2, AK_FIRST_YEAR = 3, AK_LAST_YEAR = 4 };
-enum : int { MEL_PROOF_TIME = 7, MEL_PROOF_OK = 8, MEL_PROOF_POINTS = 10 };
-
 // The genders of the team championships' events (rows of defges).
 enum : int { GENDER_WOMEN = 4, GENDER_MEN = 5 };
 
@@ -88,7 +74,7 @@ void deleteEvents()
             char key[16];
             if (!events.go(n))
                 continue;
-            events.text(WK_KEY, key, sizeof key);
+            events.text(WK_NR, key, sizeof key);
             if (key[0] != '\0')
                 keys.emplace_back(key);
         }
@@ -118,12 +104,12 @@ void writeEvent(const DefaultsTable& table, int32_t n, int32_t session, int32_t 
     std::snprintf(key, sizeof key, "%d", static_cast<int>(n));
     if (dbGoOrAppend(table.slot(), n) != n)
         return;
-    table.number(n, WK_SESSION, session);
-    table.text(n, WK_KEY, key);
-    table.number(n, WK_COUNT, 0);
-    table.number(n, WK_DISTANCE, distance);
-    table.number(n, WK_STROKE, stroke);
-    table.number(n, WK_GENDER, gender);
+    table.number(n, WK_ABS, session);
+    table.text(n, WK_NR, key);
+    table.number(n, WK_ANZAHL, 0);
+    table.number(n, WK_LAENGE, distance);
+    table.number(n, WK_VW_STR, stroke);
+    table.number(n, WK_VW_GES, gender);
     evlCompleteEvents(table.slot(), n);
 }
 
@@ -215,7 +201,7 @@ int32_t meetCreateDefaultSessions(int meetType)
     for (int32_t n = 1; n <= 2; ++n) {
         if (dbGoOrAppend(table.slot(), n) != n)
             break;
-        table.number(n, ABS_NR, n);
+        table.number(n, ABS_NUMBER, n);
         table.text(n, ABS_DATE, date);
     }
     return table.records();

@@ -63,7 +63,7 @@ bool convertOldTables()
         return false;
     statusProgressDialog(1);
     statusProgressText(IDS_MEET_CHECKING_FILES);
-    dbUpgradeAllTables(); // a table that failed is reported; the version then stays
+    (void)dbUpgradeAllTables(); // a table that failed is reported; the version then stays
     statusProgressDialog(0);
     return true;
 }

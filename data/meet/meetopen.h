@@ -39,4 +39,4 @@ enum : int {
 // 1 when the meet is open; 0 when refused, and when the operator declined
 // the conversion (the folder is then set but the meet is not opened).
 // Needs the text block of appState.
-int meetOpen(const char* folder);
+[[nodiscard]] int meetOpen(const char* folder);

@@ -7,13 +7,13 @@
 #include "data/meet/meetdefaults.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/tablefields.h"
 #include "db/upgrade.h"
 
 #include <cstring>
 
 namespace {
 
-enum : int { PRT_FACE = 1, PRT_HEIGHT = 2, PRT_ITALIC = 7 };
 constexpr int kNumberFields = 5; // height to weight
 constexpr int kByteFields = 8;   // italic to pitch and family
 

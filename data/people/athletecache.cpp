@@ -12,30 +12,6 @@
 
 namespace {
 
-// wkperson fields beyond db/tablefields.h.
-enum : int {
-    F_PER_ZUS1 = 7,
-    F_PER_ZUS2 = 8,
-    F_PER_ZUS3 = 9,
-    F_PER_VAL1 = 14,
-    F_PER_VAL2 = 15,
-    F_PER_ID_GROUP = 16,
-    F_PER_RESULTS = 22,
-    F_PER_IS_YOUNG = 23,
-    F_PER_VAL3 = 26,
-    F_PER_VAL4 = 27,
-};
-
-// wkkari fields.
-enum : int {
-    F_KGR_ABS = 1,
-    F_KGR_TYP = 2,
-    F_KGR_NR = 3,
-    F_KGR_GES = 4,
-    F_KGR_NAME = 5,
-    F_KGR_VEREIN = 6,
-};
-
 // The wkverein fields of kTeamTexts, in the same order.
 constexpr int kTeamTextFields[] = {VER_NAME,       VER_SHORT,        VER_NUMBER,   VER_TOWN,
                                    VER_CONTACT,    VER_ADDRESS,      VER_POSTCODE, VER_ADDRESS_TOWN,
@@ -184,29 +160,29 @@ int32_t CDataAthlete::Load()
         a.PerVorname = ReadText(table, PER_FIRST_NAME);
         a.PerGes = ReadText(table, PER_GENDER);
         a.PerJhg = table.Number(PER_BIRTH_YEAR);
-        a.PerZus1 = table.Number(F_PER_ZUS1);
-        a.PerZus2 = table.Number(F_PER_ZUS2);
-        a.PerZus3 = table.Number(F_PER_ZUS3);
+        a.PerZus1 = table.Number(PER_ZUS1);
+        a.PerZus2 = table.Number(PER_ZUS2);
+        a.PerZus3 = table.Number(PER_ZUS3);
         a.PerStarts = table.Number(PER_STARTS);
         a.PerRelay = table.Number(PER_RELAY);
         a.PerNr = table.Number(PER_NUMBER);
         char nation[16];
         table.Text(PER_NATION, nation, sizeof nation);
         a.PerNation = Text(nation[0] != '\0' ? nation : "GER");
-        a.PerVal1 = table.Number(F_PER_VAL1);
-        a.PerVal2 = table.Number(F_PER_VAL2);
-        a.PerIdGroup = table.Number(F_PER_ID_GROUP);
+        a.PerVal1 = table.Number(PER_VAL1);
+        a.PerVal2 = table.Number(PER_VAL2);
+        a.PerIdGroup = table.Number(PER_ID_GROUP);
         a.PerWGroup = ReadText(table, PER_SCORING_GROUP);
         a.PerSkS = ReadText(table, PER_CLASS);
         a.PerSkSB = ReadText(table, PER_CLASS_BREAST);
         a.PerSkSM = ReadText(table, PER_CLASS_MEDLEY);
         a.PerSkExcept = ReadText(table, PER_CLASS_EXCEPTIONS);
-        a.PerResults = table.Number(F_PER_RESULTS);
-        a.PerIsYoung = table.Number(F_PER_IS_YOUNG);
+        a.PerResults = table.Number(PER_RESULTS);
+        a.PerIsYoung = table.Number(PER_IS_YOUNG);
         a.PerIdDBS = table.Number(PER_DBS_ID);
         a.PerIdIPC = table.Number(PER_IPC_ID);
-        a.PerVal3 = table.Number(F_PER_VAL3);
-        a.PerVal4 = table.Number(F_PER_VAL4);
+        a.PerVal3 = table.Number(PER_VAL3);
+        a.PerVal4 = table.Number(PER_VAL4);
         return true;
     });
     cacheBuildView(items_, &AthleteItem::positionById,
@@ -319,20 +295,20 @@ int32_t CDataKari::Load()
     for (int32_t r = 1; r <= records; ++r) {
         if (!table.Go(r))
             continue;
-        table.Text(F_KGR_NAME, text, sizeof text);
+        table.Text(KGR_NAME, text, sizeof text);
         if (std::strlen(text) < 2)
             continue;
         KariItem* k = items_.NextSlot();
         if (k == nullptr)
             break;
-        k->KgrAbs = table.Number(F_KGR_ABS);
-        k->KgrTyp = table.Number(F_KGR_TYP);
-        k->KgrNr = table.Number(F_KGR_NR);
+        k->KgrAbs = table.Number(KGR_SESSION);
+        k->KgrTyp = table.Number(KGR_TYPE);
+        k->KgrNr = table.Number(KGR_NUMBER);
         k->KgrName = Text(text);
-        table.Text(F_KGR_VEREIN, text, sizeof text);
+        table.Text(KGR_CLUB, text, sizeof text);
         k->KgrVerein = Text(text);
         // The field as stored, so a one-digit value reads as its leading blank.
-        table.RawText(F_KGR_GES, text, sizeof text);
+        table.RawText(KGR_GENDER, text, sizeof text);
         k->KgrGes[0] = text[0];
         k->roleCode = Text(RoleCode(k->KgrTyp));
         items_.Add();

@@ -5,18 +5,13 @@
 #include "data/cache/cache.h"
 #include "data/events/eventcache.h"
 #include "db/dbtable.h"
+#include "db/tablefields.h"
 
 #include <cstring>
 #include <memory>
 #include <utility>
 
 namespace {
-
-// Scoring table fields (w<key>w): WerId is not read.
-enum : int {
-    F_WER_WGROUP = 21,
-    F_WER_MW_DEF = 23,
-};
 
 // The numeric fields in item order with their field numbers.
 constexpr std::pair<int32_t ClassificationItem::*, int> kNumbers[] = {
@@ -84,8 +79,8 @@ int32_t CDataClassification::Load(const char* eventKey)
                 item->*member = table.Number(field);
             if (item->WerJhgStart > item->WerJhgEnd)
                 std::swap(item->WerJhgStart, item->WerJhgEnd);
-            item->WerWGroup = ReadText(table, F_WER_WGROUP);
-            item->WerMwDef = ReadText(table, F_WER_MW_DEF);
+            item->WerWGroup = ReadText(table, WER_SCORING_GROUP);
+            item->WerMwDef = ReadText(table, WER_MW_DEF);
             item->event = event;
             items_.Add();
         }

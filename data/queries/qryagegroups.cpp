@@ -10,35 +10,14 @@
 #include "data/events/eventlist.h"
 #include "data/queries/qryint.h"
 #include "data/queries/recordtexts.h"
+#include "db/tablefields.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-// Fields of wkak, w<key>w, wkwgrp, wkvgroup and wkkorrek.
-enum : int { AK_ID = 1, AK_TEXT = 2, AK_START = 3, AK_END = 4, AK_TITLE_W = 5, AK_TITLE_M = 6 };
-enum : int { AK_GROUP = 7 };
-enum : int {
-    WER_AK = 2,
-    WER_PFLICHT = 3,
-    WER_MAXPL = 4,
-    WER_RICHT = 5,
-    WER_1000 = 9,
-    WER_START = 10,
-    WER_END = 11,
-    WER_NOPLACE = 12,
-    WER_MED1 = 16,
-    WER_MWANZ = 22,
-    WER_MWDEF = 23,
-    WER_ENM = 24,
-    WER_NOURK = 25,
-};
-enum : int { GRP_ID = 1, GRP_SHORT = 2, GRP_NAME = 3 };
-enum : int { VGR_ID = 1, VGR_NAME = 2 };
-enum : int { KOR_WK = 1, KOR_AK = 2, KOR_OUT = 3 };
-
-const int kAgeGroupTextFields[4] = {AK_TEXT, AK_GROUP, AK_TITLE_W, AK_TITLE_M};
+const int kAgeGroupTextFields[4] = {AK_TEXT, AK_SCORING_GROUP, AK_TITLE_W, AK_TITLE_M};
 
 struct AgeGroupCache {
     int mode = 0;
@@ -126,8 +105,8 @@ int32_t qryLoadAgeGroups(int mode)
         AgeGroupNameRow& r = row[filled++];
         r.recordNumber = n;
         r.AkId = ak.number(AK_ID);
-        r.AkJhgStart = ak.number(AK_START);
-        r.AkJhgEnde = ak.number(AK_END);
+        r.AkJhgStart = ak.number(AK_FIRST_YEAR);
+        r.AkJhgEnde = ak.number(AK_LAST_YEAR);
         for (int v = 0; v < 4; ++v) {
             r.text[v] = -1;
             if (v >= variants)
@@ -285,20 +264,20 @@ HandleArray qryEventScorings(const char* eventKey, int32_t referenceYear)
                 ScoringRow& r = rows[count++];
                 r.WerAK = ak;
                 r.recordNumber = n;
-                r.firstYear = table.number(WER_START);
-                r.lastYear = table.number(WER_END);
-                r.WerMaxPl = table.number(WER_MAXPL);
-                r.WerNoPlace = table.number(WER_NOPLACE);
+                r.firstYear = table.number(WER_FIRST_YEAR);
+                r.lastYear = table.number(WER_LAST_YEAR);
+                r.WerMaxPl = table.number(WER_MAX_PLACE);
+                r.WerNoPlace = table.number(WER_NO_PLACE);
                 r.WerPflicht = table.number(WER_PFLICHT);
                 r.WerRicht = table.number(WER_RICHT);
                 r.Wer1000 = table.number(WER_1000);
                 r.WerEnm = table.number(WER_ENM);
                 qryAgeGroupName(ak, 1, r.groups, sizeof r.groups);
-                r.WerMwAnz = table.number(WER_MWANZ);
-                table.text(WER_MWDEF, r.WerMwDef, sizeof r.WerMwDef);
+                r.WerMwAnz = table.number(WER_MW_COUNT);
+                table.text(WER_MW_DEF, r.WerMwDef, sizeof r.WerMwDef);
                 for (int m = 0; m < 4; ++m)
                     r.WerMed[m] = table.number(WER_MED1 + m);
-                r.WerNoUrk = table.number(WER_NOURK);
+                r.WerNoUrk = table.number(WER_NO_CERTIFICATE);
             }
             if (count == 0) {
                 rows[0] = ScoringRow{};
@@ -364,8 +343,8 @@ HandleArray qryScoringGroups()
     auto takesPart = [&](int32_t n) {
         if (!table.go(n))
             return false;
-        table.text(GRP_NAME, name, sizeof name);
-        table.text(GRP_SHORT, shortName, sizeof shortName);
+        table.text(WGRP_NAME, name, sizeof name);
+        table.text(WGRP_SHORT, shortName, sizeof shortName);
         return name[0] != 0 && shortName[0] != 0;
     };
     int32_t rows = 0;
@@ -390,7 +369,7 @@ HandleArray qryScoringGroups()
         if (used + length + 1 > bytes)
             break;
         ScoringGroupRow& r = row[filled++];
-        r.WGrpID = table.number(GRP_ID);
+        r.WGrpID = table.number(WGRP_ID);
         strCopyLimited(r.WGrpShort, shortName, sizeof r.WGrpShort);
         r.nameOffset = used;
         std::memcpy(names + used, name, static_cast<size_t>(length) + 1);
@@ -525,15 +504,15 @@ HandleArray qryEventCorrections(const char* eventKey)
         auto* rows = arrLockAs<CorrectionRow>(&out);
         int32_t count = 0;
         for (int32_t n = 1; n <= records && table.go(n); ++n) {
-            if (table.number(KOR_OUT) != packed)
+            if (table.number(KORREK_OUT) != packed)
                 continue;
-            const int32_t corrected = table.number(KOR_WK);
+            const int32_t corrected = table.number(KORREK_EVENT);
             for (int32_t e = 0; e < eventCount; ++e)
                 if (lstPackKey(events[e].key, 0) == corrected) {
                     CorrectionRow& r = rows[count++];
                     r.recordNumber = n;
                     r.eventIndex = e;
-                    r.KorAk = table.number(KOR_AK);
+                    r.KorAk = table.number(KORREK_AGE_GROUP);
                     strCopyLimited(r.key, events[e].key, sizeof r.key);
                     break;
                 }

@@ -20,10 +20,6 @@
 
 namespace {
 
-enum : int { MEL_SCORING_GROUP = 9 };
-// wkstart
-enum : int { START_PERSON = 4 };
-
 constexpr int32_t kSkipInfo = 0x80;
 
 bool holds(const std::vector<int32_t>& ids, int32_t id)

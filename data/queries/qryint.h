@@ -6,6 +6,7 @@
 #include "base/mem/arrays.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/tablefields.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -49,19 +50,6 @@ class QryTable {
   private:
     int slot_;
     bool owned_ = true;
-};
-
-// Fields of the entry-list tables w<key>m.
-enum : int {
-    MLI_TIME = 1,
-    MLI_CLUB = 2,
-    MLI_PERSON = 3,
-    MLI_INFO = 4,
-    MLI_PLACE = 5,
-    MLI_HEAT = 6,
-    MLI_AGE_GROUP = 7,
-    MLI_SCORING_GROUP = 8,
-    MLI_POINTS = 9,
 };
 
 // A missing entry time (below 1) as it is delivered, so that it sorts last.

@@ -28,10 +28,6 @@
 
 namespace {
 
-enum : int { ABS_DATE = 2 };
-enum : int { START_KEY = 1, START_INDEX = 2, START_CLUB = 3, START_PERSON = 4, START_TYPE = 5 };
-enum : int { BEM_ID = 1, BEM_TIME = 2, BEM_TEXT = 3 };
-
 constexpr int kOrganiserLineLimit = 45;
 
 // The base record's text, empty when missing.
@@ -297,8 +293,6 @@ void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray*
 
 namespace {
 
-enum : int { NA_CLUB = 1, NA_PERSON = 2, NA_TYPE = 3 };
-
 static_assert(sizeof(StartRow) == sizeof(SplitSwimmerRow), "split swimmers are start rows");
 
 // The start rows of every record of a result table.
@@ -498,19 +492,6 @@ int32_t qryStoreDqRemark(int32_t id, const char* text, const char* time)
 
 namespace {
 
-enum : int {
-    ABS_ADMISSION = 3,
-    ABS_WARM_UP = 4,
-    ABS_JUDGES = 5,
-    ABS_START = 6,
-    ABS_END = 7,
-    ABS_PROTOCOL_END = 8,
-    ABS_MEMO = 10,
-    ABS_PERIOD = 11,
-    ABS_SINGLES = 12,
-    ABS_RELAYS = 13,
-};
-
 void sessionTime(const QryTable& table, int field, char* out)
 {
     if (!out)
@@ -609,7 +590,6 @@ MemHandle qrySessionCounts()
 
 int qryEventPointsText(int32_t, int32_t eventIndex, char* out, int capacity, int* flag)
 {
-    enum : int { WER_AK = 2, WER_PFLICHT = 3, WER_RICHT = 5, WER_ENM = 24 };
     if (flag)
         *flag = 0;
     if (!out || capacity <= 0)

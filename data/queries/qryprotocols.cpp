@@ -30,12 +30,9 @@ constexpr int32_t kNoEntryTime = 2147483647;
 constexpr int32_t kSkippedEntry = 0x80; // MliInfo: not on the lists
 constexpr int32_t kKombiRankings[] = {1, 2};
 
-// wkdef
-enum : int { WK_ABS = 1, WK_SORT = 19 };
 // w<key>w: the fields copied to a swim-off event, WerId and WerMaxPl
 // excepted.
 constexpr int kScoringCopied[] = {2, 3, 5, 6, 7, 8, 9, 10, 11};
-enum : int { WER_ID = 1, WER_MAX_PLACE = 4, WER_NO_PLACE = 12 };
 constexpr size_t kSwimOffKeyMax = 5;
 
 constexpr int kTagProtocolByClub = 1; // IdxProVer: club, person, event key
@@ -590,7 +587,9 @@ int qryBuildAllEventTable(int code, int choice)
             continue;
         const QryTable source(code, event.key);
         if (source.ok())
-            dbAppendTable(target, source.slot());
+            // The table is derived and built anew each time: what fails to
+            // append is reported by the engine and missing only until then.
+            (void)dbAppendTable(target, source.slot());
     }
     if (target >= 0)
         dbCloseTable(target);
@@ -626,7 +625,8 @@ int qryCreateSwimOffEvent(const char* key)
     }
     evlRelease();
     const int order[] = {WK_ABS, WK_SORT};
-    dbReorganizeTable(TBL_WKDEF, nullptr, 0, 2, order);
+    // On failure wkdef keeps every event, only in its old order.
+    (void)dbReorganizeTable(TBL_WKDEF, nullptr, 0, 2, order);
 
     dbDeleteTableFiles(TBL_WW, swimOff.c_str());
     const int target = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, swimOff.c_str());

@@ -15,9 +15,6 @@
 
 namespace {
 
-// wkallmed
-enum : int { MED_GES = 2, MED_CLUB = 3, MED_PERSON = 4, MED_PLACE = 5, MED_COUNT = 6 };
-
 constexpr int32_t kLastLane = 9000;
 
 HeatLaneRow resultRow(const QryTable& t, int32_t n)
@@ -253,7 +250,7 @@ MedalCountRow* qryMedalCounts(int kind, int clubsFlag)
             ++next;
             row->clubId = club;
             row->personId = person;
-            row->medGes = medals.number(MED_GES);
+            row->medGes = medals.number(MED_GENDER);
             row->counts[0] = static_cast<int16_t>(places);
         }
         row->counts[place] = static_cast<int16_t>(medals.number(MED_COUNT));

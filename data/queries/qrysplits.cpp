@@ -14,31 +14,15 @@
 
 namespace {
 
-// w<key>z
-enum : int {
-    RZW_RES = 1,
-    RZW_NR = 2,
-    RZW_ZEIT = 3,
-    RZW_DIFF = 4,
-    RZW_VER = 5,
-    RZW_PER = 6,
-    RZW_TIME2 = 7,
-    RZW_WKNR = 8,
-    RZW_HEAT = 9,
-    RZW_LANE = 10,
-    RZW_TIME50 = 11,
-    RZW_RECORD = 12,
-};
-
 SplitRow readRow(const QryTable& t, int32_t n, bool withTime50)
 {
     SplitRow row{};
-    row.RzwRes = t.number(RZW_RES);
-    row.RzwNr = t.number(RZW_NR);
-    row.RzwZeit = t.number(RZW_ZEIT);
+    row.RzwRes = t.number(RZW_RESULT);
+    row.RzwNr = t.number(RZW_NUMBER);
+    row.RzwZeit = t.number(RZW_TIME);
     row.RzwDiff = t.number(RZW_DIFF);
-    row.RzwVer = t.number(RZW_VER);
-    row.RzwPer = t.number(RZW_PER);
+    row.RzwVer = t.number(RZW_CLUB);
+    row.RzwPer = t.number(RZW_PERSON);
     row.RzwTime2 = t.number(RZW_TIME2);
     row.RzwTime50 = withTime50 ? t.number(RZW_TIME50) : 0;
     row.RzwRecord = t.number(RZW_RECORD);
@@ -151,7 +135,7 @@ HandleArray qrySplitRowsForResults(int slot, const HeatLaneRow* results, int32_t
     for (int32_t n = 1; n <= records; ++n) {
         if (!table.go(n))
             continue;
-        const int32_t id = table.number(RZW_RES);
+        const int32_t id = table.number(RZW_RESULT);
         for (int32_t i = 0; i < count; ++i)
             if (results[i].resultId == id) {
                 rows[kept++] = readRow(table, n, false);
@@ -178,12 +162,12 @@ int qryWriteSplitRows(int slot, HandleArray* rows)
         if (row.RzwZeit == kSwimTimeEmptySplit)
             row.RzwZeit = 0;
         const int32_t n = row.recordNo;
-        dbWriteNumber(slot, n, RZW_RES, row.RzwRes);
-        dbWriteNumber(slot, n, RZW_NR, row.RzwNr);
-        dbWriteNumber(slot, n, RZW_ZEIT, row.RzwZeit);
+        dbWriteNumber(slot, n, RZW_RESULT, row.RzwRes);
+        dbWriteNumber(slot, n, RZW_NUMBER, row.RzwNr);
+        dbWriteNumber(slot, n, RZW_TIME, row.RzwZeit);
         dbWriteNumber(slot, n, RZW_DIFF, row.RzwDiff);
-        dbWriteNumber(slot, n, RZW_VER, row.RzwVer);
-        dbWriteNumber(slot, n, RZW_PER, row.RzwPer);
+        dbWriteNumber(slot, n, RZW_CLUB, row.RzwVer);
+        dbWriteNumber(slot, n, RZW_PERSON, row.RzwPer);
         dbWriteNumber(slot, n, RZW_TIME2, row.RzwTime2);
         dbWriteNumber(slot, n, RZW_RECORD, row.RzwRecord);
     }
@@ -294,9 +278,9 @@ int qryBuildSplitTable(int32_t eventNumber)
             const int32_t n = dbGoOrAppend(slot, -1);
             if (n <= 0)
                 break;
-            dbWriteNumber(slot, n, RZW_RES, id);
-            dbWriteNumber(slot, n, RZW_NR, nr);
-            dbWriteText(slot, n, RZW_WKNR, key);
+            dbWriteNumber(slot, n, RZW_RESULT, id);
+            dbWriteNumber(slot, n, RZW_NUMBER, nr);
+            dbWriteText(slot, n, RZW_EVENT, key);
             dbWriteNumber(slot, n, RZW_HEAT, heat);
             dbWriteNumber(slot, n, RZW_LANE, lane);
         }
@@ -364,8 +348,8 @@ HandleArray qrySplitSwimmers(int32_t eventNumber)
     for (int32_t n = 1; n <= records; ++n) {
         if (!table.go(n))
             continue;
-        const int32_t club = table.number(RZW_VER);
-        const int32_t person = table.number(RZW_PER);
+        const int32_t club = table.number(RZW_CLUB);
+        const int32_t person = table.number(RZW_PERSON);
         if (club > 0 && person > 0)
             rows[count++] = {0, club, person};
     }

@@ -2,6 +2,7 @@
 // views, year ranges stored in either order, rows with a broken id passed
 // over and reported, deleted records, and missing tables.
 #include "data/events/agegroupcache.h"
+#include "db/tablefields.h"
 #include "tests/data/cache_fixture.h"
 
 #include <string>
@@ -14,22 +15,23 @@ class AgeGroups : public CacheTest {
     void SetUp() override
     {
         CacheTest::SetUp();
-        writeTable(TBL_WKAK, nullptr,
-                   {
-                       {{1, 7},
-                        {2, " Jugend B "},
-                        {3, 2012},
-                        {4, 2010},
-                        {5, "Frauen"},
-                        {6, "M\xE4nner"},
-                        {7, "J"},
-                        {8, 2}},
-                       {{1, 3}, {2, "offen"}},
-                       {{1, 0}, {2, "kaputt"}},
-                       {{1, 5}, {2, "Jugend A"}, {3, 2008}, {4, 2009}},
-                       {{1, 9}, {2, "gel\xF6scht"}},
-                       {{1, -4}, {2, "negativ"}},
-                   });
+        writeTable(
+            TBL_WKAK, nullptr,
+            {
+                {{AK_ID, 7},
+                 {2, " Jugend B "},
+                 {3, 2012},
+                 {4, 2010},
+                 {5, "Frauen"},
+                 {6, "M\xE4nner"},
+                 {7, "J"},
+                 {8, 2}},
+                {{AK_ID, 3}, {AK_TEXT, "offen"}},
+                {{AK_ID, 0}, {AK_TEXT, "kaputt"}},
+                {{AK_ID, 5}, {AK_TEXT, "Jugend A"}, {AK_FIRST_YEAR, 2008}, {AK_LAST_YEAR, 2009}},
+                {{AK_ID, 9}, {AK_TEXT, "gel\xF6scht"}},
+                {{AK_ID, -4}, {AK_TEXT, "negativ"}},
+            });
         deleteRecord(TBL_WKAK, nullptr, 5);
     }
 };
@@ -79,10 +81,10 @@ TEST_F(CacheTest, ScoringGroupsSkipRowsWithoutIdOrShortName)
 {
     writeTable(TBL_WKWGRP, nullptr,
                {
-                   {{1, 1}, {2, "A"}, {3, "Zweite"}},
-                   {{1, 2}, {2, " "}, {3, "ohne K\xFCrzel"}},
-                   {{1, -1}, {2, "X"}, {3, "kaputt"}},
-                   {{1, 4}, {2, "b"}, {3, "erste"}},
+                   {{WGRP_ID, 1}, {WGRP_SHORT, "A"}, {WGRP_NAME, "Zweite"}},
+                   {{WGRP_ID, 2}, {WGRP_SHORT, " "}, {WGRP_NAME, "ohne K\xFCrzel"}},
+                   {{WGRP_ID, -1}, {WGRP_SHORT, "X"}, {WGRP_NAME, "kaputt"}},
+                   {{WGRP_ID, 4}, {WGRP_SHORT, "b"}, {WGRP_NAME, "erste"}},
                });
     CDataGroups* groups = cacheGroups(true);
     ASSERT_EQ(groups->Count(), 2);

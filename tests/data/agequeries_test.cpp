@@ -5,6 +5,7 @@
 #include "base/mem/movable.h"
 #include "base/mem/rowlist.h"
 #include "data/queries/qryagegroups.h"
+#include "db/tablefields.h"
 #include "tests/data/event_fixture.h"
 
 #include <string>
@@ -23,10 +24,21 @@ class AgeQueries : public EventMeet {
         events({{"1"}, {"2"}, {"3"}});
         // AkId, AkText, AkJhgStart, AkJhgEnde, AkTitelW, AkTitelM, AkWGroup
         table(TBL_WKAK, nullptr,
-              {{{1, 10}, {2, std::string("Jahrgang 12")}, {3, 12}, {4, 12}, {7, std::string("AB")}},
-               {{1, 20}, {2, std::string("2012")}, {3, 2012}, {4, 2013}, {5, std::string("Damen")}},
-               {{1, 30}, {2, std::string("")}, {3, 2000}},
-               {{1, 40}, {2, std::string("Offen")}, {3, 0}, {4, 0}}});
+              {{{AK_ID, 10},
+                {AK_TEXT, std::string("Jahrgang 12")},
+                {AK_FIRST_YEAR, 12},
+                {AK_LAST_YEAR, 12},
+                {AK_SCORING_GROUP, std::string("AB")}},
+               {{AK_ID, 20},
+                {AK_TEXT, std::string("2012")},
+                {AK_FIRST_YEAR, 2012},
+                {AK_LAST_YEAR, 2013},
+                {AK_TITLE_W, std::string("Damen")}},
+               {{AK_ID, 30}, {AK_TEXT, std::string("")}, {AK_FIRST_YEAR, 2000}},
+               {{AK_ID, 40},
+                {AK_TEXT, std::string("Offen")},
+                {AK_FIRST_YEAR, 0},
+                {AK_LAST_YEAR, 0}}});
     }
     void TearDown() override
     {
@@ -112,11 +124,11 @@ TEST_F(AgeQueries, ScoringYearsBecomeBirthYears)
 {
     // WerAK, WerPflicht, WerRicht, WerJhgStart, WerJhgEnd, WerEnm
     table(TBL_WW, "1",
-          {{{2, 10}, {10, 12}, {11, 10}, {3, 3000000}},
-           {{2, 20}, {10, 2010}, {11, 0}},
-           {{2, 40}, {10, 0}, {11, 0}, {24, 7}},
-           {{2, 30}, {10, 12}}, // not a cached age group
-           {{2, 77}}});
+          {{{WER_AK, 10}, {WER_FIRST_YEAR, 12}, {WER_LAST_YEAR, 10}, {WER_PFLICHT, 3000000}},
+           {{WER_AK, 20}, {WER_FIRST_YEAR, 2010}, {WER_LAST_YEAR, 0}},
+           {{WER_AK, 40}, {WER_FIRST_YEAR, 0}, {WER_LAST_YEAR, 0}, {WER_ENM, 7}},
+           {{WER_AK, 30}, {WER_FIRST_YEAR, 12}}, // not a cached age group
+           {{WER_AK, 77}}});
     HandleArray rows = qryEventScorings("1", 2024);
     ASSERT_EQ(rows.count, 3);
     auto* r = arrLockAs<ScoringRow>(&rows);
@@ -151,7 +163,10 @@ TEST_F(AgeQueries, ScoringYearsBecomeBirthYears)
 
 TEST_F(AgeQueries, QualifyingAndGuideTimeTexts)
 {
-    table(TBL_WW, "2", {{{2, 10}, {3, 754500}, {5, 700000}}, {{2, 20}, {5, 700000}}, {{2, 40}}});
+    table(TBL_WW, "2",
+          {{{WER_AK, 10}, {WER_PFLICHT, 754500}, {WER_RICHT, 700000}},
+           {{WER_AK, 20}, {WER_RICHT, 700000}},
+           {{WER_AK, 40}}});
     char text[120];
     EXPECT_GT(qryQualifyingTimesText("2", 10, text, sizeof text), 0);
     EXPECT_STREQ(text, "    (Pflichtzeit:  1:15,45)    (Richtzeit:  1:10,00)");
@@ -168,9 +183,9 @@ TEST_F(AgeQueries, ScoringGroupsMatchWholeListItems)
     EXPECT_EQ(qryScoringGroupInList(&none, "A", "A"), 0);
     // WGrpID, WGrpShort, WGrpName
     table(TBL_WKWGRP, nullptr,
-          {{{1, 5}, {2, std::string("A")}, {3, std::string("Gruppe A")}},
-           {{1, 6}, {2, std::string("X")}, {3, std::string("")}},
-           {{1, 7}, {2, std::string("AB")}, {3, std::string("Gruppe AB")}}});
+          {{{WGRP_ID, 5}, {WGRP_SHORT, std::string("A")}, {WGRP_NAME, std::string("Gruppe A")}},
+           {{WGRP_ID, 6}, {WGRP_SHORT, std::string("X")}, {WGRP_NAME, std::string("")}},
+           {{WGRP_ID, 7}, {WGRP_SHORT, std::string("AB")}, {WGRP_NAME, std::string("Gruppe AB")}}});
     EXPECT_EQ(qryScoringGroupCount(), 2);
     HandleArray groups = qryScoringGroups();
     ASSERT_EQ(groups.count, 2);
@@ -199,7 +214,7 @@ TEST_F(AgeQueries, ScoringGroupsMatchWholeListItems)
 
 TEST_F(AgeQueries, ClubGroupNamesAndDisplayNames)
 {
-    table(TBL_WKVGROUP, nullptr, {{{1, 3}, {2, std::string("Bezirk Nord")}}});
+    table(TBL_WKVGROUP, nullptr, {{{VGR_ID, 3}, {VGR_NAME, std::string("Bezirk Nord")}}});
     char text[64];
     qryClubGroupName(3, 0, text, sizeof text);
     EXPECT_STREQ(text, "Bezirk Nord");
@@ -217,12 +232,16 @@ TEST_F(AgeQueries, WholeEventCorrectionHidesTheOthers)
     const int32_t out = lstPackKey("1", 0);
     // KorWk, KorAk, KorOut
     table(TBL_WKKORREK, nullptr,
-          {{{1, lstPackKey("3", 0)}, {2, 10}, {3, out}},
-           {{1, lstPackKey("2", 0)}, {2, 10}, {3, out}},
-           {{1, lstPackKey("3", 0)}, {2, 9999}, {3, out}},
-           {{1, lstPackKey("2", 0)}, {2, 20}, {3, out}},
-           {{1, lstPackKey("8", 0)}, {2, 10}, {3, out}},                    // not an event
-           {{1, lstPackKey("2", 0)}, {2, 9999}, {3, lstPackKey("2", 0)}}}); // other protocol
+          {{{KORREK_EVENT, lstPackKey("3", 0)}, {KORREK_AGE_GROUP, 10}, {KORREK_OUT, out}},
+           {{KORREK_EVENT, lstPackKey("2", 0)}, {KORREK_AGE_GROUP, 10}, {KORREK_OUT, out}},
+           {{KORREK_EVENT, lstPackKey("3", 0)}, {KORREK_AGE_GROUP, 9999}, {KORREK_OUT, out}},
+           {{KORREK_EVENT, lstPackKey("2", 0)}, {KORREK_AGE_GROUP, 20}, {KORREK_OUT, out}},
+           {{KORREK_EVENT, lstPackKey("8", 0)},
+            {KORREK_AGE_GROUP, 10},
+            {KORREK_OUT, out}}, // not an event
+           {{KORREK_EVENT, lstPackKey("2", 0)},
+            {KORREK_AGE_GROUP, 9999},
+            {KORREK_OUT, lstPackKey("2", 0)}}}); // other protocol
     HandleArray rows = qryEventCorrections("1");
     ASSERT_EQ(rows.count, 3);
     const auto* r = arrLockAs<CorrectionRow>(&rows);

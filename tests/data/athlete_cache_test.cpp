@@ -2,6 +2,7 @@
 // codes and role codes.
 #include "data/people/athletecache.h"
 #include "data/cache/cache.h"
+#include "db/tablefields.h"
 #include "tests/data/people_fixture.h"
 
 #include <string>
@@ -128,11 +129,11 @@ TEST_F(AthleteCacheTest, OfficialsWithRoleCodes)
     int32_t n = 0;
     for (const Row& r : rows) {
         ++n;
-        dbWriteNumber(slot, n, 1, 2);
-        dbWriteNumber(slot, n, 2, r.typ);
-        dbWriteNumber(slot, n, 4, 1);
-        dbWriteText(slot, n, 5, r.name);
-        dbWriteText(slot, n, 6, "SV Nord");
+        dbWriteNumber(slot, n, KGR_SESSION, 2);
+        dbWriteNumber(slot, n, KGR_TYPE, r.typ);
+        dbWriteNumber(slot, n, KGR_GENDER, 1);
+        dbWriteText(slot, n, KGR_NAME, r.name);
+        dbWriteText(slot, n, KGR_CLUB, "SV Nord");
     }
     dbCloseTable(slot);
     CDataKari officials;

@@ -1,5 +1,6 @@
 // The certificate layouts: load of urksel and urkdef, shared font indexes,
 // orphaned fields, the layout rectangle and the choice list.
+#include "db/tablefields.h"
 #include "tests/data/certificate_fixture.h"
 
 #include "base/mem/movable.h"
@@ -73,7 +74,7 @@ TEST_F(CertificateTest, OrphanedFieldsStayInTheTable)
                 field(9, "Waise", 120, 1, 1, 0)});
     const int held = dbOpenTable(TBL_URKDEF, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(held, 0);
-    dbSetKeyFilter(held, 15, 9);
+    dbSetKeyFilter(held, URKDEF_LAYOUT, 9);
     CDataUrkunde* cache = cacheCertificates(true);
     EXPECT_EQ(cache->FieldCount(), 1);
     EXPECT_EQ(cache->OrphanCount(), 2);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/cache/certificatecache.h"
+#include "db/tablefields.h"
 #include "tests/data/cache_fixture.h"
 
 #include <string>
@@ -19,9 +20,24 @@ class CertificateTest : public CacheTest {
     static void writeLayouts()
     {
         writeTable(TBL_URKSEL, nullptr,
-                   {{{1, 1}, {2, " Einzel "}, {3, 10}, {4, 10}, {5, 1900}, {6, 2700}},
-                    {{1, 2}, {2, "Staffel"}, {3, 20}, {4, 30}, {5, 1800}, {6, 2500}},
-                    {{1, 5}, {2, "Mannschaft"}, {3, 0}, {4, 0}, {5, 2000}, {6, 2800}}});
+                   {{{URKSEL_ID, 1},
+                     {URKSEL_NAME, " Einzel "},
+                     {URKSEL_LEFT, 10},
+                     {URKSEL_TOP, 10},
+                     {URKSEL_WIDTH, 1900},
+                     {URKSEL_HEIGHT, 2700}},
+                    {{URKSEL_ID, 2},
+                     {URKSEL_NAME, "Staffel"},
+                     {URKSEL_LEFT, 20},
+                     {URKSEL_TOP, 30},
+                     {URKSEL_WIDTH, 1800},
+                     {URKSEL_HEIGHT, 2500}},
+                    {{URKSEL_ID, 5},
+                     {URKSEL_NAME, "Mannschaft"},
+                     {URKSEL_LEFT, 0},
+                     {URKSEL_TOP, 0},
+                     {URKSEL_WIDTH, 2000},
+                     {URKSEL_HEIGHT, 2800}}});
     }
 
     // An urkdef row of the layout: bold "Arial" of height tenths of a point.
@@ -35,12 +51,12 @@ class CertificateTest : public CacheTest {
                 {12, 2},
                 {13, 2},
                 {14, 0x22},
-                {15, layout},
-                {16, x},
-                {17, y},
-                {18, 500},
-                {19, 40},
-                {20, format},
-                {21, text}};
+                {URKDEF_LAYOUT, layout},
+                {URKDEF_X, x},
+                {URKDEF_Y, y},
+                {URKDEF_DX, 500},
+                {URKDEF_DY, 40},
+                {URKDEF_FORMAT, format},
+                {URKDEF_TEXT, text}};
     }
 };

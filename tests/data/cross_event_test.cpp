@@ -20,24 +20,6 @@
 
 namespace {
 
-enum : int {
-    P_EVENT = 1,
-    P_RES = 2,
-    P_CLUB = 3,
-    P_PERSON = 4,
-    P_AGE_GROUP = 5,
-    P_TYPE = 6,
-    P_TIME = 8,
-    P_DQ_REMARK = 9,
-    P_ENM = 12,
-    P_NO_RZ = 13,
-    P_PLACE = 14,
-    P_POINT = 17,
-};
-enum : int { R_ID = 1, R_CLUB = 2, R_PERSON = 3, R_ENTRY_TIME = 4, R_HEAT = 5, R_LANE = 6 };
-enum : int { R_EVENT = 11 };
-enum : int { M_TIME = 1, M_CLUB = 2, M_PERSON = 3, M_INFO = 4, M_PLACE = 5, M_POINTS = 9 };
-
 // What a test looks at in a row: person, event number and the value.
 struct Seen {
     int32_t person;
@@ -110,25 +92,30 @@ class CrossEventList : public EventMeet {
     static void rankings()
     {
         writeNumberRows(TBL_K, "001000",
-                        {{{F_KOR_POINTS, 3}},
-                         {{F_KOR_CLUB, 1}, {F_KOR_PERSON, 11}, {F_KOR_POINTS, 900}, {F_KOR_ENM, 1}},
-                         {{F_KOR_CLUB, 2}, {F_KOR_PERSON, 21}, {F_KOR_POINTS, 800}}});
-        writeNumberRows(
-            TBL_K, "002000",
-            {{{F_KOR_POINTS, 10}},
-             {{F_KOR_CLUB, 1}, {F_KOR_PERSON, 12}, {F_KOR_POINTS, 700}, {F_KOR_ENM, 1}}});
+                        {{{KOR_POINTS, 3}},
+                         {{KOR_CLUB, 1}, {KOR_PERSON, 11}, {KOR_POINTS, 900}, {KOR_ENM, 1}},
+                         {{KOR_CLUB, 2}, {KOR_PERSON, 21}, {KOR_POINTS, 800}}});
+        writeNumberRows(TBL_K, "002000",
+                        {{{KOR_POINTS, 10}},
+                         {{KOR_CLUB, 1}, {KOR_PERSON, 12}, {KOR_POINTS, 700}, {KOR_ENM, 1}}});
     }
 };
 
 TEST_F(CrossEventList, ProtocolsWithRankValuesAndRankingsInNameOrder)
 {
-    keyed(TBL_WP, "A", P_EVENT,
-          {{{P_CLUB, 1}, {P_PERSON, 11}, {P_PLACE, 2}, {P_POINT, 410}, {P_NO_RZ, 1}},
-           {{P_CLUB, 2}, {P_PERSON, 21}, {P_TYPE, 2}, {P_DQ_REMARK, 12}},
-           {{P_CLUB, 1}, {P_PERSON, 12}, {P_PLACE, 1}, {P_POINT, 520}, {P_ENM, 1}, {P_TIME, 61000}},
-           {{P_CLUB, 0}, {P_PERSON, 0}}});
-    keyed(TBL_WP, "B", P_EVENT,
-          {{{P_CLUB, 1}, {P_PERSON, 12}, {P_PLACE, 3}, {P_POINT, 500}, {P_AGE_GROUP, 4}}});
+    keyed(TBL_WP, "A", PRO_EVENT,
+          {{{PRO_CLUB, 1}, {PRO_PERSON, 11}, {PRO_PLACE, 2}, {PRO_POINT, 410}, {PRO_NO_RZ, 1}},
+           {{PRO_CLUB, 2}, {PRO_PERSON, 21}, {PRO_TYPE, 2}, {PRO_DQ_REMARK, 12}},
+           {{PRO_CLUB, 1},
+            {PRO_PERSON, 12},
+            {PRO_PLACE, 1},
+            {PRO_POINT, 520},
+            {PRO_ENM, 1},
+            {PRO_TIME, 61000}},
+           {{PRO_CLUB, 0}, {PRO_PERSON, 0}}});
+    keyed(
+        TBL_WP, "B", PRO_EVENT,
+        {{{PRO_CLUB, 1}, {PRO_PERSON, 12}, {PRO_PLACE, 3}, {PRO_POINT, 500}, {PRO_AGE_GROUP, 4}}});
     rankings();
 
     const std::vector<CrossEventRow> all = rows(qryCrossEventList(TBL_WP, 0, 0));
@@ -168,15 +155,23 @@ TEST_F(CrossEventList, ProtocolsWithRankValuesAndRankingsInNameOrder)
 TEST_F(CrossEventList, ResultsWithHeatStartsAndEntriesOfUnseededEvents)
 {
     const int32_t fiveAfterTwo = 36000000 * 14 + 600000 * 5;
-    keyed(TBL_WR, "A", R_EVENT,
-          {{{R_LANE, 0}, {R_HEAT, 1}, {R_ENTRY_TIME, fiveAfterTwo}},
-           {{R_ID, 7}, {R_CLUB, 1}, {R_PERSON, 11}, {R_ENTRY_TIME, 3000}, {R_HEAT, 1}, {R_LANE, 3}},
-           {{R_ID, 8}, {R_HEAT, 1}, {R_LANE, 4}}});
-    writeNumberRows(
-        TBL_WM, "B",
-        {{{M_TIME, 2147483647}, {M_CLUB, 1}, {M_PERSON, 12}, {M_PLACE, 4}, {M_POINTS, 321}},
-         {{M_TIME, 5000}, {M_CLUB, 1}, {M_PERSON, 11}, {M_INFO, 0x81}},
-         {{M_TIME, 6000}, {M_CLUB, 2}, {M_PERSON, 21}, {M_PLACE, 1}}});
+    keyed(TBL_WR, "A", RES_EVENT,
+          {{{RES_LANE, 0}, {RES_HEAT, 1}, {RES_ENTRY_TIME, fiveAfterTwo}},
+           {{RES_ID, 7},
+            {RES_CLUB, 1},
+            {RES_PERSON, 11},
+            {RES_ENTRY_TIME, 3000},
+            {RES_HEAT, 1},
+            {RES_LANE, 3}},
+           {{RES_ID, 8}, {RES_HEAT, 1}, {RES_LANE, 4}}});
+    writeNumberRows(TBL_WM, "B",
+                    {{{MLI_TIME, 2147483647},
+                      {MLI_CLUB, 1},
+                      {MLI_PERSON, 12},
+                      {MLI_PLACE, 4},
+                      {MLI_POINTS, 321}},
+                     {{MLI_TIME, 5000}, {MLI_CLUB, 1}, {MLI_PERSON, 11}, {MLI_INFO, 0x81}},
+                     {{MLI_TIME, 6000}, {MLI_CLUB, 2}, {MLI_PERSON, 21}, {MLI_PLACE, 1}}});
     selectClubs({1});
 
     const std::vector<CrossEventRow> list = rows(qryCrossEventList(TBL_WR, 0, 0));
@@ -199,7 +194,7 @@ using PrintFonts = EventMeet;
 
 TEST_F(PrintFonts, RebuiltFromTheBuiltInFontsUnlessComplete)
 {
-    writeNumberRows(TBL_DEFPRT, nullptr, std::vector<NumberRow>(48, {{2, 99}}));
+    writeNumberRows(TBL_DEFPRT, nullptr, std::vector<NumberRow>(48, {{PRT_HEIGHT, 99}}));
     ASSERT_EQ(qryRebuildPrintFonts(), 1);
     ASSERT_EQ(tableRecordCount(TBL_DEFPRT, nullptr), 49);
 

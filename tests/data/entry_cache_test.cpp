@@ -13,9 +13,6 @@
 
 namespace {
 
-// wkdef fields of the fixture events.
-enum : int { WK_ABS = 1, WK_NR = 2, WK_ANZAHL = 3, WK_LAENGE = 4, WK_STR = 5, WK_GES = 6 };
-
 class Entries : public CacheTest {
   protected:
     void TearDown() override
@@ -29,13 +26,13 @@ class Entries : public CacheTest {
     static void meet()
     {
         writeTable(TBL_WKDEF, nullptr,
-                   {{{WK_ABS, 1}, {WK_NR, "1"}, {WK_LAENGE, 100}, {WK_STR, 1}, {WK_GES, 1}},
+                   {{{WK_ABS, 1}, {WK_NR, "1"}, {WK_LAENGE, 100}, {WK_VW_STR, 1}, {WK_VW_GES, 1}},
                     {{WK_ABS, 1},
                      {WK_NR, "2"},
                      {WK_ANZAHL, 4},
                      {WK_LAENGE, 50},
-                     {WK_STR, 1},
-                     {WK_GES, 1}}});
+                     {WK_VW_STR, 1},
+                     {WK_VW_GES, 1}}});
         writeTable(TBL_WKPERSON, nullptr,
                    {{{PER_ID, 7}, {PER_CLUB, 1}, {PER_LAST_NAME, "Meier"}, {PER_STARTS, 9}},
                     {{PER_ID, 8}, {PER_CLUB, 1}, {PER_LAST_NAME, "Huber"}, {PER_RELAY, 1}}});
@@ -47,10 +44,25 @@ TEST_F(Entries, HeatsBeforeEntryListsWithStatusTexts)
     meet();
     // Event 1 has both tables: only the heats count.
     writeTable(TBL_WR, "1",
-               {{{3, 7}, {4, 2147483647}, {5, 1}, {6, 4}, {15, 0x18}, {18, " Jug "}},
-                {{3, 99}, {4, 600000}, {5, 1}, {6, 5}, {15, 0x06}}});
-    writeTable(TBL_WM, "1", {{{1, 1}, {3, 7}}});
-    writeTable(TBL_WM, "2", {{{1, 700000}, {3, 8}, {4, 0x82}, {5, 2}, {9, 512}, {7, 3}}});
+               {{{RES_PERSON, 7},
+                 {RES_ENTRY_TIME, 2147483647},
+                 {RES_HEAT, 1},
+                 {RES_LANE, 4},
+                 {RES_INFO, 0x18},
+                 {RES_SCORING_GROUP, " Jug "}},
+                {{RES_PERSON, 99},
+                 {RES_ENTRY_TIME, 600000},
+                 {RES_HEAT, 1},
+                 {RES_LANE, 5},
+                 {RES_INFO, 0x06}}});
+    writeTable(TBL_WM, "1", {{{MLI_TIME, 1}, {MLI_PERSON, 7}}});
+    writeTable(TBL_WM, "2",
+               {{{MLI_TIME, 700000},
+                 {MLI_PERSON, 8},
+                 {MLI_INFO, 0x82},
+                 {MLI_PLACE, 2},
+                 {MLI_POINTS, 512},
+                 {MLI_AGE_GROUP, 3}}});
     CDataEntry entries;
     ASSERT_EQ(entries.Load(nullptr), 3);
     const EntryItem* first = entries.At(0);

@@ -10,6 +10,7 @@
 #include "data/events/eventlist_int.h"
 #include "data/events/selectlists.h"
 #include "db/meetsettings.h"
+#include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
 
 #include <string>
@@ -29,29 +30,6 @@ struct EventSpec {
     std::string roundLink;   // WkLaufWk
     std::string lanes;       // WkNumLanes
     int32_t doubleLanes = 0; // WkDouble
-};
-
-// Field numbers of wkdef used by the fixture and the checks.
-enum : int {
-    kFxAbs = 1,
-    kFxNr = 2,
-    kFxAnzahl = 3,
-    kFxLaenge = 4,
-    kFxStr = 5,
-    kFxGes = 6,
-    kFxLaufWk = 10,
-    kFxNumZW = 15,
-    kFxBeginn = 16,
-    kFxWSVnr = 20,
-    kFxWSV = 21,
-    kFxMgeld = 22,
-    kFxZusatz = 23,
-    kFxJhgMin = 42,
-    kFxJhgMax = 43,
-    kFxNumLanes = 46,
-    kFxIdx = 48,
-    kFxModeZM = 51,
-    kFxDouble = 53,
 };
 
 class EventMeet : public MeetTest {
@@ -112,8 +90,8 @@ class EventMeet : public MeetTest {
         int32_t n = 0;
         for (const auto& [letter, text] : rows) {
             ++n;
-            dbWriteText(s, n, 1, letter.c_str());
-            dbWriteText(s, n, 2, text.c_str());
+            dbWriteText(s, n, DF_LETTER, letter.c_str());
+            dbWriteText(s, n, DF_TEXT, text.c_str());
         }
         dbCloseTable(s);
     }
@@ -126,9 +104,9 @@ class EventMeet : public MeetTest {
         int32_t n = 0;
         for (const std::string& date : dates) {
             ++n;
-            dbWriteNumber(s, n, 1, n);
-            dbWriteText(s, n, 2, date.c_str());
-            dbWriteText(s, n, 6, "09:00");
+            dbWriteNumber(s, n, ABS_NUMBER, n);
+            dbWriteText(s, n, ABS_DATE, date.c_str());
+            dbWriteText(s, n, ABS_START, "09:00");
         }
         dbCloseTable(s);
     }
@@ -143,18 +121,18 @@ class EventMeet : public MeetTest {
         int32_t n = first - 1;
         for (const EventSpec& e : specs) {
             ++n;
-            dbWriteText(s, n, kFxNr, e.key.c_str());
-            dbWriteNumber(s, n, kFxAbs, e.session);
-            dbWriteNumber(s, n, kFxAnzahl, e.legs);
-            dbWriteNumber(s, n, kFxLaenge, e.length);
-            dbWriteNumber(s, n, kFxStr, e.stroke);
-            dbWriteNumber(s, n, kFxGes, e.gender);
-            dbWriteNumber(s, n, kFxModeZM, e.type);
-            dbWriteText(s, n, kFxWSV, e.wsv.c_str());
-            dbWriteNumber(s, n, kFxWSVnr, e.explicitNo);
-            dbWriteText(s, n, kFxLaufWk, e.roundLink.c_str());
-            dbWriteText(s, n, kFxNumLanes, e.lanes.c_str());
-            dbWriteNumber(s, n, kFxDouble, e.doubleLanes);
+            dbWriteText(s, n, WK_NR, e.key.c_str());
+            dbWriteNumber(s, n, WK_ABS, e.session);
+            dbWriteNumber(s, n, WK_ANZAHL, e.legs);
+            dbWriteNumber(s, n, WK_LAENGE, e.length);
+            dbWriteNumber(s, n, WK_VW_STR, e.stroke);
+            dbWriteNumber(s, n, WK_VW_GES, e.gender);
+            dbWriteNumber(s, n, WK_MODE_ZM, e.type);
+            dbWriteText(s, n, WK_WSV, e.wsv.c_str());
+            dbWriteNumber(s, n, WK_WSV_NR, e.explicitNo);
+            dbWriteText(s, n, WK_LAUF_WK, e.roundLink.c_str());
+            dbWriteText(s, n, WK_NUM_LANES, e.lanes.c_str());
+            dbWriteNumber(s, n, WK_DOUBLE, e.doubleLanes);
         }
         dbCloseTable(s);
         evlRelease();

@@ -11,6 +11,7 @@
 #include "data/events/eventlist.h"
 #include "data/events/selectlists.h"
 #include "data/events/sessionlist.h"
+#include "db/tablefields.h"
 #include "tests/data/cache_fixture.h"
 
 #include <string>
@@ -18,43 +19,25 @@
 
 namespace {
 
-// wkdef fields of the fixtures.
-enum : int {
-    ABS = 1,
-    NR = 2,
-    ANZAHL = 3,
-    LAENGE = 4,
-    STR = 5,
-    GES = 6,
-    LAUF_TYP = 7,
-    LAUF_WK = 10,
-    BEGINN = 16,
-    WSV_NR = 20,
-    WSV = 21,
-    ZUSATZ = 23,
-    ATM_NR = 37,
-    LANES = 46,
-    MODE_ZM = 51,
-    DOUBLE = 53,
-};
-
 class Events : public CacheTest {
   protected:
     void SetUp() override
     {
         CacheTest::SetUp();
         writeTable(TBL_DEFGES, nullptr,
-                   {{{1, "W"}, {2, "weiblich"}},
-                    {{1, "M"}, {2, "m\xE4nnlich"}},
-                    {{1, "X"}, {2, "mixed"}}});
+                   {{{DF_LETTER, "W"}, {DF_TEXT, "weiblich"}},
+                    {{DF_LETTER, "M"}, {DF_TEXT, "m\xE4nnlich"}},
+                    {{DF_LETTER, "X"}, {DF_TEXT, "mixed"}}});
         writeTable(TBL_DEFSTR, nullptr,
-                   {{{1, "F"}, {2, "Freistil"}},
-                    {{1, "B"}, {2, "Brust"}},
-                    {{1, "R"},
+                   {{{DF_LETTER, "F"}, {DF_TEXT, "Freistil"}},
+                    {{DF_LETTER, "B"}, {DF_TEXT, "Brust"}},
+                    {{DF_LETTER, "R"},
                      {2, "R\xFC"
                          "cken"}}});
         appState.strokeList = lstChoiceListByKind(204, 0, 0, 0);
-        writeTable(TBL_WKABS, nullptr, {{{1, 1}, {2, "14.03.2025"}}, {{1, 2}, {2, "15.03.2025"}}});
+        writeTable(TBL_WKABS, nullptr,
+                   {{{ABS_NUMBER, 1}, {ABS_DATE, "14.03.2025"}},
+                    {{ABS_NUMBER, 2}, {ABS_DATE, "15.03.2025"}}});
         // An 8-lane 25 m pool, whatever an earlier test left behind.
         appState.lanes = 8;
         appState.courseLength = 25;
@@ -75,37 +58,53 @@ class Events : public CacheTest {
     {
         writeTable(TBL_WKDEF, nullptr,
                    {
-                       {{ABS, 1},
-                        {NR, "1"},
-                        {ANZAHL, 1},
-                        {LAENGE, 100},
-                        {STR, 1},
-                        {GES, 1},
-                        {WSV, "100 F W"},
-                        {BEGINN, "09:30"},
-                        {LANES, "2,3,4,5,6,7"},
-                        {LAUF_WK, "K012"},
-                        {ZUSATZ, " Pokal "}},
-                       {{ABS, 1}, {NR, "2"}, {LAENGE, 50}, {STR, 1}, {GES, 0}}, // no gender
-                       {{ABS, 1}, {NR, " "}, {LAENGE, 50}, {STR, 1}, {GES, 1}}, // no key
-                       {{ABS, 1}, {NR, "4"}, {LAENGE, 0}, {STR, 1}, {GES, 1}},  // no length
-                       {{ABS, 2},
-                        {NR, "12a"},
-                        {ANZAHL, 4},
-                        {LAENGE, 100},
-                        {STR, 1},
-                        {GES, 1},
-                        {WSV, "4*100 F W"},
-                        {DOUBLE, 2}},
-                       {{ABS, 2},
-                        {NR, "12b"},
-                        {ANZAHL, 3},
-                        {GES, 2},
-                        {MODE_ZM, 2},
-                        {LAUF_TYP, 2},
-                        {LAUF_WK, "12A"},
-                        {ATM_NR, 40}},
-                       {{ABS, 2}, {NR, "7"}, {LAENGE, 50}, {STR, 1}, {GES, 1}}, // deleted
+                       {{WK_ABS, 1},
+                        {WK_NR, "1"},
+                        {WK_ANZAHL, 1},
+                        {WK_LAENGE, 100},
+                        {WK_VW_STR, 1},
+                        {WK_VW_GES, 1},
+                        {WK_WSV, "100 F W"},
+                        {WK_BEGINN, "09:30"},
+                        {WK_NUM_LANES, "2,3,4,5,6,7"},
+                        {WK_LAUF_WK, "K012"},
+                        {WK_ZUSATZ, " Pokal "}},
+                       {{WK_ABS, 1},
+                        {WK_NR, "2"},
+                        {WK_LAENGE, 50},
+                        {WK_VW_STR, 1},
+                        {WK_VW_GES, 0}}, // no gender
+                       {{WK_ABS, 1},
+                        {WK_NR, " "},
+                        {WK_LAENGE, 50},
+                        {WK_VW_STR, 1},
+                        {WK_VW_GES, 1}}, // no key
+                       {{WK_ABS, 1},
+                        {WK_NR, "4"},
+                        {WK_LAENGE, 0},
+                        {WK_VW_STR, 1},
+                        {WK_VW_GES, 1}}, // no length
+                       {{WK_ABS, 2},
+                        {WK_NR, "12a"},
+                        {WK_ANZAHL, 4},
+                        {WK_LAENGE, 100},
+                        {WK_VW_STR, 1},
+                        {WK_VW_GES, 1},
+                        {WK_WSV, "4*100 F W"},
+                        {WK_DOUBLE, 2}},
+                       {{WK_ABS, 2},
+                        {WK_NR, "12b"},
+                        {WK_ANZAHL, 3},
+                        {WK_VW_GES, 2},
+                        {WK_MODE_ZM, 2},
+                        {WK_LAUF_TYP, 2},
+                        {WK_LAUF_WK, "12A"},
+                        {WK_ATM_NR, 40}},
+                       {{WK_ABS, 2},
+                        {WK_NR, "7"},
+                        {WK_LAENGE, 50},
+                        {WK_VW_STR, 1},
+                        {WK_VW_GES, 1}}, // deleted
                    });
         deleteRecord(TBL_WKDEF, nullptr, 7);
     }
@@ -204,8 +203,8 @@ TEST_F(Events, PointsSuffixAndSessionsWithoutDate)
 {
     meetSetValue(MS_YOUTH_TABLE, 1);
     writeTable(TBL_WKDEF, nullptr,
-               {{{ABS, 3}, {NR, "1"}, {GES, 2}, {MODE_ZM, 5}},
-                {{ABS, 3}, {NR, "2"}, {LAENGE, 50}, {STR, 9}, {GES, 7}}});
+               {{{WK_ABS, 3}, {WK_NR, "1"}, {WK_VW_GES, 2}, {WK_MODE_ZM, 5}},
+                {{WK_ABS, 3}, {WK_NR, "2"}, {WK_LAENGE, 50}, {WK_VW_STR, 9}, {WK_VW_GES, 7}}});
     CDataEvent* events = cacheEvents(true);
     ASSERT_EQ(events->Count(), 2);
     EXPECT_STREQ(events->ItemAt(0)->genderText.c_str(), "m\xE4nnlich (Punkte=W\xFCrttemberg)");
@@ -224,13 +223,23 @@ TEST_F(Events, OpenWaterDistances)
     evlApplyMeetSettings(appState);
     writeTable(TBL_WKDEF, nullptr,
                {
-                   {{ABS, 1}, {NR, "1"}, {LAENGE, 1050}, {STR, 1}, {GES, 1}},
-                   {{ABS, 1}, {NR, "2"}, {LAENGE, 1500}, {STR, 1}, {GES, 1}},
-                   {{ABS, 1}, {NR, "3"}, {LAENGE, 2500}, {STR, 1}, {GES, 1}},
-                   {{ABS, 1}, {NR, "4"}, {LAENGE, 5000}, {STR, 1}, {GES, 1}},
-                   {{ABS, 1}, {NR, "5"}, {ANZAHL, 4}, {LAENGE, 1250}, {STR, 1}, {GES, 1}},
-                   {{ABS, 1}, {NR, "6"}, {ANZAHL, 4}, {LAENGE, 1500}, {STR, 1}, {GES, 1}},
-                   {{ABS, 1}, {NR, "7"}, {LAENGE, 800}, {STR, 1}, {GES, 1}},
+                   {{WK_ABS, 1}, {WK_NR, "1"}, {WK_LAENGE, 1050}, {WK_VW_STR, 1}, {WK_VW_GES, 1}},
+                   {{WK_ABS, 1}, {WK_NR, "2"}, {WK_LAENGE, 1500}, {WK_VW_STR, 1}, {WK_VW_GES, 1}},
+                   {{WK_ABS, 1}, {WK_NR, "3"}, {WK_LAENGE, 2500}, {WK_VW_STR, 1}, {WK_VW_GES, 1}},
+                   {{WK_ABS, 1}, {WK_NR, "4"}, {WK_LAENGE, 5000}, {WK_VW_STR, 1}, {WK_VW_GES, 1}},
+                   {{WK_ABS, 1},
+                    {WK_NR, "5"},
+                    {WK_ANZAHL, 4},
+                    {WK_LAENGE, 1250},
+                    {WK_VW_STR, 1},
+                    {WK_VW_GES, 1}},
+                   {{WK_ABS, 1},
+                    {WK_NR, "6"},
+                    {WK_ANZAHL, 4},
+                    {WK_LAENGE, 1500},
+                    {WK_VW_STR, 1},
+                    {WK_VW_GES, 1}},
+                   {{WK_ABS, 1}, {WK_NR, "7"}, {WK_LAENGE, 800}, {WK_VW_STR, 1}, {WK_VW_GES, 1}},
                });
     CDataEvent* events = cacheEvents(true);
     std::vector<std::string> texts;
@@ -244,9 +253,14 @@ TEST_F(Events, DisplayNumbersKeepExplicitOnes)
 {
     writeTable(TBL_WKDEF, nullptr,
                {
-                   {{ABS, 1}, {NR, "5"}, {LAENGE, 50}, {STR, 1}, {GES, 1}},
-                   {{ABS, 1}, {NR, "9"}, {LAENGE, 50}, {STR, 1}, {GES, 1}, {WSV_NR, 5}},
-                   {{ABS, 1}, {NR, "5A"}, {LAENGE, 50}, {STR, 1}, {GES, 1}},
+                   {{WK_ABS, 1}, {WK_NR, "5"}, {WK_LAENGE, 50}, {WK_VW_STR, 1}, {WK_VW_GES, 1}},
+                   {{WK_ABS, 1},
+                    {WK_NR, "9"},
+                    {WK_LAENGE, 50},
+                    {WK_VW_STR, 1},
+                    {WK_VW_GES, 1},
+                    {WK_WSV_NR, 5}},
+                   {{WK_ABS, 1}, {WK_NR, "5A"}, {WK_LAENGE, 50}, {WK_VW_STR, 1}, {WK_VW_GES, 1}},
                });
     CDataEvent* events = cacheEvents(true);
     EXPECT_EQ(events->ItemAt(0)->WkzWSVnr, 5);
@@ -274,7 +288,7 @@ TEST_F(Events, FiltersSetBeforeTheLoad)
 TEST_F(Events, ChoiceLists)
 {
     standardEvents();
-    writeTable(TBL_WM, "12a", {{{1, 1}}});
+    writeTable(TBL_WM, "12a", {{{MLI_TIME, 1}}});
     CDataEvent* events = cacheEvents(true);
     EXPECT_EQ(
         rows(events->ChoiceList(220, 0, nullptr)),
@@ -313,19 +327,11 @@ TEST_F(Events, SingletonPeekAndMissingTable)
     EXPECT_EQ(cacheEvents(false, true), nullptr);
 
     // Only unusable rows.
-    writeTable(TBL_WKDEF, nullptr, {{{ABS, 1}, {NR, "1"}, {GES, 0}}});
+    writeTable(TBL_WKDEF, nullptr, {{{WK_ABS, 1}, {WK_NR, "1"}, {WK_VW_GES, 0}}});
     EXPECT_EQ(cacheEvents(true)->Count(), 0);
 }
 
 // --- scorings ------------------------------------------------------------------------
-
-enum : int {
-    WER_AK = 2,
-    WER_JHG_START = 10,
-    WER_JHG_END = 11,
-    WER_WGROUP = 21,
-    WER_MW_DEF = 23,
-};
 
 class Scorings : public Events {
   protected:
@@ -333,15 +339,16 @@ class Scorings : public Events {
     {
         Events::SetUp();
         writeTable(TBL_WKDEF, nullptr,
-                   {{{ABS, 1}, {NR, "1"}, {LAENGE, 50}, {STR, 1}, {GES, 1}},
-                    {{ABS, 1}, {NR, "2"}, {LAENGE, 50}, {STR, 1}, {GES, 1}},
-                    {{ABS, 1}, {NR, "3"}, {LAENGE, 50}, {STR, 1}, {GES, 1}}});
-        writeTable(TBL_WKAK, nullptr, {{{1, 1}, {2, "offen"}}, {{1, 7}, {2, "Jugend"}}});
+                   {{{WK_ABS, 1}, {WK_NR, "1"}, {WK_LAENGE, 50}, {WK_VW_STR, 1}, {WK_VW_GES, 1}},
+                    {{WK_ABS, 1}, {WK_NR, "2"}, {WK_LAENGE, 50}, {WK_VW_STR, 1}, {WK_VW_GES, 1}},
+                    {{WK_ABS, 1}, {WK_NR, "3"}, {WK_LAENGE, 50}, {WK_VW_STR, 1}, {WK_VW_GES, 1}}});
+        writeTable(TBL_WKAK, nullptr,
+                   {{{AK_ID, 1}, {AK_TEXT, "offen"}}, {{AK_ID, 7}, {AK_TEXT, "Jugend"}}});
         writeTable(TBL_WW, "1",
                    {{{WER_AK, 7},
-                     {WER_JHG_START, 2012},
-                     {WER_JHG_END, 2010},
-                     {WER_WGROUP, " A "},
+                     {WER_FIRST_YEAR, 2012},
+                     {WER_LAST_YEAR, 2010},
+                     {WER_SCORING_GROUP, " A "},
                      {WER_MW_DEF, "W+M"}},
                     {{WER_AK, 7}},
                     {{WER_AK, 99}}});
@@ -424,10 +431,11 @@ TEST_F(Scorings, ReleaseAllDropsEveryCache)
     EXPECT_EQ(cacheEvents(true)->Count(), 3);
     EXPECT_EQ(cacheSessions(true)->Count(), 2);
     // One more event, age group, session and scoring table.
-    writeTable(TBL_WKDEF, nullptr,
-               {{}, {}, {}, {{ABS, 1}, {NR, "4"}, {LAENGE, 50}, {STR, 1}, {GES, 1}}});
-    writeTable(TBL_WKAK, nullptr, {{}, {}, {{1, 3}, {2, "Masters"}}});
-    writeTable(TBL_WKABS, nullptr, {{}, {}, {{1, 3}}});
+    writeTable(
+        TBL_WKDEF, nullptr,
+        {{}, {}, {}, {{WK_ABS, 1}, {WK_NR, "4"}, {WK_LAENGE, 50}, {WK_VW_STR, 1}, {WK_VW_GES, 1}}});
+    writeTable(TBL_WKAK, nullptr, {{}, {}, {{AK_ID, 3}, {AK_TEXT, "Masters"}}});
+    writeTable(TBL_WKABS, nullptr, {{}, {}, {{ABS_NUMBER, 3}}});
     writeTable(TBL_WW, "2", {{{WER_AK, 3}}, {{WER_AK, 1}}});
     EXPECT_EQ(cacheEvents(true)->Count(), 3); // still the loaded one
     cacheReleaseAll();

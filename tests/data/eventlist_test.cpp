@@ -17,9 +17,9 @@ namespace {
 TEST_F(EventMeet, StartTimesReadAsTyped)
 {
     events({{.key = "1"}, {.key = "2"}, {.key = "3"}, {.key = "4"}});
-    setField(1, kFxBeginn, "9:30");
-    setField(2, kFxBeginn, "14.05");
-    setField(3, kFxBeginn, "9:3x");
+    setField(1, WK_BEGINN, "9:30");
+    setField(2, WK_BEGINN, "14.05");
+    setField(3, WK_BEGINN, "9:3x");
     const Locked list;
     ASSERT_EQ(list.count(), 4);
     EXPECT_EQ(list[0].startTime, 9 * kSwimTimeHour + 30 * kSwimTimeMinute);
@@ -36,9 +36,9 @@ TEST_F(EventMeet, RowsCarryTheirTextsAndFields)
             {.key = "3", .gender = 0},                         // never listed
             {.key = "4", .length = 0, .stroke = 0, .type = 2}, // fixed texts
             {.key = "5", .session = 3, .length = 50, .stroke = 2, .wsv = "50 R W"}});
-    setField(1, kFxBeginn, "09:30");
-    setField(1, kFxZusatz, "Finale");
-    setField(1, kFxMgeld, "12.50");
+    setField(1, WK_BEGINN, "09:30");
+    setField(1, WK_ZUSATZ, "Finale");
+    setField(1, WK_MGELD, "12.50");
     setField(1, 7, "", 2); // WkLaufTyp: Vorlauf
     ASSERT_EQ(meetSetValue(MS_YOUTH_TABLE, 1), 1);
 
@@ -240,9 +240,9 @@ TEST_F(EventMeet, ReadersByPositionAndIndex)
     events({{.key = "1", .wsv = "100 F W"},
             {.key = "2", .session = 2, .legs = 4, .length = 50, .stroke = 5, .gender = 2},
             {.key = "3", .session = 3, .length = 200}});
-    setField(1, kFxJhgMin, "", 2010);
-    setField(1, kFxJhgMax, "", 2012);
-    setField(2, kFxNumZW, "", 1);
+    setField(1, WK_JHG_MIN, "", 2010);
+    setField(1, WK_JHG_MAX, "", 2012);
+    setField(2, WK_NUM_ZW, "", 1);
     setField(1, 38, " zeit01 "); // WkzATMfile
     setField(1, 27, "", 3);      // WkUrkPlatz
     setField(1, 39, "", 6);      // WkUrkOffen
@@ -448,7 +448,7 @@ TEST_F(EventMeet, DmsStartLimit)
     EXPECT_EQ(evlDmsStartLimit(), 0);
     setMeet(1, 8, 25);
     EXPECT_EQ(evlDmsStartLimit(), 5); // the last event lies in session 3
-    setField(2, kFxAbs, "", 2);
+    setField(2, WK_ABS, "", 2);
     EXPECT_EQ(evlDmsStartLimit(), 4);
     EXPECT_EQ(evlAnyWithMode(1), 1);
     EXPECT_EQ(evlAnyWithMode(2), 0);
@@ -482,19 +482,19 @@ TEST_F(EventMeet, FindByDisciplineCreatesAMissingEvent)
     // highest of the rows compared.
     EXPECT_EQ(evlFindByDiscipline(1, 200, 'M', 'B', 1), 4);
     ASSERT_EQ(wkdefCount(), 4);
-    EXPECT_EQ(wkdefText(4, kFxNr), "8");
-    EXPECT_EQ(wkdefNumber(4, kFxAbs), 2);
-    EXPECT_EQ(wkdefNumber(4, kFxAnzahl), 0);
-    EXPECT_EQ(wkdefNumber(4, kFxLaenge), 200);
-    EXPECT_EQ(wkdefNumber(4, kFxStr), 3);
-    EXPECT_EQ(wkdefNumber(4, kFxGes), 2);
-    EXPECT_EQ(wkdefText(4, kFxWSV), "200 B M");
+    EXPECT_EQ(wkdefText(4, WK_NR), "8");
+    EXPECT_EQ(wkdefNumber(4, WK_ABS), 2);
+    EXPECT_EQ(wkdefNumber(4, WK_ANZAHL), 0);
+    EXPECT_EQ(wkdefNumber(4, WK_LAENGE), 200);
+    EXPECT_EQ(wkdefNumber(4, WK_VW_STR), 3);
+    EXPECT_EQ(wkdefNumber(4, WK_VW_GES), 2);
+    EXPECT_EQ(wkdefText(4, WK_WSV), "200 B M");
     // Found now, without a second append.
     EXPECT_EQ(evlFindByDiscipline(0, 200, 'M', 'B', 1), 4);
     EXPECT_EQ(wkdefCount(), 4);
 
     // No key numbers left: nothing is appended.
-    setField(1, kFxNr, "100000");
+    setField(1, WK_NR, "100000");
     EXPECT_EQ(evlFindByDiscipline(1, 400, 'W', 'F', 1), 0);
     EXPECT_EQ(wkdefCount(), 4);
 }
@@ -526,7 +526,7 @@ TEST_F(EventMeet, StatusWritesStampTheTimeOfDay)
     EXPECT_EQ(evlStatusValue(1, 56), 3);
     EXPECT_EQ(evlStatusValue(1, 58), 0);
 
-    setField(1, kFxLaufWk, "1V");
+    setField(1, WK_LAUF_WK, "1V");
     setField(1, 11, "", 8); // WkLaufAnz
     char link[kEvlRoundLinkSize];
     int32_t count = 0, reserve = -1, seeding = -1, inverse = -1;
@@ -565,9 +565,9 @@ TEST_F(EventMeet, CompletingRowsSetsDefaultsTextsAndSplits)
     EXPECT_EQ(evlCompleteEvents(-1, 0), 1);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto n = static_cast<int32_t>(i + 1);
-        EXPECT_EQ(wkdefText(n, kFxWSV), cases[i].wsv) << n;
-        EXPECT_EQ(wkdefNumber(n, kFxNumZW), cases[i].splits) << n;
-        EXPECT_EQ(wkdefNumber(n, kFxAbs), 1);
+        EXPECT_EQ(wkdefText(n, WK_WSV), cases[i].wsv) << n;
+        EXPECT_EQ(wkdefNumber(n, WK_NUM_ZW), cases[i].splits) << n;
+        EXPECT_EQ(wkdefNumber(n, WK_ABS), 1);
         EXPECT_EQ(wkdefNumber(n, 17), 30); // WkzPauseL, set with the defaults
         EXPECT_EQ(wkdefNumber(n, 29), 1);  // WkUrkMinN
     }
@@ -576,15 +576,15 @@ TEST_F(EventMeet, CompletingRowsSetsDefaultsTextsAndSplits)
     // legs counts splits only with touch pads at both ends.
     setMeet(3, 8, 50);
     evlCompleteEvents(-1, 2);
-    EXPECT_EQ(wkdefNumber(2, kFxNumZW), 0);
-    EXPECT_EQ(wkdefNumber(6, kFxNumZW), 3);
+    EXPECT_EQ(wkdefNumber(2, WK_NUM_ZW), 0);
+    EXPECT_EQ(wkdefNumber(6, WK_NUM_ZW), 3);
     evlCompleteEvents(-1, 6);
-    EXPECT_EQ(wkdefNumber(6, kFxNumZW), 0);
+    EXPECT_EQ(wkdefNumber(6, WK_NUM_ZW), 0);
     setMeet(0, 8, 50, 3);
     const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     evlCompleteEvents(slot, 6);
     dbCloseTable(slot);
-    EXPECT_EQ(wkdefNumber(6, kFxNumZW), 3);
+    EXPECT_EQ(wkdefNumber(6, WK_NUM_ZW), 3);
 }
 
 TEST_F(EventMeet, RepairDeletesOnlyUnusableEventsAndSaysWhich)
@@ -599,11 +599,11 @@ TEST_F(EventMeet, RepairDeletesOnlyUnusableEventsAndSaysWhich)
     ASSERT_EQ(wkdefCount(), 3);
     const char* keys[] = {"1", "2", "3"};
     for (int32_t n = 1; n <= 3; ++n) {
-        EXPECT_EQ(wkdefText(n, kFxNr), keys[n - 1]);
-        EXPECT_EQ(wkdefNumber(n, kFxIdx), n);
-        EXPECT_EQ(wkdefNumber(n, kFxAbs), 1);
+        EXPECT_EQ(wkdefText(n, WK_NR), keys[n - 1]);
+        EXPECT_EQ(wkdefNumber(n, WK_IDX), n);
+        EXPECT_EQ(wkdefNumber(n, WK_ABS), 1);
     }
-    EXPECT_EQ(wkdefNumber(1, kFxAnzahl), 0);
+    EXPECT_EQ(wkdefNumber(1, WK_ANZAHL), 0);
     const auto boxes = uiDoubleCalls("msgBoxFormat");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].textId, 20118);
@@ -623,7 +623,7 @@ TEST_F(EventMeet, LenientRepairNeedsTwoDefects)
             {.key = "", .session = 0}});             // two: deleted
     EXPECT_EQ(evlRepairEvents(0), 2);
     ASSERT_EQ(wkdefCount(), 1);
-    EXPECT_EQ(wkdefText(1, kFxNr), "");
+    EXPECT_EQ(wkdefText(1, WK_NR), "");
     EXPECT_EQ(evlRepairEvents(0), 0);
 }
 

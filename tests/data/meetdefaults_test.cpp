@@ -4,6 +4,7 @@
 // tables), the entry-proof checks and the built-in form and font tables.
 #include "base/mem/movable.h"
 #include "data/meet/meetdefaults.h"
+#include "db/tablefields.h"
 #include "db/upgrade.h"
 #include "tests/data/cache_fixture.h"
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-enum : int { WK_ABS = 1, WK_NR = 2, WK_LAENGE = 4, WK_STR = 5, WK_GES = 6, WK_WSV = 21 };
 
 class MeetDefaults : public CacheTest {
   protected:
@@ -53,8 +52,8 @@ class MeetDefaults : public CacheTest {
             rows.push_back({{WK_ABS, 1},
                             {WK_NR, std::to_string(i)},
                             {WK_LAENGE, 50},
-                            {WK_STR, 3},
-                            {WK_GES, 1}});
+                            {WK_VW_STR, 3},
+                            {WK_VW_GES, 1}});
         writeTable(TBL_WKDEF, nullptr, rows);
     }
     void newTeamMeet()
@@ -83,8 +82,8 @@ TEST_F(MeetDefaults, NewTeamChampionshipHas68EventsInTwoSessions)
         EXPECT_EQ(number(TBL_WKDEF, c.n, WK_ABS), c.session);
         EXPECT_EQ(text(TBL_WKDEF, c.n, WK_NR), c.key);
         EXPECT_EQ(number(TBL_WKDEF, c.n, WK_LAENGE), c.distance);
-        EXPECT_EQ(number(TBL_WKDEF, c.n, WK_STR), c.stroke);
-        EXPECT_EQ(number(TBL_WKDEF, c.n, WK_GES), c.gender);
+        EXPECT_EQ(number(TBL_WKDEF, c.n, WK_VW_STR), c.stroke);
+        EXPECT_EQ(number(TBL_WKDEF, c.n, WK_VW_GES), c.gender);
     }
     // A full list stays as it is.
     EXPECT_EQ(meetCreateDefaultEvents(1), 68);
@@ -95,8 +94,8 @@ TEST_F(MeetDefaults, SessionsAreDatedFirstOfJanuary)
 {
     testClockSet(2025, 10, 2);
     EXPECT_EQ(meetCreateDefaultSessions(1), 2);
-    EXPECT_EQ(text(TBL_WKABS, 2, 2), "01.01.2026");
-    EXPECT_EQ(number(TBL_WKABS, 2, 1), 2);
+    EXPECT_EQ(text(TBL_WKABS, 2, ABS_DATE), "01.01.2026");
+    EXPECT_EQ(number(TBL_WKABS, 2, ABS_NUMBER), 2);
     EXPECT_EQ(meetCreateDefaultSessions(0), 0);
 }
 
@@ -104,14 +103,14 @@ TEST_F(MeetDefaults, YouthSessionsStayInThisYear)
 {
     testClockSet(2025, 11, 30);
     EXPECT_EQ(meetCreateDefaultSessions(2), 2);
-    EXPECT_EQ(text(TBL_WKABS, 1, 2), "01.01.2025");
+    EXPECT_EQ(text(TBL_WKABS, 1, ABS_DATE), "01.01.2025");
 }
 
 TEST_F(MeetDefaults, ShortEventListIsReplacedOnlyAfterYes)
 {
     newTeamMeet();
     someEvents(40);
-    writeTable(TBL_WM, "3", {{{1, 6000}}});
+    writeTable(TBL_WM, "3", {{{MLI_TIME, 6000}}});
     uiDoubleAnswer(IDS_REPLACE_EVENTS, 0);
     EXPECT_EQ(meetCreateDefaultEvents(1), 40);
     EXPECT_EQ(number(TBL_WKDEF, 1, WK_LAENGE), 50);
@@ -140,23 +139,23 @@ TEST_F(MeetDefaults, KombisOfTheTeamChampionship)
 {
     EXPECT_EQ(meetCreateDefaultKombis(2), 0);
     EXPECT_EQ(meetCreateDefaultKombis(1), 2);
-    EXPECT_EQ(text(TBL_WKWKOM, 2, 8), "DMS-Wertung Männer");
-    EXPECT_EQ(text(TBL_WKWKOM, 2, 9), "ME");
-    EXPECT_EQ(text(TBL_WKWKOM, 1, 10), "-1,-2,7,13,19,33,39,45");
-    EXPECT_EQ(number(TBL_WKWKOM, 2, 1), 2);
-    EXPECT_EQ(number(TBL_WKWKOM, 2, 2), 1);
+    EXPECT_EQ(text(TBL_WKWKOM, 2, KOM_NAME), "DMS-Wertung Männer");
+    EXPECT_EQ(text(TBL_WKWKOM, 2, KOM_DEF), "ME");
+    EXPECT_EQ(text(TBL_WKWKOM, 1, KOM_OUT), "-1,-2,7,13,19,33,39,45");
+    EXPECT_EQ(number(TBL_WKWKOM, 2, KOM_ID), 2);
+    EXPECT_EQ(number(TBL_WKWKOM, 2, KOM_TYPE), 1);
     EXPECT_EQ(meetCreateDefaultKombis(1), 2);
 }
 
 TEST_F(MeetDefaults, AgeGroups)
 {
     EXPECT_EQ(meetCreateDefaultAgeGroups(2), 6);
-    EXPECT_EQ(text(TBL_WKAK, 1, 2), "Offene Wertung");
-    EXPECT_EQ(text(TBL_WKAK, 6, 2), "Jugend E");
-    EXPECT_EQ(number(TBL_WKAK, 6, 1), 6);
-    EXPECT_EQ(number(TBL_WKAK, 6, 3), 9);
-    EXPECT_EQ(number(TBL_WKAK, 6, 4), 10);
-    EXPECT_EQ(number(TBL_WKAK, 2, 3), 17);
+    EXPECT_EQ(text(TBL_WKAK, 1, AK_TEXT), "Offene Wertung");
+    EXPECT_EQ(text(TBL_WKAK, 6, AK_TEXT), "Jugend E");
+    EXPECT_EQ(number(TBL_WKAK, 6, AK_ID), 6);
+    EXPECT_EQ(number(TBL_WKAK, 6, AK_FIRST_YEAR), 9);
+    EXPECT_EQ(number(TBL_WKAK, 6, AK_LAST_YEAR), 10);
+    EXPECT_EQ(number(TBL_WKAK, 2, AK_FIRST_YEAR), 17);
     EXPECT_EQ(meetCreateDefaultAgeGroups(1), 6); // not empty: unchanged
     EXPECT_EQ(meetCreateDefaultScorings(1), 0);
 }
@@ -171,23 +170,23 @@ TEST_F(MeetDefaults, TextTables)
 {
     dbFillTextTable(nullptr, TBL_DEFGES);
     EXPECT_EQ(records(TBL_DEFGES), 9);
-    EXPECT_EQ(text(TBL_DEFGES, 2, 2), "männlich");
-    EXPECT_EQ(text(TBL_DEFGES, 9, 1), "X");
-    EXPECT_EQ(text(TBL_DEFGES, 9, 2), "(F & M)");
+    EXPECT_EQ(text(TBL_DEFGES, 2, DF_TEXT), "männlich");
+    EXPECT_EQ(text(TBL_DEFGES, 9, DF_LETTER), "X");
+    EXPECT_EQ(text(TBL_DEFGES, 9, DF_TEXT), "(F & M)");
 
     // An old defstr of five rows gains the sixth; one of six stays.
     std::vector<FixtureRow> old;
     for (const char* letter : {"F", "B", "R", "S", "L"})
-        old.push_back({{1, letter}, {2, "alt"}});
+        old.push_back({{DF_LETTER, letter}, {DF_TEXT, "alt"}});
     writeTable(TBL_DEFSTR, nullptr, old);
     dbFillTextTable(nullptr, TBL_DEFSTR);
     EXPECT_EQ(records(TBL_DEFSTR), 6);
-    EXPECT_EQ(text(TBL_DEFSTR, 3, 2), "Rücken");
-    EXPECT_EQ(text(TBL_DEFSTR, 6, 2), "JMK");
-    old.push_back({{1, "X"}, {2, "alt"}});
+    EXPECT_EQ(text(TBL_DEFSTR, 3, DF_TEXT), "Rücken");
+    EXPECT_EQ(text(TBL_DEFSTR, 6, DF_TEXT), "JMK");
+    old.push_back({{DF_LETTER, "X"}, {DF_TEXT, "alt"}});
     writeTable(TBL_DEFSTR, nullptr, old);
     dbFillTextTable(nullptr, TBL_DEFSTR);
-    EXPECT_EQ(text(TBL_DEFSTR, 1, 2), "alt");
+    EXPECT_EQ(text(TBL_DEFSTR, 1, DF_TEXT), "alt");
     dbFillTextTable(nullptr, 12); // other codes: nothing
     EXPECT_EQ(dbTableExists(12, "x"), 0);
 }

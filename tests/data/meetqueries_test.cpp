@@ -9,6 +9,7 @@
 #include "controls/mask.h"
 #include "data/queries/qrymeet.h"
 #include "data/people/personcache.h"
+#include "db/tablefields.h"
 #include "tests/data/meetbase_fixture.h"
 #include "tests/data/number_rows.h"
 
@@ -94,13 +95,13 @@ TEST_F(MeetQueries, SessionTimesAndCounts)
 {
     const int s = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(s, 0);
-    dbWriteText(s, 1, 7, "1");
-    dbWriteText(s, 1, 8, "13:00");
-    dbWriteText(s, 2, 7, "12:30");
-    dbWriteText(s, 2, 8, "13:00");
-    dbWriteNumber(s, 1, 12, 40);
-    dbWriteNumber(s, 2, 12, 30);
-    dbWriteNumber(s, 2, 13, 5);
+    dbWriteText(s, 1, ABS_END, "1");
+    dbWriteText(s, 1, ABS_PROTOCOL_END, "13:00");
+    dbWriteText(s, 2, ABS_END, "12:30");
+    dbWriteText(s, 2, ABS_PROTOCOL_END, "13:00");
+    dbWriteNumber(s, 1, ABS_SINGLES, 40);
+    dbWriteNumber(s, 2, ABS_SINGLES, 30);
+    dbWriteNumber(s, 2, ABS_RELAYS, 5);
     dbCloseTable(s);
     char date[kQrySessionDateSize], a[kQrySessionTimeSize], w[kQrySessionTimeSize],
         j[kQrySessionTimeSize], start[kQrySessionTimeSize];
@@ -168,20 +169,17 @@ TEST_F(MeetQueries, StartIndexOfOneEventLeavesTheOthers)
     ASSERT_EQ(dbRecordCount(s), 4);
     std::string seen;
     for (int32_t n = 1; n <= 4; ++n)
-        seen += text(s, n, 1) + ":" + std::to_string(dbGetNumber(s, n, 4)) + "/" +
-                std::to_string(dbGetNumber(s, n, 5)) + " ";
+        seen += text(s, n, START_KEY) + ":" + std::to_string(dbGetNumber(s, n, START_PERSON)) +
+                "/" + std::to_string(dbGetNumber(s, n, START_TYPE)) + " ";
     dbCloseTable(s);
     EXPECT_EQ(seen, "12:11/0 12:15/4 1:11/0 1:15/4 ");
 }
 
 // --- after a heat ---------------------------------------------------------------------------
 
-enum : int { kResClub = 2, kResPerson = 3, kResType = 9 };
-enum : int { kZVer = 5, kZPer = 6 };
-
 NumberRow result(int32_t type, int32_t club, int32_t person)
 {
-    return {{kResType, type}, {kResClub, club}, {kResPerson, person}};
+    return {{RES_TYPE, type}, {RES_CLUB, club}, {RES_PERSON, person}};
 }
 
 // The records of a table as "a/b/c" of the fields given, joined by blanks.
@@ -209,9 +207,9 @@ std::string starts(const char* key)
     std::string out;
     char stored[16];
     for (int32_t n = 1; n <= dbRecordCount(s); ++n) {
-        dbReadText(s, n, 1, stored, sizeof stored);
+        dbReadText(s, n, START_KEY, stored, sizeof stored);
         if (std::strcmp(stored, key) == 0)
-            out += std::to_string(dbGetNumber(s, n, 4)) + " ";
+            out += std::to_string(dbGetNumber(s, n, START_PERSON)) + " ";
     }
     dbCloseTable(s);
     return out;
@@ -224,26 +222,26 @@ TEST_F(MeetQueries, NonStarterTableAndStartIndexAfterAHeat)
         TBL_WR, "1",
         {result(0, 1, 11), result(1, 1, 12), result(4, 1, 13), result(3, 1, 14), result(6, 1, 15)});
     EXPECT_EQ(qryBuildNonStarterTable(-1, 1), 2);
-    EXPECT_EQ(records(TBL_WN, "1", {1, 2, 3}), "1/12/1 1/13/4 ");
+    EXPECT_EQ(records(TBL_WN, "1", {NA_CLUB, NA_PERSON, NA_TYPE}), "1/12/1 1/13/4 ");
     EXPECT_EQ(starts("1"), "11 13 "); // not started and withdrawn have no start
 
     // A relay's starts are its leg swimmers.
     writeNumberRows(TBL_WR, "2", {result(0, 2, 0)});
     writeNumberRows(TBL_WZ, "2",
-                    {{{kZVer, 2}, {kZPer, 21}},
-                     {{kZVer, 2}, {kZPer, 22}},
-                     {{kZVer, 2}, {kZPer, 23}},
-                     {{kZVer, 2}, {kZPer, 24}}});
+                    {{{RZW_CLUB, 2}, {RZW_PERSON, 21}},
+                     {{RZW_CLUB, 2}, {RZW_PERSON, 22}},
+                     {{RZW_CLUB, 2}, {RZW_PERSON, 23}},
+                     {{RZW_CLUB, 2}, {RZW_PERSON, 24}}});
     EXPECT_EQ(qryBuildNonStarterTable(-1, 2), 0);
     EXPECT_EQ(starts("2"), "21 22 23 24 ");
-    EXPECT_EQ(records(TBL_WN, "2", {2}), "(none)");
+    EXPECT_EQ(records(TBL_WN, "2", {NA_PERSON}), "(none)");
 
     // Without non-starters the old table goes.
     writeNumberRows(
         TBL_WR, "1",
         {result(0, 1, 11), result(0, 1, 12), result(0, 1, 13), result(0, 1, 14), result(0, 1, 0)});
     EXPECT_EQ(qryBuildNonStarterTable(-1, 1), 0);
-    EXPECT_EQ(records(TBL_WN, "1", {2}), "(none)");
+    EXPECT_EQ(records(TBL_WN, "1", {NA_PERSON}), "(none)");
     EXPECT_EQ(starts("1"), "11 12 13 14 ");
 
     EXPECT_EQ(qryBuildNonStarterTable(-1, 3), -1);
@@ -263,10 +261,10 @@ TEST_F(MeetQueries, NonStarterTableThatCannotBeReplacedStaysWhole)
     dbCloseTable(held);
     EXPECT_FALSE(boxes().empty());
     EXPECT_FALSE(folder.exists("_new_0001.dbf")); // the new table went again
-    EXPECT_EQ(records(TBL_WN, "1", {2, 3}), "11/1 12/4 ");
+    EXPECT_EQ(records(TBL_WN, "1", {NA_PERSON, NA_TYPE}), "11/1 12/4 ");
     EXPECT_EQ(starts("1"), "12 ");
     EXPECT_EQ(qryBuildNonStarterTable(-1, 1), 3);
-    EXPECT_EQ(records(TBL_WN, "1", {2}), "31 32 33 ");
+    EXPECT_EQ(records(TBL_WN, "1", {NA_PERSON}), "31 32 33 ");
 }
 
 TEST_F(MeetQueries, NonStartsInTheSessionAndEarlierStarts)
@@ -280,15 +278,18 @@ TEST_F(MeetQueries, NonStartsInTheSessionAndEarlierStarts)
     const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_GE(s, 0);
     for (int32_t n = 1; n <= 3; ++n) {
-        dbWriteNumber(s, n, 1, 10 + n);
-        dbWriteNumber(s, n, 2, 1);
-        dbWriteText(s, n, 3, ("Name " + std::to_string(n)).c_str());
+        dbWriteNumber(s, n, PER_ID, 10 + n);
+        dbWriteNumber(s, n, PER_CLUB, 1);
+        dbWriteText(s, n, PER_LAST_NAME, ("Name " + std::to_string(n)).c_str());
     }
     dbCloseTable(s);
-    writeNumberRows(TBL_WN, "1", {{{2, 11}, {3, 1}}});                    // another session
-    writeNumberRows(TBL_WN, "2", {{{2, 11}, {3, 1}}, {{2, 12}, {3, 4}}}); // gave up: no non-start
-    writeNumberRows(TBL_WN, "3", {{{2, 11}, {3, 1}}, {{2, 13}, {3, 1}}});
-    writeNumberRows(TBL_WN, "4", {{{2, 12}, {3, 1}}}); // the event itself
+    writeNumberRows(TBL_WN, "1", {{{NA_PERSON, 11}, {NA_TYPE, 1}}}); // another session
+    writeNumberRows(TBL_WN, "2",
+                    {{{NA_PERSON, 11}, {NA_TYPE, 1}},
+                     {{NA_PERSON, 12}, {NA_TYPE, 4}}}); // gave up: no non-start
+    writeNumberRows(TBL_WN, "3",
+                    {{{NA_PERSON, 11}, {NA_TYPE, 1}}, {{NA_PERSON, 13}, {NA_TYPE, 1}}});
+    writeNumberRows(TBL_WN, "4", {{{NA_PERSON, 12}, {NA_TYPE, 1}}}); // the event itself
     auto marks = [] {
         std::string out;
         for (int32_t id = 11; id <= 13; ++id)
@@ -323,17 +324,17 @@ TEST_F(MeetQueries, PointsTextListsTheScoringsThatHaveAValue)
     int s = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_GE(s, 0);
     for (int32_t n = 1; n <= 3; ++n) {
-        dbWriteNumber(s, n, 1, n);
-        dbWriteText(s, n, 2, ("AK " + std::to_string(n)).c_str());
+        dbWriteNumber(s, n, AK_ID, n);
+        dbWriteText(s, n, AK_TEXT, ("AK " + std::to_string(n)).c_str());
     }
     dbCloseTable(s);
     s = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, "1");
     ASSERT_GE(s, 0);
-    dbWriteNumber(s, 1, 2, 1);
-    dbWriteNumber(s, 1, 5, 700000); // guide time only
-    dbWriteNumber(s, 2, 2, 2);      // nothing
-    dbWriteNumber(s, 3, 2, 3);
-    dbWriteNumber(s, 3, 24, 450); // ENM points
+    dbWriteNumber(s, 1, WER_AK, 1);
+    dbWriteNumber(s, 1, WER_RICHT, 700000); // guide time only
+    dbWriteNumber(s, 2, WER_AK, 2);         // nothing
+    dbWriteNumber(s, 3, WER_AK, 3);
+    dbWriteNumber(s, 3, WER_ENM, 450); // ENM points
     dbCloseTable(s);
     char text[200];
     int flag = 7;

@@ -3,6 +3,7 @@
 #include "base/mem/movable.h"
 #include "base/text/text.h"
 #include "data/queries/qryprotocols.h"
+#include "db/tablefields.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
 
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace {
-
-enum : int { P_CLUB = 3, P_AGE_GROUP = 5, P_TYPE = 6, P_PLACE = 14, P_GENDER = 20 };
-enum : int { R_ID = 1, R_PERSON = 3, R_HEAT = 5, R_LANE = 6 };
 
 class ProtocolQueries : public EventMeet {
   protected:
@@ -27,10 +25,10 @@ TEST_F(ProtocolQueries, EventProtocolKeepsTheSelection)
     events({{.key = "A"}});
     std::vector<NumberRow> rows;
     for (int32_t place = 1; place <= 5; ++place)
-        rows.push_back({{P_CLUB, place % 2 + 1}, {P_AGE_GROUP, 7}, {P_PLACE, place}});
+        rows.push_back({{PRO_CLUB, place % 2 + 1}, {PRO_AGE_GROUP, 7}, {PRO_PLACE, place}});
     write(TBL_WP, "A", rows);
     const int s = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, "A");
-    dbWriteText(s, 2, P_GENDER, "M");
+    dbWriteText(s, 2, PRO_GENDER, "M");
     dbCloseTable(s);
     const std::pair<int, int32_t> cases[] = {{0, 0}, {4, 0}, {1, 1}, {2, 7}, {2, 8}};
     const int32_t expected[] = {5, 3, 2, 5, 0};
@@ -54,13 +52,13 @@ TEST_F(ProtocolQueries, StartCardsAreNumberedForCutStacks)
     events({{.key = "A"}, {.key = "B"}});
     std::vector<NumberRow> rows;
     for (int32_t id = 1; id <= 10; ++id)
-        rows.push_back({{R_ID, id}, {R_PERSON, 100 + id}, {R_HEAT, id}, {R_LANE, 4}});
-    rows.push_back({{R_ID, 20}, {R_PERSON, 120}, {R_HEAT, 1}, {R_LANE, 2}});
-    rows.push_back({{R_ID, 21}, {R_PERSON, 121}, {R_HEAT, 9990}, {R_LANE, 2}}); // skipped
-    rows.push_back({{R_ID, 22}, {R_HEAT, 1}, {R_LANE, 0}});                     // heat header
-    rows.push_back({{R_ID, 23}, {R_HEAT, 2}, {R_LANE, 3}});                     // empty lane
+        rows.push_back({{RES_ID, id}, {RES_PERSON, 100 + id}, {RES_HEAT, id}, {RES_LANE, 4}});
+    rows.push_back({{RES_ID, 20}, {RES_PERSON, 120}, {RES_HEAT, 1}, {RES_LANE, 2}});
+    rows.push_back({{RES_ID, 21}, {RES_PERSON, 121}, {RES_HEAT, 9990}, {RES_LANE, 2}}); // skipped
+    rows.push_back({{RES_ID, 22}, {RES_HEAT, 1}, {RES_LANE, 0}}); // heat header
+    rows.push_back({{RES_ID, 23}, {RES_HEAT, 2}, {RES_LANE, 3}}); // empty lane
     write(TBL_WR, "A", rows);
-    write(TBL_WR, "B", {{{R_ID, 30}, {R_PERSON, 1}, {R_HEAT, 1}, {R_LANE, 1}}});
+    write(TBL_WR, "B", {{{RES_ID, 30}, {RES_PERSON, 1}, {RES_HEAT, 1}, {RES_LANE, 1}}});
     evlSelect(1);
 
     int32_t count = 0;
@@ -110,8 +108,8 @@ namespace {
 TEST_F(ProtocolQueries, AllEventTablesGatherTheChosenEvents)
 {
     events({{.key = "A"}, {.key = "B"}, {.key = "C"}});
-    write(TBL_WP, "A", {{{P_CLUB, 1}}, {{P_CLUB, 2}}});
-    write(TBL_WP, "C", {{{P_CLUB, 3}}});
+    write(TBL_WP, "A", {{{PRO_CLUB, 1}}, {{PRO_CLUB, 2}}});
+    write(TBL_WP, "C", {{{PRO_CLUB, 3}}});
     const auto records = [] { return tableRecordCount(TBL_WP, nullptr); };
     ASSERT_EQ(qryBuildAllEventTable(TBL_WP, QRY_ALL_EVENTS), 1);
     EXPECT_EQ(records(), 3);
@@ -130,17 +128,19 @@ namespace {
 TEST_F(ProtocolQueries, SwimOffEventIsMadeOnce)
 {
     events({{.key = "12"}, {.key = "LONGKY"}});
-    write(TBL_WW, "12", {{{1, 7}, {2, 3}, {4, 8}, {9, 500}}, {{1, 8}, {2, 4}, {12, 0}}});
+    write(TBL_WW, "12",
+          {{{WER_ID, 7}, {WER_AK, 3}, {WER_MAX_PLACE, 8}, {WER_1000, 500}},
+           {{WER_ID, 8}, {WER_AK, 4}, {WER_NO_PLACE, 0}}});
     ASSERT_EQ(qryCreateSwimOffEvent("12"), 1);
     EXPECT_EQ(evlNumberOfKey("N12"), 3);
     const int s = dbOpenTable(TBL_WW, DB_OPEN_ONLY, 0, "N12");
     ASSERT_GE(s, 0);
     ASSERT_EQ(dbRecordCount(s), 2);
-    EXPECT_EQ(dbGetNumber(s, 1, 1), 0);
-    EXPECT_EQ(dbGetNumber(s, 1, 2), 3);
-    EXPECT_EQ(dbGetNumber(s, 1, 4), 0);
-    EXPECT_EQ(dbGetNumber(s, 1, 9), 500);
-    EXPECT_EQ(dbGetNumber(s, 2, 12), 1);
+    EXPECT_EQ(dbGetNumber(s, 1, WER_ID), 0);
+    EXPECT_EQ(dbGetNumber(s, 1, WER_AK), 3);
+    EXPECT_EQ(dbGetNumber(s, 1, WER_MAX_PLACE), 0);
+    EXPECT_EQ(dbGetNumber(s, 1, WER_1000), 500);
+    EXPECT_EQ(dbGetNumber(s, 2, WER_NO_PLACE), 1);
     dbCloseTable(s);
 
     // A second call adds nothing; an unknown event and a key too long for the swim-off key are
@@ -162,11 +162,14 @@ namespace {
 TEST_F(ProtocolQueries, ClubEntryFeesSumThroughPersonsAndEvents)
 {
     events({{.key = "A"}, {.key = "B"}});
-    setField(1, kFxMgeld, "5.00");
-    setField(2, kFxMgeld, "7.50");
-    write(TBL_WKVEREIN, nullptr, {{{1, 1}}, {{1, 2}}, {{1, 3}}});
+    setField(1, WK_MGELD, "5.00");
+    setField(2, WK_MGELD, "7.50");
+    write(TBL_WKVEREIN, nullptr, {{{VER_ID, 1}}, {{VER_ID, 2}}, {{VER_ID, 3}}});
     // Persons 11 and 12 of club 1, 21 of club 2; club 3 has none.
-    write(TBL_WKPERSON, nullptr, {{{1, 11}, {2, 1}}, {{1, 12}, {2, 1}}, {{1, 21}, {2, 2}}});
+    write(TBL_WKPERSON, nullptr,
+          {{{PER_ID, 11}, {PER_CLUB, 1}},
+           {{PER_ID, 12}, {PER_CLUB, 1}},
+           {{PER_ID, 21}, {PER_CLUB, 2}}});
     const int s = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_GE(s, 0);
     const struct {
@@ -178,9 +181,9 @@ TEST_F(ProtocolQueries, ClubEntryFeesSumThroughPersonsAndEvents)
     int32_t n = 0;
     for (const auto& e : entries) {
         ++n;
-        dbWriteNumber(s, n, 3, e.person);
-        dbWriteText(s, n, 4, e.event);
-        dbWriteNumber(s, n, 6, e.check);
+        dbWriteNumber(s, n, MEL_PERSON, e.person);
+        dbWriteText(s, n, MEL_EVENT, e.event);
+        dbWriteNumber(s, n, MEL_CHECK, e.check);
     }
     dbCloseTable(s);
 
@@ -189,7 +192,7 @@ TEST_F(ProtocolQueries, ClubEntryFeesSumThroughPersonsAndEvents)
     const char* expected[] = {"12.50", "0.00", "0.00"};
     for (int32_t club = 1; club <= 3; ++club) {
         char text[16];
-        dbReadText(clubs, club, 15, text, sizeof text);
+        dbReadText(clubs, club, VER_FEE, text, sizeof text);
         strTrim(text);
         EXPECT_STREQ(text, expected[club - 1]) << club;
     }
@@ -204,12 +207,14 @@ TEST_F(ProtocolQueries, ProtocolRowsOfAllEventsInEventOrder)
 {
     // B is the shorter event, so it sorts first for the same gender and age group.
     events({{.key = "A", .length = 200}, {.key = "B", .length = 100}});
-    write(TBL_WP, "A", {{{P_CLUB, 1}, {4, 1}, {P_PLACE, 2}}, {{P_CLUB, 2}, {4, 2}, {P_PLACE, 1}}});
-    write(TBL_WP, "B", {{{P_CLUB, 1}, {4, 3}, {P_PLACE, 1}}});
+    write(TBL_WP, "A",
+          {{{PRO_CLUB, 1}, {PRO_PERSON, 1}, {PRO_PLACE, 2}},
+           {{PRO_CLUB, 2}, {PRO_PERSON, 2}, {PRO_PLACE, 1}}});
+    write(TBL_WP, "B", {{{PRO_CLUB, 1}, {PRO_PERSON, 3}, {PRO_PLACE, 1}}});
     for (const char* key : {"A", "B"}) {
         const int s = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, key);
         for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-            dbWriteText(s, n, 1, key);
+            dbWriteText(s, n, PRO_EVENT, key);
         dbCloseTable(s);
     }
     HandleArray sorted = qryProtocolRows(nullptr, 1);
@@ -242,7 +247,10 @@ TEST_F(ProtocolQueries, CertificateRowsByPlaceBounds)
     events({{.key = "A"}, {.key = "B"}});
     std::vector<NumberRow> rows;
     for (int32_t place = 1; place <= 5; ++place)
-        rows.push_back({{P_CLUB, 1}, {P_PLACE, place}, {22, place == 4 ? 0 : 1}, {12, place}});
+        rows.push_back({{PRO_CLUB, 1},
+                        {PRO_PLACE, place},
+                        {PRO_CERTIFICATE, place == 4 ? 0 : 1},
+                        {PRO_ENM, place}});
     write(TBL_WP, "A", rows);
     write(TBL_WP, "B", rows);
     evlSelect(1);

@@ -3,6 +3,7 @@
 // relay-leg swimmers and the split cache.
 #include "base/text/swimtime.h"
 #include "data/queries/qrysplits.h"
+#include "db/tablefields.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
 
@@ -11,9 +12,6 @@
 #include <vector>
 
 namespace {
-
-enum : int { Z_RES = 1, Z_NR = 2, Z_ZEIT = 3, Z_DIFF = 4, Z_VER = 5, Z_PER = 6, Z_TIME2 = 7 };
-enum : int { R_ID = 1, R_HEAT = 5, R_LANE = 6 };
 
 class SplitQueries : public EventMeet {
   protected:
@@ -31,8 +29,8 @@ class SplitQueries : public EventMeet {
                 {.key = "I", .length = 400},
                 {.key = "N"},
                 {.key = "L", .length = 200, .roundLink = "I"}});
-        setField(2, kFxNumZW, "", 7);
-        setField(4, kFxNumZW, "", 3);
+        setField(2, WK_NUM_ZW, "", 7);
+        setField(4, WK_NUM_ZW, "", 3);
     }
 
     static void write(int code, const char* key, const std::vector<NumberRow>& rows)
@@ -44,8 +42,11 @@ class SplitQueries : public EventMeet {
     {
         std::vector<NumberRow> rows;
         for (int32_t n = 1; n <= count; ++n)
-            rows.push_back(
-                {{Z_RES, result}, {Z_NR, n}, {Z_ZEIT, 1000 * n}, {Z_VER, 1}, {Z_PER, 10 * n}});
+            rows.push_back({{RZW_RESULT, result},
+                            {RZW_NUMBER, n},
+                            {RZW_TIME, 1000 * n},
+                            {RZW_CLUB, 1},
+                            {RZW_PERSON, 10 * n}});
         return rows;
     }
     template <class... T> static auto joined(T... parts)
@@ -68,9 +69,10 @@ class SplitQueries : public EventMeet {
 TEST_F(SplitQueries, BuildsMissingTablesWithOneRecordPerSplitOrLeg)
 {
     meet();
-    const std::vector<NumberRow> results = {{{R_ID, 1}, {R_HEAT, 1}, {R_LANE, 3}},
-                                            {{R_ID, 0}, {R_HEAT, 1}, {R_LANE, 0}}, // heat header
-                                            {{R_ID, 2}, {R_HEAT, 2}, {R_LANE, 5}}};
+    const std::vector<NumberRow> results = {
+        {{RES_ID, 1}, {RES_HEAT, 1}, {RES_LANE, 3}},
+        {{RES_ID, 0}, {RES_HEAT, 1}, {RES_LANE, 0}}, // heat header
+        {{RES_ID, 2}, {RES_HEAT, 2}, {RES_LANE, 5}}};
     write(TBL_WR, "R", results);
     write(TBL_WR, "I", results);
     EXPECT_EQ(qryBuildSplitTable(1), 1);
@@ -79,12 +81,12 @@ TEST_F(SplitQueries, BuildsMissingTablesWithOneRecordPerSplitOrLeg)
         const int s = dbOpenTable(TBL_WZ, DB_OPEN_ONLY, 0, key);
         ASSERT_GE(s, 0) << key;
         ASSERT_EQ(dbRecordCount(s), 2 * perResult) << key;
-        EXPECT_EQ(dbGetNumber(s, perResult, Z_NR), perResult);
-        EXPECT_EQ(dbGetNumber(s, perResult + 1, Z_RES), 2);
-        EXPECT_EQ(dbGetNumber(s, perResult + 1, Z_NR), 1);
-        EXPECT_EQ(dbGetNumber(s, perResult + 1, 10), 5); // RzwLane
+        EXPECT_EQ(dbGetNumber(s, perResult, RZW_NUMBER), perResult);
+        EXPECT_EQ(dbGetNumber(s, perResult + 1, RZW_RESULT), 2);
+        EXPECT_EQ(dbGetNumber(s, perResult + 1, RZW_NUMBER), 1);
+        EXPECT_EQ(dbGetNumber(s, perResult + 1, RZW_LANE), 5); // RzwLane
         char text[8];
-        dbReadText(s, 1, 8, text, sizeof text);
+        dbReadText(s, 1, RZW_EVENT, text, sizeof text);
         EXPECT_STREQ(text, key);
         dbCloseTable(s);
     }
@@ -136,8 +138,8 @@ TEST_F(SplitQueries, WritingBackStoresAnEmptySplitAsZero)
     ASSERT_GE(s, 0);
     EXPECT_EQ(qryWriteSplitRows(s, &rows), 1);
     EXPECT_EQ(rowsOf(&rows)[0].RzwZeit, 0);
-    EXPECT_EQ(dbGetNumber(s, 1, Z_ZEIT), 0);
-    EXPECT_EQ(dbGetNumber(s, 2, Z_DIFF), 77);
+    EXPECT_EQ(dbGetNumber(s, 1, RZW_TIME), 0);
+    EXPECT_EQ(dbGetNumber(s, 2, RZW_DIFF), 77);
     EXPECT_EQ(dbRecordCount(s), 3);
 
     // The rows of chosen results.
@@ -225,9 +227,19 @@ TEST_F(SplitQueries, DifferencesComeFromDoubledRows)
 {
     meet();
     write(TBL_WZ, "I",
-          {{{Z_RES, 1}, {Z_NR, 1}, {Z_ZEIT, 300}, {Z_DIFF, 9}, {Z_VER, 2}, {Z_TIME2, 100}},
-           {{Z_RES, 1}, {Z_NR, 2}, {Z_ZEIT, 700}, {Z_DIFF, 9}, {Z_PER, 5}, {Z_TIME2, 500}},
-           {{Z_RES, 2}, {Z_NR, 1}, {Z_ZEIT, 400}, {Z_DIFF, 9}}});
+          {{{RZW_RESULT, 1},
+            {RZW_NUMBER, 1},
+            {RZW_TIME, 300},
+            {RZW_DIFF, 9},
+            {RZW_CLUB, 2},
+            {RZW_TIME2, 100}},
+           {{RZW_RESULT, 1},
+            {RZW_NUMBER, 2},
+            {RZW_TIME, 700},
+            {RZW_DIFF, 9},
+            {RZW_PERSON, 5},
+            {RZW_TIME2, 500}},
+           {{RZW_RESULT, 2}, {RZW_NUMBER, 1}, {RZW_TIME, 400}, {RZW_DIFF, 9}}});
     HandleArray rows = qryEventSplitTimes(1, 0);
     HandleArray plain = qrySplitRowsOfResult(&rows, 2, 1);
     ASSERT_EQ(plain.count, 1);

@@ -21,9 +21,6 @@
 
 namespace {
 
-enum : int { WK_ABS = 1, WK_NR = 2, WK_LAENGE = 4, WK_STR = 5, WK_GES = 6 };
-enum : int { MEL_GROUP = 9 };
-
 struct Entry {
     int32_t club, person;
     std::string key;
@@ -39,7 +36,7 @@ class Queries : public CacheTest {
         std::vector<FixtureRow> events;
         for (const char* key : {"1", "12", "2"})
             events.push_back(
-                {{WK_ABS, 1}, {WK_NR, key}, {WK_LAENGE, 100}, {WK_STR, 1}, {WK_GES, 1}});
+                {{WK_ABS, 1}, {WK_NR, key}, {WK_LAENGE, 100}, {WK_VW_STR, 1}, {WK_VW_GES, 1}});
         writeTable(TBL_WKDEF, nullptr, events);
         evlRelease();
         appState.lanes = 8;
@@ -64,7 +61,7 @@ class Queries : public CacheTest {
                             {MEL_EVENT, e.key},
                             {MEL_TIME, e.time},
                             {MEL_CHECK, e.check},
-                            {MEL_GROUP, e.group}});
+                            {MEL_SCORING_GROUP, e.group}});
         writeTable(TBL_WKMELD, nullptr, rows);
     }
 
@@ -195,9 +192,20 @@ TEST_F(Queries, PersonsOfTheSelectedClubs)
 TEST_F(Queries, EntryListRowsInfoAndEntries)
 {
     writeTable(TBL_WM, "1",
-               {{{1, 2147483647}, {2, 5}, {3, 50}, {4, 0x80}, {5, 3}, {6, 1}, {8, "Mas"}},
-                {{1, 0}, {2, 6}, {3, 60}, {4, 1}, {7, 4}, {9, 321}},
-                {{1, 610000}, {2, 5}, {3, 51}}});
+               {{{MLI_TIME, 2147483647},
+                 {MLI_CLUB, 5},
+                 {MLI_PERSON, 50},
+                 {MLI_INFO, 0x80},
+                 {MLI_PLACE, 3},
+                 {MLI_HEAT, 1},
+                 {MLI_SCORING_GROUP, "Mas"}},
+                {{MLI_TIME, 0},
+                 {MLI_CLUB, 6},
+                 {MLI_PERSON, 60},
+                 {MLI_INFO, 1},
+                 {MLI_AGE_GROUP, 4},
+                 {MLI_POINTS, 321}},
+                {{MLI_TIME, 610000}, {MLI_CLUB, 5}, {MLI_PERSON, 51}}});
     MemHandle handle = nullptr;
     auto all = block<HeatLaneRow>(handle, qryEntryListRows("1", 0, 0, &handle));
     ASSERT_EQ(all.size(), 3u);
@@ -230,11 +238,11 @@ TEST_F(Queries, EntryListRowsInfoAndEntries)
 TEST_F(Queries, ResultKindsKeepOrDropLanes)
 {
     writeTable(TBL_WR, "1",
-               {{{1, 1}, {2, 5}, {5, 1}, {6, 0}},
-                {{1, 2}, {2, 5}, {5, 1}, {6, 1}, {9, 1}},
-                {{1, 3}, {2, 6}, {5, 1}, {6, 2}, {9, 2}},
-                {{1, 4}, {2, 6}, {5, 1}, {6, 9001}, {9, 4}},
-                {{1, 5}, {2, 5}, {5, 9990}, {6, 3}, {9, 3}}});
+               {{{RES_ID, 1}, {RES_CLUB, 5}, {RES_HEAT, 1}, {RES_LANE, 0}},
+                {{RES_ID, 2}, {RES_CLUB, 5}, {RES_HEAT, 1}, {RES_LANE, 1}, {RES_TYPE, 1}},
+                {{RES_ID, 3}, {RES_CLUB, 6}, {RES_HEAT, 1}, {RES_LANE, 2}, {RES_TYPE, 2}},
+                {{RES_ID, 4}, {RES_CLUB, 6}, {RES_HEAT, 1}, {RES_LANE, 9001}, {RES_TYPE, 4}},
+                {{RES_ID, 5}, {RES_CLUB, 5}, {RES_HEAT, 9990}, {RES_LANE, 3}, {RES_TYPE, 3}}});
     struct Case {
         int kind;
         int32_t key;
@@ -276,16 +284,17 @@ class ShiftLanes : public Queries {
         for (int32_t lane = 1; lane <= 8; ++lane) {
             const bool taken =
                 std::find(occupiedLanes.begin(), occupiedLanes.end(), lane) != occupiedLanes.end();
-            FixtureRow r{{1, lane}, {5, 1}, {6, lane}};
+            FixtureRow r{{RES_ID, lane}, {RES_HEAT, 1}, {RES_LANE, lane}};
             if (taken)
-                r.insert(r.end(), {{2, 100 + lane},
+                r.insert(r.end(), {{RES_CLUB, 100 + lane},
                                    {3, 200 + lane},
                                    {4, 600000 + lane},
                                    {7, 700000 + lane},
                                    {18, "G" + std::to_string(lane)}});
             rows.push_back(r);
         }
-        rows.push_back({{1, 9}, {2, 55}, {3, 66}, {5, 2}, {6, 1}});
+        rows.push_back(
+            {{RES_ID, 9}, {RES_CLUB, 55}, {RES_PERSON, 66}, {RES_HEAT, 2}, {RES_LANE, 1}});
         writeTable(TBL_WR, "1", rows);
     }
     // Per record: ResId, person, time, scoring group, lane.
@@ -295,11 +304,11 @@ class ShiftLanes : public Queries {
         const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "1");
         char group[16];
         for (int32_t n = 1; n <= dbRecordCount(s); ++n) {
-            dbReadText(s, n, 18, group, sizeof group);
-            out.push_back(std::to_string(dbGetNumber(s, n, 1)) + "/" +
-                          std::to_string(dbGetNumber(s, n, 3)) + "/" +
-                          std::to_string(dbGetNumber(s, n, 7)) + "/" + group + "/" +
-                          std::to_string(dbGetNumber(s, n, 6)));
+            dbReadText(s, n, RES_SCORING_GROUP, group, sizeof group);
+            out.push_back(std::to_string(dbGetNumber(s, n, RES_ID)) + "/" +
+                          std::to_string(dbGetNumber(s, n, RES_PERSON)) + "/" +
+                          std::to_string(dbGetNumber(s, n, RES_TIME)) + "/" + group + "/" +
+                          std::to_string(dbGetNumber(s, n, RES_LANE)));
         }
         dbCloseTable(s);
         return out;
@@ -337,7 +346,9 @@ TEST_F(ShiftLanes, RefusesToPushAnOccupantOutOfThePool)
 
 TEST_F(ShiftLanes, RefusesAnOccupantWithoutATargetRecord)
 {
-    writeTable(TBL_WR, "1", {{{1, 1}, {2, 5}, {5, 1}, {6, 1}}, {{1, 2}, {5, 1}, {6, 3}}});
+    writeTable(TBL_WR, "1",
+               {{{RES_ID, 1}, {RES_CLUB, 5}, {RES_HEAT, 1}, {RES_LANE, 1}},
+                {{RES_ID, 2}, {RES_HEAT, 1}, {RES_LANE, 3}}});
     EXPECT_EQ(qryShiftLanes("1", 1, 1), 0);
     EXPECT_EQ(qryShiftLanes("1", 1, 2), 2);
 }
@@ -345,11 +356,11 @@ TEST_F(ShiftLanes, RefusesAnOccupantWithoutATargetRecord)
 TEST_F(Queries, StartCounts)
 {
     writeTable(TBL_WKSTART, nullptr,
-               {{{1, "1"}, {2, 1}, {4, 30}},
-                {{1, "2"}, {2, 2}, {4, 10}},
-                {{1, "2"}, {2, 2}, {4, 30}},
-                {{1, "3"}, {2, 5}, {4, 30}},
-                {{1, "3"}, {2, 5}, {4, 20}}});
+               {{{START_KEY, "1"}, {START_INDEX, 1}, {START_PERSON, 30}},
+                {{START_KEY, "2"}, {START_INDEX, 2}, {START_PERSON, 10}},
+                {{START_KEY, "2"}, {START_INDEX, 2}, {START_PERSON, 30}},
+                {{START_KEY, "3"}, {START_INDEX, 5}, {START_PERSON, 30}},
+                {{START_KEY, "3"}, {START_INDEX, 5}, {START_PERSON, 20}}});
     EXPECT_TRUE(rows<StartCountRow>(qryStartCounts(0, 1)).empty());
     HandleArray all = qryStartCounts(-1, 1);
     EXPECT_EQ(all.count, 3);
@@ -373,14 +384,19 @@ TEST_F(Queries, StartCounts)
 TEST_F(Queries, MedalCountsIgnorePlacesOutsideTheTable)
 {
     writeTable(TBL_WKALLMED, nullptr,
-               {{{1, 1}, {2, 1}, {5, 3}, {6, 2}},
-                {{1, 1}, {2, 1}, {3, 5}, {5, 1}, {6, 2}},
-                {{1, 1}, {2, 1}, {3, 6}, {5, 9}, {6, 9}},
-                {{1, 1}, {2, 1}, {3, 5}, {5, 3}, {6, 1}},
-                {{1, 1}, {2, 1}, {3, 6}, {5, 2}, {6, 4}},
-                {{1, 1}, {2, 1}, {3, 6}, {5, -1}, {6, 4}},
-                {{1, 1}, {2, 0}, {3, 6}, {4, 7}, {5, 1}, {6, 1}},
-                {{1, 2}, {2, 1}, {3, 8}, {5, 1}, {6, 1}}});
+               {{{MED_TYPE, 1}, {MED_GENDER, 1}, {MED_PLACE, 3}, {MED_COUNT, 2}},
+                {{MED_TYPE, 1}, {MED_GENDER, 1}, {MED_CLUB, 5}, {MED_PLACE, 1}, {MED_COUNT, 2}},
+                {{MED_TYPE, 1}, {MED_GENDER, 1}, {MED_CLUB, 6}, {MED_PLACE, 9}, {MED_COUNT, 9}},
+                {{MED_TYPE, 1}, {MED_GENDER, 1}, {MED_CLUB, 5}, {MED_PLACE, 3}, {MED_COUNT, 1}},
+                {{MED_TYPE, 1}, {MED_GENDER, 1}, {MED_CLUB, 6}, {MED_PLACE, 2}, {MED_COUNT, 4}},
+                {{MED_TYPE, 1}, {MED_GENDER, 1}, {MED_CLUB, 6}, {MED_PLACE, -1}, {MED_COUNT, 4}},
+                {{MED_TYPE, 1},
+                 {MED_GENDER, 0},
+                 {MED_CLUB, 6},
+                 {MED_PERSON, 7},
+                 {MED_PLACE, 1},
+                 {MED_COUNT, 1}},
+                {{MED_TYPE, 2}, {MED_GENDER, 1}, {MED_CLUB, 8}, {MED_PLACE, 1}, {MED_COUNT, 1}}});
     EXPECT_EQ(qryMedalCounts(2, 1), nullptr); // no header of kind 2
     EXPECT_EQ(qryMedalCounts(1, 0), nullptr); // no person header
     qryFreeMedalCounts(nullptr);

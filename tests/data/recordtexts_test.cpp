@@ -105,12 +105,12 @@ class EventTexts : public EventMeet {
             {.key = "6", .length = 400, .stroke = 5, .gender = 2, .wsv = "400 L M"},
             {.key = "7", .length = 50, .stroke = 3, .gender = 3, .type = 11, .wsv = "50 B X"},
         });
-        setField(first, kFxZusatz, "Jg. 2010");
+        setField(first, WK_ZUSATZ, "Jg. 2010");
         setField(first + 1, 54, "", 2); // WkModeWB
         setField(first + 2, 7, "", 2);  // WkLaufTyp: heats
-        setField(first + 2, kFxLaufWk, "1");
+        setField(first + 2, WK_LAUF_WK, "1");
         setField(first + 2, 11, "", 8); // WkLaufAnz
-        setField(first + 2, kFxBeginn, "10:30");
+        setField(first + 2, WK_BEGINN, "10:30");
     }
 };
 

@@ -19,50 +19,6 @@
 
 namespace {
 
-// wkdef fields of the fixture events.
-enum : int {
-    WK_ABS = 1,
-    WK_NR = 2,
-    WK_ANZAHL = 3,
-    WK_LAENGE = 4,
-    WK_STR = 5,
-    WK_GES = 6,
-    WK_NUM_ZW = 15,
-    WK_MODE_WB = 54
-};
-// w<key>p fields.
-enum : int {
-    P_RES = 2,
-    P_CLUB = 3,
-    P_PERSON = 4,
-    P_TYPE = 6,
-    P_TIME = 8,
-    P_HEAT = 10,
-    P_LANE = 11,
-    P_ENM = 12,
-    P_POINT = 17,
-    P_GES = 20,
-    P_RECORD = 24,
-    P_DQ_ST = 38,
-};
-// k table fields.
-enum : int {
-    K_ID = 1,
-    K_CLUB = 2,
-    K_PERSON = 3,
-    K_AK = 4,
-    K_TIME = 5,
-    K_POINTS = 6,
-    K_PLACE = 7,
-    K_WHERE = 9,
-    K_POSI = 10,
-    K_RES = 11,
-    K_ER_PLACE = 12,
-    K_MED1 = 13,
-    K_P1 = 17,
-    K_GROUP = 27,
-};
-
 class Results : public CacheTest {
   protected:
     void TearDown() override
@@ -79,10 +35,10 @@ class Results : public CacheTest {
     static void meet()
     {
         writeTable(TBL_WKDEF, nullptr,
-                   {{{WK_ABS, 1}, {WK_STR, 1}, {WK_GES, 1}, {WK_NR, "A"}, {WK_LAENGE, 100}},
+                   {{{WK_ABS, 1}, {WK_VW_STR, 1}, {WK_VW_GES, 1}, {WK_NR, "A"}, {WK_LAENGE, 100}},
                     {{WK_ABS, 1},
-                     {WK_STR, 1},
-                     {WK_GES, 1},
+                     {WK_VW_STR, 1},
+                     {WK_VW_GES, 1},
                      {WK_NR, "B"},
                      {WK_ANZAHL, 4},
                      {WK_LAENGE, 100},
@@ -153,30 +109,31 @@ TEST_F(Results, KombiResultsKeepRankingRowsAheadOfOrderedDetails)
 {
     meet();
     writeTable(TBL_WKWKOM, nullptr, {{{2, 1}, {8, "Vierkampf"}}, {{2, 1}, {8, "Leer"}}});
-    writeTable(TBL_K, "001000",
-               {{{K_CLUB, 5}, {K_PERSON, 6}, {K_AK, 3}, {K_POINTS, 2}},
-                {{K_ID, 10},
-                 {K_PERSON, 7},
-                 {K_PLACE, 1},
-                 {K_POINTS, 900},
-                 {K_MED1, 1},
-                 {K_MED1 + 3, 1},
-                 {K_GROUP, 4},
-                 {K_AK, 2}},
-                {{K_ID, 11}, {K_PERSON, 8}, {K_PLACE, 2}, {K_POINTS, 800}},
-                {{K_ID, 12}, {K_PERSON, 8}, {K_POSI, 11}, {K_WHERE, "A"}, {K_RES, 5}},
-                {{K_ID, 13},
-                 {K_PERSON, 7},
-                 {K_POSI, 10},
-                 {K_WHERE, "B"},
-                 {K_ER_PLACE, 3},
-                 {K_P1, 0},
-                 {K_P1 + 1, 120},
-                 {K_P1 + 2, -4},
-                 {K_P1 + 9, 77}},
-                {{K_ID, 14}, {K_PERSON, 7}, {K_POSI, 10}, {K_WHERE, "A"}, {K_TIME, 655000}},
-                {{K_ID, 9}, {K_PERSON, 7}, {K_POSI, 10}, {K_WHERE, "A"}}});
-    writeTable(TBL_K, "002000", {{{K_POINTS, 0}, {K_CLUB, 9}}});
+    writeTable(
+        TBL_K, "001000",
+        {{{KOR_CLUB, 5}, {KOR_PERSON, 6}, {KOR_AGE_GROUP, 3}, {KOR_POINTS, 2}},
+         {{KOR_ID, 10},
+          {KOR_PERSON, 7},
+          {KOR_PLACE, 1},
+          {KOR_POINTS, 900},
+          {KOR_MED1, 1},
+          {KOR_MED1 + 3, 1},
+          {KOR_GROUP, 4},
+          {KOR_AGE_GROUP, 2}},
+         {{KOR_ID, 11}, {KOR_PERSON, 8}, {KOR_PLACE, 2}, {KOR_POINTS, 800}},
+         {{KOR_ID, 12}, {KOR_PERSON, 8}, {KOR_POSI, 11}, {KOR_WHERE, "A"}, {KOR_RESULT, 5}},
+         {{KOR_ID, 13},
+          {KOR_PERSON, 7},
+          {KOR_POSI, 10},
+          {KOR_WHERE, "B"},
+          {KOR_EVENT_PLACE, 3},
+          {KOR_P1, 0},
+          {KOR_P1 + 1, 120},
+          {KOR_P1 + 2, -4},
+          {KOR_P1 + 9, 77}},
+         {{KOR_ID, 14}, {KOR_PERSON, 7}, {KOR_POSI, 10}, {KOR_WHERE, "A"}, {KOR_TIME, 655000}},
+         {{KOR_ID, 9}, {KOR_PERSON, 7}, {KOR_POSI, 10}, {KOR_WHERE, "A"}}});
+    writeTable(TBL_K, "002000", {{{KOR_POINTS, 0}, {KOR_CLUB, 9}}});
     ASSERT_EQ(cacheEvents(false, true), nullptr);
 
     KombiResultList list;
@@ -251,15 +208,20 @@ TEST_F(Results, KombiReadResultsGivesRowsAndHeader)
     memFree(block);
 
     writeTable(TBL_K, "002003",
-               {{{K_POINTS, 3}},
-                {{K_ID, 1},
-                 {K_CLUB, 4},
-                 {K_PERSON, 5},
-                 {K_PLACE, 1},
-                 {K_AK, 6},
-                 {K_RES, 9},
-                 {K_MED1 + 1, 1}},
-                {{K_ID, 2}, {K_TIME, 123}, {K_WHERE, " 12 "}, {K_RES, 9}, {K_AK, 6}, {K_POSI, 1}}});
+               {{{KOR_POINTS, 3}},
+                {{KOR_ID, 1},
+                 {KOR_CLUB, 4},
+                 {KOR_PERSON, 5},
+                 {KOR_PLACE, 1},
+                 {KOR_AGE_GROUP, 6},
+                 {KOR_RESULT, 9},
+                 {KOR_MED1 + 1, 1}},
+                {{KOR_ID, 2},
+                 {KOR_TIME, 123},
+                 {KOR_WHERE, " 12 "},
+                 {KOR_RESULT, 9},
+                 {KOR_AGE_GROUP, 6},
+                 {KOR_POSI, 1}}});
     ASSERT_EQ(kombiReadResults(2, 3, &block), 3);
     ASSERT_EQ(memSize(block), 4 * sizeof(KombiReadRow));
     const auto* rows = static_cast<const KombiReadRow*>(memLock(block));
@@ -283,18 +245,18 @@ TEST_F(Results, ResultFiltersKeepMatchingRowsOfTheirEvents)
 {
     meet();
     writeTable(TBL_WP, "A",
-               {{{P_RES, 1},
-                 {P_CLUB, 1},
-                 {P_PERSON, 7},
-                 {P_TYPE, 0},
-                 {P_TIME, 612300},
-                 {P_GES, "W"},
-                 {P_HEAT, 300},
-                 {P_LANE, 4}},
-                {{P_RES, 2}, {P_CLUB, 2}, {P_PERSON, 8}, {P_TYPE, 3}},
-                {{P_RES, 3}, {P_CLUB, 2}, {P_PERSON, 99}, {P_TYPE, 6}, {P_ENM, 1}}});
+               {{{PRO_RES, 1},
+                 {PRO_CLUB, 1},
+                 {PRO_PERSON, 7},
+                 {PRO_TYPE, 0},
+                 {PRO_TIME, 612300},
+                 {PRO_GENDER, "W"},
+                 {PRO_HEAT, 300},
+                 {PRO_LANE, 4}},
+                {{PRO_RES, 2}, {PRO_CLUB, 2}, {PRO_PERSON, 8}, {PRO_TYPE, 3}},
+                {{PRO_RES, 3}, {PRO_CLUB, 2}, {PRO_PERSON, 99}, {PRO_TYPE, 6}, {PRO_ENM, 1}}});
     writeTable(TBL_WP, "B",
-               {{{P_RES, 1}, {P_CLUB, 1}, {P_PERSON, 7}, {P_TYPE, 2}, {P_POINT, 400}}});
+               {{{PRO_RES, 1}, {PRO_CLUB, 1}, {PRO_PERSON, 7}, {PRO_TYPE, 2}, {PRO_POINT, 400}}});
 
     ResultList all;
     ASSERT_EQ(all.Load(nullptr), 4);
@@ -370,10 +332,11 @@ TEST_F(Results, AthleteResultsNumberHeatsAcrossEvents)
     meet();
     // Event A in table order heats 2, 1, 1; event B heats 9990, 1.
     writeTable(TBL_WP, "A",
-               {{{P_PERSON, 7}, {P_HEAT, 2}, {P_LANE, 3}},
-                {{P_PERSON, 8}, {P_HEAT, 1}, {P_LANE, 4}},
-                {{P_PERSON, 9}, {P_HEAT, 1}, {P_LANE, 5}}});
-    writeTable(TBL_WP, "B", {{{P_PERSON, 8}, {P_HEAT, 9990}}, {{P_PERSON, 77}, {P_HEAT, 1}}});
+               {{{PRO_PERSON, 7}, {PRO_HEAT, 2}, {PRO_LANE, 3}},
+                {{PRO_PERSON, 8}, {PRO_HEAT, 1}, {PRO_LANE, 4}},
+                {{PRO_PERSON, 9}, {PRO_HEAT, 1}, {PRO_LANE, 5}}});
+    writeTable(TBL_WP, "B",
+               {{{PRO_PERSON, 8}, {PRO_HEAT, 9990}}, {{PRO_PERSON, 77}, {PRO_HEAT, 1}}});
 
     AthleteResultList list;
     ASSERT_EQ(list.Load(), 5);
@@ -403,8 +366,8 @@ TEST_F(Results, AthleteResultsNumberHeatsAcrossEvents)
 TEST_F(Results, AthleteResultsNeedAthletes)
 {
     writeTable(TBL_WKDEF, nullptr,
-               {{{WK_ABS, 1}, {WK_STR, 1}, {WK_GES, 1}, {WK_NR, "A"}, {WK_LAENGE, 100}}});
-    writeTable(TBL_WP, "A", {{{P_PERSON, 7}, {P_HEAT, 1}}});
+               {{{WK_ABS, 1}, {WK_VW_STR, 1}, {WK_VW_GES, 1}, {WK_NR, "A"}, {WK_LAENGE, 100}}});
+    writeTable(TBL_WP, "A", {{{PRO_PERSON, 7}, {PRO_HEAT, 1}}});
     AthleteResultList list;
     EXPECT_EQ(list.Load(), 0);
     EXPECT_EQ(list.RowAt(-1), nullptr);
@@ -412,22 +375,21 @@ TEST_F(Results, AthleteResultsNeedAthletes)
 
 // --- records ------------------------------------------------------------------------------------
 
-// rectyp fields.
-enum : int { T_INFO = 2, T_TEXT = 3, T_ORDER = 4, T_NATION = 6, T_TYPE = 7 };
-// rec_ fields.
-enum : int { R_AGE = 3, R_LANE = 4, R_SEX = 5, R_RELAY = 6, R_LENGTH = 7, R_LAGE = 8, R_TIME = 9 };
-
 TEST_F(Results, RecordTypesAreOrderedAndLevelled)
 {
     writeTable(TBL_RECTYP, nullptr,
-               {{{T_INFO, "WR"}, {T_TEXT, "Landesrekord"}, {T_ORDER, 1}, {T_TYPE, 1}},
-                {{T_INFO, "X1"}, {T_TEXT, "Europarekord"}, {T_ORDER, 2}, {T_TYPE, 1}},
-                {{T_INFO, "ZZ"}, {T_TEXT, "Rekord"}, {T_ORDER, 0}, {T_TYPE, 1}},
-                {{T_INFO, "NO"}, {T_TEXT, "Weltrekord"}, {T_ORDER, 1}, {T_TYPE, 0}},
-                {{T_INFO, ""}, {T_TEXT, "Weltrekord"}, {T_ORDER, 1}, {T_TYPE, 1}},
-                {{T_INFO, "DR"}, {T_TEXT, "Rekord"}, {T_ORDER, 2}, {T_TYPE, 2}, {T_NATION, "GER"}},
-                {{T_INFO, "ab"}, {T_TEXT, "German Masters"}, {T_ORDER, 2}, {T_TYPE, 3}},
-                {{T_INFO, "KR"}, {T_TEXT, "World Cup"}, {T_ORDER, 3}, {T_TYPE, 1}}});
+               {{{RECD_INFO, "WR"}, {RECD_TEXT, "Landesrekord"}, {RECD_ORDER, 1}, {RECD_TYPE, 1}},
+                {{RECD_INFO, "X1"}, {RECD_TEXT, "Europarekord"}, {RECD_ORDER, 2}, {RECD_TYPE, 1}},
+                {{RECD_INFO, "ZZ"}, {RECD_TEXT, "Rekord"}, {RECD_ORDER, 0}, {RECD_TYPE, 1}},
+                {{RECD_INFO, "NO"}, {RECD_TEXT, "Weltrekord"}, {RECD_ORDER, 1}, {RECD_TYPE, 0}},
+                {{RECD_INFO, ""}, {RECD_TEXT, "Weltrekord"}, {RECD_ORDER, 1}, {RECD_TYPE, 1}},
+                {{RECD_INFO, "DR"},
+                 {RECD_TEXT, "Rekord"},
+                 {RECD_ORDER, 2},
+                 {RECD_TYPE, 2},
+                 {RECD_NATION, "GER"}},
+                {{RECD_INFO, "ab"}, {RECD_TEXT, "German Masters"}, {RECD_ORDER, 2}, {RECD_TYPE, 3}},
+                {{RECD_INFO, "KR"}, {RECD_TEXT, "World Cup"}, {RECD_ORDER, 3}, {RECD_TYPE, 1}}});
     CDataRecordDef records;
     ASSERT_EQ(records.TypeCount(), 6);
     struct Expect {
@@ -452,13 +414,14 @@ TEST_F(Results, RecordsOfADiscipline)
 {
     appState.courseLength = 25;
     writeTable(TBL_RECTYP, nullptr,
-               {{{T_INFO, "WR"}, {T_ORDER, 1}, {T_TYPE, 1}},
-                {{T_INFO, "AK"}, {T_ORDER, 2}, {T_TYPE, 2}},
-                {{T_INFO, "OFF"}, {T_ORDER, 0}, {T_TYPE, 1}}});
+               {{{RECD_INFO, "WR"}, {RECD_ORDER, 1}, {RECD_TYPE, 1}},
+                {{RECD_INFO, "AK"}, {RECD_ORDER, 2}, {RECD_TYPE, 2}},
+                {{RECD_INFO, "OFF"}, {RECD_ORDER, 0}, {RECD_TYPE, 1}}});
     const auto record = [](int32_t age, const char* sex, int32_t time, int32_t relay = 0,
                            int32_t lane = 25, const char* stroke = "F") {
-        return FixtureRow{{R_AGE, age},    {R_LANE, lane},   {R_SEX, sex},  {R_RELAY, relay},
-                          {R_LENGTH, 100}, {R_LAGE, stroke}, {R_TIME, time}};
+        return FixtureRow{{REC_AGE, age},     {REC_LANE, lane},  {REC_GENDER, sex},
+                          {REC_RELAY, relay}, {REC_LENGTH, 100}, {REC_STROKE, stroke},
+                          {REC_TIME, time}};
     };
     writeTable(TBL_REC, "WR",
                {record(0, "M", 460000), record(0, "W", 510000), record(0, "M", 35999900),
@@ -483,9 +446,13 @@ TEST_F(Results, RecordsOfADiscipline)
     // A relay of 4: ages times 4, unless an event has WkModeWB 21.
     EXPECT_EQ(records.LoadRecords(100, 4, 'F', 'W'), 1);
     EXPECT_EQ(records.RecordAt(0)->age, 12);
-    writeTable(
-        TBL_WKDEF, nullptr,
-        {{{WK_ABS, 1}, {WK_STR, 1}, {WK_GES, 1}, {WK_NR, "1"}, {WK_LAENGE, 50}, {WK_MODE_WB, 21}}});
+    writeTable(TBL_WKDEF, nullptr,
+               {{{WK_ABS, 1},
+                 {WK_VW_STR, 1},
+                 {WK_VW_GES, 1},
+                 {WK_NR, "1"},
+                 {WK_LAENGE, 50},
+                 {WK_MODE_WB, 21}}});
     evlRelease();
     EXPECT_EQ(records.LoadRecords(100, 4, 'F', 'W'), 1);
     EXPECT_EQ(records.RecordAt(0)->age, 3);
@@ -497,7 +464,7 @@ TEST_F(Results, RecordsOfADiscipline)
 
 TEST_F(Results, NoRecordTypesNoRecords)
 {
-    writeTable(TBL_RECTYP, nullptr, {{{T_INFO, "WR"}, {T_ORDER, 1}, {T_TYPE, 0}}});
+    writeTable(TBL_RECTYP, nullptr, {{{RECD_INFO, "WR"}, {RECD_ORDER, 1}, {RECD_TYPE, 0}}});
     CDataRecordDef records;
     EXPECT_EQ(records.LoadRecords(100, 0, 'F', 'X'), 0);
     EXPECT_EQ(records.TypeCount(), 0);

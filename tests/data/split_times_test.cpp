@@ -3,33 +3,10 @@
 #include "data/events/eventcache.h"
 #include "data/events/eventlist.h"
 #include "data/cache/splittimelist.h"
+#include "db/tablefields.h"
 #include "tests/data/cache_fixture.h"
 
 namespace {
-
-// wkdef fields.
-enum : int {
-    WK_ABS = 1,
-    WK_NR = 2,
-    WK_ANZAHL = 3,
-    WK_LAENGE = 4,
-    WK_STR = 5,
-    WK_GES = 6,
-    WK_NUM_ZW = 15
-};
-// w<key>z fields.
-enum : int {
-    Z_RES = 1,
-    Z_NR = 2,
-    Z_ZEIT = 3,
-    Z_VER = 5,
-    Z_PER = 6,
-    Z_HEAT = 9,
-    Z_LANE = 10,
-    Z_TIME50 = 11
-};
-// w<key>p fields.
-enum : int { P_RES = 2, P_TYPE = 6, P_DQ_ST = 38 };
 
 class Splits : public CacheTest {
   protected:
@@ -44,21 +21,21 @@ class Splits : public CacheTest {
     {
         writeTable(TBL_WKDEF, nullptr,
                    {{{WK_ABS, 1},
-                     {WK_STR, 1},
-                     {WK_GES, 1},
+                     {WK_VW_STR, 1},
+                     {WK_VW_GES, 1},
                      {WK_NR, "S"},
                      {WK_LAENGE, 200},
                      {WK_NUM_ZW, 3}},
                     {{WK_ABS, 1},
-                     {WK_STR, 1},
-                     {WK_GES, 1},
+                     {WK_VW_STR, 1},
+                     {WK_VW_GES, 1},
                      {WK_NR, "R"},
                      {WK_ANZAHL, 4},
                      {WK_LAENGE, 100},
                      {WK_NUM_ZW, 7}},
                     {{WK_ABS, 1},
-                     {WK_STR, 1},
-                     {WK_GES, 1},
+                     {WK_VW_STR, 1},
+                     {WK_VW_GES, 1},
                      {WK_NR, "Q"},
                      {WK_ANZAHL, 4},
                      {WK_LAENGE, 50}}});
@@ -69,14 +46,14 @@ class Splits : public CacheTest {
     {
         std::vector<FixtureRow> rows;
         for (int32_t n = 1; n <= count; ++n)
-            rows.push_back({{Z_RES, result},
-                            {Z_NR, n},
-                            {Z_ZEIT, 100 * n},
-                            {Z_TIME50, n},
-                            {Z_VER, 1},
-                            {Z_PER, 10 * n},
-                            {Z_HEAT, heat},
-                            {Z_LANE, lane}});
+            rows.push_back({{RZW_RESULT, result},
+                            {RZW_NUMBER, n},
+                            {RZW_TIME, 100 * n},
+                            {RZW_TIME50, n},
+                            {RZW_CLUB, 1},
+                            {RZW_PERSON, 10 * n},
+                            {RZW_HEAT, heat},
+                            {RZW_LANE, lane}});
         return rows;
     }
 };
@@ -91,9 +68,9 @@ TEST_F(Splits, DisqualifiedResultsCountTheirSplitsBeforeTheStage)
         rows.push_back(r);
     writeTable(TBL_WZ, "S", rows);
     writeTable(TBL_WP, "S",
-               {{{P_RES, 2}, {P_TYPE, 2}, {P_DQ_ST, 0}},
-                {{P_RES, 1}, {P_TYPE, 2}, {P_DQ_ST, 3}},
-                {{P_RES, 3}, {P_TYPE, 0}}});
+               {{{PRO_RES, 2}, {PRO_TYPE, 2}, {PRO_DQ_STATE, 0}},
+                {{PRO_RES, 1}, {PRO_TYPE, 2}, {PRO_DQ_STATE, 3}},
+                {{PRO_RES, 3}, {PRO_TYPE, 0}}});
     SplitTimeList list;
     ASSERT_EQ(list.Load("S"), 8);
     const int32_t counts[] = {1, 1, 0, 0, 0, 0, 1, 1};

@@ -3,6 +3,7 @@
 // records, the medal table and two combined rankings. A deleted person
 // vanishes from all of them; a deleted club takes its persons along.
 #include "db/cascade.h"
+#include "db/tablefields.h"
 #include "tests/db/grid_model.h"
 #include "tests/db/meet_test_util.h"
 
@@ -25,19 +26,22 @@ const std::vector<Ref>& refs()
     static const std::vector<Ref> list = [] {
         std::vector<Ref> v;
         for (const char* event : {"1", "2"}) {
-            v.push_back({TBL_WP, event, 3, {4}}); // ProIdxVer, ProIdxPer
-            v.push_back({TBL_WM, event, 2, {3}}); // MliVwVer, MliVwPer
-            v.push_back({TBL_WR, event, 2, {3}}); // ResVerein, ResPerson
-            v.push_back({TBL_WZ, event, 5, {6}}); // RzwVer, RzwPer
-            v.push_back({TBL_WN, event, 1, {2}}); // NaIdxVer, NaIdxPer
+            v.push_back({TBL_WP, event, PRO_CLUB, {PRO_PERSON}}); // ProIdxVer, ProIdxPer
+            v.push_back({TBL_WM, event, MLI_CLUB, {MLI_PERSON}}); // MliVwVer, MliVwPer
+            v.push_back({TBL_WR, event, RES_CLUB, {RES_PERSON}}); // ResVerein, ResPerson
+            v.push_back({TBL_WZ, event, RZW_CLUB, {RZW_PERSON}}); // RzwVer, RzwPer
+            v.push_back({TBL_WN, event, NA_CLUB, {NA_PERSON}});   // NaIdxVer, NaIdxPer
         }
-        v.push_back({TBL_WR, nullptr, 2, {3}});         // wkallres
-        v.push_back({TBL_WP, nullptr, 3, {4}});         // wkallpro
-        v.push_back({TBL_WKALLZW, nullptr, 5, {6, 7}}); // IdxTeam, IdxPerTeam, IdxRPerson
-        v.push_back({TBL_WKSTART, nullptr, 3, {4}});    // StartVer, StartPer
-        v.push_back({TBL_WKRECORD, nullptr, 6, {7}});   // RecTeam, RecAthlet
-        v.push_back({TBL_K, "001000", 2, {3}});         // KorVwVer, KorVwPer
-        v.push_back({TBL_K, "002003", 2, {3}});
+        v.push_back({TBL_WR, nullptr, RES_CLUB, {RES_PERSON}}); // wkallres
+        v.push_back({TBL_WP, nullptr, PRO_CLUB, {PRO_PERSON}}); // wkallpro
+        v.push_back({TBL_WKALLZW,
+                     nullptr,
+                     ZW_TEAM,
+                     {ZW_TEAM_PERSON, ZW_RELAY_PERSON}}); // IdxTeam, IdxPerTeam, IdxRPerson
+        v.push_back({TBL_WKSTART, nullptr, START_CLUB, {START_PERSON}}); // StartVer, StartPer
+        v.push_back({TBL_WKRECORD, nullptr, WREC_TEAM, {WREC_ATHLETE}}); // RecTeam, RecAthlet
+        v.push_back({TBL_K, "001000", KOR_CLUB, {KOR_PERSON}});          // KorVwVer, KorVwPer
+        v.push_back({TBL_K, "002003", KOR_CLUB, {KOR_PERSON}});
         return v;
     }();
     return list;
@@ -53,11 +57,13 @@ class Cascade : public MeetTest {
         // Clubs 5 and 6; persons 17, 18 of club 5 and 19, 20 of club 6.
         int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
         for (const Pair& p : std::vector<Pair>{{5, 17}, {5, 18}, {6, 19}, {6, 20}})
-            appendRecord(slot, {{1, std::to_string(p.second)}, {2, std::to_string(p.first)}});
+            appendRecord(slot,
+                         {{PER_ID, std::to_string(p.second)}, {PER_CLUB, std::to_string(p.first)}});
         dbCloseTable(slot);
         slot = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
         for (const Pair& p : std::vector<Pair>{{5, 17}, {5, 17}, {5, 18}, {6, 19}, {7, 17}})
-            appendRecord(slot, {{2, std::to_string(p.first)}, {3, std::to_string(p.second)}});
+            appendRecord(slot, {{MEL_CLUB, std::to_string(p.first)},
+                                {MEL_PERSON, std::to_string(p.second)}});
         dbCloseTable(slot);
         for (const Ref& r : refs()) {
             slot = dbOpenTable(r.code, DB_OPEN_CREATE, 0, r.key);
@@ -71,7 +77,8 @@ class Cascade : public MeetTest {
         // The medal table: a header, person rows and club rows.
         slot = dbOpenTable(TBL_WKALLMED, DB_OPEN_CREATE, 0, nullptr);
         for (const Pair& p : kMedals)
-            appendRecord(slot, {{3, std::to_string(p.first)}, {4, std::to_string(p.second)}});
+            appendRecord(slot, {{MED_CLUB, std::to_string(p.first)},
+                                {MED_PERSON, std::to_string(p.second)}});
         dbCloseTable(slot);
     }
 
@@ -104,8 +111,9 @@ TEST_F(Cascade, APersonVanishesFromEveryTable)
     const int32_t person = 17;
     dbCascadeDelete({}, {&person, 1}, kEvents);
     expectRefs({{5, 0}, {5, 18}, {6, 19}});
-    EXPECT_EQ(pairs(TBL_WKMELD, nullptr, 2, 3), (std::vector<Pair>{{5, 18}, {6, 19}}));
-    EXPECT_EQ(pairs(TBL_WKALLMED, nullptr, 3, 4),
+    EXPECT_EQ(pairs(TBL_WKMELD, nullptr, MEL_CLUB, MEL_PERSON),
+              (std::vector<Pair>{{5, 18}, {6, 19}}));
+    EXPECT_EQ(pairs(TBL_WKALLMED, nullptr, MED_CLUB, MED_PERSON),
               (std::vector<Pair>{{0, 0}, {6, 19}, {5, 0}, {6, 0}}));
     // The person's own record is the caller's; persons stay.
     EXPECT_EQ(pairs(TBL_WKPERSON, nullptr, 2, 1).size(), 4u);
@@ -119,11 +127,13 @@ TEST_F(Cascade, AClubTakesItsPersonsWithIt)
 {
     const int32_t club = 5;
     dbCascadeDelete({&club, 1}, {}, kEvents);
-    EXPECT_EQ(pairs(TBL_WKPERSON, nullptr, 2, 1), (std::vector<Pair>{{6, 19}, {6, 20}}));
+    EXPECT_EQ(pairs(TBL_WKPERSON, nullptr, PER_CLUB, PER_ID),
+              (std::vector<Pair>{{6, 19}, {6, 20}}));
     // The club's entries and those of its persons under another club.
-    EXPECT_EQ(pairs(TBL_WKMELD, nullptr, 2, 3), (std::vector<Pair>{{6, 19}}));
+    EXPECT_EQ(pairs(TBL_WKMELD, nullptr, MEL_CLUB, MEL_PERSON), (std::vector<Pair>{{6, 19}}));
     expectRefs({{0, 0}, {0, 0}, {6, 19}});
-    EXPECT_EQ(pairs(TBL_WKALLMED, nullptr, 3, 4), (std::vector<Pair>{{0, 0}, {6, 19}, {6, 0}}));
+    EXPECT_EQ(pairs(TBL_WKALLMED, nullptr, MED_CLUB, MED_PERSON),
+              (std::vector<Pair>{{0, 0}, {6, 19}, {6, 0}}));
 }
 
 TEST_F(Cascade, ManyIdsAtOnceAndNothingForNone)

@@ -9,6 +9,7 @@
 #include "base/seams/uiservices.h"
 #include "db/dbf/dbffaultvfs.h"
 #include "db/dbf/dbfmemvfs.h"
+#include "db/tablefields.h"
 #include "tests/db/grid_model.h"
 #include "tests/db/meet_test_util.h"
 #include "tests/support/registry_double.h"
@@ -132,8 +133,8 @@ TEST_F(GridBinding, NumericFormatsBothWays)
 TEST_F(GridBinding, DatesDecimalsAndTextsKeepTheirForm)
 {
     const int sessions = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
-    appendRecord(sessions, {{2, "14.03.2026"}, {9, "Müller"}});
-    dbWriteMemo(sessions, TBL_WKABS, 1, 10, "Anhang");
+    appendRecord(sessions, {{ABS_DATE, "14.03.2026"}, {ABS_NOTE, "Müller"}});
+    dbWriteMemo(sessions, TBL_WKABS, 1, ABS_MEMO, "Anhang");
     const GridColumnBinding sessionColumns[] = {
         {2, 201, GRID_FMT_VALUE}, // a date travels as text whatever the format
         {9, 209, GRID_FMT_TEXT},
@@ -163,8 +164,9 @@ TEST_F(GridBinding, DatesDecimalsAndTextsKeepTheirForm)
 
     // Decimals under format 1: read as a decimal number, 0 stays 0.
     const int clubs = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
-    appendRecord(clubs, {{2, "SV Nord"}, {15, "0"}});
-    const GridColumnBinding clubColumns[] = {{15, 315, 1}, {2, 302, GRID_FMT_UNTRIMMED}};
+    appendRecord(clubs, {{VER_NAME, "SV Nord"}, {VER_FEE, "0"}});
+    const GridColumnBinding clubColumns[] = {{VER_FEE, 315, 1},
+                                             {VER_NAME, 302, GRID_FMT_UNTRIMMED}};
     grid.setWorkRow(0);
     dbGridShowRecord(clubs, 1, grid, clubColumns);
     EXPECT_EQ(grid.text(0, 315), "0.00");

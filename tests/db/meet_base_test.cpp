@@ -2,6 +2,7 @@
 // end, the data version stored on the first write, and texts that keep every
 // character of code page 1252 that the OEM page holds across saves.
 #include "db/meetsettings.h"
+#include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
 
 #include <cstring>
@@ -117,8 +118,8 @@ TEST_F(MeetBase, RecordsBeyondTheEnd)
     EXPECT_EQ(meetSetBase(-1, MB_MEET_CITY, "Bremen", 6, 0), 0);
     const int s = dbOpenTable(TBL_WKBASE, DB_OPEN_ONLY, 0, nullptr);
     EXPECT_EQ(dbRecordCount(s), 31);
-    EXPECT_EQ(text(s, 30, 2), "");
-    EXPECT_EQ(text(s, 31, 2), "Bremen");
+    EXPECT_EQ(text(s, 30, BASE_TEXT), "");
+    EXPECT_EQ(text(s, 31, BASE_TEXT), "Bremen");
     dbCloseTable(s);
     EXPECT_EQ(baseText(-1, MB_MEET_CITY), "Bremen");
 }
@@ -144,7 +145,8 @@ TEST_F(MeetBase, TextsKeepTheirCharactersAndTheCallersBuffer)
     const int s = dbOpenTable(TBL_WKBASE, DB_OPEN_ONLY, 0, nullptr);
     DbfTable* t = dbTableSlots()[s].data;
     ASSERT_EQ(dbfGo(t, MB_POOL_TOWN % 100), DBF_OK);
-    const std::string stored = std::string(dbfFieldStr(dbfFieldJ(t, 2))).substr(0, original.size());
+    const std::string stored =
+        std::string(dbfFieldStr(dbfFieldJ(t, BASE_TEXT))).substr(0, original.size());
     EXPECT_EQ(stored, "Gen\x8Ave \x8Frhus M\x81nster \xE1 \xB8");
     dbCloseTable(s);
 }

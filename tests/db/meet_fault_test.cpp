@@ -6,6 +6,7 @@
 // afterwards opens without damage.
 #include "db/dbf/dbffaultvfs.h"
 #include "db/dbf/dbfmemvfs.h"
+#include "db/tablefields.h"
 #include "tests/db/dbf_test_util.h"
 #include "tests/db/meet_test_util.h"
 
@@ -34,12 +35,12 @@ void prepare(CDbfMemVfs& vfs)
     LayerOn layer(&vfs);
     int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
     for (int r = 1; r <= 4; ++r) {
-        dbWriteNumber(slot, r, 1, r);
-        dbWriteNumber(slot, r, 2, r % 2 ? 10 : 20);
-        dbWriteText(slot, r, 3, "Name");
+        dbWriteNumber(slot, r, PER_ID, r);
+        dbWriteNumber(slot, r, PER_CLUB, r % 2 ? 10 : 20);
+        dbWriteText(slot, r, PER_LAST_NAME, "Name");
     }
     dbCloseTable(slot);
-    dbWriteMemo(-1, TBL_WKABS, 1, 10, "alt");
+    dbWriteMemo(-1, TBL_WKABS, 1, ABS_MEMO, "alt");
 }
 
 struct Operation {
@@ -56,7 +57,7 @@ const Operation kOperations[] = {
              return false;
          bool good = dbTableSlots()[slot].index != nullptr;
          for (int r = 1; r <= 3; ++r)
-             good = dbWriteNumber(slot, r, 1, r * 7) == r && good;
+             good = dbWriteNumber(slot, r, AK_ID, r * 7) == r && good;
          return dbCloseTable(slot) == 0 && good;
      }},
     {"delete where", "M:\\meet\\wkperson",
@@ -64,11 +65,11 @@ const Operation kOperations[] = {
          const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
          if (slot < 0)
              return false;
-         const bool good = dbDeleteWhere(slot, 2, 10) == 0;
+         const bool good = dbDeleteWhere(slot, PER_CLUB, 10) == 0;
          return dbCloseTable(slot) == 0 && good;
      }},
     {"memo", "M:\\meet\\wkabs",
-     [] { return dbWriteMemo(-1, TBL_WKABS, 1, 10, std::string(900, 'n').c_str()) == 0; }},
+     [] { return dbWriteMemo(-1, TBL_WKABS, 1, ABS_MEMO, std::string(900, 'n').c_str()) == 0; }},
 };
 
 std::vector<std::string> tableRows(CDbfMemVfs& vfs, const char* table, RecordingSink* sink)

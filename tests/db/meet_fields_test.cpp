@@ -4,6 +4,7 @@
 #include "base/mem/movable.h"
 #include "base/text/text.h"
 #include "db/dbschema.h"
+#include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
 
 #ifdef _WIN32
@@ -39,9 +40,9 @@ class MeetFields : public MeetTest {
         int r = 0;
         for (const auto& [id, club, name] : rows) {
             ++r;
-            dbWriteNumber(slot, r, 1, id);
-            dbWriteNumber(slot, r, 2, club);
-            dbWriteText(slot, r, 3, name);
+            dbWriteNumber(slot, r, PER_ID, id);
+            dbWriteNumber(slot, r, PER_CLUB, club);
+            dbWriteText(slot, r, PER_LAST_NAME, name);
         }
         return slot;
     }
@@ -52,29 +53,33 @@ TEST_F(MeetFields, ReadingBeyondTheLastRecordFindsNone)
     const int slot = persons({{1, 10, "Alpha"}, {2, 20, "Beta"}});
     char buffer[64] = "junk";
     int32_t number = 99;
-    EXPECT_EQ(dbReadField(slot, TBL_WKPERSON, 3, 3, buffer, sizeof buffer, &number), DB_ERR_RECORD);
+    EXPECT_EQ(dbReadField(slot, TBL_WKPERSON, 3, PER_LAST_NAME, buffer, sizeof buffer, &number),
+              DB_ERR_RECORD);
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(number, 0);
     std::strcpy(buffer, "junk");
-    EXPECT_EQ(dbReadText(slot, 3, 3, buffer, sizeof buffer), DB_ERR_RECORD);
+    EXPECT_EQ(dbReadText(slot, 3, PER_LAST_NAME, buffer, sizeof buffer), DB_ERR_RECORD);
     EXPECT_STREQ(buffer, "");
-    EXPECT_EQ(dbReadText(slot, 0x7FFFFFFF, 3, buffer, sizeof buffer), DB_ERR_RECORD);
-    EXPECT_EQ(dbReadText(slot, -5, 3, buffer, sizeof buffer), DB_ERR_RECORD);
-    EXPECT_EQ(dbReadNumber(slot, 3, 1, &number), DB_ERR_RECORD);
-    EXPECT_EQ(dbGetNumber(slot, 3, 1), 0);
+    EXPECT_EQ(dbReadText(slot, 0x7FFFFFFF, PER_LAST_NAME, buffer, sizeof buffer), DB_ERR_RECORD);
+    EXPECT_EQ(dbReadText(slot, -5, PER_LAST_NAME, buffer, sizeof buffer), DB_ERR_RECORD);
+    EXPECT_EQ(dbReadNumber(slot, 3, PER_ID, &number), DB_ERR_RECORD);
+    EXPECT_EQ(dbGetNumber(slot, 3, PER_ID), 0);
     // Bad slots, another code, a field outside the layout.
-    EXPECT_EQ(dbReadField(slot, TBL_WKDEF, 1, 3, buffer, sizeof buffer, &number), DB_ERR_SLOT);
-    EXPECT_EQ(dbReadField(7, TBL_WKPERSON, 1, 3, buffer, sizeof buffer, &number), DB_ERR_SLOT);
-    EXPECT_EQ(dbReadText(12, 1, 3, buffer, sizeof buffer), DB_ERR_SLOT);
-    EXPECT_EQ(dbReadNumber(-1, 1, 1, &number), DB_ERR_SLOT);
+    EXPECT_EQ(dbReadField(slot, TBL_WKDEF, 1, PER_LAST_NAME, buffer, sizeof buffer, &number),
+              DB_ERR_SLOT);
+    EXPECT_EQ(dbReadField(7, TBL_WKPERSON, 1, PER_LAST_NAME, buffer, sizeof buffer, &number),
+              DB_ERR_SLOT);
+    EXPECT_EQ(dbReadText(12, 1, PER_LAST_NAME, buffer, sizeof buffer), DB_ERR_SLOT);
+    EXPECT_EQ(dbReadNumber(-1, 1, PER_ID, &number), DB_ERR_SLOT);
     EXPECT_EQ(dbReadField(slot, TBL_WKPERSON, 2, 30, buffer, sizeof buffer, &number), 2);
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(number, 0);
     // A negative slot opens the table for the call; no record 0 there.
-    EXPECT_EQ(dbReadField(-1, TBL_WKPERSON, 2, 3, buffer, sizeof buffer, &number), 2);
+    EXPECT_EQ(dbReadField(-1, TBL_WKPERSON, 2, PER_LAST_NAME, buffer, sizeof buffer, &number), 2);
     EXPECT_STREQ(buffer, "Beta");
-    EXPECT_EQ(dbReadField(-1, TBL_WKPERSON, 0, 3, buffer, sizeof buffer, &number), DB_ERR_RECORD);
-    EXPECT_EQ(dbReadField(-1, TBL_WKAK, 1, 1, buffer, sizeof buffer, &number), DB_ERR_SLOT);
+    EXPECT_EQ(dbReadField(-1, TBL_WKPERSON, 0, PER_LAST_NAME, buffer, sizeof buffer, &number),
+              DB_ERR_RECORD);
+    EXPECT_EQ(dbReadField(-1, TBL_WKAK, 1, AK_ID, buffer, sizeof buffer, &number), DB_ERR_SLOT);
     EXPECT_EQ(dbTableSlots()[slot].refCount, 1);
     EXPECT_FALSE(folder.exists("wkak.dbf"));
     dbCloseTable(slot);
@@ -83,74 +88,74 @@ TEST_F(MeetFields, ReadingBeyondTheLastRecordFindsNone)
 TEST_F(MeetFields, WritesAppendUpToTheRecordTheyName)
 {
     const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
-    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKDEF, 5, 2, "1a", 0), 5);
+    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKDEF, 5, WK_NR, "1a", 0), 5);
     EXPECT_EQ(dbRecordCount(slot), 5);
-    EXPECT_EQ(text(slot, 5, 2), "1a");
-    EXPECT_EQ(text(slot, 4, 2), "");
+    EXPECT_EQ(text(slot, 5, WK_NR), "1a");
+    EXPECT_EQ(text(slot, 4, WK_NR), "");
     // n of 0 (or below) appends one record.
-    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKDEF, 0, 2, "2", 0), 6);
-    EXPECT_EQ(dbWriteNumber(slot, -1, 1, 3), 7);
-    EXPECT_EQ(dbGetNumber(slot, 7, 1), 3);
+    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKDEF, 0, WK_NR, "2", 0), 6);
+    EXPECT_EQ(dbWriteNumber(slot, -1, WK_ABS, 3), 7);
+    EXPECT_EQ(dbGetNumber(slot, 7, WK_ABS), 3);
     // n = -2 writes the current record.
     EXPECT_EQ(dbGoRecord(slot, 2, 0, 0), 2);
-    EXPECT_EQ(dbWriteText(slot, -2, 2, "cur"), 2);
-    EXPECT_EQ(text(slot, 2, 2), "cur");
+    EXPECT_EQ(dbWriteText(slot, -2, WK_NR, "cur"), 2);
+    EXPECT_EQ(text(slot, 2, WK_NR), "cur");
     // Numbers are fit to the field: "WkzMgeld" N 6.2 from a decimal text.
-    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKDEF, 1, 22, "12,5", 0), 1);
+    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKDEF, 1, WK_MGELD, "12,5", 0), 1);
     EXPECT_EQ(storedBytes(slot, 1, 22), " 12.50");
     char buffer[32];
     int32_t number = 0;
-    EXPECT_EQ(dbReadField(slot, TBL_WKDEF, 1, 22, buffer, sizeof buffer, &number), 1);
+    EXPECT_EQ(dbReadField(slot, TBL_WKDEF, 1, WK_MGELD, buffer, sizeof buffer, &number), 1);
     EXPECT_STREQ(buffer, " 12.50");
     EXPECT_EQ(number, 6);
-    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKDEF, 1, 22, "3.25", 0), 1);
+    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKDEF, 1, WK_MGELD, "3.25", 0), 1);
     EXPECT_EQ(storedBytes(slot, 1, 22), "  3.25");
     // Integers come from the number argument; the text is ignored.
-    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKDEF, 1, 1, "9", 4), 1);
-    EXPECT_EQ(dbReadField(slot, TBL_WKDEF, 1, 1, buffer, sizeof buffer, &number), 1);
+    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKDEF, 1, WK_ABS, "9", 4), 1);
+    EXPECT_EQ(dbReadField(slot, TBL_WKDEF, 1, WK_ABS, buffer, sizeof buffer, &number), 1);
     EXPECT_EQ(number, 4);
     EXPECT_STREQ(buffer, "");
     dbSetNumbersAsText(1);
-    EXPECT_EQ(dbReadField(slot, TBL_WKDEF, 1, 1, buffer, sizeof buffer, &number), 1);
+    EXPECT_EQ(dbReadField(slot, TBL_WKDEF, 1, WK_ABS, buffer, sizeof buffer, &number), 1);
     EXPECT_STREQ(buffer, " 4");
     dbSetNumbersAsText(2); // only 1 turns it on
-    EXPECT_EQ(dbReadField(slot, TBL_WKDEF, 1, 1, buffer, sizeof buffer, &number), 1);
+    EXPECT_EQ(dbReadField(slot, TBL_WKDEF, 1, WK_ABS, buffer, sizeof buffer, &number), 1);
     EXPECT_STREQ(buffer, "");
     // dbWriteNumber leaves other fields alone; field numbers outside the
     // layout write nothing but still reach the record.
-    EXPECT_EQ(dbWriteNumber(slot, 1, 2, 77), 1);
-    EXPECT_EQ(text(slot, 1, 2), "");
+    EXPECT_EQ(dbWriteNumber(slot, 1, WK_NR, 77), 1);
+    EXPECT_EQ(text(slot, 1, WK_NR), "");
     EXPECT_EQ(dbWriteFieldText(slot, TBL_WKDEF, 8, 67, "x", 1), 8);
-    EXPECT_EQ(dbReadNumber(slot, 1, 2, &number), 1);
+    EXPECT_EQ(dbReadNumber(slot, 1, WK_NR, &number), 1);
     EXPECT_EQ(number, 0);
     EXPECT_EQ(dbWriteNumber(11, 1, 1, 1), 0);
     EXPECT_EQ(dbWriteText(-1, 1, 1, "1"), 0);
-    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKAK, 1, 1, "", 1), DB_ERR_SLOT);
+    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKAK, 1, AK_ID, "", 1), DB_ERR_SLOT);
     dbCloseTable(slot);
 
     // A negative slot creates the table for the write and closes it again.
-    EXPECT_EQ(dbWriteFieldText(-1, TBL_WKAK, 2, 2, "Jahrgang", 0), 2);
+    EXPECT_EQ(dbWriteFieldText(-1, TBL_WKAK, 2, AK_TEXT, "Jahrgang", 0), 2);
     EXPECT_EQ(dbSlotTableCode(0), 0);
     EXPECT_TRUE(folder.exists("wkak.dbf"));
     char akText[40];
-    EXPECT_EQ(dbReadField(-1, TBL_WKAK, 2, 2, akText, sizeof akText, &number), 2);
+    EXPECT_EQ(dbReadField(-1, TBL_WKAK, 2, AK_TEXT, akText, sizeof akText, &number), 2);
     EXPECT_STREQ(akText, "Jahrgang");
 }
 
 TEST_F(MeetFields, DatesTravelAsDayMonthYear)
 {
     const int slot = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
-    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKABS, 1, 2, "15.03.2024", 0), 1);
+    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKABS, 1, ABS_DATE, "15.03.2024", 0), 1);
     EXPECT_EQ(storedBytes(slot, 1, 2), "20240315");
-    EXPECT_EQ(text(slot, 1, 2), "15.03.2024");
+    EXPECT_EQ(text(slot, 1, ABS_DATE), "15.03.2024");
     char buffer[32];
     int32_t number = 0;
-    EXPECT_EQ(dbReadField(slot, TBL_WKABS, 1, 2, buffer, sizeof buffer, &number), 1);
+    EXPECT_EQ(dbReadField(slot, TBL_WKABS, 1, ABS_DATE, buffer, sizeof buffer, &number), 1);
     EXPECT_STREQ(buffer, "15.03.2024");
     EXPECT_EQ(number, 10);
     // An empty date reads as blank, blank, point, blank, blank, point.
-    EXPECT_EQ(dbWriteNumber(slot, 2, 1, 2), 2);
-    EXPECT_EQ(text(slot, 2, 2), "  .  .");
+    EXPECT_EQ(dbWriteNumber(slot, 2, ABS_NUMBER, 2), 2);
+    EXPECT_EQ(text(slot, 2, ABS_DATE), "  .  .");
     DbfField* date = dbfFieldJ(dbTableSlots()[slot].data, 2);
     EXPECT_EQ(dbDateToText(date, buffer, sizeof buffer, 2), 10);
     EXPECT_STREQ(buffer, "  .  .    ");
@@ -159,9 +164,9 @@ TEST_F(MeetFields, DatesTravelAsDayMonthYear)
     // record is appended for a text that is not a date.
     for (const char* bad : {"31.02.2024", "15.03.24", "15/03/2024", "abc", "00.00.0000"}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(dbWriteFieldText(slot, TBL_WKABS, 5, 2, bad, 0), 0);
-        EXPECT_EQ(dbWriteFieldText(slot, TBL_WKABS, 1, 2, bad, 0), 0);
-        EXPECT_EQ(dbWriteText(slot, 1, 2, bad), 0);
+        EXPECT_EQ(dbWriteFieldText(slot, TBL_WKABS, 5, ABS_DATE, bad, 0), 0);
+        EXPECT_EQ(dbWriteFieldText(slot, TBL_WKABS, 1, ABS_DATE, bad, 0), 0);
+        EXPECT_EQ(dbWriteText(slot, 1, ABS_DATE, bad), 0);
         EXPECT_EQ(dbRecordCount(slot), 2);
         EXPECT_EQ(storedBytes(slot, 1, 2), "20240315");
     }
@@ -170,18 +175,18 @@ TEST_F(MeetFields, DatesTravelAsDayMonthYear)
     EXPECT_EQ(dbTextToDate(date, "29.02.2024"), 1);
     EXPECT_EQ(storedBytes(slot, 1, 2), "20240229");
     // A short day or month no longer shifts the year into the month.
-    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKABS, 1, 2, "1.3.2024", 0), 1);
+    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKABS, 1, ABS_DATE, "1.3.2024", 0), 1);
     EXPECT_EQ(storedBytes(slot, 1, 2), "20240301");
     // The stored form for dbWriteText; an empty text clears.
-    EXPECT_EQ(dbWriteText(slot, 1, 2, "20231231"), 1);
-    EXPECT_EQ(text(slot, 1, 2), "31.12.2023");
-    EXPECT_EQ(dbWriteText(slot, 1, 2, "20231232"), 0);
-    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKABS, 1, 2, "", 0), 1);
+    EXPECT_EQ(dbWriteText(slot, 1, ABS_DATE, "20231231"), 1);
+    EXPECT_EQ(text(slot, 1, ABS_DATE), "31.12.2023");
+    EXPECT_EQ(dbWriteText(slot, 1, ABS_DATE, "20231232"), 0);
+    EXPECT_EQ(dbWriteFieldText(slot, TBL_WKABS, 1, ABS_DATE, "", 0), 1);
     EXPECT_EQ(storedBytes(slot, 1, 2), "        ");
     // Other fields are untouched by dbTextToDate, and read as stored.
     DbfField* begin = dbfFieldJ(dbTableSlots()[slot].data, 6);
     EXPECT_EQ(dbTextToDate(begin, "01.01.2024"), 1);
-    EXPECT_EQ(dbWriteText(slot, 1, 6, "09:30"), 1);
+    EXPECT_EQ(dbWriteText(slot, 1, ABS_START, "09:30"), 1);
     EXPECT_EQ(dbDateToText(begin, buffer, sizeof buffer, 0), 5);
     EXPECT_STREQ(buffer, "09:30");
     dbCloseTable(slot);
@@ -192,17 +197,17 @@ TEST_F(MeetFields, TextsAreStoredInOemAndTrimmed)
     const int slot = persons({{1, 1, "M\xFCller-\xC4\xDF"}});
     // Stored in code page 850 with blanks to the width.
     EXPECT_EQ(storedBytes(slot, 1, 3), "M\x81ller-\x8E\xE1" + std::string(21, ' '));
-    EXPECT_EQ(text(slot, 1, 3), "M\xFCller-\xC4\xDF");
+    EXPECT_EQ(text(slot, 1, PER_LAST_NAME), "M\xFCller-\xC4\xDF");
     char buffer[64];
     int32_t number = 0;
-    EXPECT_EQ(dbReadField(slot, TBL_WKPERSON, 1, 3, buffer, sizeof buffer, &number), 1);
+    EXPECT_EQ(dbReadField(slot, TBL_WKPERSON, 1, PER_LAST_NAME, buffer, sizeof buffer, &number), 1);
     EXPECT_STREQ(buffer, "M\xFCller-\xC4\xDF");
     EXPECT_EQ(number, 9);
     // Trimming removes blanks and control characters from the end and stops
     // at a byte of 0x80 or above; mode 2 keeps everything.
     DbfTable* t = dbTableSlots()[slot].data;
     ASSERT_EQ(dbfGo(t, 1), DBF_OK);
-    DbfField* name = dbfFieldJ(t, 3);
+    DbfField* name = dbfFieldJ(t, PER_LAST_NAME);
     dbfAssign(name, "ab\x01 \x09");
     EXPECT_EQ(dbFieldToText(name, buffer, sizeof buffer, 0), 2);
     EXPECT_STREQ(buffer, "ab");
@@ -223,15 +228,15 @@ TEST_F(MeetFields, MemosInOemAndAnsi)
 {
     const int slot = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
     const std::string memo = "Einla\xDF ab 8 Uhr\r\nK\xFCr  ";
-    EXPECT_EQ(dbWriteMemo(slot, TBL_WKABS, 2, 10, memo.c_str()), 0);
+    EXPECT_EQ(dbWriteMemo(slot, TBL_WKABS, 2, ABS_MEMO, memo.c_str()), 0);
     EXPECT_EQ(dbRecordCount(slot), 2);
     char* oem = nullptr;
     int32_t length = 0;
-    EXPECT_EQ(dbReadMemo(slot, TBL_WKABS, 2, 10, &oem, &length), 2);
+    EXPECT_EQ(dbReadMemo(slot, TBL_WKABS, 2, ABS_MEMO, &oem, &length), 2);
     ASSERT_NE(oem, nullptr);
     EXPECT_EQ(std::string(oem, length), "Einla\xE1 ab 8 Uhr\r\nK\x81r  ");
     strFree(oem);
-    char* ansi = dbReadMemoText(slot, TBL_WKABS, 2, 10);
+    char* ansi = dbReadMemoText(slot, TBL_WKABS, 2, ABS_MEMO);
     ASSERT_NE(ansi, nullptr);
     EXPECT_EQ(std::string(ansi), memo);
     strFree(ansi);
@@ -243,26 +248,26 @@ TEST_F(MeetFields, MemosInOemAndAnsi)
     // dbReadField gives the memo trimmed.
     char buffer[64];
     int32_t number = 0;
-    EXPECT_EQ(dbReadField(slot, TBL_WKABS, 2, 10, buffer, sizeof buffer, &number), 2);
+    EXPECT_EQ(dbReadField(slot, TBL_WKABS, 2, ABS_MEMO, buffer, sizeof buffer, &number), 2);
     EXPECT_STREQ(buffer, "Einla\xDF ab 8 Uhr\r\nK\xFCr");
     // Empty memos, other fields and missing records.
-    EXPECT_EQ(dbReadMemoText(slot, TBL_WKABS, 1, 10), nullptr);
-    EXPECT_EQ(dbReadMemoText(slot, TBL_WKABS, 2, 14), nullptr);
+    EXPECT_EQ(dbReadMemoText(slot, TBL_WKABS, 1, ABS_MEMO), nullptr);
+    EXPECT_EQ(dbReadMemoText(slot, TBL_WKABS, 2, ABS_JUDGES_MEMO), nullptr);
     EXPECT_EQ(dbReadMemoGlobal(slot, TBL_WKABS, 3, 10), nullptr);
-    EXPECT_EQ(dbReadMemo(slot, TBL_WKABS, 2, 9, &oem, &length), 2);
+    EXPECT_EQ(dbReadMemo(slot, TBL_WKABS, 2, ABS_NOTE, &oem, &length), 2);
     EXPECT_EQ(oem, nullptr);
-    EXPECT_EQ(dbReadMemo(slot, TBL_WKABS, 3, 10, &oem, &length), DB_ERR_RECORD);
+    EXPECT_EQ(dbReadMemo(slot, TBL_WKABS, 3, ABS_MEMO, &oem, &length), DB_ERR_RECORD);
     EXPECT_EQ(dbWriteMemo(slot, TBL_WKDEF, 1, 10, "x"), DB_ERR_SLOT);
     // A new memo replaces the old one; an empty one removes it.
-    EXPECT_EQ(dbWriteMemo(slot, TBL_WKABS, 2, 10, "neu"), 0);
-    EXPECT_EQ(dbWriteMemo(slot, TBL_WKABS, 2, 14, "Kari"), 0);
+    EXPECT_EQ(dbWriteMemo(slot, TBL_WKABS, 2, ABS_MEMO, "neu"), 0);
+    EXPECT_EQ(dbWriteMemo(slot, TBL_WKABS, 2, ABS_JUDGES_MEMO, "Kari"), 0);
     dbCloseTable(slot);
-    ansi = dbReadMemoText(-1, TBL_WKABS, 2, 10);
+    ansi = dbReadMemoText(-1, TBL_WKABS, 2, ABS_MEMO);
     EXPECT_STREQ(ansi, "neu");
     strFree(ansi);
-    EXPECT_EQ(dbWriteMemo(-1, TBL_WKABS, 2, 10, ""), 0);
-    EXPECT_EQ(dbReadMemoText(-1, TBL_WKABS, 2, 10), nullptr);
-    ansi = dbReadMemoText(-1, TBL_WKABS, 2, 14);
+    EXPECT_EQ(dbWriteMemo(-1, TBL_WKABS, 2, ABS_MEMO, ""), 0);
+    EXPECT_EQ(dbReadMemoText(-1, TBL_WKABS, 2, ABS_MEMO), nullptr);
+    ansi = dbReadMemoText(-1, TBL_WKABS, 2, ABS_JUDGES_MEMO);
     EXPECT_STREQ(ansi, "Kari");
     strFree(ansi);
 }
@@ -303,7 +308,7 @@ TEST_F(MeetFields, PositioningByOrderFilterAndOffset)
     // The record offset is added where records are counted.
     dbSetRecordOffset(2);
     EXPECT_EQ(dbGoRecord(slot, 1, 1, 0), 3);
-    EXPECT_EQ(text(slot, 1, 3), "C");
+    EXPECT_EQ(text(slot, 1, PER_LAST_NAME), "C");
     EXPECT_EQ(dbGoRecord(slot, 4, 1, 0), 0);
     // Opening a table resets it.
     const int other = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
@@ -313,11 +318,11 @@ TEST_F(MeetFields, PositioningByOrderFilterAndOffset)
     // The key filter: numeric fields only.
     EXPECT_FALSE(dbHasKeyFilter(slot));
     dbTableSlots()[slot].gridAnchor = 7;
-    EXPECT_EQ(dbSetKeyFilter(slot, 3, 10), 0);
+    EXPECT_EQ(dbSetKeyFilter(slot, PER_LAST_NAME, 10), 0);
     EXPECT_EQ(dbTableSlots()[slot].gridAnchor, 0);
     EXPECT_EQ(dbCountFiltered(slot), 5);
     EXPECT_EQ(dbFirstFiltered(slot), 1);
-    EXPECT_EQ(dbSetKeyFilter(slot, 2, 10), 1);
+    EXPECT_EQ(dbSetKeyFilter(slot, PER_CLUB, 10), 1);
     EXPECT_TRUE(dbHasKeyFilter(slot));
     EXPECT_EQ(dbTableSlots()[slot].keyField, 2);
     EXPECT_EQ(dbCountFiltered(slot), 3);
@@ -329,7 +334,7 @@ TEST_F(MeetFields, PositioningByOrderFilterAndOffset)
     EXPECT_EQ(dbGoRecord(slot, 0, 1, 1), 5);
     EXPECT_EQ(dbGoRecord(slot, 4, 1, 1), 0);
     EXPECT_EQ(dbGoRecord(slot, 2, 0, 0), 2); // filter mode 0 ignores it
-    EXPECT_EQ(dbSetKeyFilter(slot, 2, 99), 1);
+    EXPECT_EQ(dbSetKeyFilter(slot, PER_CLUB, 99), 1);
     EXPECT_EQ(dbFirstFiltered(slot), 0);
     EXPECT_EQ(dbCountFiltered(slot), 0);
     EXPECT_EQ(dbSetKeyFilter(slot, 0, 10), 0);
@@ -338,7 +343,7 @@ TEST_F(MeetFields, PositioningByOrderFilterAndOffset)
     EXPECT_EQ(dbCountFiltered(slot), 5);
     EXPECT_EQ(dbCountFiltered(9), -1);
     EXPECT_EQ(dbFirstFiltered(9), DB_ERR_SLOT);
-    EXPECT_EQ(dbSetKeyFilter(9, 2, 1), 0);
+    EXPECT_EQ(dbSetKeyFilter(9, PER_CLUB, 1), 0);
     EXPECT_EQ(dbRecordCount(slot), 5);
     EXPECT_EQ(dbFieldCount(slot), 29);
     EXPECT_EQ(dbRowBufferSize(slot), dbfRecWidth(dbTableSlots()[slot].data) + 29);
@@ -349,36 +354,36 @@ TEST_F(MeetFields, PositioningByOrderFilterAndOffset)
 TEST_F(MeetFields, DeletingAndPacking)
 {
     int slot = persons({{1, 10, "A"}, {2, 20, "B"}, {3, 10, "C"}, {4, 30, "D"}, {5, 10, "E"}});
-    EXPECT_EQ(dbDeleteWhere(slot, 2, 10), 0);
+    EXPECT_EQ(dbDeleteWhere(slot, PER_CLUB, 10), 0);
     EXPECT_EQ(dbTableSlots()[slot].currentRecord, 1);
     EXPECT_EQ(dbRecordCount(slot), 2);
-    EXPECT_EQ(text(slot, 1, 3), "B");
-    EXPECT_EQ(text(slot, 2, 3), "D");
+    EXPECT_EQ(text(slot, 1, PER_LAST_NAME), "B");
+    EXPECT_EQ(text(slot, 2, PER_LAST_NAME), "D");
     // Fields that are not integers, empty tables and bad slots.
-    EXPECT_EQ(dbDeleteWhere(slot, 3, 0), DB_ERR_SLOT);
+    EXPECT_EQ(dbDeleteWhere(slot, PER_LAST_NAME, 0), DB_ERR_SLOT);
     EXPECT_EQ(dbDeleteWhere(slot, 99, 0), DB_ERR_SLOT);
     EXPECT_EQ(dbDeleteWhere(slot, -1, 20), 0);
-    EXPECT_EQ(dbDeleteWhere(slot, 2, -1), 0);
-    EXPECT_EQ(dbDeleteWhere(-1, 2, 20), 0);
-    EXPECT_EQ(dbDeleteWhere(8, 2, 20), DB_ERR_SLOT);
+    EXPECT_EQ(dbDeleteWhere(slot, PER_CLUB, -1), 0);
+    EXPECT_EQ(dbDeleteWhere(-1, PER_CLUB, 20), 0);
+    EXPECT_EQ(dbDeleteWhere(8, PER_CLUB, 20), DB_ERR_SLOT);
     EXPECT_EQ(dbRecordCount(slot), 2);
     // Clearing sets the field to 0 and deletes nothing.
-    EXPECT_EQ(dbClearWhere(slot, 2, 30), 0);
-    EXPECT_EQ(dbGetNumber(slot, 2, 2), 0);
-    EXPECT_EQ(dbGetNumber(slot, 1, 2), 20);
-    EXPECT_EQ(dbClearWhere(slot, 3, 30), DB_ERR_SLOT);
+    EXPECT_EQ(dbClearWhere(slot, PER_CLUB, 30), 0);
+    EXPECT_EQ(dbGetNumber(slot, 2, PER_CLUB), 0);
+    EXPECT_EQ(dbGetNumber(slot, 1, PER_CLUB), 20);
+    EXPECT_EQ(dbClearWhere(slot, PER_LAST_NAME, 30), DB_ERR_SLOT);
     EXPECT_EQ(dbRecordCount(slot), 2);
     dbCloseTable(slot);
 
     // A field with decimals is refused and nothing is deleted.
     slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
-    dbWriteFieldText(slot, TBL_WKVEREIN, 1, 15, "0", 0);
-    EXPECT_EQ(dbDeleteWhere(slot, 15, 0), DB_ERR_SLOT);
+    dbWriteFieldText(slot, TBL_WKVEREIN, 1, VER_FEE, "0", 0);
+    EXPECT_EQ(dbDeleteWhere(slot, VER_FEE, 0), DB_ERR_SLOT);
     EXPECT_EQ(dbRecordCount(slot), 1);
     dbCloseTable(slot);
     slot = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
-    EXPECT_EQ(dbDeleteWhere(slot, 1, 0), DB_ERR_SLOT); // empty table
-    EXPECT_EQ(dbClearWhere(slot, 1, 0), DB_ERR_SLOT);
+    EXPECT_EQ(dbDeleteWhere(slot, AK_ID, 0), DB_ERR_SLOT); // empty table
+    EXPECT_EQ(dbClearWhere(slot, AK_ID, 0), DB_ERR_SLOT);
     dbCloseTable(slot);
 
     // Ranges: records beyond the last are counted as a failed positioning,
@@ -391,19 +396,19 @@ TEST_F(MeetFields, DeletingAndPacking)
     EXPECT_EQ(dbDeleteRecordRange(slot, 4, 9, 0), DB_ERR_RECORD);
     EXPECT_EQ(dbPack(slot), 0);
     EXPECT_EQ(dbRecordCount(slot), 2);
-    EXPECT_EQ(text(slot, 2, 3), "C");
+    EXPECT_EQ(text(slot, 2, PER_LAST_NAME), "C");
     EXPECT_EQ(dbDeleteRecordRange(slot, 1, 0x7FFFFFFF, 1), DB_ERR_RECORD);
     EXPECT_EQ(dbRecordCount(slot), 0);
     EXPECT_EQ(dbDeleteRecordRange(-1, 1, 1, 1), 0);
     EXPECT_EQ(dbDeleteRecordRange(9, 1, 1, 1), DB_ERR_SLOT);
     // The current record is deleted by dbDeleteRecord.
-    dbWriteText(slot, 1, 3, "X");
-    dbWriteText(slot, 2, 3, "Y");
+    dbWriteText(slot, 1, PER_LAST_NAME, "X");
+    dbWriteText(slot, 2, PER_LAST_NAME, "Y");
     ASSERT_EQ(dbGoRecord(slot, 1, 0, 0), 1);
     EXPECT_EQ(dbDeleteRecord(slot), 1);
     EXPECT_EQ(dbDeleteRecord(9), 0);
     EXPECT_EQ(dbPack(slot), 0);
-    EXPECT_EQ(text(slot, 1, 3), "Y");
+    EXPECT_EQ(text(slot, 1, PER_LAST_NAME), "Y");
     EXPECT_EQ(dbPack(9), 0);
     dbCloseTable(slot);
 }

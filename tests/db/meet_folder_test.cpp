@@ -4,6 +4,7 @@
 // Wine through drive Z: and must see the same. Without the native folder
 // the win tree writes one itself.
 #include "db/dbschema.h"
+#include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
 
 #include <filesystem>
@@ -40,55 +41,55 @@ void writeMeet()
     int s = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 1, nullptr);
     const char* keys[] = {"1", "12", "3/4"};
     for (int r = 1; r <= 3; ++r) {
-        dbWriteFieldText(s, TBL_WKDEF, r, 1, "", 1);
-        dbWriteFieldText(s, TBL_WKDEF, r, 2, keys[r - 1], 0);
-        dbWriteFieldText(s, TBL_WKDEF, r, 22, r == 1 ? "12,5" : "0.75", 0);
-        dbWriteFieldText(s, TBL_WKDEF, r, 23,
+        dbWriteFieldText(s, TBL_WKDEF, r, WK_ABS, "", 1);
+        dbWriteFieldText(s, TBL_WKDEF, r, WK_NR, keys[r - 1], 0);
+        dbWriteFieldText(s, TBL_WKDEF, r, WK_MGELD, r == 1 ? "12,5" : "0.75", 0);
+        dbWriteFieldText(s, TBL_WKDEF, r, WK_ZUSATZ,
                          "Brust \xFC"
                          "ber 100 m",
                          0);
     }
     dbCloseTable(s);
     s = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
-    dbWriteFieldText(s, TBL_WKABS, 1, 1, "", 1);
-    dbWriteFieldText(s, TBL_WKABS, 1, 2, "15.03.2024", 0);
-    dbWriteFieldText(s, TBL_WKABS, 1, 6, "09:30", 0);
-    dbWriteMemo(s, TBL_WKABS, 1, 10, "Einla\xDF 8 Uhr\r\nK\xFCr: 50 m");
-    dbWriteFieldText(s, TBL_WKABS, 2, 1, "", 2);
+    dbWriteFieldText(s, TBL_WKABS, 1, ABS_NUMBER, "", 1);
+    dbWriteFieldText(s, TBL_WKABS, 1, ABS_DATE, "15.03.2024", 0);
+    dbWriteFieldText(s, TBL_WKABS, 1, ABS_START, "09:30", 0);
+    dbWriteMemo(s, TBL_WKABS, 1, ABS_MEMO, "Einla\xDF 8 Uhr\r\nK\xFCr: 50 m");
+    dbWriteFieldText(s, TBL_WKABS, 2, ABS_NUMBER, "", 2);
     dbCloseTable(s);
     s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
-    dbWriteNumber(s, 1, 1, 10);
-    dbWriteText(s, 1, 2, "SV W\xFCrzburg 05");
-    dbWriteFieldText(s, TBL_WKVEREIN, 1, 15, "123,45", 0);
-    dbWriteText(s, 1, 12, "GER");
+    dbWriteNumber(s, 1, VER_ID, 10);
+    dbWriteText(s, 1, VER_NAME, "SV W\xFCrzburg 05");
+    dbWriteFieldText(s, TBL_WKVEREIN, 1, VER_FEE, "123,45", 0);
+    dbWriteText(s, 1, VER_NATION, "GER");
     dbCloseTable(s);
     s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
     const char* names[] = {"M\xFCller", "\xD6zt\xFCrk",
                            "Stra\xDF"
                            "e"};
     for (int r = 1; r <= 3; ++r) {
-        dbWriteNumber(s, r, 1, r);
-        dbWriteNumber(s, r, 2, 10);
-        dbWriteText(s, r, 3, names[r - 1]);
-        dbWriteText(s, r, 5, r == 2 ? "W" : "M");
-        dbWriteNumber(s, r, 6, 2008 + r);
+        dbWriteNumber(s, r, PER_ID, r);
+        dbWriteNumber(s, r, PER_CLUB, 10);
+        dbWriteText(s, r, PER_LAST_NAME, names[r - 1]);
+        dbWriteText(s, r, PER_GENDER, r == 2 ? "W" : "M");
+        dbWriteNumber(s, r, PER_BIRTH_YEAR, 2008 + r);
     }
     dbGoRecord(s, 3, 0, 0);
     dbDeleteRecord(s); // marked, not packed
     dbCloseTable(s);
     s = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
     for (int r = 1; r <= 4; ++r) {
-        dbWriteNumber(s, r, 1, r);
-        dbWriteNumber(s, r, 2, 10);
-        dbWriteNumber(s, r, 3, r % 2 + 1);
-        dbWriteText(s, r, 4, keys[r % 3]);
-        dbWriteNumber(s, r, 5, 6000 + r);
+        dbWriteNumber(s, r, MEL_ID, r);
+        dbWriteNumber(s, r, MEL_CLUB, 10);
+        dbWriteNumber(s, r, MEL_PERSON, r % 2 + 1);
+        dbWriteText(s, r, MEL_EVENT, keys[r % 3]);
+        dbWriteNumber(s, r, MEL_TIME, 6000 + r);
     }
     dbCloseTable(s);
     s = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "1");
-    dbWriteNumber(s, 1, 1, 1);
-    dbWriteNumber(s, 1, 7, 6512);
-    dbWriteText(s, 1, 11, "1");
+    dbWriteNumber(s, 1, RES_ID, 1);
+    dbWriteNumber(s, 1, RES_TIME, 6512);
+    dbWriteText(s, 1, RES_EVENT, "1");
     dbCloseTable(s);
 }
 

@@ -2,6 +2,7 @@
 // keys, queries with filter and sort, relation queries, and refused
 // expressions.
 #include "db/dbfilter.h"
+#include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
 
 #include <string>
@@ -60,11 +61,11 @@ class MeetQuery : public MeetTest {
         int r = 0;
         for (const auto& [id, club, person, key, time] : rows) {
             ++r;
-            dbWriteNumber(slot, r, 1, id);
-            dbWriteNumber(slot, r, 2, club);
-            dbWriteNumber(slot, r, 3, person);
-            dbWriteText(slot, r, 4, key);
-            dbWriteNumber(slot, r, 5, time);
+            dbWriteNumber(slot, r, MEL_ID, id);
+            dbWriteNumber(slot, r, MEL_CLUB, club);
+            dbWriteNumber(slot, r, MEL_PERSON, person);
+            dbWriteText(slot, r, MEL_EVENT, key);
+            dbWriteNumber(slot, r, MEL_TIME, time);
         }
         return slot;
     }
@@ -74,7 +75,7 @@ class MeetQuery : public MeetTest {
     {
         std::vector<int> out;
         for (int32_t r = first; r > 0; r = dbQueryNext(slot))
-            out.push_back(dbGetNumber(slot, -2, 1));
+            out.push_back(dbGetNumber(slot, -2, MEL_ID));
         return out;
     }
 };
@@ -134,10 +135,10 @@ TEST_F(MeetQuery, FilterSortCountAndNext)
     ASSERT_EQ(dbSetQuery(slot, "MelVwVer=10", nullptr), 2);
     char key[16];
     int32_t number = 0;
-    EXPECT_EQ(dbReadField(slot, TBL_WKMELD, -2, 4, key, sizeof key, &number), 2);
+    EXPECT_EQ(dbReadField(slot, TBL_WKMELD, -2, MEL_EVENT, key, sizeof key, &number), 2);
     EXPECT_STREQ(key, "1");
     EXPECT_EQ(dbQueryNext(slot), 4);
-    EXPECT_EQ(dbReadField(slot, TBL_WKMELD, -2, 4, key, sizeof key, &number), 4);
+    EXPECT_EQ(dbReadField(slot, TBL_WKMELD, -2, MEL_EVENT, key, sizeof key, &number), 4);
     EXPECT_STREQ(key, "2");
     // An empty query.
     EXPECT_EQ(dbSetQuery(slot, "MelVwVer=99", nullptr), 0);
@@ -155,9 +156,9 @@ TEST_F(MeetQuery, FilterSortCountAndNext)
 TEST_F(MeetQuery, UmlautsInFiltersMeetTheStoredTexts)
 {
     const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
-    dbWriteText(slot, 1, 3, "M\xFCller");
-    dbWriteText(slot, 2, 3, "Muller");
-    dbWriteText(slot, 3, 3, "M\xFCllerin");
+    dbWriteText(slot, 1, PER_LAST_NAME, "M\xFCller");
+    dbWriteText(slot, 2, PER_LAST_NAME, "Muller");
+    dbWriteText(slot, 3, PER_LAST_NAME, "M\xFCllerin");
     CDbFilter f;
     f.exactText("PerName", "M\xFCller");
     ASSERT_EQ(dbSetQuery(slot, f.expression(), nullptr), 1);
@@ -192,15 +193,15 @@ TEST_F(MeetQuery, RelationQueryPositionsTheSlave)
 {
     expectBoxes = true;
     const int groups = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
-    dbWriteNumber(groups, 1, 1, 7);
-    dbWriteText(groups, 1, 2, "Jahrgang 2010");
-    dbWriteNumber(groups, 2, 1, 3);
-    dbWriteText(groups, 2, 2, "Offen");
+    dbWriteNumber(groups, 1, AK_ID, 7);
+    dbWriteText(groups, 1, AK_TEXT, "Jahrgang 2010");
+    dbWriteNumber(groups, 2, AK_ID, 3);
+    dbWriteText(groups, 2, AK_TEXT, "Offen");
     dbfFlush(dbTableSlots()[groups].data);
     const int scorings = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, "17");
     for (int r = 1; r <= 3; ++r) {
-        dbWriteNumber(scorings, r, 1, r);
-        dbWriteNumber(scorings, r, 2, r == 1 ? 3 : r == 2 ? 99 : 7);
+        dbWriteNumber(scorings, r, WER_ID, r);
+        dbWriteNumber(scorings, r, WER_AK, r == 1 ? 3 : r == 2 ? 99 : 7);
     }
     DbfField* groupText = dbfFieldJ(dbTableSlots()[groups].data, 2);
     std::vector<std::string> related;

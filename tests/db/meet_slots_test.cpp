@@ -3,6 +3,7 @@
 // and the end of the engine.
 #include "db/dbindex.h"
 #include "db/dbschema.h"
+#include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
 
 #include <string>
@@ -54,7 +55,7 @@ TEST_F(MeetSlots, KeyedTablesShareOnlyTheSameFile)
     ASSERT_EQ(two, 1);
     EXPECT_EQ(dbOpenTable(TBL_WM, DB_OPEN_CREATE, 0, "1"), one);
     EXPECT_EQ(dbTableSlots()[one].refCount, 2);
-    EXPECT_GT(dbWriteNumber(two, 1, 2, 77), 0);
+    EXPECT_GT(dbWriteNumber(two, 1, MLI_CLUB, 77), 0);
     EXPECT_EQ(dbRecordCount(one), 0);
     // Two keys that name one file share it.
     const int three = dbOpenTable(TBL_WN, DB_OPEN_CREATE, 0, "1/2");
@@ -182,18 +183,18 @@ TEST_F(MeetSlots, ReadsFollowTheSelectedTag)
                               {"SC Wien", "Wien", "AUT"},
                               {"Aachener SV", "Aachen", "GER"}};
     for (int32_t r = 1; r <= 3; ++r) {
-        ASSERT_EQ(dbWriteText(slot, r, 2, clubs[r - 1][0]), r);
-        ASSERT_EQ(dbWriteText(slot, r, 5, clubs[r - 1][1]), r);
-        ASSERT_EQ(dbWriteText(slot, r, 12, clubs[r - 1][2]), r);
+        ASSERT_EQ(dbWriteText(slot, r, VER_NAME, clubs[r - 1][0]), r);
+        ASSERT_EQ(dbWriteText(slot, r, VER_TOWN, clubs[r - 1][1]), r);
+        ASSERT_EQ(dbWriteText(slot, r, VER_NATION, clubs[r - 1][2]), r);
     }
     auto names = [](int s) {
         std::string all;
         for (int32_t n = 1; n <= 3; ++n)
-            all += text(s, n, 2) + ";";
+            all += text(s, n, VER_NAME) + ";";
         return all;
     };
     EXPECT_EQ(names(slot), "SC Wien;Aachener SV;SV Würzburg;");
-    ASSERT_EQ(dbWriteText(slot, 2, 12, "SUI"), 2);
+    ASSERT_EQ(dbWriteText(slot, 2, VER_NATION, "SUI"), 2);
     EXPECT_EQ(names(slot), "Aachener SV;SV Würzburg;SC Wien;");
     EXPECT_EQ(dbGoRecord(slot, 1, 0, 0), 1); // order mode 0: physical record
     // A second slot of the same file (the per-event tables never share).
@@ -202,7 +203,7 @@ TEST_F(MeetSlots, ReadsFollowTheSelectedTag)
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
     for (int32_t r = 1; r <= 3; ++r)
-        ASSERT_EQ(dbWriteNumber(b, r, 6, 10 - r), r); // ResBahn 9, 8, 7
+        ASSERT_EQ(dbWriteNumber(b, r, RES_LANE, 10 - r), r); // ResBahn 9, 8, 7
     EXPECT_STREQ(dbIndexSelected(dbTableSlots()[a].index), "IDXRESSTK");
     EXPECT_EQ(dbIndexSelected(dbTableSlots()[b].index), nullptr);
     EXPECT_EQ(dbGoRecord(a, 1, 1, 0), 3);
@@ -237,7 +238,7 @@ TEST_F(MeetSlots, DamagedTableIsNeverReplaced)
 
     // A table whose memo file is lost is not replaced either.
     int slot = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
-    ASSERT_EQ(dbWriteMemo(slot, TBL_WKABS, 1, 10, "Anhang"), 0);
+    ASSERT_EQ(dbWriteMemo(slot, TBL_WKABS, 1, ABS_MEMO, "Anhang"), 0);
     dbCloseTable(slot);
     const std::string sessions = folder.read("wkabs.dbf");
     dbShutdown(0);

@@ -6,6 +6,7 @@
 #include "base/mem/movable.h"
 #include "base/text/text.h"
 #include "db/dbschema.h"
+#include "db/tablefields.h"
 #include "db/transfer.h"
 #include "tests/db/meet_test_util.h"
 
@@ -87,17 +88,17 @@ TEST_F(MeetTransfer, WritesReadsAndFillsEmptyFields)
 
     // Mode 3: blanks with a letter stay, blanks only are filled, a number
     // other than 0 stays, 0 is filled, a missing date is filled.
-    dbWriteText(slot, 2, 3, "  x");
-    dbWriteText(slot, 2, 4, "   ");
-    dbWriteNumber(slot, 2, 11, 5);
+    dbWriteText(slot, 2, ABS_ADMISSION, "  x");
+    dbWriteText(slot, 2, ABS_WARM_UP, "   ");
+    dbWriteNumber(slot, 2, ABS_PERIOD, 5);
     FieldItem fill[] = {item(3, 0, "new"), item(4, 0, "new"), item(11, 9), item(12, 9),
                         item(2, 0, "01.02.2025")};
     EXPECT_EQ(dbTransferRecord(slot, TBL_WKABS, 2, 0, TRANSFER_FILL_EMPTY, 5, fill), 2);
-    EXPECT_EQ(text(slot, 2, 3), "  x");
-    EXPECT_EQ(text(slot, 2, 4), "new");
-    EXPECT_EQ(dbGetNumber(slot, 2, 11), 5);
-    EXPECT_EQ(dbGetNumber(slot, 2, 12), 9);
-    EXPECT_EQ(text(slot, 2, 2), "01.02.2025");
+    EXPECT_EQ(text(slot, 2, ABS_ADMISSION), "  x");
+    EXPECT_EQ(text(slot, 2, ABS_WARM_UP), "new");
+    EXPECT_EQ(dbGetNumber(slot, 2, ABS_PERIOD), 5);
+    EXPECT_EQ(dbGetNumber(slot, 2, ABS_SINGLES), 9);
+    EXPECT_EQ(text(slot, 2, ABS_DATE), "01.02.2025");
 
     EXPECT_EQ(dbTransferRecord(slot, TBL_WKABS, 7, 0, TRANSFER_READ, 1, read), DB_ERR_RECORD);
     EXPECT_EQ(dbTransferRecord(slot, TBL_WKABS, 7, 0, TRANSFER_FILL_EMPTY, 1, fill), DB_ERR_RECORD);
@@ -141,7 +142,7 @@ TEST_F(MeetTransfer, NextFreeIdInBothModes)
     EXPECT_EQ(dbNextFreeId(9, 2, 1, &id), DB_ERR_SLOT);
     EXPECT_EQ(dbFillEmptyIds(slot, 2, 4), DB_ERR_RECORD);
     EXPECT_EQ(dbFillEmptyIds(9, 2, 1), DB_ERR_SLOT);
-    EXPECT_EQ(dbCollectNumbers(slot, 4), nullptr);
+    EXPECT_EQ(dbCollectNumbers(slot, MEL_EVENT), nullptr);
     dbCloseTable(slot);
 }
 
@@ -153,7 +154,7 @@ TEST_F(MeetTransfer, FillsEmptyIdsInRecordOrder)
     EXPECT_EQ(dbFillEmptyIds(slot, 2, 1), 0);
     EXPECT_EQ(column(slot, 1), (std::vector<int32_t>{5, 10, 9, 11}));
 
-    MemHandle block = dbCollectNumbers(slot, 1);
+    MemHandle block = dbCollectNumbers(slot, MEL_ID);
     ASSERT_NE(block, nullptr);
     const auto* values = static_cast<const int32_t*>(memLock(block));
     EXPECT_EQ(std::vector<int32_t>(values, values + 5), (std::vector<int32_t>{4, 5, 10, 9, 11}));
@@ -185,10 +186,10 @@ TEST_F(MeetTransfer, PersonAndClubIdsAreNeverGivenTwice)
     EXPECT_EQ(mark("PerId"), "2");
 
     int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
-    EXPECT_EQ(text(slot, 1, 3), "Meyer");
-    EXPECT_EQ(text(slot, 1, 5), "W");
-    EXPECT_EQ(dbGetNumber(slot, 1, 6), 2010);
-    EXPECT_EQ(dbGetNumber(slot, 2, 2), club);
+    EXPECT_EQ(text(slot, 1, PER_LAST_NAME), "Meyer");
+    EXPECT_EQ(text(slot, 1, PER_GENDER), "W");
+    EXPECT_EQ(dbGetNumber(slot, 1, PER_BIRTH_YEAR), 2010);
+    EXPECT_EQ(dbGetNumber(slot, 2, PER_CLUB), club);
     dbDeleteRecordRange(slot, 2, 2, 1);
     dbCloseTable(slot);
     EXPECT_EQ(dbAppendPerson(club, "Neu", "", "M", 2011), 3);
@@ -204,10 +205,10 @@ TEST_F(MeetTransfer, PersonAndClubIdsAreNeverGivenTwice)
     EXPECT_EQ(dbAppendEntry(club, 3, "12", 61234), 1);
     slot = dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
     EXPECT_EQ(column(slot, 1), std::vector<int32_t>{0});
-    EXPECT_EQ(dbGetNumber(slot, 1, 2), club);
-    EXPECT_EQ(dbGetNumber(slot, 1, 3), 3);
-    EXPECT_EQ(text(slot, 1, 4), "12");
-    EXPECT_EQ(dbGetNumber(slot, 1, 5), 61234);
+    EXPECT_EQ(dbGetNumber(slot, 1, MEL_CLUB), club);
+    EXPECT_EQ(dbGetNumber(slot, 1, MEL_PERSON), 3);
+    EXPECT_EQ(text(slot, 1, MEL_EVENT), "12");
+    EXPECT_EQ(dbGetNumber(slot, 1, MEL_TIME), 61234);
     dbCloseTable(slot);
 }
 
@@ -217,11 +218,11 @@ TEST_F(MeetTransfer, AMeetWithoutMarkStartsAboveEveryReference)
     int slot = numbers(TBL_WKPERSON, 1, {1, 5});
     dbCloseTable(slot);
     slot = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "12");
-    dbWriteNumber(slot, 1, 3, 7); // ResPerson of a person deleted long ago
-    dbWriteNumber(slot, 1, 2, 4); // ResVerein
+    dbWriteNumber(slot, 1, RES_PERSON, 7); // ResPerson of a person deleted long ago
+    dbWriteNumber(slot, 1, RES_CLUB, 4);   // ResVerein
     dbCloseTable(slot);
     slot = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
-    dbWriteNumber(slot, 1, 3, 6); // MelVwPer
+    dbWriteNumber(slot, 1, MEL_PERSON, 6); // MelVwPer
     dbCloseTable(slot);
     EXPECT_EQ(dbAppendPerson(1, "Neu", "", "", 0), 8);
     EXPECT_EQ(dbAppendClub("Verein"), 5);
@@ -237,13 +238,13 @@ TEST_F(MeetTransfer, AppendsAnEventWithItsStrokeAndGender)
                                       "cken"},
                                 {"F", "Freistil"}};
     for (int r = 1; r <= 3; ++r) {
-        dbWriteText(slot, r, 1, strokes[r - 1][0]);
-        dbWriteText(slot, r, 2, strokes[r - 1][1]);
+        dbWriteText(slot, r, DF_LETTER, strokes[r - 1][0]);
+        dbWriteText(slot, r, DF_TEXT, strokes[r - 1][1]);
     }
     dbCloseTable(slot);
     slot = dbOpenTable(TBL_DEFGES, DB_OPEN_CREATE, 0, nullptr);
-    dbWriteText(slot, 1, 1, "W");
-    dbWriteText(slot, 2, 1, "M");
+    dbWriteText(slot, 1, DF_LETTER, "W");
+    dbWriteText(slot, 2, DF_LETTER, "M");
     dbCloseTable(slot);
 
     EXPECT_EQ(dbAppendEvent("12", 2, 1, 100, "Freistil", 'M'), 1);
@@ -251,12 +252,12 @@ TEST_F(MeetTransfer, AppendsAnEventWithItsStrokeAndGender)
     EXPECT_EQ(dbAppendEvent("14", 3, 0, 200, "Lagen", 'X'), 3);
     slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     EXPECT_EQ(column(slot, 1), (std::vector<int32_t>{2, 2, 3}));
-    EXPECT_EQ(text(slot, 1, 2), "12");
+    EXPECT_EQ(text(slot, 1, WK_NR), "12");
     EXPECT_EQ(column(slot, 3), (std::vector<int32_t>{0, 4, 0}));
     EXPECT_EQ(column(slot, 4), (std::vector<int32_t>{100, 50, 200}));
     EXPECT_EQ(column(slot, 5), (std::vector<int32_t>{3, 3, 0}));
     EXPECT_EQ(column(slot, 6), (std::vector<int32_t>{2, 1, 0}));
-    EXPECT_EQ(text(slot, 1, 21), "100 F M"); // completed by the event list
+    EXPECT_EQ(text(slot, 1, WK_WSV), "100 F M"); // completed by the event list
     EXPECT_EQ(column(slot, 7), (std::vector<int32_t>{1, 1, 1}));
     dbCloseTable(slot);
 }
@@ -265,14 +266,14 @@ TEST_F(MeetTransfer, SwimOffCopyOfAnEvent)
 {
     const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
     for (int32_t r = 1; r <= 3; ++r) {
-        dbWriteNumber(slot, r, 1, 2);
-        dbWriteText(slot, r, 2, std::to_string(r).c_str());
-        dbWriteNumber(slot, r, 4, 100);
-        dbWriteNumber(slot, r, 19, r == 1 ? 0 : 5);
+        dbWriteNumber(slot, r, WK_ABS, 2);
+        dbWriteText(slot, r, WK_NR, std::to_string(r).c_str());
+        dbWriteNumber(slot, r, WK_LAENGE, 100);
+        dbWriteNumber(slot, r, WK_SORT, r == 1 ? 0 : 5);
         for (int field : {7, 20, 27, 37})
             dbWriteNumber(slot, r, field, 3);
-        dbWriteFieldText(slot, TBL_WKDEF, r, 22, "4,50", 0);
-        dbWriteText(slot, r, 23, "Zusatz");
+        dbWriteFieldText(slot, TBL_WKDEF, r, WK_MGELD, "4,50", 0);
+        dbWriteText(slot, r, WK_ZUSATZ, "Zusatz");
     }
     dbGoRecord(slot, 3, 0, 0);
     dbDeleteRecord(slot);
@@ -283,26 +284,26 @@ TEST_F(MeetTransfer, SwimOffCopyOfAnEvent)
     EXPECT_EQ(dbCopyEventAsSwimOff(slot, 9, "9A"), 0);
     EXPECT_EQ(dbCopyEventAsSwimOff(dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr), 1, "X"), 0);
     ASSERT_EQ(dbRecordCount(slot), 5);
-    EXPECT_EQ(text(slot, 4, 2), "1A");
-    EXPECT_EQ(dbGetNumber(slot, 4, 19), 0);
-    EXPECT_EQ(dbGetNumber(slot, 5, 19), 1005);
-    EXPECT_EQ(text(slot, 5, 2), "2A");
-    EXPECT_EQ(dbGetNumber(slot, 5, 1), 2);
-    EXPECT_EQ(dbGetNumber(slot, 5, 4), 100);
-    EXPECT_EQ(text(slot, 5, 23), "Zusatz");
-    EXPECT_EQ(dbGetNumber(slot, 5, 7), 6);
+    EXPECT_EQ(text(slot, 4, WK_NR), "1A");
+    EXPECT_EQ(dbGetNumber(slot, 4, WK_SORT), 0);
+    EXPECT_EQ(dbGetNumber(slot, 5, WK_SORT), 1005);
+    EXPECT_EQ(text(slot, 5, WK_NR), "2A");
+    EXPECT_EQ(dbGetNumber(slot, 5, WK_ABS), 2);
+    EXPECT_EQ(dbGetNumber(slot, 5, WK_LAENGE), 100);
+    EXPECT_EQ(text(slot, 5, WK_ZUSATZ), "Zusatz");
+    EXPECT_EQ(dbGetNumber(slot, 5, WK_LAUF_TYP), 6);
     for (int field : {20, 27, 37})
         EXPECT_EQ(dbGetNumber(slot, 5, field), 0) << field;
     EXPECT_EQ(stored(slot, 5, 22), "  0.00");
-    EXPECT_EQ(dbGetNumber(slot, 2, 7), 3); // the original is unchanged
+    EXPECT_EQ(dbGetNumber(slot, 2, WK_LAUF_TYP), 3); // the original is unchanged
 }
 
 TEST_F(MeetTransfer, AppendsATableWithItsMemos)
 {
     int source = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
     for (int32_t r = 1; r <= 3; ++r) {
-        dbWriteNumber(source, r, 1, r);
-        dbWriteMemo(source, TBL_WKABS, r, 10, ("Anhang " + std::to_string(r)).c_str());
+        dbWriteNumber(source, r, ABS_NUMBER, r);
+        dbWriteMemo(source, TBL_WKABS, r, ABS_MEMO, ("Anhang " + std::to_string(r)).c_str());
     }
     dbGoRecord(source, 2, 0, 0);
     dbDeleteRecord(source);
@@ -332,13 +333,13 @@ TEST_F(MeetTransfer, TableCopyOfATableWithADeletedLastRecord)
 {
     EXPECT_EQ(dbTableCopyLoad(TBL_WKABS, nullptr), nullptr); // no table
     const int slot = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
-    dbWriteNumber(slot, 1, 1, 1);
-    dbWriteFieldText(slot, TBL_WKABS, 1, 2, "15.03.2024", 0);
-    dbWriteText(slot, 1, 9, "  Vormittag ");
-    dbWriteNumber(slot, 2, 1, 2);
-    dbWriteText(slot, 2, 9, "Nachmittag");
-    dbWriteNumber(slot, 3, 1, 3);
-    dbWriteText(slot, 3, 9, "weg");
+    dbWriteNumber(slot, 1, ABS_NUMBER, 1);
+    dbWriteFieldText(slot, TBL_WKABS, 1, ABS_DATE, "15.03.2024", 0);
+    dbWriteText(slot, 1, ABS_NOTE, "  Vormittag ");
+    dbWriteNumber(slot, 2, ABS_NUMBER, 2);
+    dbWriteText(slot, 2, ABS_NOTE, "Nachmittag");
+    dbWriteNumber(slot, 3, ABS_NUMBER, 3);
+    dbWriteText(slot, 3, ABS_NOTE, "weg");
     dbGoRecord(slot, 3, 0, 0);
     dbDeleteRecord(slot);
     dbCloseTable(slot);

@@ -12,6 +12,7 @@
 #include "db/dbf/dbffaultvfs.h"
 #include "db/dbschema.h"
 #include "db/meetsettings.h"
+#include "db/tablefields.h"
 #include "db/upgrade.h"
 #include "tests/db/meet_test_util.h"
 
@@ -197,12 +198,12 @@ class MeetUpgrade : public MeetTest {
             const char* key;
         } events[] = {{2, 1, "3"}, {1, 2, "2"}, {1, 1, "1"}};
         for (int r = 1; r <= 3; ++r) {
-            dbWriteNumber(slot, r, 1, events[r - 1].session);
-            dbWriteText(slot, r, 2, events[r - 1].key);
-            dbWriteNumber(slot, r, 4, 100);
-            dbWriteNumber(slot, r, 5, 1);
-            dbWriteNumber(slot, r, 6, 1);
-            dbWriteNumber(slot, r, 19, events[r - 1].sort);
+            dbWriteNumber(slot, r, WK_ABS, events[r - 1].session);
+            dbWriteText(slot, r, WK_NR, events[r - 1].key);
+            dbWriteNumber(slot, r, WK_LAENGE, 100);
+            dbWriteNumber(slot, r, WK_VW_STR, 1);
+            dbWriteNumber(slot, r, WK_VW_GES, 1);
+            dbWriteNumber(slot, r, WK_SORT, events[r - 1].sort);
         }
         dbCloseTable(slot);
     }
@@ -379,9 +380,9 @@ TEST_F(MeetUpgrade, ReorganisingSortsStablyAndDropsDeletedRecords)
     } events[] = {{2, 1, "A", false}, {1, 5, "B", false}, {1, 2, "C", false},
                   {1, 1, "D", true},  {2, 1, "E", false}, {1, 2, "F", false}};
     for (int r = 1; r <= 6; ++r) {
-        dbWriteNumber(slot, r, 1, events[r - 1].session);
-        dbWriteText(slot, r, 2, events[r - 1].key);
-        dbWriteNumber(slot, r, 19, events[r - 1].sort);
+        dbWriteNumber(slot, r, WK_ABS, events[r - 1].session);
+        dbWriteText(slot, r, WK_NR, events[r - 1].key);
+        dbWriteNumber(slot, r, WK_SORT, events[r - 1].sort);
         if (events[r - 1].deleted) {
             dbGoRecord(slot, r, 0, 0);
             dbDeleteRecord(slot);
@@ -398,15 +399,15 @@ TEST_F(MeetUpgrade, ReorganisingSortsStablyAndDropsDeletedRecords)
     slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     std::string order;
     for (int32_t r = 1; r <= dbRecordCount(slot); ++r)
-        order += text(slot, r, 2);
+        order += text(slot, r, WK_NR);
     EXPECT_EQ(order, "CFBAE");
     dbCloseTable(slot);
 
     // Unsorted, with memos; a code without file name takes the key as name.
     slot = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
     for (int r = 1; r <= 3; ++r) {
-        dbWriteNumber(slot, r, 1, r);
-        dbWriteMemo(slot, TBL_WKABS, r, 10, ("Anhang " + std::to_string(r)).c_str());
+        dbWriteNumber(slot, r, ABS_NUMBER, r);
+        dbWriteMemo(slot, TBL_WKABS, r, ABS_MEMO, ("Anhang " + std::to_string(r)).c_str());
     }
     dbGoRecord(slot, 1, 0, 0);
     dbDeleteRecord(slot);
@@ -415,8 +416,8 @@ TEST_F(MeetUpgrade, ReorganisingSortsStablyAndDropsDeletedRecords)
     EXPECT_EQ(dbReorganizeTable(TBL_WR_ALT, "wkabs", 0, 0, nullptr), 0);
     slot = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_EQ(dbRecordCount(slot), 2);
-    EXPECT_EQ(dbGetNumber(slot, 1, 1), 2);
-    char* memo = dbReadMemoText(slot, TBL_WKABS, 2, 10);
+    EXPECT_EQ(dbGetNumber(slot, 1, ABS_NUMBER), 2);
+    char* memo = dbReadMemoText(slot, TBL_WKABS, 2, ABS_MEMO);
     ASSERT_NE(memo, nullptr);
     EXPECT_STREQ(memo, "Anhang 3");
     strFree(memo);

@@ -1,0 +1,653 @@
+// The computation of the combined rankings and their result tables. See kombicompute.h.
+#include "engine/kombicompute.h"
+
+#include "base/mem/arrays.h"
+#include "base/seams/trace.h"
+#include "base/seams/uiservices.h"
+#include "base/text/text.h"
+#include "data/cache/enginehooks.h"
+#include "data/events/eventlist.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "data/queries/qrysplits.h"
+#include "db/dbf/dbf.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/meetsettings.h"
+#include "db/tablefields.h"
+#include "db/upgrade.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <cctype>
+#include <map>
+#include <memory>
+
+namespace {
+
+// The protocols read so far, by event index (null: no table).
+std::map<int32_t, std::unique_ptr<std::vector<KombiProtocolRow>>> g_protocols;
+// Set while kombiComputeAll runs: the protocols read are kept for the next ranking.
+bool g_inPass = false;
+
+// Disciplines ranked by the distance swum ("Dauer").
+constexpr int32_t kEnduranceDiscipline = 13;
+
+class EventsLocked {
+  public:
+    EventsLocked() { ok_ = evlLock(nullptr, &rows_, &count_) == 1; }
+    ~EventsLocked()
+    {
+        if (ok_)
+            evlUnlock(0);
+    }
+    EventsLocked(const EventsLocked&) = delete;
+    EventsLocked& operator=(const EventsLocked&) = delete;
+    bool ok() const { return ok_; }
+    int32_t count() const { return count_; }
+    EventRow& operator[](int32_t i) const { return rows_[i]; }
+
+  private:
+    bool ok_ = false;
+    EventRow* rows_ = nullptr;
+    int32_t count_ = 0;
+};
+
+std::unique_ptr<std::vector<KombiProtocolRow>> readProtocol(int32_t eventIndex, const char* key)
+{
+    // The data file alone, read-only: the rankings need no index of it.
+    char name[300];
+    DbfContext* ctx = dbEngine();
+    if (ctx == nullptr || !dbTableFileName(TBL_WP, 1, key, name, sizeof name) ||
+        !kombiProtocolExists(key))
+        return nullptr;
+    DbfTable* t = dbfOpenReadOnly(ctx, name);
+    if (t == nullptr)
+        return nullptr;
+    auto rows = std::make_unique<std::vector<KombiProtocolRow>>();
+    const int32_t records = dbfRecCount(t);
+    if (dbfFieldCount(t) >= PRO_MED1 + 3) {
+        rows->reserve(static_cast<size_t>(records));
+        const auto number = [t](int field) { return dbfFieldLong(dbfFieldJ(t, field)); };
+        for (int32_t r = 1; r <= records; ++r) {
+            if (dbfGo(t, r) != DBF_OK || dbfDeleted(t))
+                continue;
+            KombiProtocolRow p{};
+            p.event = eventIndex;
+            p.record = r;
+            p.resultId = number(PRO_RES);
+            p.club = number(PRO_CLUB);
+            p.person = number(PRO_PERSON);
+            p.ageGroup = number(PRO_AGE_GROUP);
+            p.type = number(PRO_TYPE);
+            p.time = number(PRO_TIME);
+            p.place = number(PRO_PLACE);
+            p.points = number(PRO_POINT);
+            p.teamPoints = number(PRO_MS_POINT);
+            p.group = number(PRO_GROUP);
+            for (int m = 0; m < 4; ++m)
+                p.medal[m] = number(PRO_MED1 + m);
+            const std::string_view gender = dbfFieldStr(dbfFieldJ(t, PRO_GENDER));
+            p.gender = gender.empty() ? ' ' : gender[0];
+            const std::string_view eventKey = dbfFieldStr(dbfFieldJ(t, PRO_EVENT));
+            const size_t n = std::min(eventKey.size(), sizeof p.key - 1);
+            std::memcpy(p.key, eventKey.data(), n);
+            strTrim(p.key);
+            rows->push_back(p);
+        }
+    }
+    dbfClose(t);
+    return rows;
+}
+
+// One entry (person or club) while a ranking is computed.
+struct Entry {
+    int32_t club, person;
+    int32_t timeSum, pointsSum;
+    int32_t counted;
+    int32_t place;
+    int32_t ageGroup;
+    int32_t group;
+    int32_t originalIndex;
+    std::vector<int32_t> members; // indexes into the scan's rows
+};
+
+// What the writer of a result table needs.
+struct TableRows {
+    const KombiDefinition* definition;
+    int32_t grouping;
+    const std::vector<const KombiProtocolRow*>* scan;
+    std::vector<const Entry*> placed;
+    // Per written row: the entry (header: null) and, for detail rows, the scan index.
+    struct Line {
+        const Entry* entry;
+        int32_t member; // -1 entry row
+        int32_t entryRecord;
+        int32_t relay[10];
+    };
+    std::vector<Line> lines;
+};
+
+bool fillRow(DbfTable* table, int32_t r, void* context)
+{
+    const auto* rows = static_cast<const TableRows*>(context);
+    const auto set = [table](int field, int64_t value) {
+        return dbfAssignLong(dbfFieldJ(table, field), value) == DBF_OK;
+    };
+    const KombiDefinition& d = *rows->definition;
+    bool ok = set(F_KOR_ID, r + 1);
+    if (r == 0) {
+        return ok && set(F_KOR_CLUB, d.perAgeGroup) && set(F_KOR_PERSON, rows->grouping) &&
+               set(F_KOR_AGE_GROUP, d.sortKind) && set(F_KOR_TIME, 0) &&
+               set(F_KOR_POINTS, static_cast<int64_t>(rows->placed.size())) &&
+               set(F_KOR_PLACE, 0) && set(F_KOR_POSI, 0) && set(F_KOR_RESULT, 0);
+    }
+    const TableRows::Line& line = rows->lines[static_cast<size_t>(r - 1)];
+    const Entry& e = *line.entry;
+    if (line.member < 0) {
+        ok = ok && set(F_KOR_CLUB, e.club) && set(F_KOR_PERSON, e.person) &&
+             set(F_KOR_AGE_GROUP, e.ageGroup) && set(F_KOR_TIME, e.timeSum) &&
+             set(F_KOR_POINTS, e.pointsSum) && set(F_KOR_PLACE, e.place) && set(F_KOR_ENM, 0) &&
+             set(F_KOR_POSI, r + 1) && set(F_KOR_RESULT, 0) && set(F_KOR_GROUP, e.group);
+        for (int m = 0; m < 4 && ok; ++m)
+            ok = set(F_KOR_MED1 + m, d.medal[m]);
+        return ok;
+    }
+    const KombiProtocolRow& p = *(*rows->scan)[static_cast<size_t>(line.member)];
+    ok = ok && set(F_KOR_CLUB, p.club) && set(F_KOR_PERSON, p.person) && set(F_KOR_AGE_GROUP, 0) &&
+         set(F_KOR_TIME, p.time) &&
+         set(F_KOR_POINTS, d.sortKind == KOMBI_SUM_TEAM_POINTS ? p.teamPoints : p.points) &&
+         set(F_KOR_PLACE, 0) && set(F_KOR_ENM, p.type) && set(F_KOR_POSI, line.entryRecord) &&
+         set(F_KOR_RESULT, p.resultId) && set(F_KOR_EVENT_PLACE, p.place) &&
+         dbfAssignAnsi(dbfFieldJ(table, F_KOR_WHERE), p.key) == DBF_OK;
+    for (int m = 0; m < 10 && ok; ++m)
+        if (line.relay[m] > 0)
+            ok = set(F_KOR_P1 + m, line.relay[m]);
+    return ok;
+}
+
+// The swimmers of the relay results, per event index and result id, in split order.
+class RelayMembers {
+  public:
+    ~RelayMembers()
+    {
+        for (auto& [event, rows] : splits_)
+            arrFree(&rows);
+    }
+    void fill(const KombiProtocolRow& p, int32_t* relay)
+    {
+        int32_t splits = 0;
+        int32_t legs = 0;
+        evlSplitCount(p.event + 1, &splits, &legs);
+        if (legs < 2 || legs > 10)
+            return;
+        auto it = splits_.find(p.event);
+        if (it == splits_.end())
+            it = splits_.emplace(p.event, qryEventSplitTimes(p.event, 0)).first;
+        HandleArray& rows = it->second;
+        const auto* split = arrLockAs<SplitRow>(&rows);
+        int n = 0;
+        for (int32_t i = 0; split != nullptr && i < rows.count && n < 10; ++i)
+            if (split[i].RzwRes == p.resultId && split[i].RzwPer > 0)
+                relay[n++] = split[i].RzwPer;
+        if (split != nullptr)
+            arrUnlock(&rows);
+    }
+
+  private:
+    std::map<int32_t, HandleArray> splits_;
+};
+
+bool passesFilter(const KombiFilterCode& filter, bool years, char gender, bool groups,
+                  const KombiProtocolRow& p)
+{
+    if (years) {
+        int unknown = 0;
+        const int32_t year = personAttribute(p.person, PA_BIRTH_YEAR, &unknown);
+        if (unknown == 0 && year != 0) {
+            bool inside = false;
+            for (size_t i = 1; i + 1 < filter.size(); i += 2)
+                if (filter[i] >= 0 && year >= filter[i] && year <= filter[i + 1])
+                    inside = true;
+            if (!inside)
+                return false;
+        }
+    }
+    if (gender != 0) {
+        int unknown = 0;
+        const int32_t letter = personAttribute(p.person, PA_GENDER, &unknown);
+        if (unknown == 0 && letter > ' ' && std::toupper(letter) != gender)
+            return false;
+    }
+    if (groups) {
+        if (p.group <= 0)
+            return false;
+        bool member = false;
+        for (size_t i = 1; i + 1 < filter.size(); i += 2)
+            if (filter[i] == KOMBI_FILTER_GROUP && filter[i + 1] == p.group)
+                member = true;
+        if (!member)
+            return false;
+    }
+    return true;
+}
+
+int32_t ageKey(int32_t ageGroup)
+{
+    return ageGroup == 1 ? 32767 : ageGroup;
+}
+
+} // namespace
+
+bool kombiProtocolExists(const char* key)
+{
+    char name[300];
+    DbfContext* ctx = dbEngine();
+    if (ctx == nullptr || !dbTableFileName(TBL_WP, 1, key, name, sizeof name - 4))
+        return false;
+    std::strcat(name, ".dbf");
+    return dbfExists(ctx, name);
+}
+
+const std::vector<KombiProtocolRow>* kombiEventProtocol(int32_t eventIndex)
+{
+    auto it = g_protocols.find(eventIndex);
+    if (it == g_protocols.end()) {
+        char key[kEvlKeySize] = {};
+        if (!evlKeyOfNumber(eventIndex + 1, key))
+            return nullptr;
+        it = g_protocols.emplace(eventIndex, readProtocol(eventIndex, key)).first;
+    }
+    return it->second.get();
+}
+
+void kombiDropProtocols()
+{
+    g_protocols.clear();
+}
+
+namespace {
+
+int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
+                   const char* filterText, const char* tableKey)
+{
+    if (definitionIn.grouping == 0 || definitionIn.sortKind == 0)
+        return 0;
+    KombiDefinition definition = definitionIn;
+    const bool cup = definition.type == KOMBI_TYPE_CUP;
+    const bool jtfo = definition.type == KOMBI_TYPE_JTFO;
+    if (cup)
+        definition.grouping = KOMBI_PERSON;
+    traceFormat("\n=================================\nWertung: %s - Filter: %s - File: "
+                "%s\n=================================\n",
+                formulaText, filterText, tableKey);
+
+    KombiFormulaCode formula;
+    if (!kombiParseDefinition(formulaText, &formula))
+        return 0;
+    std::vector<const KombiProtocolRow*> scan;
+    std::vector<int32_t> disciplines;
+    {
+        EventsLocked events;
+        if (!events.ok())
+            return 0;
+        // FIX events not held yet at this stage are dropped, and with them a FIX group whose
+        // events are all still to come.
+        for (size_t g = 1; g + 1 < formula.size(); g += 2 + static_cast<size_t>(formula[g + 1])) {
+            if (formula[g] != KOMBI_FIX || formula[g + 1] == 0)
+                continue;
+            int32_t dropped = 0;
+            for (int32_t i = 0; i < formula[g + 1]; ++i) {
+                int32_t& item = formula[g + 2 + static_cast<size_t>(i)];
+                if (item >= 0 && item < events.count() && events[item].engineMark2 == 0) {
+                    item = KOMBI_FIX_DROPPED;
+                    ++dropped;
+                }
+            }
+            if (dropped == formula[g + 1])
+                formula[g] = KOMBI_FIX_DROPPED;
+        }
+        disciplines.resize(static_cast<size_t>(events.count()));
+        for (int32_t e = 0; e < events.count(); ++e) {
+            disciplines[static_cast<size_t>(e)] = events[e].disciplineType;
+            if (events[e].engineMark2 == 0)
+                continue;
+            const std::vector<KombiProtocolRow>* rows = kombiEventProtocol(e);
+            if (rows != nullptr)
+                for (const KombiProtocolRow& p : *rows)
+                    scan.push_back(&p);
+        }
+    }
+    const KombiFormulaCode* rule = kombiFormulaHasFunctions(formula) ? &formula : nullptr;
+
+    KombiFilterCode filter;
+    const bool filtered = kombiParseFilter(filterText, &filter);
+    char gender = 0;
+    bool years = false;
+    bool groups = false;
+    for (size_t i = 1; filtered && i + 1 < filter.size(); i += 2) {
+        if (filter[i] == KOMBI_FILTER_GENDER && gender == 0)
+            gender = static_cast<char>(filter[i + 1]);
+        else if (filter[i] == KOMBI_FILTER_GROUP)
+            groups = true;
+        else if (filter[i] >= 0)
+            years = true;
+    }
+
+    // The order of the protocol's club index: club, person, event key, then record order.
+    std::stable_sort(scan.begin(), scan.end(),
+                     [](const KombiProtocolRow* a, const KombiProtocolRow* b) {
+                         if (a->club != b->club)
+                             return a->club < b->club;
+                         if (a->person != b->person)
+                             return a->person < b->person;
+                         return std::strcmp(a->key, b->key) < 0;
+                     });
+    // Disqualified results count as starts unless the setting is 1.
+    int32_t withDisqSetting = 0;
+    meetGetValue(MS_KOMBI_WITH_DISQ, &withDisqSetting);
+    const bool withDisq = withDisqSetting != 1;
+    statusProgressBar(10);
+
+    std::vector<Entry> entries;
+    std::vector<KombiWorkRow> work;
+    int32_t prevClub = 0;
+    int32_t prevPerson = 0;
+    int32_t lastGroup = 0;
+    const auto flush = [&] {
+        kombiMarkRelevantData(definition, rule, &work);
+        const auto n = static_cast<int32_t>(work.size());
+        for (int32_t i = 0; i < n; ++i) {
+            if (work[static_cast<size_t>(i)].mark <= 0)
+                continue;
+            Entry e{};
+            e.club = prevClub;
+            e.person = prevPerson;
+            const int32_t sum = work[static_cast<size_t>(i)].value;
+            (definition.sortKind == KOMBI_SUM_TIMES ? e.timeSum : e.pointsSum) = sum;
+            e.counted = work[static_cast<size_t>(i)].mark;
+            const int32_t age = work[static_cast<size_t>(i)].ageGroup;
+            e.ageGroup = age == -2 ? 0 : age;
+            e.group = groups ? lastGroup : 0;
+            for (int32_t j = i; j < n; ++j) {
+                const KombiWorkRow& w = work[static_cast<size_t>(j)];
+                if (j > i && w.mark > 0)
+                    break;
+                if (w.mark == 0)
+                    continue;
+                const KombiProtocolRow& p = *scan[static_cast<size_t>(w.record)];
+                if (definition.sortKind == KOMBI_SUM_TEAM_POINTS && p.teamPoints <= 0)
+                    continue;
+                e.members.push_back(w.record);
+            }
+            entries.push_back(std::move(e));
+        }
+        work.clear();
+    };
+    const auto total = static_cast<int32_t>(scan.size());
+    for (int32_t i = 0; i <= total; ++i) {
+        const bool end = i == total;
+        const KombiProtocolRow* p = end ? nullptr : scan[static_cast<size_t>(i)];
+        const int32_t club = end ? -2 : p->club;
+        const int32_t person = end ? -2 : p->person;
+        if (!end && filtered && !passesFilter(filter, years, gender, groups, *p))
+            continue;
+        if (!work.empty() &&
+            ((definition.grouping == KOMBI_CLUB && prevClub > 0 && club != prevClub) ||
+             (definition.grouping == KOMBI_PERSON && prevPerson > 0 && person != prevPerson)))
+            flush();
+        if (end)
+            break;
+        prevClub = club;
+        prevPerson = person;
+        if (!((definition.grouping == KOMBI_CLUB && club > 0) ||
+              (definition.grouping == KOMBI_PERSON && person > 0)))
+            continue;
+        if (!(p->type == 0 || (p->type == 2 && withDisq && definition.sortKind != KOMBI_SUM_TIMES)))
+            continue;
+        const int32_t field = definition.sortKind == KOMBI_SUM_POINTS  ? p->points
+                              : definition.sortKind == KOMBI_SUM_TIMES ? p->time
+                                                                       : p->teamPoints;
+        int32_t value;
+        if (p->type == 2)
+            value = 0;
+        else if (p->event >= 0 && p->event < static_cast<int32_t>(disciplines.size()) &&
+                 disciplines[static_cast<size_t>(p->event)] == kEnduranceDiscipline)
+            value = field * -100;
+        else if (jtfo)
+            value = p->teamPoints == 1 ? field : 0;
+        else
+            value = field;
+        if (jtfo && value == 0)
+            continue;
+        work.push_back({i, 0, 0, p->event, definition.perAgeGroup != 0 ? p->ageGroup : -2, value});
+        lastGroup = p->group;
+    }
+
+    statusProgressBar(20);
+    if (!entries.empty() && definition.minStarts > 0) {
+        int32_t kept = 0;
+        for (Entry& e : entries) {
+            if (e.counted < definition.minStarts)
+                e.counted = 0;
+            else
+                ++kept;
+        }
+        traceFormat("Min Starts: %d von %d, Ergebnisse:%ld", static_cast<int>(kept),
+                    static_cast<int>(entries.size()), static_cast<long>(definition.minStarts));
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.counted > b.counted; });
+        while (!entries.empty() && entries.back().counted == 0)
+            entries.pop_back();
+    }
+    if (entries.empty())
+        return 0;
+
+    statusProgressBar(30);
+    if (definition.type == KOMBI_TYPE_DMS) {
+        for (Entry& e : entries)
+            e.pointsSum += clubPoints(e.club);
+    } else if (cup) {
+        // The cup counts for the club: the persons' sums (and counted results) go to the
+        // club's first entry.
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.club < b.club; });
+        size_t first = 0;
+        for (size_t i = 1; i < entries.size(); ++i) {
+            if (entries[i].club != entries[first].club) {
+                first = i;
+                continue;
+            }
+            entries[first].pointsSum += entries[i].pointsSum;
+            entries[i].pointsSum = 0;
+            entries[first].members.insert(entries[first].members.end(), entries[i].members.begin(),
+                                          entries[i].members.end());
+            entries[i].members.clear();
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (ageKey(a.ageGroup) != ageKey(b.ageGroup))
+            return ageKey(a.ageGroup) < ageKey(b.ageGroup);
+        if (definition.sortKind == KOMBI_SUM_TIMES) {
+            if (a.timeSum != b.timeSum)
+                return a.timeSum < b.timeSum;
+        } else if (a.pointsSum != b.pointsSum) {
+            return a.pointsSum > b.pointsSum;
+        }
+        return a.person < b.person;
+    });
+    int32_t grouping = definition.grouping;
+    if (cup) {
+        while (!entries.empty() && entries.back().pointsSum == 0)
+            entries.pop_back();
+        grouping = KOMBI_CLUB;
+    }
+
+    statusProgressBar(40);
+    int32_t counter = 0;
+    int32_t prevPlace = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Entry& e = entries[i];
+        const bool newGroup = i == 0 || e.ageGroup != entries[i - 1].ageGroup;
+        if (definition.perAgeGroup != 0 && newGroup)
+            counter = 0;
+        ++counter;
+        int32_t place = prevPlace;
+        if (newGroup || (e.timeSum > 0 && e.timeSum != entries[i - 1].timeSum) ||
+            (e.pointsSum > 0 && e.pointsSum != entries[i - 1].pointsSum))
+            place = counter;
+        prevPlace = place;
+        if ((e.timeSum < 1 && e.pointsSum < 1) ||
+            (definition.places > 0 && place > definition.places)) {
+            e.place = 0;
+            if (definition.perAgeGroup == 0) {
+                for (size_t j = i + 1; j < entries.size(); ++j)
+                    entries[j].place = 0;
+                break;
+            }
+            continue;
+        }
+        e.place = place;
+    }
+
+    TableRows table;
+    table.definition = &definition;
+    table.grouping = grouping;
+    table.scan = &scan;
+    for (const Entry& e : entries)
+        if (e.place > 0)
+            table.placed.push_back(&e);
+    if (table.placed.empty())
+        return 0;
+    const auto entryCount = static_cast<int32_t>(table.placed.size());
+    for (const Entry* e : table.placed)
+        table.lines.push_back({e, -1, 0, {}});
+    RelayMembers relays;
+    for (int32_t i = 0; i < entryCount; ++i) {
+        const Entry* e = table.placed[static_cast<size_t>(i)];
+        for (const int32_t member : e->members) {
+            TableRows::Line line{e, member, i + 2, {}};
+            relays.fill(*scan[static_cast<size_t>(member)], line.relay);
+            table.lines.push_back(line);
+        }
+        statusProgressBar(50 + 50 * i / entryCount);
+    }
+    const auto records = static_cast<int32_t>(table.lines.size() + 1);
+    const int written = dbWriteRowTable(TBL_K, tableKey, records, fillRow, &table);
+    return written == 1 ? 1 : -1;
+}
+
+} // namespace
+
+int kombiComputeRanking(const KombiDefinition& definition, const char* formula, const char* filter,
+                        const char* tableKey)
+{
+    const int result = computeRanking(definition, formula, filter, tableKey);
+    if (!g_inPass)
+        kombiDropProtocols();
+    return result;
+}
+
+int kombiComputeAll()
+{
+    if (!kombiLoadDefinitions(0))
+        return 0;
+    kombiDropProtocols();
+    EventsLocked events;
+    if (!events.ok()) {
+        kombiFreeDefinitions();
+        return 0;
+    }
+    const int32_t count = events.count();
+    g_inPass = true;
+    for (int32_t e = 0; e < count; ++e)
+        events[e].engineMark1 = kombiProtocolExists(events[e].key) ? 1 : 0;
+    for (int32_t d = 0; d < kombiDefinitionCount(); ++d) {
+        KombiDefinition& definition = *kombiDefinitionAt(d);
+        if (definition.stages.empty() || definition.grouping == 0)
+            continue;
+        const char* stageText = strCompareNoCase(definition.stages.c_str(), "ALLE", 5) == 0
+                                    ? definition.formula.c_str()
+                                    : definition.stages.c_str();
+        KombiFormulaCode parsed;
+        if (!kombiParseDefinition(definition.formula.c_str(), &parsed) ||
+            !kombiParseDefinition(stageText, &parsed)) {
+            msgBoxFormat(MSGF_ERROR, 21015, 0, definition.name.c_str());
+            continue;
+        }
+        if (!kombiMarkEvents(definition, stageText))
+            continue;
+        int32_t stages = 0;
+        for (int32_t e = 0; e < count; ++e) {
+            events[e].engineMark3 = events[e].engineMark2;
+            stages += events[e].engineMark3 != 0 ? 1 : 0;
+        }
+        int32_t k = 0;
+        for (int32_t e = 0; e < count; ++e) {
+            if (events[e].engineMark3 == 0)
+                continue;
+            ++k;
+            const int32_t stage = k >= stages ? 0 : k;
+            if (k >= stages)
+                k = 0;
+            if (!kombiMarkEvents(definition, definition.formula.c_str()))
+                continue;
+            bool selected = false;
+            bool complete = true;
+            int32_t held = 0;
+            for (int32_t f = 0; f <= e; ++f) {
+                if (events[f].engineMark2 == 0)
+                    continue;
+                ++held;
+                selected = selected || events[f].selected != 0;
+                complete = complete && events[f].engineMark1 != 0;
+            }
+            if (!selected || !complete)
+                continue;
+            for (int32_t f = e + 1; f < count; ++f)
+                events[f].engineMark2 = 0;
+            statusProgressTextFormat(26905, definition.name.c_str());
+            const int32_t minStarts = definition.minStarts;
+            if (stage > 0 && definition.minStarts > 0 && definition.minStarts > held)
+                definition.minStarts = held;
+            char key[16];
+            std::snprintf(key, sizeof key, "%03d%03d", static_cast<int>(definition.number % 1000),
+                          static_cast<int>(stage % 1000));
+            // A stage without placed entries has no table; a table that could not be written
+            // leaves the old one in place (the engine has shown why).
+            if (kombiComputeRanking(definition, definition.formula.c_str(),
+                                    definition.filter.c_str(), key) == 0)
+                dbDeleteTableFiles(TBL_K, key);
+            definition.minStarts = minStarts;
+        }
+    }
+    for (int32_t e = 0; e < count; ++e)
+        events[e].engineMark2 = events[e].engineMark3 = 0;
+    g_inPass = false;
+    kombiFreeDefinitions();
+    kombiDropProtocols();
+    return 1;
+}
+
+int kombiEventPosition(int32_t eventIndex, int32_t* stage, int32_t* count)
+{
+    *stage = *count = 0;
+    EventsLocked events;
+    if (!events.ok() || eventIndex < 0 || eventIndex >= events.count() ||
+        events[eventIndex].engineMark2 == 0)
+        return 0;
+    int32_t position = 0;
+    int32_t marked = 0;
+    for (int32_t e = 0; e < events.count(); ++e) {
+        if (events[e].engineMark2 == 0)
+            continue;
+        ++marked;
+        if (e == eventIndex)
+            position = marked;
+    }
+    *count = marked;
+    *stage = position == marked ? 0 : position;
+    return 1;
+}

@@ -1,0 +1,66 @@
+// The computation of the combined rankings: after a protocol run every ranking whose stage is
+// due is computed from the protocols of its events and written as result table k<nnn><sss>
+// (table code 107; nnn the definition's number, sss the stage: 0 the final standing, s the
+// standing after the s-th stage event). Also the protocol rows of the events as the rankings
+// and the medal table read them, and kombiEventPosition, which the list builders use to find the
+// table that belongs after an event.
+//
+// Result table k<nnn><sss>, three kinds of rows in this order:
+//
+// | field | header row (record 1) | entry row (per placed person or club) | detail row (per counted
+// result) |
+// |---|---|---|---|
+// | KorId | 1 | its record number | its record number |
+// | KorVwVer | KomAk | club id | club id of the result |
+// | KorVwPer | grouping (1 club, 2 person) | person id (club rankings: the last result's person) |
+// person id of the result | | KorVwAk | sort kind (10, 11, 12) | age group (0 when not ranked per
+// age group) | 0 | | KorZeit | 0 | sum of times (sort kind 11), else 0 | ProTime | | KorPunkt |
+// number of entry rows | sum of points or team points, else 0 | ProMsPoint (sort kind 12), else
+// ProPoint | | KorPlace | 0 | place (above 0) | 0 | | KorEnm | | 0 | ProType | | KorWhere | | |
+// event key | | KorPosi | 0 | its own record number | record number of its entry row | | KorIdxRes
+// | 0 | 0 | result id | | KorErPlace | | | place in the event | | KorMed1..4 | | the definition's
+// KomMed1 .. KomMed4 | | | KorP1..10 | | | relay members in split order | | KorIdxGroup | | scoring
+// group of the last result when the filter names groups, else 0 | |
+//
+// Every table is written under a new name and takes the old one's place only when complete.
+// User-interface thread only; progress goes to the progress window of the protocol run.
+#pragma once
+
+#include "engine/kombidef.h"
+
+#include <cstdint>
+#include <vector>
+
+// One protocol row as the rankings, the medal table and the collected data read it.
+struct KombiProtocolRow {
+    int32_t event;  // 0-based index in the event list
+    int32_t record; // in the event's protocol table
+    int32_t resultId, club, person, ageGroup, type, time, place, points, teamPoints, group;
+    int32_t medal[4];
+    char gender; // ProGes
+    char key[7]; // ProWkNr, trimmed
+};
+
+// Whether the protocol table of the event key exists (its data file; nothing is opened).
+bool kombiProtocolExists(const char* key);
+// The protocol rows of event index in record order (records marked deleted left out); null
+// when the event has no protocol table. Read once and kept until kombiDropProtocols.
+const std::vector<KombiProtocolRow>* kombiEventProtocol(int32_t eventIndex);
+void kombiDropProtocols();
+
+// Computes every ranking whose stage is due after a protocol run: the events with the selection
+// mark (evlSelect) are those whose protocols were built. 1 after the pass, 0 when no definition
+// can be loaded or the event list cannot be locked. The definitions are freed at the end.
+int kombiComputeAll();
+
+// Computes one ranking over the events with the ranking mark (engineMark2) and writes table
+// "k" + tableKey when it places anybody. 1 when the table was written; 0 when nothing was
+// placed (also when the formula is refused or the grouping is 0), which leaves an existing
+// table alone (kombiComputeAll deletes it); -1 when writing failed (the old table stays).
+int kombiComputeRanking(const KombiDefinition& definition, const char* formula, const char* filter,
+                        const char* tableKey);
+
+// Whether event index carries the ranking mark: count = number of marked events, stage = the
+// position (from 1) of the event among them, 0 when it is the last. 0 with both outputs 0 when
+// it is not marked or lies outside the list.
+int kombiEventPosition(int32_t eventIndex, int32_t* stage, int32_t* count);

@@ -1,0 +1,347 @@
+// The medal table wkallmed and the collected split data wkallzw. See medal.h.
+#include "engine/medal.h"
+
+#include "base/mem/arrays.h"
+#include "base/seams/uiservices.h"
+#include "base/text/text.h"
+#include "data/cache/enginehooks.h"
+#include "data/events/eventlist.h"
+#include "data/people/personcache.h"
+#include "data/queries/qryagegroups.h"
+#include "data/queries/qrysplits.h"
+#include "db/dbf/dbf.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/upgrade.h"
+#include "engine/kombicompute.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kMedalPlaceMax = 1000;
+
+class EventsLocked {
+  public:
+    EventsLocked() { ok_ = evlLock(nullptr, &rows_, &count_) == 1; }
+    ~EventsLocked()
+    {
+        if (ok_)
+            evlUnlock(0);
+    }
+    EventsLocked(const EventsLocked&) = delete;
+    EventsLocked& operator=(const EventsLocked&) = delete;
+    bool ok() const { return ok_; }
+    int32_t count() const { return count_; }
+    EventRow& operator[](int32_t i) const { return rows_[i]; }
+
+  private:
+    bool ok_ = false;
+    EventRow* rows_ = nullptr;
+    int32_t count_ = 0;
+};
+
+int32_t genderKind(int32_t letter)
+{
+    return letter == 'W' || letter == 'w' ? 1 : letter == 'M' || letter == 'm' ? 2 : 3;
+}
+
+// The medal rows of the final table of every combined ranking.
+void rankingMedals(std::vector<MedalRow>& rows)
+{
+    const int slot = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
+    const int32_t definitions = slot >= 0 ? dbRecordCount(slot) : 0;
+    if (slot >= 0)
+        dbCloseTable(slot);
+    personSort(1);
+    DbfContext* ctx = dbEngine();
+    for (int32_t number = 1; number <= definitions && number <= 999 && ctx != nullptr; ++number) {
+        // The data file alone, read-only; the entry rows follow the header, the detail rows
+        // (without a place) come after them.
+        char key[16];
+        char name[300];
+        std::snprintf(key, sizeof key, "%03d000", static_cast<int>(number));
+        if (!dbTableFileName(TBL_K, 1, key, name, sizeof name - 4))
+            continue;
+        const std::string data = std::string(name) + ".dbf";
+        if (!dbfExists(ctx, data.c_str()))
+            continue;
+        DbfTable* t = dbfOpenReadOnly(ctx, name);
+        if (t == nullptr)
+            continue;
+        const auto value = [t](int field) { return dbfFieldLong(dbfFieldJ(t, field)); };
+        const int32_t records = dbfRecCount(t);
+        // A club ranking's medals are the club's, whichever swimmer stands in its entry row.
+        const bool clubRanking = records > 0 && dbfGo(t, 1) == DBF_OK && value(F_KOR_PERSON) == 1;
+        for (int32_t r = 2; r <= records && dbfFieldCount(t) >= F_KOR_MED1 + 3; ++r) {
+            if (dbfGo(t, r) != DBF_OK)
+                break;
+            const int32_t place = value(F_KOR_PLACE);
+            if (place <= 0)
+                break;
+            if (dbfDeleted(t))
+                continue;
+            int32_t medal[4];
+            bool any = false;
+            for (int k = 0; k < 4; ++k) {
+                medal[k] = value(F_KOR_MED1 + k);
+                any = any || medal[k] != 0;
+            }
+            if (!any)
+                continue;
+            MedalRow m{};
+            m.club = value(F_KOR_CLUB);
+            const int32_t person = value(F_KOR_PERSON);
+            if (clubRanking) {
+                if (m.club <= 0)
+                    continue;
+            } else {
+                if (personIndexOf(person) < 0)
+                    continue;
+                m.person = person;
+                m.genderKind = genderKind(personAttribute(person, PA_GENDER, nullptr));
+            }
+            for (int k = 0; k < 4; ++k)
+                m.place[k] = medal[k] != 0 ? place : 0;
+            rows.push_back(m);
+        }
+        dbfClose(t);
+    }
+}
+
+struct Entity {
+    int32_t club, person, genderKind;
+    std::vector<int32_t> counts; // by place, element 0 unused
+};
+
+} // namespace
+
+std::vector<int32_t> medalTableRows(std::vector<MedalRow> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const MedalRow& a, const MedalRow& b) {
+        if (a.genderKind != b.genderKind)
+            return a.genderKind < b.genderKind;
+        for (int k = 0; k < 4; ++k)
+            if (a.place[k] != b.place[k])
+                return a.place[k] < b.place[k];
+        if (a.club != b.club)
+            return a.club < b.club;
+        return a.person < b.person;
+    });
+    std::vector<int32_t> out;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            for (MedalRow& r : rows)
+                r.person = r.genderKind = 0;
+        for (int m = 0; m < 4; ++m) {
+            const auto counts = [&](const MedalRow& r) {
+                // Club-ranking medals (person 0) are left out of the person blocks.
+                return r.place[m] >= 1 && r.place[m] <= kMedalPlaceMax &&
+                       (pass == 1 || r.person != 0);
+            };
+            int32_t highest = 0;
+            for (const MedalRow& r : rows)
+                if (counts(r))
+                    highest = std::max(highest, r.place[m]);
+            if (highest == 0)
+                continue;
+            std::vector<Entity> entities;
+            std::map<std::pair<int32_t, int32_t>, size_t> byId;
+            for (const MedalRow& r : rows) {
+                if (!counts(r))
+                    continue;
+                auto [it, added] = byId.emplace(std::make_pair(r.club, r.person), entities.size());
+                if (added)
+                    entities.push_back({r.club, r.person, r.genderKind,
+                                        std::vector<int32_t>(static_cast<size_t>(highest) + 1)});
+                ++entities[it->second].counts[static_cast<size_t>(r.place[m])];
+            }
+            std::stable_sort(entities.begin(), entities.end(),
+                             [](const Entity& a, const Entity& b) {
+                                 if (a.genderKind != b.genderKind)
+                                     return a.genderKind < b.genderKind;
+                                 for (size_t p = 1; p < a.counts.size(); ++p)
+                                     if (a.counts[p] != b.counts[p])
+                                         return a.counts[p] > b.counts[p];
+                                 if (a.club != b.club)
+                                     return a.club < b.club;
+                                 return a.person < b.person;
+                             });
+            out.insert(out.end(),
+                       {m + 1, pass, 0, 0, highest, static_cast<int32_t>(entities.size())});
+            for (const Entity& e : entities)
+                for (int32_t p = 1; p <= highest; ++p)
+                    if (e.counts[static_cast<size_t>(p)] > 0)
+                        out.insert(out.end(), {m + 1, e.genderKind, e.club, e.person, p,
+                                               e.counts[static_cast<size_t>(p)]});
+        }
+    }
+    return out;
+}
+
+int medalBuildTable()
+{
+    std::vector<MedalRow> rows;
+    kombiDropProtocols();
+    {
+        EventsLocked events;
+        if (!events.ok())
+            return 0;
+        for (int32_t e = 0; e < events.count(); ++e)
+            if (!kombiProtocolExists(events[e].key))
+                return 0;
+        for (int32_t e = 0; e < events.count(); ++e) {
+            const std::vector<KombiProtocolRow>* protocol = kombiEventProtocol(e);
+            if (protocol == nullptr)
+                continue;
+            for (const KombiProtocolRow& p : *protocol) {
+                if ((p.medal[0] | p.medal[1] | p.medal[2] | p.medal[3]) == 0)
+                    continue;
+                rows.push_back({p.club,
+                                p.person,
+                                {p.medal[0], p.medal[1], p.medal[2], p.medal[3]},
+                                genderKind(p.gender)});
+            }
+        }
+    }
+    kombiDropProtocols();
+    rankingMedals(rows);
+    const std::vector<int32_t> values = medalTableRows(std::move(rows));
+    const auto records = static_cast<int32_t>(values.size() / 6);
+    if (records == 0) {
+        // No medals: an empty table, so that the medal table is known to be built.
+        dbDeleteTableFiles(TBL_WKALLMED, nullptr);
+        const int slot = dbOpenTable(TBL_WKALLMED, DB_OPEN_CREATE, 0, nullptr);
+        if (slot < 0)
+            return 0;
+        dbCloseTable(slot);
+        return 1;
+    }
+    return dbWriteNumberTable(TBL_WKALLMED, nullptr, 6, values.data(), records) == 1 ? 1 : 0;
+}
+
+// --- collected split data
+// -------------------------------------------------------------------------
+
+namespace {
+
+// Fields of wkallzw.
+enum : int {
+    F_ZW_EVENT = 1,
+    F_ZW_EVENT_NO = 2,
+    F_ZW_ROUND = 3,
+    F_ZW_PLACE = 4,
+    F_ZW_CLUB = 5,
+    F_ZW_PERSON = 6,
+    F_ZW_SWIMMER = 7,
+    F_ZW_NUMBER = 8,
+    F_ZW_TIME = 9,
+    F_ZW_AGE_GROUP = 10,
+    F_ZW_SCORING = 11,
+};
+
+struct CollectRow {
+    std::string key;
+    int32_t eventNo;
+    char round;
+    int32_t place, club, person, swimmer, number, time, ageGroup;
+    std::string scoring;
+};
+
+bool fillCollectRow(DbfTable* table, int32_t r, void* context)
+{
+    const CollectRow& c =
+        (*static_cast<const std::vector<CollectRow>*>(context))[static_cast<size_t>(r)];
+    const auto set = [table](int field, int64_t value) {
+        return dbfAssignLong(dbfFieldJ(table, field), value) == DBF_OK;
+    };
+    const char round[2] = {c.round, '\0'};
+    return dbfAssignAnsi(dbfFieldJ(table, F_ZW_EVENT), c.key) == DBF_OK &&
+           set(F_ZW_EVENT_NO, c.eventNo) &&
+           dbfAssignAnsi(dbfFieldJ(table, F_ZW_ROUND), round) == DBF_OK &&
+           set(F_ZW_PLACE, c.place) && set(F_ZW_CLUB, c.club) && set(F_ZW_PERSON, c.person) &&
+           set(F_ZW_SWIMMER, c.swimmer) && set(F_ZW_NUMBER, c.number) && set(F_ZW_TIME, c.time) &&
+           set(F_ZW_AGE_GROUP, c.ageGroup) &&
+           dbfAssignAnsi(dbfFieldJ(table, F_ZW_SCORING), c.scoring) == DBF_OK;
+}
+
+} // namespace
+
+int collectBuildAllSplits()
+{
+    std::vector<CollectRow> out;
+    kombiDropProtocols();
+    {
+        EventsLocked events;
+        if (!events.ok())
+            return 0;
+        qryLoadAgeGroups(1);
+        for (int32_t e = 0; e < events.count(); ++e) {
+            const EventRow& event = events[e];
+            const std::vector<KombiProtocolRow>* protocol = kombiEventProtocol(e);
+            if (protocol == nullptr)
+                continue;
+            const char round =
+                event.roundType >= 1 && event.roundType <= 7 ? "EVZFLNA"[event.roundType - 1] : '-';
+            const bool single = event.legs <= 1 && event.splitCount < 1;
+            HandleArray splits{};
+            if (!single)
+                splits = qryEventSplitTimes(e, 0);
+            const auto* split = single ? nullptr : arrLockAs<SplitRow>(&splits);
+            int32_t nameOf = -1;
+            std::string name;
+            for (const KombiProtocolRow& p : *protocol) {
+                if (p.type != 0 || p.place <= 0)
+                    continue;
+                if (p.ageGroup != nameOf) {
+                    char text[81] = {};
+                    qryAgeGroupName(p.ageGroup, 0, text, sizeof text);
+                    strTrim(text);
+                    name = text;
+                    nameOf = p.ageGroup;
+                }
+                CollectRow c{p.key, event.eventNo, round,      p.place, p.club, p.person, 0,
+                             0,     p.time,        p.ageGroup, name};
+                if (single) {
+                    out.push_back(c);
+                    continue;
+                }
+                int32_t number = 0;
+                for (int32_t i = 0; split != nullptr && i < splits.count; ++i) {
+                    if (split[i].RzwRes != p.resultId)
+                        continue;
+                    c.swimmer = split[i].RzwPer;
+                    c.number = ++number;
+                    c.time = split[i].RzwZeit;
+                    out.push_back(c);
+                }
+            }
+            if (split != nullptr)
+                arrUnlock(&splits);
+            arrFree(&splits);
+        }
+        qryLoadAgeGroups(0);
+    }
+    kombiDropProtocols();
+    appWaitCursor(0);
+    if (out.empty()) {
+        dbDeleteTableFiles(TBL_WKALLZW, nullptr);
+        const int slot = dbOpenTable(TBL_WKALLZW, DB_OPEN_CREATE, 0, nullptr);
+        if (slot < 0)
+            return -1;
+        dbCloseTable(slot);
+        return 1;
+    }
+    const int written = dbWriteRowTable(TBL_WKALLZW, nullptr, static_cast<int32_t>(out.size()),
+                                        fillCollectRow, &out);
+    return written == 1 ? 1 : -1;
+}
+
+int collectRun()
+{
+    return collectBuildAllSplits();
+}

@@ -1,0 +1,556 @@
+// Heat seeding over the meet tables (see seedassign.h): entry lists, the
+// questions before anything is replaced, loading the rows of an event,
+// seeding them with seedArrangeEvent and writing the result tables.
+#include "engine/seed/seedassign.h"
+
+#include "base/appstate.h"
+#include "base/mem/arrays.h"
+#include "base/seams/uiservices.h"
+#include "base/settings/ini.h"
+#include "base/text/swimtime.h"
+#include "data/events/eventlist.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "data/queries/qryagegroups.h"
+#include "data/queries/qryentries.h"
+#include "data/queries/qrymeet.h"
+#include "db/dbf/dbf.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/upgrade.h"
+#include "engine/seed/lanemask.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Fields of the entry list w<key>m.
+enum : int {
+    kMliZeit = 1,
+    kMliVwVer = 2,
+    kMliVwPer = 3,
+    kMliInfo = 4,
+    kMliPlace = 5,
+    kMliHeat = 6,
+    kMliWerAk = 7,
+    kMliWGroup = 8,
+    kMliPoint = 9,
+};
+// Fields of the result table w<key>r.
+enum : int {
+    kResId = 1,
+    kResVerein = 2,
+    kResPerson = 3,
+    kResMzeit = 4,
+    kResLauf = 5,
+    kResBahn = 6,
+    kResZeit = 7,
+    kResTyp = 9,
+    kResWkNr = 11,
+    kResJhg = 12,
+    kResGes = 13,
+    kResWGroup = 18,
+};
+// Status fields of wkdef.
+enum : int {
+    kStatMel = 55,
+    kStatRes = 56,
+    kStatPro = 57,
+    kStatUrk = 59,
+    kStatStk = 60,
+};
+// Buttons of the own-button boxes.
+enum : int {
+    kAnswerYes = 1,
+    kAnswerNo = 2,
+    kAnswerAll = 3121,
+    kAnswerNone = 3122,
+};
+// Own-button sets: "&Ja"/"&Nein"/"&Alle"/"&Keine" and "Liste &neu erstellen"/"Liste weiter
+// &verwenden".
+constexpr int kAskOverwrite = MSGF_OWNBUTTONS | 1;
+constexpr int kAskKeepList = MSGF_OWNBUTTONS | 4;
+// The name under which a result table is written before it takes its place.
+const char* const kTempKey = "_seed";
+
+constexpr int kMaxPositions = 255;
+
+// Question 20101 for the key, unless "&Alle" or "&Keine" was given before:
+// true for "&Ja" and "&Alle".
+bool askOverwrite(SeedAsk& ask, const char* key, int* lastAnswer = nullptr)
+{
+    if (ask.sticky == kAnswerAll)
+        return true;
+    if (ask.sticky == kAnswerNone)
+        return false;
+    const int answer = msgBoxFormat(kAskOverwrite, 20101, 0, key);
+    if (answer == kAnswerAll || answer == kAnswerNone)
+        ask.sticky = answer;
+    if (lastAnswer != nullptr)
+        *lastAnswer = answer;
+    return answer == kAnswerYes || answer == kAnswerAll;
+}
+
+// Deletes the result table of the key (with its split and non-starter
+// tables) when it may go: a table without results goes at once, one with
+// results after question 20101. false when the operator kept it.
+bool dropResultTable(SeedAsk& ask, const char* key)
+{
+    if (!dbTableExists(TBL_WR, key))
+        return true;
+    if (seedResultTableHoldsResults(key) && !askOverwrite(ask, key))
+        return false;
+    dbDeleteTableFiles(TBL_WR, key);
+    return true;
+}
+
+std::string tablePath(int code, const char* key)
+{
+    char path[300];
+    if (!dbTableFileName(code, 1, key, path, sizeof path))
+        return {};
+    return std::string(path) + ".dbf";
+}
+
+void copyText(char* out, size_t size, const char* text)
+{
+    std::strncpy(out, text, size - 1);
+    out[size - 1] = 0;
+}
+
+} // namespace
+
+bool seedResultTableHoldsResults(const char* key)
+{
+    const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, key);
+    if (slot < 0)
+        return false;
+    bool holds = false;
+    const int32_t records = dbRecordCount(slot);
+    for (int32_t n = 1; n <= records && !holds; ++n) {
+        int32_t time = 0;
+        int32_t type = 0;
+        dbReadNumber(slot, n, kResZeit, &time);
+        dbReadNumber(slot, n, kResTyp, &type);
+        holds = time > 0 || (type > 0 && type != 6);
+    }
+    dbCloseTable(slot);
+    return holds;
+}
+
+int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* declined)
+{
+    EventListBlock* block = nullptr;
+    EventRow* events = nullptr;
+    int32_t count = 0;
+    if (!evlLock(&block, &events, &count))
+        return 0;
+    SeedAsk ownAsk;
+    if (ask == nullptr)
+        ask = &ownAsk;
+    if (declined != nullptr && declined->size() != static_cast<size_t>(count))
+        declined->assign(static_cast<size_t>(count), 0);
+    statusProgressDialog(1);
+    statusProgressText(26901);
+    clubSort(CS_ID);
+    personSort(1);
+    int written = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const EventRow& e = events[i];
+        if (!e.selected || (e.roundType == 5 && e.nextRound < 0))
+            continue;
+        // The operator kept this event's results before: no second question.
+        if (declined != nullptr && (*declined)[static_cast<size_t>(i)] != 0 &&
+            seedResultTableHoldsResults(e.key))
+            continue;
+        if (dbTableExists(TBL_WM, e.key)) {
+            if (!askExisting)
+                continue;
+            if (msgBoxFormat(kAskKeepList, 20102, 20103, e.key) != 1)
+                continue;
+            dbDeleteTableFiles(TBL_WM, e.key);
+        }
+        HandleArray entries = qryEntriesOfEvent(e.key);
+        if (entries.count == 0) {
+            arrFree(&entries);
+            continue;
+        }
+        statusProgressTextFormat(26907, e.key);
+        const EventEntryRow* rows = arrLockAs<EventEntryRow>(&entries);
+        int slot = -1;
+        int32_t place = 0;
+        bool kept = false;
+        for (int32_t k = 0; k < entries.count; ++k) {
+            const EventEntryRow& r = rows[k];
+            if (clubIndexOf(r.clubId) < 0 || personIndexOf(r.personId) < 0)
+                continue;
+            if (slot < 0) {
+                // A result table with typed results goes only when the
+                // operator agrees; otherwise the event keeps everything.
+                if (!dropResultTable(*ask, e.key)) {
+                    kept = true;
+                    break;
+                }
+                slot = dbOpenTable(TBL_WM, DB_OPEN_CREATE, 0, e.key);
+                if (slot < 0)
+                    break;
+            }
+            ++place;
+            dbWriteNumber(slot, place, kMliZeit, r.entryTime);
+            dbWriteNumber(slot, place, kMliVwVer, r.clubId);
+            dbWriteNumber(slot, place, kMliVwPer, r.personId);
+            dbWriteNumber(slot, place, kMliInfo, r.check == 1 ? 128 : 0);
+            dbWriteNumber(slot, place, kMliPlace, place);
+            dbWriteNumber(slot, place, kMliHeat, 0);
+            dbWriteNumber(slot, place, kMliWerAk, 0);
+            dbWriteText(slot, place, kMliWGroup, r.scoringGroup);
+            dbWriteNumber(slot, place, kMliPoint, 0);
+        }
+        arrFree(&entries);
+        if (kept && declined != nullptr)
+            (*declined)[static_cast<size_t>(i)] = 1;
+        if (slot >= 0) {
+            dbCloseTable(slot);
+            evlSetStatus(e.recordNo, kStatMel, 1);
+            ++written;
+        }
+    }
+    statusProgressDialog(0);
+    evlUnlock(0);
+    return written;
+}
+
+int32_t seedWriteHeatTable(const char* key, int follower, int positions, int resultTimeMode,
+                           const SeedRow* rows, int count, int32_t eventIndex)
+{
+    const bool openWater = appState.competitionType == 3;
+    int highest = 0;
+    const std::vector<SeedTableRow> table =
+        seedLayoutHeatTable(rows, count, follower != 0, positions, openWater, &highest);
+    if (table.empty())
+        return 0;
+    dbDeleteTableFiles(TBL_WZ, key);
+    dbDeleteTableFiles(TBL_WN, key);
+    dbDeleteTableFiles(TBL_WP, key);
+
+    SwimTime noTime = swimTimeFromText(dbTimeTextMode(), "99:59,99");
+    if (noTime <= 0)
+        noTime = swimTimeFromText(0, "99:59,99");
+    dbDeleteTableFiles(TBL_WR, kTempKey);
+    const int slot = dbOpenTable(TBL_WR, DB_OPEN_CREATE, -1, kTempKey);
+    if (slot < 0)
+        return -1;
+    bool ok = true;
+    int32_t n = 0;
+    for (const SeedTableRow& t : table) {
+        ++n;
+        ok = ok && dbWriteNumber(slot, n, kResId, n) == n;
+        dbWriteNumber(slot, n, kResLauf, t.heat);
+        dbWriteNumber(slot, n, kResBahn, t.lane);
+        dbWriteText(slot, n, kResWkNr, key);
+        const SeedRow* s = t.swimmer;
+        if (s == nullptr) {
+            dbWriteNumber(slot, n, kResVerein, 0);
+            dbWriteNumber(slot, n, kResPerson, 0);
+            dbWriteNumber(slot, n, kResMzeit, 0);
+            dbWriteNumber(slot, n, kResZeit, 0);
+            continue;
+        }
+        int32_t value = s->entryValue;
+        if (value == kSeedNoTime)
+            value = 0;
+        else if (s->pointsFlag)
+            value = kSeedNoTime - value;
+        dbWriteNumber(slot, n, kResVerein, s->clubId);
+        dbWriteNumber(slot, n, kResPerson, s->personId);
+        dbWriteNumber(slot, n, kResMzeit, value);
+        dbWriteNumber(slot, n, kResJhg, s->birthYear);
+        const char gender[2] = {s->gender, 0};
+        dbWriteText(slot, n, kResGes, gender);
+        char group[sizeof s->ageGroupText + 1];
+        copyText(group, sizeof group, s->ageGroupText);
+        dbWriteText(slot, n, kResWGroup, group);
+        dbWriteNumber(slot, n, kResTyp, t.heat == kSeedWithdrawnHeat ? 6 : 0);
+        int32_t resultTime = 0;
+        if (resultTimeMode == SEED_TIMES_TEST || resultTimeMode == SEED_TIMES_IMPORT)
+            resultTime = value > 0 ? value : noTime;
+        dbWriteNumber(slot, n, kResZeit, resultTime);
+    }
+    dbCloseTable(slot);
+    const std::string path = tablePath(TBL_WR, key);
+    const std::string temp = tablePath(TBL_WR, kTempKey);
+    if (!ok || path.empty() || dbEngine() == nullptr ||
+        dbfReplaceTable(dbEngine(), path.c_str(), temp.c_str()) != DBF_OK) {
+        dbDeleteTableFiles(TBL_WR, kTempKey);
+        return -1;
+    }
+
+    // The start index: every swimmer outside heat 9990.
+    HandleArray starts;
+    arrInit(&starts);
+    int32_t swimmers = 0;
+    for (const SeedTableRow& t : table)
+        swimmers += t.swimmer != nullptr && t.heat < kSeedFirstNonHeat;
+    if (swimmers > 0 && arrAlloc(&starts, swimmers, sizeof(StartRow))) {
+        StartRow* out = arrLockAs<StartRow>(&starts);
+        for (const SeedTableRow& t : table)
+            if (t.swimmer != nullptr && t.heat < kSeedFirstNonHeat)
+                out[starts.count++] = {0, t.swimmer->clubId, t.swimmer->personId};
+        arrUnlock(&starts);
+    }
+    qryRebuildStartIndex(eventIndex, key, &starts);
+    arrFree(&starts);
+    return highest;
+}
+
+namespace {
+
+// Loads the rows of an entry list (seeding step of loading): withdrawn rows
+// in state 1, the capacity of finals applied per run of equal scoring.
+std::vector<SeedRow> loadRows(const char* key, int32_t capacity)
+{
+    std::vector<SeedRow> out;
+    HandleArray list = qryEntryListEntries(key);
+    if (list.count == 0) {
+        arrFree(&list);
+        return out;
+    }
+    const EntryListRow* rows = arrLockAs<EntryListRow>(&list);
+    out.reserve(static_cast<size_t>(list.count));
+    int16_t runGroup = 0;
+    int32_t taken = 0;
+    for (int32_t i = 0; i < list.count; ++i) {
+        const EntryListRow& r = rows[i];
+        if (r.clubId <= 0 || r.personId <= 0)
+            continue;
+        SeedRow s{};
+        s.clubId = r.clubId;
+        s.personId = r.personId;
+        s.lane = r.place;
+        s.state = (r.info & (8 | 16)) != 0 ? 1 : 0;
+        if (s.state == 0 && capacity > 0) {
+            if (out.empty() || r.ageGroup != runGroup) {
+                runGroup = r.ageGroup;
+                taken = 0;
+            }
+            if (taken >= capacity)
+                continue;
+            ++taken;
+        }
+        s.pointsFlag = r.points > 0 ? 1 : 0;
+        s.entryValue = r.points > 0 ? kSeedNoTime - r.points : r.entryTime;
+        static_assert(sizeof s.ageGroupText == sizeof r.scoringGroup);
+        std::memcpy(s.ageGroupText, r.scoringGroup, sizeof s.ageGroupText);
+        s.ageGroupText[sizeof s.ageGroupText - 1] = 0;
+        int32_t club = 0;
+        char gender = ' ';
+        personClubYearGender(s.personId, 0, &club, &s.birthYear, &gender);
+        s.gender = gender;
+        out.push_back(s);
+    }
+    arrFree(&list);
+    return out;
+}
+
+} // namespace
+
+int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
+{
+    EventListBlock* block = nullptr;
+    EventRow* events = nullptr;
+    int32_t count = 0;
+    if (!evlLock(&block, &events, &count))
+        return 0;
+    const bool openWater = appState.competitionType == 3;
+    const int lanes = std::min<int>(appState.lanes, kMaxPositions / 2);
+    const SeedLanes active = seedActiveLanes(lanes, laneLimit, openWater);
+
+    // Seeding needs lanes: refuse before anything is deleted or written.
+    if (seedMode != SEED_MODE_LISTS) {
+        for (int32_t i = 0; i < count; ++i) {
+            const EventRow& e = events[i];
+            if (!e.selected)
+                continue;
+            const int need = openWater ? e.lanes : active.active;
+            if (need < 1 || laneLimit < 0) {
+                msgBoxFormat(MSGF_ERROR, 23107, 0, e.key);
+                evlUnlock(0);
+                return 0;
+            }
+        }
+    }
+    const int groupBest = iniOptionSwitch(INI_AK_LAUF_BESTER) * active.active;
+    appWaitCursor(1);
+
+    SeedAsk ask;
+    std::vector<uint8_t> existed(static_cast<size_t>(count), 1);
+    std::vector<uint8_t> declined;
+    if (seedMode == SEED_MODE_LISTS) {
+        int lastAnswer = 0;
+        declined.assign(static_cast<size_t>(count), 0);
+        for (int32_t i = 0; i < count; ++i) {
+            const EventRow& e = events[i];
+            if (!e.selected || !dbTableExists(TBL_WR, e.key))
+                continue;
+            if (askOverwrite(ask, e.key, &lastAnswer))
+                dbDeleteTableFiles(TBL_WR, e.key);
+            else
+                declined[static_cast<size_t>(i)] = 1;
+        }
+        if (lastAnswer == 0 || lastAnswer == kAnswerYes || lastAnswer == kAnswerAll)
+            seedBuildEntryLists(1, &ask, &declined);
+        evlUnlock(0);
+        appWaitCursor(0);
+        return 1;
+    }
+    if (seedMode == SEED_MODE_SEED) {
+        for (int32_t i = 0; i < count; ++i) {
+            const EventRow& e = events[i];
+            if (!e.selected)
+                continue;
+            if (resultTimeMode == SEED_TIMES_IMPORT) {
+                dbDeleteTableFiles(TBL_WM, e.key);
+                existed[static_cast<size_t>(i)] = 0;
+            } else {
+                existed[static_cast<size_t>(i)] = dbTableExists(TBL_WM, e.key) ? 1 : 0;
+            }
+        }
+        seedBuildEntryLists(0, &ask, &declined);
+    }
+
+    statusProgressDialog(1);
+    statusProgressText(26901);
+    personSort(1);
+    const int mergeLook = iniOptionSwitch(INI_AK_LAUF_MAX);
+    for (int32_t i = 0; i < count; ++i) {
+        EventRow& e = events[i];
+        if (!e.selected || (e.roundType == 5 && e.nextRound < 0))
+            continue;
+        if (!declined.empty() && declined[static_cast<size_t>(i)])
+            continue;
+        // The follower of a selected "Zeitlauf" event gets its heats from
+        // that event; seeding it on its own would find no entries and drop
+        // the heats written for it.
+        if (e.prevRound >= 0 && e.prevRound < count && events[e.prevRound].roundType == 5 &&
+            events[e.prevRound].selected)
+            continue;
+        EventRow* follower = e.roundType == 5 ? &events[e.nextRound] : nullptr;
+
+        char link[kEvlRoundLinkSize] = {};
+        int32_t heatCount = 0;
+        int32_t reserve = 0;
+        evlRoundLink(e.recordNo, link, &heatCount, &reserve);
+        const bool finalRound = e.roundType == 3 || e.roundType == 4;
+        int positions = lanes;
+        int activePositions = active.active;
+        std::vector<uint8_t> flags;
+        if (openWater) {
+            positions = activePositions = std::min<int>(e.lanes, kMaxPositions);
+        } else if (e.doubleLanes) {
+            positions = 2 * lanes;
+            activePositions = 2 * active.active;
+            for (int p = 1; p <= positions; ++p)
+                flags.push_back(active.flags[(p + 1) / 2 - 1]);
+        } else {
+            flags.assign(active.flags, active.flags + lanes);
+        }
+        const int32_t capacity = finalRound ? heatCount * activePositions : 0;
+        std::vector<SeedRow> rows = loadRows(e.key, capacity);
+        if (rows.empty()) {
+            msgBoxFormat(MSGF_INFO, 20115, 0, e.key);
+            // An empty table goes; one with results only after the question.
+            if (dropResultTable(ask, e.key))
+                evlSetStatus(e.recordNo, kStatRes, 0);
+            continue;
+        }
+        if (dbTableExists(TBL_WR, e.key) ||
+            (follower != nullptr && dbTableExists(TBL_WR, follower->key))) {
+            if (!askOverwrite(ask, e.key))
+                continue;
+            dbDeleteTableFiles(TBL_WR, e.key);
+            if (follower != nullptr)
+                dbDeleteTableFiles(TBL_WR, follower->key);
+        }
+        evlSetStatus(e.recordNo, kStatRes, 0);
+        evlSetStatus(e.recordNo, kStatPro, 0);
+        evlSetStatus(e.recordNo, kStatUrk, 0);
+        evlSetStatus(e.recordNo, kStatStk, 0);
+        statusProgressTextFormat(26906, e.key);
+
+        SeedEventParams p;
+        p.roundType = e.roundType;
+        int32_t setz = 1;
+        int32_t inverse = 0;
+        evlSeedingMode(e.recordNo, &setz, &inverse);
+        if (setz < 1)
+            setz = 1;
+        if (e.roundType == 5) {
+            inverse = std::min<int32_t>(inverse, 1);
+            if (setz == 3)
+                setz = 2;
+        }
+        if (setz > 1 && e.sessionYear >= 1980) {
+            HandleArray scorings = qryEventScorings(e.key, e.sessionYear);
+            const ScoringRow* s = arrLockAs<ScoringRow>(&scorings);
+            bool any = false;
+            for (int32_t k = 0; k < scorings.count; ++k) {
+                p.ageRanges.push_back({s[k].firstYear, s[k].lastYear});
+                any = any || s[k].firstYear != 0 || s[k].lastYear != 0;
+            }
+            arrFree(&scorings);
+            if (!any)
+                p.ageRanges.clear();
+        }
+        p.seedingKind = p.ageRanges.empty() ? 1 : setz;
+        p.inverse = inverse;
+        p.openWater = openWater;
+        p.doubleLanes = e.doubleLanes != 0 && !openWater;
+        p.laneLimit = laneLimit > 0;
+        p.relay = e.legs > 1;
+        p.distance = e.length;
+        p.swimEvent = evlIsSwimEvent(i) != 0;
+        p.positions = positions;
+        p.activeLanes = active.active;
+        p.activePositions = flags;
+        p.groupBest = groupBest;
+        p.mergeLook = mergeLook;
+        p.sessionYear = e.sessionYear;
+        if (openWater && e.laneList != nullptr)
+            p.startGroupSizes.assign(e.laneList + 1, e.laneList + 1 + e.laneList[0]);
+        if (follower != nullptr) {
+            int32_t followerCount = 0;
+            evlRoundLink(follower->recordNo, link, &followerCount, &reserve);
+            p.followerHeats = std::max<int32_t>(followerCount, 1);
+        }
+        seedArrangeEvent(rows, p);
+
+        const int n = static_cast<int>(rows.size());
+        const int32_t heats =
+            seedWriteHeatTable(e.key, 0, positions, resultTimeMode, rows.data(), n, i);
+        if (heats >= 0) {
+            evlSetHeatCount(e.recordNo, heats);
+            e.heatCount = static_cast<int16_t>(heats);
+        }
+        if (follower != nullptr) {
+            const int32_t followerHeats = seedWriteHeatTable(
+                follower->key, 1, positions, resultTimeMode, rows.data(), n, e.nextRound);
+            if (followerHeats >= 0) {
+                evlSetHeatCount(follower->recordNo, followerHeats);
+                follower->heatCount = static_cast<int16_t>(followerHeats);
+            }
+        }
+        if (heats >= 0)
+            evlSetStatus(e.recordNo, kStatMel, 3);
+    }
+    if (seedMode == SEED_MODE_SEED) {
+        for (int32_t i = 0; i < count; ++i)
+            if (events[i].selected && !existed[static_cast<size_t>(i)])
+                dbDeleteTableFiles(TBL_WM, events[i].key);
+    }
+    evlUnlock(0);
+    appWaitCursor(0);
+    statusProgressDialog(0);
+    return 1;
+}

@@ -1,0 +1,68 @@
+// Heat seeding over the meet tables: the entry lists w<key>m of the selected
+// events, the heats written into their result tables w<key>r (one header
+// row per heat on lane 0, then one row per lane position, empty lanes
+// included; the withdrawn in heat 9990), the status and heat-count fields
+// of wkdef, and the start index. The rules themselves are in seedheats.h.
+//
+// Called by the start-list dialogs, the team-championship start lists, the
+// finals and re-swim dialogs and the open-water result import; the events
+// to seed are the marked rows of the event list (evlSelect). Questions,
+// messages and progress go through the UI services. User-interface thread
+// only.
+#pragma once
+
+#include "engine/seed/seedheats.h"
+
+#include <cstdint>
+#include <vector>
+
+// Seeding modes.
+enum : int {
+    SEED_MODE_SEED = 0,       // build missing entry lists, seed, drop the lists built for the run
+    SEED_MODE_LISTS = 2,      // build the entry lists only
+    SEED_MODE_FROM_LISTS = 3, // seed from the existing entry lists (finals, re-swims)
+};
+// Result-time modes.
+enum : int {
+    SEED_TIMES_NONE = 0,   // result times stay empty
+    SEED_TIMES_TEST = 1,   // each result time is the entry time ("99:59,99" without one)
+    SEED_TIMES_IMPORT = 2, // as 1; with SEED_MODE_SEED every list is built anew
+};
+
+// The answer of the overwrite question 20101 that holds for the rest of a
+// run once "&Alle" (3121) or "&Keine" (3122) was given; 0 before.
+struct SeedAsk {
+    int sticky = 0;
+};
+
+// Seeds every selected event in event-list order (see the enums). laneLimit
+// above 0 seeds on at most that many active lanes without the first-heat
+// rule of open seeding. Returns 1; 0 when the meet has no events, or when
+// no lane is active (message 23107, nothing changed).
+[[nodiscard]] int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode);
+
+// Writes the entry list of every selected event that has entries. An
+// existing list is kept, or with askExisting the operator chooses (20102).
+// A result table that holds results goes only after question 20101 (ask
+// holds the run's "&Alle"/"&Keine"; may be null). declined (may be null)
+// holds one flag per event index: 1 on entry marks an event whose results
+// the operator kept already (it is passed over while its table holds
+// results); on return 1 marks every event left untouched for its results.
+// Returns the number of lists written.
+int seedBuildEntryLists(int askExisting, SeedAsk* ask = nullptr,
+                        std::vector<uint8_t>* declined = nullptr);
+
+// Writes the rows (in heat order) whose heat is positive, or with follower
+// those whose heat is negative, as the result table of the key: header rows,
+// swimmers and empty lanes up to the next multiple of positions. The
+// split, non-starter and protocol tables of the key are deleted first. The
+// table is written under a temporary name and replaces the old one only
+// when complete. The start index of the key is rebuilt from the swimmers
+// outside heat 9990. Returns the highest heat below 9000, or -1 when the
+// table could not be written (the old one, if any, as it was).
+int32_t seedWriteHeatTable(const char* key, int follower, int positions, int resultTimeMode,
+                           const SeedRow* rows, int count, int32_t eventIndex = -2);
+
+// Whether the result table of the key holds a result: a result time, or a
+// result type other than the withdrawal of seeding (6).
+bool seedResultTableHoldsResults(const char* key);

@@ -1,0 +1,381 @@
+// Heat seeding over a meet folder: entry lists, the result table as seeding
+// writes it, heat 9990, test mode, the overwrite question with its "&Alle"
+// and "&Keine" answers, the lane mask S13200, timed heats with a follower
+// event, and the refusals that keep a meet whole (results are never deleted
+// without the question; no active lane means nothing is touched).
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "data/queries/qryentries.h"
+#include "db/tablefields.h"
+#include "engine/seed/lanemask.h"
+#include "engine/seed/seedassign.h"
+#include "tests/data/event_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ResRow {
+    int32_t heat, lane, club, person, entry, time, type;
+};
+
+class SeedMeet : public EventMeet {
+  protected:
+    void SetUp() override
+    {
+        EventMeet::SetUp();
+        const int c = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(c, 0);
+        dbWriteNumber(c, 1, VER_ID, 7);
+        dbWriteText(c, 1, VER_NAME, "SV Nord");
+        dbCloseTable(c);
+    }
+    void TearDown() override
+    {
+        personRelease();
+        clubRelease();
+        EventMeet::TearDown();
+    }
+
+    // Persons 1..count of club 7, born 2010.
+    static void persons(int count)
+    {
+        const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(s, 0);
+        for (int i = 1; i <= count; ++i) {
+            dbWriteNumber(s, i, PER_ID, i);
+            dbWriteNumber(s, i, PER_CLUB, 7);
+            dbWriteText(s, i, PER_LAST_NAME, ("Name" + std::to_string(i)).c_str());
+            dbWriteText(s, i, PER_FIRST_NAME, "A");
+            dbWriteText(s, i, PER_GENDER, "W");
+            dbWriteNumber(s, i, PER_BIRTH_YEAR, 2010);
+        }
+        dbCloseTable(s);
+        personRelease();
+    }
+
+    // Entries of persons 1..count in the event, person i with time i minutes
+    // (person 1 the fastest); a time of 0 is none.
+    static void entries(const std::string& key, int count, int check = 0)
+    {
+        const int s = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(s, 0);
+        int32_t n = dbRecordCount(s);
+        for (int i = 1; i <= count; ++i) {
+            ++n;
+            dbWriteNumber(s, n, MEL_ID, n);
+            dbWriteNumber(s, n, MEL_CLUB, 7);
+            dbWriteNumber(s, n, MEL_PERSON, i);
+            dbWriteText(s, n, MEL_EVENT, key.c_str());
+            dbWriteNumber(s, n, MEL_TIME, 600000 + 10000 * i);
+            dbWriteNumber(s, n, MEL_CHECK, check);
+        }
+        dbCloseTable(s);
+    }
+
+    static std::vector<ResRow> results(const std::string& key)
+    {
+        std::vector<ResRow> out;
+        const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, key.c_str());
+        if (s < 0)
+            return out;
+        for (int32_t n = 1; n <= dbRecordCount(s); ++n) {
+            out.push_back({dbGetNumber(s, n, 5), dbGetNumber(s, n, 6), dbGetNumber(s, n, 2),
+                           dbGetNumber(s, n, 3), dbGetNumber(s, n, 4), dbGetNumber(s, n, 7),
+                           dbGetNumber(s, n, 9)});
+            EXPECT_EQ(dbGetNumber(s, n, 1), n) << "ResId in record order";
+        }
+        dbCloseTable(s);
+        return out;
+    }
+
+    // Marks a result time on the first swimmer row of the key's result table.
+    static void typeResult(const std::string& key)
+    {
+        const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, key.c_str());
+        ASSERT_GE(s, 0);
+        for (int32_t n = 1; n <= dbRecordCount(s); ++n)
+            if (dbGetNumber(s, n, 3) > 0) {
+                dbWriteNumber(s, n, 7, 655000);
+                break;
+            }
+        dbCloseTable(s);
+    }
+
+    static int seedAll(int mode = SEED_MODE_SEED, int laneLimit = 0, int times = 0)
+    {
+        evlSelect(-1000);
+        return seedAssignHeats(mode, laneLimit, times);
+    }
+
+    static std::vector<int> textIds(const std::string& op)
+    {
+        std::vector<int> ids;
+        for (const UiCall& c : uiDoubleCalls(op))
+            ids.push_back(c.textId);
+        return ids;
+    }
+};
+
+TEST_F(SeedMeet, SeedsATimedFinalIntoTheResultTable)
+{
+    events({{"1"}});
+    persons(10);
+    entries("1", 10);
+    EXPECT_EQ(seedAll(), 1);
+    const std::vector<ResRow> rows = results("1");
+    // Heat 1 (3 swimmers) and heat 2 (7), each a header and 8 lanes.
+    ASSERT_EQ(rows.size(), 18u);
+    EXPECT_EQ(rows[0].heat, 1);
+    EXPECT_EQ(rows[0].lane, 0);
+    EXPECT_EQ(rows[0].person, 0);
+    EXPECT_EQ(rows[4].lane, 4);
+    EXPECT_EQ(rows[4].person, 8);
+    EXPECT_EQ(rows[4].entry, 680000);
+    EXPECT_EQ(rows[13].heat, 2);
+    EXPECT_EQ(rows[13].lane, 4);
+    EXPECT_EQ(rows[13].person, 1);
+    EXPECT_EQ(rows[13].time, 0) << "no result time outside test mode";
+    EXPECT_EQ(rows[17].person, 0) << "lane 8 of heat 2 stays empty";
+    EXPECT_EQ(wkdefNumber(1, 55), 3);
+    // The entry list was built for the run only.
+    EXPECT_FALSE(dbTableExists(TBL_WM, "1"));
+}
+
+TEST_F(SeedMeet, EntryListsWithdrawnAndTestMode)
+{
+    events({{"1"}});
+    persons(4);
+    entries("1", 4);
+    EXPECT_EQ(seedAll(SEED_MODE_LISTS), 1);
+    ASSERT_TRUE(dbTableExists(TBL_WM, "1"));
+    EXPECT_EQ(wkdefNumber(1, 55), 1);
+    // Person 2 withdrawn, person 3 withdrawn without entry-time proof.
+    EXPECT_EQ(qryUpdateEntryListInfo("1", 1, 2, 7, 2, 8), 1);
+    EXPECT_EQ(qryUpdateEntryListInfo("1", 1, 3, 7, 3, 16), 1);
+    EXPECT_EQ(seedAll(SEED_MODE_SEED, 0, SEED_TIMES_TEST), 1);
+    EXPECT_TRUE(dbTableExists(TBL_WM, "1")) << "a list that existed before stays";
+    const std::vector<ResRow> rows = results("1");
+    ASSERT_EQ(rows.size(), 9u + 10u);
+    EXPECT_EQ(rows[4].person, 1);
+    EXPECT_EQ(rows[4].time, rows[4].entry) << "test mode: result time = entry time";
+    EXPECT_EQ(rows[9].heat, kSeedWithdrawnHeat);
+    EXPECT_EQ(rows[9].lane, 0);
+    EXPECT_EQ(rows[10].person, 2);
+    EXPECT_EQ(rows[11].person, 3);
+    for (int i = 10; i <= 11; ++i) {
+        EXPECT_EQ(rows[i].lane, 1);
+        EXPECT_EQ(rows[i].type, 6);
+    }
+    for (int i = 12; i <= 18; ++i) {
+        EXPECT_EQ(rows[i].lane, i - 10);
+        EXPECT_EQ(rows[i].person, 0);
+    }
+}
+
+TEST_F(SeedMeet, OverwriteQuestionWithAllAndNone)
+{
+    events({{"1"}, {"2"}, {"3"}});
+    persons(3);
+    entries("1", 3);
+    entries("2", 3);
+    entries("3", 3);
+    EXPECT_EQ(seedAll(), 1);
+    EXPECT_TRUE(textIds("msgBoxFormat").empty());
+    typeResult("1");
+    typeResult("2");
+    typeResult("3");
+
+    // "&Keine" on the first: no event is seeded again, no further question.
+    uiDoubleReset();
+    uiDoubleAnswer(20101, 3122);
+    EXPECT_EQ(seedAll(), 1);
+    EXPECT_EQ(textIds("msgBoxFormat"), std::vector<int>{20101});
+    for (const char* key : {"1", "2", "3"})
+        EXPECT_TRUE(seedResultTableHoldsResults(key)) << key;
+
+    // "&Nein" keeps event 1, "&Alle" seeds 2 and 3 without asking again.
+    uiDoubleReset();
+    uiDoubleAnswer(20101, 2);
+    uiDoubleAnswer(20101, 3121);
+    EXPECT_EQ(seedAll(), 1);
+    EXPECT_EQ(textIds("msgBoxFormat"), (std::vector<int>{20101, 20101}));
+    EXPECT_TRUE(seedResultTableHoldsResults("1"));
+    EXPECT_FALSE(seedResultTableHoldsResults("2"));
+    EXPECT_FALSE(seedResultTableHoldsResults("3"));
+}
+
+TEST_F(SeedMeet, EntryListsOnlyAskOncePerEvent)
+{
+    events({{"1"}, {"2"}});
+    persons(3);
+    entries("1", 3);
+    entries("2", 3);
+    EXPECT_EQ(seedAll(), 1);
+    typeResult("1");
+    typeResult("2");
+    // "&Nein" keeps event 1 whole; "&Ja" lets event 2 get its list.
+    uiDoubleReset();
+    uiDoubleAnswer(20101, 2);
+    uiDoubleAnswer(20101, 1);
+    EXPECT_EQ(seedAll(SEED_MODE_LISTS), 1);
+    EXPECT_EQ(textIds("msgBoxFormat"), (std::vector<int>{20101, 20101}));
+    EXPECT_TRUE(seedResultTableHoldsResults("1"));
+    EXPECT_FALSE(dbTableExists(TBL_WM, "1"));
+    EXPECT_FALSE(dbTableExists(TBL_WR, "2"));
+    EXPECT_TRUE(dbTableExists(TBL_WM, "2"));
+}
+
+TEST_F(SeedMeet, BuildingAListNeverDropsResultsWithoutTheQuestion)
+{
+    events({{"1"}});
+    persons(3);
+    entries("1", 3);
+    EXPECT_EQ(seedAll(), 1);
+    typeResult("1");
+    ASSERT_FALSE(dbTableExists(TBL_WM, "1"));
+    // Building the missing list would delete the typed results: "&Nein" keeps them.
+    uiDoubleReset();
+    uiDoubleAnswer(20101, 2);
+    EXPECT_EQ(seedAll(), 1);
+    EXPECT_EQ(textIds("msgBoxFormat"), std::vector<int>{20101});
+    EXPECT_TRUE(seedResultTableHoldsResults("1"));
+}
+
+TEST_F(SeedMeet, EventWithoutEntriesKeepsTypedResults)
+{
+    events({{"1"}, {"2"}});
+    persons(3);
+    entries("1", 3);
+    EXPECT_EQ(seedAll(SEED_MODE_LISTS), 1);
+    EXPECT_EQ(seedAll(), 1);
+    EXPECT_EQ(textIds("msgBoxFormat"), std::vector<int>{20115}) << "event 2 has no entries";
+    EXPECT_FALSE(dbTableExists(TBL_WR, "2"));
+    // Every entry of event 1 rejected afterwards; its table holds a result.
+    typeResult("1");
+    const int s = dbOpenTable(TBL_WM, DB_OPEN_ONLY, 0, "1");
+    ASSERT_GE(s, 0);
+    for (int32_t n = 1; n <= dbRecordCount(s); ++n)
+        dbWriteNumber(s, n, 4, 128);
+    dbCloseTable(s);
+    uiDoubleReset();
+    uiDoubleAnswer(20101, 2);
+    EXPECT_EQ(seedAll(SEED_MODE_FROM_LISTS), 1);
+    EXPECT_EQ(textIds("msgBoxFormat"), (std::vector<int>{20115, 20101, 20115}));
+    EXPECT_TRUE(seedResultTableHoldsResults("1"));
+}
+
+TEST_F(SeedMeet, LaneMaskAndRefusalWithoutActiveLanes)
+{
+    events({{"1"}});
+    persons(6);
+    entries("1", 6);
+    const int32_t mask[8] = {0, 1, 1, 1, 1, 1, 1, 0};
+    ASSERT_EQ(seedLaneMask(const_cast<int32_t*>(mask), 8, true), 1);
+    EXPECT_EQ(appCountActiveLanes(8), 6);
+    EXPECT_EQ(seedAll(), 1);
+    std::vector<ResRow> rows = results("1");
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows[1].person, 0);
+    EXPECT_EQ(rows[8].person, 0);
+    EXPECT_EQ(rows[4].person, 1);
+
+    // No active lane: a clear message, the table as it was.
+    typeResult("1");
+    const int32_t none[8] = {};
+    ASSERT_EQ(seedLaneMask(const_cast<int32_t*>(none), 8, true), 1);
+    uiDoubleReset();
+    EXPECT_EQ(seedAll(), 0);
+    EXPECT_EQ(textIds("msgBoxFormat"), std::vector<int>{23107});
+    EXPECT_TRUE(seedResultTableHoldsResults("1"));
+    // A lane count of 0 likewise.
+    ASSERT_EQ(seedLaneMask(const_cast<int32_t*>(mask), 8, true), 1);
+    setMeet(0, 0, 25);
+    uiDoubleReset();
+    EXPECT_EQ(seedAll(), 0);
+    EXPECT_EQ(textIds("msgBoxFormat"), std::vector<int>{23107});
+    EXPECT_TRUE(seedResultTableHoldsResults("1"));
+}
+
+TEST_F(SeedMeet, TeamChampionshipLaneLimit)
+{
+    events({{"1"}});
+    persons(17);
+    entries("1", 17);
+    EXPECT_EQ(seedAll(SEED_MODE_SEED, 6), 1);
+    // Six lanes (7 and 8 switched off by the limit), no first-heat rule: 5, 6, 6.
+    std::vector<int> perHeat(4, 0);
+    for (const ResRow& r : results("1")) {
+        if (r.person > 0) {
+            ++perHeat[r.heat];
+            EXPECT_LE(r.lane, 6);
+        }
+    }
+    EXPECT_EQ(perHeat, (std::vector<int>{0, 5, 6, 6}));
+}
+
+TEST_F(SeedMeet, TimedHeatsGiveTheFastestHeatToTheFollower)
+{
+    EventSpec timed{"1"};
+    EventSpec follower{"2"};
+    follower.roundLink = "1";
+    events({timed, follower});
+    setField(1, kWkLaufTyp, "", 5);
+    setField(2, kWkLaufTyp, "", 4);
+    setField(2, kWkLaufAnz, "", 1);
+    persons(17);
+    entries("1", 17);
+    EXPECT_EQ(seedAll(), 1);
+    int followerSwimmers = 0;
+    for (const ResRow& r : results("2")) {
+        EXPECT_EQ(r.heat, 1);
+        if (r.person > 0) {
+            ++followerSwimmers;
+            EXPECT_LE(r.person, 8);
+        }
+    }
+    EXPECT_EQ(followerSwimmers, 8);
+    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty()) << "the follower is not seeded on its own";
+    EXPECT_EQ(results("1").size(), 18u);
+    EXPECT_EQ(wkdefNumber(1, kWkNumHeats), 2);
+    EXPECT_EQ(wkdefNumber(2, kWkNumHeats), 1);
+}
+
+TEST_F(SeedMeet, OpenWaterStartGroupOfZeroIsRefused)
+{
+    setMeet(3, 0, 25);
+    events({{"1"}});
+    persons(3);
+    entries("1", 3);
+    EXPECT_EQ(seedAll(), 0);
+    EXPECT_EQ(textIds("msgBoxFormat"), std::vector<int>{23107});
+    EXPECT_FALSE(dbTableExists(TBL_WR, "1"));
+    EXPECT_FALSE(dbTableExists(TBL_WM, "1"));
+}
+
+TEST_F(SeedMeet, LaneTexts)
+{
+    EXPECT_EQ(laneMaskText(8), "Es sind >> 8 << Bahnen eingestellt");
+    const int32_t three[3] = {1, 1, 0};
+    ASSERT_EQ(seedLaneMask(const_cast<int32_t*>(three), 3, true), 1);
+    int32_t flags[8] = {};
+    seedLaneMask(flags, 8, false);
+    EXPECT_EQ(std::vector<int32_t>(flags, flags + 8),
+              (std::vector<int32_t>{1, 1, 0, 1, 1, 1, 1, 1}));
+    const int32_t outer[8] = {0, 1, 1, 1, 1, 1, 1, 0};
+    ASSERT_EQ(seedLaneMask(const_cast<int32_t*>(outer), 8, true), 1);
+    EXPECT_EQ(laneMaskText(8), "Es sind >> 6 von 8 << Bahnen aktiviert (2,3,4,5,6,7)");
+    EXPECT_EQ(laneMaskText(12), "Es sind >> 12 << Bahnen eingestellt");
+    EXPECT_EQ(appCountActiveLanes(12), 12);
+    // The activation dialog keeps at least two lanes.
+    const int32_t one[8] = {0, 0, 0, 1, 0, 0, 0, 0};
+    uiDoubleReset();
+    EXPECT_EQ(laneMaskStore(one, 8), 0);
+    EXPECT_EQ(textIds("msgBox"), std::vector<int>{23106});
+    EXPECT_EQ(appCountActiveLanes(8), 6);
+}
+
+} // namespace
