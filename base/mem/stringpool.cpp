@@ -679,3 +679,29 @@ int32_t xmlPoolAdopt(XmlStringPool* pool, char* text, uint32_t textUsed, uint32_
     pool->textSize = textUsed;
     return 1;
 }
+
+XmlStringPool* xmlPoolCopy(const XmlStringPool* pool)
+{
+    if (pool == nullptr)
+        return nullptr;
+    XmlStringPool* copy = xmlPoolNew();
+    if (copy == nullptr || pool->text == nullptr || pool->textUsed <= 1 || pool->entryCount == 0)
+        return copy;
+    char* text = static_cast<char*>(std::malloc(pool->textUsed));
+    uint32_t* offsets =
+        static_cast<uint32_t*>(std::malloc(static_cast<size_t>(pool->entryCount) * 4u));
+    if (text == nullptr || offsets == nullptr) {
+        std::free(text);
+        std::free(offsets);
+        xmlPoolFree(copy);
+        return nullptr;
+    }
+    std::memcpy(text, pool->text, pool->textUsed);
+    for (uint32_t i = 0; i < pool->entryCount; ++i)
+        offsets[i] = entryOffset(pool, i);
+    if (!xmlPoolAdopt(copy, text, pool->textUsed, offsets, pool->entryCount)) {
+        xmlPoolFree(copy);
+        return nullptr;
+    }
+    return copy;
+}

@@ -86,5 +86,9 @@ uint32_t xmlPoolCompact(XmlStringPool* pool, int32_t shrink);
 int32_t xmlPoolAdopt(XmlStringPool* pool, char* text, uint32_t textUsed, uint32_t* offsets,
                      uint32_t entryCount);
 
+// A new pool with the same texts under the same ids (in the compact form);
+// null for a null pool or when memory is short.
+XmlStringPool* xmlPoolCopy(const XmlStringPool* pool);
+
 // Case-sensitive pool order of two texts: below 0, 0 or above 0.
 int xmlPoolCompareTexts(const char* a, uint32_t aLength, const char* b, uint32_t bLength);
