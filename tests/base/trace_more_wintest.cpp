@@ -152,8 +152,9 @@ TEST(WndMore, PumpKindRectAndCaption)
     EXPECT_EQ(msg.wParam, 3u);
 
     SetActiveWindow(top);
-    if (GetActiveWindow() == top)
+    if (GetActiveWindow() == top) {
         EXPECT_EQ(wndCaptionedWindow(), top);
+    }
     DestroyWindow(top);
     UnregisterClassA("TvWndMoreTest", GetModuleHandleA(nullptr));
 }
