@@ -2,6 +2,7 @@
 #include "base/files/texttable.h"
 
 #include "base/files/hostpath.h"
+#include "base/xml/xml.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -341,4 +342,52 @@ const char* tabCellText(TextTable* table, int32_t row, int32_t column)
         return table->numberText;
     }
     return xmlPoolText(table->texts, cell->value);
+}
+
+int32_t tabClearCell(TextTable* table, int32_t row, int32_t column)
+{
+    TableCell* cell = const_cast<TableCell*>(cellAt(table, row, column));
+    if (cell == nullptr)
+        return 0;
+    *cell = TableCell{kCellEmpty, 0};
+    return 1;
+}
+
+void tabSetSeparator(TextTableReader* reader, unsigned char separator)
+{
+    if (reader != nullptr)
+        reader->separator = separator;
+}
+
+void tabSetQuote(TextTableReader* reader, unsigned char quote)
+{
+    if (reader != nullptr)
+        reader->quote = quote;
+}
+
+const char* tabLastPath(const TextTableReader* reader)
+{
+    return reader != nullptr && reader->path != nullptr ? reader->path : "";
+}
+
+void tabSetBlockFile(TextTableReader* reader, FILE* file)
+{
+    if (reader != nullptr)
+        reader->blockFile = file;
+}
+
+int32_t tabWriteBlock(TextTableReader* reader, const void* data, uint32_t length, const void* key,
+                      uint32_t keyLength)
+{
+    if (reader == nullptr || reader->blockFile == nullptr)
+        return 0;
+    return xmlWriteBlob(reader->blockFile, data, length, key, key != nullptr ? keyLength : 0);
+}
+
+unsigned char* tabReadBlock(TextTableReader* reader, uint32_t* length, const void* key,
+                            uint32_t keyLength)
+{
+    if (reader == nullptr || reader->blockFile == nullptr)
+        return nullptr;
+    return xmlReadBlob(reader->blockFile, length, key, key != nullptr ? keyLength : 0);
 }

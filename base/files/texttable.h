@@ -8,6 +8,7 @@
 #include "base/mem/stringpool.h"
 
 #include <cstdint>
+#include <cstdio>
 
 // Called with each line before it is split; may change the line in place
 // (it holds at least 1024 bytes) and returns its new length.
@@ -18,6 +19,7 @@ struct TextTableReader {
     unsigned char separator = ';';
     unsigned char quote = '"';
     TextLineFilter lineFilter = nullptr;
+    FILE* blockFile = nullptr; // file of the block operations; the caller's
 };
 
 enum : int32_t { kCellEmpty = 0, kCellNumber = 1, kCellText = 2 };
@@ -46,6 +48,24 @@ void tabSetLineFilter(TextTableReader* reader, TextLineFilter filter);
 // pass the size limit (kTextTableMaxCells) or memory.
 TextTable* tabReadFile(TextTableReader* reader, const char* path, unsigned char numbersMode);
 void tabFreeReader(TextTableReader* reader); // null allowed
+// Each of the two reading values alone.
+void tabSetSeparator(TextTableReader* reader, unsigned char separator);
+void tabSetQuote(TextTableReader* reader, unsigned char quote);
+// The path of the last file that tabReadFile opened; the empty text before
+// the first and for a null reader.
+const char* tabLastPath(const TextTableReader* reader);
+
+// Blocks of the XMLX form (xmlWriteBlob and xmlReadBlob, base/xml/xml.h) on
+// a file that the caller opens, positions and closes; the reader only keeps
+// it. A key scrambles the leading bytes of each block (null: plain).
+void tabSetBlockFile(TextTableReader* reader, FILE* file);
+// 1, or 0 without a block file or when writing fails.
+int32_t tabWriteBlock(TextTableReader* reader, const void* data, uint32_t length, const void* key,
+                      uint32_t keyLength);
+// A new buffer (free with std::free) of *length bytes; null without a block
+// file, at the end of the file or for a damaged block.
+unsigned char* tabReadBlock(TextTableReader* reader, uint32_t* length, const void* key,
+                            uint32_t keyLength);
 
 // Cells of a table are bounded; a file that would need more is refused.
 constexpr uint64_t kTextTableMaxCells = 32u * 1024u * 1024u;
@@ -63,6 +83,9 @@ void tabFree(TextTable* table); // null allowed
 uint32_t tabSetCellText(TextTable* table, const char* text, int32_t length, int32_t row,
                         int32_t column);
 int32_t tabSetCellNumber(TextTable* table, int32_t value, int32_t row, int32_t column);
+// Empties one cell; the table keeps its rows and columns. 1, or 0 for a
+// cell outside the table.
+int32_t tabClearCell(TextTable* table, int32_t row, int32_t column);
 
 int32_t tabHasCell(const TextTable* table, int32_t row, int32_t column);
 int32_t tabIsNumberCell(const TextTable* table, int32_t row, int32_t column);

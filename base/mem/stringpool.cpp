@@ -679,3 +679,71 @@ int32_t xmlPoolAdopt(XmlStringPool* pool, char* text, uint32_t textUsed, uint32_
     pool->textSize = textUsed;
     return 1;
 }
+
+XmlStringPool* xmlPoolCopy(const XmlStringPool* pool)
+{
+    if (pool == nullptr)
+        return nullptr;
+    XmlStringPool* copy = xmlPoolNew();
+    if (copy == nullptr || pool->text == nullptr || pool->textUsed <= 1 || pool->entryCount == 0)
+        return copy;
+    char* text = static_cast<char*>(std::malloc(pool->textUsed));
+    uint32_t* offsets =
+        static_cast<uint32_t*>(std::malloc(static_cast<size_t>(pool->entryCount) * 4u));
+    if (text == nullptr || offsets == nullptr) {
+        std::free(text);
+        std::free(offsets);
+        xmlPoolFree(copy);
+        return nullptr;
+    }
+    std::memcpy(text, pool->text, pool->textUsed);
+    for (uint32_t i = 0; i < pool->entryCount; ++i)
+        offsets[i] = entryOffset(pool, i);
+    if (!xmlPoolAdopt(copy, text, pool->textUsed, offsets, pool->entryCount)) {
+        xmlPoolFree(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+uint32_t xmlPoolEntryId(XmlStringPool* pool, uint32_t index)
+{
+    if (pool == nullptr || index >= pool->entryCount || !ensureOrder(pool))
+        return 0;
+    return entryOffset(pool, index);
+}
+
+const char* xmlPoolEntryText(XmlStringPool* pool, uint32_t index)
+{
+    return xmlPoolText(pool, xmlPoolEntryId(pool, index));
+}
+
+uint32_t xmlPoolSearchNth(XmlStringPool* pool, const char* text, int32_t n, int32_t caseSensitive)
+{
+    if (n < 1)
+        return 0;
+    int32_t* found = xmlPoolSearch(pool, text, -1, caseSensitive);
+    if (found == nullptr)
+        return 0;
+    const uint32_t id = n <= found[0] ? static_cast<uint32_t>(found[n]) : 0;
+    std::free(found);
+    return id;
+}
+
+int32_t xmlPoolMerge(XmlStringPool* pool, XmlStringPool* other, int32_t caseSensitive,
+                     std::vector<std::pair<uint32_t, uint32_t>>* remap)
+{
+    if (remap != nullptr)
+        remap->clear();
+    if (pool == nullptr || other == nullptr || pool == other)
+        return 0;
+    for (uint32_t i = 0; i < other->entryCount; ++i) {
+        const uint32_t from = xmlPoolEntryId(other, i);
+        const uint32_t to = xmlPoolAdd(pool, xmlPoolText(other, from), -1, caseSensitive);
+        if (from == 0 || to == 0)
+            return 0;
+        if (remap != nullptr)
+            remap->emplace_back(from, to);
+    }
+    return 1;
+}

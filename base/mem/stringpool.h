@@ -18,6 +18,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 struct XmlPoolPair {
     uint32_t offset;
@@ -85,6 +87,26 @@ uint32_t xmlPoolCompact(XmlStringPool* pool, int32_t shrink);
 // break these rules or memory is short; the pool is then empty.
 int32_t xmlPoolAdopt(XmlStringPool* pool, char* text, uint32_t textUsed, uint32_t* offsets,
                      uint32_t entryCount);
+
+// A new pool with the same texts under the same ids (in the compact form);
+// null for a null pool or when memory is short.
+XmlStringPool* xmlPoolCopy(const XmlStringPool* pool);
+
+// The id of the entry at index in pool order (0 <= index < entryCount),
+// and its text; 0 and the empty text for an index beyond.
+uint32_t xmlPoolEntryId(XmlStringPool* pool, uint32_t index);
+const char* xmlPoolEntryText(XmlStringPool* pool, uint32_t index);
+
+// The n-th (from 1) in pool order of the stored texts that contain the
+// text (xmlPoolSearch); 0 when there are fewer.
+uint32_t xmlPoolSearchNth(XmlStringPool* pool, const char* text, int32_t n, int32_t caseSensitive);
+
+// Adds every text of other to the pool; remap (when given) receives for
+// each text of other the pair {its id in other, its id in the pool}, so that
+// ids kept elsewhere can be rewritten. 1, or 0 for bad arguments or short
+// memory (texts added so far stay).
+int32_t xmlPoolMerge(XmlStringPool* pool, XmlStringPool* other, int32_t caseSensitive,
+                     std::vector<std::pair<uint32_t, uint32_t>>* remap);
 
 // Case-sensitive pool order of two texts: below 0, 0 or above 0.
 int xmlPoolCompareTexts(const char* a, uint32_t aLength, const char* b, uint32_t bLength);

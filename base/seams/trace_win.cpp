@@ -7,7 +7,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -51,4 +53,56 @@ int traceFormat(const char* format, ...)
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     return traceText(line);
+}
+
+int traceSwitch(int mode)
+{
+    if (mode == -1) {
+        g_enabled = false;
+        g_viewer = nullptr;
+        std::free(g_block);
+        g_block = nullptr;
+        return 0;
+    }
+    if (mode == 1) {
+        g_enabled = true;
+        g_viewer = nullptr; // look again now
+    }
+    return available() ? 1 : 0;
+}
+
+int traceNumbers(long a, long b, long c, long d, const char* text)
+{
+    if (!available())
+        return 0;
+    SendMessageA(g_viewer, kTraceAnnounce, 0, 7);
+    std::snprintf(g_block, kBlockSize, "%ld,%ld,%ld,%ld,%s", a, b, c, d, text ? text : "");
+    SendMessageA(g_viewer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_block));
+    return 1;
+}
+
+int traceValue(long value)
+{
+    // WM_SETTEXT carries a pointer to text, so the value travels as text.
+    if (!available())
+        return 0;
+    std::snprintf(g_block, kBlockSize, "%ld", value);
+    SendMessageA(g_viewer, WM_SETTEXT, 2, reinterpret_cast<LPARAM>(g_block));
+    return 1;
+}
+
+int traceBinary(const void* data, int length)
+{
+    if (!available())
+        return 0;
+    if (data == nullptr || length < 0)
+        length = 0;
+    if (length > kTraceBinaryMax)
+        length = kTraceBinaryMax;
+    const int32_t n = length;
+    std::memcpy(g_block, &n, 4);
+    if (length > 0)
+        std::memcpy(g_block + 4, data, static_cast<size_t>(length));
+    SendMessageA(g_viewer, WM_SETTEXT, 3, reinterpret_cast<LPARAM>(g_block));
+    return 1;
 }

@@ -4,6 +4,7 @@
 #include "base/seams/clock.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -203,4 +204,57 @@ int CDate::AddDays(int n)
         return 0;
     Set(d, m, y);
     return 1;
+}
+
+int dateCalendarWeek(int year, int month, int day)
+{
+    if (!validParts(year, month, day))
+        return 0;
+    // Weekdays count from Monday (0) to Sunday (6); day number 0 (1 March
+    // of year 0) was a Wednesday.
+    auto weekday = [](int y, int m, int d) {
+        const int64_t n = toDayNumber(y, m, d) + 2;
+        return static_cast<int>(((n % 7) + 7) % 7);
+    };
+    // Weeks of a year: 53 when 1 January is a Thursday, or a Wednesday in a
+    // leap year.
+    auto weeksOf = [&](int y) {
+        const int first = weekday(y, 1, 1);
+        return (first == 3 || (first == 2 && CDate::IsLeapYear(y))) ? 53 : 52;
+    };
+    const int dayOfYear = CDate::DaysBeforeMonth(year, month - 1) + day;
+    const int week = (dayOfYear - (weekday(year, month, day) + 1) + 10) / 7;
+    if (week < 1)
+        return weeksOf(year - 1);
+    if (week > weeksOf(year))
+        return 1;
+    return week;
+}
+
+int dateCurrentWeek()
+{
+    const ClockTime now = clockNow();
+    return dateCalendarWeek(now.year, now.month, now.day);
+}
+
+int CDate::SelfTest()
+{
+    int ok = 1;
+    auto expect = [&](bool c) { ok &= c ? 1 : 0; };
+    CDate d;
+    expect(d.ParseDotted("29.02.2024") == 1 && d.ToPacked() == datePack(2024, 2, 29));
+    expect(d.ParseDotted("29.02.2023") == 0 && d.IsEmpty());
+    expect(d.ParseIso("2015-2-2") == 1);
+    char text[16];
+    expect(d.FormatDotted(text, sizeof text) == 10 && std::strcmp(text, "02.02.2015") == 0);
+    expect(d.DaysUntil(CDate(2, 3, 2016)) == 394);
+    expect(CDate(2, 3, 2016).DaysUntil(d) == -394);
+    expect(DaysInMonth(1900, 2) == 28 && DaysInMonth(2000, 2) == 29 && DaysInMonth(2023, 13) == 0);
+    CDate e(31, 12, 2023);
+    expect(e.NextDay() == 1 && e.ToPacked() == datePack(2024, 1, 1));
+    CDate f(1, 3, 2024);
+    expect(f.PreviousDay() == 1 && f.ToPacked() == datePack(2024, 2, 29));
+    expect(f.ForwardDays(366) == 1 && f.ToPacked() == datePack(2025, 3, 1));
+    expect(f.FormatIso(text, sizeof text) == 10 && std::strcmp(text, "2025-03-01") == 0);
+    return ok;
 }

@@ -29,12 +29,24 @@ PackedDate dateTodayPacked();
 // Today's year (dateTodayPacked() >> 9).
 int dateCurrentYear();
 
+// The calendar week of a date as German calendars count it (ISO 8601:
+// weeks begin on Monday, week 1 holds the year's first Thursday), from the
+// day of the year, the weekday and the weekday of 1 January. Days before
+// the first Monday of week 1 belong to the last week (52 or 53) of the year
+// before, days after the last full week may belong to week 1 of the next.
+// 0 for an invalid date.
+int dateCalendarWeek(int year, int month, int day);
+// Today's calendar week.
+int dateCurrentWeek();
+
 // A calendar date; all parts 0 is the empty date. Valid: 1 <= month <= 12,
 // 1 <= day <= days of the month, 1900 < year.
 class CDate {
   public:
     CDate() = default;
     explicit CDate(PackedDate v) { SetPacked(v); }
+    // The three parts, not validated.
+    CDate(int day, int month, int year) { Set(day, month, year); }
     static CDate FromPacked(PackedDate v) { return CDate(v); }
 
     void Set(int day, int month, int year);
@@ -51,6 +63,7 @@ class CDate {
     // valid date, else the date becomes empty and 0 is returned.
     int ParseDotted(const char* text);
     int ParseIso(const char* text);
+    int ParseIsoDate(const char* text) { return ParseIso(text); }
 
     // "dd.mm.yyyy" and "yyyy-mm-dd"; write nothing and return 0 when the
     // date is invalid or size is 10 or less; else return the length.
@@ -70,6 +83,13 @@ class CDate {
     int AddDays(int n);
     int SubtractDays(int n) { return AddDays(-n); }
     int PreviousDay() { return AddDays(-1); }
+    int NextDay() { return AddDays(1); }
+    int ForwardDays(int n) { return AddDays(n); }
+
+    // Runs the class over fixed dates (parsing, formatting, month lengths,
+    // day differences and moves across month, year and leap-day borders);
+    // 1 when every result is the expected one.
+    static int SelfTest();
 
   private:
     uint16_t year_ = 0;

@@ -101,3 +101,24 @@ int32_t numParseFixed(const char* text, int offset, int count)
         v = v * 10u + static_cast<uint32_t>(text[offset + i] - '0');
     return static_cast<int32_t>(v);
 }
+
+uint32_t numHexToInt(const char* text, int maxLength)
+{
+    if (text == nullptr)
+        return 0;
+    uint32_t v = 0;
+    for (int i = 0; i < maxLength && text[i] != 0; ++i) {
+        const char c = text[i];
+        uint32_t digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<uint32_t>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<uint32_t>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<uint32_t>(c - 'a' + 10);
+        else
+            break;
+        v = v * 16u + digit;
+    }
+    return v;
+}

@@ -25,3 +25,9 @@ int numDigitCount(int64_t value);
 // callers pass fixed-width digit fields). 0 when text is null, empty or
 // shorter than offset + count.
 int32_t numParseFixed(const char* text, int offset, int count);
+
+// The value of the hexadecimal digits (0-9, A-F, a-f) at the start of the
+// text, at most maxLength of them; the first other character ends the
+// reading. Digits beyond eight wrap around (32-bit arithmetic). 0 for null
+// or empty text or a maxLength below 1.
+uint32_t numHexToInt(const char* text, int maxLength);

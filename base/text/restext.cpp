@@ -47,6 +47,38 @@ int resLoadText(int id)
     return 0;
 }
 
+namespace {
+
+// Loads into one of the shared buffers (a private one before start-up has
+// made them), with the fallback text of resLoadText.
+int loadInto(int id, bool line)
+{
+    static char early[1024];
+    AppTextBlock* t = appText();
+    char* buffer = early;
+    int size = static_cast<int>(sizeof early);
+    if (t != nullptr) {
+        buffer = line ? t->lineBuffer : t->workText;
+        size = static_cast<int>(line ? sizeof t->lineBuffer : sizeof t->workText);
+    }
+    if (id != 0 && resLoadRaw(id, buffer, size) > 0)
+        return 1;
+    std::snprintf(buffer, size, "Textresource %ld nicht definiert", static_cast<long>(id));
+    return 0;
+}
+
+} // namespace
+
+int resLoadLine(int id)
+{
+    return loadInto(id, true);
+}
+
+int resLoadWork(int id)
+{
+    return loadInto(id, false);
+}
+
 int resLoadString(int id, char* buffer, int size)
 {
     if (buffer == nullptr || size < 1)

@@ -25,6 +25,11 @@ int resLoadRaw(int id, char* buffer, int size);
 // definiert" there instead and returns 0, without a message.
 int resLoadText(int id);
 
+// The same into the line buffer of AppTextBlock (1023 characters) and into
+// its work text (300 characters), with the same fallback text.
+int resLoadLine(int id);
+int resLoadWork(int id);
+
 // Loads text id (at most size - 1 characters); returns its length. A missing
 // text leaves the buffer empty, shows the error box 23014 with the id and
 // returns 0.

@@ -160,3 +160,94 @@ int wndMoveFocus(HWND control, WPARAM wparam, int key, int kind)
     PostMessageA(GetParent(control), WM_NEXTDLGCTL, wparam, MAKELPARAM(0, bits));
     return 0;
 }
+
+int wndPumpMessages()
+{
+    int count = 0;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        ++count;
+    }
+    return count;
+}
+
+HWND wndCaptionedWindow()
+{
+    for (HWND w = GetActiveWindow(); w != nullptr; w = GetParent(w))
+        if ((GetWindowLongPtrA(w, GWL_STYLE) & WS_CAPTION) == WS_CAPTION)
+            return w;
+    return nullptr;
+}
+
+int wndFontPointSize(HDC dc, HFONT font)
+{
+    LOGFONTA lf = {};
+    if (GetObjectA(font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT), sizeof lf,
+                   &lf) == 0)
+        return 0;
+    return wndHeightToPoints(dc, lf.lfHeight);
+}
+
+HFONT wndThinFixedFont(HFONT heightFont, HFONT styleFont)
+{
+    LOGFONTA height = {};
+    LOGFONTA style = {};
+    if (GetObjectA(heightFont, sizeof height, &height) == 0 ||
+        GetObjectA(styleFont, sizeof style, &style) == 0)
+        return nullptr;
+    style.lfHeight = height.lfHeight;
+    style.lfWidth = 0;
+    style.lfWeight = FW_THIN;
+    style.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    style.lfFaceName[0] = 0;
+    return CreateFontIndirectA(&style);
+}
+
+int wndFontDescription(HFONT font, char* out, int size)
+{
+    LOGFONTA lf = {};
+    if (out == nullptr || size < 1)
+        return 0;
+    if (GetObjectA(font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT), sizeof lf,
+                   &lf) == 0) {
+        out[0] = 0;
+        return 0;
+    }
+    char face[LF_FACESIZE + 1];
+    strCopyLimited(face, lf.lfFaceName, sizeof face);
+    const WndFontFacts facts{face,
+                             lf.lfHeight,
+                             lf.lfWeight,
+                             lf.lfItalic,
+                             lf.lfUnderline,
+                             lf.lfStrikeOut,
+                             lf.lfCharSet,
+                             lf.lfQuality,
+                             lf.lfPitchAndFamily,
+                             wndIsSystemFont(font) == 1};
+    return wndDescribeFont(facts, out, size);
+}
+
+int wndKindOf(HWND window)
+{
+    char name[64];
+    if (window == nullptr || GetClassNameA(window, name, sizeof name) == 0)
+        return WK_OTHER;
+    return wndKindOfClass(name);
+}
+
+int wndRectInParent(HWND window, RECT* rect)
+{
+    if (rect == nullptr || window == nullptr || !GetWindowRect(window, rect))
+        return 0;
+    HWND parent = (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+    if (parent != nullptr)
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(rect), 2);
+    return 1;
+}

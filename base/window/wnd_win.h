@@ -57,6 +57,29 @@ int wndSystemFont(int flags, int which, int fixedPitch, int* points, char* face,
 // Ctrl and Alt (wndFocusKeyBits, wndcalc.h). Returns 0.
 int wndMoveFocus(HWND control, WPARAM wparam, int key, int kind);
 
+// Dispatches every message that waits in the thread's queue and returns
+// their number. A quit message is posted again and ends the pump, so that
+// the message loop still sees it.
+int wndPumpMessages();
+// The nearest window with a caption from the active window up through its
+// parents and owners (the active window itself when it has one); null when
+// none.
+HWND wndCaptionedWindow();
+// The point size of the font (null: the stock system font).
+int wndFontPointSize(HDC dc, HFONT font);
+// A thin (weight 100) fixed-pitch font with the height of heightFont and the
+// character set and styles of styleFont; the system picks the face. The
+// caller deletes it; null when a font cannot be read.
+HFONT wndThinFixedFont(HFONT heightFont, HFONT styleFont);
+// The one-line description of the font (wndDescribeFont, wndcalc.h); returns
+// its length.
+int wndFontDescription(HFONT font, char* out, int size);
+// The kind of the window by its class name (WK_*, wndcalc.h).
+int wndKindOf(HWND window);
+// The window's rectangle in the client coordinates of its parent (of the
+// screen for a window without parent); 1, or 0 for a bad window.
+int wndRectInParent(HWND window, RECT* rect);
+
 // Windows stay where they are: these have no effect.
 inline void wndCenter(HWND)
 {

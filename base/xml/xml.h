@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/mem/stringpool.h"
 
@@ -76,6 +77,37 @@ constexpr int32_t XT_COMMENT = 3;
 constexpr int32_t XT_CDATA = 4;
 constexpr int32_t XT_PI = 5;
 
+struct XmlDocument;
+
+// Hooks of the parser; all optional and unset in a new document. The parser
+// calls them while it parses, on its own thread.
+//
+// Hears the percentage of the input consumed whenever it changes.
+using XmlProgressCallback = void (*)(void* context, int32_t percent);
+// Replaces a text before it is stored: returns a new text from std::malloc,
+// which the parser frees and stores trimmed, or null to keep the text.
+// Called for element texts, attribute values, comments, CDATA sections and
+// instruction texts; not for the text runs after child elements.
+using XmlTextTransform = char* (*)(const char* text, int32_t length);
+// Sees every stored start node (element, instruction, comment, CDATA) and
+// attribute node: the element's name, the attribute's name (null for a
+// start node), the stored text, the document's nodeCallbackArea (zeroed
+// before each tag) and its nodeCallbackValue. A result of 0, or a non-zero
+// last four bytes of the area, stops the parse: it returns 0 and the nodes
+// stored so far stay.
+using XmlNodeCallback = int32_t (*)(XmlDocument* doc, const char* element, const char* attribute,
+                                    const char* text, unsigned char* area, int32_t value);
+
+// Filter list of the next parse (xmlAddFilter): an element dropped with its
+// whole content, an attribute of an element dropped, or an element whose
+// content up to its end tag is taken raw as its text.
+enum : int32_t { XF_DROP = 1, XF_RAW = 2 };
+struct XmlFilterEntry {
+    std::string element;
+    std::string attribute; // empty: the element itself
+    int32_t action;        // XF_DROP or XF_RAW
+};
+
 struct XmlDocument {
     XmlStringPool* names = nullptr; // element, attribute and instruction names
     XmlStringPool* texts = nullptr; // element texts, values, comment, CDATA and instruction texts
@@ -90,7 +122,16 @@ struct XmlDocument {
     uint32_t utf8 = 0;          // 1 when encoding is "UTF-8" in any case
     std::string encoding;
     std::string version;
-    std::string fileName; // the parsed file, or the name stored in a snapshot
+    std::string fileName;    // the parsed file, or the name stored in a snapshot
+    int32_t sharedTexts = 0; // 1: texts belongs to another document (xmlShareTexts)
+    XmlProgressCallback progressCallback = nullptr;
+    void* progressContext = nullptr;
+    XmlTextTransform textTransform = nullptr;
+    XmlNodeCallback nodeCallback = nullptr;
+    unsigned char nodeCallbackArea[12] = {};
+    int32_t nodeCallbackValue = 0;
+    std::vector<XmlFilterEntry> filterEntries; // emptied after each parse
+    int32_t removedCount = 0;                  // nodes removed or blanked (base/xml/xmledit.h)
 };
 
 // ---- Creation and release -------------------------------------------------
@@ -185,6 +226,12 @@ int32_t xmlLoadFile(XmlDocument* doc, const char* path, int32_t compact);
 // size is above 0 (never as a snapshot), else reads the path.
 int32_t xmlParse(XmlDocument* doc, const char* path, const void* memory, size_t size,
                  int32_t compact);
+// Adds an entry to the filter list of the next parse: with XF_DROP the
+// element of that name (and everything in it) or, when attribute is given,
+// that attribute of the element is left out; with XF_RAW (no attribute) the
+// element's content up to its end tag becomes its text as it stands. 1, or
+// 0 for bad arguments.
+int32_t xmlAddFilter(XmlDocument* doc, const char* element, const char* attribute, int32_t action);
 // Files up to window - 1 bytes are read whole, larger ones through a buffer
 // of window bytes that is refilled when fewer than margin bytes are left.
 // 0 restores the defaults (100000001 and 32768); for tests.
@@ -273,6 +320,15 @@ XmlDocument* xmlReadSnapshotMemory(const void* data, size_t size);
 int32_t xmlWriteSnapshot(XmlDocument* doc, const char* path, FILE* file, int32_t withNodes);
 // Reads one block into a new buffer of its raw length (free with
 // std::free); null on a short read, a raw length of 0, or damaged data.
-unsigned char* xmlReadBlob(FILE* file, uint32_t* length);
-// Writes one block; 1, or 0 when writing fails.
-int32_t xmlWriteBlob(FILE* file, const void* data, uint32_t length);
+// With a key, the leading kXmlBlobKeyedBytes bytes behind the two lengths
+// were scrambled by xmlWriteBlob with the same key and are restored first.
+unsigned char* xmlReadBlob(FILE* file, uint32_t* length, const void* key = nullptr,
+                           uint32_t keyLength = 0);
+// Writes one block; 1, or 0 when writing fails. With a key (keyLength above
+// 0) the leading kXmlBlobKeyedBytes bytes behind the two lengths (LZMA
+// properties and data, or the raw bytes) are combined with the key bytes in
+// turn by exclusive or. This hides the content from a casual look; it is
+// no protection.
+int32_t xmlWriteBlob(FILE* file, const void* data, uint32_t length, const void* key = nullptr,
+                     uint32_t keyLength = 0);
+constexpr uint32_t kXmlBlobKeyedBytes = 64;

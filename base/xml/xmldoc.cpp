@@ -322,7 +322,8 @@ void xmlClear(XmlDocument* doc)
     std::free(doc->parents);
     std::free(doc->scratch);
     xmlPoolFree(doc->names);
-    xmlPoolFree(doc->texts);
+    if (!doc->sharedTexts)
+        xmlPoolFree(doc->texts);
     *doc = XmlDocument{};
 }
 

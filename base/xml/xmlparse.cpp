@@ -22,6 +22,11 @@
 // - Attribute values are quoted with ' or " or run unquoted to the next
 //   blank; an attribute without '=' has no value.
 // - Input that ends inside a construct ends it there.
+// - The document's hooks, when set: textTransform replaces each text but
+//   the text runs before it is stored; nodeCallback sees every stored start
+//   and attribute node and may stop the parse; progressCallback hears the
+//   percentage consumed; the filter list drops elements or attributes by
+//   name or takes an element's content raw as its text.
 // Files up to 100000000 bytes are read whole; larger ones through a window
 // that is refilled as the parse goes on. A construct that reaches the end of
 // the window is parsed again after the refill.
@@ -69,6 +74,7 @@ class Parser {
     bool openFile(const char* path);
     bool useMemory(const void* memory, size_t size);
     bool isSnapshot() const { return snapshot_; }
+    bool stopped() const { return stopped_; }
 
     // Runs the parse; false on failure (the caller clears the document
     // where that is due).
@@ -86,6 +92,11 @@ class Parser {
     Step parseElementTag(size_t p, bool final);
     Step parseText(bool final);
     bool parseAttributes(size_t a, size_t end, uint16_t element);
+    const XmlFilterEntry* filterFor(size_t from, size_t to, const char* attribute) const;
+    bool sameName(const std::string& want, size_t from, size_t to) const;
+    bool findEndTag(size_t from, size_t nameFrom, size_t nameTo, size_t* endStart,
+                    size_t* after) const;
+    void reportProgress();
     bool internName(size_t from, size_t to, uint16_t* id);
     bool append(uint32_t nameId, uint32_t kind, size_t from, size_t to, bool trim);
     // The first '>' from `from` on that closes the construct; npos when none.
@@ -118,6 +129,10 @@ class Parser {
     size_t pos_ = 0;
     bool snapshot_ = false;
     bool clearOnFailure_ = false;
+    bool stopped_ = false; // the node callback ended the parse
+    uint64_t total_ = 0;   // input bytes, for the progress report
+    uint64_t dropped_ = 0; // bytes moved out of the window by refills
+    int32_t percent_ = -1;
     bool seenTag_ = false;
     // Narrowing of UTF-16 and UTF-32 input to the low byte of each unit.
     size_t unit_ = 1;
@@ -137,6 +152,7 @@ bool Parser::openFile(const char* path)
     uint64_t size = 0;
     if (!xmlFileSpan(file_, &position, &size) || size == 0)
         return false;
+    total_ = size;
     const bool whole = size < g_window;
     cap_ = whole ? static_cast<size_t>(size) : g_window;
     owned_ = static_cast<unsigned char*>(std::malloc(cap_ + 3));
@@ -159,6 +175,7 @@ bool Parser::useMemory(const void* memory, size_t size)
 {
     buf_ = static_cast<const unsigned char*>(memory);
     len_ = size;
+    total_ = size;
     return true;
 }
 
@@ -214,6 +231,7 @@ size_t Parser::refill()
     if (file_ == nullptr)
         return 0;
     if (pos_ > 0) {
+        dropped_ += pos_;
         std::memmove(owned_, owned_ + pos_, len_ - pos_);
         len_ -= pos_;
         pos_ = 0;
@@ -254,10 +272,114 @@ bool Parser::internName(size_t from, size_t to, uint16_t* id)
 bool Parser::append(uint32_t nameId, uint32_t kind, size_t from, size_t to, bool trim)
 {
     const int32_t length = to > from ? static_cast<int32_t>(to - from) : 0;
-    if (xmlAppendNode(doc_, static_cast<int32_t>(nameId), static_cast<int32_t>(kind),
-                      reinterpret_cast<const char*>(buf_ + from), length, trim ? 1 : 0) < 0)
+    const char* text = reinterpret_cast<const char*>(buf_ + from);
+    const bool isAttribute = xmlIsAttribute(static_cast<uint16_t>(kind));
+    const bool reported = isAttribute || xmlIsStart(static_cast<uint16_t>(kind));
+    char* replaced = nullptr;
+    if (doc_->textTransform != nullptr && length > 0 && reported) {
+        replaced = doc_->textTransform(text, length);
+        if (replaced != nullptr) {
+            text = replaced;
+            trim = true;
+        }
+    }
+    const int32_t n = replaced != nullptr ? static_cast<int32_t>(std::strlen(replaced)) : length;
+    const int64_t textId = xmlAppendNode(doc_, static_cast<int32_t>(nameId),
+                                         static_cast<int32_t>(kind), text, n, trim ? 1 : 0);
+    std::free(replaced);
+    if (textId < 0)
         return fail();
+    if (doc_->nodeCallback != nullptr && reported) {
+        const char* element = xmlPoolText(doc_->names, nameId);
+        const char* attribute = isAttribute ? xmlPoolText(doc_->names, kind) : nullptr;
+        const char* stored = xmlPoolText(doc_->texts, static_cast<uint32_t>(textId));
+        const int32_t go = doc_->nodeCallback(doc_, element, attribute, stored,
+                                              doc_->nodeCallbackArea, doc_->nodeCallbackValue);
+        uint32_t stop = 0;
+        std::memcpy(&stop, doc_->nodeCallbackArea + 8, 4);
+        if (go == 0 || stop != 0) {
+            stopped_ = true;
+            return false;
+        }
+    }
     return true;
+}
+
+void Parser::reportProgress()
+{
+    if (doc_->progressCallback == nullptr || total_ == 0)
+        return;
+    uint64_t done = (dropped_ + pos_) * unit_;
+    if (done > total_)
+        done = total_;
+    const int32_t percent = static_cast<int32_t>(done * 100 / total_);
+    if (percent != percent_) {
+        percent_ = percent;
+        doc_->progressCallback(doc_->progressContext, percent);
+    }
+}
+
+bool Parser::sameName(const std::string& want, size_t from, size_t to) const
+{
+    if (want.size() != to - from)
+        return false;
+    for (size_t i = 0; i < want.size(); ++i) {
+        const unsigned char a = static_cast<unsigned char>(want[i]);
+        const unsigned char b = buf_[from + i];
+        if (doc_->caseSensitive ? a != b : foldByte(a) != foldByte(b))
+            return false;
+    }
+    return true;
+}
+
+// The filter entry of the element named by the bytes from..to and of the
+// attribute (null: of the element itself); null when none.
+const XmlFilterEntry* Parser::filterFor(size_t from, size_t to, const char* attribute) const
+{
+    for (const XmlFilterEntry& e : doc_->filterEntries) {
+        if (!sameName(e.element, from, to))
+            continue;
+        if (attribute == nullptr ? e.attribute.empty() : e.attribute == attribute)
+            return &e;
+    }
+    return nullptr;
+}
+
+// The end tag that closes the element named by nameFrom..nameTo whose
+// content starts at from (elements of the same name nested in it are
+// skipped): its '<' and the position behind its '>'. False when the input
+// holds none.
+bool Parser::findEndTag(size_t from, size_t nameFrom, size_t nameTo, size_t* endStart,
+                        size_t* after) const
+{
+    const size_t n = nameTo - nameFrom;
+    auto nameAt = [&](size_t p) {
+        if (p + n > len_ || std::memcmp(buf_ + p, buf_ + nameFrom, n) != 0)
+            return false;
+        return p + n == len_ || isBlank(buf_[p + n]) || buf_[p + n] == '>' || buf_[p + n] == '/';
+    };
+    int64_t depth = 0;
+    for (size_t lt = find('<', from); lt != npos; lt = find('<', lt + 1)) {
+        const size_t gt = find('>', lt);
+        if (gt == npos)
+            return false;
+        if (lt + 1 < len_ && buf_[lt + 1] == '/' && nameAt(lt + 2)) {
+            if (depth == 0) {
+                *endStart = lt;
+                *after = gt + 1;
+                return true;
+            }
+            --depth;
+        } else if (nameAt(lt + 1)) {
+            size_t ce = gt;
+            while (ce > lt && isBlank(buf_[ce - 1]))
+                --ce;
+            if (buf_[ce - 1] != '/')
+                ++depth;
+        }
+        lt = gt;
+    }
+    return false;
 }
 
 bool Parser::run()
@@ -268,6 +390,7 @@ bool Parser::run()
     for (;;) {
         if (file_ != nullptr && len_ - pos_ < g_margin)
             refill();
+        reportProgress();
         if (pos_ >= len_)
             break;
         const Step r = parseOne(force || file_ == nullptr);
@@ -282,6 +405,7 @@ bool Parser::run()
     }
     if (xmlAppendNode(doc_, 0, XK_DOCUMENT_END, nullptr, 0, 0) < 0)
         return fail();
+    reportProgress();
     return true;
 }
 
@@ -317,6 +441,8 @@ Step Parser::parseText(bool final)
 Step Parser::parseTag(bool final)
 {
     seenTag_ = true;
+    if (doc_->nodeCallback != nullptr)
+        std::memset(doc_->nodeCallbackArea, 0, sizeof doc_->nodeCallbackArea);
     size_t p = pos_ + 1;
     while (p < len_ && isBlank(buf_[p]))
         ++p;
@@ -465,6 +591,39 @@ Step Parser::parseElementTag(size_t p, bool final)
         return Step::Done;
     }
 
+    // Filters of the element itself: dropped with its content, or its
+    // content taken raw as its text.
+    const XmlFilterEntry* filter =
+        (!instruction && !doc_->filterEntries.empty()) ? filterFor(s, nameEnd, nullptr) : nullptr;
+    if (filter != nullptr && filter->action == XF_DROP) {
+        size_t endStart = 0, after = 0;
+        if (selfClosing || gt >= len_)
+            after = gt < len_ ? gt + 1 : len_;
+        else if (!findEndTag(gt + 1, s, nameEnd, &endStart, &after)) {
+            if (!final)
+                return Step::NeedMore;
+            after = len_;
+        }
+        pos_ = after;
+        return Step::Done;
+    }
+    if (filter != nullptr && filter->action == XF_RAW && !selfClosing && gt < len_) {
+        size_t endStart = 0, after = 0;
+        if (!findEndTag(gt + 1, s, nameEnd, &endStart, &after)) {
+            if (!final)
+                return Step::NeedMore;
+            endStart = after = len_;
+        }
+        uint16_t name = 0;
+        if (!internName(s, nameEnd, &name) || !append(name, XK_ELEMENT, gt + 1, endStart, true))
+            return Step::Fail;
+        lastTag_ = name;
+        if (!parseAttributes(nameEnd, ce, name) || !append(name, XK_ELEMENT_END, 0, 0, false))
+            return Step::Fail;
+        pos_ = after;
+        return Step::Done;
+    }
+
     // The element's own text runs to the next '<'.
     size_t textFrom = 0;
     size_t textTo = 0;
@@ -538,6 +697,17 @@ bool Parser::parseAttributes(size_t a, size_t end, uint16_t element)
                 valueTo = i;
             }
         }
+        if (nameTo > nameFrom && !doc_->filterEntries.empty()) {
+            const std::string attributeName(reinterpret_cast<const char*>(buf_ + nameFrom),
+                                            nameTo - nameFrom);
+            const std::string elementName = xmlPoolText(doc_->names, element);
+            bool drop = false;
+            for (const XmlFilterEntry& e : doc_->filterEntries)
+                drop = drop || (e.action == XF_DROP && e.element == elementName &&
+                                e.attribute == attributeName);
+            if (drop)
+                continue;
+        }
         if (nameTo > nameFrom) { // a value without a name is dropped
             uint16_t attribute = 0;
             if (!internName(nameFrom, nameTo, &attribute) ||
@@ -548,6 +718,17 @@ bool Parser::parseAttributes(size_t a, size_t end, uint16_t element)
 }
 
 } // namespace
+
+int32_t xmlAddFilter(XmlDocument* doc, const char* element, const char* attribute, int32_t action)
+{
+    if (doc == nullptr || element == nullptr || element[0] == 0 ||
+        (action != XF_DROP && action != XF_RAW) ||
+        (action == XF_RAW && attribute != nullptr && attribute[0] != 0))
+        return 0;
+    doc->filterEntries.push_back(
+        XmlFilterEntry{element, attribute != nullptr ? attribute : "", action});
+    return 1;
+}
 
 void xmlSetParseWindow(size_t window, size_t margin)
 {
@@ -561,6 +742,11 @@ int32_t xmlParse(XmlDocument* doc, const char* path, const void* memory, size_t 
 {
     if (doc == nullptr || doc->names == nullptr || doc->texts == nullptr)
         return 0;
+    // The filter list serves one parse.
+    struct FilterReset {
+        XmlDocument* doc;
+        ~FilterReset() { doc->filterEntries.clear(); }
+    } filterReset{doc};
     const bool fromMemory = memory != nullptr && size > 0;
     if (!fromMemory && (path == nullptr || path[0] == 0))
         return 0;

@@ -85,8 +85,24 @@ class Source {
     uint64_t remaining_ = 0;
 };
 
+// The key of a block's leading bytes (xmlWriteBlob).
+struct BlobKey {
+    const unsigned char* bytes = nullptr;
+    uint32_t length = 0;
+};
+
+// Combines n bytes at p, the bytes from position `from` of a block's
+// payload on, with the key; only the first kXmlBlobKeyedBytes count.
+void scramble(unsigned char* p, size_t n, size_t from, const BlobKey& key)
+{
+    if (key.length == 0)
+        return;
+    for (size_t i = 0; i < n && from + i < kXmlBlobKeyedBytes; ++i)
+        p[i] ^= key.bytes[(from + i) % key.length];
+}
+
 // One block into a new buffer; expected 0 accepts any raw length.
-unsigned char* readBlock(Source& src, uint32_t expected, uint32_t* length)
+unsigned char* readBlock(Source& src, uint32_t expected, uint32_t* length, const BlobKey& key = {})
 {
     unsigned char head[8];
     if (!src.read(head, 8))
@@ -103,6 +119,7 @@ unsigned char* readBlock(Source& src, uint32_t expected, uint32_t* length)
             std::free(data);
             return nullptr;
         }
+        scramble(data, raw, 0, key);
         *length = raw;
         return data;
     }
@@ -111,8 +128,11 @@ unsigned char* readBlock(Source& src, uint32_t expected, uint32_t* length)
     unsigned char props[kLzmaPropsSize];
     unsigned char* packed = static_cast<unsigned char*>(std::malloc(stored));
     unsigned char* data = nullptr;
-    if (packed != nullptr && src.read(props, kLzmaPropsSize) && src.read(packed, stored))
+    if (packed != nullptr && src.read(props, kLzmaPropsSize) && src.read(packed, stored)) {
+        scramble(props, kLzmaPropsSize, 0, key);
+        scramble(packed, stored, kLzmaPropsSize, key);
         data = lzmaUncompress(packed, stored, props, raw);
+    }
     std::free(packed);
     if (data != nullptr)
         *length = raw;
@@ -124,7 +144,7 @@ bool writeBytes(FILE* f, const void* p, size_t n)
     return n == 0 || std::fwrite(p, 1, n, f) == n;
 }
 
-bool writeBlock(FILE* f, const void* data, uint32_t length)
+bool writeBlock(FILE* f, const void* data, uint32_t length, const BlobKey& key = {})
 {
     if (length == 0)
         return true; // an empty block is never written
@@ -139,6 +159,8 @@ bool writeBlock(FILE* f, const void* data, uint32_t length)
                          props) == 0 &&
             packedLength < length;
         if (shorter) {
+            scramble(props, kLzmaPropsSize, 0, key);
+            scramble(packed, packedLength, kLzmaPropsSize, key);
             putU32(head, length);
             putU32(head + 4, static_cast<uint32_t>(packedLength));
             const bool ok = writeBytes(f, head, 8) && writeBytes(f, props, kLzmaPropsSize) &&
@@ -150,7 +172,14 @@ bool writeBlock(FILE* f, const void* data, uint32_t length)
     }
     putU32(head, length);
     putU32(head + 4, length);
-    return writeBytes(f, head, 8) && writeBytes(f, data, length);
+    // The scrambled leading bytes go from a copy; the caller's data stays.
+    unsigned char lead[kXmlBlobKeyedBytes];
+    const size_t leadLength =
+        key.length > 0 ? (length < kXmlBlobKeyedBytes ? length : kXmlBlobKeyedBytes) : 0;
+    std::memcpy(lead, data, leadLength);
+    scramble(lead, leadLength, 0, key);
+    return writeBytes(f, head, 8) && writeBytes(f, lead, leadLength) &&
+           writeBytes(f, static_cast<const unsigned char*>(data) + leadLength, length - leadLength);
 }
 
 // A string of the header: up to its zero byte; empty when it cannot be read.
@@ -389,17 +418,22 @@ int32_t xmlWriteSnapshot(XmlDocument* doc, const char* path, FILE* file, int32_t
     return xmlNewFileCommit(out) ? 1 : 0;
 }
 
-unsigned char* xmlReadBlob(FILE* file, uint32_t* length)
+unsigned char* xmlReadBlob(FILE* file, uint32_t* length, const void* key, uint32_t keyLength)
 {
-    if (file == nullptr || length == nullptr)
+    if (file == nullptr || length == nullptr || (key == nullptr && keyLength > 0))
         return nullptr;
     Source src(file);
-    return readBlock(src, 0, length);
+    return readBlock(src, 0, length,
+                     BlobKey{static_cast<const unsigned char*>(key), key ? keyLength : 0});
 }
 
-int32_t xmlWriteBlob(FILE* file, const void* data, uint32_t length)
+int32_t xmlWriteBlob(FILE* file, const void* data, uint32_t length, const void* key,
+                     uint32_t keyLength)
 {
-    if (file == nullptr || (data == nullptr && length > 0))
+    if (file == nullptr || (data == nullptr && length > 0) || (key == nullptr && keyLength > 0))
         return 0;
-    return writeBlock(file, data, length) ? 1 : 0;
+    return writeBlock(file, data, length,
+                      BlobKey{static_cast<const unsigned char*>(key), key ? keyLength : 0})
+               ? 1
+               : 0;
 }

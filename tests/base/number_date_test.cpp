@@ -180,3 +180,66 @@ TEST(Date, AddDaysIsCalendarArithmeticAtAnyYear)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Number, HexReader)
+{
+    struct Case {
+        const char* text;
+        int maxLength;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"1F", 8, 0x1F},
+        {"ff", 8, 0xFF},
+        {"7fffFFFF", 8, 0x7FFFFFFF},
+        {"ABCDEF12", 4, 0xABCD},
+        {"12g4", 8, 0x12},
+        {"x1", 8, 0},
+        {"", 8, 0},
+        {"123", 0, 0},
+        {"FFFFFFFF", 8, 0xFFFFFFFFu},
+        {"1FFFFFFFF", 9, 0xFFFFFFFFu}, // the ninth digit wraps
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(numHexToInt(c.text, c.maxLength), c.value) << c.text;
+    EXPECT_EQ(numHexToInt(nullptr, 8), 0u);
+}
+
+TEST(Date, CalendarWeek)
+{
+    struct Case {
+        int year, month, day, week;
+    };
+    const Case cases[] = {
+        {2024, 1, 1, 1},  // a Monday
+        {2021, 1, 3, 53}, // the last week of 2020, a leap year that began on a Wednesday
+        {2020, 12, 31, 53}, {2019, 12, 30, 1},                     // already week 1 of 2020
+        {2026, 12, 14, 51}, {2023, 1, 1, 52},  {2015, 12, 31, 53}, // 2015 began on a Thursday
+        {2016, 1, 3, 53},   {2024, 12, 30, 1}, {2027, 1, 1, 53},   {2023, 2, 29, 0}, // not a date
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dateCalendarWeek(c.year, c.month, c.day), c.week)
+            << c.day << "." << c.month << "." << c.year;
+    testClockSet(2026, 12, 14);
+    EXPECT_EQ(dateCurrentWeek(), 51);
+}
+
+TEST(Date, ConvenienceOperations)
+{
+    CDate d(28, 2, 2023);
+    EXPECT_EQ(d.ToPacked(), datePack(2023, 2, 28));
+    const CDate copy = d;
+    EXPECT_EQ(d.NextDay(), 1);
+    EXPECT_EQ(d.ToPacked(), datePack(2023, 3, 1));
+    EXPECT_EQ(copy.ToPacked(), datePack(2023, 2, 28));
+    EXPECT_EQ(d.ForwardDays(-1), 1);
+    EXPECT_EQ(d.ToPacked(), datePack(2023, 2, 28));
+    EXPECT_EQ(d.ParseIsoDate("2024-2-29"), 1);
+    EXPECT_EQ(d.ParseIsoDate("2023-2-29"), 0);
+    EXPECT_TRUE(d.IsEmpty());
+    EXPECT_EQ(CDate::SelfTest(), 1);
+}
+
+} // namespace

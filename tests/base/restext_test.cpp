@@ -96,3 +96,21 @@ TEST_F(ResText, FormatOfAMissingTextEndsTheProgram)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ResText, LineAndWorkLoadersUseTheirOwnBuffers)
+{
+    EXPECT_EQ(resLoadLine(5002), 1);
+    EXPECT_STREQ(block_.lineBuffer, "Tavena - Wettkampf - Schwimmen - Auswertung");
+    EXPECT_EQ(block_.textBuffer[0], 0);
+    EXPECT_EQ(resLoadWork(5002), 1);
+    EXPECT_STREQ(block_.workText, "Tavena - Wettkampf - Schwimmen - Auswertung");
+    EXPECT_EQ(resLoadLine(kMissing), 0);
+    EXPECT_STREQ(block_.lineBuffer, "Textresource 4711 nicht definiert");
+    EXPECT_EQ(resLoadWork(0), 0);
+    EXPECT_STREQ(block_.workText, "Textresource 0 nicht definiert");
+    EXPECT_TRUE(uiDoubleCalls().empty());
+}
+
+} // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -156,6 +158,79 @@ TEST(TextTable, OversizedTablesAreRefused)
     TextTable* t = readText(folder, bytes, 1);
     EXPECT_EQ(t, nullptr);
     tabFree(t);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextTable, ClearCellAndLastPath)
+{
+    TempFolder folder("tvtab", 'T');
+    folder.write("list.txt", "1;Meier;x\n2;Kruse\n");
+    TextTableReader* reader = tabNewReader();
+    EXPECT_STREQ(tabLastPath(reader), "");
+    const std::string path = folder.p("list.txt");
+    Table table{tabReadFile(reader, path.c_str(), 1)};
+    EXPECT_STREQ(tabLastPath(reader), path.c_str());
+    EXPECT_EQ(tabReadFile(reader, folder.p("none.txt").c_str(), 1), nullptr);
+    EXPECT_STREQ(tabLastPath(reader), path.c_str()); // a file that did not open
+    tabFreeReader(reader);
+    EXPECT_STREQ(tabLastPath(nullptr), "");
+
+    EXPECT_EQ(tabClearCell(table.t, 0, 2), 1);
+    EXPECT_EQ(tabHasCell(table.t, 0, 2), 0);
+    EXPECT_EQ(tabRowLength(table.t, 0), 2);
+    EXPECT_EQ(tabClearCell(table.t, 0, 0), 1);
+    EXPECT_EQ(tabIsNumberCell(table.t, 0, 0), 0);
+    EXPECT_STREQ(tabCellText(table.t, 0, 0), "");
+    EXPECT_EQ(tabRowCount(table.t), 2);
+    EXPECT_EQ(tabClearCell(table.t, 2, 0), 0);
+    EXPECT_EQ(tabClearCell(table.t, 0, 3), 0);
+    EXPECT_EQ(tabClearCell(nullptr, 0, 0), 0);
+}
+
+TEST(TextTable, SeparatorAndQuoteAlone)
+{
+    TempFolder folder("tvtab", 'T');
+    folder.write("list.txt", "a,'b,c',d\n");
+    TextTableReader* reader = tabNewReader();
+    tabSetSeparator(reader, ',');
+    tabSetQuote(reader, '\'');
+    Table table{tabReadFile(reader, folder.p("list.txt").c_str(), 0)};
+    tabFreeReader(reader);
+    ASSERT_NE(table.t, nullptr);
+    EXPECT_EQ(tabRowLength(table.t, 0), 3);
+    EXPECT_STREQ(tabCellText(table.t, 0, 1), "b,c");
+}
+
+TEST(TextTable, BlocksOnTheReadersFile)
+{
+    TextTableReader* reader = tabNewReader();
+    uint32_t length = 0;
+    EXPECT_EQ(tabWriteBlock(reader, "x", 1, nullptr, 0), 0); // no block file yet
+    EXPECT_EQ(tabReadBlock(reader, &length, nullptr, 0), nullptr);
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    tabSetBlockFile(reader, f);
+    const std::string plain(300, 'a');
+    const std::string secret = "Kampfrichter;Meier;Kruse;Schulz";
+    const char key[] = "tv";
+    ASSERT_EQ(tabWriteBlock(reader, plain.data(), 300, nullptr, 0), 1);
+    ASSERT_EQ(tabWriteBlock(reader, secret.data(), static_cast<uint32_t>(secret.size()), key, 2),
+              1);
+    std::rewind(f);
+    unsigned char* a = tabReadBlock(reader, &length, nullptr, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(a), length), plain);
+    std::free(a);
+    unsigned char* b = tabReadBlock(reader, &length, key, 2);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b), length), secret);
+    std::free(b);
+    EXPECT_EQ(tabReadBlock(reader, &length, key, 2), nullptr); // end of the file
+    tabFreeReader(reader);                                     // the file stays the caller's
+    EXPECT_EQ(std::fclose(f), 0);
 }
 
 } // namespace
