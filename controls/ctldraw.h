@@ -2,9 +2,12 @@
 // through CThemeLibrary when the application is themed, the classic
 // scroll-down button otherwise), the bevelled button with its glyphs that
 // the grid form draws as row headers and list-cell buttons, the header cell
-// of the grid form, and the framed edges that the status bar and the tab
-// sheet share.
+// of the grid form and its coloured and unfilled forms, the small bevelled
+// button with a chevron, question-mark or window glyph, and the framed edges
+// that the status bar and the tab sheet share.
 #pragma once
+
+#include "controls/smallglyph.h"
 
 #include <windows.h>
 
@@ -40,6 +43,19 @@ void ctlDrawBevelButton(HDC dc, const RECT* rect, int glyph, int fill, int sunke
 // style other than 0 a button-shadow line 1 pixel inside the top and left.
 void ctlDrawHeaderCell(HDC dc, const RECT* rect, const char* text, int fill, int frameStyle,
                        int leftAligned);
+// A header cell filled with colour and its text in the grey-text colour (a
+// column the user cannot change); text and frame as ctlDrawHeaderCell.
+void ctlDrawHeaderCellColour(HDC dc, const RECT* rect, const char* text, COLORREF colour,
+                             int frameStyle, int leftAligned);
+// A header cell drawn over what is there: no fill, the text in the
+// window-text colour; text and frame as ctlDrawHeaderCell.
+void ctlDrawHeaderCellNoFill(HDC dc, const RECT* rect, const char* text, int frameStyle,
+                             int leftAligned);
+// A small bevelled button: the button face, bottom and right edges black,
+// top and left white (the button shadow when sunken is 1, the glyph then one
+// pixel lower and further right), and a black CTL_SMALL_GLYPH_* glyph
+// (smallglyph.h).
+void ctlDrawSmallBevelButton(HDC dc, const RECT* rect, int glyph, int sunken);
 
 // The four edges of a rectangle: the top and left edges in one colour, the
 // bottom and right edges (its last row and column) in another.

@@ -174,18 +174,22 @@ void ctlDrawBevelButton(HDC dc, const RECT* rect, int glyph, int fill, int sunke
     drawGlyph(dc, *rect, glyph);
 }
 
-void ctlDrawHeaderCell(HDC dc, const RECT* rect, const char* text, int fill, int frameStyle,
-                       int leftAligned)
+// A header cell: filled with fill when given, the text in textColour.
+static void drawHeaderCell(HDC dc, const RECT* rect, const char* text, const COLORREF* fill,
+                           COLORREF textColour, int frameStyle, int leftAligned)
 {
-    if (fill)
-        FillRect(dc, rect, GetSysColorBrush(COLOR_BTNFACE));
+    if (fill) {
+        HBRUSH brush = CreateSolidBrush(*fill);
+        FillRect(dc, rect, brush);
+        DeleteObject(brush);
+    }
     if (text && text[0]) {
         RECT r = *rect;
         r.top += 4;
         if (leftAligned)
             r.left += 3;
         const int oldMode = SetBkMode(dc, TRANSPARENT);
-        const COLORREF oldColour = SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        const COLORREF oldColour = SetTextColor(dc, textColour);
         DrawTextA(dc, text, -1, &r,
                   leftAligned ? DT_LEFT | DT_WORDBREAK | DT_NOPREFIX : DT_CENTER | DT_WORDBREAK);
         SetTextColor(dc, oldColour);
@@ -197,5 +201,39 @@ void ctlDrawHeaderCell(HDC dc, const RECT* rect, const char* text, int fill, int
         const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
         ctlDrawLine(dc, r.left + 1, r.top + 1, r.right - 1, r.top + 1, shadow);
         ctlDrawLine(dc, r.left + 1, r.top + 1, r.left + 1, r.bottom - 1, shadow);
+    }
+}
+
+void ctlDrawHeaderCell(HDC dc, const RECT* rect, const char* text, int fill, int frameStyle,
+                       int leftAligned)
+{
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    drawHeaderCell(dc, rect, text, fill ? &face : nullptr, GetSysColor(COLOR_WINDOWTEXT),
+                   frameStyle, leftAligned);
+}
+
+void ctlDrawHeaderCellColour(HDC dc, const RECT* rect, const char* text, COLORREF colour,
+                             int frameStyle, int leftAligned)
+{
+    drawHeaderCell(dc, rect, text, &colour, GetSysColor(COLOR_GRAYTEXT), frameStyle, leftAligned);
+}
+
+void ctlDrawHeaderCellNoFill(HDC dc, const RECT* rect, const char* text, int frameStyle,
+                             int leftAligned)
+{
+    drawHeaderCell(dc, rect, text, nullptr, GetSysColor(COLOR_WINDOWTEXT), frameStyle, leftAligned);
+}
+
+void ctlDrawSmallBevelButton(HDC dc, const RECT* rect, int glyph, int sunken)
+{
+    FillRect(dc, rect, GetSysColorBrush(COLOR_BTNFACE));
+    ctlDrawEdges(dc, rect, sunken == 1 ? GetSysColor(COLOR_BTNSHADOW) : RGB(0xFF, 0xFF, 0xFF),
+                 RGB(0, 0, 0));
+    const int shift = sunken == 1 ? 1 : 0;
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    for (const CtlRun& run : ctlSmallGlyphRuns(
+             glyph, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)) {
+        const RECT r = {run.x1 + shift, run.y + shift, run.x2 + shift, run.y + 1 + shift};
+        FillRect(dc, &r, black);
     }
 }

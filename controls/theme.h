@@ -108,6 +108,16 @@ class CThemeLibrary {
     bool resolved_[kFunctions] = {};
 };
 
+// Whether visual styles are in use: the common controls the program runs
+// with are of version 6 or later and the application is themed
+// (IsAppThemed through the theme binding). The version is read once
+// (DllGetVersion of "comctl32.dll"; 0 when it cannot be read) and
+// remembered; ctlVisualStylesReset forgets it (tests).
+bool ctlVisualStyles();
+// The remembered major version of the common controls (read on first use).
+int ctlCommonControlsVersion();
+void ctlVisualStylesReset();
+
 // Makes the program's theme binding (once; the program's static
 // initialisation calls it) and registers its destruction at exit.
 void ctlThemeStaticInit();

@@ -3,6 +3,8 @@
 // when the library or the entry point is missing. See theme.h.
 #include "controls/theme.h"
 
+#include <shlwapi.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -407,4 +409,48 @@ HRESULT CThemeLibrary::DrawThemeParentBackground(HWND hwnd, HDC hdc, RECT* rect)
 HRESULT CThemeLibrary::EnableTheming(BOOL enable)
 {
     return THEME_CALL(EnableTheming, E_FAIL, enable);
+}
+
+// --- visual styles --------------------------------------------------------
+
+namespace {
+
+// The major version of the common controls; -1 until read.
+int g_commonControls = -1;
+
+int readCommonControlsVersion()
+{
+    HMODULE module = GetModuleHandleA("comctl32.dll");
+    if (module == nullptr)
+        module = LoadLibraryA("comctl32.dll"); // stays loaded: the toolkit uses it
+    if (module == nullptr)
+        return 0;
+    const auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DllGetVersion")));
+    if (getVersion == nullptr)
+        return 0;
+    DLLVERSIONINFO info = {};
+    info.cbSize = sizeof info;
+    if (FAILED(getVersion(&info)))
+        return 0;
+    return static_cast<int>(info.dwMajorVersion);
+}
+
+} // namespace
+
+int ctlCommonControlsVersion()
+{
+    if (g_commonControls < 0)
+        g_commonControls = readCommonControlsVersion();
+    return g_commonControls;
+}
+
+bool ctlVisualStyles()
+{
+    return ctlCommonControlsVersion() >= 6 && ctlTheme().IsAppThemed();
+}
+
+void ctlVisualStylesReset()
+{
+    g_commonControls = -1;
 }

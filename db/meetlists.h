@@ -2,7 +2,9 @@
 // roles, split distances, kinds of combined ranking, regional associations,
 // start states, competition categories and others) as row lists
 // (base/mem/rowlist.h) for combo boxes and look-ups, the name of a regional
-// association by its number, and the difference of two decimal amounts.
+// association by its number, the difference of two decimal amounts, and
+// (win tree, db/meetres_win.cpp) a binary resource of the program written to
+// a file.
 //
 // List types with a built-in list: 10 and 12 to 23, 30 to 37. Columns of a
 // row are separated by TAB; lists 34 (start states) and 37 (competition
@@ -32,3 +34,12 @@ int meetRegionName(int listType, int index, char* buffer, int size);
 // digits are cut off). Equal amounts give the empty text, others the
 // difference as "12.50" or "-2.50", cut to size - 1 characters.
 void meetDecimalDifference(char* a, int size, const char* b);
+
+// Writes the program's binary resource id (resource type "BINRES", from
+// AppState's resource module, else the program's own) to the file path,
+// replacing a file of that name: through "<path>.tmp", which takes the
+// file's place only when complete. 1 when written; 0 when there is no such
+// resource or the file cannot be written (a file of that name then stays as
+// it was). The program holds one: IDR_BINRES_POOL (resources/resource.h),
+// a small picture of a pool.
+int meetWriteBinaryResource(int id, const char* path);

@@ -6,6 +6,10 @@
 #define IDM_MAIN 101
 #define IDA_MAIN 102
 
+// Binary resources (type "BINRES"): the pool picture, a 24-bit BMP drawn by
+// tools/make_picture.py.
+#define IDR_BINRES_POOL 112
+
 // Dialog templates of the UI services.
 #define IDD_PROGRESS 11214    // progress window (also the timing busy window)
 #define IDD_OWNBUTTONS 11216  // message box with program buttons

@@ -86,7 +86,7 @@
 //
 // | offset | size | meaning |
 // |---|---|---|
-// | 0 | 8 | "TVMDX" 0x1A, version 0x01, 0x00 |
+// | 0 | 8 | "TVMDX" 0x1A, version 0x02 (0x01 read too), 0x00 |
 // | 8 | 2 | number of tags, 1 to 47 |
 // | 10 | 2 | reserved (0) |
 // | 12 | 4 | length of the tag entries in bytes |
@@ -102,16 +102,20 @@
 // | 12 | 2 | key length in bytes (a number: 8) |
 // | 14 | 2 | length e of the key expression, 1 to 2048 |
 // | 16 | 2 | length f of the filter expression, 0 (none) to 2048 |
-// | 18 | e | key expression |
-// | 18 + e | f | filter expression |
+// | 18 | 1 | options: 0x01 descending, 0x02 unique (version 0x01: no such byte) |
+// | 19 | 1 | reserved (0) (version 0x01: no such byte) |
+// | 20 | e | key expression |
+// | 20 + e | f | filter expression |
 //
 // Expressions (dBASE): field names of the table in any case (names compare
 // as stored, cut to 10 characters); 'text' or "text"; numbers (whole ones in
 // 64 bits, e.g. 10000000000, or with decimals); .T. and .F.; RECNO();
 // STR(n) (10 wide, no decimals), STR(n, len) and STR(n, len, dec) with
 // constant len 1-255 and dec 0-15 (rounded, right-aligned, len '*' when too
-// wide); UPPER(c) (code page 850 letters); ALLTRIM(c); numeric + and -, and
-// a leading - or +; text + (joined) and - (joined, the trailing blanks of
+// wide); UPPER(c) (code page 850 letters); ALLTRIM(c); numeric * and /
+// (binding more tightly than + and -; whole while the result is, so 7/2 is
+// 3.5; a division by zero, and a result beyond the doubles, give 0), + and
+// -, and a leading - or +; text + (joined) and - (joined, the trailing blanks of
 // the left one moved to the end); comparisons = <> # != < > <= >= and ==;
 // .AND. .OR. .NOT. and parentheses. Texts compare byte by byte in the dBASE
 // way: the left one, blank-padded or cut, against the length of the right
@@ -407,13 +411,19 @@ bool dbfExprTrue(DbfExpr* expr);     // logical; false for other types
 // A tag: name (stored upper case, at most 10 characters; letters, digits,
 // "_"), key expression (text or number, key at most 240 bytes), optional
 // filter (logical; records for which it is false are not in the tag).
-// Ascending, duplicates allowed; a text key orders byte by byte with blank
-// padding, a number key by value; equal keys in record order. Deleted
-// records are in the tags.
+// A text key orders byte by byte with blank padding, a number key by value;
+// ascending, or with descending the other way round; equal keys in record
+// order. Duplicates are allowed; a unique tag holds only the first record
+// (the lowest number) of each key among those that pass its filter, and
+// when that one changes its key, leaves the filter or goes in a pack, the
+// next of its key takes its place: the tag is always what building it anew
+// would give. Deleted records are in the tags.
 struct DbfTagDef {
     std::string name;
     std::string expression;
     std::string filter; // empty: every record
+    bool descending = false;
+    bool unique = false;
 };
 
 struct DbfIndex; // one index file with its tags
@@ -464,6 +474,8 @@ const char* dbfTagName(const DbfTag* tag);
 const std::string& dbfTagExpression(const DbfTag* tag);
 const std::string& dbfTagFilter(const DbfTag* tag);
 char dbfTagType(const DbfTag* tag); // 'C' or 'N'
+bool dbfTagDescending(const DbfTag* tag);
+bool dbfTagUnique(const DbfTag* tag);
 // Number of records in the tag (those that pass its filter).
 int32_t dbfTagCount(DbfTag* tag);
 
@@ -520,7 +532,12 @@ int dbfRelationType(DbfRelation* relation, int type);
 // null or empty text removes them. Field names are looked up in the master,
 // then in the slaves in the order they were added. The sort is one
 // expression or a comma list ("StartPer,StartWki"), each term a text or a
-// number. DBF_OK, or DBF_ERR_EXPR (the relation keeps its former one).
+// number; or the name of a tag of the master (a name that is a tag of one
+// of its open indexes is taken as the tag): the master's records are then
+// walked in that tag's order, with its filter, descending and unique
+// options, whatever order the master handle has. A tag that is no longer
+// open at the next top gives DBF_ERR_TAG there. DBF_OK, or DBF_ERR_EXPR
+// (the relation keeps its former one).
 int dbfRelationQuerySet(DbfRelation* relation, const char* filter);
 int dbfRelationSortSet(DbfRelation* relation, const char* sort);
 // Find the composite rows and move to the first (top) or the last (bottom)

@@ -26,6 +26,13 @@ bool subOverflows(int64_t a, int64_t b, int64_t* out)
     return __builtin_sub_overflow(a, b, out);
 }
 
+// A result beyond the doubles (an overflowing product or quotient) counts
+// as 0, as a damaged number does.
+double finiteOrZero(double d)
+{
+    return std::isfinite(d) ? d : 0;
+}
+
 char upperAscii(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
@@ -248,6 +255,8 @@ class DbfProgram::Parser {
         Comma,
         Plus,
         Minus,
+        Star,
+        Slash,
         Rel,
         And,
         Or,
@@ -372,6 +381,8 @@ class DbfProgram::Parser {
         case ',': tok_ = Tok::Comma; return;
         case '+': tok_ = Tok::Plus; return;
         case '-': tok_ = Tok::Minus; return;
+        case '*': tok_ = Tok::Star; return;
+        case '/': tok_ = Tok::Slash; return;
         case '=':
             rel_ = DbfCmp::Eq;
             if (pos_ < src_.size() && src_[pos_] == '=') {
@@ -547,12 +558,12 @@ class DbfProgram::Parser {
 
     int parseAdd()
     {
-        int left = parseUnary();
+        int left = parseMul();
         while (ok_ && (tok_ == Tok::Plus || tok_ == Tok::Minus)) {
             const bool plus = tok_ == Tok::Plus;
             const size_t at = tokPos_;
             next();
-            const int right = parseUnary();
+            const int right = parseMul();
             if (!ok_)
                 return -1;
             const DbfType lt = typeOf(left), rt = typeOf(right);
@@ -565,6 +576,29 @@ class DbfProgram::Parser {
             const DbfOp op = lt == DbfType::Char ? (plus ? DbfOp::Concat : DbfOp::ConcatMove)
                                                  : (plus ? DbfOp::Add : DbfOp::Sub);
             left = binary(op, lt, left, right);
+        }
+        return left;
+    }
+
+    // Products and quotients of numbers, binding more tightly than + and -.
+    int parseMul()
+    {
+        int left = parseUnary();
+        while (ok_ && (tok_ == Tok::Star || tok_ == Tok::Slash)) {
+            const bool times = tok_ == Tok::Star;
+            const size_t at = tokPos_;
+            next();
+            const int right = parseUnary();
+            if (!ok_)
+                return -1;
+            const DbfType lt = typeOf(left), rt = typeOf(right);
+            if (lt != DbfType::Number || rt != DbfType::Number) {
+                problem(std::string(typeName(lt)) + " " + (times ? "*" : "/") + " " + typeName(rt) +
+                            " geht nicht",
+                        at);
+                return -1;
+            }
+            left = binary(times ? DbfOp::Mul : DbfOp::Div, DbfType::Number, left, right);
         }
         return left;
     }
@@ -917,6 +951,41 @@ void DbfProgram::eval(int index, const DbfRow* rows, Value* out)
         }
         r.whole = false;
         r.d = n.op == DbfOp::Add ? a.n.value() + b.n.value() : a.n.value() - b.n.value();
+        out->n = r;
+        return;
+    }
+    case DbfOp::Mul: {
+        Value a, b;
+        eval(n.a, rows, &a);
+        eval(n.b, rows, &b);
+        DbfNumber r;
+        if (a.n.whole && b.n.whole && !__builtin_mul_overflow(a.n.i, b.n.i, &r.i)) {
+            out->n = r;
+            return;
+        }
+        r.whole = false;
+        r.d = finiteOrZero(a.n.value() * b.n.value());
+        out->n = r;
+        return;
+    }
+    case DbfOp::Div: {
+        // Whole while the quotient is; a division by zero gives 0, so that
+        // keys and filters stay defined.
+        Value a, b;
+        eval(n.a, rows, &a);
+        eval(n.b, rows, &b);
+        DbfNumber r;
+        if (b.n.value() == 0) {
+            out->n = r;
+            return;
+        }
+        if (a.n.whole && b.n.whole && !(a.n.i == INT64_MIN && b.n.i == -1) && a.n.i % b.n.i == 0) {
+            r.i = a.n.i / b.n.i;
+            out->n = r;
+            return;
+        }
+        r.whole = false;
+        r.d = finiteOrZero(a.n.value() / b.n.value());
         out->n = r;
         return;
     }

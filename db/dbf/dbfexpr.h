@@ -53,6 +53,8 @@ enum class DbfOp : uint8_t {
     ConcatMove,
     Add,
     Sub,
+    Mul,
+    Div,
     Neg,
     Compare,
     And,

@@ -12,8 +12,26 @@ constexpr size_t kBlock = 512;
 constexpr int kMaxTags = 47;
 constexpr size_t kMaxExprLen = 2048;
 constexpr size_t kHeaderLen = 20;
-constexpr size_t kEntryHead = 18;
-constexpr uint8_t kMagic[8] = {'T', 'V', 'M', 'D', 'X', 0x1A, 0x01, 0x00};
+constexpr uint8_t kMagic[7] = {'T', 'V', 'M', 'D', 'X', 0x1A, 0x00};
+// The version byte (offset 6) and the length of a tag entry's head in that
+// version: 1 wrote no options, 2 writes them.
+constexpr uint8_t kVersion1 = 0x01;
+constexpr uint8_t kVersion = 0x02;
+constexpr size_t kEntryHead1 = 18;
+constexpr size_t kEntryHead = 20;
+// Tag options, offset 18 of a tag entry.
+constexpr uint8_t kOptDescending = 0x01;
+constexpr uint8_t kOptUnique = 0x02;
+constexpr uint8_t kOptAll = kOptDescending | kOptUnique;
+
+// The magic of an index file: kMagic with the version at offset 6.
+bool indexMagic(const std::vector<uint8_t>& b, uint8_t* version)
+{
+    if (b.size() < kHeaderLen || std::memcmp(b.data(), kMagic, 6) != 0 || b[7] != kMagic[6])
+        return false;
+    *version = b[6];
+    return *version == kVersion1 || *version == kVersion;
+}
 
 uint32_t crc32(const uint8_t* p, size_t n)
 {
@@ -58,9 +76,11 @@ std::string indexPath(const DbfFileSet* set, const char* path)
 // Makes tag from a definition; empty text when it suits the table, else
 // what is wrong.
 std::string defineTag(DbfTag* tag, const DbfLayout& layout, const std::string& name,
-                      const std::string& expression, const std::string& filter)
+                      const std::string& expression, const std::string& filter, uint8_t options)
 {
     std::strncpy(tag->name, name.c_str(), 10);
+    tag->descending = (options & kOptDescending) != 0;
+    tag->unique = (options & kOptUnique) != 0;
     tag->expression = expression;
     tag->filter = filter;
     const std::vector<const DbfLayout*> scope{&layout};
@@ -122,11 +142,15 @@ std::vector<uint8_t> indexFileBytes(const std::vector<std::unique_ptr<DbfTag>>& 
         dbfPut16(&entries[at + 12], static_cast<uint16_t>(t->keyLen));
         dbfPut16(&entries[at + 14], static_cast<uint16_t>(t->expression.size()));
         dbfPut16(&entries[at + 16], static_cast<uint16_t>(t->filter.size()));
+        entries[at + 18] = static_cast<uint8_t>((t->descending ? kOptDescending : 0) |
+                                                (t->unique ? kOptUnique : 0));
         entries.insert(entries.end(), t->expression.begin(), t->expression.end());
         entries.insert(entries.end(), t->filter.begin(), t->filter.end());
     }
     std::vector<uint8_t> bytes(kHeaderLen);
-    std::memcpy(bytes.data(), kMagic, 8);
+    std::memcpy(bytes.data(), kMagic, 6);
+    bytes[6] = kVersion;
+    bytes[7] = kMagic[6];
     dbfPut16(&bytes[8], static_cast<uint16_t>(tags.size()));
     dbfPut32(&bytes[12], static_cast<uint32_t>(entries.size()));
     dbfPut32(&bytes[16], crc32(entries.data(), entries.size()));
@@ -139,8 +163,10 @@ std::vector<uint8_t> indexFileBytes(const std::vector<std::unique_ptr<DbfTag>>& 
 std::string parseIndexFile(const std::vector<uint8_t>& b, const DbfLayout& layout,
                            std::vector<std::unique_ptr<DbfTag>>* tags)
 {
-    if (b.size() < kHeaderLen || std::memcmp(b.data(), kMagic, 8) != 0)
+    uint8_t version = 0;
+    if (!indexMagic(b, &version))
         return "keine Indexdatei dieses Programms";
+    const size_t head = version == kVersion1 ? kEntryHead1 : kEntryHead;
     const size_t count = dbfGet16(&b[8]);
     const size_t len = dbfGet32(&b[12]);
     if (count < 1 || count > kMaxTags)
@@ -152,29 +178,32 @@ std::string parseIndexFile(const std::vector<uint8_t>& b, const DbfLayout& layou
         return "Prüfsumme falsch";
     size_t pos = kHeaderLen;
     for (size_t i = 0; i < count; ++i) {
-        if (pos + kEntryHead > b.size())
+        if (pos + head > b.size())
             return "Tag " + std::to_string(i + 1) + " unvollständig";
         const uint8_t* e = &b[pos];
         const size_t exprLen = dbfGet16(e + 14);
         const size_t filterLen = dbfGet16(e + 16);
         if (exprLen < 1 || exprLen > kMaxExprLen || filterLen > kMaxExprLen ||
-            pos + kEntryHead + exprLen + filterLen > b.size())
+            pos + head + exprLen + filterLen > b.size())
             return "Tag " + std::to_string(i + 1) + " unvollständig";
+        const uint8_t options = version == kVersion1 ? 0 : e[18];
+        if ((options & ~kOptAll) != 0 || (version != kVersion1 && e[19] != 0))
+            return "Tag " + std::to_string(i + 1) + " mit unbekannten Optionen";
         const char* nameBytes = reinterpret_cast<const char*>(e);
         std::string name(nameBytes, std::find(nameBytes, nameBytes + 11, 0));
         const std::string stored = storedTagName(name);
         if (name.empty() || name.size() > 10 || stored != name)
             return "Tag " + std::to_string(i + 1) + " mit ungültigem Namen";
-        const char* text = reinterpret_cast<const char*>(e + kEntryHead);
+        const char* text = reinterpret_cast<const char*>(e + head);
         auto tag = std::make_unique<DbfTag>();
         const std::string problem = defineTag(tag.get(), layout, name, std::string(text, exprLen),
-                                              std::string(text + exprLen, filterLen));
+                                              std::string(text + exprLen, filterLen), options);
         if (!problem.empty())
             return "Tag " + name + " passt nicht zur Tabelle: " + problem;
         if (tag->type != static_cast<DbfType>(e[11]) || tag->keyLen != dbfGet16(e + 12))
             return "Schlüssel von Tag " + name + " passt nicht zur Tabelle";
         tags->push_back(std::move(tag));
-        pos += kEntryHead + exprLen + filterLen;
+        pos += head + exprLen + filterLen;
     }
     if (pos != b.size())
         return "Daten hinter dem letzten Tag";
@@ -286,7 +315,10 @@ int tagsFromDefs(DbfContext* ctx, const DbfLayout& layout, const std::string& pa
         if (def.expression.size() > kMaxExprLen || def.filter.size() > kMaxExprLen)
             return dbfFail(ctx, DBF_ERR_EXPR, path, 0, "Tag " + name + ": Ausdruck zu lang");
         auto tag = std::make_unique<DbfTag>();
-        const std::string problem = defineTag(tag.get(), layout, name, def.expression, def.filter);
+        const uint8_t options = static_cast<uint8_t>((def.descending ? kOptDescending : 0) |
+                                                     (def.unique ? kOptUnique : 0));
+        const std::string problem =
+            defineTag(tag.get(), layout, name, def.expression, def.filter, options);
         if (!problem.empty())
             return dbfFail(ctx, DBF_ERR_EXPR, path, 0, "Tag " + name + ": " + problem);
         tags->push_back(std::move(tag));
@@ -303,18 +335,75 @@ void DbfIndexDeleter::operator()(DbfIndex* index) const
 
 // --- the entries of a tag ------------------------------------------------
 
-bool DbfTag::less(int32_t a, int32_t b) const
+int DbfTag::compareKeys(int32_t a, int32_t b) const
 {
     const int c = std::memcmp(keyOf(a), keyOf(b), static_cast<size_t>(keyLen));
+    return descending ? -c : c;
+}
+
+bool DbfTag::less(int32_t a, int32_t b) const
+{
+    const int c = compareKeys(a, b);
     return c < 0 || (c == 0 && a < b);
 }
 
 int DbfTag::compareSearch(int32_t recNo, const char* search, size_t len) const
 {
+    int c = 0;
     if (type == DbfType::Number)
-        return std::memcmp(keyOf(recNo), search, kDbfNumberKeyLen);
-    return dbfCompareToRight(std::string_view(keyOf(recNo), static_cast<size_t>(keyLen)),
-                             std::string_view(search, len));
+        c = std::memcmp(keyOf(recNo), search, kDbfNumberKeyLen);
+    else
+        c = dbfCompareToRight(std::string_view(keyOf(recNo), static_cast<size_t>(keyLen)),
+                              std::string_view(search, len));
+    return descending ? -c : c;
+}
+
+DbfTag::Place DbfTag::boundKey(const char* key, bool after) const
+{
+    const size_t width = static_cast<size_t>(keyLen);
+    const auto inFront = [&](int32_t e) {
+        int c = std::memcmp(keyOf(e), key, width);
+        if (descending)
+            c = -c;
+        return after ? c <= 0 : c < 0;
+    };
+    const auto blockIt =
+        std::partition_point(blocks.begin(), blocks.end(),
+                             [&](const std::vector<int32_t>& b) { return inFront(b.back()); });
+    Place p;
+    p.block = static_cast<size_t>(blockIt - blocks.begin());
+    if (p.block < blocks.size())
+        p.off = static_cast<size_t>(
+            std::partition_point(blockIt->begin(), blockIt->end(), inFront) - blockIt->begin());
+    return p;
+}
+
+bool DbfTag::before(Place p, Place* out) const
+{
+    if (p.block >= blocks.size()) {
+        if (blocks.empty())
+            return false;
+        *out = Place{blocks.size() - 1, blocks.back().size() - 1};
+        return true;
+    }
+    if (p.off > 0) {
+        *out = Place{p.block, p.off - 1};
+        return true;
+    }
+    if (p.block == 0)
+        return false;
+    *out = Place{p.block - 1, blocks[p.block - 1].size() - 1};
+    return true;
+}
+
+bool DbfTag::keyRepeats(Place p) const
+{
+    const int32_t rec = at(p);
+    Place q;
+    if (before(p, &q) && compareKeys(at(q), rec) == 0)
+        return true;
+    q = advance(p);
+    return !atEnd(q) && compareKeys(at(q), rec) == 0;
 }
 
 DbfTag::Place DbfTag::lowerBoundRec(int32_t recNo) const
@@ -361,6 +450,11 @@ DbfTag::Place DbfTag::advance(Place p) const
     return p;
 }
 
+DbfTag::Place DbfTag::step(Place p) const
+{
+    return unique ? boundKey(keyOf(at(p)), true) : advance(p);
+}
+
 void DbfTag::buildBlocks(std::vector<int32_t>& sorted)
 {
     blocks.clear();
@@ -370,6 +464,10 @@ void DbfTag::buildBlocks(std::vector<int32_t>& sorted)
                             sorted.begin() + static_cast<ptrdiff_t>(end));
     }
     count = sorted.size();
+    distinct = 0;
+    for (size_t i = 0; i < sorted.size(); ++i)
+        if (i == 0 || compareKeys(sorted[i - 1], sorted[i]) != 0)
+            ++distinct;
     ++version;
 }
 
@@ -379,6 +477,7 @@ void DbfTag::insert(int32_t recNo)
     ++count;
     if (blocks.empty()) {
         blocks.push_back({recNo});
+        distinct = 1;
         return;
     }
     Place p = lowerBoundRec(recNo);
@@ -388,6 +487,8 @@ void DbfTag::insert(int32_t recNo)
     }
     auto& b = blocks[p.block];
     b.insert(b.begin() + static_cast<ptrdiff_t>(p.off), recNo);
+    if (!keyRepeats(p))
+        ++distinct;
     if (b.size() > 2 * kBlock) {
         std::vector<int32_t> upper(b.begin() + kBlock, b.end());
         b.resize(kBlock);
@@ -404,6 +505,8 @@ void DbfTag::erase(int32_t recNo)
     }
     ++version;
     --count;
+    if (!keyRepeats(p))
+        --distinct;
     auto& b = blocks[p.block];
     b.erase(b.begin() + static_cast<ptrdiff_t>(p.off));
     if (b.empty())
@@ -437,9 +540,8 @@ int DbfTag::fresh()
             recs.push_back(r);
         }
     }
-    std::stable_sort(recs.begin(), recs.end(), [&](int32_t a, int32_t b) {
-        return std::memcmp(keyOf(a), keyOf(b), width) < 0;
-    });
+    std::stable_sort(recs.begin(), recs.end(),
+                     [&](int32_t a, int32_t b) { return compareKeys(a, b) < 0; });
     buildBlocks(recs);
     stale = false;
     return DBF_OK;
@@ -513,17 +615,28 @@ int32_t DbfTag::dbfOrderLast(DbfTable*)
 {
     if (fresh() < 0 || blocks.empty())
         return 0;
-    return handOut(Place{blocks.size() - 1, blocks.back().size() - 1});
+    Place p{blocks.size() - 1, blocks.back().size() - 1};
+    if (unique)
+        p = boundKey(keyOf(at(p)), false);
+    return handOut(p);
 }
 
+// A unique tag moves by keys: from any record, also one that is not shown
+// (a later one of its key, or one the filter leaves out), to the first
+// entry of the next or the previous key.
 int32_t DbfTag::dbfOrderNext(DbfTable*, int32_t recNo)
 {
     if (fresh() < 0)
         return 0;
-    bool found = false;
-    Place p = locate(recNo, &found);
-    if (found)
-        p = advance(p);
+    Place p;
+    if (unique && recNo >= 1 && static_cast<size_t>(recNo) <= present.size()) {
+        p = boundKey(keyOf(recNo), true);
+    } else {
+        bool found = false;
+        p = locate(recNo, &found);
+        if (found)
+            p = advance(p);
+    }
     return atEnd(p) ? 0 : handOut(p);
 }
 
@@ -531,16 +644,13 @@ int32_t DbfTag::dbfOrderPrev(DbfTable*, int32_t recNo)
 {
     if (fresh() < 0)
         return 0;
+    const bool byKey = unique && recNo >= 1 && static_cast<size_t>(recNo) <= present.size();
     bool found = false;
-    Place p = locate(recNo, &found);
-    if (p.off > 0) {
-        --p.off;
-    } else if (p.block > 0) {
-        --p.block;
-        p.off = blocks[p.block].size() - 1;
-    } else {
+    Place p = byKey ? boundKey(keyOf(recNo), false) : locate(recNo, &found);
+    if (!before(p, &p))
         return 0;
-    }
+    if (unique)
+        p = boundKey(keyOf(at(p)), false);
     return handOut(p);
 }
 
@@ -681,15 +791,22 @@ std::vector<DbfTag*> dbfIndexTags(const DbfIndex* index)
     return list;
 }
 
-DbfTag* dbfTag(DbfTable* table, const char* name)
+DbfTag* dbfFindTag(const DbfFileSet* set, std::string_view name)
 {
-    const std::string wanted = storedTagName(name ? name : "");
+    const std::string wanted = storedTagName(name);
     if (!wanted.empty()) {
-        for (const auto& index : table->set->indexes)
+        for (const auto& index : set->indexes)
             for (const auto& tag : index->tags)
                 if (wanted == tag->name)
                     return tag.get();
     }
+    return nullptr;
+}
+
+DbfTag* dbfTag(DbfTable* table, const char* name)
+{
+    if (DbfTag* tag = dbfFindTag(table->set, name ? name : ""))
+        return tag;
     DbfContext* ctx = table->ctx;
     const std::string detail = std::string("Tag ") + (name ? name : "") + " gibt es nicht";
     if (ctx->settings.errTagName)
@@ -734,10 +851,20 @@ char dbfTagType(const DbfTag* tag)
     return static_cast<char>(tag->type);
 }
 
+bool dbfTagDescending(const DbfTag* tag)
+{
+    return tag->descending;
+}
+
+bool dbfTagUnique(const DbfTag* tag)
+{
+    return tag->unique;
+}
+
 int32_t dbfTagCount(DbfTag* tag)
 {
     const int r = tag->fresh();
-    return r < 0 ? r : static_cast<int32_t>(tag->count);
+    return r < 0 ? r : static_cast<int32_t>(tag->shown());
 }
 
 // Seeks search (a key text, or the key bytes of a number) in the selected tag.

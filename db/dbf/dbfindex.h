@@ -7,9 +7,15 @@
 // and the records that pass its filter sorted by (key, record number) in
 // blocks of at most 2 x kBlock record numbers. Keys compare with memcmp
 // (dbfexpr.h), so texts order byte by byte with blank padding and numbers by
-// value. Finding a record's place is a binary search over the blocks and
-// within one: O(log n). A cursor remembers the last place handed out, so
+// value; a descending tag turns the key order round (equal keys stay in
+// record order). Finding a record's place is a binary search over the blocks
+// and within one: O(log n). A cursor remembers the last place handed out, so
 // that a walk in tag order costs O(1) per step.
+//
+// A unique tag keeps every entry as well, but shows only the first of each
+// run of equal keys (the lowest record number): walks and seeks pass over
+// the rest with one binary search, and when the first one goes, the next
+// one of its key takes its place, as a rebuild would give.
 #pragma once
 
 #include "db/dbf/dbfexpr.h"
@@ -34,11 +40,14 @@ struct DbfTag : DbfOrder {
     DbfProgram cond; // compiled filter; terms() == 0 without
     DbfType type = DbfType::Char;
     int keyLen = 0;
+    bool descending = false;
+    bool unique = false;
     std::vector<char> keys;       // keyLen bytes per record, record 1 first
     std::vector<uint8_t> present; // 1: the record passes the filter
     std::vector<std::vector<int32_t>> blocks;
-    size_t count = 0;
-    bool stale = true; // to be built before the next use
+    size_t count = 0;    // entries
+    size_t distinct = 0; // runs of equal keys among the entries
+    bool stale = true;   // to be built before the next use
     uint64_t version = 0;
     int32_t cursorRec = 0;
     uint64_t cursorVersion = ~uint64_t{0};
@@ -59,6 +68,11 @@ struct DbfTag : DbfOrder {
     bool atEnd(Place p) const { return p.block >= blocks.size(); }
     int32_t at(Place p) const { return blocks[p.block][p.off]; }
     Place advance(Place p) const;
+    // The next entry shown after p: the next one, or in a unique tag the
+    // first entry of the next key.
+    Place step(Place p) const;
+    // Entries shown: count, or distinct in a unique tag.
+    size_t shown() const { return unique ? distinct : count; }
 
     int32_t dbfOrderFirst(DbfTable* table) override;
     int32_t dbfOrderLast(DbfTable* table) override;
@@ -75,7 +89,16 @@ struct DbfTag : DbfOrder {
 
   private:
     int compareSearch(int32_t recNo, const char* search, size_t len) const;
+    // The keys of two records in tag order: <0, 0 or >0.
+    int compareKeys(int32_t a, int32_t b) const;
     bool less(int32_t a, int32_t b) const;
+    // The first entry whose key is not before key (a record's key bytes) in
+    // tag order; with after, the first whose key comes after it.
+    Place boundKey(const char* key, bool after) const;
+    // The entry before p; false at the first.
+    bool before(Place p, Place* out) const;
+    // Whether an entry next to p (not p itself) has the key of p.
+    bool keyRepeats(Place p) const;
     // The first entry not less than (key of recNo, recNo).
     Place lowerBoundRec(int32_t recNo) const;
     void insert(int32_t recNo);
@@ -85,6 +108,10 @@ struct DbfTag : DbfOrder {
     // found says which.
     Place locate(int32_t recNo, bool* found);
 };
+
+// The tag of that name among the open indexes of set (as dbfTag finds it),
+// or null; nothing is reported.
+DbfTag* dbfFindTag(const DbfFileSet* set, std::string_view name);
 
 struct DbfIndex : DbfTableObserver {
     DbfFileSet* set = nullptr;

@@ -25,8 +25,9 @@ struct DbfRelation {
     int type = DBF_RELATE_SCAN;
     std::vector<std::unique_ptr<DbfRelation>> slaves;
 
-    // The root only.
+    // The root only. sortTag: the sort names a tag of the master.
     std::string filterText, sortText;
+    bool sortTag = false;
     bool ready = false;
     size_t width = 0;          // tables per composite row
     std::vector<int32_t> rows; // width record numbers per row; 0: blank
@@ -101,7 +102,19 @@ class Builder {
                 return exprFailure(root_, error);
             filterLevel_ = std::max(1, filter_.maxTable() + 1);
         }
-        if (!root_->sortText.empty()) {
+        DbfTable* master = root_->table;
+        DbfOrder* order = master->order;
+        if (root_->sortTag) {
+            DbfTag* tag = dbfFindTag(master->set, root_->sortText);
+            if (tag == nullptr)
+                return dbfFail(master->ctx, DBF_ERR_TAG, master->set->path, 0,
+                               "Sortierung nach Tag " + root_->sortText +
+                                   ", der nicht mehr geöffnet ist");
+            const int r = tag->fresh();
+            if (r < 0)
+                return r;
+            order = tag;
+        } else if (!root_->sortText.empty()) {
             const std::string error = compileQuery(nodes_, root_->sortText, true, &sort_);
             if (!error.empty())
                 return exprFailure(root_, error);
@@ -123,9 +136,7 @@ class Builder {
         for (const auto& b : buffers_)
             scratch_.resize(std::max(scratch_.size(), b.size()));
 
-        DbfTable* master = root_->table;
         const int32_t count = master->set->layout.count;
-        DbfOrder* order = master->order;
         if (order == nullptr) {
             for (int32_t r = 1; r <= count && failure_ == DBF_OK; ++r)
                 visit(r);
@@ -210,7 +221,7 @@ class Builder {
         }
         bool any = false;
         for (DbfTag::Place at = tag->lowerBound(search.data(), search.size());
-             tag->matches(at, search.data(), search.size()); at = tag->advance(at)) {
+             tag->matches(at, search.data(), search.size()); at = tag->step(at)) {
             any = true;
             if (!load(i, tag->at(at)))
                 return;
@@ -270,6 +281,19 @@ class Builder {
     std::vector<char> keys_;
     int failure_ = DBF_OK;
 };
+
+// Whether a sort text has the form of a tag name (letters, digits, "_"; an
+// expression such as "PerName+PerVorname" never has).
+bool isTagName(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_'))
+            return false;
+    return true;
+}
 
 DbfRelation* rootOf(DbfRelation* relation)
 {
@@ -376,7 +400,8 @@ static int setQueryText(DbfRelation* relation, const char* text, bool sort)
 {
     DbfRelation* root = rootOf(relation);
     const std::string t = text ? text : "";
-    if (!t.empty()) {
+    const bool tag = sort && isTagName(t) && dbfFindTag(root->table->set, t) != nullptr;
+    if (!t.empty() && !tag) {
         std::vector<DbfRelation*> nodes;
         preorder(root, &nodes);
         DbfProgram program;
@@ -385,6 +410,8 @@ static int setQueryText(DbfRelation* relation, const char* text, bool sort)
             return exprFailure(root, error);
     }
     (sort ? root->sortText : root->filterText) = t;
+    if (sort)
+        root->sortTag = tag;
     root->ready = false;
     return DBF_OK;
 }

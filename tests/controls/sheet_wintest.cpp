@@ -2,8 +2,10 @@
 // binding in real windows: tabs that wrap into two rows and come to the
 // front when clicked, tab keys and hot letters, the transparent page area;
 // the field's command on a click, Space and F4 and its cell keys; bevelled
-// buttons and header cells; and the themed drop button drawn through
-// stand-in UxTheme entry points, with the classic button as fallback.
+// buttons and header cells (also coloured with greyed text, and unfilled);
+// the small bevelled button's glyphs pixel by pixel; the themed drop button
+// drawn through stand-in UxTheme entry points, with the classic button as
+// fallback; and visual styles, which need a theme and common controls 6.
 #include "controls/ctldraw.h"
 #include "controls/psheet.h"
 #include "controls/textbutton.h"
@@ -14,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <shlwapi.h>
+
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -428,6 +433,110 @@ TEST_F(Themed, MissingEntriesAnswerTheirFallbacks)
     const RECT r = {0, 0, 20, 20};
     Canvas c(20, 20);
     EXPECT_EQ(ctlDrawThemedDropButton(c.dc(), nullptr, &r, 0), 0);
+}
+
+// --- Coloured and unfilled header cells, the small bevelled button, the
+// visual-styles check ---------------------------------------------------------
+
+// Pixels of colour inside rect, its frame (2 pixels) left out.
+int countInside(const Canvas& c, const RECT& r, COLORREF colour)
+{
+    int n = 0;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+        for (int x = r.left + 2; x < r.right - 2; ++x)
+            n += c.at(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+TEST_F(Drawing, ColouredAndUnfilledHeaderCells)
+{
+    const COLORREF yellow = RGB(0xFF, 0xFF, 0xC0);
+    const COLORREF white = RGB(0xFF, 0xFF, 0xFF);
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    const RECT cell = {0, 0, 60, 30};
+    {
+        Canvas c(60, 30);
+        ctlDrawHeaderCellColour(c.dc(), &cell, "Zeit", yellow, 0, 0);
+        EXPECT_EQ(c.at(4, 26), yellow); // below the text
+        EXPECT_EQ(c.at(30, 0), white);
+        EXPECT_EQ(c.at(30, 29), black);
+        EXPECT_GT(countInside(c, cell, GetSysColor(COLOR_GRAYTEXT)), 10); // greyed text
+        EXPECT_EQ(countInside(c, cell, text), 0);
+    }
+    {
+        Canvas c(60, 30);
+        const RECT paper = {0, 0, 60, 30};
+        HBRUSH pink = CreateSolidBrush(RGB(0xFF, 0xC0, 0xC0));
+        FillRect(c.dc(), &paper, pink);
+        DeleteObject(pink);
+        ctlDrawHeaderCellNoFill(c.dc(), &cell, "Zeit", 1, 1);
+        EXPECT_EQ(c.at(52, 26), RGB(0xFF, 0xC0, 0xC0)); // what was there stays
+        EXPECT_EQ(c.at(30, 0), black);                  // frame style 1
+        EXPECT_EQ(c.at(30, 1), GetSysColor(COLOR_BTNSHADOW));
+        EXPECT_GT(countInside(c, cell, text), 10);
+    }
+}
+
+TEST_F(Drawing, SmallBevelButtonsShowTheirGlyphs)
+{
+    const int w = 22, h = 18;
+    const RECT r = {0, 0, w, h};
+    for (int glyph : {CTL_SMALL_GLYPH_CHEVRONS, CTL_SMALL_GLYPH_QUESTION, CTL_SMALL_GLYPH_WINDOW}) {
+        for (int sunken : {0, 1}) {
+            SCOPED_TRACE("glyph " + std::to_string(glyph) + " sunken " + std::to_string(sunken));
+            Canvas c(w, h);
+            ctlDrawSmallBevelButton(c.dc(), &r, glyph, sunken);
+            std::set<std::pair<int, int>> ink;
+            for (const CtlRun& run : ctlSmallGlyphRuns(glyph, 0, 0, w, h))
+                for (int x = run.x1; x < run.x2; ++x)
+                    ink.insert({x + sunken, run.y + sunken});
+            ASSERT_FALSE(ink.empty());
+            int wrong = 0;
+            for (int y = 1; y < h - 1; ++y)
+                for (int x = 1; x < w - 1; ++x) {
+                    const COLORREF want =
+                        ink.count({x, y}) ? RGB(0, 0, 0) : GetSysColor(COLOR_BTNFACE);
+                    wrong += c.at(x, y) == want ? 0 : 1;
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(c.at(5, 0), sunken ? GetSysColor(COLOR_BTNSHADOW) : RGB(0xFF, 0xFF, 0xFF));
+            EXPECT_EQ(c.at(0, 5), sunken ? GetSysColor(COLOR_BTNSHADOW) : RGB(0xFF, 0xFF, 0xFF));
+            EXPECT_EQ(c.at(5, h - 1), RGB(0, 0, 0));
+            EXPECT_EQ(c.at(w - 1, 5), RGB(0, 0, 0));
+        }
+    }
+}
+
+// The major version of the common controls as the system reports it.
+int commonControlsMajor()
+{
+    HMODULE module = GetModuleHandleA("comctl32.dll");
+    if (module == nullptr)
+        module = LoadLibraryA("comctl32.dll");
+    const auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DllGetVersion")));
+    DLLVERSIONINFO info = {};
+    info.cbSize = sizeof info;
+    if (getVersion == nullptr || FAILED(getVersion(&info)))
+        return 0;
+    return static_cast<int>(info.dwMajorVersion);
+}
+
+TEST_F(Drawing, NoVisualStylesWithoutATheme)
+{
+    ctlVisualStylesReset();
+    EXPECT_FALSE(ctlVisualStyles());
+    EXPECT_EQ(ctlCommonControlsVersion(), commonControlsMajor());
+    EXPECT_GE(ctlCommonControlsVersion(), 5);
+    ctlVisualStylesReset();
+}
+
+TEST_F(Themed, VisualStylesNeedTheCommonControlsOfVersion6)
+{
+    ctlVisualStylesReset();
+    EXPECT_EQ(ctlVisualStyles(), commonControlsMajor() >= 6);
+    ctlVisualStylesReset();
 }
 
 } // namespace

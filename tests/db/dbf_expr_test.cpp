@@ -135,6 +135,23 @@ TEST_F(DbfExprTest, ValuesOfTheExpressionsInUse)
         {"STR(99.96, 4, 1)", "C:****"},
         {"STR(99.94, 4, 1)", "C:99.9"},
         {"STR(.5, 3, 1)", "C:0.5"},
+        // Products and quotients: before + and -, from the left, whole while
+        // the result is; a division by zero gives 0.
+        {"WkAbs * 3", "N:6"},
+        {"2 + 3 * 4", "N:14"},
+        {"(2 + 3) * 4", "N:20"},
+        {"10 - 6 / 2 - 1", "N:6"},
+        {"12 / 4 / 3", "N:1"},
+        {"-2 * -3", "N:6"},
+        {"7 / 2", "N:3.5"},
+        {"MelVwVer * 1.5", "N:7.5"},
+        {"Geld * 2 / 5", "N:5"},
+        {"STR(Geld * 100, 6)", "C:  1250"},
+        {"STR(MelVwPer / 3, 8, 3)", "C:   5.667"},
+        {"3000000000 * 3000000000", "N:9000000000000000000"},
+        {"WkAbs / 0", "N:0"},
+        {"Geld / (WkAbs - 2) + 1", "N:1"},
+        {"MelVwVer * 2 = 10 .AND. MelVwPer / 17 = 1", "L:T"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(eval(c.expr), c.value) << c.expr << "\n" << tc.sink.all();
@@ -209,6 +226,12 @@ TEST_F(DbfExprTest, MalformedExpressionsAreRefusedWithWhereAndWhy)
         {"'a' + 1", "Text + Zahl geht nicht"},
         {"Flag + Flag", "geht nicht"},
         {"-'a'", "Vorzeichen"},
+        {"'a' * 2", "Text * Zahl geht nicht (Stelle 5)"},
+        {"MelWk / MelWk", "Text / Text geht nicht"},
+        {"Flag * 2", "Wahrheitswert * Zahl geht nicht"},
+        {"WkAbs *", "unerwartetes Ende"},
+        {"* 2", "unerwartetes \"*\""},
+        {"WkAbs ** 2", "unerwartetes \"*\""},
         {"WkAbs @ 1", "unerwartetes Zeichen \"@\""},
         {"WkAbs = 1 .AN. 2", "unerwartetes Zeichen \".\""},
         {"MelWk = \xE4", "unerwartetes Zeichen"},
@@ -350,7 +373,8 @@ TEST(DbfExprFuzz, TheFuzzEntryTakesGoodAndRefusesBadExpressions)
         {std::string("Nr\0garbage", 10), 4},
         {std::string("\xFF\xFE'\x01", 4), 0},
         {"LangerName + LangerName", 4},
-        {"STR(LangerName * 2)", 0},
+        {"STR(LangerName * 2)", 4},
+        {"STR(LangerName / Name)", 0},
         {"STR(-LangerName-LangerName, 30, 2)", 4},
         {"UPPER(ALLTRIM(Name)) - ' ' + STR(Geld, 12, 4) = ''", 3},
     };

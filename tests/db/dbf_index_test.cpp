@@ -1,7 +1,8 @@
-// DBF engine index tags: tags checked against the slow model through random
-// appends, changes, deletions and packs over two handles; the tags of the
-// meet tables; seeks; the index file (create, open, damage, close, delete);
-// and refused tag definitions.
+// DBF engine index tags: tags (ascending, descending, unique) checked
+// against the slow model through random appends, changes, deletions and
+// packs over two handles; the tags of the meet tables; seeks, also in
+// descending and unique tags; the index file (create, open, damage, close,
+// delete, the older version without options); and refused tag definitions.
 #include "db/dbf/dbf.h"
 #include "tests/db/dbf_index_util.h"
 #include "tests/db/dbf_test_util.h"
@@ -31,7 +32,12 @@ std::vector<DbfTagDef> personTags()
             {"IdxSort", "RECNO()", ""},
             {"IdxTrim", "ALLTRIM(PerVorname)", ""},
             {"IdxJung", "PerJhg", "PerJhg >= 2010 .AND. PerName <> ' '"},
-            {"IdxGeld", "-Geld", ""}};
+            {"IdxGeld", "-Geld", ""},
+            {"IdxNameAb", "UPPER(PerName)", "", true, false},
+            {"IdxVerEin", "PerVwVer", "", false, true},
+            {"IdxJhgAbE", "PerJhg", "PerName <> ' '", true, true},
+            {"IdxGeldAb", "Geld", "", true, false},
+            {"IdxNameEin", "ALLTRIM(PerVorname)+PerName", "", false, true}};
 }
 
 std::string ansiToOem(std::string s)
@@ -58,7 +64,10 @@ class DbfIndexTest : public ::testing::Test {
             DbfTag* tag = tags[i];
             SCOPED_TRACE(def.name);
             EXPECT_EQ(dbfTagExpression(tag), def.expression);
-            const auto expected = modelOrder(model, def.expression, def.filter);
+            EXPECT_EQ(dbfTagDescending(tag), def.descending);
+            EXPECT_EQ(dbfTagUnique(tag), def.unique);
+            const auto expected =
+                modelOrder(model, def.expression, def.filter, def.descending, def.unique);
             ASSERT_EQ(dbfTagSelect(walker, tag), DBF_OK);
             EXPECT_EQ(walkForward(walker), expected);
             EXPECT_EQ(walkBackward(walker), expected);
@@ -541,6 +550,126 @@ TEST_F(DbfIndexTest, BadTagDefinitionsAreRefused)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(dbfTagSelect(a, dbfTag(b, "IdxB")), DBF_ERR_TAG);
     EXPECT_EQ(dbfTagSelected(a), nullptr);
+}
+
+TEST_F(DbfIndexTest, DescendingAndUniqueTagsSeekAndSkipByTheirOrder)
+{
+    const auto defs = personFields();
+    DbfTable* t = dbfCreate(tc.ctx, kPersons, defs, personTags());
+    ASSERT_NE(t, nullptr) << tc.sink.all();
+    const struct {
+        int ver;
+        const char* name;
+    } rows[] = {{3, "Maier"}, {1, "Müller"}, {3, "Abel"}, {2, "Müller"}, {1, "Zorn"}};
+    for (const auto& r : rows) {
+        dbfAppendBlank(t);
+        dbfAssignLong(dbfFieldJ(t, 2), r.ver);
+        dbfAssignAnsi(dbfFieldJ(t, 3), r.name);
+    }
+    // Descending names: ZORN, MÜLLER (2, then 4), MAIER, ABEL.
+    ASSERT_EQ(dbfTagSelect(t, dbfTag(t, "IdxNameAb")), DBF_OK);
+    EXPECT_EQ(walkForward(t), (std::vector<int32_t>{5, 2, 4, 1, 3}));
+    const struct {
+        std::string key;
+        int result;
+        int32_t rec;
+    } seeks[] = {
+        {"M", DBF_OK, 2},     {ansiToOem("MÜLLER"), DBF_OK, 2},
+        {"MAIER", DBF_OK, 1}, {"N", DBF_AFTER, 2},
+        {"ZZ", DBF_AFTER, 5}, {"A", DBF_OK, 3},
+        {"AA", DBF_EOF, 6},
+    };
+    for (const auto& s : seeks) {
+        EXPECT_EQ(dbfSeek(t, s.key), s.result) << s.key;
+        EXPECT_EQ(dbfRecNo(t), s.rec) << s.key;
+    }
+
+    // One record per number, the first of each: 2 (for 1), 4, 1 (for 3).
+    DbfTag* unique = dbfTag(t, "IdxVerEin");
+    ASSERT_EQ(dbfTagSelect(t, unique), DBF_OK);
+    EXPECT_EQ(walkForward(t), (std::vector<int32_t>{2, 4, 1}));
+    EXPECT_EQ(walkBackward(t), (std::vector<int32_t>{2, 4, 1}));
+    EXPECT_EQ(dbfTagCount(unique), 3);
+    EXPECT_EQ(dbfSeekDouble(t, 3), DBF_OK);
+    EXPECT_EQ(dbfRecNo(t), 1);
+    EXPECT_EQ(dbfSeekDouble(t, 1.5), DBF_AFTER);
+    EXPECT_EQ(dbfRecNo(t), 4);
+    // From a record that is not shown (the second of its number) the skips
+    // go on by numbers.
+    ASSERT_EQ(dbfGo(t, 5), DBF_OK);
+    EXPECT_EQ(dbfSkip(t, 1), DBF_OK);
+    EXPECT_EQ(dbfRecNo(t), 4);
+    ASSERT_EQ(dbfGo(t, 3), DBF_OK);
+    EXPECT_EQ(dbfSkip(t, -1), DBF_OK);
+    EXPECT_EQ(dbfRecNo(t), 4);
+    // When the first of a number takes another, the next one of its number
+    // comes in; a number that is new comes in with its first record.
+    ASSERT_EQ(dbfGo(t, 2), DBF_OK);
+    ASSERT_EQ(dbfAssignLong(dbfFieldJ(t, 2), 3), DBF_OK);
+    ASSERT_EQ(dbfGo(t, 1), DBF_OK);
+    ASSERT_EQ(dbfAssignLong(dbfFieldJ(t, 2), 4), DBF_OK);
+    ASSERT_EQ(dbfFlush(t), DBF_OK);
+    EXPECT_EQ(walkForward(t), (std::vector<int32_t>{5, 4, 2, 1}));
+    EXPECT_EQ(dbfTagCount(unique), 4);
+    EXPECT_TRUE(tc.sink.errors.empty()) << tc.sink.all();
+}
+
+// CRC-32 as the index file's header carries it.
+uint32_t crc32Of(const uint8_t* p, size_t n)
+{
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+TEST_F(DbfIndexTest, IndexFilesOfTheFirstVersionAreReadWithoutOptions)
+{
+    const auto defs = personFields();
+    const std::vector<DbfTagDef> tags = {{"IdxPerVer", "PerVwVer", ""},
+                                         {"IdxName", "PerName", "PerJhg > 2000"}};
+    DbfTable* t = dbfCreate(tc.ctx, kPersons, defs, tags);
+    ASSERT_NE(t, nullptr) << tc.sink.all();
+    dbfClose(t);
+    std::vector<uint8_t> v2;
+    ASSERT_TRUE(vfs.getFile("M:\\meet\\wkperson.mdx", &v2));
+    ASSERT_EQ(v2[6], 0x02);
+    // The same tags as the first version wrote them: no option bytes.
+    std::vector<uint8_t> entries;
+    for (size_t pos = 20; pos < v2.size();) {
+        const size_t len =
+            20u + (v2[pos + 14] | v2[pos + 15] << 8) + (v2[pos + 16] | v2[pos + 17] << 8);
+        EXPECT_EQ(v2[pos + 18], 0);
+        entries.insert(entries.end(), v2.begin() + static_cast<ptrdiff_t>(pos),
+                       v2.begin() + static_cast<ptrdiff_t>(pos + 18));
+        entries.insert(entries.end(), v2.begin() + static_cast<ptrdiff_t>(pos + 20),
+                       v2.begin() + static_cast<ptrdiff_t>(pos + len));
+        pos += len;
+    }
+    std::vector<uint8_t> v1(v2.begin(), v2.begin() + 20);
+    v1[6] = 0x01;
+    put32(&v1[12], static_cast<uint32_t>(entries.size()));
+    put32(&v1[16], crc32Of(entries.data(), entries.size()));
+    v1.insert(v1.end(), entries.begin(), entries.end());
+    vfs.setFile("M:\\meet\\wkperson.mdx", v1);
+
+    t = dbfOpen(tc.ctx, kPersons);
+    ASSERT_NE(t, nullptr);
+    DbfTag* name = dbfTag(t, "IdxName");
+    ASSERT_NE(name, nullptr) << tc.sink.all();
+    EXPECT_EQ(dbfTagFilter(name), "PerJhg > 2000");
+    EXPECT_FALSE(dbfTagDescending(name));
+    EXPECT_FALSE(dbfTagUnique(name));
+    EXPECT_TRUE(tc.sink.errors.empty()) << tc.sink.all();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Helpers of the DBF index and query tests: the slow, obvious model of a
-// tag (every record's key evaluated, the records sorted by it) and the
-// orders a tag actually gives, forwards and backwards.
+// tag (every record's key evaluated, the records sorted by it, the other
+// way round for a descending tag, only the first of each key for a unique
+// one) and the orders a tag actually gives, forwards and backwards.
 #pragma once
 
 #include "db/dbf/dbf.h"
@@ -25,9 +26,11 @@ inline int paddedCompare(const std::string& a, const std::string& b)
 }
 
 // The records of the table (walked through handle h in record order) that
-// pass filter, sorted by the key expression, equal keys in record order.
+// pass filter, sorted by the key expression (descending: largest first),
+// equal keys in record order; unique keeps the first record of each key.
 inline std::vector<int32_t> modelOrder(DbfTable* h, const std::string& key,
-                                       const std::string& filter = std::string())
+                                       const std::string& filter = std::string(),
+                                       bool descending = false, bool unique = false)
 {
     DbfExpr* k = dbfExprParse(h, key.c_str());
     DbfExpr* f = filter.empty() ? nullptr : dbfExprParse(h, filter.c_str());
@@ -47,12 +50,19 @@ inline std::vector<int32_t> modelOrder(DbfTable* h, const std::string& key,
         }
     }
     const bool text = k != nullptr && dbfExprType(k) == 'C';
+    const auto compare = [&](const Entry& a, const Entry& b) {
+        return text ? paddedCompare(a.text, b.text)
+                    : (a.number < b.number   ? -1
+                       : a.number > b.number ? 1
+                                             : 0);
+    };
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        return text ? paddedCompare(a.text, b.text) < 0 : a.number < b.number;
+        return descending ? compare(b, a) < 0 : compare(a, b) < 0;
     });
     std::vector<int32_t> order;
-    for (const Entry& e : entries)
-        order.push_back(e.rec);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!unique || i == 0 || compare(entries[i - 1], entries[i]) != 0)
+            order.push_back(entries[i].rec);
     dbfExprFree(k);
     dbfExprFree(f);
     return order;

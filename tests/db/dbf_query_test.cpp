@@ -529,4 +529,70 @@ TEST_F(DbfRelationTest, ScoringsFindTheirAgeGroupExactlyOrBlank)
     dbfRelationFree(rel);
 }
 
+// The records of recs (in their order) that pass filter.
+std::vector<int32_t> keepWhere(DbfTable* t, const std::vector<int32_t>& recs, const char* filter)
+{
+    if (filter == nullptr || *filter == 0)
+        return recs;
+    DbfExpr* f = dbfExprParse(t, filter);
+    EXPECT_NE(f, nullptr) << filter;
+    std::vector<int32_t> kept;
+    for (int32_t r : recs) {
+        EXPECT_EQ(dbfGo(t, r), DBF_OK);
+        if (f != nullptr && dbfExprTrue(f))
+            kept.push_back(r);
+    }
+    dbfExprFree(f);
+    return kept;
+}
+
+TEST_F(DbfQueryTest, ATagNameAsTheSortWalksTheMasterInThatTag)
+{
+    DbfTable* t = entryTable(randomEntries(300));
+    const std::vector<DbfTagDef> more = {{"IdxZeitAb", "MelZeit", "MelCheck = 0", true, false},
+                                         {"IdxPerEin", "MelVwPer", "", false, true}};
+    DbfIndex* extra = dbfIndexCreate(t, "M:\\sorts", more);
+    ASSERT_NE(extra, nullptr) << tc.sink.all();
+    const struct {
+        const char* filter;
+        const char* sort;
+        const char* key;
+        const char* tagFilter;
+        bool descending, unique;
+    } cases[] = {
+        {"", "IdxMelZeit", "MelZeit", "", false, false},
+        {"MelVwVer = 2", "IDXMELWK", "MelWk", "", false, false},
+        // The tag's own filter and direction, its name in any case.
+        {"", "idxzeitab", "MelZeit", "MelCheck = 0", true, false},
+        // One row per person: the first entry of each, if it passes.
+        {"", "IdxPerEin", "MelVwPer", "", false, true},
+        {"MelVwVer <> 1", "IdxPerEin", "MelVwPer", "", false, true},
+        // Not a tag: the field of that name.
+        {"", "MelVwPer", "MelVwPer", "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sort) + " where " + c.filter);
+        const auto expected =
+            keepWhere(t, modelOrder(t, c.key, c.tagFilter, c.descending, c.unique), c.filter);
+        EXPECT_EQ(query(t, c.filter, c.sort), expected);
+        // The order selected on the master's handle plays no part.
+        ASSERT_EQ(dbfTagSelect(t, dbfTag(t, "IdxMelPer")), DBF_OK);
+        EXPECT_EQ(query(t, c.filter, c.sort), expected);
+        ASSERT_EQ(dbfTagSelect(t, nullptr), DBF_OK);
+    }
+    EXPECT_TRUE(tc.sink.errors.empty()) << tc.sink.all();
+
+    // A tag that went away since the sort was set is reported at the top.
+    DbfRelation* q = dbfRelationInit(t);
+    ASSERT_EQ(dbfRelationSortSet(q, "IdxZeitAb"), DBF_OK);
+    ASSERT_EQ(dbfIndexClose(extra), DBF_OK);
+    EXPECT_EQ(dbfRelationTop(q), DBF_ERR_TAG);
+    ASSERT_EQ(tc.sink.errors.size(), 1u);
+    EXPECT_NE(tc.sink.errors[0].detail.find("IdxZeitAb"), std::string::npos)
+        << tc.sink.errors[0].detail;
+    // Now it is a name of nothing: refused as an expression.
+    EXPECT_EQ(dbfRelationSortSet(q, "IdxZeitAb"), DBF_ERR_EXPR);
+    dbfRelationFree(q);
+}
+
 } // namespace

@@ -415,6 +415,7 @@ class GridDelete : public ::testing::Test {
     }
     void TearDown() override
     {
+        appSetDeleteMode(0); // off again for the next test, whatever its order
         gridFreeRecordList();
         dbCloseTable(slot);
         dbShutdown(0);
