@@ -121,10 +121,12 @@ class Program : public ::testing::Test {
         const std::string meet = folder + "\\Meets\\" + name;
         CreateDirectoryA(meet.c_str(), nullptr);
         dbInit(0, nullptr, meet.c_str());
+        evlSetDataFolder(meet.c_str()); // the meet settings go there too
         const char title[] = "Stadtcup 2026";
         meetSetBase(-1, MB_TITLE1, title, static_cast<int>(std::strlen(title)), 0);
         meetSetBase(-1, MB_MEET_TYPE, "3", 1, 0);
         dbShutdown(0);
+        evlSetDataFolder(nullptr);
         return meet;
     }
     std::string folder;
