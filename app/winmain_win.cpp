@@ -1,161 +1,143 @@
-// Program entry and main window. Start-up takes today's date, brings an
-// already running instance to the front, creates the registry tree,
-// initialises the control toolkit, sets up AppState and its text block
-// (user's ini file, system information, window title), shows the main
-// window titled with string 5002 with its status bar (a text pane, the
-// clock hh:mm and the date) and runs the message loop; shut-down releases
-// what start-up made.
+// Program entry: start-up in its fixed order (today's date, a running
+// instance brought to the front, registry tree, control toolkit, HTML
+// colours, AppState, the system-date check, the command line, the print
+// dialog, the main window, accelerators and the message-filter hook), the
+// message loop, and shut-down. Exit codes: 0 normal end, another instance
+// running, or a container named on the command line; 1 the application
+// state cannot be allocated; 2 the system date lies before 2002; 255 the
+// main window cannot be created.
 //
 // Test mode: when the environment variable TAVENA_TEST_SETTINGS names a
 // folder, the program keeps its registry values below
 // Software\Kelvara\Tavena2Test, uses the ini file Tavena.ini in that folder
 // and leaves the system's print-dialog preference alone, so that a test run
 // never touches the user's settings.
+#include "app/appstartup.h"
+#include "app/cmdline.h"
+#include "app/htmlpage.h"
+#include "app/shell_win.h"
+
 #include "base/appstate.h"
-#include "base/text/date.h"
 #include "base/settings/ini.h"
 #include "base/settings/regkey_win.h"
-#include "base/text/restext.h"
 #include "base/settings/settings.h"
 #include "base/settings/sysinfo.h"
-#include "base/seams/uiservices.h"
-#include "controls/statusbar.h"
-#include "controls/toolkit.h"
+#include "base/text/date.h"
 #include "controls/mask.h"
 #include "controls/runner.h"
+#include "controls/toolkit.h"
 #include "resources/resource.h"
 
-#include <windows.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
 
-const char kMainClass[] = "classProgramTAVENA";
+std::string testFolder;
+bool testFolderRead;
 
-// The folder of the test mode, empty outside it.
-std::string testSettingsFolder()
-{
-    char folder[MAX_PATH + 1];
-    const DWORD n = GetEnvironmentVariableA("TAVENA_TEST_SETTINGS", folder, sizeof folder);
-    return n > 0 && n < sizeof folder ? std::string(folder) : std::string();
-}
+} // namespace
 
-LRESULT CALLBACK appMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+const char* appTestSettingsFolder()
 {
-    switch (message) {
-    case WM_SIZE:
-        if (appState.statusBar)
-            SendMessageA(reinterpret_cast<HWND>(appState.statusBar), message, wParam, lParam);
-        return 0;
-    case WM_DESTROY:
-        regSaveWindowPos(window, 1);
-        if (appState.statusBar)
-            DestroyWindow(reinterpret_cast<HWND>(appState.statusBar));
-        appState.statusBar = nullptr;
-        PostQuitMessage(0);
-        return 0;
-    default: return DefWindowProcA(window, message, wParam, lParam);
+    if (!testFolderRead) {
+        testFolderRead = true;
+        char folder[MAX_PATH + 1];
+        const DWORD n = GetEnvironmentVariableA("TAVENA_TEST_SETTINGS", folder, sizeof folder);
+        if (n > 0 && n < sizeof folder)
+            testFolder = folder;
     }
+    return testFolder.c_str();
 }
 
 int appStartup(HINSTANCE instance)
 {
-    std::memset(&appState, 0, sizeof appState);
-    appState.instance = reinterpret_cast<ModuleHandle>(instance);
-    appState.resourceModule = appState.instance;
-    appState.textBlock = static_cast<AppTextBlock*>(std::calloc(1, sizeof(AppTextBlock)));
-    if (appState.textBlock == nullptr)
+    if (appStateBegin(reinterpret_cast<ModuleHandle>(instance)) != 1)
         return 0;
-    const std::string testFolder = testSettingsFolder();
-    if (testFolder.empty())
+    const std::string test = appTestSettingsFolder();
+    if (test.empty())
         iniLocate(appState.instance);
     else
-        iniSetPath((testFolder + "\\Tavena.ini").c_str());
+        iniSetPath((test + "\\Tavena.ini").c_str());
     sysCollectInfo(&appState.sysInfo);
     sysApplyLayoutLetter(&appState.sysInfo, iniLayoutLetter());
-    appState.resourceModule = appState.instance;
-    appState.deepColour = appState.sysInfo.colourDepth >= 8 ? 1 : 0;
-    resLoadString(5002, appState.textBlock->windowTitle, sizeof appState.textBlock->windowTitle);
-    resLoadString(5001, appState.textBlock->versionText, 23);
+    appStateFinish();
     return 1;
 }
 
 void appShutdown()
 {
+    if (appState.fontSmall)
+        DeleteObject(reinterpret_cast<HFONT>(appState.fontSmall));
+    if (appState.fontFixed)
+        DeleteObject(reinterpret_cast<HFONT>(appState.fontFixed));
     if (appState.backgroundBrush)
         DeleteObject(reinterpret_cast<HBRUSH>(appState.backgroundBrush));
-    sysFreeInfo(&appState.sysInfo);
-    std::free(appState.textBlock);
-    std::memset(&appState, 0, sizeof appState);
-    iniRelease();
+    appState.fontSmall = appState.fontFixed = nullptr;
+    appState.backgroundBrush = nullptr;
+    appStateShutdown();
 }
 
-} // namespace
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
 {
     dateTodayPacked();
-    if (HWND running = FindWindowA(kMainClass, nullptr)) {
+    if (HWND running = FindWindowA(kMainWindowClass, nullptr)) {
+        if (IsIconic(running))
+            ShowWindow(running, SW_RESTORE);
         SetForegroundWindow(running);
+        BringWindowToTop(running);
         return 0;
     }
-    const bool testMode = !testSettingsFolder().empty();
+    const bool testMode = appTestSettingsFolder()[0] != 0;
     if (testMode)
         regSetProgramKey("Software\\Kelvara\\Tavena2Test");
     regCreateTree();
     ctlInit(instance);
+    appDefaultHtmlColours();
     if (!appStartup(instance))
         return 1;
+    if (const int code = appCheckSystemDate(); code != 0) {
+        appShutdown();
+        return code;
+    }
+    if (appHandleCommandLine(commandLine) != 0) {
+        appShutdown();
+        return 0;
+    }
     if (!testMode)
         regEnableLegacyPrintDialog();
-
     appState.backgroundBrush = reinterpret_cast<BrushHandle>(CreateSolidBrush(RGB(0, 0, 0x80)));
-    WNDCLASSA wc = {};
-    wc.style = CS_BYTEALIGNCLIENT | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = appMainWndProc;
-    wc.cbWndExtra = 12;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(appState.backgroundBrush);
-    wc.lpszClassName = kMainClass;
-    HWND window = nullptr;
-    if (RegisterClassA(&wc)) {
-        window = CreateWindowA(kMainClass, appState.textBlock->windowTitle, WS_OVERLAPPEDWINDOW,
-                               CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr, instance,
-                               nullptr);
-    }
-    if (window == nullptr) {
+    cmdRegisterAll();
+    if (!appCreateMainWindow(instance, commandLine, show)) {
         appShutdown();
         if (!testMode)
             regRestorePrintDialog();
         return 255;
     }
-    appState.mainWindow = reinterpret_cast<WindowHandle>(window);
-    regRestoreWindowPos(window, 1);
-    // The status bar: a text pane, the clock hh:mm and the date, sharing
-    // the width.
-    const StatusPaneSet panes = {
-        3, {{0, STATUS_PANE_TEXT}, {0, STATUS_PANE_CLOCK}, {0, STATUS_PANE_DATE}}};
-    appState.statusBar =
-        reinterpret_cast<WindowHandle>(ctlCreateStatusBar(instance, window, &panes));
-    statusSetText(0);
-    // Keys inside modal loops reach the active dialog first (function keys).
+    HWND window = reinterpret_cast<HWND>(appState.mainWindow);
+    HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDA_MAIN));
     appState.msgFilterHook = reinterpret_cast<HookHandle>(
         SetWindowsHookExA(WH_MSGFILTER, appMsgFilterHook, nullptr, GetCurrentThreadId()));
+    char printer[64] = "";
+    // Printer set-up once when slot 1 holds no printer (as soon as that
+    // dialog is part of the command table).
+    if ((regReadPrinterSlot(1, PRN_NAME, printer, sizeof printer) != 1 || printer[0] == 0) &&
+        cmdFindDialog(15020) != nullptr)
+        PostMessageA(window, WM_COMMAND, 15020, reinterpret_cast<LPARAM>(window));
 
-    MSG msg;
+    MSG msg = {};
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (accelerators && msg.hwnd && IsWindow(window) &&
+            TranslateAcceleratorA(window, accelerators, &msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
     ctlMaskInputMode(0);
     if (appState.msgFilterHook)
         UnhookWindowsHookEx(reinterpret_cast<HHOOK>(appState.msgFilterHook));
+    appPaintBackground(nullptr, nullptr);
     appShutdown();
+    pathAppPathsSingleton(0, nullptr, nullptr);
     if (!testMode)
         regRestorePrintDialog();
     return static_cast<int>(msg.wParam);

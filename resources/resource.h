@@ -26,3 +26,14 @@
 
 // The system's question icon.
 #define IDI_SYSTEM_QUESTION 32514
+
+// The shell: background bitmap of the main window, the print preview's menu
+// and the about box with its controls.
+#define IDB_BACKGROUND 111
+#define IDM_PREVIEW 105
+#define IDD_ABOUT 19210
+#define IDC_ABOUT_SYSTEM 5101        // the system line (string 5101)
+#define IDC_ABOUT_DATE_LABEL 5106    // "Datum"
+#define IDC_ABOUT_DATE 5107          // ": " and the build date and time
+#define IDC_ABOUT_SCREEN_LABEL 5127  // "Bildschirmdaten"
+#define IDC_ABOUT_SCREEN 5128        // size and colour count

@@ -1,0 +1,55 @@
+// The rows of the command table. Each subsystem adds its dialogs and direct
+// commands from a registration function of its own; cmdRegisterAll calls
+// them once at start-up. A command whose row is not here yet is unknown to
+// the dispatcher (message 23013).
+#include "app/shell_win.h"
+
+#include "base/settings/settings.h"
+#include "controls/runner.h"
+
+#include <shellapi.h>
+
+#include <iterator>
+
+namespace {
+
+int runHelp(WindowHandle window, int command, intptr_t)
+{
+    helpShowTopic(reinterpret_cast<HWND>(window), command == 19020 ? 19020 : 19010, 0);
+    return 1;
+}
+
+int runClose(WindowHandle window, int, intptr_t)
+{
+    PostMessageA(reinterpret_cast<HWND>(window), WM_CLOSE, 0, 0);
+    return 1;
+}
+
+// The program's web page: the setting "WebPage", or the maker's page.
+int runWebPage(WindowHandle window, int, intptr_t)
+{
+    char address[256] = "";
+    regGetSettingText("WebPage", address, sizeof address, "https://www.kelvara.de/tavena");
+    ShellExecuteA(reinterpret_cast<HWND>(window), "open", address, nullptr, nullptr, SW_SHOWNORMAL);
+    return 1;
+}
+
+} // namespace
+
+void cmdRegisterShell()
+{
+    static const DirectCommand direct[] = {
+        {47, runHelp}, {19010, runHelp}, {19020, runHelp}, {1149, runClose}, {19220, runWebPage},
+    };
+    cmdAddDirect(direct, static_cast<int>(std::size(direct)));
+    const CommandEntry dialogs[] = {
+        {19210, cmdProc(dlgAboutProc)},
+    };
+    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
+}
+
+void cmdRegisterAll()
+{
+    cmdResetTable();
+    cmdRegisterShell();
+}
