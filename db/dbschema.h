@@ -58,5 +58,5 @@ bool dbTagsApply(const TableLayout& layout, int tagArgument);
 // of the code's tags on the table in *data goes to *index; otherwise
 // nothing is stored. Returns 0, or -3 for a code without a layout (nothing
 // is created).
-[[nodiscard]] int dbCreateTableFiles(int code, int openMode, int tagArgument, const char* path, DbfContext* ctx,
+int dbCreateTableFiles(int code, int openMode, int tagArgument, const char* path, DbfContext* ctx,
                        DbfTable** data, DbIndex** index);

@@ -484,7 +484,8 @@ int dbFillEmptyIds(int slot, int mode, int field)
             continue;
         int32_t id = last + 1;
         if (mode != 2) {
-            dbNextFreeId(slot, mode, field, &id);
+            // Without an answer the id stays one above the last one given.
+            (void)dbNextFreeId(slot, mode, field, &id);
             dbfGo(t, r);
         }
         if (dbfAssignLong(f, id) != DBF_OK)

@@ -323,9 +323,9 @@ TEST_F(SeedMeet, TimedHeatsGiveTheFastestHeatToTheFollower)
     EventSpec follower{"2"};
     follower.roundLink = "1";
     events({timed, follower});
-    setField(1, kWkLaufTyp, "", 5);
-    setField(2, kWkLaufTyp, "", 4);
-    setField(2, kWkLaufAnz, "", 1);
+    setField(1, WK_LAUF_TYP, "", 5);
+    setField(2, WK_LAUF_TYP, "", 4);
+    setField(2, WK_LAUF_ANZ, "", 1);
     persons(17);
     entries("1", 17);
     EXPECT_EQ(seedAll(), 1);
@@ -340,8 +340,8 @@ TEST_F(SeedMeet, TimedHeatsGiveTheFastestHeatToTheFollower)
     EXPECT_EQ(followerSwimmers, 8);
     EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty()) << "the follower is not seeded on its own";
     EXPECT_EQ(results("1").size(), 18u);
-    EXPECT_EQ(wkdefNumber(1, kWkNumHeats), 2);
-    EXPECT_EQ(wkdefNumber(2, kWkNumHeats), 1);
+    EXPECT_EQ(wkdefNumber(1, WK_NUM_HEATS), 2);
+    EXPECT_EQ(wkdefNumber(2, WK_NUM_HEATS), 1);
 }
 
 TEST_F(SeedMeet, OpenWaterStartGroupOfZeroIsRefused)

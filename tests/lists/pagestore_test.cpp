@@ -271,8 +271,8 @@ std::string bmp(int32_t width, int32_t height, int bits, uint32_t offBitsDelta =
     put32(22, static_cast<uint32_t>(height));
     put16(26, 1);
     put16(28, bits);
-    if (cut)
-        f.resize(f.size() - cut);
+    if (cut > 0 && static_cast<size_t>(cut) < f.size())
+        f.erase(f.size() - static_cast<size_t>(cut));
     return f;
 }
 
