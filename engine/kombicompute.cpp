@@ -35,26 +35,6 @@ bool g_inPass = false;
 // Disciplines ranked by the distance swum ("Dauer").
 constexpr int32_t kEnduranceDiscipline = 13;
 
-class EventsLocked {
-  public:
-    EventsLocked() { ok_ = evlLock(nullptr, &rows_, &count_) == 1; }
-    ~EventsLocked()
-    {
-        if (ok_)
-            evlUnlock(0);
-    }
-    EventsLocked(const EventsLocked&) = delete;
-    EventsLocked& operator=(const EventsLocked&) = delete;
-    bool ok() const { return ok_; }
-    int32_t count() const { return count_; }
-    EventRow& operator[](int32_t i) const { return rows_[i]; }
-
-  private:
-    bool ok_ = false;
-    EventRow* rows_ = nullptr;
-    int32_t count_ = 0;
-};
-
 std::unique_ptr<std::vector<KombiProtocolRow>> readProtocol(int32_t eventIndex, const char* key)
 {
     // The data file alone, read-only: the rankings need no index of it.
@@ -290,7 +270,7 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
     std::vector<const KombiProtocolRow*> scan;
     std::vector<int32_t> disciplines;
     {
-        EventsLocked events;
+        EvlLocked events;
         if (!events.ok())
             return 0;
         // FIX events not held yet at this stage are dropped, and with them a FIX group whose
@@ -555,7 +535,7 @@ int kombiComputeAll()
     if (!kombiLoadDefinitions(0))
         return 0;
     kombiDropProtocols();
-    EventsLocked events;
+    EvlLocked events;
     if (!events.ok()) {
         kombiFreeDefinitions();
         return 0;
@@ -634,7 +614,7 @@ int kombiComputeAll()
 int kombiEventPosition(int32_t eventIndex, int32_t* stage, int32_t* count)
 {
     *stage = *count = 0;
-    EventsLocked events;
+    EvlLocked events;
     if (!events.ok() || eventIndex < 0 || eventIndex >= events.count() ||
         events[eventIndex].engineMark2 == 0)
         return 0;

@@ -46,27 +46,6 @@ std::string trimmedText(int slot, int32_t record, int field)
     return text;
 }
 
-// The event list locked for one call.
-class EventsLocked {
-  public:
-    EventsLocked() { ok_ = evlLock(nullptr, &rows_, &count_) == 1; }
-    ~EventsLocked()
-    {
-        if (ok_)
-            evlUnlock(0);
-    }
-    EventsLocked(const EventsLocked&) = delete;
-    EventsLocked& operator=(const EventsLocked&) = delete;
-    bool ok() const { return ok_; }
-    EventRow* begin() const { return rows_; }
-    EventRow* end() const { return rows_ + count_; }
-
-  private:
-    bool ok_ = false;
-    EventRow* rows_ = nullptr;
-    int32_t count_ = 0;
-};
-
 bool startsNoCase(const char* text, const char* prefix)
 {
     const int n = static_cast<int>(std::strlen(prefix));
@@ -286,7 +265,7 @@ int kombiMarkEvents(const KombiDefinition& definition, const char* text)
 {
     if (definition.grouping == 0)
         return 0;
-    EventsLocked events;
+    EvlLocked events;
     if (!events.ok())
         return 0;
     for (EventRow& e : events)

@@ -25,26 +25,6 @@ namespace {
 
 constexpr int32_t kMedalPlaceMax = 1000;
 
-class EventsLocked {
-  public:
-    EventsLocked() { ok_ = evlLock(nullptr, &rows_, &count_) == 1; }
-    ~EventsLocked()
-    {
-        if (ok_)
-            evlUnlock(0);
-    }
-    EventsLocked(const EventsLocked&) = delete;
-    EventsLocked& operator=(const EventsLocked&) = delete;
-    bool ok() const { return ok_; }
-    int32_t count() const { return count_; }
-    EventRow& operator[](int32_t i) const { return rows_[i]; }
-
-  private:
-    bool ok_ = false;
-    EventRow* rows_ = nullptr;
-    int32_t count_ = 0;
-};
-
 int32_t genderKind(int32_t letter)
 {
     return letter == 'W' || letter == 'w' ? 1 : letter == 'M' || letter == 'm' ? 2 : 3;
@@ -188,7 +168,7 @@ int medalBuildTable()
     std::vector<MedalRow> rows;
     kombiDropProtocols();
     {
-        EventsLocked events;
+        EvlLocked events;
         if (!events.ok())
             return 0;
         for (int32_t e = 0; e < events.count(); ++e)
@@ -276,7 +256,7 @@ int collectBuildAllSplits()
     std::vector<CollectRow> out;
     kombiDropProtocols();
     {
-        EventsLocked events;
+        EvlLocked events;
         if (!events.ok())
             return 0;
         qryLoadAgeGroups(1);
