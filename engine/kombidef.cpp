@@ -9,6 +9,7 @@
 #include "data/queries/qryagegroups.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/tablefields.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,24 +20,6 @@ namespace {
 
 std::vector<KombiDefinition> g_definitions;
 bool g_loaded = false;
-
-// Fields of wkwkom.
-enum : int {
-    F_KOM_TYP = 2,
-    F_KOM_MIN = 3,
-    F_KOM_MAX = 4,
-    F_KOM_ANZAHL = 5,
-    F_KOM_ENM = 6,
-    F_KOM_AK = 7,
-    F_KOM_NAME = 8,
-    F_KOM_DEF = 9,
-    F_KOM_AUS = 10,
-    F_KOM_WHERE = 11,
-    F_KOM_MAXURK = 12,
-    F_KOM_FILTER = 13,
-    F_KOM_MED1 = 14,
-    F_KOM_URKDEF = 18,
-};
 
 std::string trimmedText(int slot, int32_t record, int field)
 {
@@ -118,21 +101,21 @@ int kombiLoadDefinitions(int reload)
     for (int32_t r = 1; r <= records; ++r) {
         KombiDefinition d;
         d.number = r;
-        d.type = dbGetNumber(slot, r, F_KOM_TYP);
-        d.minStarts = dbGetNumber(slot, r, F_KOM_MIN);
-        d.maxCounted = dbGetNumber(slot, r, F_KOM_MAX);
-        d.places = dbGetNumber(slot, r, F_KOM_ANZAHL);
-        d.enm = dbGetNumber(slot, r, F_KOM_ENM);
-        d.perAgeGroup = dbGetNumber(slot, r, F_KOM_AK);
-        d.where = dbGetNumber(slot, r, F_KOM_WHERE);
-        d.maxCertificate = dbGetNumber(slot, r, F_KOM_MAXURK);
-        d.certificateLayout = dbGetNumber(slot, r, F_KOM_URKDEF);
+        d.type = dbGetNumber(slot, r, KOM_TYPE);
+        d.minStarts = dbGetNumber(slot, r, KOM_MIN);
+        d.maxCounted = dbGetNumber(slot, r, KOM_MAX);
+        d.places = dbGetNumber(slot, r, KOM_COUNT);
+        d.enm = dbGetNumber(slot, r, KOM_ENM);
+        d.perAgeGroup = dbGetNumber(slot, r, KOM_AK);
+        d.where = dbGetNumber(slot, r, KOM_WHERE);
+        d.maxCertificate = dbGetNumber(slot, r, KOM_MAX_CERTIFICATE);
+        d.certificateLayout = dbGetNumber(slot, r, KOM_CERTIFICATE_DEF);
         for (int m = 0; m < 4; ++m)
-            d.medal[m] = dbGetNumber(slot, r, F_KOM_MED1 + m);
-        d.name = trimmedText(slot, r, F_KOM_NAME);
-        d.formula = trimmedText(slot, r, F_KOM_DEF);
-        d.stages = trimmedText(slot, r, F_KOM_AUS);
-        d.filter = trimmedText(slot, r, F_KOM_FILTER);
+            d.medal[m] = dbGetNumber(slot, r, KOM_MED1 + m);
+        d.name = trimmedText(slot, r, KOM_NAME);
+        d.formula = trimmedText(slot, r, KOM_DEF);
+        d.stages = trimmedText(slot, r, KOM_OUT);
+        d.filter = trimmedText(slot, r, KOM_FILTER);
         if (!d.filter.empty() && !isSeparator(d.filter.back()))
             d.filter += ';';
         kombiApplyType(&d);

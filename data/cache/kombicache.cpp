@@ -8,6 +8,7 @@
 #include "data/events/eventcache.h"
 #include "data/cache/rowlistbuilder.h"
 #include "db/dbtable.h"
+#include "db/tablefields.h"
 #include "data/cache/enginehooks.h"
 
 #include <algorithm>
@@ -16,24 +17,6 @@
 #include <memory>
 
 namespace {
-
-// wkwkom fields.
-enum : int {
-    F_KOM_TYP = 2,
-    F_KOM_MIN = 3,
-    F_KOM_MAX = 4,
-    F_KOM_ANZAHL = 5,
-    F_KOM_ENM = 6,
-    F_KOM_AK = 7,
-    F_KOM_NAME = 8,
-    F_KOM_DEF = 9,
-    F_KOM_AUS = 10,
-    F_KOM_WHERE = 11,
-    F_KOM_MAX_URK = 12,
-    F_KOM_FILTER = 13,
-    F_KOM_MED1 = 14,
-    F_KOM_URK_DEF = 18,
-};
 
 std::unique_ptr<CDataKombiDefinition> g_definitions;
 
@@ -99,23 +82,23 @@ int32_t CDataKombiDefinition::Load()
             if (d == nullptr)
                 break;
             d->number = r;
-            d->KomTyp = table.Number(F_KOM_TYP);
-            d->KomMin = table.Number(F_KOM_MIN);
-            d->KomMax = table.Number(F_KOM_MAX);
-            d->KomAnzahl = table.Number(F_KOM_ANZAHL);
-            d->KomAk = table.Number(F_KOM_AK);
-            d->KomWhere = table.Number(F_KOM_WHERE);
-            d->KomMaxUrk = table.Number(F_KOM_MAX_URK);
-            d->KomUrkDef = table.Number(F_KOM_URK_DEF);
-            d->KomEnm = table.Number(F_KOM_ENM);
+            d->KomTyp = table.Number(KOM_TYPE);
+            d->KomMin = table.Number(KOM_MIN);
+            d->KomMax = table.Number(KOM_MAX);
+            d->KomAnzahl = table.Number(KOM_COUNT);
+            d->KomAk = table.Number(KOM_AK);
+            d->KomWhere = table.Number(KOM_WHERE);
+            d->KomMaxUrk = table.Number(KOM_MAX_CERTIFICATE);
+            d->KomUrkDef = table.Number(KOM_CERTIFICATE_DEF);
+            d->KomEnm = table.Number(KOM_ENM);
             int32_t* medals[4] = {&d->KomMed1, &d->KomMed2, &d->KomMed3, &d->KomMed4};
             for (int m = 0; m < 4; ++m)
-                *medals[m] = table.Number(F_KOM_MED1 + m);
+                *medals[m] = table.Number(KOM_MED1 + m);
             deriveKind(*d);
-            d->KomName = ReadText(table, F_KOM_NAME);
-            d->formula = ReadText(table, F_KOM_DEF).offset;
-            d->exclusions = ReadText(table, F_KOM_AUS).offset;
-            const int length = table.Text(F_KOM_FILTER, text, sizeof text - 1);
+            d->KomName = ReadText(table, KOM_NAME);
+            d->formula = ReadText(table, KOM_DEF).offset;
+            d->exclusions = ReadText(table, KOM_OUT).offset;
+            const int length = table.Text(KOM_FILTER, text, sizeof text - 1);
             if (length > 0 && text[length - 1] != ';' && text[length - 1] != ',')
                 std::strcat(text, ";");
             d->filter = Text(text).offset;
