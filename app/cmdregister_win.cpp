@@ -4,6 +4,7 @@
 // the dispatcher (message 23013).
 #include "app/shell_win.h"
 
+#include "app/collected.h"
 #include "base/settings/settings.h"
 #include "controls/runner.h"
 
@@ -34,12 +35,26 @@ int runWebPage(WindowHandle window, int, intptr_t)
     return 1;
 }
 
+// "Sammeldaten erzeugen".
+int runCollectedData(WindowHandle, int, intptr_t)
+{
+    appBuildCollectedData();
+    return 1;
+}
+
 } // namespace
 
 void cmdRegisterShell()
 {
     static const DirectCommand direct[] = {
-        {47, runHelp}, {19010, runHelp}, {19020, runHelp}, {1149, runClose}, {19220, runWebPage},
+        {47, runHelp},
+        {19010, runHelp},
+        {19020, runHelp},
+        {1149, runClose},
+        {19220, runWebPage},
+        {18110, runCollectedData},
+        {18120, runCollectedData},
+        {18140, runCollectedData},
     };
     cmdAddDirect(direct, static_cast<int>(std::size(direct)));
     const CommandEntry dialogs[] = {
