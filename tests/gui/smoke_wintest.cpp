@@ -17,8 +17,8 @@ std::string programPath()
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string path = self;
-    path = path.substr(0, path.find_last_of('\\'));  // ...\tests
-    path = path.substr(0, path.find_last_of('\\'));  // build folder
+    path = path.substr(0, path.find_last_of('\\')); // ...\tests
+    path = path.substr(0, path.find_last_of('\\')); // build folder
     return path + "\\app\\tavena.exe";
 }
 
@@ -45,8 +45,8 @@ TEST(Program, MainWindowAppearsAndClosesCleanly)
 {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    const std::string folder = std::string(temp) + "tavena-smoke-" +
-                               std::to_string(GetCurrentProcessId());
+    const std::string folder =
+        std::string(temp) + "tavena-smoke-" + std::to_string(GetCurrentProcessId());
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     SetEnvironmentVariableA("TAVENA_TEST_SETTINGS", folder.c_str());
     const bool realKeyBefore = keyExists("Software\\Kelvara\\Tavena2");
@@ -55,12 +55,28 @@ TEST(Program, MainWindowAppearsAndClosesCleanly)
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &si, &pi))
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         << cmd;
+
+    // Whatever fails below, the program does not outlive the test (it would
+    // hold the test's output open until the runner's timeout).
+    struct EndProgram {
+        HANDLE process;
+        ~EndProgram()
+        {
+            if (process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
+                TerminateProcess(process, 99);
+        }
+    } endProgram{pi.hProcess};
 
     HWND main = waitForWindow("classProgramTAVENA", 60000);
     ASSERT_NE(main, nullptr);
+    // The window exists before it is shown and before its status bar is
+    // made: on a busy machine the test can look in between.
+    for (DWORD waited = 0; waited < 60000 && !(IsWindowVisible(main) && GetDlgItem(main, 991));
+         waited += 100)
+        Sleep(100);
     EXPECT_TRUE(IsWindowVisible(main));
     char title[128] = "";
     GetWindowTextA(main, title, sizeof title);
@@ -83,6 +99,7 @@ TEST(Program, MainWindowAppearsAndClosesCleanly)
     DWORD code = 1;
     GetExitCodeProcess(pi.hProcess, &code);
     EXPECT_EQ(code, 0u);
+    endProgram.process = nullptr;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
 
@@ -95,4 +112,4 @@ TEST(Program, MainWindowAppearsAndClosesCleanly)
     RemoveDirectoryA(folder.c_str());
 }
 
-}  // namespace
+} // namespace
