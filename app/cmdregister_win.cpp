@@ -7,6 +7,7 @@
 #include "app/collected.h"
 #include "base/settings/settings.h"
 #include "controls/runner.h"
+#include "engine/seed/lanemask_win.h"
 
 #include <shellapi.h>
 
@@ -63,8 +64,17 @@ void cmdRegisterShell()
     cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }
 
+void cmdRegisterEngine()
+{
+    const CommandEntry dialogs[] = {
+        {13200, cmdProc(dlgLaneActivationProc)},
+    };
+    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
+}
+
 void cmdRegisterAll()
 {
     cmdResetTable();
     cmdRegisterShell();
+    cmdRegisterEngine();
 }

@@ -82,6 +82,8 @@ inline CmdDialogProc cmdProc(DLGPROC proc)
 void cmdRegisterAll();
 // The shell's own rows: help, end, web page and the about box.
 void cmdRegisterShell();
+// The competition engine's dialogs: the lane activation (13200).
+void cmdRegisterEngine();
 
 // The application-paths object (app/apppaths.h): with create 1 made on
 // first use and returned; with 0 freed (null).

@@ -37,3 +37,9 @@
 #define IDC_ABOUT_DATE 5107          // ": " and the build date and time
 #define IDC_ABOUT_SCREEN_LABEL 5127  // "Bildschirmdaten"
 #define IDC_ABOUT_SCREEN 5128        // size and colour count
+
+// The competition engine: the lane activation dialog with one check box per
+// lane (3150 + lane, lanes 1 to 10).
+#define IDD_LANE_ACTIVATION 13200
+#define IDC_LANE_FIRST 3151  // lane 1
+#define IDC_LANE_LAST 3160   // lane 10
