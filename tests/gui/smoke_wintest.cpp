@@ -47,7 +47,10 @@ TEST(Program, MainWindowAppearsAndClosesCleanly)
     GetTempPathA(MAX_PATH, temp);
     const std::string folder =
         std::string(temp) + "tavena-smoke-" + std::to_string(GetCurrentProcessId());
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    // A run that was stopped may have left the folder behind (Wine gives the
+    // same process ids again): take it as it is.
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
     SetEnvironmentVariableA("TAVENA_TEST_SETTINGS", folder.c_str());
     const bool realKeyBefore = keyExists("Software\\Kelvara\\Tavena2");
 
