@@ -306,7 +306,9 @@ void crossRowsOfEntryLists(ClubFilter& clubs, std::vector<CrossEventRow>& rows)
 
 // The persons of the combined rankings 1 and 2 whose ENM flag is set. The
 // first row of a ranking is its header, whose points give the number of
-// rows with the header; rows beyond those read are never taken.
+// entry rows after it; the detail rows that follow them carry a result type
+// in the same field and are not entries. Rows beyond those read are never
+// taken, whatever the header claims.
 void crossRowsOfRankings(std::vector<CrossEventRow>& rows)
 {
     for (const int32_t ranking : kKombiRankings) {
@@ -315,9 +317,10 @@ void crossRowsOfRankings(std::vector<CrossEventRow>& rows)
         if (block == nullptr)
             continue;
         const auto* ranked = static_cast<const KombiReadRow*>(memLock(block));
-        const int32_t listed = read > 0 ? std::min(ranked[0].points, read) : 0;
+        const int32_t listed =
+            read > 0 ? std::min(static_cast<int64_t>(ranked[0].points) + 1, int64_t{read}) : 0;
         for (int32_t i = 1; i < listed; ++i) {
-            if (ranked[i].KorEnm == 0)
+            if (ranked[i].KorPlace <= 0 || ranked[i].KorEnm == 0)
                 continue;
             CrossEventRow row{};
             row.clubId = ranked[i].club;

@@ -87,17 +87,28 @@ class CrossEventList : public EventMeet {
             out.push_back({r.personId, r.eventNumber, r.value});
         return out;
     }
-    // Combined rankings 1 and 2: 11 and 12 carry the ENM flag; ranking 2's
-    // header claims more rows than there are.
+    // Combined rankings 1 and 2 as the computation writes them: the header
+    // counts the entry rows, the detail rows follow. 11 (the last entry row
+    // of ranking 1) and 12 carry the ENM flag; the detail row's flag is its
+    // result type, not an entry. Ranking 2's header claims more rows than
+    // there are.
     static void rankings()
     {
-        writeNumberRows(TBL_K, "001000",
-                        {{{KOR_POINTS, 3}},
-                         {{KOR_CLUB, 1}, {KOR_PERSON, 11}, {KOR_POINTS, 900}, {KOR_ENM, 1}},
-                         {{KOR_CLUB, 2}, {KOR_PERSON, 21}, {KOR_POINTS, 800}}});
-        writeNumberRows(TBL_K, "002000",
-                        {{{KOR_POINTS, 10}},
-                         {{KOR_CLUB, 1}, {KOR_PERSON, 12}, {KOR_POINTS, 700}, {KOR_ENM, 1}}});
+        writeNumberRows(
+            TBL_K, "001000",
+            {{{KOR_POINTS, 2}},
+             {{KOR_CLUB, 2}, {KOR_PERSON, 21}, {KOR_POINTS, 900}, {KOR_PLACE, 1}},
+             {{KOR_CLUB, 1}, {KOR_PERSON, 11}, {KOR_POINTS, 700}, {KOR_PLACE, 2}, {KOR_ENM, 1}},
+             {{KOR_CLUB, 1},
+              {KOR_PERSON, 12},
+              {KOR_POINTS, 450},
+              {KOR_ENM, 1},
+              {KOR_POSI, 3},
+              {KOR_RESULT, 5}}});
+        writeNumberRows(
+            TBL_K, "002000",
+            {{{KOR_POINTS, 10}},
+             {{KOR_CLUB, 1}, {KOR_PERSON, 12}, {KOR_POINTS, 700}, {KOR_PLACE, 1}, {KOR_ENM, 1}}});
     }
 };
 
