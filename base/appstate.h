@@ -63,6 +63,9 @@ struct AppState {
     MemHandle genderList;   // RowList of kind 201
     MemHandle strokeList;   // RowList of kind 204
     MemHandle recordList;   // record list of the open grid binding
+    // The combined-scoring definitions themselves belong to the engine
+    // (kombiDefinitionAt); this handle stays null. kombiCount follows them:
+    // the number loaded, 0 while none are.
     MemHandle kombiDefinitions;
     MemHandle clubSelection; // i32 block {n + 2; 2; n club ids}
     int32_t kombiCount;

@@ -2,6 +2,7 @@
 // the results that count. See kombidef.h.
 #include "engine/kombidef.h"
 
+#include "base/appstate.h"
 #include "base/mem/arrays.h"
 #include "base/seams/trace.h"
 #include "base/text/text.h"
@@ -123,6 +124,7 @@ int kombiLoadDefinitions(int reload)
     }
     dbCloseTable(slot);
     g_loaded = !g_definitions.empty();
+    appState.kombiCount = kombiDefinitionCount();
     return g_loaded ? 1 : 0;
 }
 
@@ -141,6 +143,7 @@ void kombiFreeDefinitions()
     g_definitions.clear();
     g_definitions.shrink_to_fit();
     g_loaded = false;
+    appState.kombiCount = 0;
 }
 
 // --- formulas -----------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The formula and filter languages of the combined rankings, the marking of events by a formula
 // or stage text, and which results of one person count and what they sum to.
 #include "engine/kombidef.h"
+
+#include "base/appstate.h"
 #include "tests/engine/kombi_fixture.h"
 
 #include <climits>
@@ -128,6 +130,9 @@ TEST_F(KombiFormula, DefinitionsLoadTrimmedWithAClosedFilter)
     EXPECT_EQ(d.sortKind, KOMBI_SUM_TIMES);
     EXPECT_EQ(kombiDefinitionAt(1)->grouping, 0);
     EXPECT_EQ(kombiDefinitionAt(2), nullptr);
+    EXPECT_EQ(appState.kombiCount, 2); // what the dialogs read
+    kombiFreeDefinitions();
+    EXPECT_EQ(appState.kombiCount, 0);
 }
 
 // The events marked by a text, as a string of 0 and 1 in list order.
