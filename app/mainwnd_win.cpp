@@ -20,6 +20,7 @@
 #include "controls/statusbar.h"
 #include "data/events/eventlist.h"
 #include "db/meetsettings.h"
+#include "lists/preview_win.h"
 #include "resources/resource.h"
 
 #include <cstdio>
@@ -307,11 +308,6 @@ int appIdleAnimState()
     return idleState;
 }
 
-LRESULT CALLBACK previewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 LRESULT CALLBACK appMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -427,17 +423,7 @@ int appCreateMainWindow(HINSTANCE instance, const char* commandLine, int show)
     wc.lpszClassName = kMainWindowClass;
     if (!RegisterClassA(&wc))
         return 0;
-    WNDCLASSA preview = {};
-    preview.style = CS_HREDRAW | CS_VREDRAW;
-    preview.lpfnWndProc = previewWndProc;
-    preview.cbWndExtra = 8;
-    preview.hInstance = instance;
-    preview.hIcon = wc.hIcon;
-    preview.hCursor = wc.hCursor;
-    preview.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    preview.lpszMenuName = MAKEINTRESOURCEA(IDM_PREVIEW);
-    preview.lpszClassName = kPreviewWindowClass;
-    if (!RegisterClassA(&preview))
+    if (!previewRegisterClass(instance, wc.hIcon))
         return 0;
 
     RECT desk;

@@ -20,7 +20,6 @@ enum : WPARAM {
 };
 
 constexpr char kMainWindowClass[] = "classProgramTAVENA";
-constexpr char kPreviewWindowClass[] = "CLASS_DAZIRIVIR";
 
 // Start-up and shut-down of AppState with the user's ini file and the
 // system information (app/appstartup.h holds the portable steps). In the
@@ -36,9 +35,6 @@ const char* appTestSettingsFolder();
 // a class cannot be registered or the window cannot be created.
 int appCreateMainWindow(HINSTANCE instance, const char* commandLine, int show);
 LRESULT CALLBACK appMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The print preview's window procedure until the list engine brings its
-// own: the default one.
-LRESULT CALLBACK previewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Meet-dependent menus on or off (the popups "&Wettkampf" to "E&xport",
 // archive, certificate files, printer set-up and three help entries).

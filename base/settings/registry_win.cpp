@@ -178,30 +178,7 @@ int regRawDelete(const char* key, const char* name)
     return static_cast<int>(k.DeleteValue(name));
 }
 
-// --- Window positions and the print dialog ------------------------------------
-
-void regSaveWindowPos(HWND window, int number)
-{
-    if (IsIconic(window) || IsZoomed(window))
-        return;
-    RECT r;
-    if (!GetWindowRect(window, &r))
-        return;
-    regWriteWindowPos(number, {r.left, r.top, r.right - r.left, r.bottom - r.top, 0});
-}
-
-void regRestoreWindowPos(HWND window, int number)
-{
-    char text[64];
-    const int n = regReadWindowPos(number, text, sizeof text);
-    const WindowPlace p =
-        regPlaceWindow(n > 0 ? text : nullptr, GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                       GetSystemMetrics(SM_CYVIRTUALSCREEN), GetSystemMetrics(SM_CXSCREEN),
-                       GetSystemMetrics(SM_CYSCREEN));
-    MoveWindow(window, p.left, p.top, p.width, p.height, FALSE);
-    ShowWindow(window, p.maximised >= 1 ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-    UpdateWindow(window);
-}
+// --- The print dialog ------------------------------------
 
 void regEnableLegacyPrintDialog()
 {

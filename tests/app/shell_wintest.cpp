@@ -10,6 +10,7 @@
 #include "base/settings/settings.h"
 #include "controls/statusbar.h"
 #include "controls/toolkit.h"
+#include "lists/preview_win.h"
 #include "tests/support/gui_harness_win.h"
 
 #include <gtest/gtest.h>
