@@ -26,6 +26,7 @@
 #include "controls/mask.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
+#include "lists/pagestore_win.h"
 #include "resources/resource.h"
 
 #include <string>
@@ -107,6 +108,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
         regEnableLegacyPrintDialog();
     appState.backgroundBrush = reinterpret_cast<BrushHandle>(CreateSolidBrush(RGB(0, 0, 0x80)));
     cmdRegisterAll();
+    // Lists find the program's own bitmaps (the footer logo and others).
+    pageStoreInstallWinLoaders();
     if (!appCreateMainWindow(instance, commandLine, show)) {
         appShutdown();
         if (!testMode)
