@@ -27,6 +27,7 @@
 #include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "lists/pagestore_win.h"
+#include "lists/picture_win.h"
 #include "resources/resource.h"
 
 #include <string>
@@ -110,6 +111,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
     cmdRegisterAll();
     // Lists find the program's own bitmaps (the footer logo and others).
     pageStoreInstallWinLoaders();
+    pictureInstallLoader();
     if (!appCreateMainWindow(instance, commandLine, show)) {
         appShutdown();
         if (!testMode)
@@ -136,6 +138,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
         DispatchMessageA(&msg);
     }
     ctlMaskInputMode(0);
+    pictureShutdown();
     if (appState.msgFilterHook)
         UnhookWindowsHookEx(reinterpret_cast<HHOOK>(appState.msgFilterHook));
     appPaintBackground(nullptr, nullptr);
