@@ -8,6 +8,7 @@
 #include "base/settings/settings.h"
 #include "controls/runner.h"
 #include "engine/seed/lanemask_win.h"
+#include "lists/printersetup_win.h"
 
 #include <shellapi.h>
 
@@ -72,9 +73,18 @@ void cmdRegisterEngine()
     cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }
 
+void cmdRegisterLists()
+{
+    const CommandEntry dialogs[] = {
+        {15020, cmdProc(dlgPrinterSetupProc)},
+    };
+    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
+}
+
 void cmdRegisterAll()
 {
     cmdResetTable();
     cmdRegisterShell();
     cmdRegisterEngine();
+    cmdRegisterLists();
 }

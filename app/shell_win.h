@@ -80,6 +80,8 @@ void cmdRegisterAll();
 void cmdRegisterShell();
 // The competition engine's dialogs: the lane activation (13200).
 void cmdRegisterEngine();
+// Lists and printing: the printer set-up (15020).
+void cmdRegisterLists();
 
 // The application-paths object (app/apppaths.h): with create 1 made on
 // first use and returned; with 0 freed (null).

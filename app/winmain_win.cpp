@@ -123,9 +123,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
     appState.msgFilterHook = reinterpret_cast<HookHandle>(
         SetWindowsHookExA(WH_MSGFILTER, appMsgFilterHook, nullptr, GetCurrentThreadId()));
     char printer[64] = "";
-    // Printer set-up once when slot 1 holds no printer (as soon as that
-    // dialog is part of the command table).
-    if ((regReadPrinterSlot(1, PRN_NAME, printer, sizeof printer) != 1 || printer[0] == 0) &&
+    // Printer set-up once when slot 1 holds no printer; not in the test
+    // mode, whose fresh settings never hold one.
+    if (!testMode &&
+        (regReadPrinterSlot(1, PRN_NAME, printer, sizeof printer) != 1 || printer[0] == 0) &&
         cmdFindDialog(15020) != nullptr)
         PostMessageA(window, WM_COMMAND, 15020, reinterpret_cast<LPARAM>(window));
 

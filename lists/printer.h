@@ -102,6 +102,11 @@ void prnClearSlot(int32_t kind);
 // and an empty text.
 int prnSlotText(int32_t kind, char* text, int size);
 
+// A settings row "<name>\t: <value>": the row's text cut after its last
+// "\t:" (kept), a blank, then the value. A row without "\t:" keeps its
+// text and gets the blank and the value behind it.
+std::string listRowWithValue(const char* row, const char* value);
+
 // The paper size of a device mode in whole millimetres into the request:
 // a known paper code by the paper size table, else the device mode's
 // length and width in tenths of a millimetre; 10 mm or less is A4;

@@ -159,6 +159,17 @@ bool prnPaperOfCode(int32_t code, int32_t* width, int32_t* height)
     return true;
 }
 
+std::string listRowWithValue(const char* row, const char* value)
+{
+    std::string text = row ? row : "";
+    const size_t colon = text.rfind("\t:");
+    if (colon != std::string::npos)
+        text.resize(colon + 2);
+    text += ' ';
+    text += value ? value : "";
+    return text;
+}
+
 int prnPaperSize(const std::vector<uint8_t>& devMode, PrintRequest* request)
 {
     request->paperWidth = 210;

@@ -43,3 +43,6 @@
 #define IDD_LANE_ACTIVATION 13200
 #define IDC_LANE_FIRST 3151  // lane 1
 #define IDC_LANE_LAST 3160   // lane 10
+
+// Lists and printing: the printer set-up dialog.
+#define IDD_PRINTER_SETUP 15020

@@ -387,3 +387,25 @@ TEST_F(PrinterSlots, DeviceModeOfAnotherSizeIsNotRead)
 }
 
 } // namespace
+
+namespace {
+
+// The rows of the printer and font settings dialogs: name, "\t:", a blank
+// and the value, whatever the row held after its colon before.
+TEST(ListRows, ValueReplacesWhatFollowsTheLastColon)
+{
+    const struct {
+        const char* row;
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        {"Standard\t:", "Laser an LPT1:", "Standard\t: Laser an LPT1:"},
+        {"Standard\t: Alt an COM1:", "", "Standard\t: "},
+        {"Protokoll\tInhalt\t: 10 pt, Arial", "12 pt", "Protokoll\tInhalt\t: 12 pt"},
+        {"ohne", "x", "ohne x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(listRowWithValue(c.row, c.value), c.expected) << c.row;
+}
+
+} // namespace
