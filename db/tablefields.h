@@ -460,4 +460,12 @@ enum : int {
     REC_LENGTH = 7,
     REC_STROKE = 8,
     REC_TIME = 9,
+    REC_NAME = 10,
+    REC_BIRTH_YEAR = 11,
+    REC_TEAM = 12,
+    REC_NATION = 13,
+    REC_DATE = 14,
+    REC_TOWN = 15,
+    REC_COUNTRY = 16, // TBL_REC only
+    REC_SPLITS = 17,  // TBL_REC only
 };

@@ -398,6 +398,20 @@ const FieldCase kFields[] = {
     F(TBL_REC_SHORT, REC_STROKE, "RecLage"),
     F(TBL_REC, REC_TIME, "RecTime"),
     F(TBL_REC_SHORT, REC_TIME, "RecTime"),
+    F(TBL_REC, REC_NAME, "RecName"),
+    F(TBL_REC_SHORT, REC_NAME, "RecName"),
+    F(TBL_REC, REC_BIRTH_YEAR, "RecJg"),
+    F(TBL_REC_SHORT, REC_BIRTH_YEAR, "RecJg"),
+    F(TBL_REC, REC_TEAM, "RecTeam"),
+    F(TBL_REC_SHORT, REC_TEAM, "RecTeam"),
+    F(TBL_REC, REC_NATION, "RecNation"),
+    F(TBL_REC_SHORT, REC_NATION, "RecNation"),
+    F(TBL_REC, REC_DATE, "RecDate"),
+    F(TBL_REC_SHORT, REC_DATE, "RecDate"),
+    F(TBL_REC, REC_TOWN, "RecTown"),
+    F(TBL_REC_SHORT, REC_TOWN, "RecTown"),
+    F(TBL_REC, REC_COUNTRY, "RecCountry"),
+    F(TBL_REC, REC_SPLITS, "RecSplits"),
 };
 // clang-format on
 
