@@ -5,6 +5,7 @@
 #include "app/shell_win.h"
 
 #include "app/collected.h"
+#include "app/sessiondlg_win.h"
 #include "base/settings/settings.h"
 #include "controls/runner.h"
 #include "engine/seed/lanemask_win.h"
@@ -61,6 +62,8 @@ void cmdRegisterShell()
     cmdAddDirect(direct, static_cast<int>(std::size(direct)));
     const CommandEntry dialogs[] = {
         {19210, cmdProc(dlgAboutProc)},
+        {14090, cmdProc(dlgSessionEndProc)},
+        {14140, cmdProc(dlgSessionFilterProc)},
     };
     cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

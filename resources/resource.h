@@ -37,6 +37,8 @@
 #define IDC_ABOUT_DATE 5107          // ": " and the build date and time
 #define IDC_ABOUT_SCREEN_LABEL 5127  // "Bildschirmdaten"
 #define IDC_ABOUT_SCREEN 5128        // size and colour count
+#define IDD_SESSION_END 14090        // end, protocol end and appendix of a session
+#define IDD_SESSION_FILTER 14140     // the current session
 
 // The competition engine: the lane activation dialog with one check box per
 // lane (3150 + lane, lanes 1 to 10).

@@ -1,0 +1,137 @@
+// The session dialogs as the program opens them: the current session is
+// chosen from the sessions of the events and stored as the meet setting;
+// the end times and appendix of a session are stored on every way out,
+// also with Escape, and switching sessions keeps what was typed.
+#include "app/appstartup.h"
+#include "app/shell_win.h"
+
+#include "base/appstate.h"
+#include "base/settings/settings.h"
+#include "controls/toolkit.h"
+#include "data/events/eventlist.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/meetsettings.h"
+#include "db/tablefields.h"
+#include "resources/resource.h"
+#include "tests/support/gui_harness_win.h"
+#include "tests/support/test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class SessionDialogs : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        regSetProgramKey("Software\\Kelvara\\Tavena2Test");
+        regCreateTree();
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        ctlInit(instance);
+        ASSERT_EQ(appStateBegin(reinterpret_cast<ModuleHandle>(instance)), 1);
+        appStateFinish();
+        evlSetDataFolder(folder.path().c_str());
+        dbInit(0, nullptr, folder.path().c_str());
+        appSetMeetOpen(true);
+        cmdRegisterAll();
+        const int abs = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(abs, 0);
+        for (int32_t n = 1; n <= 2; ++n) {
+            dbGoOrAppend(abs, n);
+            dbWriteNumber(abs, n, ABS_NUMBER, n);
+            dbWriteText(abs, n, ABS_DATE, "14.03.2026");
+        }
+        dbCloseTable(abs);
+        const int def = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(def, 0);
+        for (int32_t n = 1; n <= 2; ++n) {
+            dbGoOrAppend(def, n);
+            dbWriteText(def, n, WK_NR, std::to_string(n).c_str());
+            dbWriteNumber(def, n, WK_ABS, n);
+            dbWriteNumber(def, n, WK_LAENGE, 100);
+            dbWriteNumber(def, n, WK_VW_STR, 1);
+            dbWriteNumber(def, n, WK_VW_GES, 1);
+            dbWriteNumber(def, n, WK_MODE_ZM, 1);
+        }
+        dbCloseTable(def);
+        evlRelease();
+        appState.currentSession = 0;
+    }
+    void TearDown() override
+    {
+        cmdResetTable();
+        appSetMeetOpen(false);
+        evlRelease();
+        dbShutdown(0);
+        evlSetDataFolder("");
+        for (void* gdi :
+             {static_cast<void*>(appState.fontSmall), static_cast<void*>(appState.fontFixed)})
+            if (gdi)
+                DeleteObject(static_cast<HGDIOBJ>(gdi));
+        appStateShutdown();
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Kelvara\\Tavena2Test");
+    }
+    static std::string field(int32_t session, int field)
+    {
+        const int abs = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+        char text[200] = "";
+        dbReadText(abs, session, field, text, sizeof text);
+        dbCloseTable(abs);
+        return text;
+    }
+    TestFolder folder;
+};
+
+TEST_F(SessionDialogs, TheCurrentSessionIsChosenAndStored)
+{
+    std::vector<std::string> rows;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, 3281);
+        const auto count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char text[64] = "";
+            SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            rows.emplace_back(text);
+        }
+        SendMessageA(list, LB_SETCURSEL, 2, 0);
+        answerBox(dialog, IDOK);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_SESSION_FILTER, 0), 0);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Alle Abschnitte", "Abschnitt 1", "Abschnitt 2"}));
+    EXPECT_EQ(appState.currentSession, 2);
+    int32_t stored = -1;
+    meetGetValue(MS_CURRENT_SESSION, &stored);
+    EXPECT_EQ(stored, 2);
+}
+
+TEST_F(SessionDialogs, EndTimesAndAppendixAreStoredAlsoWithEscape)
+{
+    std::string shownEnd;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        shownEnd = itemText(dialog, 3001);
+        SendDlgItemMessageA(dialog, 3001, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("11:30"));
+        SendDlgItemMessageA(dialog, 3003, WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>("Siegerehrung im Foyer"));
+        // To session 2: session 1 keeps what was typed.
+        HWND choice = GetDlgItem(dialog, 3121);
+        SendMessageA(choice, CB_SETCURSEL, 1, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(3121, CBN_SELENDOK),
+                     reinterpret_cast<LPARAM>(choice));
+        SendDlgItemMessageA(dialog, 3002, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("18:05"));
+        answerBox(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_SESSION_END, 0), 0);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(shownEnd, "  :  ");
+    EXPECT_EQ(field(1, ABS_END), "11:30");
+    EXPECT_EQ(field(1, ABS_MEMO), "Siegerehrung im Foyer");
+    EXPECT_EQ(field(2, ABS_PROTOCOL_END), "18:05");
+    EXPECT_EQ(field(2, ABS_MEMO), "");
+}
+
+} // namespace
