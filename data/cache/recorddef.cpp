@@ -16,10 +16,20 @@
 
 namespace {
 
-// A record time that stands for "no record".
-constexpr int32_t kNoRecordTime = 35999900;
 // The relay mode of WkModeWB under which relay records keep their age.
 constexpr int32_t kModeWbRelayAge = 21;
+
+// sortRecords order: RecdOrder, then RecdInfo without case, ascending.
+int compareTypes(const void* x, const void* y)
+{
+    const auto* a = static_cast<const RecordTypeItem*>(x);
+    const auto* b = static_cast<const RecordTypeItem*>(y);
+    if (a->RecdOrder != b->RecdOrder)
+        return a->RecdOrder > b->RecdOrder ? -1 : 1;
+    return strCompareNoCase(a->RecdInfo, b->RecdInfo, kCompareAll) > 0 ? -1 : 1;
+}
+
+} // namespace
 
 int32_t recordLevel(const char* info, const char* text)
 {
@@ -34,18 +44,6 @@ int32_t recordLevel(const char* info, const char* text)
         return 3;
     return 0;
 }
-
-// sortRecords order: RecdOrder, then RecdInfo without case, ascending.
-int compareTypes(const void* x, const void* y)
-{
-    const auto* a = static_cast<const RecordTypeItem*>(x);
-    const auto* b = static_cast<const RecordTypeItem*>(y);
-    if (a->RecdOrder != b->RecdOrder)
-        return a->RecdOrder > b->RecdOrder ? -1 : 1;
-    return strCompareNoCase(a->RecdInfo, b->RecdInfo, kCompareAll) > 0 ? -1 : 1;
-}
-
-} // namespace
 
 void CDataRecordDef::LoadTypes()
 {

@@ -8,6 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+// A record time that stands for "no record" (59:59,99).
+constexpr int32_t kNoRecordTime = 35999900;
+
+// The level of a record type from its short and long name: 1 world ("WR",
+// "Welt", "World"), 2 European ("ER", "Europ"), 3 national ("DR", "eutsch",
+// "German"), else 0; case-sensitive, tested in this order.
+int32_t recordLevel(const char* info, const char* text);
+
 struct RecordTypeItem {
     int32_t number; // 1-based position after sorting
     int16_t RecdType, RecdShow, RecdOrder, RecdLV;

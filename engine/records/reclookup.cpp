@@ -17,25 +17,9 @@
 
 namespace {
 
-// A record time that stands for "no record".
-constexpr int32_t kNoRecordTime = 35999900;
 // Para meets keep a relay record's age as stored.
 constexpr int32_t kModeWbPara = 21;
 constexpr int32_t kRowGrowth = 30;
-
-int16_t recordLevel(const char* info, const char* text)
-{
-    const auto has = [](const char* s, const char* part) {
-        return std::strstr(s, part) != nullptr;
-    };
-    if (has(info, "WR") || has(text, "Welt") || has(text, "World"))
-        return 1;
-    if (has(info, "ER") || has(text, "Europ"))
-        return 2;
-    if (has(info, "DR") || has(text, "eutsch") || has(text, "German"))
-        return 3;
-    return 0;
-}
 
 std::string fieldText(const CacheTable& table, int field, int size)
 {
@@ -120,7 +104,7 @@ RowTextArray recCollectForEvent(int32_t eventIndex, bool withSplits)
         const std::string name = fieldText(types, RECD_TEXT, 40);
         strCopyLimited(type.nation, fieldText(types, RECD_NATION, 8).c_str(), sizeof type.nation);
         type.typeBit = type.order < 1 ? 0u : 1u << ((r - 1) % 32);
-        type.level = recordLevel(info.c_str(), name.c_str());
+        type.level = static_cast<int16_t>(recordLevel(info.c_str(), name.c_str()));
         if (info.empty())
             continue;
         CacheTable records(type.kind > 1 ? TBL_REC_SHORT : TBL_REC, info.c_str());

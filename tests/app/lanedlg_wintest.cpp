@@ -2,18 +2,13 @@
 // table: on an 8-lane meet it shows the stored mask, OK stores the checked
 // lanes as S13200, fewer than two lanes are refused with message 23106 while
 // the dialog stays open, and cancel stores nothing.
-#include "app/appstartup.h"
-#include "app/shell_win.h"
+#include "tests/app/dialog_fixture.h"
 
-#include "base/appstate.h"
-#include "base/settings/settings.h"
-#include "controls/toolkit.h"
 #include "db/meetsettings.h"
 #include "engine/seed/lanemask.h"
 #include "engine/seed/lanemask_win.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
-#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,32 +17,12 @@
 
 namespace {
 
-class LaneDialog : public ::testing::Test {
+class LaneDialog : public MeetDialogTest {
   protected:
     void SetUp() override
     {
-        regSetProgramKey("Software\\Kelvara\\Tavena2Test");
-        regCreateTree();
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        ctlInit(instance);
-        ASSERT_EQ(appStateBegin(reinterpret_cast<ModuleHandle>(instance)), 1);
-        appStateFinish();
-        evlSetDataFolder(folder.path().c_str());
+        MeetDialogTest::SetUp();
         appState.lanes = 8;
-        appSetMeetOpen(true);
-        cmdRegisterAll();
-    }
-    void TearDown() override
-    {
-        cmdResetTable();
-        appSetMeetOpen(false);
-        evlSetDataFolder("");
-        for (void* gdi :
-             {static_cast<void*>(appState.fontSmall), static_cast<void*>(appState.fontFixed)})
-            if (gdi)
-                DeleteObject(static_cast<HGDIOBJ>(gdi));
-        appStateShutdown();
-        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Kelvara\\Tavena2Test");
     }
     std::string storedMask() const
     {
@@ -62,7 +37,6 @@ class LaneDialog : public ::testing::Test {
             SendMessageA(GetDlgItem(dialog, IDC_LANE_FIRST + lane - 1), BM_SETCHECK,
                          (checked >> (lane - 1)) & 1 ? BST_CHECKED : BST_UNCHECKED, 0);
     }
-    TestFolder folder;
 };
 
 TEST_F(LaneDialog, OkStoresTheCheckedLanes)

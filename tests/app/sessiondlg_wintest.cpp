@@ -2,20 +2,14 @@
 // chosen from the sessions of the events and stored as the meet setting;
 // the end times and appendix of a session are stored on every way out,
 // also with Escape, and switching sessions keeps what was typed.
-#include "app/appstartup.h"
-#include "app/shell_win.h"
+#include "tests/app/dialog_fixture.h"
 
-#include "base/appstate.h"
-#include "base/settings/settings.h"
-#include "controls/toolkit.h"
-#include "data/events/eventlist.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
-#include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +18,11 @@
 
 namespace {
 
-class SessionDialogs : public ::testing::Test {
+class SessionDialogs : public MeetDialogTest {
   protected:
     void SetUp() override
     {
-        regSetProgramKey("Software\\Kelvara\\Tavena2Test");
-        regCreateTree();
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        ctlInit(instance);
-        ASSERT_EQ(appStateBegin(reinterpret_cast<ModuleHandle>(instance)), 1);
-        appStateFinish();
-        evlSetDataFolder(folder.path().c_str());
-        dbInit(0, nullptr, folder.path().c_str());
-        appSetMeetOpen(true);
-        cmdRegisterAll();
+        MeetDialogTest::SetUp();
         const int abs = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(abs, 0);
         for (int32_t n = 1; n <= 2; ++n) {
@@ -61,20 +46,6 @@ class SessionDialogs : public ::testing::Test {
         evlRelease();
         appState.currentSession = 0;
     }
-    void TearDown() override
-    {
-        cmdResetTable();
-        appSetMeetOpen(false);
-        evlRelease();
-        dbShutdown(0);
-        evlSetDataFolder("");
-        for (void* gdi :
-             {static_cast<void*>(appState.fontSmall), static_cast<void*>(appState.fontFixed)})
-            if (gdi)
-                DeleteObject(static_cast<HGDIOBJ>(gdi));
-        appStateShutdown();
-        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Kelvara\\Tavena2Test");
-    }
     static std::string field(int32_t session, int field)
     {
         const int abs = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
@@ -83,7 +54,6 @@ class SessionDialogs : public ::testing::Test {
         dbCloseTable(abs);
         return text;
     }
-    TestFolder folder;
 };
 
 TEST_F(SessionDialogs, TheCurrentSessionIsChosenAndStored)

@@ -45,9 +45,9 @@ class MainWindow : public ::testing::Test {
         UnregisterClassA(kMainWindowClass, GetModuleHandleA(nullptr));
         UnregisterClassA(kPreviewWindowClass, GetModuleHandleA(nullptr));
         appPaintBackground(nullptr, nullptr);
-        for (void* gdi : {static_cast<void*>(appState.fontSmall),
-                          static_cast<void*>(appState.fontFixed),
-                          static_cast<void*>(appState.backgroundBrush)})
+        for (void* gdi :
+             {static_cast<void*>(appState.fontSmall), static_cast<void*>(appState.fontFixed),
+              static_cast<void*>(appState.backgroundBrush)})
             if (gdi)
                 DeleteObject(static_cast<HGDIOBJ>(gdi));
         appStateShutdown();
