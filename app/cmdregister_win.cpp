@@ -8,6 +8,8 @@
 #include "base/settings/settings.h"
 #include "controls/runner.h"
 #include "engine/seed/lanemask_win.h"
+#include "engine/seed/startlist_win.h"
+#include "engine/select/selectdlg_win.h"
 
 #include <shellapi.h>
 
@@ -72,9 +74,19 @@ void cmdRegisterEngine()
     cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }
 
+void cmdRegisterSelection()
+{
+    const CommandEntry dialogs[] = {
+        {13070, cmdProc(dlgCreateStartListProc)},
+        {13520, cmdProc(dlgSelectClubsProc)},
+    };
+    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
+}
+
 void cmdRegisterAll()
 {
     cmdResetTable();
     cmdRegisterShell();
     cmdRegisterEngine();
+    cmdRegisterSelection();
 }

@@ -84,6 +84,8 @@ void cmdRegisterAll();
 void cmdRegisterShell();
 // The competition engine's dialogs: the lane activation (13200).
 void cmdRegisterEngine();
+// The start-list creation dialog (13070) and the club selection (13520).
+void cmdRegisterSelection();
 
 // The application-paths object (app/apppaths.h): with create 1 made on
 // first use and returned; with 0 freed (null).
