@@ -244,6 +244,67 @@ TEST_F(SelectDialogs, ClubSelectionWithNothingChosenStaysOpenWithAMessage)
     memUnlock(appState.clubSelection);
 }
 
+TEST_F(SelectDialogs, OneEventOfTheCurrentSession)
+{
+    appState.currentSession = 2;
+    appState.currentEvent = 0;
+    std::vector<std::string> events;
+    int preset = -2;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        events = lines(dialog, IDC_SELECT_LIST_A);
+        preset =
+            static_cast<int>(SendDlgItemMessageA(dialog, IDC_SELECT_LIST_A, LB_GETCURSEL, 0, 0));
+        SendDlgItemMessageA(dialog, IDC_SELECT_LIST_A, LB_SETCURSEL, 1, 0);
+        answerBox(dialog, IDOK);
+    });
+    EXPECT_EQ(appRunSelectDialog(nullptr, IDD_SELECT_EVENT, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].rfind("2 - Wk  4:   ", 0), 0u) << events[0];
+    EXPECT_EQ(preset, -1); // event 1 (the current event made valid) is not listed
+    EXPECT_EQ(appState.currentEvent, 5);
+
+    BoxWatcher cancel("zivcDialog", [&](HWND dialog) { answerBox(dialog, IDCANCEL); });
+    EXPECT_EQ(appRunSelectDialog(nullptr, IDD_SELECT_EVENT, 0), 0);
+    EXPECT_TRUE(cancel.join());
+    EXPECT_EQ(appState.currentEvent, -1);
+}
+
+TEST_F(SelectDialogs, EventsOrCombinedScoringMarkTheChosenEvents)
+{
+    std::string caption;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        caption = windowText(dialog);
+        SendDlgItemMessageA(dialog, IDC_SELECT_LIST_B, LB_SETSEL, TRUE, 0);
+        SendDlgItemMessageA(dialog, IDC_SELECT_LIST_B, LB_SETSEL, TRUE, 2);
+        answerBox(dialog, IDOK);
+    });
+    EXPECT_EQ(appRunSelectEventOrKombi(nullptr, 13550), 2);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(caption, "Wettkämpfe oder Kombiwertung auswählen");
+    EXPECT_EQ(marks(), "x.x..");
+}
+
+TEST_F(SelectDialogs, CsvEventNamesAreListedOncePerGroup)
+{
+    const std::vector<std::vector<std::string>> rows = {
+        {"5 km", "a"}, {"5 KM", "b"}, {"10 km", "c"}, {"5 km", "d"}};
+    CsvEventChoice choice;
+    choice.rows = &rows;
+    std::vector<std::string> names;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        names = lines(dialog, IDC_SELECT_LIST_A);
+        SendDlgItemMessageA(dialog, IDC_SELECT_LIST_A, LB_SETCURSEL, 1, 0);
+        SendDlgItemMessageA(dialog, IDC_SELECT_LIST_B, LB_SETCURSEL, 2, 0);
+        answerBox(dialog, IDOK);
+    });
+    EXPECT_EQ(appRunSelectCsvEvent(nullptr, &choice), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(names, (std::vector<std::string>{"5 km", "10 km", "5 km"}));
+    EXPECT_EQ(choice.name, "10 km");
+    EXPECT_EQ(choice.eventPosition, 3);
+}
+
 TEST_F(SelectDialogs, StartListDialogChoosesEventsTiesItsBoxesAndTimesTheHeats)
 {
     const DWORD thread = GetCurrentThreadId();
