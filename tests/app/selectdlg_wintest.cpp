@@ -13,6 +13,8 @@
 #include "base/settings/settings.h"
 #include "controls/toolkit.h"
 #include "data/events/eventlist.h"
+#include "data/meet/dialogshared.h"
+#include "data/meet/dialogshared_win.h"
 #include "data/people/clubcache.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
@@ -364,6 +366,51 @@ TEST_F(SelectDialogs, StartListDialogChoosesEventsTiesItsBoxesAndTimesTheHeats)
     dbReadText(d, 4, WK_BEGINN, text, sizeof text);
     dbCloseTable(d);
     EXPECT_EQ(std::string(text), "14:00");
+}
+
+INT_PTR CALLBACK plainDialog(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+// A print dialog with boxes 3151 to 3155 only: saving stores their states
+// in entries 6 to 10 and 0 in entries 11 to 23; loading checks them again.
+TEST_F(SelectDialogs, ListOptionsFollowTheDialogsCheckBoxes)
+{
+    DialogTemplate tpl("#32770", "Optionen", 0, 0, 200, 120);
+    for (int i = 0; i < 5; ++i)
+        tpl.add("BUTTON", "Box", 3151 + i, 10, 10 + 14 * i, 80, 12,
+                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX);
+    tpl.add("EDIT", "12", 3001, 100, 10, 40, 12, WS_CHILD | WS_VISIBLE | WS_BORDER);
+    HWND dialog = openDialog(tpl, plainDialog);
+    ASSERT_NE(dialog, nullptr);
+    CheckDlgButton(dialog, 3151, BST_CHECKED);
+    CheckDlgButton(dialog, 3153, BST_CHECKED);
+
+    ListOptions options;
+    for (int32_t& v : options)
+        v = 5;
+    options[1] = -2;
+    appListOptionsFirstPage(dialog, options);
+    EXPECT_EQ(appListOptionsSave(dialog, 15100, options, kListOptionsCount), 1);
+    char stored[100] = "";
+    GetPrivateProfileStringA("Settings", "S15100", "", stored, sizeof stored,
+                             (folder / "prt_set.ini").c_str());
+    EXPECT_STREQ(stored, "12,-2,5,5,5,5,1,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+
+    CheckDlgButton(dialog, 3151, BST_UNCHECKED);
+    CheckDlgButton(dialog, 3155, BST_CHECKED);
+    ListOptions read;
+    appListOptionsClear(read, kListOptionsCount);
+    EXPECT_EQ(appListOptionsLoad(dialog, 15100, read, kListOptionsCount), kListOptionsCount);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 3151), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 3153), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 3155), BST_UNCHECKED);
+    EXPECT_EQ(read[0], 12);
+
+    appShowSelectionText(dialog, 3001, -2);
+    EXPECT_EQ(itemText(dialog, 3001), "Abschnitt:  2");
+    DestroyWindow(dialog);
 }
 
 } // namespace
