@@ -10,6 +10,8 @@
 #include "controls/runner.h"
 #include "engine/seed/lanemask_win.h"
 #include "lists/printersetup_win.h"
+#include "engine/seed/startlist_win.h"
+#include "engine/select/selectdlg_win.h"
 
 #include <shellapi.h>
 
@@ -84,10 +86,20 @@ void cmdRegisterLists()
     cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }
 
+void cmdRegisterSelection()
+{
+    const CommandEntry dialogs[] = {
+        {13070, cmdProc(dlgCreateStartListProc)},
+        {13520, cmdProc(dlgSelectClubsProc)},
+    };
+    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
+}
+
 void cmdRegisterAll()
 {
     cmdResetTable();
     cmdRegisterShell();
     cmdRegisterEngine();
     cmdRegisterLists();
+    cmdRegisterSelection();
 }

@@ -82,6 +82,8 @@ void cmdRegisterShell();
 void cmdRegisterEngine();
 // Lists and printing: the printer set-up (15020).
 void cmdRegisterLists();
+// The start-list creation dialog (13070) and the club selection (13520).
+void cmdRegisterSelection();
 
 // The application-paths object (app/apppaths.h): with create 1 made on
 // first use and returned; with 0 freed (null).

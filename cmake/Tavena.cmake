@@ -158,3 +158,11 @@ function(tv_test_dir name)
     set_tests_properties(win_${name} PROPERTIES TIMEOUT ${A_TIMEOUT} RESOURCE_LOCK display)
   endif()
 endfunction()
+
+# The files that the program's resource script includes: the generated
+# string table, every resource script, bitmap and the id header of
+# resources/. A target that compiles resources/tavena.rc depends on them.
+function(tv_rc_depends out)
+  file(GLOB files CONFIGURE_DEPENDS ${TV_ROOT}/resources/*.rc ${TV_ROOT}/resources/*.bmp)
+  set(${out} "${CMAKE_BINARY_DIR}/generated/resources/strings.rc;${files};${TV_ROOT}/resources/resource.h" PARENT_SCOPE)
+endfunction()

@@ -48,3 +48,27 @@
 
 // Lists and printing: the printer set-up dialog.
 #define IDD_PRINTER_SETUP 15020
+// The selection dialogs: the lists (one or two) and the buttons of the club
+// selection.
+#define IDD_SELECT_EVENT 13510    // one event
+#define IDD_SELECT_CLUBS 13520    // clubs
+#define IDD_SELECT_SEVERAL 13530  // sessions and events, several selections
+#define IDD_SELECT_ONE 13540      // sessions and events, one selection
+#define IDD_SELECT_KOMBI 13550    // events and one combined scoring
+#define IDD_SELECT_CSV 13590      // the meet event of an open-water CSV event
+#define IDC_SELECT_LIST_A 3281    // sessions, clubs, combined scorings, CSV events
+#define IDC_SELECT_LIST_B 3282    // events
+#define IDC_SELECT_MARK_ALL 3122  // clubs: "F2: Alles markieren"
+#define IDC_SELECT_UNMARK_ALL 3123 // clubs: "F3: Markierung aufheben"
+
+// The start-list creation dialog.
+#define IDD_CREATE_STARTLIST 13070
+#define IDC_STARTLIST_SEED 3121         // "&Laufeinteilung"
+#define IDC_STARTLIST_LISTS 3122        // "&Meldeliste" (F2)
+#define IDC_STARTLIST_TIMES 3123        // "&Zeiten rechnen" (F3)
+#define IDC_STARTLIST_CHOOSE 3125       // "&Wk wählen" (F5)
+#define IDC_STARTLIST_LANE_BUTTON 3129  // "&Bahnen" (F9)
+#define IDC_STARTLIST_TEST_MODE 3151    // "Protokolltestmodus erlauben"
+#define IDC_STARTLIST_END_TIMES 3152    // "Endzeit = Meldezeit"
+#define IDC_STARTLIST_SELECTION 3402    // the selection text
+#define IDC_STARTLIST_LANES 3403        // the lane text

@@ -1,0 +1,102 @@
+// The shared dialog functions on dialog items (see dialogshared_win.h).
+#include "data/meet/dialogshared_win.h"
+
+#include "base/text/number.h"
+#include "data/meet/dialogshared.h"
+#include "db/meetsettings.h"
+
+#include <commdlg.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kFirstPageEdit = 3001;
+
+int32_t itemNumber(HWND dialog, int item, int characters)
+{
+    char text[24] = "";
+    GetDlgItemTextA(dialog, item, text, characters + 1);
+    return numTextToInt(text);
+}
+
+} // namespace
+
+int appListOptionsLoad(HWND dialog, int dialogId, int32_t* options, int count)
+{
+    const int read = listOptionsRead(dialogId, options, count);
+    for (int i = kListOptionsFirstBox; i < count; ++i)
+        if (HWND box = GetDlgItem(dialog, kListOptionsBoxBase + i))
+            SendMessageA(box, BM_SETCHECK, options[i] ? BST_CHECKED : BST_UNCHECKED, 0);
+    return read;
+}
+
+int appListOptionsSave(HWND dialog, int dialogId, int32_t* options, int count)
+{
+    for (int i = 0; i <= count - kListOptionsFirstBox - 1; ++i) {
+        HWND box = GetDlgItem(dialog, kListOptionsBoxBase + kListOptionsFirstBox + i);
+        options[kListOptionsFirstBox + i] =
+            box != nullptr && SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+    }
+    listOptionsWrite(dialogId, options, count);
+    return 1;
+}
+
+void appListOptionsFirstPage(HWND dialog, int32_t* options)
+{
+    options[0] = itemNumber(dialog, kFirstPageEdit, 9);
+}
+
+void appShowSelectionText(HWND dialog, int item, int32_t value)
+{
+    SetDlgItemTextA(dialog, item, appSelectionText(value).c_str());
+}
+
+void appSaveItemSetting(HWND dialog, int item, int settingId)
+{
+    meetSetValue(settingId, itemNumber(dialog, item, 19));
+}
+
+void appLoadItemSetting(HWND dialog, int item, int settingId)
+{
+    int32_t value = 0;
+    meetGetValue(settingId, &value);
+    SetDlgItemTextA(dialog, item, value > 0 ? std::to_string(value).c_str() : "");
+}
+
+int appChooseFont(HWND owner, int slot, int32_t row, PrintFontRecord* font)
+{
+    if (font == nullptr)
+        return 0;
+    qryPrintFontRow(slot, row, 0, font);
+    if (font->height == 0) {
+        *font = PrintFontRecord{};
+        font->height = 100;
+        font->weight = 400;
+        font->outPrecision = 3;
+        font->clipPrecision = 2;
+        font->quality = 2;
+        font->pitchAndFamily = 0x22;
+        std::strcpy(font->faceName, "Arial");
+    }
+    LOGFONTA logFont;
+    static_assert(sizeof logFont == sizeof *font, "the stored font is shaped like LOGFONTA");
+    std::memcpy(&logFont, font, sizeof logFont);
+    HDC screen = GetDC(nullptr);
+    logFont.lfHeight = -MulDiv(font->height, GetDeviceCaps(screen, LOGPIXELSY), 720);
+    ReleaseDC(nullptr, screen);
+
+    CHOOSEFONTA choose{};
+    choose.lStructSize = sizeof choose;
+    choose.hwndOwner = owner;
+    choose.lpLogFont = &logFont;
+    choose.Flags = CF_EFFECTS | CF_BOTH | CF_INITTOLOGFONTSTRUCT;
+    if (!ChooseFontA(&choose))
+        return 0;
+    std::memcpy(font, &logFont, sizeof logFont);
+    font->height = choose.iPointSize;
+    qryPrintFontRow(slot, row, 1, font);
+    return 1;
+}

@@ -1,0 +1,35 @@
+// The shared dialog functions that work on a dialog's items: list options
+// to and from the check boxes 3151 to 3168, the first page number, the
+// selection text, items bound to integer meet settings, and the choice of a
+// stored print font. The rules behind them are in dialogshared.h.
+#pragma once
+
+#include "data/meet/printfonts.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+// Reads setting "S" + dialog id into the options (entries not stored keep
+// the caller's values), then checks every existing box 3145 + i (i from 6
+// to count - 1) by entry i. The number of entries read.
+int appListOptionsLoad(HWND dialog, int dialogId, int32_t* options, int count);
+// Sets entry 6 + i to the state of box 3151 + i (0 when the dialog has no
+// such box) for i from 0 to count - 7, then stores the options as setting
+// "S" + dialog id. 1.
+int appListOptionsSave(HWND dialog, int dialogId, int32_t* options, int count);
+// Entry 0 = the number in edit 3001 (up to 9 characters), 0 when empty.
+void appListOptionsFirstPage(HWND dialog, int32_t* options);
+// Writes the description of a selection value into the item.
+void appShowSelectionText(HWND dialog, int item, int32_t value);
+// Stores the number in the item (up to 19 characters, 0 when empty) as the
+// integer meet setting V + id.
+void appSaveItemSetting(HWND dialog, int item, int settingId);
+// Shows the integer meet setting V + id in the item; 0 or less shows an
+// empty item.
+void appLoadItemSetting(HWND dialog, int item, int settingId);
+// Lets the user choose the font of print-font row `row` (of the table in
+// slot; -1 opens defprt itself) with the font dialog, starting from the
+// stored font (10 point Arial when the row holds no size), and stores the
+// choice in font and the row. 1 when chosen, 0 when cancelled.
+int appChooseFont(HWND owner, int slot, int32_t row, PrintFontRecord* font);

@@ -1,0 +1,169 @@
+// Entry counts per session and per club (see sessioncounts.h).
+#include "engine/seed/sessioncounts.h"
+
+#include "base/seams/uiservices.h"
+#include "data/events/eventlist.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/tablefields.h"
+#include "resources/string_ids.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+enum : int {
+    IDS_SESSION_COUNTS = IDS_31201, // "Seitenumbruch und Vereinsliste aufbauen"
+};
+
+enum : int { kColClub = 0, kColPersons = 1, kColSingles = 2, kColRelays = 3, kColSessions = 4 };
+
+struct EventKind {
+    int32_t session;
+    bool relay;
+};
+
+} // namespace
+
+std::vector<std::vector<int32_t>> heatCountClubEntries()
+{
+    std::map<std::string, EventKind> events;
+    int32_t sessions = 0;
+    {
+        EvlLocked list;
+        if (!list.ok())
+            return {};
+        for (const EventRow& row : list)
+            events.emplace(row.key, EventKind{row.session, row.legs > 0});
+        sessions = std::max<int32_t>(list[list.count() - 1].session, 0);
+    }
+    const size_t columns = 2 * static_cast<size_t>(sessions) + kColSessions;
+    std::vector<std::vector<int32_t>> matrix(1, std::vector<int32_t>(columns, 0));
+    std::map<int32_t, size_t> rowOfClub;
+    const int clubs = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    if (clubs >= 0) {
+        for (int32_t n = 1; n <= dbRecordCount(clubs); ++n) {
+            const int32_t id = dbGetNumber(clubs, n, VER_ID);
+            if (rowOfClub.count(id) != 0)
+                continue;
+            rowOfClub[id] = matrix.size();
+            matrix.emplace_back(columns, 0);
+            matrix.back()[kColClub] = id;
+        }
+        dbCloseTable(clubs);
+    }
+
+    std::set<int32_t> persons;
+    std::map<size_t, std::set<int32_t>> personsOfClub;
+    const int entries = dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
+    if (entries < 0)
+        return matrix;
+    for (int32_t n = 1; n <= dbRecordCount(entries); ++n) {
+        if (dbGetNumber(entries, n, MEL_CHECK) == 1)
+            continue;
+        char key[kEvlKeySize] = "";
+        dbReadText(entries, n, MEL_EVENT, key, sizeof key);
+        const auto event = events.find(key);
+        if (event == events.end())
+            continue;
+        const bool relay = event->second.relay;
+        const int32_t session = event->second.session;
+        const int32_t person = dbGetNumber(entries, n, MEL_PERSON);
+        const auto club = rowOfClub.find(dbGetNumber(entries, n, MEL_CLUB));
+        auto count = [&](std::vector<int32_t>& row) {
+            ++row[relay ? kColRelays : kColSingles];
+            if (session >= 1 && session <= sessions)
+                ++row[kColSessions + 2 * (session - 1) + (relay ? 1 : 0)];
+        };
+        count(matrix[0]);
+        if (!relay && person > 0)
+            persons.insert(person);
+        if (club != rowOfClub.end()) {
+            count(matrix[club->second]);
+            if (!relay && person > 0)
+                personsOfClub[club->second].insert(person);
+        }
+    }
+    dbCloseTable(entries);
+    matrix[0][kColPersons] = static_cast<int32_t>(persons.size());
+    for (const auto& [row, set] : personsOfClub)
+        matrix[row][kColPersons] = static_cast<int32_t>(set.size());
+    return matrix;
+}
+
+bool heatStoreSessionCounts()
+{
+    statusSetText(IDS_SESSION_COUNTS);
+    const std::vector<std::vector<int32_t>> matrix = heatCountClubEntries();
+    if (matrix.size() < 2 || matrix[0].size() < 6)
+        return false;
+    const std::vector<int32_t>& totals = matrix[0];
+    const int32_t sessions = static_cast<int32_t>(totals.size() - kColSessions) / 2;
+
+    // Sessions: only the records that exist.
+    const int abs = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+    if (abs >= 0) {
+        const int32_t records = dbRecordCount(abs);
+        for (int32_t s = 1; s <= sessions && s <= records; ++s) {
+            const bool single = sessions == 1;
+            dbWriteNumber(abs, s, ABS_PERIOD, s == 1 ? totals[kColPersons] : 0);
+            dbWriteNumber(abs, s, ABS_SINGLES,
+                          single ? totals[kColSingles] : totals[kColSessions + 2 * (s - 1)]);
+            dbWriteNumber(abs, s, ABS_RELAYS,
+                          single ? totals[kColRelays] : totals[kColSessions + 2 * (s - 1) + 1]);
+        }
+        dbCloseTable(abs);
+    }
+
+    // The columns to print: a session with only relays still shows its
+    // individual column when the meet has individual entries, and the other
+    // way round.
+    std::vector<int32_t> shown = totals;
+    for (int32_t s = 0; s < sessions; ++s) {
+        int32_t& singles = shown[kColSessions + 2 * s];
+        int32_t& relays = shown[kColSessions + 2 * s + 1];
+        if (totals[kColSingles] > 0 && relays > 0 && singles == 0)
+            singles = 1;
+        if (totals[kColRelays] > 0 && singles > 0 && relays == 0)
+            relays = 1;
+    }
+    std::vector<size_t> printed;
+    if (shown[kColPersons] > 0)
+        printed.push_back(kColPersons);
+    if (sessions > 1)
+        for (size_t c = kColSessions; c < shown.size(); ++c)
+            if (shown[c] > 0)
+                printed.push_back(c);
+    for (size_t c : {static_cast<size_t>(kColSingles), static_cast<size_t>(kColRelays)})
+        if (shown[c] > 0)
+            printed.push_back(c);
+
+    std::map<int32_t, const std::vector<int32_t>*> rowOfClub;
+    for (size_t r = 1; r < matrix.size(); ++r)
+        rowOfClub.emplace(matrix[r][kColClub], &matrix[r]);
+    const int clubs = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    if (clubs >= 0) {
+        for (int32_t n = 1; n <= dbRecordCount(clubs); ++n) {
+            const auto found = rowOfClub.find(dbGetNumber(clubs, n, VER_ID));
+            std::string text;
+            int32_t counts[3] = {0, 0, 0};
+            if (found != rowOfClub.end()) {
+                const std::vector<int32_t>& row = *found->second;
+                for (size_t c : printed)
+                    text += (row[c] < 1 ? std::string("-") : std::to_string(row[c])) + "\t";
+                counts[0] = row[kColPersons];
+                counts[1] = row[kColSingles];
+                counts[2] = row[kColRelays];
+            }
+            dbWriteText(clubs, n, VER_ENTRY_TEXT, text.c_str());
+            dbWriteNumber(clubs, n, VER_PARTICIPANTS, counts[0]);
+            dbWriteNumber(clubs, n, VER_SINGLES, counts[1]);
+            dbWriteNumber(clubs, n, VER_RELAYS, counts[2]);
+        }
+        dbCloseTable(clubs);
+    }
+    return true;
+}
