@@ -5,7 +5,8 @@ real meet files bound (one interval per course, gender, discipline and, for
 the masters, age group).
 
 Each base time is a whole hundredth inside its interval: where one fits,
-that one; where several fit, the one nearest the middle of the interval.
+that one; where several fit, the world record on which the base time rests
+when it is known and fits (RECORDS), else the one nearest the middle.
 Intervals that hold no whole hundredth are left out and listed.
 
 Usage: make_points_refdata.py <folder of the interval files> <refdata folder> <version date>
@@ -17,11 +18,26 @@ import sys
 
 STROKES = ("FREE", "BACK", "BREAST", "FLY", "MEDLEY")
 
+# Short-course world records at the end of 2020, on which the 2021 FINA base
+# times rest, in hundredths: (year, course, gender, distance, stroke, legs).
+RECORDS = {
+    (2021, "SCM", "F", 200, "MEDLEY", 1): 12186,   # 2:01,86
+    (2021, "SCM", "F", 400, "MEDLEY", 1): 25894,   # 4:18,94
+    (2021, "SCM", "F", 800, "FREE", 1): 47934,     # 7:59,34
+    (2021, "SCM", "M", 400, "FREE", 1): 21225,     # 3:32,25
+    (2021, "SCM", "M", 1500, "FREE", 1): 84806,    # 14:08,06
+    (2021, "SCM", "M", 400, "MEDLEY", 1): 23481,   # 3:54,81
+    (2021, "SCM", "M", 100, "FREE", 4): 18303,     # 4 x 100 m: 3:03,03
+    (2021, "SCM", "M", 100, "MEDLEY", 4): 19916,   # 4 x 100 m: 3:19,16
+}
 
-def base_time(low, high):
+
+def base_time(low, high, record=None):
     first, last = math.ceil(low - 1e-9), math.floor(high + 1e-9)
     if first > last:
         return None
+    if record is not None and first <= record <= last:
+        return record
     middle = (low + high) / 2
     return min(range(first, last + 1), key=lambda h: (abs(h - middle), h))
 
@@ -65,7 +81,10 @@ def fina(source, target, date):
     for year, pool in order:
         times = []
         for row in sorted(groups[(year, pool)], key=key):
-            b = base_time(float(row["base_low_hundredths"]), float(row["base_high_hundredths"]))
+            record = RECORDS.get((year, pool, row["gender"], int(row["distance"]), row["stroke"],
+                                  int(row["relaycount"])))
+            b = base_time(float(row["base_low_hundredths"]), float(row["base_high_hundredths"]),
+                          record)
             if b is None:
                 print("no base time:", year, pool, row["gender"], row["distance"], row["stroke"])
                 continue
