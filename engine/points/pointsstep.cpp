@@ -165,7 +165,7 @@ bool pointsEventOfKey(const char* key, PointsEvent* event)
 {
     const int32_t index = evlNumberOfKey(key);
     EvlLocked list;
-    const EventRow* row = list.at(index);
+    const EventRow* row = index > 0 ? list.at(index - 1) : nullptr;
     if (row == nullptr)
         return false;
     *event = PointsEvent{};
