@@ -9,6 +9,7 @@
 #include "engine/points/pointsformula.h"
 #include "engine/points/pointsxml.h"
 #include "engine/points/refdata.h"
+#include "engine/points/rudolph.h"
 #include "tests/data/event_fixture.h"
 
 #include <string>

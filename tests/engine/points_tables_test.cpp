@@ -272,3 +272,32 @@ TEST_F(PointsTables, DisabledSportTableWithoutFactorRowsUsesTheCube)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PointsTables, CurrentSystemReplacesUnknownValues)
+{
+    struct Case {
+        int32_t stored, pool, year, type, system;
+    };
+    const Case cases[] = {
+        {10, 25, 2024, 0, 10}, {20, 50, 2024, 0, 20}, {50, 25, 2024, 0, 50},
+        {0, 25, 2024, 0, 40},  {0, 50, 2024, 0, 30},  {0, 50, 2014, 1, 40},
+        {0, 50, 2013, 1, 30},  {60, 50, 2024, 0, 30}, {25, 25, 2024, 0, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " " << c.pool << " " << c.year);
+        system(c.stored);
+        appState.courseLength = c.pool;
+        appState.meetYear = c.year;
+        appState.competitionType = c.type;
+        EXPECT_EQ(pointsCurrentSystem(), c.system);
+        int32_t stored = 0;
+        meetGetValue(MS_POINTS_SYSTEM, &stored);
+        EXPECT_EQ(stored, c.system);
+    }
+    appState.meetYear = 0;
+    setMeet(0, 8, 25);
+}
+
+} // namespace
