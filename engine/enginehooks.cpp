@@ -1,7 +1,7 @@
 // The engine behind the caches' release of meet tables (data/cache/enginehooks.h).
 #include "data/cache/enginehooks.h"
 
-#include "engine/dsvsmk.h"
+#include "engine/points/dsvsmk.h"
 
 void engineReleaseMeetTables()
 {

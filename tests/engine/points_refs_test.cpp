@@ -1,0 +1,312 @@
+// The Rudolph table (built from its file, built again only from a newer
+// and complete file), the DSV-SMK base times with their crossed
+// dolphin-kick types, the disqualification reasons, and the shipped
+// reference files.
+#include "db/dbfield.h"
+#include "tests/engine/points_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string timeText(SwimTime t)
+{
+    char text[32];
+    const int h = t / 100;
+    std::snprintf(text, sizeof text, "%d:%02d,%02d", h / 6000, h / 100 % 60, h % 100);
+    return text;
+}
+
+// A limit time of the test files: level 20 fastest, 1 % slower per level
+// below, women 10 % slower than men, 2 % slower per year below 18.
+SwimTime limit(char gender, int age, int length, int level, int shift)
+{
+    const double base = length * 6000.0 * (gender == 'W' ? 1.1 : 1.0);
+    const double a = age == 0 ? 1.0 : 1.0 + (18 - age) * 0.02;
+    return static_cast<SwimTime>(base * a * (1.0 + (20 - level) * 0.01)) / 100 * 100 + shift;
+}
+
+// A Rudolph file of every stroke, distance and level for the open column
+// and the ages 8 and 10; skipLength leaves that distance of freestyle out.
+std::string rudolphFile(const char* date, int shift = 0, int skipLength = 0)
+{
+    std::string s = "<?xml version=\"1.0\"?>\n<version date=\"" + std::string(date) +
+                    "\"/>\n<tables><table><strokes>\n";
+    for (const char gender : {'M', 'W'}) {
+        for (const RudolphDiscipline& d : kRudolphDisciplineList) {
+            if (d.stroke == 'F' && d.length == skipLength)
+                continue;
+            const char* name = d.stroke == 'F'   ? "FREE"
+                               : d.stroke == 'B' ? "BREAST"
+                               : d.stroke == 'R' ? "BACK"
+                               : d.stroke == 'S' ? "FLY"
+                                                 : "MEDLEY";
+            for (const int age : {0, 8, 10}) {
+                s += "<stroke gender=\"" + std::string(1, gender) + "\" age=\"" +
+                     std::to_string(age) + "\" length=\"" + std::to_string(d.length) +
+                     "\" stroke=\"" + name + "\">";
+                for (int level = 1; level <= 20; ++level)
+                    s += "<time point=\"" + std::to_string(level) + "\" time=\"" +
+                         timeText(limit(gender, age, d.length, level, shift)) + "\"/>";
+                s += "</stroke>\n";
+            }
+        }
+    }
+    return s + "</strokes></table></tables>\n";
+}
+
+class Rudolph : public PointsMeet {
+  protected:
+    static int32_t rudoRecords()
+    {
+        const int s = dbOpenTable(TBL_PKT_RUDO, DB_OPEN_ONLY, 0, nullptr);
+        if (s < 0)
+            return -1;
+        const int32_t n = dbRecordCount(s);
+        dbCloseTable(s);
+        return n;
+    }
+    static std::string storedDate()
+    {
+        char text[80];
+        meetGetText(MS_RUDOLPH_DATE, 'T', text, sizeof text);
+        return text;
+    }
+    static std::vector<int> messages()
+    {
+        std::vector<int> ids;
+        for (const UiCall& c : uiDoubleCalls("msgBoxFormat"))
+            ids.push_back(c.textId);
+        return ids;
+    }
+};
+
+TEST_F(Rudolph, LevelsFromTheBuiltTable)
+{
+    reference(kRefRudolphFile, rudolphFile("2024-12-31"));
+    CRudolphTable table;
+    ASSERT_EQ(table.Load('F', 100, 0), 480);
+    EXPECT_EQ(rudoRecords(), 680);
+    EXPECT_EQ(storedDate(), "2024-12-31");
+    // Exactly the limit of level 12 (and slower than level 13).
+    EXPECT_EQ(table.Level('W', 10, limit('W', 10, 100, 12, 0)), 12);
+    EXPECT_EQ(table.Level('W', 10, limit('W', 10, 100, 12, 0) + 1), 11);
+    EXPECT_EQ(table.Level('M', 10, limit('M', 10, 100, 20, 0)), 20);
+    EXPECT_EQ(table.Level('M', 10, limit('M', 10, 100, 1, 0) + 100), 0);
+    // Ages 7 and 19 read the open column, 8 its own.
+    EXPECT_EQ(table.Level('M', 7, limit('M', 0, 100, 5, 0)), 5);
+    EXPECT_EQ(table.Level('M', 19, limit('M', 0, 100, 5, 0)), 5);
+    EXPECT_EQ(table.Level('M', 8, limit('M', 8, 100, 5, 0)), 5);
+    EXPECT_EQ(table.Level('M', 9, limit('M', 0, 100, 5, 0)), 0); // no limits for 9 in the file
+    EXPECT_EQ(table.Level('M', 10, 0), 0);
+    for (const auto& [length, legs] : {std::pair{25, 0}, {75, 0}, {100, 4}, {1550, 0}})
+        EXPECT_EQ(table.Load('F', length, legs), 0) << length << " " << legs;
+    EXPECT_EQ(table.Level('M', 10, 1), 0);
+}
+
+TEST_F(Rudolph, TableIsBuiltAgainOnlyFromANewerFile)
+{
+    reference(kRefRudolphFile, rudolphFile("2024-12-31"));
+    {
+        CRudolphTable table;
+        ASSERT_EQ(table.Load('B', 50, 0), 480);
+    }
+    const SwimTime old = limit('W', 10, 50, 12, 0);
+    // The same date with other times: the meet's table stays.
+    reference(kRefRudolphFile, rudolphFile("2024-12-31", 500));
+    {
+        CRudolphTable table;
+        ASSERT_EQ(table.Load('B', 50, 0), 480);
+        EXPECT_EQ(table.Level('W', 10, old), 12);
+    }
+    // A newer file: built again.
+    reference(kRefRudolphFile, rudolphFile("2025-01-11", 500));
+    {
+        CRudolphTable table;
+        ASSERT_EQ(table.Load('B', 50, 0), 480);
+        EXPECT_EQ(table.Level('W', 10, old + 500), 12);
+        EXPECT_EQ(storedDate(), "2025-01-11");
+    }
+    // A malformed date never counts as newer.
+    reference(kRefRudolphFile, rudolphFile("2025-99-99", 900));
+    {
+        CRudolphTable table;
+        ASSERT_EQ(table.Load('B', 50, 0), 480);
+        EXPECT_EQ(table.Level('W', 10, old + 500), 12);
+    }
+    EXPECT_EQ(messages(), std::vector<int>());
+}
+
+TEST_F(Rudolph, DamagedNewerFileKeepsTheMeetsTable)
+{
+    reference(kRefRudolphFile, rudolphFile("2024-12-31"));
+    {
+        CRudolphTable table;
+        ASSERT_EQ(table.Load('F', 50, 0), 480);
+    }
+    reference(kRefRudolphFile, rudolphFile("2025-01-11", 500, 800)); // no 800 m freestyle
+    {
+        CRudolphTable table;
+        ASSERT_EQ(table.Load('F', 50, 0), 480);
+        EXPECT_EQ(table.Level('W', 10, limit('W', 10, 50, 12, 0)), 12); // the old limits
+        ASSERT_EQ(table.Load('F', 100, 0), 480);
+        EXPECT_EQ(rudoRecords(), 680);
+        EXPECT_EQ(storedDate(), "2024-12-31");
+    }
+    EXPECT_EQ(messages(), std::vector<int>{26961}); // once per protocol build
+    reference(kRefRudolphFile, "junk");
+    {
+        CRudolphTable table; // an unreadable file has no date: nothing to do
+        ASSERT_EQ(table.Load('F', 50, 0), 480);
+    }
+}
+
+TEST_F(Rudolph, MissingFileBuildsNoTableAndIsTriedAgain)
+{
+    {
+        CRudolphTable table;
+        EXPECT_EQ(table.Load('F', 50, 0), 0);
+        EXPECT_EQ(table.Load('F', 100, 0), 0);
+        EXPECT_EQ(table.Level('M', 10, 1), 0);
+    }
+    EXPECT_EQ(rudoRecords(), -1);
+    EXPECT_EQ(messages(), std::vector<int>{26960});
+    reference(kRefRudolphFile, rudolphFile("2024-12-31"));
+    CRudolphTable table;
+    EXPECT_EQ(table.Load('F', 50, 0), 480);
+    EXPECT_EQ(rudoRecords(), 680);
+}
+
+const char* const kSmk = R"(<?xml version="1.0"?>
+<version date="2025-03-01"/>
+<times1000><time1000 org="dsv-smk"><times>
+  <time gender="W" stroke="FREE" length="25" basetime="0:15,00"/>
+  <time gender="W" stroke="FREE" length="25" type="LEGS" basetime="0:25,00"/>
+  <time gender="W" stroke="FLY" length="25" type="DB-BL" basetime="0:20,00"/>
+  <time gender="W" stroke="FLY" length="25" type="DB-RL" basetime="0:22,00"/>
+  <time gender="M" stroke="BACK" length="50" basetime="0:30,00"/>
+  <time gender="M" stroke="BREAST" basetime="0:30,00"/>
+</times></time1000></times1000>
+)";
+
+using DsvSmk = PointsMeet;
+
+TEST_F(DsvSmk, BaseTimesByTypeWithTheDolphinKicksCrossed)
+{
+    reference(kRefDsvSmkFile, kSmk);
+    const CDsvSmkBaseTimes* smk = pointsDsvSmkTable(true);
+    ASSERT_NE(smk, nullptr);
+    EXPECT_EQ(smk->Count(), 5); // the element without length is skipped
+    EXPECT_STREQ(smk->VersionDate(), "2025-03-01");
+    EXPECT_EQ(smk->Points(ZM_SMK_SPRINT, 'W', 'F', 25, 150000), 1000);
+    EXPECT_EQ(smk->Points(ZM_SMK_LEGS, 'W', 'F', 25, 250000), 1000);
+    // "DB-BL" serves the kicks on the back (mode 9), "DB-RL" those on the front.
+    EXPECT_EQ(smk->Points(ZM_SMK_DBRL, 'W', 'S', 25, 200000), 1000);
+    EXPECT_EQ(smk->Points(ZM_SMK_DBBL, 'W', 'S', 25, 220000), 1000);
+    EXPECT_EQ(smk->Points(ZM_SMK_SPRINT, 'M', 'R', 50, 300000), 1000);
+    EXPECT_EQ(smk->Points(ZM_SMK_SPRINT, 'W', 'F', 25, 0), 0);
+    EXPECT_EQ(smk->Points(ZM_SMK_SPRINT, 'X', 'F', 25, 150000), 0);
+    EXPECT_EQ(smk->Points(ZM_SMK_SPRINT, 'M', 'R', 51, 300000), 0);
+    EXPECT_EQ(smk->Points(ZM_SMK_SPRINT, 'W', 'F', 24, 150000), 0);
+    EXPECT_EQ(smk->Points(ZM_SMK_LEGS, 'M', 'R', 50, 300000), 0);
+    // The table stays loaded until it is dropped.
+    reference(kRefDsvSmkFile, "junk");
+    EXPECT_EQ(pointsDsvSmkTable(true)->Count(), 5);
+    pointsDsvSmkTable(false);
+    EXPECT_EQ(pointsDsvSmkTable(true)->Count(), 0);
+}
+
+TEST_F(DsvSmk, AnotherOwnerGivesNoBaseTimes)
+{
+    std::string other = kSmk;
+    other.replace(other.find("dsv-smk"), 7, "FINA");
+    reference(kRefDsvSmkFile, other);
+    EXPECT_EQ(pointsDsvSmkTable(true)->Count(), 0);
+}
+
+const char* const kDq = R"(<?xml version="1.0"?>
+<version date="2025-02-02"/>
+<tavena>
+  <dq-reasons wb="SW 4" title="Start"><dq-reason>Frühstart</dq-reason></dq-reasons>
+  <dq-reasons filter="B" title="Brust"><dq-reason>Wechselschlag</dq-reason><dq-reason>Delphinkick</dq-reason></dq-reasons>
+  <dq-reasons filter="st" wb="SW 10" title="Staffel"><dq-reason>Ablösung</dq-reason></dq-reasons>
+  <dq-reasons filter="ak" wb="M" title="Masters"><dq-reason>Masters-Regel</dq-reason></dq-reasons>
+</tavena>
+)";
+
+using DqReasons = PointsMeet;
+
+std::vector<std::pair<std::string, int>> reasonRows(char stroke, int masters, int relay, int* count)
+{
+    std::vector<std::pair<std::string, int>> rows;
+    *count = dqFillReasonList(
+        [](void* context, const char* text, int32_t data) {
+            static_cast<std::vector<std::pair<std::string, int>>*>(context)->emplace_back(text,
+                                                                                          data);
+        },
+        &rows, stroke, masters, relay);
+    return rows;
+}
+
+TEST_F(DqReasons, GroupsThatFitTheEvent)
+{
+    reference(kRefDqFile, kDq);
+    int count = 0;
+    using Rows = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(reasonRows('B', 0, 0, &count), (Rows{{"------> SW 4 Start", 0},
+                                                   {"Frühstart", 1},
+                                                   {"------> Brust", 0},
+                                                   {"Wechselschlag", 1},
+                                                   {"Delphinkick", 1}}));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(reasonRows('F', 0, 1, &count), (Rows{{"------> SW 4 Start", 0},
+                                                   {"Frühstart", 1},
+                                                   {"------> SW 10 Staffel", 0},
+                                                   {"Ablösung", 1}}));
+    EXPECT_EQ(count, 2);
+    reasonRows('F', 1, 0, &count);
+    EXPECT_EQ(count, 2);
+    char date[40];
+    EXPECT_EQ(dqReasonsFileDate(date, sizeof date), 10);
+    EXPECT_STREQ(date, "2025-02-02");
+}
+
+TEST_F(DqReasons, MissingFileGivesNoRows)
+{
+    int count = -1;
+    EXPECT_TRUE(reasonRows('F', 0, 0, &count).empty());
+    EXPECT_EQ(count, 0);
+}
+
+#ifdef TV_REFDATA_DIR
+// The shipped files read as the program reads them.
+TEST_F(PointsMeet, ShippedReferenceFilesRead)
+{
+    refSetFolder(TV_REFDATA_DIR);
+    char date[40];
+    EXPECT_EQ(pointsFinaXmlDate(date, sizeof date), 10);
+    EXPECT_EQ(pointsMastersXmlDate(date, sizeof date), 10);
+    EXPECT_EQ(pointsRudolphXmlDate(date, sizeof date), 10);
+    EXPECT_EQ(dqReasonsFileDate(date, sizeof date), 10);
+    ASSERT_EQ(pointsLoadFinaXml(), 1);
+    EXPECT_EQ(pointsFinaBaseTime("FINA", 1, 'W', 'F', 1, 50), 236700);
+    EXPECT_EQ(pointsFinaBaseTime("FINA", 0, 'M', 'F', 4, 100), 1830300);
+    EXPECT_EQ(pointsFinaBaseTime("FINA", 0, 'M', 'F', 1, 1500), 8480600);
+    pointsFreeFinaXml();
+    CDsvSmkBaseTimes smk;
+    smk.Load();
+    EXPECT_EQ(smk.Count(), 0); // the layout only: no base times are shipped
+    int count = 0;
+    for (const char stroke : {'F', 'B', 'R', 'S', 'L'}) {
+        reasonRows(stroke, 0, 0, &count);
+        EXPECT_GT(count, 3) << stroke;
+    }
+}
+#endif
+
+} // namespace
