@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class CListDocument;
+
 // Where the lines of a run go. Page writers and fonts work only below
 // LOM_TEXT.
 enum ListOutputMode : int32_t {
@@ -137,7 +139,10 @@ struct ListContext {
     int32_t bodyTop = 0;
     int32_t titleKind = 0;
     int32_t roleFonts[8] = {};
-    int32_t htmlState = 0;
+    int32_t htmlState = 0; // kListHtml* bits (lists/listlines.h)
+    // The list document that keeps the page lines and layouts of the run;
+    // not owned, may be null.
+    CListDocument* document = nullptr;
 
     char title[40] = {}; // the document title; empty when 40 characters or longer
 

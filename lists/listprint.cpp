@@ -8,8 +8,10 @@
 #include "base/seams/uiservices.h"
 #include "base/settings/settings.h"
 #include "base/text/restext.h"
+#include "lists/htmlwriter.h"
 #include "lists/listfonts.h"
 #include "lists/pagestore.h"
+#include "lists/pageheader.h"
 #include "lists/preview.h"
 #include "lists/printer.h"
 
@@ -125,22 +127,6 @@ const char* defaultExportName(int32_t listId)
     }
 }
 
-// The HTML text of a 1252 text: markup characters escaped.
-std::string htmlEscaped(const char* text)
-{
-    std::string out;
-    for (const char* p = text; p && *p; ++p) {
-        switch (*p) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += *p;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 void listSetBuilder(int32_t listId, ListBuilder builder)
@@ -175,8 +161,8 @@ int listBuild(ListContext& ctx, const void* options)
     }
     if (builder)
         (void)builder(ctx, options);
-    // The page footer writer closes the open frame of the last page here
-    // once the line machinery is built in.
+    // The last page gets its footer too.
+    (void)listCloseFrame(ctx);
     // The status line names the list by its menu text; a list without one
     // shows the meet's line.
     char probe[8];
@@ -306,18 +292,13 @@ int listExportToFile(WindowHandle owner, int32_t listId, int32_t format, const v
     (void)pathRememberFolder(5, path, 1);
 
     ListContext ctx;
-    const int fh = fileOpenOrCreate(path, kFileCreate);
+    const bool html = format == LOM_HTML;
+    const int fh = html ? htmlBeginPage(path, appText() ? appText()->title1 : "",
+                                        HTML_PAGE_STYLE | HTML_PAGE_BODY)
+                        : fileOpenOrCreate(path, kFileCreate);
     if (fh < 0) {
         msgBoxFormat(MSGF_ERROR, 23552, 0, path);
         return 0;
-    }
-    const bool html = format == LOM_HTML;
-    if (html) {
-        const std::string head = "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" "
-                                 "content=\"text/html; charset=windows-1252\">\r\n<title>" +
-                                 htmlEscaped(appText() ? appText()->title1 : "") +
-                                 "</title>\r\n</head>\r\n<body>\r\n";
-        (void)fileWriteText(0, fh, head.c_str());
     }
     ctx.owner = owner;
     ctx.listId = listId;
@@ -330,7 +311,8 @@ int listExportToFile(WindowHandle owner, int32_t listId, int32_t format, const v
     (void)listBuild(ctx, options);
     listFreeFonts(ctx);
     if (html)
-        (void)fileWriteText(0, fh, "</body>\r\n</html>\r\n");
-    fileClose(fh);
+        htmlEndPage(fh, 0);
+    else
+        (void)fileClose(fh);
     return 1;
 }

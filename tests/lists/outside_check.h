@@ -1,0 +1,65 @@
+// Outside readers of the files the list writers make: tidy for HTML pages,
+// unrtf for RTF documents. The bytes are handed over in a host file; a tool
+// that is not installed (or a Windows build) gives ran = false, and the test
+// skips that check with a printed line.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+struct OutsideRun {
+    bool ran = false;
+    int status = -1;    // the tool's exit code
+    std::string output; // its standard output and error
+};
+
+// Runs "<tool> <args> <file>" on the bytes written into a host file with
+// the suffix.
+inline OutsideRun outsideCheck(const std::string& tool, const std::string& args,
+                               const std::string& bytes, const std::string& suffix)
+{
+    OutsideRun run;
+#ifndef _WIN32
+    if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0)
+        return run;
+    char name[] = "/tmp/tavena-outside-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0)
+        return run;
+    close(fd);
+    const std::string path = std::string(name) + suffix;
+    std::rename(name, path.c_str());
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    if (FILE* p = popen((tool + " " + args + " " + path + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            run.output.append(buffer, n);
+        const int status = pclose(p);
+        run.ran = true;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::remove(path.c_str());
+#else
+    (void)tool;
+    (void)args;
+    (void)bytes;
+    (void)suffix;
+#endif
+    return run;
+}
+
+// Skips the current test with a line naming the tool when the run did not
+// happen.
+#define SKIP_UNLESS_RAN(run, tool)                                                                 \
+    if (!(run).ran)                                                                                \
+    GTEST_SKIP() << tool << " is not installed: outside check skipped"
