@@ -26,6 +26,7 @@
 #include "controls/mask.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
+#include "lists/htmlwriter.h"
 #include "lists/pagestore_win.h"
 #include "lists/picture_win.h"
 #include "resources/resource.h"
@@ -95,6 +96,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
     regCreateTree();
     ctlInit(instance);
     appDefaultHtmlColours();
+    htmlSetColourSource(appHtmlColour);
     if (!appStartup(instance))
         return 1;
     if (const int code = appCheckSystemDate(); code != 0) {
