@@ -142,8 +142,7 @@ INT_PTR clubsInit(HWND dialog)
         return IDD_CLUBS;
     }
     HWND grid = GetDlgItem(dialog, IDC_PEOPLE_GRID);
-    const HWND state =
-        reinterpret_cast<HWND>(send(grid, WFM_GETCELLWND, CLUB_CELL_STATE));
+    const HWND state = reinterpret_cast<HWND>(send(grid, WFM_GETCELLWND, CLUB_CELL_STATE));
     if (state != nullptr && state != reinterpret_cast<HWND>(1)) {
         MemHandle states = meetChoiceList(kStateChoiceList, 0);
         appComboFill(dialog, state, states, 0, COMBO_DATA_POSITION);
@@ -237,8 +236,7 @@ void personsClose(HWND dialog, int command)
             auto view = gridViewOf(handleOf(GetDlgItem(dialog, g_persons.grid)));
             view->setWorkRow(-1);
             const int32_t record = gridWorkRowRecord(*view);
-            appState.selectPerson =
-                record > 0 ? dbGetNumber(g_persons.slot, record, PER_ID) : 0;
+            appState.selectPerson = record > 0 ? dbGetNumber(g_persons.slot, record, PER_ID) : 0;
         }
         gridFinishSave(g_persons.slot);
         dbCloseTable(g_persons.slot);
@@ -264,9 +262,8 @@ INT_PTR personsInit(HWND dialog)
     personsListClub(dialog);
     send(grid, WFM_ENABLEMARK, 0, appDeleteModeOn() ? 1 : 0);
     PostMessageA(dialog, WM_NEXTDLGCTL,
-                 reinterpret_cast<WPARAM>(appState.currentClub > 0
-                                              ? grid
-                                              : GetDlgItem(dialog, IDC_PEOPLE_CLUB)),
+                 reinterpret_cast<WPARAM>(
+                     appState.currentClub > 0 ? grid : GetDlgItem(dialog, IDC_PEOPLE_CLUB)),
                  TRUE);
     return IDD_PERSONS;
 }
@@ -509,10 +506,22 @@ constexpr EditLimit kLimits[] = {
 // The ids of the search and the classification fields, hidden without
 // sport classes.
 constexpr int kClassificationControls[] = {
-    IDC_PEOPLE_LIST, IDC_ADD_SEARCH_GROUP, IDC_ADD_SEARCH_TEXT, IDC_ADD_SEARCH,
-    3406,            IDC_ADD_FREE,         3407,                IDC_ADD_BREAST,
-    3408,            IDC_ADD_MEDLEY,       3409,                IDC_ADD_EXCEPTION,
-    3410,            IDC_ADD_DBS_ID,       3411,                IDC_ADD_IPC_ID,
+    IDC_PEOPLE_LIST,
+    IDC_ADD_SEARCH_GROUP,
+    IDC_ADD_SEARCH_TEXT,
+    IDC_ADD_SEARCH,
+    3406,
+    IDC_ADD_FREE,
+    3407,
+    IDC_ADD_BREAST,
+    3408,
+    IDC_ADD_MEDLEY,
+    3409,
+    IDC_ADD_EXCEPTION,
+    3410,
+    IDC_ADD_DBS_ID,
+    3411,
+    IDC_ADD_IPC_ID,
 };
 
 struct ListColumn {
@@ -520,7 +529,7 @@ struct ListColumn {
     int width;
 };
 constexpr ListColumn kListColumns[11] = {
-    {"Name", 100}, {"Vorname", 100}, {"Ges", 40}, {"Jg", 40},   {"Nr", 65},  {"F", 30},
+    {"Name", 100}, {"Vorname", 100}, {"Ges", 40}, {"Jg", 40},  {"Nr", 65},  {"F", 30},
     {"B", 30},     {"M", 30},        {"Ex.", 80}, {"DSV", 65}, {"IPC", 65},
 };
 // The edit each list column goes to when a match is taken.
