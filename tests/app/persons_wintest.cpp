@@ -11,6 +11,7 @@
 
 #include "base/appstate.h"
 #include "base/settings/settings.h"
+#include "controls/extbutton.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "controls/wform.h"
@@ -87,27 +88,39 @@ class PersonsDialogs : public ::testing::Test {
 
 TEST_F(PersonsDialogs, APersonTypedForAClubIsStoredWithItsDefaults)
 {
-    appState.selectClub = 2;
-    std::string caption;
+    appState.currentClub = 0; // no club used yet: the grid waits for one
+    std::string caption, diag;
+    bool waited = false;
     bool shown = false;
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
         caption = windowText(dialog);
         HWND grid = GetDlgItem(dialog, IDC_PEOPLE_GRID);
         shown = IsWindowVisible(grid) && !IsWindowVisible(GetDlgItem(dialog, 3852));
+        waited = !IsWindowEnabled(grid);
+        HWND club = GetDlgItem(dialog, IDC_PEOPLE_CLUB);
+        SendMessageA(club, XBM_SELECTBYDATA, 0, 2);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PEOPLE_CLUB, CBN_SELENDOK),
+                     reinterpret_cast<LPARAM>(club));
         SendMessageA(grid, WFM_SELECTROW, 0, 0);
         type(grid, 1003, "Kurz");
         type(grid, 1004, "Lena");
         type(grid, 1005, "w");
         type(grid, 1006, "2011");
+        diag = "rows " + std::to_string(SendMessageA(grid, WFM_GETROWCOUNT, 0, 0)) + " page " +
+               std::to_string(SendMessageA(grid, WFM_GETPAGEROWS, 0, 0)) + " cur " +
+               std::to_string(SendMessageA(grid, WFM_GETCURROW, 0, 0)) + " enabled " +
+               std::to_string(IsWindowEnabled(grid)) + " edit " +
+               std::to_string(SendMessageA(grid, WFM_GETEDITCTRL, 0, 0) != 0);
         answerBox(dialog, IDOK);
     });
     EXPECT_EQ(cmdDispatch(nullptr, IDD_PERSONS, 0), 1);
     EXPECT_TRUE(watcher.join());
     EXPECT_EQ(caption, "Eingabe/Bearbeiten der Personendaten");
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(waited);
     const int persons = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(persons, 0);
-    ASSERT_EQ(dbRecordCount(persons), 1);
+    ASSERT_EQ(dbRecordCount(persons), 1) << diag;
     EXPECT_EQ(text(persons, 1, PER_LAST_NAME), "Kurz");
     EXPECT_EQ(text(persons, 1, PER_FIRST_NAME), "Lena");
     EXPECT_EQ(text(persons, 1, PER_GENDER), "W");
