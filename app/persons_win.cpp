@@ -101,9 +101,7 @@ void clubsSaveCurrent(HWND dialog)
 void clubsClose(HWND dialog, int result)
 {
     if (g_clubs.slot >= 0) {
-        if (dbFillEmptyIds(g_clubs.slot, 2, VER_ID) != 0) {
-            // The ids stay 0; the next opening gives them.
-        }
+        dbFillEmptyIds(g_clubs.slot, 2, VER_ID); // on failure the next closing gives them
         gridFinishSave(g_clubs.slot);
         dbCloseTable(g_clubs.slot);
     }
