@@ -6,6 +6,7 @@
 
 #include "app/collected.h"
 #include "app/sessiondlg_win.h"
+#include "app/persons_win.h"
 #include "base/settings/settings.h"
 #include "controls/runner.h"
 #include "engine/seed/lanemask_win.h"
@@ -102,4 +103,5 @@ void cmdRegisterAll()
     cmdRegisterEngine();
     cmdRegisterLists();
     cmdRegisterSelection();
+    cmdRegisterPersons();
 }

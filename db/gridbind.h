@@ -25,6 +25,7 @@
 #include "base/mem/handles.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -198,6 +199,9 @@ int gridFillLookupByText(GridView& grid, int rowMode, int sourceCell, int target
                          MemHandle choices, int32_t column);
 
 // --- with the grid's window (win tree only, db/gridbind_win.cpp) ---------------
+
+// A GridView over the grid window, for rules written on GridView.
+std::unique_ptr<GridView> gridViewOf(WindowHandle grid);
 
 int32_t dbRecordToGrid(int slot, WindowHandle grid, GridBindings bindings);
 int32_t dbGridToRecord(int slot, int32_t n, WindowHandle grid, GridBindings bindings);

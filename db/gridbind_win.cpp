@@ -77,6 +77,11 @@ template <class Operation> auto onGrid(WindowHandle grid, Operation operation)
 
 } // namespace
 
+std::unique_ptr<GridView> gridViewOf(WindowHandle grid)
+{
+    return std::make_unique<CWFormView>(grid);
+}
+
 int32_t dbRecordToGrid(int slot, WindowHandle grid, GridBindings bindings)
 {
     return onGrid(grid, [&](GridView& view) { return dbRecordToGrid(slot, view, bindings); });

@@ -72,3 +72,32 @@
 #define IDC_STARTLIST_END_TIMES 3152    // "Endzeit = Meldezeit"
 #define IDC_STARTLIST_SELECTION 3402    // the selection text
 #define IDC_STARTLIST_LANES 3403        // the lane text
+// Clubs and persons: the clubs dialog with its tab sheet and two grids, the
+// persons dialog with its club choice and four grids (one shown), the person
+// selection and the quick person entry with the registration-file search.
+#define IDD_CLUBS 13010
+#define IDD_PERSONS 13020
+#define IDD_SELECT_PERSON 13500
+#define IDD_ADD_PERSON 13580
+#define IDC_PEOPLE_SHEET 3800          // tabs "Verein" (3801) and "Zusatz" (3802)
+#define IDC_PEOPLE_GRID 3850           // the first grid; 3851 to 3853 follow
+#define IDC_PEOPLE_CLUB 3121           // the club drop-down
+#define IDC_PEOPLE_CLUB_LABEL 3401
+#define IDC_PEOPLE_LIST 3281           // persons to pick; the search's list view
+#define IDC_SELECT_EMPTY 3123          // "&Leereingabe"
+#define IDC_SELECT_NEW 3124            // "&neue Person"
+#define IDC_ADD_CLUB 3417              // the club's text
+#define IDC_ADD_LAST_NAME 3001
+#define IDC_ADD_FIRST_NAME 3002
+#define IDC_ADD_GENDER 3003
+#define IDC_ADD_YEAR 3004
+#define IDC_ADD_DSV_ID 3005
+#define IDC_ADD_FREE 3006
+#define IDC_ADD_BREAST 3007
+#define IDC_ADD_MEDLEY 3008
+#define IDC_ADD_EXCEPTION 3009
+#define IDC_ADD_DBS_ID 3010
+#define IDC_ADD_IPC_ID 3011
+#define IDC_ADD_SEARCH_TEXT 3012
+#define IDC_ADD_SEARCH 3126
+#define IDC_ADD_SEARCH_GROUP 3132
