@@ -191,6 +191,8 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             const int saved = entriesSaveRow(dialog);
             if (saved < 0)
                 PostMessageA(grid, WFM_SELECTROW, 0, row);
+            else if (saved > 0)
+                entriesShowDistances(grid, -1);
             if (saved == ENTRY_FIX_PERSON) {
                 PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
                 if (HWND parent = GetParent(dialog))

@@ -266,6 +266,47 @@ TEST_F(MeetDefDialogs, EventsTypedRowIsCompletedAndAnUnsafeKeyIsRefused)
     EXPECT_EQ(appState.eventCount, 3);
 }
 
+// In an open-water meet the event dialog has a seventh page, the round
+// list offers only the timed final and the seeding list two kinds; a
+// change of page keeps the current row.
+TEST_F(MeetDefDialogs, OpenWaterEventPagesKeepTheCurrentRow)
+{
+    smallMeet();
+    appState.competitionType = 3;
+    int32_t rowOnPage2 = -1, rowOnPage5 = -1;
+    LRESULT rounds = -1, seedings = -1;
+    bool page7Shown = false, page1Hidden = false;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        HWND sheet = GetDlgItem(dialog, IDC_DEF_SHEET);
+        auto page = [&](int id) { return GetDlgItem(dialog, id); };
+        auto cellCount = [&](int grid, int cell) {
+            auto control =
+                reinterpret_cast<HWND>(SendMessageA(page(grid), WFM_GETCELLWND, cell, 0));
+            return SendMessageA(control, CB_GETCOUNT, 0, 0);
+        };
+        rounds = cellCount(3851, 1013);
+        seedings = cellCount(3851, 1015);
+        SendMessageA(page(3850), WFM_SELECTROW, 0, 1);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(3802, 0), reinterpret_cast<LPARAM>(sheet));
+        rowOnPage2 = static_cast<int32_t>(SendMessageA(page(3851), WFM_GETCURROW, 0, 0));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(3805, 0), reinterpret_cast<LPARAM>(sheet));
+        rowOnPage5 = static_cast<int32_t>(SendMessageA(page(3854), WFM_GETCURROW, 0, 0));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(3807, 0), reinterpret_cast<LPARAM>(sheet));
+        page7Shown = IsWindowVisible(page(3856)) != FALSE;
+        page1Hidden = IsWindowVisible(page(3850)) == FALSE;
+        answerBox(dialog, IDOK);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_EVENTS, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(rounds, 1);
+    EXPECT_EQ(seedings, 2);
+    EXPECT_EQ(rowOnPage2, 1);
+    EXPECT_EQ(rowOnPage5, 1);
+    EXPECT_TRUE(page7Shown);
+    EXPECT_TRUE(page1Hidden);
+    EXPECT_EQ(count(TBL_WKDEF), 2);
+}
+
 TEST_F(MeetDefDialogs, EntryWithAnOddTimeIsWrittenAfterYes)
 {
     smallMeet();
