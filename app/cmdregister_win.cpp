@@ -7,6 +7,7 @@
 #include "app/collected.h"
 #include "app/sessiondlg_win.h"
 #include "app/persons_win.h"
+#include "app/meetdef_win.h"
 #include "base/settings/settings.h"
 #include "controls/runner.h"
 #include "engine/seed/lanemask_win.h"
@@ -104,4 +105,5 @@ void cmdRegisterAll()
     cmdRegisterLists();
     cmdRegisterSelection();
     cmdRegisterPersons();
+    cmdRegisterMeetDef();
 }

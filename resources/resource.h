@@ -101,3 +101,24 @@
 #define IDC_ADD_SEARCH_TEXT 3012
 #define IDC_ADD_SEARCH 3126
 #define IDC_ADD_SEARCH_GROUP 3132
+// The meet definition: meet data, sessions, age groups, events, scorings
+// with the copy dialog, combined rankings, scoring groups and entries.
+#define IDD_MEET_DATA 12010
+#define IDD_SESSIONS 12020
+#define IDD_EVENTS 12030
+#define IDD_EVENTS_OPEN_WATER 12038
+#define IDD_AGE_GROUPS 12040
+#define IDD_SCORINGS 12050
+#define IDD_SCORING_COPY 12051
+#define IDD_KOMBI_SCORINGS 12060
+#define IDD_SCORING_GROUPS 12090
+#define IDD_ENTRIES 13030
+#define IDC_DEF_GRID 3850       // the grid (events: the first page)
+#define IDC_DEF_SHEET 3800      // events: the tab sheet
+#define IDC_DEF_LIST 3281       // scorings: the event list; copy: the targets
+#define IDC_DEF_TYPE 3301       // meet data: competition type
+#define IDC_DEF_BOTH_SIDES 3152 // meet data: "2 Seiten"
+#define IDC_DEF_BUTTON1 3121    // first own button (age groups, kombi check box, entries club)
+#define IDC_DEF_BUTTON2 3122
+#define IDC_DEF_BUTTON3 3123
+#define IDC_DEF_CLOSE 3120      // entries: "Beenden"

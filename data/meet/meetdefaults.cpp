@@ -85,6 +85,28 @@ void deleteEvents()
     dbDeleteTableFiles(TBL_WKDEF, nullptr);
 }
 
+// Whether the events of wkdef hold entries or results: any entry in wkmeld,
+// or an entry list, result or protocol table of one of their keys. Such a
+// programme is never replaced, whatever the operator answers.
+bool eventsHoldData()
+{
+    if (existingRecords(TBL_WKMELD) > 0)
+        return true;
+    QryTable events(TBL_WKDEF, nullptr);
+    for (int32_t n = 1; n <= events.records(); ++n) {
+        char key[16] = "";
+        if (!events.go(n))
+            continue;
+        events.text(WK_NR, key, sizeof key);
+        if (key[0] == '\0')
+            continue;
+        for (const int code : {TBL_WM, TBL_WR, TBL_WP})
+            if (dbTableExists(code, key))
+                return true;
+    }
+    return false;
+}
+
 struct EventPair {
     int32_t distance;
     int32_t stroke; // 1 freestyle, 2 breast, 3 back, 4 butterfly, 5 medley
@@ -214,7 +236,7 @@ int32_t meetCreateDefaultEvents(int meetType)
     const int32_t present = existingRecords(TBL_WKDEF);
     // A full list, the events of a youth championship (which has no
     // defaults) and a list the user keeps stay as they are.
-    bool keep = present > 67 || meetType == 2;
+    bool keep = present > 67 || meetType == 2 || (present > 0 && eventsHoldData());
     if (!keep && present > 0)
         keep = msgBoxFormat(MSGF_QUESTION, IDS_REPLACE_EVENTS, 0, static_cast<long>(present)) != 1;
     const int32_t sessions = meetCreateDefaultSessions(meetType);

@@ -29,7 +29,8 @@ int32_t meetCreateDefaultSessions(int meetType);
 // Events: the sessions first; then type 1 writes 17 pairs of women's and
 // men's events per session (68 with two sessions) into an empty wkdef. A
 // wkdef of 1 to 67 events is replaced only after the user agreed (question
-// IDS_REPLACE_EVENTS); the replaced events lose their per-event tables
+// IDS_REPLACE_EVENTS), and never when there are entries or an event has an
+// entry list, results or a protocol; the replaced events lose their per-event tables
 // (entry lists, heats, results, protocols, scorings). Type 2 writes no
 // events and keeps the ones there.
 int32_t meetCreateDefaultEvents(int meetType);

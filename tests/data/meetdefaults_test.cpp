@@ -110,19 +110,36 @@ TEST_F(MeetDefaults, ShortEventListIsReplacedOnlyAfterYes)
 {
     newTeamMeet();
     someEvents(40);
-    writeTable(TBL_WM, "3", {{{MLI_TIME, 6000}}});
+    writeTable(TBL_WW, "3", {{{WER_AK, 1}}});
     uiDoubleAnswer(IDS_REPLACE_EVENTS, 0);
     EXPECT_EQ(meetCreateDefaultEvents(1), 40);
     EXPECT_EQ(number(TBL_WKDEF, 1, WK_LAENGE), 50);
-    EXPECT_EQ(dbTableExists(TBL_WM, "3"), 1);
+    EXPECT_EQ(dbTableExists(TBL_WW, "3"), 1);
 
     uiDoubleAnswer(IDS_REPLACE_EVENTS, 1);
     EXPECT_EQ(meetCreateDefaultEvents(1), 68);
     EXPECT_EQ(number(TBL_WKDEF, 1, WK_LAENGE), 100);
-    EXPECT_EQ(dbTableExists(TBL_WM, "3"), 0); // the old event 3's entry list went with it
+    EXPECT_EQ(dbTableExists(TBL_WW, "3"), 0); // the old event 3's scorings went with it
     const auto asked = uiDoubleCalls("msgBoxFormat");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_NE(asked[0].text.find("40"), std::string::npos);
+}
+
+// Replacing the programme would throw away what the meet has already
+// collected: an event with an entry list or results keeps the list without
+// a question.
+TEST_F(MeetDefaults, EventsWithEntriesOrResultsAreNeverReplaced)
+{
+    for (const int code : {TBL_WM, TBL_WR}) {
+        newTeamMeet();
+        someEvents(40);
+        writeTable(code, "3", {{{1, 1}}});
+        EXPECT_EQ(meetCreateDefaultEvents(1), 40) << code;
+        EXPECT_EQ(number(TBL_WKDEF, 1, WK_LAENGE), 50);
+        EXPECT_EQ(dbTableExists(code, "3"), 1);
+        dbDeleteTableFiles(code, "3");
+    }
+    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
 }
 
 TEST_F(MeetDefaults, YouthChampionshipWritesNoEventsAndKeepsThem)

@@ -1,0 +1,432 @@
+// The scoring assignment (12050) with its copy dialog (12051), the combined
+// rankings (12060) and the scoring groups (12090): grid dialogs that write
+// a row when it is left. The copy and the settings are in
+// app/scoringdef.cpp.
+#include "app/meetdef_win.h"
+
+#include "app/defgrid_win.h"
+#include "app/meetdef.h"
+#include "app/scoringdef.h"
+#include "base/appstate.h"
+#include "controls/listitems.h"
+#include "controls/runner.h"
+#include "controls/toolkit.h"
+#include "data/events/eventlist.h"
+#include "data/events/selectlists.h"
+#include "data/meet/meetdefaults.h"
+#include "data/queries/recordtexts.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/meetlists.h"
+#include "db/tablefields.h"
+#include "db/transfer.h"
+#include "db/upgrade.h"
+#include "engine/kombidef.h"
+#include "resources/resource.h"
+
+#include <cstring>
+
+namespace {
+
+// --- scoring assignment ------------------------------------------------------------
+
+const GridColumnBinding kScoringColumns[] = {
+    {WER_AK, 1002, 12},       {WER_PFLICHT, 1004, 3},         {WER_MAX_PLACE, 1005, 1},
+    {WER_NO_PLACE, 1011, 11}, {WER_RICHT, 1006, 3},           {WER_1000, 1010, 3},
+    {WER_ENM, 1025, 1},       {WER_MW_COUNT, 1015, 1},        {WER_MW_DEF, 1017, 1},
+    {WER_MED1, 1021, 11},     {WER_MED1 + 1, 1022, 11},       {WER_MED1 + 2, 1023, 11},
+    {WER_MED1 + 3, 1024, 11}, {WER_NO_CERTIFICATE, 1026, 11},
+};
+constexpr int kScoringSpare = 20;
+int s_scoringSlot = -1;
+int32_t s_currentEvent = 0;
+
+void scoringFillPage(HWND grid, int32_t spareRows)
+{
+    if (s_scoringSlot >= 0)
+        gridFillPage(defHandle(grid), s_scoringSlot, kScoringColumns, spareRows);
+    else
+        defSetRowCount(grid, 0);
+}
+
+void scoringSaveRow(HWND grid)
+{
+    if (s_scoringSlot < 0 || defCurrentRowState(grid) != 2)
+        return;
+    const int32_t row = defCurrentRow(grid);
+    if (row < 0)
+        return;
+    gridSavePage(defHandle(grid), s_scoringSlot, row, kScoringColumns);
+    if (row >= defRowCount(grid) - kScoringSpare)
+        defSetRowCount(grid, defRowCount(grid) + kScoringSpare);
+}
+
+void scoringOpenEvent(HWND grid)
+{
+    if (s_scoringSlot >= 0)
+        dbCloseTable(s_scoringSlot);
+    s_scoringSlot = -1;
+    char key[kEvlKeySize] = "";
+    if (evlKeyOfNumber(s_currentEvent + 1, key) && key[0] != '\0')
+        s_scoringSlot = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, key);
+    SendMessageA(grid, WFM_SELECTROW, 0, 0);
+    scoringFillPage(grid, kScoringSpare);
+}
+
+void scoringClose(HWND dialog, int result)
+{
+    if (s_scoringSlot >= 0)
+        dbCloseTable(s_scoringSlot);
+    s_scoringSlot = -1;
+    appResyncScoringGroups();
+    EndDialog(dialog, result);
+}
+
+void fillEventLines(HWND list, bool candidatesOnly)
+{
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    const int tabs[] = {25, 65};
+    SendMessageA(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(tabs));
+    const EvlLocked events;
+    for (int32_t i = 0; i < events.count(); ++i) {
+        if (candidatesOnly && events[i].selected != 1)
+            continue;
+        char text[160] = "";
+        evlEventText(i, 30, text, sizeof text);
+        const LRESULT item = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        if (item >= 0)
+            SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(item), i);
+    }
+}
+
+} // namespace
+
+INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (dialog == nullptr)
+        return 0;
+    HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
+    HWND list = GetDlgItem(dialog, IDC_DEF_LIST);
+    switch (message) {
+    case WM_INITDIALOG: {
+        s_scoringSlot = -1;
+        s_currentEvent = 0;
+        fillEventLines(list, false);
+        SendMessageA(list, LB_SETCURSEL, 0, 0);
+        MemHandle ageGroups = lstChoiceListByKind(231, 0, 0, 0);
+        defFillChoiceCell(dialog, grid, 1002, ageGroups, COMBO_DATA_VALUE);
+        lstFreeChoiceListByKind(231, ageGroups);
+        SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
+        defEnableMarking(grid);
+        scoringOpenEvent(grid);
+        return IDD_SCORINGS;
+    }
+    case WM_COMMAND:
+        switch (defGridNotification(wParam, lParam, grid, IDC_DEF_GRID)) {
+        case WFN_SCROLLED:
+        case WFN_PAGEMOVED: scoringFillPage(grid, kScoringSpare); return TRUE;
+        case WFN_ROWLEAVE: scoringSaveRow(grid); return TRUE;
+        case WFN_DELETEMARKED: {
+            const int32_t row = defCurrentRow(grid);
+            if (s_scoringSlot >= 0 &&
+                gridDeleteMarkedRows(defHandle(dialog), s_scoringSlot, IDC_DEF_GRID, 0, nullptr)) {
+                scoringFillPage(grid, kScoringSpare);
+                PostMessageA(grid, WFM_SELECTROW, 0, row);
+            }
+            return TRUE;
+        }
+        default: break;
+        }
+        switch (LOWORD(wParam)) {
+        case IDC_DEF_LIST:
+            if (HIWORD(wParam) == LBN_SELCHANGE) {
+                const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+                if (selected >= 0) {
+                    scoringSaveRow(grid);
+                    s_currentEvent = static_cast<int32_t>(selected);
+                    scoringOpenEvent(grid);
+                }
+            }
+            return TRUE;
+        case IDC_DEF_BUTTON3:
+            scoringSaveRow(grid);
+            if (s_scoringSlot >= 0 &&
+                appRunDialog(dialog, IDD_SCORING_COPY, dlgCopyScoringProc, 0) > 0)
+                scoringCopyToSelected(s_scoringSlot);
+            SetFocus(list);
+            return TRUE;
+        case IDOK:
+            SendMessageA(grid, WFM_ENDEDIT, 0, 0);
+            scoringSaveRow(grid);
+            scoringClose(dialog, 1);
+            return TRUE;
+        case IDCANCEL: scoringClose(dialog, 0); return TRUE;
+        case kHelpCommand: helpShowTopic(dialog, IDD_SCORINGS, 0); return TRUE;
+        default: break;
+        }
+        break;
+    case APPM_KEYPREVIEW: {
+        static const int32_t kKeys[] = {VK_F3};
+        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 1, kKeys);
+    }
+    default: break;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK dlgCopyScoringProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (dialog == nullptr)
+        return 0;
+    HWND list = GetDlgItem(dialog, IDC_DEF_LIST);
+    switch (message) {
+    case WM_INITDIALOG:
+        CheckRadioButton(dialog, COPY_ALL, COPY_DISTANCE_ROUND_GENDER, COPY_ALL);
+        scoringCopyMarkCandidates(s_currentEvent, COPY_ALL);
+        fillEventLines(list, true);
+        return IDD_SCORING_COPY;
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (id >= COPY_ALL && id <= COPY_DISTANCE_ROUND_GENDER) {
+            if (HIWORD(wParam) == BN_CLICKED) {
+                scoringCopyMarkCandidates(s_currentEvent, id);
+                fillEventLines(list, true);
+            }
+            return TRUE;
+        }
+        switch (id) {
+        case IDOK: {
+            // Of the candidates only the lines chosen stay marked.
+            const EvlLocked events;
+            const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count; ++i) {
+                const auto index = static_cast<int32_t>(SendMessageA(list, LB_GETITEMDATA, i, 0));
+                if (EventRow* row = events.at(index))
+                    row->selected = SendMessageA(list, LB_GETSEL, i, 0) > 0 ? 1 : 0;
+            }
+            EndDialog(dialog, 1);
+            return TRUE;
+        }
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        case kHelpCommand: helpShowTopic(dialog, IDD_SCORING_COPY, 0); return TRUE;
+        default: break;
+        }
+        break;
+    }
+    case APPM_KEYPREVIEW:
+        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
+    default: break;
+    }
+    return FALSE;
+}
+
+// --- combined rankings -----------------------------------------------------------------
+
+namespace {
+
+const GridColumnBinding kKombiColumns[] = {
+    {KOM_TYPE, 1003, 12},     {KOM_MIN, 1007, 1},
+    {KOM_MAX, 1008, 1},       {KOM_COUNT, 1009, 1},
+    {KOM_ENM, 1010, 1},       {KOM_AK, 1011, 11},
+    {KOM_WHERE, 1013, 11},    {KOM_MAX_CERTIFICATE, 1015, 1},
+    {KOM_NAME, 1002, 1},      {KOM_DEF, 1005, 1},
+    {KOM_OUT, 1006, 1},       {KOM_CERTIFICATE_DEF, 1021, 12},
+    {KOM_FILTER, 1016, 1},    {KOM_MED1, 1017, 11},
+    {KOM_MED1 + 1, 1018, 11}, {KOM_MED1 + 2, 1019, 11},
+    {KOM_MED1 + 3, 1020, 11},
+};
+int s_kombiSlot = -1;
+
+// Writes the 1-based row number into cell 1001 of every visible row.
+void kombiNumberRows(HWND grid)
+{
+    const auto top = static_cast<int32_t>(SendMessageA(grid, WFM_GETTOPROW, 0, 0));
+    const auto page = static_cast<int32_t>(SendMessageA(grid, WFM_GETPAGEROWS, 0, 0));
+    const int32_t rows = defRowCount(grid);
+    for (int32_t r = top; r < top + page && r < rows; ++r) {
+        defWorkRow(grid, r);
+        defSetCellText(grid, 1001, std::to_string(r + 1).c_str());
+    }
+}
+
+void kombiFillPage(HWND grid)
+{
+    if (s_kombiSlot < 0)
+        return;
+    const int32_t records = gridFillPage(defHandle(grid), s_kombiSlot, kKombiColumns, 0);
+    const auto page = static_cast<int32_t>(SendMessageA(grid, WFM_GETPAGEROWS, 0, 0));
+    defSetRowCount(grid, records >= page ? records + 5 : page);
+    kombiNumberRows(grid);
+}
+
+void kombiSaveRow(HWND grid)
+{
+    if (s_kombiSlot < 0 || defCurrentRowState(grid) != 2)
+        return;
+    const int32_t row = defCurrentRow(grid);
+    if (row < 0)
+        return;
+    defWorkRow(grid, row);
+    for (const int cell : {1005, 1006}) {
+        char text[kWFormTextSize] = "";
+        std::strncpy(text, defCellText(grid, cell).c_str(), sizeof text - 1);
+        if (appTrimListItems(text))
+            defSetCellText(grid, cell, text);
+    }
+    gridSavePage(defHandle(grid), s_kombiSlot, row, kKombiColumns);
+    if (row >= defRowCount(grid) - 40)
+        defSetRowCount(grid, defRowCount(grid) + 40);
+}
+
+} // namespace
+
+INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (dialog == nullptr)
+        return 0;
+    HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
+    switch (message) {
+    case WM_INITDIALOG: {
+        kombiFreeDefinitions();
+        meetCreateDefaultKombis(appState.competitionType);
+        s_kombiSlot = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
+        if (s_kombiSlot >= 0 && dbFieldCount(s_kombiSlot) <= 16) {
+            // An older layout: converted, its records kept.
+            dbCloseTable(s_kombiSlot);
+            dbConvertTable(TBL_WKWKOM, nullptr);
+            s_kombiSlot = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
+        }
+        CheckDlgButton(dialog, IDC_DEF_BUTTON1, kombiWithDisq() ? BST_CHECKED : BST_UNCHECKED);
+        MemHandle types = meetChoiceList(20, 0);
+        defFillChoiceCell(dialog, grid, 1003, types, COMBO_DATA_POSITION);
+        meetFreeChoiceList(types);
+        defFillCertificateCell(dialog, grid, 1021);
+        SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
+        kombiFillPage(grid);
+        defEnableMarking(grid);
+        return IDD_KOMBI_SCORINGS;
+    }
+    case WM_COMMAND:
+        switch (defGridNotification(wParam, lParam, grid, IDC_DEF_GRID)) {
+        case WFN_SCROLLED:
+        case WFN_PAGEMOVED: kombiFillPage(grid); return TRUE;
+        case WFN_ROWLEAVE: kombiSaveRow(grid); return TRUE;
+        case WFN_DELETEMARKED: {
+            const int32_t row = defCurrentRow(grid);
+            if (s_kombiSlot >= 0 &&
+                gridDeleteMarkedRows(defHandle(dialog), s_kombiSlot, IDC_DEF_GRID, 0, nullptr)) {
+                kombiFillPage(grid);
+                PostMessageA(grid, WFM_SELECTROW, 0, row);
+            }
+            return TRUE;
+        }
+        default: break;
+        }
+        switch (LOWORD(wParam)) {
+        case IDOK:
+        case IDCANCEL:
+            if (LOWORD(wParam) == IDOK) {
+                kombiStoreWithDisq(IsDlgButtonChecked(dialog, IDC_DEF_BUTTON1) == BST_CHECKED);
+                SendMessageA(grid, WFM_ENDEDIT, 0, 0);
+                kombiSaveRow(grid);
+            }
+            if (s_kombiSlot >= 0)
+                dbCloseTable(s_kombiSlot);
+            s_kombiSlot = -1;
+            kombiFreeDefinitions();
+            EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
+            return TRUE;
+        case kHelpCommand: helpShowTopic(dialog, IDD_KOMBI_SCORINGS, 0); return TRUE;
+        default: break;
+        }
+        break;
+    case APPM_KEYPREVIEW:
+        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
+    default: break;
+    }
+    return FALSE;
+}
+
+// --- scoring groups --------------------------------------------------------------------
+
+namespace {
+
+const GridColumnBinding kGroupColumns[] = {{WGRP_SHORT, 1001, 1}, {WGRP_NAME, 1002, 1}};
+int s_groupSlot = -1;
+
+void groupFillPage(HWND grid)
+{
+    if (s_groupSlot >= 0)
+        gridFillPage(defHandle(grid), s_groupSlot, kGroupColumns, 1);
+}
+
+void groupSaveRow(HWND grid)
+{
+    if (s_groupSlot < 0 || defCurrentRowState(grid) != 2)
+        return;
+    const int32_t row = defCurrentRow(grid);
+    if (row < 0)
+        return;
+    gridSavePage(defHandle(grid), s_groupSlot, row, kGroupColumns);
+    if (row >= defRowCount(grid) - 1)
+        defSetRowCount(grid, defRowCount(grid) + 1);
+}
+
+} // namespace
+
+INT_PTR CALLBACK dlgScoringGroupsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (dialog == nullptr)
+        return 0;
+    HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
+    switch (message) {
+    case WM_INITDIALOG:
+        s_groupSlot = dbOpenTable(TBL_WKWGRP, DB_OPEN_CREATE, 0, nullptr);
+        SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
+        groupFillPage(grid);
+        defEnableMarking(grid);
+        return IDD_SCORING_GROUPS;
+    case WM_COMMAND:
+        switch (defGridNotification(wParam, lParam, grid, IDC_DEF_GRID)) {
+        case WFN_SCROLLED:
+        case WFN_PAGEMOVED: groupFillPage(grid); return TRUE;
+        case WFN_ROWLEAVE: groupSaveRow(grid); return TRUE;
+        case WFN_DELETEMARKED: {
+            const int32_t row = defCurrentRow(grid);
+            if (s_groupSlot >= 0 &&
+                gridDeleteMarkedRows(defHandle(dialog), s_groupSlot, IDC_DEF_GRID, 0, nullptr)) {
+                groupFillPage(grid);
+                PostMessageA(grid, WFM_SELECTROW, 0, row);
+            }
+            return TRUE;
+        }
+        default: break;
+        }
+        switch (LOWORD(wParam)) {
+        case IDOK:
+        case IDCANCEL: {
+            const bool ok = LOWORD(wParam) == IDOK;
+            if (ok) {
+                SendMessageA(grid, WFM_ENDEDIT, 0, 0);
+                groupSaveRow(grid);
+            }
+            if (s_groupSlot >= 0) {
+                dbFillEmptyIds(s_groupSlot, 2, WGRP_ID);
+                dbCloseTable(s_groupSlot);
+                s_groupSlot = -1;
+                if (ok)
+                    (void)dbReorganizeTable(TBL_WKWGRP, nullptr, 0, 0, nullptr);
+            }
+            EndDialog(dialog, ok ? 1 : 0);
+            return TRUE;
+        }
+        case kHelpCommand: helpShowTopic(dialog, IDD_SCORING_GROUPS, 0); return TRUE;
+        default: break;
+        }
+        break;
+    case APPM_KEYPREVIEW:
+        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
+    default: break;
+    }
+    return FALSE;
+}
