@@ -5,6 +5,7 @@
 #include "app/shell_win.h"
 
 #include "app/collected.h"
+#include "app/meetfiles_win.h"
 #include "base/settings/settings.h"
 #include "controls/runner.h"
 #include "engine/seed/lanemask_win.h"
@@ -77,4 +78,5 @@ void cmdRegisterAll()
     cmdResetTable();
     cmdRegisterShell();
     cmdRegisterEngine();
+    cmdRegisterMeetFiles();
 }
