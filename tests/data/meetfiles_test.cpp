@@ -68,18 +68,18 @@ class MeetFiles : public MeetTest {
         const std::string path = folder / name;
         pathCreateDirs(path.c_str());
         dbSetDataFolder(path.c_str());
+        evlSetDataFolder(path.c_str());
         EXPECT_EQ(meetSetBase(-1, MB_TITLE1, title, static_cast<int>(std::strlen(title)), 0), 0);
         const int s = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
         EXPECT_GE(s, 0);
         dbWriteNumber(s, 1, ABS_NUMBER, 1);
         dbWriteText(s, 1, ABS_DATE, "14.03.2026");
         dbCloseTable(s);
-        if (open) {
+        if (open)
             strCopyLimited(texts_.meetFolder, path.c_str(), sizeof texts_.meetFolder);
-            evlSetDataFolder(path.c_str());
-        }
         const std::string back = texts_.meetFolder;
         dbSetDataFolder(back.empty() ? folder.path().c_str() : back.c_str());
+        evlSetDataFolder(back.empty() ? folder.path().c_str() : back.c_str());
         return path;
     }
 
