@@ -11,7 +11,7 @@
 #include "base/files/files.h"
 #include "base/settings/settings.h"
 #include "controls/toolkit.h"
-#include "data/events/eventlist.h"
+#include "db/meetsettings.h"
 #include "data/meet/meetfiles.h"
 #include "db/dbtable.h"
 #include "resources/resource.h"
@@ -107,6 +107,7 @@ TEST_F(MeetFileDialogs, LoadMeetListsTheMeetsAndOpensTheChosenOne)
     std::string made;
     ASSERT_EQ(meetCreateNew(meets.c_str(), "Cup", "Stadtcup 2024", &made), 1);
     ASSERT_EQ(meetCreateNew(meets.c_str(), "Bezirk", "Bezirksmeisterschaft", &made), 1);
+    pathCreateDirs((meets + "\\Temp").c_str());
     folder.write("Meets\\Temp\\notiz.txt", "kein Wettkampf");
     regSetSettingText("DatabaseFolder", (meets + "\\Cup").c_str());
     meetSetLoadAtStart(0);
