@@ -8,6 +8,7 @@
 #include "app/sessiondlg_win.h"
 #include "app/persons_win.h"
 #include "app/meetdef_win.h"
+#include "app/meetfiles_win.h"
 #include "base/settings/settings.h"
 #include "controls/runner.h"
 #include "engine/seed/lanemask_win.h"
@@ -106,4 +107,5 @@ void cmdRegisterAll()
     cmdRegisterSelection();
     cmdRegisterPersons();
     cmdRegisterMeetDef();
+    cmdRegisterMeetFiles();
 }

@@ -2,6 +2,7 @@
 #include "base/reset.h"
 
 #include "base/appstate.h"
+#include "base/container/container.h"
 #include "base/files/files.h"
 #include "base/mem/movable.h"
 #include "base/settings/ini.h"
@@ -14,6 +15,7 @@ void baseResetCheapState()
     fileEnumerateReset();
     xmlSetParseWindow(0, 0);
     regResetState();
+    packResetSizeLimits();
 }
 
 void baseResetState()

@@ -122,3 +122,16 @@
 #define IDC_DEF_BUTTON2 3122
 #define IDC_DEF_BUTTON3 3123
 #define IDC_DEF_CLOSE 3120      // entries: "Beenden"
+// Meet files: the new-meet, load-meet and restore-archive dialogs.
+#define IDD_NEW_MEET 11110
+#define IDD_LOAD_MEET 11120
+#define IDD_RESTORE_ARCHIVE 11140
+#define IDC_MEET_FOLDER 3001          // the folder of meets (restore: target folder)
+#define IDC_MEET_SHORT_NAME 3002      // the short name
+#define IDC_MEET_TITLE 3003           // "&WK-Titel:"
+#define IDC_MEET_FOLDER_BUTTON 3121   // ".." of 3001 (restore: the archive button)
+#define IDC_MEET_ARCHIVE_BUTTON 3121  // restore: shows the chosen archive
+#define IDC_MEET_TARGET_BUTTON 3122   // restore: ".." of the target folder
+#define IDC_MEET_LOAD_AT_START 3151   // "&letzten Wettkampf automatisch laden"
+#define IDC_MEET_DELETE_MODE 3152     // the delete mode
+#define IDC_MEET_LIST 3281            // the meets of the folder

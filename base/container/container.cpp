@@ -98,6 +98,10 @@ int reasonText(PackFault fault)
     case PackFault::BadCode: return IDS_23547;
     case PackFault::FolderName: return IDS_23548;
     case PackFault::TooMany: return IDS_23549;
+    case PackFault::FolderClash: return IDS_23554;
+    case PackFault::TooLarge: return IDS_23555;
+    case PackFault::TotalSize: return IDS_23556;
+    case PackFault::NoSpace: return IDS_23557;
     default: return IDS_23550;
     }
 }
@@ -167,6 +171,26 @@ std::vector<Listed> listFiles(const char* patterns)
             files.push_back({r.name[0] ? folder + r.name : std::string(), r});
     }
     return files;
+}
+
+// The folded full path of a program path, relative ones taken in the
+// current directory, for telling whether two paths name the same file.
+std::string foldName(const std::string& name);
+std::string fullPath(const std::string& path)
+{
+    const bool absolute = (path.size() >= 2 && path[1] == ':') || path[0] == '\\' || path[0] == '/';
+    if (absolute)
+        return foldName(path);
+    char here[kDirSize];
+    if (pathGetCurrentDir(here, sizeof here) != 1)
+        return foldName(path);
+    std::string full = here;
+    if (!full.empty() && full.back() != '\\')
+        full += '\\';
+    std::string rest = path;
+    while (rest.rfind(".\\", 0) == 0)
+        rest.erase(0, 2);
+    return foldName(full + rest);
 }
 
 // A name that does not exist yet: base followed by a number and suffix.
@@ -270,8 +294,33 @@ int writeEntry(ContainerFile* out, PackLzwState* state, const Listed& file)
 
 // ---- Unpacking ----
 
+// Folds a program path for comparison the way the file system matches
+// names: ASCII letters and the 1252 letters with two forms, '/' as '\'.
+std::string foldName(const std::string& name)
+{
+    std::string out = name;
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
+            c = static_cast<char>(u + 32);
+        else if (c == '/')
+            c = '\\';
+    }
+    return out;
+}
+
+// Room kept free on the disk beyond an entry's own size.
+constexpr int64_t kFreeSpaceReserve = 1 << 20;
+
 // One unpacking: the open container, the staging folder and the files
 // staged in it. Whatever is left is cleaned up at the end of the scope.
+//
+// Placing is all or nothing: a file of the target that a staged file
+// replaces first steps aside into the staging folder ("old"), then the
+// staged files take their places; when one cannot be placed, the placed
+// ones go and the set-aside ones come back. Only when every file is in
+// place are the set-aside files (and, for an overwritten folder, the other
+// old files) deleted.
 class Unpacking {
   public:
     Unpacking(const char* container, int handle) : container_(container), handle_(handle) {}
@@ -280,6 +329,10 @@ class Unpacking {
         closeContainer();
         if (stage_.empty())
             return;
+        if (!keepAside_) {
+            fileDeleteMatching("*.*", aside().c_str());
+            pathRemoveDir(aside().c_str());
+        }
         fileDeleteMatching("*.*", stage_.c_str());
         pathRemoveDir(stage_.c_str());
     }
@@ -312,6 +365,18 @@ class Unpacking {
         const int r = reader->next();
         if (r <= 0)
             return r < 0 ? refuse(*reader) : 0;
+        // A name that is a folder of the target (the staging folder among
+        // them) could never take its place.
+        if (foldName(reader->name()) == foldName(stage_) ||
+            fileHasAttributes(reader->name(), kAttrDirectory) == 1) {
+            reader->refuseEntry(PackFault::FolderClash);
+            return refuse(*reader);
+        }
+        const int64_t free = pathFreeSpace(stage_.c_str());
+        if (free >= 0 && static_cast<int64_t>(reader->size()) + kFreeSpaceReserve > free) {
+            reader->refuseEntry(PackFault::NoSpace);
+            return refuse(*reader);
+        }
         const std::string staged = stage_ + "\\" + std::to_string(reader->index()) + ".tmp";
         const int out = fileOpenOrCreate(staged.c_str(), kFileCreate);
         if (out < 0)
@@ -323,25 +388,81 @@ class Unpacking {
             return refuse(*reader);
         if (!expanded || !closed)
             return cannotWrite(reader->name());
-        staged_.push_back({staged, reader->name()});
+        // A later entry of the same name replaces an earlier one.
+        const std::string key = foldName(reader->name());
+        for (auto it = staged_.begin(); it != staged_.end(); ++it)
+            if (foldName(it->name) == key) {
+                fileDelete(it->path.c_str());
+                staged_.erase(it);
+                break;
+            }
+        staged_.push_back({staged, reader->name(), false});
+        ++stagedCount_;
         return 1;
     }
 
-    // Moves the staged files into the current directory, in the order of
-    // the entries (a later entry of the same name replaces an earlier one).
-    // The number of files that could not be moved (the first is reported).
-    int placeFiles()
+    // Moves the staged files into the current directory; with overwrite the
+    // other files of the folder go afterwards. 0 when every file is in
+    // place; -1 when one could not be placed (reported; the folder is then
+    // as it was before).
+    int placeFiles(bool overwrite)
     {
-        int failed = 0;
-        for (const Staged& s : staged_)
-            if (fileMove(s.path.c_str(), s.name.c_str(), nullptr) != 1 && failed++ == 0)
-                cannotWrite(s.name.c_str());
-        return failed;
+        std::vector<std::string> old;
+        if (overwrite) {
+            FileFindRecord r;
+            for (int more = fileEnumerate(kEnumFirst, "*.*", &r); more == 1;
+                 more = fileEnumerate(kEnumNext, nullptr, &r))
+                if (r.name[0])
+                    old.push_back(r.name);
+        }
+        pathCreateDirs(aside().c_str());
+        if (fileHasAttributes(aside().c_str(), kAttrDirectory) != 1)
+            return cannotWrite(aside().c_str());
+        for (size_t i = 0; i < staged_.size(); ++i) {
+            Staged& s = staged_[i];
+            const std::string kept = aside() + "\\" + std::to_string(i) + ".old";
+            if (fileExists(s.name.c_str()) == 1) {
+                if (fileMove(s.name.c_str(), kept.c_str(), nullptr) != 1)
+                    return undo(s.name.c_str());
+                s.setAside = true;
+            }
+            if (fileMove(s.path.c_str(), s.name.c_str(), nullptr) != 1)
+                return undo(s.name.c_str());
+            s.placed = true;
+        }
+        // Every new file is in place: now the old ones may go.
+        for (const std::string& name : old) {
+            const std::string key = foldName(name);
+            bool replaced = false;
+            for (const Staged& s : staged_)
+                replaced = replaced || foldName(s.name) == key;
+            if (!replaced)
+                fileDelete(name.c_str());
+        }
+        return 0;
     }
 
-    int32_t staged() const { return static_cast<int32_t>(staged_.size()); }
+    int32_t staged() const { return stagedCount_; }
 
   private:
+    std::string aside() const { return stage_ + "\\old"; }
+
+    // Takes the placed files back out and brings the set-aside ones back;
+    // reports the file that could not be placed. When an old file cannot be
+    // brought back, it stays in the staging folder and is not deleted.
+    int undo(const char* failed)
+    {
+        for (size_t i = staged_.size(); i-- > 0;) {
+            Staged& s = staged_[i];
+            if (s.placed)
+                fileDelete(s.name.c_str());
+            const std::string kept = aside() + "\\" + std::to_string(i) + ".old";
+            if (s.setAside && fileMove(kept.c_str(), s.name.c_str(), nullptr) != 1)
+                keepAside_ = true;
+            s.placed = s.setAside = false;
+        }
+        return cannotWrite(failed);
+    }
     int refuse(const PackEntryReader& reader)
     {
         std::string shown = reader.name();
@@ -361,11 +482,15 @@ class Unpacking {
     struct Staged {
         std::string path; // in the staging folder
         std::string name; // its name in the target folder
+        bool setAside;    // the old file of that name is in the staging folder
+        bool placed = false;
     };
     const char* container_;
     int handle_;
     std::string stage_;
     std::vector<Staged> staged_;
+    int32_t stagedCount_ = 0; // entries staged, duplicates counted
+    bool keepAside_ = false;
 };
 
 } // namespace
@@ -382,9 +507,12 @@ int packWriteContainer(PackProgress* progress, const char* container, const char
     if ((given(workingFolder) && !pathChangeDir(workingFolder)) ||
         (storedLength > 0 && !pathChangeDir(storedFolder)))
         return -1;
-    // The old container goes first: listed, it would be packed into the new.
-    fileDelete(container);
-    const std::vector<Listed> files = listFiles(patterns);
+    // The container itself is left out when it lies in the packed folder;
+    // an old one stays until the new one replaces it.
+    std::vector<Listed> files = listFiles(patterns);
+    const std::string self = fullPath(container);
+    std::erase_if(files,
+                  [&](const Listed& f) { return !f.path.empty() && fullPath(f.path) == self; });
     if (files.empty())
         return -1;
     ContainerFile out(freeName(std::string(container) + ".~", ""));
@@ -480,10 +608,8 @@ int packExtractContainer(PackProgress* progress, const char* container, const ch
         if (progress)
             progress->packProgress(percentOf(unpack.staged() + tenth, count + tenth));
     }
-    // The container is good: only now the old files of an overwritten folder
-    // go, and the new ones take their places.
+    // The container is good: only now the new files take their places, and
+    // the old files of an overwritten folder go once all of them are there.
     unpack.closeContainer();
-    if (overwrite)
-        fileDeleteMatching("*.*", nullptr);
-    return unpack.placeFiles() > 0 ? -1 : unpack.staged();
+    return unpack.placeFiles(overwrite) < 0 ? -1 : unpack.staged();
 }

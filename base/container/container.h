@@ -37,9 +37,17 @@
 // the target folder), a sub-folder name, a file name that is not a plain
 // name (packIsPlainFileName), compressed data that end early or hold a bad
 // code, an expanded size other than the stored one, more than 65535 entries.
+// It also refuses what no meet holds or the disk cannot take: an entry
+// larger than the entry limit, entries together larger than the total limit
+// (packSetSizeLimits), an entry larger than the free space of the target,
+// and a name that is the name of a folder in the target (the staging folder
+// or one of the user's).
 // It unpacks into a staging folder inside the target and moves the files
 // into place only when the whole container was good, so a bad container
-// changes nothing.
+// changes nothing. Files of the target that the container replaces step
+// aside into the staging folder first and come back when a file cannot be
+// placed; the old files of an overwritten folder go only once every new
+// file is in place.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +61,19 @@ enum : int32_t {
     kPackNameBytes = 260,    // a stored name and its NUL, read at most
     kPackMaxEntries = 65535, // more entries than the 16-bit count can give
 };
+
+// What a meet may hold: the largest file (a full meet's largest table is a
+// few megabytes) and all files together.
+inline constexpr int64_t kPackEntryLimit = 256ll << 20;
+inline constexpr int64_t kPackTotalLimit = 1024ll << 20;
+
+// The limits the unpacking and the fuzz entry apply (module state; tests
+// lower them). Values of 0 or below keep the limit as it is.
+void packSetSizeLimits(int64_t entryLimit, int64_t totalLimit);
+int64_t packEntryLimit();
+int64_t packTotalLimit();
+// Both limits back to kPackEntryLimit and kPackTotalLimit.
+void packResetSizeLimits();
 
 // Receives the progress of writing and unpacking a container. Implemented by
 // the caller: in the program by PackWindowProgress (base/container/container_win.h),
@@ -73,12 +94,14 @@ class PackProgress {
 // in the enumeration's sorted order). The working folder, then the stored
 // folder name (both may be empty; the stored name is empty in every use)
 // become the current directory while it runs; a relative container path is
-// taken there. An existing container is deleted first; the new one is
-// written under a temporary name beside it and takes its name when complete.
+// taken there. The new container is written under a temporary name beside
+// it and replaces an existing one only when it is complete, so a failure
+// leaves the old container as it was; the container itself (when it lies in
+// the packed folder) is never packed.
 // Progress, when given, receives the percentage after each stored file.
 // Returns the number of files stored; -1 when no pattern is given, nothing
 // matched, a folder cannot be made current, the container cannot be written
-// (nothing is left then), or a file could not be read (the container then
+// (the old one stays then), or a file could not be read (the container then
 // holds the others). The caption is not used.
 int packWriteContainer(PackProgress* progress, const char* container, const char* workingFolder,
                        const char* storedFolder, const char* patterns, const char* caption);
@@ -95,7 +118,8 @@ int packWriteContainer(PackProgress* progress, const char* container, const char
 // damaged container (with the entry and the check that failed), a folder or
 // file that cannot be written. Returns the number of files written; -1 when
 // the container is missing, the answer is No, an entry is refused or damaged
-// (nothing written), or a file could not be written; -2 for a wrong magic or
+// (nothing written), or a file could not be placed (the target is then as
+// it was before); -2 for a wrong magic or
 // version, a header cut short, or a stored folder name without a target.
 int packExtractContainer(PackProgress* progress, const char* container, const char* workingFolder,
                          const char* targetFolder, const char* caption);

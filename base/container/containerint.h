@@ -29,14 +29,18 @@ int32_t packReadUpTo(PackSource* source, uint8_t* data, int32_t n);
 // Why a container was refused after its header.
 enum class PackFault {
     None,
-    Truncated,  // the container ends inside an entry
-    FolderName, // a sub-folder name
-    BadName,    // a file name that is not plain
-    BadCode,    // compressed data the coder cannot have written
-    WrongSize,  // expanded size differs from the stored one
-    TooMany,    // more than kPackMaxEntries entries
-    ReadError,  // the container could not be read
-    WriteError, // the sink failed: no fault of the container
+    Truncated,   // the container ends inside an entry
+    FolderName,  // a sub-folder name
+    BadName,     // a file name that is not plain
+    BadCode,     // compressed data the coder cannot have written
+    WrongSize,   // expanded size differs from the stored one
+    TooMany,     // more than kPackMaxEntries entries
+    TooLarge,    // an entry larger than packEntryLimit
+    TotalSize,   // the entries together larger than packTotalLimit
+    NoSpace,     // an entry larger than the free space of the target
+    FolderClash, // a file name that names a folder of the target
+    ReadError,   // the container could not be read
+    WriteError,  // the sink failed: no fault of the container
 };
 
 struct PackHeader {
@@ -63,6 +67,9 @@ class PackEntryReader {
     PackFault fault() const { return fault_; }
     int32_t index() const { return index_; }   // 1-based number of the entry
     const char* name() const { return name_; } // as far as it was read
+    uint32_t size() const { return size_; }    // expanded size of the entry
+    // Refuses the current entry for a reason found outside the reader.
+    void refuseEntry(PackFault fault) { refuse(fault); }
 
   private:
     int refuse(PackFault fault);
@@ -73,6 +80,7 @@ class PackEntryReader {
     int32_t index_ = 0;
     uint32_t compressed_ = 0;
     uint32_t size_ = 0;
+    int64_t total_ = 0; // expanded sizes of the entries so far
     char name_[kPackNameBytes] = "";
     PackFault fault_ = PackFault::None;
 };

@@ -4,6 +4,37 @@
 
 #include <cstring>
 
+namespace {
+
+int64_t entryLimit = kPackEntryLimit;
+int64_t totalLimit = kPackTotalLimit;
+
+} // namespace
+
+void packSetSizeLimits(int64_t entry, int64_t total)
+{
+    if (entry > 0)
+        entryLimit = entry;
+    if (total > 0)
+        totalLimit = total;
+}
+
+int64_t packEntryLimit()
+{
+    return entryLimit;
+}
+
+int64_t packTotalLimit()
+{
+    return totalLimit;
+}
+
+void packResetSizeLimits()
+{
+    entryLimit = kPackEntryLimit;
+    totalLimit = kPackTotalLimit;
+}
+
 int32_t packReadUpTo(PackSource* source, uint8_t* data, int32_t n)
 {
     int32_t done = 0;
@@ -53,6 +84,13 @@ int PackEntryReader::next()
         return refuse(PackFault::TooMany);
     compressed_ = packGet32(h);
     size_ = packGet32(h + 4);
+    // The sizes are checked before anything is expanded: a small container
+    // may claim gigabytes.
+    if (size_ > packEntryLimit())
+        return refuse(PackFault::TooLarge);
+    total_ += size_;
+    if (total_ > packTotalLimit())
+        return refuse(PackFault::TotalSize);
     if (!readName())
         return -1;
     if (name_[0] != 0)

@@ -176,6 +176,15 @@ bool isSeparator(char c)
 
 // ---- Enumeration and file information ----
 
+int pathListFolders(const char* folder, std::vector<std::string>* names)
+{
+    if (names == nullptr)
+        return 0;
+    *names = hostListFiles(folder && folder[0] ? folder : nullptr, true);
+    std::sort(names->begin(), names->end(), nameBefore);
+    return static_cast<int>(names->size());
+}
+
 int fileEnumerate(int mode, const char* pattern, FileFindRecord* record)
 {
     if (record) {
@@ -540,6 +549,11 @@ int pathCreateDirs(const char* path)
 int pathMakeDir(const char* path)
 {
     return hostMakeDir(path) ? 1 : 0;
+}
+
+int64_t pathFreeSpace(const char* path)
+{
+    return hostFreeSpace(path);
 }
 
 int pathRemoveDir(const char* path)

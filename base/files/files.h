@@ -22,6 +22,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // ---- Enumeration and file information ----
 
@@ -61,6 +63,11 @@ enum : int {
 int fileEnumerate(int mode, const char* pattern, FileFindRecord* record);
 // Drops a running enumeration (module state; tests call it).
 void fileEnumerateReset();
+
+// The sub-folders of a folder (none hidden or of the system, neither "."
+// nor ".."), sorted case-insensitively in the German collation; the
+// number found (0 also when the folder does not exist).
+int pathListFolders(const char* folder, std::vector<std::string>* names);
 
 // Attributes, last-write time (system file time) and size. 1 when the file
 // can be opened for reading; 0 otherwise, with time and size 0 (and
@@ -163,6 +170,9 @@ int pathCreateDirs(const char* path);
 // Creates one folder, whose parent must exist; 1, or 0 when it could not be
 // created (also when it exists).
 int pathMakeDir(const char* path);
+// The bytes free for the caller on the disk that holds the path (a file or
+// folder; empty: the current directory); -1 when it cannot be found out.
+int64_t pathFreeSpace(const char* path);
 // Removes an empty folder; 1, or 0 when it could not be removed (missing, not
 // empty, not a folder).
 int pathRemoveDir(const char* path);

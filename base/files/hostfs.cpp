@@ -19,6 +19,7 @@
 
 #include <dirent.h>
 #include <map>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -83,7 +84,7 @@ bool hostStatus(const char* path, HostFileStatus* status)
     return true;
 }
 
-std::vector<std::string> hostListFiles(const char* folder)
+std::vector<std::string> hostListFiles(const char* folder, bool folders)
 {
     std::vector<std::string> names;
     std::string pattern = folder ? folder : "";
@@ -96,7 +97,11 @@ std::vector<std::string> hostListFiles(const char* folder)
     if (h == -1)
         return names;
     do {
-        if ((found.attrib & (_A_SUBDIR | _A_HIDDEN | _A_SYSTEM)) == 0)
+        if ((found.attrib & (_A_HIDDEN | _A_SYSTEM)) != 0)
+            continue;
+        const bool isFolder = (found.attrib & _A_SUBDIR) != 0;
+        if (isFolder == folders && std::strcmp(found.name, ".") != 0 &&
+            std::strcmp(found.name, "..") != 0)
             names.push_back(found.name);
     } while (_findnext64(h, &found) == 0);
     _findclose(h);
@@ -173,6 +178,9 @@ bool hostReplace(const char* source, const char* target)
         return false;
     if (_stat64(target, &st) != 0)
         return std::rename(source, target) == 0;
+    // A folder is never replaced (nor renamed aside) by a file.
+    if ((st.st_mode & _S_IFDIR) != 0)
+        return false;
     // The run-time library cannot rename over a file: the old target steps
     // aside under a free name and comes back when the move fails.
     std::string aside;
@@ -201,6 +209,20 @@ bool hostMakeDir(const char* path)
 bool hostRemoveDir(const char* path)
 {
     return path && path[0] && _rmdir(path) == 0;
+}
+
+int64_t hostFreeSpace(const char* path)
+{
+    unsigned drive = 0; // the current drive
+    if (path && isDriveLetter(path[0]) && path[1] == ':')
+        drive = static_cast<unsigned>(upperLetter(path[0]) - 'A' + 1);
+    else if (path && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/'))
+        return -1; // a network path: no drive to ask
+    struct _diskfree_t free;
+    if (_getdiskfree(drive, &free) != 0)
+        return -1;
+    return static_cast<int64_t>(free.avail_clusters) * free.sectors_per_cluster *
+           free.bytes_per_sector;
 }
 
 bool hostCurrentDir(std::string* path)
@@ -334,7 +356,7 @@ bool hostStatus(const char* path, HostFileStatus* status)
     return true;
 }
 
-std::vector<std::string> hostListFiles(const char* folder)
+std::vector<std::string> hostListFiles(const char* folder, bool folders)
 {
     std::vector<std::string> names;
     std::string host = folder && folder[0] ? hostName(folder) : std::string(".");
@@ -346,7 +368,7 @@ std::vector<std::string> hostListFiles(const char* folder)
     while (const dirent* e = ::readdir(d)) {
         struct stat st;
         if (e->d_name[0] != '.' && ::stat((host + e->d_name).c_str(), &st) == 0 &&
-            S_ISREG(st.st_mode))
+            (folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)))
             names.push_back(cpUtf8ToAnsi(e->d_name));
     }
     ::closedir(d);
@@ -453,6 +475,15 @@ bool hostRemoveDir(const char* path)
 {
     const std::string host = hostName(path);
     return !host.empty() && ::rmdir(host.c_str()) == 0;
+}
+
+int64_t hostFreeSpace(const char* path)
+{
+    const std::string host = path && path[0] ? hostName(path) : std::string(".");
+    struct statvfs fs;
+    if (host.empty() || ::statvfs(host.c_str(), &fs) != 0)
+        return -1;
+    return static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
 }
 
 bool hostCurrentDir(std::string* path)

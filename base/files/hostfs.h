@@ -44,8 +44,9 @@ bool hostStatus(const char* path, HostFileStatus* status);
 
 // The names of the ordinary files of a folder (no folders, no hidden or
 // system files), in the order the system lists them; "" is the current
-// directory. An empty list when the folder does not exist.
-std::vector<std::string> hostListFiles(const char* folder);
+// directory. An empty list when the folder does not exist. With folders
+// the sub-folders instead, under the same rules ("." and ".." left out).
+std::vector<std::string> hostListFiles(const char* folder, bool folders = false);
 
 // Opening: kHostRead read only; kHostReadWrite an existing file for reading and
 // writing; kHostCreate a new empty file for reading and writing (an existing
@@ -66,6 +67,9 @@ bool hostRemove(const char* path); // a file
 bool hostReplace(const char* source, const char* target);
 bool hostMakeDir(const char* path);
 bool hostRemoveDir(const char* path); // an empty folder
+// Bytes free for the caller on the disk of the path ("" the current
+// directory); -1 when unknown.
+int64_t hostFreeSpace(const char* path);
 
 // The current directory as a program path ("C:\Meets"; a drive root ends with
 // its backslash).

@@ -11,6 +11,7 @@
 #include "data/people/clubcache.h"
 #include "data/events/eventlist.h"
 #include "data/meet/meetdefaults.h"
+#include "data/meet/meetfiles.h"
 #include "data/people/personcache.h"
 #include "data/meet/printfonts.h"
 #include "data/queries/qrymeet.h"
@@ -113,6 +114,7 @@ int meetOpen(const char* folder)
     dbFillTextTable(appState.resourceModule, TBL_DEFSTR);
     meetLoadBaseSettings();
     qryRebuildPrintFonts();
+    meetDropOutdatedFinaTable();
     appState.genderList = lstChoiceListByKind(201, 0, 0, 0);
     appState.strokeList = lstChoiceListByKind(204, 0, 0, 0);
     int32_t events = 0;

@@ -33,7 +33,8 @@ enum : int {
 // when every table converted; otherwise the question comes again at the
 // next opening); defges and defstr are completed, the base settings loaded
 // (meetLoadBaseSettings; without wkbase the cleared values stay), the print
-// fonts completed (qryRebuildPrintFonts), the shared lists built again and
+// fonts completed (qryRebuildPrintFonts), an outdated FINA short-course
+// table of a DMS meet deleted (meetDropOutdatedFinaTable), the shared lists built again and
 // the number of events stored in appState.eventCount.
 //
 // 1 when the meet is open; 0 when refused, and when the operator declined

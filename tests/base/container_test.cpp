@@ -503,14 +503,14 @@ TEST_F(Container, PatternsAreStoredInPatternOrder)
     EXPECT_EQ(order, (std::vector<std::string>{"A.DBF", "b.dbf", "x.dbt", "prt_set.ini"}));
     EXPECT_EQ(read("urkunden.car")[6], 4);
 
-    // ',' separates as well; nothing matched deletes the old container and
+    // ',' separates as well; nothing matched keeps the old container and
     // gives -1, as does an empty pattern text.
     EXPECT_EQ(
         packWriteContainer(nullptr, p("u.car").c_str(), p("Meet").c_str(), "", "*.ini,*.txt", ""),
         2);
     EXPECT_EQ(packWriteContainer(nullptr, p("u.car").c_str(), p("Meet").c_str(), "", "*.xyz", ""),
               -1);
-    EXPECT_FALSE(pathExists(p("u.car").c_str()));
+    EXPECT_TRUE(pathExists(p("u.car").c_str()));
     EXPECT_EQ(packWriteContainer(nullptr, p("u.car").c_str(), p("Meet").c_str(), "", "", ""), -1);
     // A missing working folder packs nothing rather than the current one.
     EXPECT_EQ(packWriteContainer(nullptr, p("u.car").c_str(), p("Nope").c_str(), "", "*.*", ""),
@@ -607,6 +607,122 @@ TEST_F(Container, TheOverwriteQuestionAndABrokenContainerKeepTheFolder)
     EXPECT_EQ(extract("named.car", "Meet", "Benannt"), 1);
     EXPECT_EQ(read("Meet\\Benannt\\neu.dbf"), bytesOf("benannt"));
     EXPECT_TRUE(boxes().empty());
+}
+
+// A container that cannot be written leaves the old one as it was (it once
+// was deleted before the new one was written), and the container is never
+// packed into itself, whatever case its name is given in.
+TEST_F(Container, AnOldContainerStaysUntilTheNewOneIsComplete)
+{
+    write("Meet\\wkdef.dbf", "Wettkämpfe");
+    write("Meet\\notiz.txt", "Notiz");
+    ASSERT_EQ(packWriteContainer(nullptr, p("u.car").c_str(), p("Meet").c_str(), "", "*.dbf", ""),
+              1);
+    const Bytes old = read("u.car");
+    EXPECT_EQ(packWriteContainer(nullptr, p("u.car").c_str(), p("Meet").c_str(), "", "*.xyz", ""),
+              -1);
+    EXPECT_EQ(read("u.car"), old) << "nothing matched: the old container stays";
+
+    // Saved into the packed folder under another case of its name: an old
+    // archive of that name is neither packed nor lost before the new one.
+    write("Meet\\Cup.car", "altes Archiv");
+    ASSERT_EQ(
+        packWriteContainer(nullptr, p("Meet\\CUP.CAR").c_str(), p("Meet").c_str(), "", "*.*", ""),
+        2);
+    const auto entries = readEntries(read("Meet\\cup.car"));
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries.count("Cup.car"), 0u);
+    EXPECT_EQ(fileEnumerate(kEnumCount, p("Meet\\*.*").c_str(), nullptr), 3);
+}
+
+// Unpacking over a meet: a sound container whose entry is named like the
+// staging folder or like a sub-folder of the target once left the meet
+// empty; now it is refused with the folder and the files untouched. A good
+// container replaces the files and keeps the user's sub-folders.
+TEST_F(Container, EntriesNamedLikeFoldersAreRefusedAndTheOldFilesStay)
+{
+    write("Meet\\Cup\\alt.dbf", "alt");
+    write("Meet\\Cup\\neu.dbf", "alte Fassung");
+    write("Meet\\Cup\\Archiv\\cup.car", "Sicherung");
+    const auto before = tree();
+    const Entry good = {"neu.dbf", bytesOf("neu")};
+    for (const char* name : {"~qnrv0.tmp", "archiv", "ARCHIV"}) {
+        SCOPED_TRACE(name);
+        write("evil.car", buildContainer({good, {name, bytesOf("böse")}}));
+        uiDoubleReset();
+        uiDoubleAnswer(IDS_23542, 1);
+        EXPECT_EQ(extract("evil.car", "Meet", "Cup"), -1);
+        fileDelete(p("evil.car").c_str());
+        EXPECT_EQ(tree(), before);
+        ASSERT_EQ(boxes().size(), 2u);
+        EXPECT_EQ(boxes()[1].first, IDS_23543);
+        EXPECT_NE(boxes()[1].second.find("Eintrag 2: der Name '" + std::string(name) +
+                                         "' gehört zu einem Verzeichnis im Zielordner."),
+                  std::string::npos)
+            << boxes()[1].second;
+    }
+
+    write("good.car",
+          buildContainer({good, {"zwei.dbf", bytesOf("zwei")}, {"NEU.DBF", bytesOf("neuer")}}));
+    uiDoubleReset();
+    uiDoubleAnswer(IDS_23542, 1);
+    EXPECT_EQ(extract("good.car", "Meet", "Cup"), 3);
+    auto after = tree();
+    EXPECT_EQ(after.count("Meet/Cup/alt.dbf"), 0u) << "the old files go once the new are in place";
+    EXPECT_EQ(after.count("Meet/Cup/neu.dbf") + after.count("Meet/Cup/NEU.DBF"), 1u);
+    EXPECT_EQ(read("Meet\\Cup\\neu.dbf"), bytesOf("neuer")) << "a later entry of a name wins";
+    EXPECT_EQ(read("Meet\\Cup\\zwei.dbf"), bytesOf("zwei"));
+    EXPECT_EQ(read("Meet\\Cup\\Archiv\\cup.car"), bytesOf("Sicherung"));
+    EXPECT_EQ(after.count("Meet/Cup/~qnrv0.tmp/"), 0u);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].first, IDS_23542) << "only the overwrite question";
+}
+
+// A container may claim far more than a meet holds: a few kilobytes that
+// expand to gigabytes. Sizes are checked against the limits before anything
+// is expanded, by the unpacking and by the fuzz entry alike.
+TEST_F(Container, EntriesBeyondTheSizeLimitsAreRefusedBeforeUnpacking)
+{
+    packSetSizeLimits(1 << 20, 3 << 20);
+    const Bytes mega(1 << 20, 'z');
+    struct Case {
+        std::string what;
+        Bytes container;
+        int entry;
+        int reason;
+    };
+    const std::vector<Case> cases = {
+        {"one entry above the limit", buildContainer({{"bombe.dbf", Bytes((1 << 20) + 1, 0)}}), 1,
+         IDS_23555},
+        {"a claimed size above the limit",
+         buildContainer({{"a.dbf", bytesOf("a")}, {"b.dbf", bytesOf("b"), "", {}, 0xFFFFFFF0}}), 2,
+         IDS_23555},
+        {"together above the total",
+         buildContainer(
+             {{"1.dbf", mega}, {"2.dbf", mega}, {"3.dbf", mega}, {"4.dbf", bytesOf("x")}}),
+         4, IDS_23556},
+    };
+    write("Meet\\alt.dbf", "alt");
+    const auto before = tree();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(packFuzzInput(c.container.data(), c.container.size()), -1);
+        write("bomb.car", c.container);
+        uiDoubleReset();
+        EXPECT_EQ(extract("bomb.car", "Meet"), -1);
+        fileDelete(p("bomb.car").c_str());
+        EXPECT_EQ(tree(), before);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].first, IDS_23543);
+        const std::string reason = resTableText(c.reason);
+        const std::string tail = "Eintrag " + std::to_string(c.entry) + ": " + reason;
+        EXPECT_EQ(boxes()[0].second.substr(boxes()[0].second.size() - tail.size()), tail);
+    }
+    // Up to the limits a container unpacks.
+    write("full.car", buildContainer({{"1.dbf", mega}, {"2.dbf", mega}, {"3.dbf", mega}}));
+    EXPECT_EQ(extract("full.car", "Meet"), 3);
+    packResetSizeLimits();
+    EXPECT_EQ(packEntryLimit(), kPackEntryLimit);
 }
 
 // Damaged and hostile containers: each is refused with its reason, writes

@@ -1,0 +1,468 @@
+// Meet folders as files (data/meet/meetfiles.h).
+#include "data/meet/meetfiles.h"
+
+#include "base/appstate.h"
+#include "base/files/files.h"
+#include "base/files/hostfs.h"
+#include "base/seams/uiservices.h"
+#include "base/settings/settings.h"
+#include "base/text/restext.h"
+#include "base/text/text.h"
+#include "data/cache/cache.h"
+#include "data/events/eventlist.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "data/queries/qrymeet.h"
+#include "data/queries/qrysplits.h"
+#include "db/dbtable.h"
+#include "db/meetsettings.h"
+#include "db/upgrade.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The files of a meet that the exchange file replaces.
+constexpr char kExchangePatterns[] = "*.dbf;*.dbt;*.ini";
+constexpr char kReplacedPatterns[] = "*.dbf;*.dbt;*.mdx;*.ini";
+
+// A string-table text.
+std::string resText(int id)
+{
+    char text[256] = "";
+    resLoadString(id, text, sizeof text);
+    return text;
+}
+
+std::string meetFolderText()
+{
+    const AppTextBlock* t = appText();
+    return t ? t->meetFolder : "";
+}
+
+// The person, club, event and split caches, released before tables are
+// rewritten or packed.
+void releaseCaches()
+{
+    personRelease();
+    clubRelease();
+    evlRelease();
+    qryFreeSplitCache();
+}
+
+std::string trimmed(const char* text)
+{
+    std::string s = text ? text : "";
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// A name beside path that does not exist yet: path + suffix + a number.
+std::string freeSibling(const std::string& path, const char* suffix)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = path + suffix + std::to_string(i);
+        if (!pathExists(name.c_str()))
+            return name;
+    }
+    return std::string();
+}
+
+// Removes a folder with its files and sub-folders.
+void removeFolder(const std::string& folder)
+{
+    std::vector<std::string> subs;
+    pathListFolders(folder.c_str(), &subs);
+    for (const std::string& sub : subs)
+        removeFolder(folder + "\\" + sub);
+    fileDeleteMatching("*.*", folder.c_str());
+    pathRemoveDir(folder.c_str());
+}
+
+// Copies a file byte for byte; false when it could not be copied (the
+// target is then removed).
+bool copyFile(const std::string& from, const std::string& to)
+{
+    const int in = fileOpenRead(from.c_str());
+    if (in < 0)
+        return false;
+    const int out = fileOpenOrCreate(to.c_str(), kFileCreate);
+    bool ok = out >= 0;
+    std::vector<char> buffer(65536);
+    while (ok) {
+        const int32_t n = fileRead(in, buffer.data(), static_cast<int32_t>(buffer.size()));
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = fileWrite(out, buffer.data(), n) == n;
+    }
+    fileClose(in);
+    ok = fileClose(out) == 0 && ok;
+    if (!ok)
+        fileDelete(to.c_str());
+    return ok;
+}
+
+// The file names of a folder that match the patterns.
+std::vector<std::string> filesOf(const std::string& folder, const char* patterns)
+{
+    std::vector<std::string> names;
+    std::string list = patterns;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string pattern = folder + "\\" + list.substr(start, end - start);
+        FileFindRecord r;
+        for (int more = fileEnumerate(kEnumFirst, pattern.c_str(), &r); more == 1;
+             more = fileEnumerate(kEnumNext, nullptr, &r))
+            if (r.name[0])
+                names.push_back(r.name);
+        start = end + 1;
+    }
+    return names;
+}
+
+// The last run of four digits of a text as a year; 0 when none.
+int yearOf(const char* text)
+{
+    int year = 0;
+    for (size_t i = 0; text[i]; ++i) {
+        size_t n = 0;
+        while (text[i + n] >= '0' && text[i + n] <= '9')
+            ++n;
+        if (n == 4)
+            year = std::atoi(std::string(text + i, 4).c_str());
+        if (n > 0)
+            i += n - 1;
+    }
+    return year;
+}
+
+} // namespace
+
+void appSetDatabaseFolder(const char* folder)
+{
+    regSetSettingText("DatabaseFolder", folder ? folder : "");
+}
+
+bool meetFolderForName(const char* parent, const char* shortName, std::string* folder)
+{
+    folder->clear();
+    std::string name = trimmed(shortName);
+    if (name.empty())
+        return false;
+    fileSanitizeName(name.data());
+    std::string base = parent ? parent : "";
+    while (base.size() > 1 && base.back() == '\\')
+        base.pop_back();
+    *folder = base.empty() ? name : base + "\\" + name;
+    return true;
+}
+
+int meetCreateNew(const char* parent, const char* shortName, const char* title, std::string* folder)
+{
+    if (!meetFolderForName(parent, shortName, folder)) {
+        msgBoxFormat(MSGF_ERROR, IDS_MEET_NAME_UNUSABLE, 0, shortName ? shortName : "");
+        return 0;
+    }
+    if (pathExists(folder->c_str())) {
+        msgBoxFormat(MSGF_ERROR, IDS_MEET_FOLDER_EXISTS, 0, folder->c_str());
+        return 0;
+    }
+    pathCreateDirs(folder->c_str());
+    if (fileHasAttributes(folder->c_str(), kAttrDirectory) != 1) {
+        msgBoxFormat(MSGF_INFO, IDS_23551, 0, folder->c_str());
+        return 0;
+    }
+    appSetDatabaseFolder(folder->c_str());
+    dbSetDataFolder(folder->c_str());
+    evlSetDataFolder(folder->c_str());
+    std::string text = trimmed(title);
+    if (text.empty()) {
+        const size_t cut = folder->find_last_of('\\');
+        text = resText(IDS_MEET_NEW_TITLE) +
+               (cut == std::string::npos ? *folder : folder->substr(cut + 1));
+    }
+    if (text.size() > static_cast<size_t>(kMeetTitleMax))
+        text.resize(kMeetTitleMax);
+    (void)meetSetBase(-1, MB_TITLE1, text.c_str(), static_cast<int>(text.size()), 0);
+    return 1;
+}
+
+int meetListMeets(const char* parent, std::vector<std::string>* entries)
+{
+    entries->clear();
+    std::string base = parent ? parent : "";
+    while (base.size() > 1 && base.back() == '\\')
+        base.pop_back();
+    std::vector<std::string> subs;
+    pathListFolders(base.c_str(), &subs);
+    for (const std::string& sub : subs) {
+        if (sub.empty() || sub == "..")
+            continue;
+        const std::string folder = base + "\\" + sub;
+        // A folder without wkbase is no meet: nothing is created in it.
+        if (fileExists((folder + "\\wkbase.dbf").c_str()) != 1)
+            continue;
+        dbSetDataFolder(folder.c_str());
+        char title[96] = "";
+        if (meetGetBase(-1, MB_TITLE1, title, sizeof title, nullptr, nullptr, nullptr) == 0 &&
+            title[0] != 0)
+            entries->push_back(sub + "\t" + title);
+    }
+    const std::string open = meetFolderText();
+    dbSetDataFolder(open.empty() ? nullptr : open.c_str());
+    return static_cast<int>(entries->size());
+}
+
+std::string meetListedFolder(const char* parent, const char* entry)
+{
+    std::string folder = parent ? parent : "";
+    while (folder.size() > 1 && folder.back() == '\\')
+        folder.pop_back();
+    std::string name = entry ? entry : "";
+    const size_t tab = name.find('\t');
+    if (tab != std::string::npos)
+        name.resize(tab);
+    return folder + "\\" + name;
+}
+
+int meetRestoreArchive(const char* archive, const char* folder, PackProgress* progress)
+{
+    if (folder == nullptr || folder[0] == 0 || pathExists(folder)) {
+        msgBoxFormat(MSGF_ERROR, IDS_MEET_FOLDER_EXISTS, 0, folder ? folder : "");
+        return 0;
+    }
+    pathCreateDirs(folder);
+    if (packExtractContainer(progress, archive, folder, "",
+                             resText(IDS_MEET_RESTORE_CAPTION).c_str()) < 0) {
+        removeFolder(folder);
+        return 0;
+    }
+    appSetDatabaseFolder(folder);
+    meetSetLoadAtStart(1);
+    dbSetDataFolder(folder);
+    return 1;
+}
+
+void meetConvertRestored()
+{
+    if (appShiftHeld())
+        return;
+    releaseCaches();
+    fileDeleteMatching("*.mdx", meetFolderText().c_str());
+    (void)dbUpgradeAllTables(); // a table that failed is reported by the table layer
+}
+
+std::string meetArchiveName()
+{
+    char folder[256] = "";
+    meetGetDatabaseFolder(folder, sizeof folder);
+    if (pathElement(folder, -1) == 0)
+        return std::string();
+    return std::string(folder) + ".car";
+}
+
+int meetArchive(const char* archive, PackProgress* progress)
+{
+    const std::string meet = meetFolderText();
+    if (meet.empty() || archive == nullptr || archive[0] == 0)
+        return 0;
+    (void)dbDeleteTableFiles(TBL_WR, nullptr);
+    (void)dbDeleteTableFiles(TBL_WP, nullptr);
+    releaseCaches();
+    fileDeleteMatching("*.mdx", meet.c_str());
+    return packWriteContainer(progress, archive, meet.c_str(), "", "*.*",
+                              resText(IDS_MEET_ARCHIVE_CAPTION).c_str()) >= 0
+               ? 1
+               : 0;
+}
+
+int meetWriteExchangeFile(PackProgress* progress)
+{
+    const std::string meet = meetFolderText();
+    char path[300] = "";
+    pathCertificateArchive(path, sizeof path);
+    if (meet.empty() || path[0] == 0)
+        return 0;
+    (void)dbDeleteTableFiles(TBL_WR, nullptr);
+    (void)dbDeleteTableFiles(TBL_WP, nullptr);
+    return packWriteContainer(progress, path, meet.c_str(), "", kExchangePatterns,
+                              resText(IDS_MEET_EXCHANGE_WRITE_CAPTION).c_str()) >= 0
+               ? 1
+               : 0;
+}
+
+namespace {
+
+// Copies the meet's own files that the exchange file must not replace into
+// the unpacked folder: wkbase, prt_set.ini when the meet has one, urksel
+// and urkdef when it has urkdef. A table is taken with its memo file, and a
+// memo file of the exchange file that the meet's table lacks goes. False
+// when a file could not be copied.
+bool keepLocalFiles(const std::string& meet, const std::string& incoming)
+{
+    std::vector<std::string> kept = {"wkbase"};
+    if (fileExists((meet + "\\urkdef.dbf").c_str()) == 1) {
+        kept.push_back("urksel");
+        kept.push_back("urkdef");
+    }
+    for (const std::string& table : kept) {
+        const std::string dbf = meet + "\\" + table + ".dbf";
+        // Without a table of its own the meet takes the exchange file's.
+        if (fileExists(dbf.c_str()) != 1)
+            continue;
+        for (const char* ext : {".dbf", ".dbt"}) {
+            const std::string from = meet + "\\" + table + ext;
+            const std::string to = incoming + "\\" + table + ext;
+            if (fileExists(from.c_str()) == 1) {
+                if (!copyFile(from, to))
+                    return false;
+            } else if (fileExists(to.c_str()) == 1 && fileDelete(to.c_str()) != 1) {
+                return false;
+            }
+        }
+    }
+    const std::string ini = meet + "\\prt_set.ini";
+    return fileExists(ini.c_str()) != 1 || copyFile(ini, incoming + "\\prt_set.ini");
+}
+
+// Lets the unpacked files take the places of the meet's "*.dbf", "*.dbt",
+// "*.mdx" and "*.ini": those step aside into a folder inside the unpacked
+// one first, and come back when a file cannot be moved. True when done.
+bool swapInFiles(const std::string& meet, const std::string& incoming)
+{
+    const std::vector<std::string> fresh = filesOf(incoming, "*.*");
+    const std::string aside = incoming + "\\~alt";
+    pathCreateDirs(aside.c_str());
+    std::vector<std::string> moved;
+    std::vector<std::string> placed;
+    bool ok = fileHasAttributes(aside.c_str(), kAttrDirectory) == 1;
+    const std::vector<std::string> old = ok ? filesOf(meet, kReplacedPatterns) : moved;
+    for (const std::string& name : old) {
+        if (fileMove((meet + "\\" + name).c_str(), (aside + "\\" + name).c_str(), nullptr) != 1) {
+            ok = false;
+            break;
+        }
+        moved.push_back(name);
+    }
+    if (!ok) {
+        msgBoxFormat(MSGF_ERROR, IDS_MEET_FILES_NOT_MOVED, 0, meet.c_str());
+    } else {
+        for (const std::string& name : fresh) {
+            if (fileMove((incoming + "\\" + name).c_str(), (meet + "\\" + name).c_str(), nullptr) !=
+                1) {
+                msgBoxFormat(MSGF_INFO, IDS_MEET_FILE_NOT_WRITTEN, 0, name.c_str());
+                ok = false;
+                break;
+            }
+            placed.push_back(name);
+        }
+    }
+    if (ok)
+        return true;
+    for (const std::string& name : placed)
+        fileDelete((meet + "\\" + name).c_str());
+    for (const std::string& name : moved)
+        fileMove((aside + "\\" + name).c_str(), (meet + "\\" + name).c_str(), nullptr);
+    return false;
+}
+
+} // namespace
+
+int meetReadExchangeFile(PackProgress* progress)
+{
+    char path[300] = "";
+    pathCertificateArchive(path, sizeof path);
+    if (fileExists(path) != 1) {
+        msgBoxFormat(MSGF_INFO, IDS_MEET_NO_EXCHANGE_FILE, 0, path);
+        return 0;
+    }
+    if (msgBox(MSGF_QUESTION, IDS_MEET_READ_EXCHANGE, appState.mainWindow) != 1 ||
+        msgBox(MSGF_QUESTION, IDS_MEET_READ_EXCHANGE_AGAIN, appState.mainWindow) != 1)
+        return 0;
+    const std::string meet = meetFolderText();
+    if (meet.empty())
+        return 0;
+    // The file is unpacked beside the meet first: a damaged one changes
+    // nothing of it.
+    const std::string incoming = freeSibling(meet, ".~in");
+    if (incoming.empty() || pathMakeDir(incoming.c_str()) != 1) {
+        msgBoxFormat(MSGF_INFO, IDS_23551, 0, incoming.c_str());
+        return 0;
+    }
+    bool ok = packExtractContainer(progress, path, incoming.c_str(), "",
+                                   resText(IDS_MEET_EXCHANGE_READ_CAPTION).c_str()) >= 0;
+    if (ok && !keepLocalFiles(meet, incoming)) {
+        msgBoxFormat(MSGF_INFO, IDS_MEET_FILE_NOT_WRITTEN, 0, incoming.c_str());
+        ok = false;
+    }
+    if (ok) {
+        releaseCaches();
+        cacheReleaseAll();
+        ok = swapInFiles(meet, incoming);
+    }
+    removeFolder(incoming);
+    return ok ? 1 : 0;
+}
+
+int meetCompressFiles(PackProgress* progress)
+{
+    const std::string meet = meetFolderText();
+    auto report = [&](int percent) {
+        if (progress)
+            progress->packProgress(percent);
+    };
+    report(10);
+    releaseCaches();
+    fileDeleteMatching("*.mdx", meet.c_str());
+    (void)dbUpgradeAllTables();
+    struct Step {
+        int percent;
+        int code;
+        int sortField; // 0: unsorted
+    };
+    static const Step kSteps[] = {
+        {20, TBL_WKDEF, 1},    {30, TBL_WKAK, 0},     {40, TBL_WKKARI, 1},
+        {60, TBL_WKVEREIN, 2}, {75, TBL_WKPERSON, 2}, {90, TBL_WKMELD, 2},
+    };
+    int failed = 0;
+    for (const Step& step : kSteps) {
+        report(step.percent);
+        if (dbTableExists(step.code, nullptr) != 1)
+            continue;
+        const int r = dbReorganizeTable(step.code, nullptr, 0, step.sortField ? 1 : 0,
+                                        step.sortField ? &step.sortField : nullptr);
+        if (r != 0)
+            ++failed;
+    }
+    return failed;
+}
+
+int meetDropOutdatedFinaTable()
+{
+    if (appState.competitionType != 1)
+        return 0;
+    // The last session record's year.
+    int year = 0;
+    char date[kQrySessionDateSize] = "";
+    for (int32_t n = 1; qrySessionTimes(-1, n, date, nullptr, nullptr, nullptr, nullptr) == 1; ++n)
+        year = yearOf(date);
+    char cutoff[24] = "2017-08-31";
+    if (year > 1)
+        std::snprintf(cutoff, sizeof cutoff, "%04d-08-31", year - 1);
+    char tableDate[96] = "";
+    meetGetText(MS_FINA_SC_DATE, 'T', tableDate, sizeof tableDate);
+    if (tableDate[0] != 0 && std::strcmp(tableDate, cutoff) >= 0)
+        return 0;
+    return fileDeleteMatching("PKT_FINS.DBF", meetFolderText().c_str()) > 0 ? 1 : 0;
+}
