@@ -1,14 +1,17 @@
 // Packing and unpacking a QNRV container of a generated 50 MB meet folder
 // (DBF tables of fixed-width records with names, clubs and times, a memo
-// file, an ini file and some compressed bytes), beside `gzip -1` and
-// `gzip -d` of the same files in the same run. Every run checks its result:
+// file, an ini file and some compressed bytes), beside zlib deflating and
+// inflating the same files in the same run (the ratio ours / zlib). Every run checks its result:
 // the number of files, and after unpacking that the files are the originals.
 #include "base/container/container.h"
 
 #include "base/files/files.h"
 #include "base/files/hostpath.h"
 
+#include "bench/benchpeer.h"
+
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +59,7 @@ const MeetFolder& meetFolder()
 {
     static MeetFolder m = [] {
         MeetFolder f;
-        f.host = "/tmp/tavena-bench-qnrv";
+        f.host = benchTempPath("qnrv").string();
         fs::remove_all(f.host);
         fs::create_directories(f.host + "/Meet");
         fs::create_directories(f.host + "/Copy");
@@ -94,77 +97,93 @@ const MeetFolder& meetFolder()
     return m;
 }
 
+// zlib over every file of the folder, in this process: each file read,
+// deflated at level 1 (as gzip -1) and written; with unpack, the deflated
+// files inflated again and written.
+struct Deflated {
+    std::vector<std::vector<unsigned char>> files;
+    std::vector<uLongf> sizes;
+};
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void zlibPack(const MeetFolder& m, Deflated* out)
+{
+    out->files.clear();
+    out->sizes.clear();
+    std::ofstream all(m.host + "/peer.z", std::ios::binary);
+    for (const std::string& name : m.names) {
+        const std::string bytes = readAll(m.host + "/Meet/" + name);
+        uLongf size = compressBound(bytes.size());
+        std::vector<unsigned char> packed(size);
+        if (compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                      bytes.size(), 1) != Z_OK)
+            std::abort();
+        all.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(size));
+        packed.resize(size);
+        out->files.push_back(std::move(packed));
+        out->sizes.push_back(bytes.size());
+    }
+}
+
+void zlibUnpack(const MeetFolder& m, const Deflated& in)
+{
+    for (size_t i = 0; i < in.files.size(); ++i) {
+        std::vector<unsigned char> bytes(in.sizes[i]);
+        uLongf size = in.sizes[i];
+        if (uncompress(bytes.data(), &size, in.files[i].data(), in.files[i].size()) != Z_OK ||
+            size != in.sizes[i])
+            std::abort();
+        std::ofstream(m.host + "/peer.out", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+    }
+}
+
 void BM_PackMeetFolder(benchmark::State& state)
 {
     const MeetFolder& m = meetFolder();
+    double ours = 0;
     for (auto _ : state)
-        if (packWriteContainer(nullptr, m.car.c_str(), m.meet.c_str(), "", "*.*", "") !=
-            static_cast<int>(m.names.size()))
-            state.SkipWithError("files missing from the container");
+        ours += benchSeconds([&] {
+            if (packWriteContainer(nullptr, m.car.c_str(), m.meet.c_str(), "", "*.*", "") !=
+                static_cast<int>(m.names.size()))
+                state.SkipWithError("files missing from the container");
+        });
     state.SetBytesProcessed(state.iterations() * m.bytes);
-    state.counters["ratio"] =
+    state.counters["size"] =
         static_cast<double>(fs::file_size(m.host + "/meet.car")) / static_cast<double>(m.bytes);
+    Deflated deflated;
+    benchPeer(state, "zlib -1", ours, [&] { zlibPack(m, &deflated); });
 }
 
 void BM_UnpackMeetFolder(benchmark::State& state)
 {
     const MeetFolder& m = meetFolder();
     packWriteContainer(nullptr, m.car.c_str(), m.meet.c_str(), "", "*.*", "");
+    double ours = 0;
     for (auto _ : state)
-        if (packExtractContainer(nullptr, m.car.c_str(), m.copy.c_str(), "", "") !=
-            static_cast<int>(m.names.size()))
-            state.SkipWithError("files missing after unpacking");
+        ours += benchSeconds([&] {
+            if (packExtractContainer(nullptr, m.car.c_str(), m.copy.c_str(), "", "") !=
+                static_cast<int>(m.names.size()))
+                state.SkipWithError("files missing after unpacking");
+        });
     state.SetBytesProcessed(state.iterations() * m.bytes);
     for (const std::string& name : m.names) {
-        std::ifstream a(m.host + "/Meet/" + name, std::ios::binary);
-        std::ifstream b(m.host + "/Copy/" + name, std::ios::binary);
-        if (!std::equal(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>(),
-                        std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>())) {
+        if (readAll(m.host + "/Meet/" + name) != readAll(m.host + "/Copy/" + name)) {
             state.SkipWithError(("unpacked file differs: " + name).c_str());
             break;
         }
     }
-}
-
-// gzip of every file of the folder, as one more program run per file.
-void runGzip(benchmark::State& state, const char* command)
-{
-    const MeetFolder& m = meetFolder();
-    for (auto _ : state)
-        for (const std::string& name : m.names) {
-            const std::string line = std::string(command) + " '" + m.host + "/Meet/" + name + "'";
-            if (std::system(line.c_str()) != 0)
-                state.SkipWithError("gzip failed");
-        }
-    state.SetBytesProcessed(state.iterations() * m.bytes);
-}
-
-void BM_Gzip1MeetFolder(benchmark::State& state)
-{
-    runGzip(state, "gzip -1 -c >/dev/null");
-}
-
-void BM_GunzipMeetFolder(benchmark::State& state)
-{
-    const MeetFolder& m = meetFolder();
-    for (const std::string& name : m.names) {
-        const std::string line =
-            "gzip -1 -c '" + m.host + "/Meet/" + name + "' > '" + m.host + "/Copy/" + name + ".gz'";
-        if (std::system(line.c_str()) != 0)
-            state.SkipWithError("gzip failed");
-    }
-    for (auto _ : state)
-        for (const std::string& name : m.names) {
-            const std::string line = "gzip -d -c '" + m.host + "/Copy/" + name + ".gz' >/dev/null";
-            if (std::system(line.c_str()) != 0)
-                state.SkipWithError("gzip -d failed");
-        }
-    state.SetBytesProcessed(state.iterations() * m.bytes);
+    Deflated deflated;
+    zlibPack(m, &deflated);
+    benchPeer(state, "zlib", ours, [&] { zlibUnpack(m, deflated); });
 }
 
 BENCHMARK(BM_PackMeetFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Gzip1MeetFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnpackMeetFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GunzipMeetFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,9 +1,14 @@
 // DBF engine speed on real files: 100,000 records of the entries layout
 // (wkmeld) appended, read back field by field, every third deleted and the
-// table packed. Reports records per second; each step checks its result.
+// table packed, and a table with index tags opened again for one seek; each
+// beside SQLite doing the same in the same run (the ratio ours / SQLite).
+// Reports records per second; each step checks its result.
 #include "db/dbf/dbf.h"
 
+#include "bench/benchpeer.h"
+
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,20 +29,82 @@ std::vector<DbfFieldDef> entryFields()
 std::string tablePath()
 {
     static const std::string path = [] {
-        const auto folder = std::filesystem::temp_directory_path() / "tavena-bench-dbf";
+        const auto folder = benchTempPath("dbf");
         std::filesystem::create_directories(folder);
         return (folder / "wkmeld").string();
     }();
     return path;
 }
 
-void appendEntries(DbfContext* ctx)
+// --- SQLite, the peer ------------------------------------------------------
+
+void sqlCheck(int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        std::abort();
+}
+
+std::string sqlitePath(const std::string& name)
+{
+    return (benchTempPath("dbf") / name).string();
+}
+
+sqlite3* sqliteOpen(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    sqlCheck(
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
+    return db;
+}
+
+void sqliteExec(sqlite3* db, const char* sql)
+{
+    sqlCheck(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+// The entries in a new SQLite table, in one transaction.
+void sqliteAppend(const std::string& path, int records, bool indexed)
+{
+    std::filesystem::remove(path);
+    sqlite3* db = sqliteOpen(path);
+    sqliteExec(db, "CREATE TABLE wkmeld (MelId INTEGER, MelVwVer INTEGER, MelVwPer INTEGER, "
+                   "MelWk TEXT, MelZeit INTEGER, MelCheck INTEGER, MelEnmZeit INTEGER, "
+                   "MelEnmOK INTEGER, MelWGroup TEXT, MelEnmPoint INTEGER)");
+    sqliteExec(db, "BEGIN");
+    sqlite3_stmt* st = nullptr;
+    sqlCheck(sqlite3_prepare_v2(db, "INSERT INTO wkmeld VALUES (?, ?, ?, ?, ?, 0, 0, 0, ?, 0)", -1,
+                                &st, nullptr));
+    for (int i = 1; i <= records; ++i) {
+        sqlite3_bind_int(st, 1, i);
+        sqlite3_bind_int(st, 2, i % 300 + 1);
+        sqlite3_bind_int(st, 3, i % 3000 + 1);
+        const std::string wk = std::to_string(i % 80 + 1);
+        sqlite3_bind_text(st, 4, wk.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 5, 60000 + i % 10000);
+        sqlite3_bind_text(st, 6, "Gruppe", -1, SQLITE_STATIC);
+        sqlCheck(sqlite3_step(st));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqliteExec(db, "COMMIT");
+    if (indexed) {
+        sqliteExec(db, "CREATE INDEX IdxMelId ON wkmeld (MelId)");
+        sqliteExec(db, "CREATE INDEX IdxMelPer ON wkmeld (MelVwPer, MelWk)");
+    }
+    sqlCheck(sqlite3_close(db));
+}
+
+// --- ours ------------------------------------------------------------------
+
+void appendEntries(DbfContext* ctx, const std::string& path, int records, bool indexed)
 {
     const auto defs = entryFields();
-    DbfTable* t = dbfCreate(ctx, tablePath().c_str(), defs);
+    const DbfTagDef tags[] = {{"IdxMelId", "MelId", ""}, {"IdxMelPer", "STR(MelVwPer)+MelWk", ""}};
+    DbfTable* t =
+        indexed ? dbfCreate(ctx, path.c_str(), defs, tags) : dbfCreate(ctx, path.c_str(), defs);
     if (t == nullptr)
         std::abort();
-    for (int i = 1; i <= kRecords; ++i) {
+    for (int i = 1; i <= records; ++i) {
         dbfAppendStart(t, false);
         dbfBlank(t);
         dbfAssignLong(dbfFieldJ(t, 1), i);
@@ -49,19 +116,27 @@ void appendEntries(DbfContext* ctx)
         if (dbfAppend(t) != DBF_OK)
             std::abort();
     }
-    if (dbfRecCount(t) != kRecords || dbfClose(t) != DBF_OK)
+    if (dbfRecCount(t) != records || dbfClose(t) != DBF_OK)
         std::abort();
+}
+
+void appendEntries(DbfContext* ctx)
+{
+    appendEntries(ctx, tablePath(), kRecords, false);
 }
 
 void BM_AppendEntries(benchmark::State& state)
 {
     DbfContext* ctx = dbfContextCreate(nullptr);
     dbfSettings(ctx).safety = false;
+    double ours = 0;
     for (auto _ : state)
-        appendEntries(ctx);
+        ours += benchSeconds([&] { appendEntries(ctx); });
     dbfContextDestroy(ctx);
     state.counters["records/s"] = benchmark::Counter(
         static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
+    benchPeer(state, "SQLite", ours,
+              [] { sqliteAppend(sqlitePath("append.db"), kRecords, false); });
 }
 
 void BM_ReadFieldByField(benchmark::State& state)
@@ -69,20 +144,23 @@ void BM_ReadFieldByField(benchmark::State& state)
     DbfContext* ctx = dbfContextCreate(nullptr);
     dbfSettings(ctx).safety = false;
     appendEntries(ctx);
+    double ours = 0;
     for (auto _ : state) {
-        DbfTable* t = dbfOpen(ctx, tablePath().c_str());
         int64_t sum = 0;
         size_t text = 0;
-        for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1)) {
-            for (int j = 1; j <= dbfFieldCount(t); ++j) {
-                DbfField* f = dbfFieldJ(t, j);
-                if (dbfFieldType(f) == 'N')
-                    sum += dbfFieldLong(f);
-                else
-                    text += dbfFieldAnsi(f).size();
+        ours += benchSeconds([&] {
+            DbfTable* t = dbfOpen(ctx, tablePath().c_str());
+            for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1)) {
+                for (int j = 1; j <= dbfFieldCount(t); ++j) {
+                    DbfField* f = dbfFieldJ(t, j);
+                    if (dbfFieldType(f) == 'N')
+                        sum += dbfFieldLong(f);
+                    else
+                        text += dbfFieldAnsi(f).size();
+                }
             }
-        }
-        dbfClose(t);
+            dbfClose(t);
+        });
         if (sum <= static_cast<int64_t>(kRecords) * (kRecords + 1) / 2 || text != kRecords * 21u)
             std::abort();
         benchmark::DoNotOptimize(sum);
@@ -90,28 +168,107 @@ void BM_ReadFieldByField(benchmark::State& state)
     dbfContextDestroy(ctx);
     state.counters["records/s"] = benchmark::Counter(
         static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
+    const std::string db = sqlitePath("read.db");
+    sqliteAppend(db, kRecords, false);
+    benchPeer(state, "SQLite", ours, [&] {
+        sqlite3* h = sqliteOpen(db);
+        sqlite3_stmt* st = nullptr;
+        sqlCheck(sqlite3_prepare_v2(h, "SELECT * FROM wkmeld", -1, &st, nullptr));
+        int64_t sum = 0;
+        size_t text = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < 10; ++c)
+                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                    text += static_cast<size_t>(sqlite3_column_bytes(st, c));
+                else
+                    sum += sqlite3_column_int64(st, c);
+        sqlite3_finalize(st);
+        sqlCheck(sqlite3_close(h));
+        if (sum <= static_cast<int64_t>(kRecords) * (kRecords + 1) / 2 || text == 0)
+            std::abort();
+    });
 }
 
 void BM_DeleteEveryThirdAndPack(benchmark::State& state)
 {
     DbfContext* ctx = dbfContextCreate(nullptr);
     dbfSettings(ctx).safety = false;
+    double ours = 0;
     for (auto _ : state) {
         state.PauseTiming();
         appendEntries(ctx);
         state.ResumeTiming();
-        DbfTable* t = dbfOpen(ctx, tablePath().c_str());
-        for (int32_t r = 3; r <= kRecords; r += 3) {
-            dbfGo(t, r);
-            dbfDelete(t);
-        }
-        if (dbfPack(t) != DBF_OK || dbfRecCount(t) != kRecords - kRecords / 3)
-            std::abort();
-        dbfClose(t);
+        ours += benchSeconds([&] {
+            DbfTable* t = dbfOpen(ctx, tablePath().c_str());
+            for (int32_t r = 3; r <= kRecords; r += 3) {
+                dbfGo(t, r);
+                dbfDelete(t);
+            }
+            if (dbfPack(t) != DBF_OK || dbfRecCount(t) != kRecords - kRecords / 3)
+                std::abort();
+            dbfClose(t);
+        });
     }
     dbfContextDestroy(ctx);
     state.counters["records/s"] = benchmark::Counter(
         static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
+    // SQLite: the table made afresh outside the time, as ours.
+    const std::string db = sqlitePath("pack.db");
+    const int runs =
+        static_cast<int>(std::min<int64_t>(20, std::max<int64_t>(1, state.iterations())));
+    double peer = 0;
+    for (int i = 0; i < runs; ++i) {
+        sqliteAppend(db, kRecords, false);
+        peer += benchSeconds([&] {
+            sqlite3* h = sqliteOpen(db);
+            sqliteExec(h, "DELETE FROM wkmeld WHERE rowid % 3 = 0");
+            sqliteExec(h, "VACUUM");
+            sqlCheck(sqlite3_close(h));
+        });
+    }
+    const double oursMean = ours / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["SQLite ms"] = peer / runs * 1000.0;
+    state.counters["ratio"] = oursMean / (peer / runs);
+}
+
+// Opening a table with index tags again and finding one record by a tag,
+// as the program does each time it opens a meet table: the tags built at
+// the first open are kept while the file is unchanged. SQLite opens its
+// database and finds the record through its index.
+void BM_ReopenIndexedTable(benchmark::State& state)
+{
+    const int records = static_cast<int>(state.range(0));
+    const std::string path = (benchTempPath("dbf") / ("tagged" + std::to_string(records))).string();
+    DbfContext* ctx = dbfContextCreate(nullptr);
+    dbfSettings(ctx).safety = false;
+    appendEntries(ctx, path, records, true);
+    int32_t key = 1;
+    double ours = 0;
+    for (auto _ : state) {
+        key = key % records + 1;
+        ours += benchSeconds([&] {
+            DbfTable* t = dbfOpen(ctx, path.c_str());
+            if (t == nullptr || dbfTagSelect(t, dbfTag(t, "IdxMelId")) != DBF_OK ||
+                dbfSeekDouble(t, key) != DBF_OK || dbfFieldLong(dbfFieldJ(t, 1)) != key)
+                std::abort();
+            dbfClose(t);
+        });
+    }
+    dbfContextDestroy(ctx);
+    const std::string db = sqlitePath("tagged" + std::to_string(records) + ".db");
+    sqliteAppend(db, records, true);
+    benchPeer(state, "SQLite", ours, [&] {
+        key = key % records + 1;
+        sqlite3* h = sqliteOpen(db);
+        sqlite3_stmt* st = nullptr;
+        sqlCheck(
+            sqlite3_prepare_v2(h, "SELECT MelId FROM wkmeld WHERE MelId = ?", -1, &st, nullptr));
+        sqlite3_bind_int(st, 1, key);
+        if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != key)
+            std::abort();
+        sqlite3_finalize(st);
+        sqlCheck(sqlite3_close(h));
+    });
 }
 
 } // namespace
@@ -119,3 +276,4 @@ void BM_DeleteEveryThirdAndPack(benchmark::State& state)
 BENCHMARK(BM_AppendEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFieldByField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteEveryThirdAndPack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenIndexedTable)->Arg(15000)->Arg(150000)->Unit(benchmark::kMicrosecond);

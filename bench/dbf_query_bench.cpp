@@ -6,6 +6,8 @@
 // 15,000 entries. Each benchmark checks what it walked.
 #include "db/dbf/dbf.h"
 
+#include "bench/benchpeer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,7 +27,7 @@ void check(bool ok)
 std::string benchPath(const char* name)
 {
     static const std::filesystem::path folder = [] {
-        const auto f = std::filesystem::temp_directory_path() / "tavena-bench-dbfquery";
+        const auto f = benchTempPath("dbfquery");
         std::filesystem::remove_all(f);
         std::filesystem::create_directories(f);
         return f;

@@ -10,6 +10,8 @@
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 
+#include "bench/benchpeer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -35,8 +37,7 @@ const char* const kFirstNames[] = {"Anna",  "Ben",  "Clara", "David", "Emma",
 void openPeople(int n)
 {
     static bool started = false;
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("tavena-bench-people" + std::to_string(n));
+    const auto folder = benchTempPath("people" + std::to_string(n));
     const std::string path = hostProgramPath(folder.string());
     if (!started) {
         dbInit(0, nullptr, path.c_str());

@@ -1,6 +1,8 @@
 // The stress meet of the benchmarks (bench/stressmeet.h).
 #include "bench/stressmeet.h"
 
+#include "bench/benchpeer.h"
+
 #include "base/appstate.h"
 #include "base/files/hostpath.h"
 #include "data/events/selectlists.h"
@@ -196,7 +198,7 @@ void benchCheck(bool ok)
 
 std::string benchFolder(const char* name)
 {
-    const auto folder = std::filesystem::temp_directory_path() / name;
+    const auto folder = benchTempPath(name);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return hostProgramPath(folder.string());

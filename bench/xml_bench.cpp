@@ -2,9 +2,11 @@
 // large meet (about 38 MB): parsing, path searches, writing and loading the
 // snapshot. Every benchmark checks what it timed against the counts the
 // generator wrote. The file is TV_BENCH_LENEX when that is set, else one in
-// the temporary folder; it is generated when it does not exist.
-// bench/xml_bench.sh compares the parse with libxml2's.
+// the benchmarks' temporary folder, generated there. The parse runs beside
+// libxml2's in the same run (the ratio ours / libxml2).
 #include "base/xml/xml.h"
+
+#include "bench/benchpeer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,8 @@
 #include <filesystem>
 #include <random>
 #include <string>
+
+long benchLibxml2Parse(const char* path); // xml_peer.cpp
 
 namespace {
 
@@ -123,10 +127,7 @@ const std::string& lenexFile()
 {
     static const std::string path = [] {
         const char* given = std::getenv("TV_BENCH_LENEX");
-        const std::string p =
-            given && *given
-                ? given
-                : (std::filesystem::temp_directory_path() / "tavena-bench-lenex.lef").string();
+        const std::string p = given && *given ? given : benchTempPath("lenex.lef").string();
         if (!std::filesystem::exists(p))
             generate(p);
         return p;
@@ -137,7 +138,7 @@ const std::string& lenexFile()
 const std::string& snapshotFile()
 {
     static const std::string path = [] {
-        const std::string p = lenexFile() + ".xmlx";
+        const std::string p = benchTempPath("lenex.xmlx").string();
         XmlDocument* doc = load(lenexFile(), 1);
         if (doc == nullptr || xmlWriteSnapshot(doc, p.c_str(), nullptr, 1) != 1)
             std::remove(p.c_str());
@@ -169,8 +170,10 @@ void BM_XmlParse(benchmark::State& state)
 {
     const int32_t compact = static_cast<int32_t>(state.range(0));
     const std::string& file = lenexFile();
+    double ours = 0;
     for (auto _ : state) {
-        XmlDocument* doc = load(file, compact);
+        XmlDocument* doc = nullptr;
+        ours += benchSeconds([&] { doc = load(file, compact); });
         if (doc == nullptr) {
             state.SkipWithError("parse failed");
             break;
@@ -178,12 +181,16 @@ void BM_XmlParse(benchmark::State& state)
         state.PauseTiming();
         const bool ok = checkCounts(doc, state);
         state.ResumeTiming();
-        xmlFreeDocument(doc);
+        ours += benchSeconds([&] { xmlFreeDocument(doc); });
         if (!ok)
             break;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(std::filesystem::file_size(file)));
+    benchPeer(state, "libxml2", ours, [&] {
+        if (benchLibxml2Parse(file.c_str()) <= 0)
+            state.SkipWithError("libxml2 parse failed");
+    });
 }
 BENCHMARK(BM_XmlParse)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -93,17 +93,18 @@ int copyOut(std::string_view text, char* buffer, int size)
     return static_cast<int>(n);
 }
 
-std::string toOem(const char* ansi)
+// A 1252 text in the stored form of table's texts, and back.
+std::string toStored(DbfTable* table, const char* ansi)
 {
     std::string s = ansi ? ansi : "";
-    cpAnsiToOem(s.data(), s.size());
+    dbfTextFromAnsi(table, s.data(), s.size());
     return s;
 }
 
-std::string toAnsi(std::string_view oem)
+std::string toAnsi(DbfTable* table, std::string_view stored)
 {
-    std::string s(oem);
-    cpOemToAnsi(s.data(), s.size());
+    std::string s(stored);
+    dbfTextToAnsi(table, s.data(), s.size());
     return s;
 }
 
@@ -160,7 +161,7 @@ void readInto(DbfField* f, char* text, int size, int32_t* number)
 // Writes text (1252) into field f by the rules of dbWriteText.
 void assignText(DbfField* f, const char* text)
 {
-    const std::string oem = toOem(text);
+    const std::string oem = toStored(dbfFieldTable(f), text);
     if (dbfFieldType(f) == 'M')
         dbfMemoAssign(f, oem);
     else
@@ -366,17 +367,24 @@ int32_t dbReadMemo(int slot, int code, int32_t n, int field, char** text, int32_
     });
 }
 
+int32_t dbReadMemoAnsi(int slot, int code, int32_t n, int field, std::string* text)
+{
+    text->clear();
+    return readFieldOf(slot, code, n, field, [&](DbfField* f) {
+        if (dbfFieldType(f) == 'M')
+            *text = dbfMemoAnsi(f);
+    });
+}
+
 char* dbReadMemoText(int slot, int code, int32_t n, int field)
 {
-    char* text = nullptr;
-    int32_t length = 0;
-    dbReadMemo(slot, code, n, field, &text, &length);
-    if (text != nullptr && length == 0) {
-        strFree(text);
+    std::string ansi;
+    dbReadMemoAnsi(slot, code, n, field, &ansi);
+    if (ansi.empty())
         return nullptr;
-    }
+    char* text = static_cast<char*>(std::malloc(ansi.size() + 1));
     if (text != nullptr)
-        cpOemToAnsi(text, static_cast<size_t>(length));
+        std::memcpy(text, ansi.c_str(), ansi.size() + 1);
     return text;
 }
 
@@ -402,7 +410,7 @@ int32_t dbWriteMemo(int slot, int code, int32_t n, int field, const char* text)
         return DB_ERR_SLOT;
     const int32_t reached = writeField(r.slot(), n, field, [&](DbfField* f) {
         if (dbfFieldType(f) == 'M')
-            dbfMemoAssign(f, toOem(text));
+            dbfMemoAssign(f, toStored(dbfFieldTable(f), text));
     });
     return reached > 0 ? 0 : DB_ERR_RECORD;
 }
@@ -456,7 +464,7 @@ int dbFieldToText(DbfField* field, char* buffer, int size, int mode)
 {
     const std::string stored = fieldText(field);
     const std::string_view text = mode == 2 ? std::string_view(stored) : trimEnd(stored);
-    return copyOut(toAnsi(text), buffer, size);
+    return copyOut(toAnsi(dbfFieldTable(field), text), buffer, size);
 }
 
 int dbDateToText(DbfField* field, char* buffer, int size, int mode)
@@ -538,7 +546,7 @@ int32_t dbSetQuery(int slot, const char* filter, const char* sort)
     if (s == nullptr)
         return 0;
     dbDropQuery(slot);
-    return startQuery(s, dbRelationOpen(s->data, toOem(filter).c_str(), sort));
+    return startQuery(s, dbRelationOpen(s->data, toStored(s->data, filter).c_str(), sort));
 }
 
 int32_t dbSetRelationQuery(int masterSlot, const char* filter, const char* sort, int slaveSlot,
@@ -549,8 +557,9 @@ int32_t dbSetRelationQuery(int masterSlot, const char* filter, const char* sort,
     if (master == nullptr || slave == nullptr)
         return 0;
     dbDropQuery(masterSlot);
-    return startQuery(master, dbRelationOpenSlave(master->data, toOem(filter).c_str(), sort,
-                                                  slave->data, slave->index, masterKey, slaveTag));
+    return startQuery(master,
+                      dbRelationOpenSlave(master->data, toStored(master->data, filter).c_str(),
+                                          sort, slave->data, slave->index, masterKey, slaveTag));
 }
 
 int32_t dbQueryNext(int slot)

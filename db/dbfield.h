@@ -27,6 +27,7 @@
 #include "db/dbf/dbf.h"
 
 #include <cstdint>
+#include <string>
 #include <span>
 
 // --- positioning -----------------------------------------------------------
@@ -83,6 +84,8 @@ int32_t dbReadMemo(int slot, int code, int32_t n, int field, char** text, int32_
 // The memo in 1252 as a heap text (strFree) or a movable block with a
 // terminating zero (memFree); null when it is empty or cannot be read.
 char* dbReadMemoText(int slot, int code, int32_t n, int field);
+// The memo in 1252 into *text (empty when none); dbReadMemo's result.
+int32_t dbReadMemoAnsi(int slot, int code, int32_t n, int field, std::string* text);
 MemHandle dbReadMemoGlobal(int slot, int code, int32_t n, int field);
 // Stores the 1252 text as the memo of field in record n (appending records
 // as needed; opens with mode 257): 0, -20 when no record could be reached,

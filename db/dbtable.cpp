@@ -3,6 +3,7 @@
 // db/dbtable.h.
 #include "db/dbtable.h"
 
+#include "base/container/container.h"
 #include "base/files/files.h"
 #include "base/seams/uiservices.h"
 #include "db/dbfield.h"
@@ -157,6 +158,9 @@ bool tableName(int code, const char* key, std::string* out)
         k.insert(0, 6 - k.size(), ' ');
     std::string name = std::string(rule->prefix) + k + rule->suffix;
     fileSanitizeName(name.data());
+    // The name becomes a file of the meet folder: never a device.
+    if (!packIsPlainFileName(name.c_str()))
+        return false;
     *out = name;
     return true;
 }

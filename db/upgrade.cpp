@@ -7,6 +7,7 @@
 #include "db/dbf/dbffile.h"
 #include "db/dbf/dbfmemvfs.h"
 
+#include "base/container/container.h"
 #include "base/files/files.h"
 #include "base/text/text.h"
 #include "db/dbfield.h"
@@ -25,15 +26,15 @@ namespace {
 // Counter of the conversion's temporary names: one per program run.
 int g_convertCounter = 0;
 
-bool isAbsolute(const std::string& path)
+// A table name of the meet folder as a path there; false for a name that
+// would lead elsewhere: a folder or drive in it, "..", a device name (the
+// rule of the container's entries, packIsPlainFileName).
+bool inMeetFolder(const char* name, std::string* path)
 {
-    return (path.size() >= 2 && path[1] == ':') || (!path.empty() && path[0] == '\\');
-}
-
-// A name in the meet folder unless it is absolute.
-std::string inMeetFolder(const char* name)
-{
-    return isAbsolute(name) ? std::string(name) : std::string(dbDataFolder()) + name;
+    if (!packIsPlainFileName(name))
+        return false;
+    *path = std::string(dbDataFolder()) + name;
+    return true;
 }
 
 // The path with its last element in small letters (the folder as it is).
@@ -211,6 +212,9 @@ int dbCopyRecordsByName(DbfTable* source, DbfTable* target)
         if (from != nullptr)
             pairs.emplace_back(to, from);
     }
+    // Texts of a table in another code page (written by another tool) are
+    // carried over through 1252 into the target's.
+    const bool recode = dbfCodePage(source) != dbfCodePage(target);
     int r = dbfTop(source);
     for (; r == DBF_OK && !dbfEof(source); r = dbfSkip(source, 1)) {
         if (dbfDeleted(source))
@@ -223,8 +227,12 @@ int dbCopyRecordsByName(DbfTable* source, DbfTable* target)
                 break;
             if (dbfFieldType(from) == 'M') {
                 const std::string_view memo = dbfMemoStr(from);
-                if (!memo.empty())
+                if (!memo.empty() && recode)
+                    dbfMemoAssignAnsi(to, dbfMemoAnsi(from));
+                else if (!memo.empty())
                     dbfAssign(to, memo);
+            } else if (recode && dbfFieldType(from) == 'C') {
+                dbfAssignAnsi(to, dbfFieldAnsi(from));
             } else {
                 dbfAssign(to, dbfFieldStr(from)); // a value that does not fit is reported
             }
@@ -246,7 +254,10 @@ int dbConvertTableWhy(int code, const char* name, std::string* why)
     }
     std::string path;
     if (name != nullptr) {
-        path = inMeetFolder(name);
+        if (!inMeetFolder(name, &path)) {
+            *why = std::string("Tabellenname \"") + name + "\" führt aus dem Wettkampfordner";
+            return -1;
+        }
     } else {
         const TableCatalogueEntry* row = nullptr;
         for (const TableCatalogueEntry& e : TableCatalogue)
@@ -254,7 +265,7 @@ int dbConvertTableWhy(int code, const char* name, std::string* why)
                 row = &e;
         if (row == nullptr)
             return 0;
-        path = inMeetFolder(row->pattern);
+        path = std::string(dbDataFolder()) + row->pattern;
     }
     path = smallLetterName(path);
     dbfRemoveFile(ctx, (path + ".mdx").c_str());
@@ -341,10 +352,10 @@ int dbReorganizeTable(int code, const char* key, int, int count, const int* sort
     std::string path;
     if (dbTableFileName(code, 1, key, name, sizeof name))
         path = name;
-    else if (key != nullptr && key[0] != 0)
-        path = inMeetFolder(key);
-    else
+    else if (key == nullptr || key[0] == 0)
         return DB_ERR_NAME;
+    else if (!inMeetFolder(key, &path))
+        return -1;
     DbfContext* ctx = dbEngine();
     if (ctx == nullptr)
         return -1;

@@ -35,10 +35,11 @@ enum : int { DB_ERR_IN_USE = -6 };
 // Converts one table file to the current layout of code, copying its records
 // by field name (records marked deleted are dropped) into a new file under
 // the name in small letters. name: the table's file name without extension,
-// in the meet folder unless it is absolute; null takes the code's first
-// catalogue name. 0 converted (also for a code without catalogue row and no
-// name); -1 failed, the table unchanged (it cannot be opened, is open, or the
-// new file cannot be written or does not check out).
+// in the meet folder; null takes the code's first catalogue name. 0
+// converted (also for a code without catalogue row and no name); -1 failed,
+// the table unchanged (it cannot be opened, is open, the new file cannot be
+// written or does not check out, or the name is refused because it would
+// lead out of the meet folder: a folder, drive, ".." or device name in it).
 int dbConvertTable(int code, const char* name);
 // Rewrites old row names in field 2 of "defpkt.dbf" and "defrec.dbf" of the
 // meet folder: "100 B W" becomes "WBE100", "4*100 F M" becomes "MFS4x100"
@@ -49,7 +50,8 @@ void dbConvertOldRowNames();
 // order, to target as a new blank record whose fields take the source field
 // of the same stored name: the k-th target field of a name the k-th source
 // field of that name; memos as their texts, other fields as their stored
-// text fit to the target field; fields without namesake stay blank. The
+// text fit to the target field (texts and memos of a source in another code
+// page converted to the target's); fields without namesake stay blank. The
 // engine result of the last step through the source (DBF_EOF after the last
 // record), or the engine's failure of an append, which ends the copy.
 int dbCopyRecordsByName(DbfTable* source, DbfTable* target);
@@ -57,10 +59,12 @@ int dbCopyRecordsByName(DbfTable* source, DbfTable* target);
 // sorted by the fields sortFields[0 .. count - 1] when count is above 0
 // (numbers by value, other fields as stored, fields outside the layout and
 // memo fields passed over), records of equal keys in their former order.
-// For a code without file name a non-empty key is the file name (in the meet
-// folder unless absolute). 0 done; -1 failed (the table unchanged); -3 no
-// file name; DB_ERR_IN_USE when a slot holds the code (nothing done).
-[[nodiscard]] int dbReorganizeTable(int code, const char* key, int ignored, int count, const int* sortFields);
+// For a code without file name a non-empty key is the file name in the meet
+// folder (refused, -1, when it would lead out of it, as in dbConvertTable).
+// 0 done; -1 failed (the table unchanged); -3 no file name; DB_ERR_IN_USE
+// when a slot holds the code (nothing done).
+[[nodiscard]] int dbReorganizeTable(int code, const char* key, int ignored, int count,
+                                    const int* sortFields);
 // Writes the table of code and key anew with `records` records of numbers:
 // record r takes values[r * fieldCount + f] in its field f + 1 (fields
 // beyond fieldCount stay blank). The records go into a new table under a

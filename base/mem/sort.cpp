@@ -107,29 +107,162 @@ int32_t* mergeSort(const Records& r, int32_t* order, int32_t* scratch, int32_t n
     return order;
 }
 
-// Sorts the n records at r.base when no two of them are equal, and says
-// whether it did; else they stay as they were. Memory short: false.
-bool sortWithoutTies(const Records& r, int32_t n)
+// The order in which the exchange sort leaves the records, found in
+// O(n log n). Each pass of the exchange sort takes the first of the smallest
+// records to its front and moves every record that was the smallest so far
+// one such step on; seen from the records of one key K, only the records
+// with smaller keys matter. Between two of those, the leading run of K
+// records (those before the first smaller record still in place) turns by
+// one: its first goes to its end, and the K records after that smaller
+// record join the run. So the K records end in the order found by walking
+// them in input order: before each, the run turns once for every smaller
+// record passed since the last; at the end once for each that is left.
+class ExchangeOrder {
+  public:
+    ExchangeOrder(int32_t* space, int32_t n)
+        : left_(space), right_(space + n), size_(space + 2 * n),
+          priority_(reinterpret_cast<uint32_t*>(space + 3 * n))
+    {
+    }
+
+    // The records of one key, in input order, each with the number of
+    // smaller records before it; smaller: the number of smaller records in
+    // all. Writes them in the exchange sort's order to out.
+    void group(const int32_t* members, const int32_t* before, int32_t count, int32_t smaller,
+               int32_t* out)
+    {
+        int32_t root = -1;
+        int32_t passed = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            root = turn(root, before[i] - passed);
+            passed = before[i];
+            const int32_t node = members[i];
+            left_[node] = right_[node] = -1;
+            size_[node] = 1;
+            priority_[node] = nextPriority();
+            root = merge(root, node);
+        }
+        root = turn(root, smaller - passed);
+        int32_t written = 0;
+        collect(root, out, &written);
+    }
+
+  private:
+    int32_t sizeOf(int32_t t) const { return t < 0 ? 0 : size_[t]; }
+    void update(int32_t t) { size_[t] = 1 + sizeOf(left_[t]) + sizeOf(right_[t]); }
+
+    uint32_t nextPriority()
+    {
+        seed_ ^= seed_ << 13;
+        seed_ ^= seed_ >> 17;
+        seed_ ^= seed_ << 5;
+        return seed_;
+    }
+
+    int32_t merge(int32_t a, int32_t b)
+    {
+        if (a < 0)
+            return b;
+        if (b < 0)
+            return a;
+        if (priority_[a] > priority_[b]) {
+            right_[a] = merge(right_[a], b);
+            update(a);
+            return a;
+        }
+        left_[b] = merge(a, left_[b]);
+        update(b);
+        return b;
+    }
+
+    // The first k nodes of t to *a, the rest to *b.
+    void split(int32_t t, int32_t k, int32_t* a, int32_t* b)
+    {
+        if (t < 0) {
+            *a = *b = -1;
+            return;
+        }
+        if (sizeOf(left_[t]) < k) {
+            split(right_[t], k - sizeOf(left_[t]) - 1, &right_[t], b);
+            update(t);
+            *a = t;
+        } else {
+            split(left_[t], k, a, &left_[t]);
+            update(t);
+            *b = t;
+        }
+    }
+
+    // The run turned by steps: its first records go to its end.
+    int32_t turn(int32_t t, int32_t steps)
+    {
+        const int32_t n = sizeOf(t);
+        if (n < 2 || steps % n == 0)
+            return t;
+        int32_t a = -1, b = -1;
+        split(t, steps % n, &a, &b);
+        return merge(b, a);
+    }
+
+    void collect(int32_t t, int32_t* out, int32_t* written) const
+    {
+        if (t < 0)
+            return;
+        collect(left_[t], out, written);
+        out[(*written)++] = t;
+        collect(right_[t], out, written);
+    }
+
+    int32_t* left_;
+    int32_t* right_;
+    int32_t* size_;
+    uint32_t* priority_;
+    uint32_t seed_ = 2463534242u;
+};
+
+// Sorts the n records at r.base into the order the exchange sort gives them
+// (sortExchange), in O(n log n) comparisons and steps. Memory short: false,
+// and the records stay as they were.
+bool sortAsExchange(const Records& r, int32_t n)
 {
     const size_t bytes = static_cast<size_t>(n) * r.size;
-    MemHandle numbers = memAlloc(2 * static_cast<size_t>(n) * sizeof(int32_t));
+    // order, scratch, before, tree (counts of smaller records) and the
+    // four arrays of the run.
+    MemHandle numbers = memAlloc(8 * static_cast<size_t>(n) * sizeof(int32_t));
     MemHandle copy = bytes <= kMemMaxBlock ? memAlloc(bytes) : nullptr;
     bool sorted = false;
     if (numbers != nullptr && copy != nullptr) {
         auto* space = static_cast<int32_t*>(memLock(numbers));
-        const int32_t* order = mergeSort(r, space, space + n, n);
-        // Each record strictly after its predecessor: the order is unique.
-        sorted = true;
-        for (int32_t i = 1; i < n && sorted; ++i)
-            sorted = r.compare(r.at(order[i]), r.at(order[i - 1])) < 0;
-        if (sorted) {
-            auto* out = static_cast<unsigned char*>(memLock(copy));
-            for (int32_t i = 0; i < n; ++i)
-                std::memcpy(out + static_cast<size_t>(i) * r.size, r.at(order[i]), r.size);
-            std::memcpy(r.base, out, bytes);
-            memUnlock(copy);
+        int32_t* order = mergeSort(r, space, space + n, n); // stable: equal ones in input order
+        int32_t* scratch = order == space ? space + n : space;
+        int32_t* before = space + 2 * n;
+        int32_t* tree = space + 3 * n; // Fenwick tree over input positions, 1-based
+        ExchangeOrder runs(space + 4 * n, n);
+        std::fill(tree, tree + n, 0);
+        int32_t done = 0;
+        while (done < n) {
+            int32_t end = done + 1;
+            while (end < n && !(r.compare(r.at(order[end]), r.at(order[end - 1])) < 0))
+                ++end;
+            for (int32_t i = done; i < end; ++i) {
+                int32_t count = 0;
+                for (int32_t k = order[i]; k > 0; k -= k & -k)
+                    count += tree[k - 1];
+                before[i - done] = count;
+            }
+            runs.group(order + done, before, end - done, done, scratch + done);
+            for (int32_t i = done; i < end; ++i)
+                for (int32_t k = order[i] + 1; k <= n; k += k & -k)
+                    ++tree[k - 1];
+            done = end;
         }
+        auto* out = static_cast<unsigned char*>(memLock(copy));
+        for (int32_t i = 0; i < n; ++i)
+            std::memcpy(out + static_cast<size_t>(i) * r.size, r.at(scratch[i]), r.size);
+        std::memcpy(r.base, out, bytes);
+        memUnlock(copy);
         memUnlock(numbers);
+        sorted = true;
     }
     memFree(numbers);
     memFree(copy);
@@ -174,7 +307,7 @@ int sortRecords(void* array, int32_t first, int32_t count, int32_t size, SortCom
         Records r{};
         records(static_cast<unsigned char*>(array) + static_cast<size_t>(first) * size, size,
                 compare, swap, &r);
-        if (!sortWithoutTies(r, count))
+        if (!sortAsExchange(r, count))
             sortExchange(array, first, last, size, compare, swap);
     }
     memUnlock(buffer);

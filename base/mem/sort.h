@@ -10,11 +10,11 @@
 // Neither algorithm is stable, and the order of equal records is that of the
 // algorithm used; the lists depend on it, so both are kept exactly as they
 // are: up to 512 records the recursive quicksort, above that the exchange
-// sort, which is quadratic. Above 512 records a merge sort runs first: when
-// it leaves no two neighbours equal, the order is the only sorted one, which
-// the exchange sort would give too, and it stands; otherwise the exchange
-// sort runs on the records as they were. This holds for comparators that
-// order consistently (a strict weak order, as every sort key does).
+// sort. The exchange sort itself is quadratic; above 512 records its order
+// is found in O(n log n) instead (a stable merge sort, then the way the
+// exchange sort moves equal records, worked out per key), and the exchange
+// sort runs only when memory for that is short. This holds for comparators
+// that order consistently (a strict weak order, as every sort key does).
 #pragma once
 
 #include <cstdint>

@@ -197,7 +197,8 @@ int32_t evlIntermediateCount(int32_t index);
 // index). Whether the index was valid.
 int evlBirthYearRange(int32_t index, int32_t* min, int32_t* max, int32_t* sessionYear);
 // timingNo (0 outside the list) and the trimmed WkzATMfile of wkdef record
-// index + 1 (kEvlTimingFileSize); 1 when the index lies below the wkdef
+// index + 1 (kEvlTimingFileSize; empty when it is no plain file name of the
+// meet folder, packIsPlainFileName); 1 when the index lies below the wkdef
 // record count.
 int evlTimingFile(int32_t index, int32_t* timingNo, char* fileName);
 // WkUrkPlatz, WkUrkOffen, WkUrkMinZ, WkUrkMinN of wkdef record index + 1: 1,

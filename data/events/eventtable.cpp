@@ -2,6 +2,7 @@
 // wkdef, completing and repairing its rows, finding an event by its
 // discipline, and lane lists. See eventlist.h.
 #include "base/appstate.h"
+#include "base/container/container.h"
 #include "base/seams/clock.h"
 #include "base/text/number.h"
 #include "base/text/text.h"
@@ -265,8 +266,13 @@ int evlTimingFile(int32_t index, int32_t* timingNo, char* fileName)
     const WkdefRecord r(index + 1);
     if (!r.ok())
         return 0;
-    if (fileName)
+    if (fileName) {
         r.text(WK_ATM_FILE, fileName, kEvlTimingFileSize);
+        // The name becomes a file in the meet folder: one that would lead
+        // elsewhere (a folder, "..", a device) is no timing file.
+        if (fileName[0] != 0 && !packIsPlainFileName(fileName))
+            fileName[0] = 0;
+    }
     return 1;
 }
 

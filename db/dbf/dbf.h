@@ -10,7 +10,9 @@
 // tables.
 //
 // Texts are stored as the caller gives them (the meet tables store OEM code
-// page 850); the *Ansi functions convert to and from the program's 1252.
+// page 850); the *Ansi functions convert to and from the program's 1252
+// through the code page that the table's language driver names (tables
+// written by other tools in code page 437 or 1252 read as they were meant).
 // All file I/O goes through the context's DbfVfs (dbffile.h).
 //
 // Results: DBF_OK (0) or a positive state (DBF_BOF, DBF_EOF, DBF_ENTRY) for
@@ -30,7 +32,9 @@
 // | 10 | 2 | record length: 1 + the sum of the field lengths |
 // | 12 | 16 | reserved (0) |
 // | 28 | 1 | production index flag: always written 0, tolerated when set |
-// | 29 | 1 | language driver: 0x02 (code page 850) when written here |
+// | 29 | 1 | language driver: 0x02 (code page 850) when written here; read: |
+// |    |   | 437 for 0x01 0x09 0x0B 0x0D 0x0F 0x11 0x15 0x18 0x19 0x1B,     |
+// |    |   | 1252 for 0x03 0x57 0x58 0x59, 850 for every other value       |
 // | 30 | 2 | reserved (0) |
 // | 32 | 32 x n | field descriptors, below |
 // | 32 + 32n | 1 | 0x0D, end of the field descriptors |
@@ -266,10 +270,11 @@ int dbfClose(DbfTable* table);
 // Gives the closed table newPath (data and memo file) the place of the
 // closed table path, whose files go: through the rewrite protocol, so that a
 // stop at any point leaves either the old or the new table (opening path
-// finishes a replacement that was committed). The new files take path's
-// spelling, also where the old ones were named in other case; the old
-// production index is deleted. DBF_OK once the new table counts as written
-// (when the last renames fail, that is reported and the next open of path
+// finishes a replacement that was committed). The new files replace the old
+// ones, which are never deleted first, and take path's spelling, also where
+// the old ones were named in other case; the old production index is
+// deleted. DBF_OK once the new table
+// counts as written (when the last renames fail, that is reported and the next open of path
 // finishes them); DBF_ERR_ARGUMENT (no name, or the same file),
 // DBF_ERR_INUSE (either is open), DBF_ERR_MISSING (no newPath) or
 // DBF_ERR_WRITE with the old table left as it was. Failures are reported.
@@ -293,6 +298,13 @@ const std::string& dbfFileName(const DbfTable* table);
 DbfContext* dbfTableContext(const DbfTable* table);
 // Version byte of the data file (0x03, 0x83, 0x8B).
 int dbfVersion(const DbfTable* table);
+// The code page of the table's stored texts (437, 850 or 1252), from its
+// language driver; tables created here are 850.
+int dbfCodePage(const DbfTable* table);
+// In place over n bytes: a stored text of the table to code page 1252, and
+// a 1252 text to the table's stored form.
+void dbfTextToAnsi(const DbfTable* table, char* text, size_t n);
+void dbfTextFromAnsi(const DbfTable* table, char* text, size_t n);
 
 void dbfAddObserver(DbfTable* table, DbfTableObserver* observer);
 void dbfRemoveObserver(DbfTable* table, DbfTableObserver* observer);

@@ -207,7 +207,7 @@ static std::string_view numberText(const DbfNumber& n, int dec, char* out, size_
 
 bool dbfTextIsOem(const DbfLayout& layout)
 {
-    return layout.languageDriver != 0x03 && layout.languageDriver != 0x57;
+    return layout.codePage != 1252;
 }
 
 // --- parser --------------------------------------------------------------

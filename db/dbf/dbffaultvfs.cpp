@@ -17,7 +17,12 @@ class FaultFile : public DbfFile {
     }
     bool write(uint64_t offset, const void* buf, size_t n) override
     {
-        return !vfs_.fails(CDbfFaultVfs::kWrite) && inner_->write(offset, buf, n);
+        if (vfs_.fails(CDbfFaultVfs::kWrite)) {
+            if (vfs_.tear() > 0 && n > vfs_.tear())
+                (void)inner_->write(offset, buf, vfs_.tear());
+            return false;
+        }
+        return inner_->write(offset, buf, n);
     }
     bool truncate(uint64_t size) override
     {
@@ -25,6 +30,7 @@ class FaultFile : public DbfFile {
     }
     bool flush() override { return !vfs_.fails(CDbfFaultVfs::kFlush) && inner_->flush(); }
     bool size(uint64_t* out) override { return inner_->size(out); }
+    bool changeStamp(std::string* out) override { return inner_->changeStamp(out); }
 
   private:
     CDbfFaultVfs& vfs_;

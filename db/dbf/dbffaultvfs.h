@@ -2,7 +2,10 @@
 // DbfVfs (usually CDbfMemVfs) and counts the calls of the kinds it watches.
 // failAt(n, persistent) makes the n-th counted call fail, and with
 // persistent every counted call after it, as SQLite's fault simulation does.
-// A failing call changes nothing in the wrapped files.
+// A failing call changes nothing in the wrapped files, except that with
+// tearWrites(k) a failing write of more than k bytes first writes its first
+// k bytes, as a power cut tears a write between two sectors (writes of k
+// bytes or fewer stay whole or are not made, as a sector is).
 #pragma once
 
 #include "db/dbf/dbffile.h"
@@ -24,6 +27,9 @@ class CDbfFaultVfs : public DbfVfs {
 
     // The n-th counted call from now on fails (1-based; 0: none).
     void failAt(int n, bool persistent);
+    // A failing write longer than bytes leaves its first bytes written (0: none).
+    void tearWrites(size_t bytes) { tear_ = bytes; }
+    size_t tear() const { return tear_; }
     // Counted calls since the last failAt.
     int calls() const { return calls_; }
     // Whether a call failed since the last failAt.
@@ -44,4 +50,5 @@ class CDbfFaultVfs : public DbfVfs {
     bool persistent_ = false;
     int calls_ = 0;
     bool hit_ = false;
+    size_t tear_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // One open file. Offsets are absolute; there is no file position.
 class DbfFile {
@@ -28,6 +29,15 @@ class DbfFile {
     virtual bool flush() = 0;
     // The file's size in bytes.
     virtual bool size(uint64_t* out) = 0;
+    // A text that changes whenever the file's content may have changed
+    // (size, time of the last change and identity of the file, as the file
+    // system keeps them); false when the file system cannot tell. The
+    // engine keeps what it built from a file only while this stays equal.
+    virtual bool changeStamp(std::string* out)
+    {
+        (void)out;
+        return false;
+    }
 };
 
 enum class DbfOpenMode {
@@ -44,7 +54,9 @@ class DbfVfs {
     // The open file, or null when it cannot be opened (missing, no access).
     virtual std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) = 0;
     virtual bool exists(const char* path) = 0;
-    // Renames from to to, replacing a file named to. Need not be atomic: the
+    // Renames from to to, replacing a file named to in any spelling (the
+    // file then has to's spelling; the replaced one is never deleted before
+    // the new one stands). Need not be atomic: the
     // engine's rewrite protocol recovers from a stop between the steps. Files
     // must be closed first (Windows refuses to rename or delete open files).
     virtual bool rename(const char* from, const char* to) = 0;

@@ -5,10 +5,13 @@
 #include "db/dbf/dbffile.h"
 
 #include "base/files/hostpath.h"
+#include "base/text/codepage.h"
 
 #include <cstdio>
 #include <string>
 
+#include <sys/stat.h>
+#include <sys/types.h>
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -94,6 +97,29 @@ class HostFile : public DbfFile {
         return true;
     }
 
+    bool changeStamp(std::string* out) override
+    {
+        if (std::fflush(f_) != 0)
+            return false;
+#ifdef _WIN32
+        struct _stat64 st;
+        if (_fstat64(_fileno(f_), &st) != 0)
+            return false;
+        const long long nanos = 0;
+#else
+        struct stat st;
+        if (::fstat(fileno(f_), &st) != 0)
+            return false;
+        const long long nanos = st.st_mtim.tv_nsec;
+#endif
+        *out = std::to_string(static_cast<long long>(st.st_size)) + ":" +
+               std::to_string(static_cast<long long>(st.st_mtime)) + "." + std::to_string(nanos) +
+               ":" + std::to_string(static_cast<long long>(st.st_ctime)) + ":" +
+               std::to_string(static_cast<unsigned long long>(st.st_ino)) + ":" +
+               std::to_string(static_cast<unsigned long long>(st.st_dev));
+        return true;
+    }
+
   private:
     FILE* f_;
 };
@@ -130,8 +156,26 @@ class HostVfs : public DbfVfs {
 #ifdef _WIN32
         // The C library of Windows does not replace an existing target.
         std::remove(target.c_str());
-#endif
         return std::rename(source.c_str(), target.c_str()) == 0;
+#else
+        // The new file takes the spelling of to. Where the file it replaces
+        // is spelt otherwise, that one goes only once the new one is there,
+        // so that the name never stands without a file.
+        const std::string name = to;
+        const size_t slash = name.find_last_of("\\/");
+        const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash);
+        std::string exact = cpAnsiToUtf8(name.substr(slash == std::string::npos ? 0 : slash + 1));
+        if (!folder.empty())
+            exact = hostPath(folder.c_str()) + "/" + exact;
+        else if (name.size() > 1 && name[1] == ':')
+            exact = target; // a drive without folder: as the seam finds it
+        if (exact == target)
+            return std::rename(source.c_str(), target.c_str()) == 0;
+        if (std::rename(source.c_str(), exact.c_str()) != 0)
+            return false;
+        std::remove(target.c_str());
+        return true;
+#endif
     }
 
     bool remove(const char* path) override

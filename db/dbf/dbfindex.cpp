@@ -211,6 +211,94 @@ std::string parseIndexFile(const std::vector<uint8_t>& b, const DbfLayout& layou
 }
 
 // Builds the tags and registers the index on the table's file.
+// Hands what from had built to to (both tags of the same definition).
+void moveBuilt(DbfTag& to, DbfTag& from)
+{
+    to.keys = std::move(from.keys);
+    to.present = std::move(from.present);
+    to.blocks = std::move(from.blocks);
+    to.count = from.count;
+    to.distinct = from.distinct;
+    to.version = from.version + 1;
+    to.cursorVersion = ~uint64_t{0};
+    to.stale = false;
+    from.keys.clear();
+    from.present.clear();
+    from.blocks.clear();
+    from.count = from.distinct = 0;
+    from.stale = true;
+}
+
+// The bytes that built tags hold.
+size_t builtSize(const DbfBuiltTags& built)
+{
+    size_t bytes = 0;
+    for (const auto& tag : built.tags)
+        bytes += tag->keys.size() + tag->present.size() + tag->count * sizeof(int32_t);
+    return bytes;
+}
+
+constexpr size_t kBuiltBytesKept = 64u << 20;
+
+// Keeps what the tags of index built, closing now, for a later open of the
+// same table while its data file stays unchanged.
+void keepBuilt(DbfIndex* index)
+{
+    DbfFileSet* set = index->set;
+    DbfContext* ctx = set->ctx;
+    if (set->broken || !set->data || index->tags.empty())
+        return;
+    for (const auto& tag : index->tags)
+        if (tag->stale)
+            return;
+    DbfBuiltTags built;
+    if (!set->data->changeStamp(&built.stamp))
+        return;
+    built.setKey = set->key;
+    built.indexKey = index->key;
+    built.definitions = indexFileBytes(index->tags);
+    for (const auto& tag : index->tags) {
+        std::unique_ptr<DbfTag, DbfTagDeleter> copy(new DbfTag);
+        moveBuilt(*copy, *tag);
+        built.tags.push_back(std::move(copy));
+    }
+    auto& list = ctx->builtTags;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const DbfBuiltTags& b) {
+                                  return b.setKey == built.setKey && b.indexKey == built.indexKey;
+                              }),
+               list.end());
+    list.push_back(std::move(built));
+    size_t total = 0;
+    for (const DbfBuiltTags& b : list)
+        total += builtSize(b);
+    while (!list.empty() && (list.size() > kDbfBuiltTagsKept || total > kBuiltBytesKept)) {
+        total -= builtSize(list.front());
+        list.erase(list.begin());
+    }
+}
+
+// Gives the tags of index, opening now, what they built before, when the
+// data file is as it was then; the kept state goes either way.
+void takeBuilt(DbfIndex* index)
+{
+    DbfFileSet* set = index->set;
+    auto& list = set->ctx->builtTags;
+    const auto it = std::find_if(list.begin(), list.end(), [&](const DbfBuiltTags& b) {
+        return b.setKey == set->key && b.indexKey == index->key;
+    });
+    if (it == list.end())
+        return;
+    std::string stamp;
+    const bool same = set->data && set->data->changeStamp(&stamp) && stamp == it->stamp &&
+                      it->definitions == indexFileBytes(index->tags) &&
+                      it->tags.size() == index->tags.size();
+    for (size_t i = 0; same && i < index->tags.size(); ++i)
+        if (it->tags[i]->present.size() == static_cast<size_t>(set->layout.count))
+            moveBuilt(*index->tags[i], *it->tags[i]);
+    list.erase(it);
+}
+
 DbfIndex* startIndex(DbfTable* table, const std::string& path,
                      std::vector<std::unique_ptr<DbfTag>> tags)
 {
@@ -227,6 +315,7 @@ DbfIndex* startIndex(DbfTable* table, const std::string& path,
     index->tags = std::move(tags);
     if (flushHandles(set) < 0)
         return nullptr;
+    takeBuilt(index.get());
     for (const auto& tag : index->tags)
         if (tag->fresh() < 0)
             return nullptr;
@@ -237,6 +326,7 @@ DbfIndex* startIndex(DbfTable* table, const std::string& path,
 
 void forgetIndex(DbfIndex* index)
 {
+    keepBuilt(index);
     DbfFileSet* set = index->set;
     for (DbfTable* h : set->handles) {
         if (h->tag != nullptr && h->tag->index == index) {
@@ -331,6 +421,11 @@ int tagsFromDefs(DbfContext* ctx, const DbfLayout& layout, const std::string& pa
 void DbfIndexDeleter::operator()(DbfIndex* index) const
 {
     delete index;
+}
+
+void DbfTagDeleter::operator()(DbfTag* tag) const
+{
+    delete tag;
 }
 
 // --- the entries of a tag ------------------------------------------------
@@ -677,6 +772,7 @@ int DbfIndex::dbfTableRewritten(DbfTable*)
 
 void DbfIndex::dbfTableClosing(DbfTable*)
 {
+    keepBuilt(this);
 }
 
 // --- API -----------------------------------------------------------------

@@ -28,6 +28,10 @@ struct DbfTag;
 struct DbfIndexDeleter {
     void operator()(DbfIndex* index) const;
 };
+struct DbfTagDeleter {
+    void operator()(DbfTag* tag) const;
+};
+constexpr size_t kDbfBuiltTagsKept = 16;
 
 struct DbfFieldLayout {
     char name[11] = {}; // as stored, NUL-terminated
@@ -41,6 +45,7 @@ struct DbfFieldLayout {
 struct DbfLayout {
     int version = 0x03;
     int languageDriver = 0x02;
+    int codePage = 850; // of the texts, from the language driver (dbfDriverCodePage)
     int headerLen = 0;
     int recordLen = 0;
     int32_t count = 0;
@@ -99,8 +104,21 @@ struct DbfTable {
     DbfTag* tag = nullptr; // the selected tag (order is then the tag)
 };
 
+// What the tags of one index had built when it closed (dbfindex.cpp): kept
+// by the context so that opening the table again, while its data file is
+// unchanged, needs no rebuild.
+struct DbfBuiltTags {
+    std::string setKey;               // the data file
+    std::string indexKey;             // the index file
+    std::vector<uint8_t> definitions; // the tag entries, as the index file holds them
+    std::string stamp;                // DbfFile::changeStamp of the data file
+    std::vector<std::unique_ptr<DbfTag, DbfTagDeleter>> tags;
+};
+
 struct DbfContext {
     DbfVfs* vfs = nullptr;
+    // Most recent last; at most kDbfBuiltTagsKept.
+    std::vector<DbfBuiltTags> builtTags;
     DbfSettings settings;
     DbfErrorSink* sink = nullptr;
     DbfError last;
@@ -157,6 +175,11 @@ int dbfCheckUsable(const DbfTable* table);
 // Builds a layout from a field list; empty text when the list is sound,
 // else what is wrong with it.
 std::string dbfLayoutFromDefs(std::span<const DbfFieldDef> defs, DbfLayout* out);
+
+// The code page that a language driver byte names for the texts: 437, 850
+// or 1252. No driver (0) and drivers of code pages the program cannot show
+// read as 850, the meet tables' own.
+int dbfDriverCodePage(int languageDriver);
 
 // --- dbfrecord.cpp ---
 // Writes the current record when it was changed (memos first).

@@ -220,7 +220,7 @@ int32_t dbfMemoLen(DbfField* field)
 std::string dbfMemoAnsi(DbfField* field)
 {
     std::string text(dbfMemoStr(field));
-    cpOemToAnsi(text.data(), text.size());
+    dbfTextToAnsi(field->table, text.data(), text.size());
     return text;
 }
 
@@ -244,6 +244,6 @@ int dbfMemoAssign(DbfField* field, std::string_view text)
 int dbfMemoAssignAnsi(DbfField* field, std::string_view ansi)
 {
     std::string text(ansi);
-    cpAnsiToOem(text.data(), text.size());
+    dbfTextFromAnsi(field->table, text.data(), text.size());
     return dbfMemoAssign(field, text);
 }

@@ -34,6 +34,7 @@ class MemFile : public DbfFile {
             b.resize(static_cast<size_t>(offset + n));
         if (n > 0)
             std::memcpy(b.data() + offset, buf, n);
+        ++node_->changes;
         return true;
     }
 
@@ -42,6 +43,7 @@ class MemFile : public DbfFile {
         if (!writable_)
             return false;
         node_->bytes.resize(static_cast<size_t>(size));
+        ++node_->changes;
         return true;
     }
 
@@ -53,12 +55,26 @@ class MemFile : public DbfFile {
         return true;
     }
 
+    bool changeStamp(std::string* out) override
+    {
+        *out = std::to_string(node_->id) + ":" + std::to_string(node_->changes);
+        return true;
+    }
+
   private:
     std::shared_ptr<CDbfMemVfs::Node> node_;
     bool writable_;
 };
 
 } // namespace
+
+std::shared_ptr<CDbfMemVfs::Node> CDbfMemVfs::newNode()
+{
+    static uint64_t lastId = 0;
+    auto node = std::make_shared<Node>();
+    node->id = ++lastId;
+    return node;
+}
 
 std::string CDbfMemVfs::key(const std::string& path)
 {
@@ -80,11 +96,12 @@ std::unique_ptr<DbfFile> CDbfMemVfs::open(const char* path, DbfOpenMode mode)
     auto it = files_.find(k);
     if (mode == DbfOpenMode::Create) {
         if (it == files_.end()) {
-            auto node = std::make_shared<Node>();
+            auto node = newNode();
             node->name = path;
             it = files_.emplace(k, std::move(node)).first;
         } else {
             it->second->bytes.clear();
+            ++it->second->changes;
         }
     } else if (it == files_.end()) {
         return nullptr;
@@ -127,9 +144,10 @@ void CDbfMemVfs::setFile(const std::string& path, std::vector<uint8_t> bytes)
 {
     auto& node = files_[key(path)];
     if (!node)
-        node = std::make_shared<Node>();
+        node = newNode();
     node->name = path;
     node->bytes = std::move(bytes);
+    ++node->changes;
 }
 
 bool CDbfMemVfs::getFile(const std::string& path, std::vector<uint8_t>* bytes) const

@@ -29,9 +29,12 @@ class CDbfMemVfs : public DbfVfs {
         std::string name;
         std::vector<uint8_t> bytes;
         int opens = 0;
+        uint64_t id = 0;      // unique in the process
+        uint64_t changes = 0; // writes, truncations and replacements
     };
 
   private:
     static std::string key(const std::string& path);
+    static std::shared_ptr<Node> newNode();
     std::map<std::string, std::shared_ptr<Node>> files_;
 };

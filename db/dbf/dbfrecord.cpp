@@ -68,6 +68,37 @@ int writeMemos(DbfTable* table)
     return DBF_OK;
 }
 
+// Writes the current record over its place in the file. The memo fields
+// that point to new memos are written last, each by itself: a write torn
+// before them leaves the old block numbers, whose memos stay in the file.
+bool writeRecord(DbfTable* table, const std::vector<int>& pointers)
+{
+    DbfFileSet* set = table->set;
+    const uint64_t at = recordOffset(set, table->recNo);
+    const char* rec = table->rec.data();
+    if (pointers.empty())
+        return dbfDataWrite(set, at, rec, table->rec.size());
+    std::vector<std::pair<size_t, size_t>> pieces; // offset, length; pointers last
+    size_t from = 0;
+    for (const int index : pointers) {
+        const DbfFieldLayout& f = set->layout.fields[static_cast<size_t>(index)];
+        const size_t start = static_cast<size_t>(f.offset);
+        if (start > from)
+            pieces.emplace_back(from, start - from);
+        from = start + static_cast<size_t>(f.len);
+    }
+    if (from < table->rec.size())
+        pieces.emplace_back(from, table->rec.size() - from);
+    for (const int index : pointers) {
+        const DbfFieldLayout& f = set->layout.fields[static_cast<size_t>(index)];
+        pieces.emplace_back(static_cast<size_t>(f.offset), static_cast<size_t>(f.len));
+    }
+    for (const auto& [offset, length] : pieces)
+        if (!dbfDataWrite(set, at + offset, rec + offset, length))
+            return false;
+    return true;
+}
+
 int notifyWritten(DbfTable* table, const char* oldRecord)
 {
     int r = DBF_OK;
@@ -319,6 +350,11 @@ int dbfFlushRecord(DbfTable* table)
     int r = checkWritable(table);
     if (r == DBF_OK && (table->recNo < 1 || table->recNo > set->layout.count))
         r = DBF_ERR_RECORD; // cannot happen: assignments need a record
+    // The memo fields whose block number changes.
+    std::vector<int> pointers;
+    for (const DbfField& field : table->fields)
+        if (field.memoPending)
+            pointers.push_back(field.index);
     if (r == DBF_OK)
         r = writeMemos(table);
     if (r < 0) {
@@ -333,7 +369,7 @@ int dbfFlushRecord(DbfTable* table)
             got != old.size())
             old.assign(table->rec.size(), ' ');
     }
-    if (!dbfDataWrite(set, recordOffset(set, table->recNo), table->rec.data(), table->rec.size())) {
+    if (!writeRecord(table, pointers)) {
         r = dbfFail(table->ctx, DBF_ERR_WRITE, set->path, table->recNo,
                     "Satz kann nicht geschrieben werden");
         dbfIndexesStale(set); // the file may hold part of the record
@@ -676,7 +712,7 @@ std::string_view dbfFieldStr(const DbfField* field)
 std::string dbfFieldAnsi(const DbfField* field)
 {
     std::string text(dbfFieldStr(field));
-    cpOemToAnsi(text.data(), text.size());
+    dbfTextToAnsi(field->table, text.data(), text.size());
     return text;
 }
 
@@ -732,7 +768,7 @@ int dbfAssign(DbfField* field, std::string_view text)
 int dbfAssignAnsi(DbfField* field, std::string_view ansi)
 {
     std::string text(ansi);
-    cpAnsiToOem(text.data(), text.size());
+    dbfTextFromAnsi(field->table, text.data(), text.size());
     return dbfAssign(field, text);
 }
 

@@ -5,11 +5,21 @@
 // Rewrite protocol for the table "T" (path T.dbf, memo T.dbt):
 //   1. write the new data file as T.dbn and the new memo file as T.dtn,
 //      make both durable and close them;
-//   2. rename T.dbn to T.dbr: from here on the new table counts as written;
-//   3. rename T.dtn to T.dbt (when there is a memo file), then T.dbr to T.dbf.
-// Opening T first finishes step 3 when T.dbr exists, so a stop at any point
-// leaves either the old or the new table, never a mixture.
+//   2. rename T.dtn to T.dtr (when there is a memo file), then T.dbn to
+//      T.dbr: from here on the new table counts as written;
+//   3. rename T.dbr to T.dbf, then T.dtr to T.dbt, each replacing the old
+//      file, which is never deleted first.
+// Opening T first finishes step 3 (both halves: the data file while T.dbr
+// exists, the memo file while T.dtr exists without a T.dbn beside it), and
+// removes what a rewrite that stopped before step 2 was done left behind, so
+// a stop at any point leaves either the old or the new table, never a
+// mixture, and no stray files. Between the two renames of step 3 other
+// programs may see the new data file beside the old memo file for that
+// moment; this engine finishes the pair before it reads either.
 #include "db/dbf/dbfint.h"
+
+#include "base/text/codepage.h"
+#include "base/text/cp437.h"
 
 #include <algorithm>
 #include <cstring>
@@ -105,6 +115,7 @@ std::string dbfLayoutFromDefs(std::span<const DbfFieldDef> defs, DbfLayout* out)
     out->count = 0;
     out->version = out->hasMemo() ? 0x8B : 0x03;
     out->languageDriver = kLanguageDriver850;
+    out->codePage = 850;
     return std::string();
 }
 
@@ -123,29 +134,60 @@ std::string readyName(const std::string& base)
     return base + ".dbr";
 }
 
-// Step 3 of the protocol; DBF_OK or a reported DBF_ERR_WRITE.
+std::string readyMemoName(const std::string& base)
+{
+    return base + ".dtr";
+}
+
+// Removes a file when it exists: true unless it stayed.
+bool removeIfThere(DbfVfs& vfs, const std::string& path)
+{
+    return !vfs.exists(path.c_str()) || vfs.remove(path.c_str());
+}
+
+// Step 3 of the protocol, each half while its file is there; DBF_OK or a
+// reported DBF_ERR_WRITE.
 int applyReady(DbfContext* ctx, const std::string& base, const std::string& dataPath,
                const std::string& memoPath)
 {
     DbfVfs& vfs = *ctx->vfs;
-    const std::string tmpMemo = tmpMemoName(base);
-    if (vfs.exists(tmpMemo.c_str()) && !vfs.rename(tmpMemo.c_str(), memoPath.c_str()))
-        return dbfFail(ctx, DBF_ERR_WRITE, memoPath, 0,
-                       "neue Memodatei kann nicht an ihren Platz gebracht werden");
-    if (!vfs.rename(readyName(base).c_str(), dataPath.c_str()))
+    if (vfs.exists(readyName(base).c_str()) &&
+        !vfs.rename(readyName(base).c_str(), dataPath.c_str()))
         return dbfFail(ctx, DBF_ERR_WRITE, dataPath, 0,
                        "neue Datei kann nicht an ihren Platz gebracht werden");
+    if (vfs.exists(readyMemoName(base).c_str()) &&
+        !vfs.rename(readyMemoName(base).c_str(), memoPath.c_str()))
+        return dbfFail(ctx, DBF_ERR_WRITE, memoPath, 0,
+                       "neue Memodatei kann nicht an ihren Platz gebracht werden");
     return DBF_OK;
 }
 
-// Finishes a rewrite that reached step 2, else removes what a stopped one
-// left. DBF_OK or a reported failure.
+// Finishes a rewrite that reached step 2, and removes what one that stopped
+// before left. DBF_OK or a reported failure.
 int recoverRewrite(DbfContext* ctx, const std::string& base, const std::string& dataPath,
                    const std::string& memoPath)
 {
     DbfVfs& vfs = *ctx->vfs;
-    if (vfs.exists(readyName(base).c_str()))
-        return applyReady(ctx, base, dataPath, memoPath);
+    const std::string tmpData = tmpDataName(base), tmpMemo = tmpMemoName(base);
+    const std::string ready = readyName(base), readyMemo = readyMemoName(base);
+    if (vfs.exists(ready.c_str())) {
+        // Committed. Earlier versions committed with the memo file still
+        // under its first name.
+        if (!vfs.exists(readyMemo.c_str()) && vfs.exists(tmpMemo.c_str()) &&
+            !vfs.rename(tmpMemo.c_str(), readyMemo.c_str()))
+            return dbfFail(ctx, DBF_ERR_WRITE, memoPath, 0,
+                           "neue Memodatei kann nicht an ihren Platz gebracht werden");
+    } else if (vfs.exists(tmpData.c_str())) {
+        // Stopped before the commit: its memo file goes too.
+        removeIfThere(vfs, readyMemo);
+    }
+    const int r = applyReady(ctx, base, dataPath, memoPath);
+    if (r < 0)
+        return r;
+    // Files of a rewrite that was not committed; one that stays (no access)
+    // is overwritten by the next rewrite.
+    removeIfThere(vfs, tmpData);
+    removeIfThere(vfs, tmpMemo);
     return DBF_OK;
 }
 
@@ -216,6 +258,10 @@ class Rewrite {
     // Steps 2 and 3. After a failure the caller runs recoverRewrite.
     int commit()
     {
+        if (style_ != DbfMemoStyle::None &&
+            !ctx_->vfs->rename(tmpMemoName(base_).c_str(), readyMemoName(base_).c_str()))
+            return dbfFail(ctx_, DBF_ERR_WRITE, memoPath_, 0,
+                           "neue Memodatei kann nicht übernommen werden");
         if (!ctx_->vfs->rename(tmpDataName(base_).c_str(), readyName(base_).c_str()))
             return dbfFail(ctx_, DBF_ERR_WRITE, dataPath_, 0,
                            "neue Datei kann nicht übernommen werden");
@@ -231,7 +277,8 @@ class Rewrite {
         if (committed_)
             return;
         DbfVfs& vfs = *ctx_->vfs;
-        for (const std::string& name : {tmpDataName(base_), tmpMemoName(base_)})
+        for (const std::string& name :
+             {tmpDataName(base_), tmpMemoName(base_), readyMemoName(base_)})
             if (vfs.exists(name.c_str()))
                 vfs.remove(name.c_str());
     }
@@ -280,6 +327,13 @@ int openFiles(DbfFileSet* set, bool readOnly)
                                      : dbfFailQuiet(ctx, code, set->path, detail);
     }
     int r = dbfReadLayout(ctx, *set->data, set->path, &set->layout);
+    // A header that counted fewer records than the file holds is set right
+    // with the next write of the header.
+    uint8_t stored[4] = {};
+    size_t got = 0;
+    if (r == DBF_OK && !set->readOnly && set->data->read(4, stored, 4, &got) && got == 4 &&
+        dbfGet32(stored) != static_cast<uint32_t>(set->layout.count))
+        set->headerDirty = true;
     if (r == DBF_OK && set->layout.hasMemo())
         r = dbfMemoOpen(set, set->readOnly ? DbfOpenMode::ReadOnly : DbfOpenMode::ReadWrite);
     if (r < 0) {
@@ -314,6 +368,52 @@ DbfTable* openTable(DbfContext* ctx, const char* path, bool readOnly)
 }
 
 } // namespace
+
+int dbfDriverCodePage(int languageDriver)
+{
+    switch (languageDriver) {
+    // Code page 437: US MS-DOS and the national DOS drivers that use it.
+    case 0x01:
+    case 0x09:
+    case 0x0B:
+    case 0x0D:
+    case 0x0F:
+    case 0x11:
+    case 0x15:
+    case 0x18:
+    case 0x19:
+    case 0x1B: return 437;
+    // Code page 1252: Windows ANSI, also as other tools name it.
+    case 0x03:
+    case 0x57:
+    case 0x58:
+    case 0x59: return 1252;
+    default: return 850;
+    }
+}
+
+int dbfCodePage(const DbfTable* table)
+{
+    return table->set->layout.codePage;
+}
+
+void dbfTextToAnsi(const DbfTable* table, char* text, size_t n)
+{
+    switch (dbfCodePage(table)) {
+    case 1252: return;
+    case 437: cp437ToAnsi(text, n); return;
+    default: cpOemToAnsi(text, n); return;
+    }
+}
+
+void dbfTextFromAnsi(const DbfTable* table, char* text, size_t n)
+{
+    switch (dbfCodePage(table)) {
+    case 1252: return;
+    case 437: cpAnsiTo437(text, n); return;
+    default: cpAnsiToOem(text, n); return;
+    }
+}
 
 bool DbfLayout::hasMemo() const
 {
@@ -355,6 +455,7 @@ int dbfReadLayout(DbfContext* ctx, DbfFile& data, const std::string& path, DbfLa
     DbfLayout layout;
     layout.version = version;
     layout.languageDriver = head[29];
+    layout.codePage = dbfDriverCodePage(layout.languageDriver);
     layout.headerLen = headerLen;
     layout.recordLen = recordLen;
     int pos = 32;
@@ -393,6 +494,20 @@ int dbfReadLayout(DbfContext* ctx, DbfFile& data, const std::string& path, DbfLa
                        " im Kopf passt nicht zur Dateigröße (" + std::to_string(size) +
                        " Bytes, Platz für " + std::to_string(room) + " Sätze)");
     layout.count = static_cast<int32_t>(count);
+    // Records beyond a header count that is too small (a tool that stopped
+    // before it wrote the header) are records all the same, as other readers
+    // take them: each starts with its deletion flag, where the end mark or
+    // padding would not.
+    for (uint64_t n = count; n < room && n < 0x7FFFFFFFu; ++n) {
+        char flag = 0;
+        const uint64_t at = static_cast<uint64_t>(headerLen) + n * static_cast<uint64_t>(recordLen);
+        if (!readExact(data, at, &flag, 1, &ioError))
+            return ioError ? dbfFail(ctx, DBF_ERR_READ, path, 0, "Lesefehler")
+                           : corrupt("Dateikopf unvollständig");
+        if (flag != ' ' && flag != '*')
+            break;
+        layout.count = static_cast<int32_t>(n + 1);
+    }
     *out = std::move(layout);
     return DBF_OK;
 }
@@ -548,12 +663,6 @@ int checkClosed(DbfContext* ctx, const std::string& dataPath, const char* detail
     return dbfFail(ctx, DBF_ERR_INUSE, dataPath, 0, detail);
 }
 
-// Removes a file when it exists: true unless it stayed.
-bool removeIfThere(DbfVfs& vfs, const std::string& path)
-{
-    return !vfs.exists(path.c_str()) || vfs.remove(path.c_str());
-}
-
 } // namespace
 
 int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
@@ -573,30 +682,30 @@ int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
     DbfVfs& vfs = *ctx->vfs;
     if (!vfs.exists(newData.c_str()))
         return dbfFail(ctx, DBF_ERR_MISSING, newData, 0, "Datei nicht gefunden");
-    // A rewrite of the old table that was committed is finished first; a
-    // stopped one's memo file must not land on the new table.
+    // A rewrite of the old table that was committed is finished first, and
+    // the files of a stopped one go.
     if ((r = recoverRewrite(ctx, base, data, memo)) < 0)
         return r;
-    if (!removeIfThere(vfs, tmpMemoName(base)))
-        return dbfFail(ctx, DBF_ERR_WRITE, tmpMemoName(base), 0,
-                       "alte Zwischendatei kann nicht gelöscht werden");
+    // Steps 2 and 3 of the rewrite protocol with the new table's files in
+    // place of the first names: the old files are replaced, never deleted
+    // first.
+    const std::string tmpData = tmpDataName(base);
     const bool withMemo = vfs.exists(newMemo.c_str());
-    if (withMemo && !vfs.rename(newMemo.c_str(), tmpMemoName(base).c_str()))
-        return dbfFail(ctx, DBF_ERR_WRITE, newMemo, 0,
-                       "neue Memodatei kann nicht übernommen werden");
-    if (!vfs.rename(newData.c_str(), readyName(base).c_str())) {
-        if (withMemo)
-            vfs.rename(tmpMemoName(base).c_str(), newMemo.c_str());
+    if (!vfs.rename(newData.c_str(), tmpData.c_str()))
+        return dbfFail(ctx, DBF_ERR_WRITE, newData, 0, "neue Datei kann nicht übernommen werden");
+    if ((withMemo && !vfs.rename(newMemo.c_str(), readyMemoName(base).c_str())) ||
+        !vfs.rename(tmpData.c_str(), readyName(base).c_str())) {
+        if (withMemo && vfs.exists(readyMemoName(base).c_str()))
+            vfs.rename(readyMemoName(base).c_str(), newMemo.c_str());
+        vfs.rename(tmpData.c_str(), newData.c_str());
         return dbfFail(ctx, DBF_ERR_WRITE, newData, 0, "neue Datei kann nicht übernommen werden");
     }
-    // From here on the new table counts as written. The old files go under
-    // whatever spelling they have, so that the new ones take path's.
-    removeIfThere(vfs, data);
-    removeIfThere(vfs, memo);
+    // From here on the new table counts as written.
     removeIfThere(vfs, base + ".mdx");
     removeIfThere(vfs, newBase + ".mdx");
-    applyReady(ctx, base, data, memo); // a failure is reported; the next open finishes
-    return DBF_OK;
+    if (applyReady(ctx, base, data, memo) == DBF_OK && !withMemo)
+        removeIfThere(vfs, memo); // the old table's memo file, of no use now
+    return DBF_OK;                // a failure is reported; the next open finishes
 }
 
 int dbfDeleteTable(DbfContext* ctx, const char* path)
@@ -611,8 +720,8 @@ int dbfDeleteTable(DbfContext* ctx, const char* path)
     DbfVfs& vfs = *ctx->vfs;
     // The committed new file of a stopped rewrite first, so that no open
     // can bring the table back.
-    for (const std::string& name :
-         {readyName(base), data, memo, tmpMemoName(base), tmpDataName(base), base + ".mdx"})
+    for (const std::string& name : {readyName(base), readyMemoName(base), data, memo,
+                                    tmpMemoName(base), tmpDataName(base), base + ".mdx"})
         if (!removeIfThere(vfs, name))
             return dbfFail(ctx, DBF_ERR_WRITE, name, 0, "Datei kann nicht gelöscht werden");
     return DBF_OK;
@@ -702,8 +811,14 @@ int dbfPack(DbfTable* table)
     set->data.reset();
     set->memo.reset();
     r = rewrite.commit();
-    if (r < 0)
-        recoverRewrite(ctx, set->base, set->path, set->memoPath);
+    if (r < 0 && recoverRewrite(ctx, set->base, set->path, set->memoPath) < 0 &&
+        !ctx->vfs->exists(readyName(set->base).c_str()) &&
+        ctx->vfs->exists(readyMemoName(set->base).c_str())) {
+        // The new data file is in place and its memo file is not: opened
+        // now, they would not match. The next open finishes the pair.
+        set->broken = true;
+        return r;
+    }
     const int reopened = openFiles(set, false);
     if (reopened < 0) {
         set->broken = true;

@@ -166,6 +166,21 @@ TEST(Sort, LargeSortsGiveTheExchangeSortsOrder)
     EXPECT_LT(g_comparisons, 100000);
     expectSortedPermutation(records(distinct), many);
 
+    // Equal keys, all or in a few large groups, cost n log n comparisons
+    // too (the exchange sort would need n(n - 1)/2: 200 million for 20,000).
+    for (const int groups : {1, 3}) {
+        std::vector<int32_t> equal(20000);
+        for (size_t i = 0; i < equal.size(); ++i)
+            equal[i] = static_cast<int32_t>((i * 7) % static_cast<size_t>(groups));
+        std::vector<Rec> tied = records(equal);
+        g_comparisons = 0;
+        ASSERT_EQ(sortRecords(tied.data(), 0, 20000, sizeof(Rec), byKey), 1);
+        EXPECT_LT(g_comparisons, 1000000) << groups << " keys";
+        std::vector<Rec> expected = records(equal);
+        sortExchange(expected.data(), 0, 19999, sizeof(Rec), byKey, &swap);
+        EXPECT_EQ(ids(tied), ids(expected)) << groups << " keys";
+    }
+
     // Only the given range moves.
     std::vector<int32_t> keys(600);
     for (size_t i = 0; i < keys.size(); ++i)

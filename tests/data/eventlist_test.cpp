@@ -311,6 +311,16 @@ TEST_F(EventMeet, ReadersByPositionAndIndex)
     EXPECT_EQ(evlTimingFile(0, &timing, file), 1);
     EXPECT_EQ(timing, 1);
     EXPECT_STREQ(file, "zeit01");
+    // A stored name that would lead out of the meet folder or to a device
+    // is no timing file.
+    for (const char* hostile : {"..\\..\\boot.ini", "C:\\zeit.txt", "CON", "com1.txt", "a/b"}) {
+        setField(1, 38, hostile);
+        EXPECT_EQ(evlTimingFile(0, &timing, file), 1);
+        EXPECT_STREQ(file, "") << hostile;
+    }
+    setField(1, 38, "lauf 1.txt");
+    EXPECT_EQ(evlTimingFile(0, &timing, file), 1);
+    EXPECT_STREQ(file, "lauf 1.txt");
     EXPECT_EQ(evlTimingFile(3, &timing, file), 0);
     EXPECT_EQ(timing, 0);
     int32_t places = 0, open = 0, minTime = -1, minCount = -1;

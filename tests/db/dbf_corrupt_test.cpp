@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -308,6 +309,145 @@ TEST(DbfRecovery, NextOpenFinishesACompleteRewriteAndIgnoresAnIncompleteOne)
         if (complete) {
             EXPECT_EQ(rows[1], " |Name 2    |   2|Memo 2");
         }
+    }
+}
+
+// Texts of tables that other tools wrote read in the code page their
+// language driver names; tables written here say 850 and stay so.
+TEST(DbfForeign, TextsReadInTheCodePageOfTheLanguageDriver)
+{
+    const struct {
+        uint8_t driver;
+        const char* stored;   // "Name" field and memo, as the tool wrote them
+        const char* expected; // in 1252
+    } kCases[] = {
+        {0x02, "M\x81ller \x9D", "M\xFCller \xD8"}, // 850
+        {0x00, "M\x81ller \x9D", "M\xFCller \xD8"}, // none: 850, as meet tables
+        {0x10, "M\x81ller \x9D", "M\xFCller \xD8"}, // 850, German
+        {0x01, "M\x81ller \x9D", "M\xFCller \xA5"}, // 437
+        {0x1B, "M\x81ller \xE1", "M\xFCller \xDF"}, // 437, US
+        {0x03, "M\xFCller \xD8", "M\xFCller \xD8"}, // 1252
+        {0x57, "M\xFCller \x80", "M\xFCller \x80"}, // 1252 as other tools mark it
+        {0x58, "M\xFCller \xD8", "M\xFCller \xD8"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(static_cast<int>(c.driver));
+        Bytes dbf, dbt;
+        soundBytes("C:\\m\\t", &dbf, &dbt);
+        EXPECT_EQ(dbf[29], 0x02);
+        dbf[29] = c.driver;
+        putField(dbf, 1, 1, c.stored);
+        CDbfMemVfs vfs;
+        vfs.setFile("C:\\m\\t.dbf", dbf);
+        vfs.setFile("C:\\m\\t.dbt", dbt);
+        TestContext tc(&vfs);
+        DbfTable* t = dbfOpen(tc.ctx, "C:\\m\\t");
+        ASSERT_NE(t, nullptr) << tc.sink.all();
+        ASSERT_EQ(dbfGo(t, 1), DBF_OK);
+        EXPECT_EQ(dbfFieldAnsi(dbfFieldJ(t, 1)).substr(0, 8), std::string(c.expected));
+        // Written back through the same code page: a 1252 text stays itself.
+        ASSERT_EQ(dbfMemoAssignAnsi(dbfFieldJ(t, 3), c.expected), DBF_OK);
+        ASSERT_EQ(dbfAssignAnsi(dbfFieldJ(t, 1), c.expected), DBF_OK);
+        ASSERT_EQ(dbfGo(t, 2), DBF_OK);
+        ASSERT_EQ(dbfGo(t, 1), DBF_OK);
+        EXPECT_EQ(std::string(dbfFieldStr(dbfFieldJ(t, 1))).substr(0, 8), c.stored);
+        EXPECT_EQ(dbfMemoAnsi(dbfFieldJ(t, 3)), c.expected);
+        EXPECT_EQ(dbfMemoStr(dbfFieldJ(t, 3)), c.stored);
+        ASSERT_EQ(dbfClose(t), DBF_OK);
+        Bytes written;
+        vfs.getFile("C:\\m\\t.dbf", &written);
+        EXPECT_EQ(written[29], c.driver); // the table keeps its code page
+        EXPECT_TRUE(tc.sink.errors.empty()) << tc.sink.all();
+    }
+}
+
+// A header that counts fewer records than the file holds: the records in
+// the file count, an append goes after them, and the header is set right.
+TEST(DbfForeign, RecordsBeyondTheHeaderCountAreKept)
+{
+    Bytes dbf, dbt;
+    soundBytes("C:\\m\\t", &dbf, &dbt);
+    for (const uint32_t stated : {0u, 1u}) {
+        SCOPED_TRACE(stated);
+        Bytes damaged = dbf;
+        put32(damaged, 4, stated);
+        CDbfMemVfs vfs;
+        vfs.setFile("C:\\m\\t.dbf", damaged);
+        vfs.setFile("C:\\m\\t.dbt", dbt);
+        {
+            TestContext tc(&vfs);
+            DbfTable* t = dbfOpen(tc.ctx, "C:\\m\\t");
+            ASSERT_NE(t, nullptr) << tc.sink.all();
+            EXPECT_EQ(dbfRecCount(t), 2);
+            ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+            ASSERT_EQ(dbfAssign(dbfFieldJ(t, 1), "Name 3"), DBF_OK);
+            ASSERT_EQ(dbfClose(t), DBF_OK);
+        }
+        Bytes written;
+        vfs.getFile("C:\\m\\t.dbf", &written);
+        EXPECT_EQ(written[4], 3);
+        TestContext tc(&vfs);
+        const auto rows = dbfDump(tc.ctx, "C:\\m\\t");
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[1], " |Name 2    |   2|Memo 2");
+        EXPECT_EQ(rows[2].substr(0, 12), " |Name 3    ");
+    }
+    // Bytes after the records that are no record (padding, a second end
+    // mark) are not taken for one.
+    Bytes padded = dbf;
+    padded.insert(padded.end(), kRecord * 2, 0x1A);
+    put32(padded, 4, 1);
+    CDbfMemVfs vfs;
+    vfs.setFile("C:\\m\\t.dbf", padded);
+    vfs.setFile("C:\\m\\t.dbt", dbt);
+    TestContext tc(&vfs);
+    EXPECT_EQ(dbfDump(tc.ctx, "C:\\m\\t").size(), 2u);
+}
+
+// Every state a rewrite can stop in, as its files show it: the next open
+// finishes a committed one (both halves, whichever is left), drops one that
+// was not committed, and leaves no file of the rewrite behind.
+TEST(DbfRecovery, NextOpenFinishesEitherHalfAndClearsTheRewritesFiles)
+{
+    Bytes newDbf, newDbt;
+    soundBytes("C:\\n", &newDbf, &newDbt);
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, bool>> files; // name, new data (else new memo)
+        bool newTable;
+    } kStates[] = {
+        {"new files written", {{"t.dbn", true}, {"t.dtn", false}}, false},
+        {"memo file ready", {{"t.dbn", true}, {"t.dtr", false}}, false},
+        {"committed", {{"t.dbr", true}, {"t.dtr", false}}, true},
+        {"data file in place", {{"t.dbf", true}, {"t.dtr", false}}, true},
+        {"committed by an earlier version", {{"t.dbr", true}, {"t.dtn", false}}, true},
+    };
+    const auto defs = fieldsOf({{"Name", 'C', 10, 0}, {"Nr", 'N', 4, 0}, {"Note", 'M', 10, 0}});
+    for (const auto& state : kStates) {
+        SCOPED_TRACE(state.name);
+        CDbfMemVfs vfs;
+        {
+            TestContext tc(&vfs);
+            DbfTable* t = dbfCreate(tc.ctx, "C:\\m\\t", defs);
+            ASSERT_NE(t, nullptr);
+            ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+            ASSERT_EQ(dbfMemoAssign(dbfFieldJ(t, 3), "Alt"), DBF_OK);
+            ASSERT_EQ(dbfClose(t), DBF_OK);
+        }
+        for (const auto& [file, data] : state.files)
+            vfs.setFile(std::string("C:\\m\\") + file, data ? newDbf : newDbt);
+        TestContext tc(&vfs);
+        const auto rows = dbfDump(tc.ctx, "C:\\m\\t");
+        if (state.newTable) {
+            EXPECT_EQ(rows, std::vector<std::string>(
+                                {" |Name 1    |   1|Memo 1", " |Name 2    |   2|Memo 2"}));
+        } else {
+            EXPECT_EQ(rows, std::vector<std::string>({" |          |    |Alt"}));
+        }
+        EXPECT_TRUE(tc.sink.errors.empty()) << tc.sink.all();
+        std::vector<std::string> names = vfs.names();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, std::vector<std::string>({"C:\\m\\t.dbf", "C:\\m\\t.dbt"}));
     }
 }
 

@@ -156,3 +156,118 @@ TEST(DbfFault, NothingIsLostWhenAFileOperationFails)
 }
 
 } // namespace
+
+namespace {
+
+// Twelve records, each with a memo of its own in blocks 1 to 12.
+const char* const kMemoPath = "D:\\meet\\notes";
+
+void prepareMemos(CDbfMemVfs& vfs)
+{
+    TestContext tc(&vfs);
+    const auto defs = fieldsOf({{"Nr", 'N', 4, 0}, {"Note", 'M', 10, 0}});
+    DbfTable* t = dbfCreate(tc.ctx, kMemoPath, defs);
+    ASSERT_NE(t, nullptr);
+    for (int i = 1; i <= 12; ++i) {
+        ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+        dbfAssignLong(dbfFieldJ(t, 1), i);
+        dbfMemoAssign(dbfFieldJ(t, 2), "Memo " + std::to_string(i));
+    }
+    ASSERT_EQ(dbfClose(t), DBF_OK);
+}
+
+// A write torn inside the record whose memo changes: record 1 moves from
+// block 1 to block 13, and a record write cut after "        1" of the new
+// number would leave block 11, the memo of another record. The block
+// number is written by itself after the rest of the record, so each memo
+// reads as before or as after.
+TEST(DbfFault, TornRecordWriteLeavesAValidMemoPointer)
+{
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("fault " + std::to_string(n));
+        ASSERT_LT(n, 100);
+        CDbfMemVfs vfs;
+        prepareMemos(vfs);
+        CDbfFaultVfs faulty(vfs, CDbfFaultVfs::kWrite);
+        faulty.tearWrites(14); // one byte short of the record
+        faulty.failAt(n, true);
+        {
+            TestContext tc(&faulty);
+            DbfTable* t = dbfOpen(tc.ctx, kMemoPath);
+            ASSERT_NE(t, nullptr);
+            ASSERT_EQ(dbfGo(t, 1), DBF_OK);
+            ASSERT_EQ(dbfMemoAssign(dbfFieldJ(t, 2), "Neu"), DBF_OK);
+            (void)dbfFlush(t);
+            (void)dbfClose(t);
+        }
+        TestContext check(&vfs);
+        const auto rows = dbfDump(check.ctx, kMemoPath);
+        ASSERT_EQ(rows.size(), 12u);
+        EXPECT_TRUE(rows[0] == " |   1|Memo 1" || rows[0] == " |   1|Neu") << rows[0];
+        for (size_t i = 1; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i], " |" + std::string(i + 1 < 10 ? "   " : "  ") +
+                                   std::to_string(i + 1) + "|Memo " + std::to_string(i + 1));
+        EXPECT_TRUE(check.sink.errors.empty()) << check.sink.all();
+        if (!faulty.faultHit())
+            break;
+    }
+}
+
+// Files other than the table's own that a folder holds afterwards.
+std::vector<std::string> strayFiles(const CDbfMemVfs& vfs)
+{
+    std::vector<std::string> stray;
+    for (const std::string& name : vfs.names()) {
+        std::string ext = name.substr(name.size() - 4);
+        for (char& c : ext)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext != ".dbf" && ext != ".dbt" && ext != ".mdx")
+            stray.push_back(name);
+    }
+    return stray;
+}
+
+// A rewrite stopped at any file operation (every later one fails too, as
+// when the program is ended there) never leaves the folder without the data
+// file, and the next open brings back the old or the new table whole and
+// clears away the rewrite's own files.
+TEST(DbfFault, StoppedRewriteKeepsTheDataFileAndLeavesNoTemporaryFiles)
+{
+    for (const auto& op : kOperations) {
+        const std::string name = op.name;
+        if (name != "pack" && name != "create replacing" && name != "replace by another table")
+            continue;
+        CDbfMemVfs clean;
+        prepare(clean);
+        TestContext first(&clean);
+        const auto before = dbfDump(first.ctx, kPath);
+        const auto after = stateAfter(op.run);
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(name + ", stop at " + std::to_string(n));
+            ASSERT_LT(n, 200);
+            CDbfMemVfs vfs;
+            prepare(vfs);
+            CDbfFaultVfs faulty(vfs);
+            faulty.failAt(n, true);
+            {
+                TestContext tc(&faulty);
+                (void)op.run(tc.ctx);
+                EXPECT_TRUE(vfs.exists("D:\\meet\\wkabs.dbf"));
+                dbfContextDestroy(tc.ctx);
+                tc.ctx = dbfContextCreate(&vfs);
+            }
+            const bool hit = faulty.faultHit();
+            TestContext check(&vfs);
+            const auto rows = dbfDump(check.ctx, kPath);
+            EXPECT_TRUE(rows == before || rows == after) << "rows: " << rows.size();
+            EXPECT_TRUE(check.sink.errors.empty()) << check.sink.all();
+            const auto stray = strayFiles(vfs);
+            for (const std::string& s : stray)
+                EXPECT_TRUE(s.find("_cnv_") != std::string::npos) << s;
+            if (!hit)
+                break;
+        }
+    }
+}
+
+} // namespace

@@ -88,8 +88,10 @@ TEST(DbfHostFiles, NamesAreFoundRegardlessOfCase)
         dbfAssign(dbfFieldJ(t, 1), "1");
         dbfClose(t);
     }
-    // The existing file kept its name and holds the new table.
-    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"WKDEF.DBF"}));
+    // The existing file was found and replaced; the new table takes the name
+    // as given, as under Windows, and the old spelling is gone only after
+    // the new file stood beside it.
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkdef.dbf"}));
     TestContext tc(nullptr);
     EXPECT_EQ(dbfDump(tc.ctx, folder.file("WkDef").c_str()),
               std::vector<std::string>({" |1     "}));

@@ -673,3 +673,105 @@ TEST_F(DbfIndexTest, IndexFilesOfTheFirstVersionAreReadWithoutOptions)
 }
 
 } // namespace
+
+namespace {
+
+// The first four records of a table in the order of its tag IDXNAME, as names.
+std::string namesInTagOrder(DbfContext* ctx, const char* path)
+{
+    DbfTable* t = dbfOpen(ctx, path);
+    if (t == nullptr)
+        return "ERROR";
+    DbfIndex* index = dbfIndexOpen(t, nullptr);
+    std::string names;
+    int shown = 0;
+    if (index != nullptr && dbfTagSelect(t, dbfTag(t, "IdxName")) == DBF_OK)
+        for (int r = dbfTop(t); r == DBF_OK && shown < 4; r = dbfSkip(t, 1), ++shown) {
+            std::string name(dbfFieldStr(dbfFieldJ(t, 1)));
+            names += name.substr(0, name.find_last_not_of(' ') + 1) + " ";
+        }
+    dbfIndexClose(index);
+    dbfClose(t);
+    return names;
+}
+
+// Opens the table and its tags and finds one name: whether it was found.
+bool seekName(DbfContext* ctx, const char* path, const char* name)
+{
+    DbfTable* t = dbfOpen(ctx, path);
+    if (t == nullptr)
+        return false;
+    DbfIndex* index = dbfIndexOpen(t, nullptr);
+    const bool found = index != nullptr && dbfTagSelect(t, dbfTag(t, "IdxName")) == DBF_OK &&
+                       dbfSeek(t, name) == DBF_OK;
+    dbfIndexClose(index);
+    dbfClose(t);
+    return found;
+}
+
+// Built tags outlive the close of their table: opening it again while its
+// data file is unchanged reads no more than the record it seeks, and any
+// change of the file (by this context, another one or another program) has
+// them built anew.
+TEST(DbfIndexKept, ReopeningAnUnchangedTableReusesItsTags)
+{
+    const char* const path = "M:\\meet\\kept";
+    CDbfMemVfs mem;
+    {
+        // 300 records of 251 bytes: more than one page of the read cache.
+        TestContext tc(&mem);
+        const DbfFieldDef fields[] = {{"Name", 'C', 200, 0}, {"Pad", 'C', 50, 0}};
+        const DbfTagDef tags[] = {{"IdxName", "Name", ""}};
+        DbfTable* t = dbfCreate(tc.ctx, path, fields, tags);
+        ASSERT_NE(t, nullptr);
+        for (int i = 0; i < 300; ++i) {
+            static const char* const kFirst[] = {"Dora", "Anna", "Carl", "Bert"};
+            ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+            ASSERT_EQ(dbfAssign(dbfFieldJ(t, 1), i < 4 ? kFirst[i] : "Z" + std::to_string(i)),
+                      DBF_OK);
+        }
+        ASSERT_EQ(dbfClose(t), DBF_OK);
+    }
+    CDbfFaultVfs counting(mem, CDbfFaultVfs::kRead);
+    TestContext tc(&counting);
+    dbfSettings(tc.ctx).autoOpen = false;
+    counting.failAt(0, false);
+    EXPECT_TRUE(seekName(tc.ctx, path, "Anna"));
+    const int firstOpen = counting.calls();
+    counting.failAt(0, false);
+    EXPECT_TRUE(seekName(tc.ctx, path, "Anna"));
+    const int secondOpen = counting.calls();
+    EXPECT_LT(secondOpen, firstOpen); // the build's reads of the records are gone
+    EXPECT_EQ(namesInTagOrder(tc.ctx, path), "Anna Bert Carl Dora ");
+
+    // Changed by another program: built anew.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(mem.getFile(std::string(path) + ".dbf", &bytes));
+    const size_t first = bytes[8] | (bytes[9] << 8);
+    std::copy_n("Abel", 4, bytes.begin() + static_cast<long>(first + 1));
+    mem.setFile(std::string(path) + ".dbf", bytes);
+    EXPECT_EQ(namesInTagOrder(tc.ctx, path), "Abel Anna Bert Carl ");
+
+    // Changed through another context: built anew too.
+    {
+        TestContext other(&mem);
+        DbfTable* t = dbfOpen(other.ctx, path);
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(dbfGo(t, 2), DBF_OK);
+        ASSERT_EQ(dbfAssign(dbfFieldJ(t, 1), "Emil"), DBF_OK);
+        ASSERT_EQ(dbfClose(t), DBF_OK);
+    }
+    EXPECT_EQ(namesInTagOrder(tc.ctx, path), "Abel Bert Carl Emil ");
+    // And through this one while the tags are closed.
+    {
+        DbfTable* t = dbfOpen(tc.ctx, path);
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(dbfGo(t, 3), DBF_OK);
+        ASSERT_EQ(dbfAssign(dbfFieldJ(t, 1), "Aaron"), DBF_OK);
+        ASSERT_EQ(dbfClose(t), DBF_OK);
+    }
+    EXPECT_EQ(namesInTagOrder(tc.ctx, path), "Aaron Abel Bert Emil ");
+    EXPECT_TRUE(tc.sink.errors.empty()) << tc.sink.all();
+}
+
+} // namespace

@@ -427,6 +427,64 @@ TEST_F(MeetUpgrade, ReorganisingSortsStablyAndDropsDeletedRecords)
         EXPECT_EQ(name.find("_reorga_"), std::string::npos) << name;
 }
 
+// A table that another tool wrote in code page 1252 (its language driver
+// says so) converts into the program's code page 850: its texts and memos
+// keep their letters.
+TEST_F(MeetUpgrade, TablesInCode1252ConvertToCodePage850)
+{
+    oldTable("wkabs.dbf",
+             {{"AbsNr", 'N', 2, 0}, {"AbsZusatz", 'C', 32, 0}, {"AbsAnhang", 'M', 10, 0}},
+             {{"1", "M\xFCller \xC4rger",
+               "Gr\xFC\xDF"
+               "e"}});
+    std::string bytes = folder.read("wkabs.dbf");
+    bytes[29] = 0x57;
+    folder.write("wkabs.dbf", bytes);
+    ASSERT_EQ(dbConvertTable(TBL_WKABS, "wkabs"), 0);
+    EXPECT_EQ(folder.read("wkabs.dbf")[29], 0x02);
+    const auto converted = rows("wkabs.dbf");
+    ASSERT_EQ(converted.size(), 1u);
+    EXPECT_EQ(converted[0].at("ABSZUSATZ#1"), "M\x81ller \x8E"
+                                              "rger");
+    EXPECT_EQ(converted[0].at("ABSANHANG#1"), "Gr\x81\xE1"
+                                              "e");
+}
+
+// Conversion and reorganisation rewrite tables of the meet folder only: a
+// name with a folder in it (also one that climbs out with ".." or starts
+// at a drive) or a device name is refused and no file is touched.
+TEST_F(MeetUpgrade, NamesThatLeadOutOfTheMeetFolderAreRefused)
+{
+    fs::create_directories(hostPath((folder / "sub").c_str()));
+    const std::string outside = folder / "sub\\outside";
+    {
+        DbfContext* ctx = dbfContextCreate(nullptr);
+        const DbfFieldDef defs[] = {{"Nr", 'N', 4, 0}};
+        DbfTable* t = dbfCreate(ctx, outside.c_str(), defs);
+        ASSERT_NE(t, nullptr);
+        for (int i = 1; i <= 2; ++i) {
+            ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+            dbfAssignLong(dbfFieldJ(t, 1), i);
+        }
+        ASSERT_EQ(dbfDelete(t), DBF_OK);
+        ASSERT_EQ(dbfClose(t), DBF_OK);
+        dbfContextDestroy(ctx);
+    }
+    const std::string before = folder.read("sub\\outside.dbf");
+    const std::string folderName = folder.path().substr(folder.path().find_last_of('\\') + 1);
+    const std::string climbing = "..\\" + folderName + "\\sub\\outside";
+    for (const std::string& name :
+         {std::string("sub\\outside"), std::string("sub/outside"), climbing, outside,
+          std::string("CON"), std::string("nul.txt"), std::string("COM1")}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(dbConvertTable(TBL_WKABS, name.c_str()), -1);
+        EXPECT_EQ(dbReorganizeTable(TBL_WR_ALT, name.c_str(), 0, 0, nullptr), -1);
+    }
+    EXPECT_EQ(folder.read("sub\\outside.dbf"), before);
+    for (const std::string& name : files())
+        EXPECT_TRUE(name == "sub" || name.rfind("_", 0) != 0) << name;
+}
+
 TEST_F(MeetUpgrade, DeletesTheFilesOfATable)
 {
     for (const int code : {TBL_WR, TBL_WZ, TBL_WN, TBL_WP}) {

@@ -1,0 +1,85 @@
+// Tables of code page 437. See cp437.h.
+#include "base/text/cp437.h"
+
+#include "base/text/codepage.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// Unicode code point of each byte from 0x80.
+const uint16_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+std::string utf8Of(uint32_t u)
+{
+    std::string out;
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return out;
+}
+
+struct Tables {
+    std::array<unsigned char, 256> toAnsi;
+    std::array<unsigned char, 256> fromAnsi;
+
+    Tables()
+    {
+        for (int c = 0; c < 128; ++c)
+            toAnsi[c] = fromAnsi[c] = static_cast<unsigned char>(c);
+        for (int a = 128; a < 256; ++a) {
+            // The close forms of code page 850 are plain ASCII, valid here too.
+            const unsigned char near = cpAnsiToOemChar(static_cast<unsigned char>(a));
+            fromAnsi[a] = near < 0x80 ? near : '?';
+        }
+        for (int o = 128; o < 256; ++o) {
+            const std::string ansi = cpUtf8ToAnsi(utf8Of(kCp437High[o - 128]));
+            toAnsi[o] = ansi.size() == 1 ? static_cast<unsigned char>(ansi[0]) : '?';
+            if (toAnsi[o] != '?')
+                fromAnsi[toAnsi[o]] = static_cast<unsigned char>(o);
+        }
+    }
+};
+
+const Tables& tables()
+{
+    static const Tables t;
+    return t;
+}
+
+} // namespace
+
+void cp437ToAnsi(char* text, size_t n)
+{
+    const Tables& t = tables();
+    for (size_t i = 0; i < n; ++i)
+        text[i] = static_cast<char>(t.toAnsi[static_cast<unsigned char>(text[i])]);
+}
+
+void cpAnsiTo437(char* text, size_t n)
+{
+    const Tables& t = tables();
+    for (size_t i = 0; i < n; ++i)
+        text[i] = static_cast<char>(t.fromAnsi[static_cast<unsigned char>(text[i])]);
+}
