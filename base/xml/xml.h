@@ -312,11 +312,14 @@ int32_t xmlWriteFile(XmlDocument* doc, int32_t indent, const char* path, std::st
 //   5 + stored  otherwise the 5 LZMA property bytes and the LZMA data
 //
 // A block of 16 bytes or fewer, or one that LZMA does not shorten, is stored
-// raw. The reader checks every block's length against the header, every
-// name and text id against its pool and the final XK_DOCUMENT_END node, and
-// refuses the snapshot otherwise.
+// raw; so is one that LZMA shortens more than kXmlBlockMaxRatio times, and
+// the reader refuses a compressed block that claims more than that many times
+// its stored bytes (a snapshot bomb). The reader checks every block's length against the header,
+// every name and text id against its pool and the final XK_DOCUMENT_END node, and refuses the
+// snapshot otherwise.
 
 constexpr uint32_t kXmlxVersion = 0x00010000;
+constexpr uint64_t kXmlBlockMaxRatio = 1024;
 
 // Reads a snapshot from the path, or from the open file at its position
 // (the magic is required at position 0). Null when the file cannot be
