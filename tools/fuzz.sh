@@ -8,10 +8,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 per=${1:-60}
-if ! command -v clang++ >/dev/null 2>&1; then
-    echo "fuzz: clang++ is missing (Debian packages clang and libclang-rt-dev)" >&2
-    exit 1
-fi
+# clang and its libFuzzer runtime, installed like the other packages.
+./tools/setup-deps.sh fuzz </dev/null
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTV_FUZZ=ON -DTV_SANITIZE=OFF >/dev/null
 cmake --build build/fuzz
