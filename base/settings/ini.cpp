@@ -291,11 +291,8 @@ std::vector<Line> splitLines(std::string_view bytes, Encoding encoding)
         pos = next;
         lines.push_back(std::move(line));
     }
-    if (usable < bytes.size()) { // half a unit at the end stays as it is
-        if (lines.empty())
-            lines.emplace_back();
-        lines.back().raw += bytes.substr(usable);
-    }
+    // Half a unit at the end is dropped: kept, it would shift every unit
+    // written behind it.
     for (Line& l : lines)
         classify(&l);
     return lines;
