@@ -224,7 +224,8 @@ uint32_t xmlFindByText(XmlDocument* doc, uint32_t start, const char* text, int32
 // compact 1 the document is compacted afterwards (xmlCompact mode 1). XML
 // text in a single-byte encoding or UTF-8 is kept as it stands; UTF-16 and
 // UTF-32 (with a byte-order mark or without one) are converted to code page
-// 1252, characters it lacks becoming '?'. Returns 1, or 0 for a null
+// 1252, characters it lacks becoming '?', and the document's encoding is
+// then "windows-1252". Returns 1, or 0 for a null
 // document, a null or empty path, a file that cannot be opened, read or is
 // empty, input of 6 bytes or fewer, an unreadable snapshot, short memory,
 // more than kXmlNameIdLimit bytes of names, a byte other than a blank before

@@ -80,6 +80,7 @@ class Parser {
     bool openFile(const char* path);
     bool useMemory(const void* memory, size_t size);
     bool isSnapshot() const { return snapshot_; }
+    bool converted() const { return unit_ > 1; }
     bool stopped() const { return stopped_; }
 
     // Runs the parse; false on failure (the caller clears the document
@@ -789,6 +790,7 @@ int32_t xmlParse(XmlDocument* doc, const char* path, const void* memory, size_t 
     bool clear = false;
     bool snapshot = false;
     int32_t error = XE_NONE;
+    bool converted = false;
     {
         Parser parser(doc);
         if (fromMemory)
@@ -800,6 +802,7 @@ int32_t xmlParse(XmlDocument* doc, const char* path, const void* memory, size_t 
             ok = parser.run();
             clear = !ok && parser.clearOnFailure();
             error = parser.error();
+            converted = parser.converted();
         }
     } // the parser has closed the file
     if (snapshot) {
@@ -824,6 +827,9 @@ int32_t xmlParse(XmlDocument* doc, const char* path, const void* memory, size_t 
         if (encoding != 0)
             xmlSetEncoding(doc, xmlNodeText(doc, encoding));
     }
+    // Converted text is 1252, whatever the declaration named.
+    if (converted)
+        xmlSetEncoding(doc, "windows-1252");
     if (path != nullptr)
         doc->fileName = path;
     if (compact == 1)

@@ -137,6 +137,11 @@ TEST(XmlParse, WideEncodingsAreConverted)
     };
     for (const auto& f : forms)
         EXPECT_EQ(parseList(wideText(text, f.mark, f.unit, f.bigEndian)), expected) << f.what;
+    int32_t r = 0;
+    XmlDoc doc = xmlParseText(wideText(text, "\xFF\xFE", 2, false), 0, &r);
+    ASSERT_EQ(r, 1);
+    EXPECT_EQ(doc->encoding, "windows-1252"); // what the texts now are
+    EXPECT_EQ(doc->utf8, 0u);
     // A blank before the first tag tells the form as well as the '<' does.
     EXPECT_EQ(parseList(wideText(U" \n" + text, "", 2, true)), expected);
 }
