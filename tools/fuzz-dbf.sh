@@ -11,6 +11,8 @@
 # ordinary test in tests/db/dbf_corrupt_test.cpp (dbf_expr_test.cpp).
 set -eu
 cd "$(dirname "$0")/.."
+# clang and its libFuzzer runtime, installed like the other packages.
+./tools/setup-deps.sh fuzz </dev/null
 SECONDS_TO_RUN="${1:-60}"
 TARGET="${2:-files}"
 SOURCES="db/dbf/*.cpp base/text/codepage.cpp base/files/hostpath.cpp tests/support/clock_double.cpp"

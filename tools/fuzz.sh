@@ -1,6 +1,8 @@
 #!/bin/sh
-# Fuzzes the readers of outside input with libFuzzer (Debian's clang): the
-# XML text parser and the XMLX snapshot reader, each for a bounded time.
+# Fuzzes the readers of outside input with libFuzzer (Debian's clang, which
+# the script installs like the other packages): the XML text parser, the
+# XMLX snapshot reader, the ini files, the text tables and the container
+# reader, each for a bounded time.
 #   tools/fuzz.sh [seconds per target, default 60]
 # The build lives in build/fuzz, the growing corpus in build/fuzz/corpus/<kind>,
 # findings in build/fuzz/findings/<kind>. An input that once failed goes into
@@ -8,25 +10,31 @@
 set -eu
 cd "$(dirname "$0")/.."
 per=${1:-60}
-if ! command -v clang++ >/dev/null 2>&1; then
-    echo "fuzz: clang++ is missing (Debian packages clang and libclang-rt-dev)" >&2
-    exit 1
-fi
+# clang and its libFuzzer runtime, installed like the other packages.
+./tools/setup-deps.sh fuzz </dev/null
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTV_FUZZ=ON -DTV_SANITIZE=OFF >/dev/null
 cmake --build build/fuzz
-for kind in text snapshot; do
+kinds="text snapshot ini table container"
+for kind in $kinds; do
     mkdir -p "build/fuzz/corpus/$kind" "build/fuzz/findings/$kind" "tests/fuzz/regressions/$kind"
 done
-cp tests/fuzz/seeds/text/* build/fuzz/corpus/text/
+for kind in text ini table; do
+    cp "tests/fuzz/seeds/$kind"/* "build/fuzz/corpus/$kind/"
+done
 build/fuzz/tests/fuzz/fuzz_make_seeds tests/fuzz/seeds/text build/fuzz/corpus/snapshot
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 status=0
-for kind in text snapshot; do
+for kind in $kinds; do
+    case $kind in
+        text|snapshot) program="fuzz_xml_$kind"; extra="-dict=tests/fuzz/xml.dict" ;;
+        *) program="fuzz_$kind"; extra="" ;;
+    esac
     echo "fuzz: $kind for $per s"
-    "build/fuzz/tests/fuzz/fuzz_xml_$kind" -max_total_time="$per" -timeout=10 -rss_limit_mb=2048 \
-        -max_len=65536 -dict=tests/fuzz/xml.dict -print_final_stats=1 \
+    # shellcheck disable=SC2086
+    "build/fuzz/tests/fuzz/$program" -max_total_time="$per" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=65536 $extra -print_final_stats=1 \
         -artifact_prefix="build/fuzz/findings/$kind/" \
         "build/fuzz/corpus/$kind" "tests/fuzz/regressions/$kind" || status=1
 done

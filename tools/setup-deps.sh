@@ -1,12 +1,20 @@
 #!/bin/sh
 # Installs the Debian packages that the builds and tests need, when missing.
-# Runs as root, or through sudo when that is available without a password.
+#   tools/setup-deps.sh            the packages of ./tavena and ./test
+#   tools/setup-deps.sh fuzz       also clang and its libFuzzer runtime
+# Runs as root, or through sudo: without a password when sudo allows it,
+# else asking for the password on the terminal. Without either it names the
+# packages and says to run this script as root. A package install that was
+# interrupted before (dpkg left half done) is finished first.
 set -eu
 
 PKGS="cmake ninja-build g++ python3 \
 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
 wine wine64 xvfb xauth x11-utils libz-mingw-w64-dev zlib1g-dev googletest lzma-dev \
-python3-dbfread python3-dbf libbenchmark-dev libxml2-utils tidy unrtf"
+python3-dbfread python3-dbf libbenchmark-dev libsqlite3-dev libxml2-dev libxml2-utils tidy unrtf"
+if [ "${1:-}" = fuzz ]; then
+    PKGS="$PKGS clang libclang-rt-dev"
+fi
 
 missing=""
 for p in $PKGS; do
@@ -16,15 +24,50 @@ for p in $PKGS; do
 done
 [ -z "$missing" ] && exit 0
 
-echo "setup: installing$missing"
+SCRIPT="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+count=$(echo $missing | wc -w)
 if [ "$(id -u)" = 0 ]; then
     SUDO=""
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
     SUDO="sudo -n"
+elif command -v sudo >/dev/null 2>&1 && (: </dev/tty) 2>/dev/null; then
+    # The callers run this script without input; the password comes from
+    # the terminal.
+    echo "setup: $count Debian packages are missing:$missing"
+    echo "setup: sudo asks for your password to install them"
+    if ! sudo -v </dev/tty; then
+        echo "setup: sudo failed; install the packages by running as root: $SCRIPT" >&2
+        exit 1
+    fi
+    SUDO="sudo -n"
 else
-    echo "setup: missing packages:$missing (run this script as root)" >&2
+    echo "setup: missing packages:$missing" >&2
+    echo "setup: run this script as root to install them: $SCRIPT" >&2
     exit 1
 fi
+
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq </dev/null
-$SUDO apt-get install -y -qq $missing </dev/null >/dev/null
+# An install that was interrupted leaves dpkg half done, and apt refuses to
+# work until it is finished.
+if [ -n "$(dpkg --audit 2>/dev/null || true)" ] ||
+    [ -n "$(ls -A /var/lib/dpkg/updates 2>/dev/null || true)" ]; then
+    echo "setup: finishing an interrupted package install (dpkg --configure -a)"
+    $SUDO dpkg --configure -a </dev/null
+fi
+echo "setup: installing $count Debian packages (this takes a few minutes):$missing"
+echo "setup: reading the package lists"
+$SUDO apt-get update -q </dev/null | tail -n 1
+# One line per package as it is fetched and set up.
+$SUDO apt-get install -y -q -o Dpkg::Use-Pty=0 $missing </dev/null |
+    grep --line-buffered -E '^(Get:|Setting up|Unpacking|E:)' || true
+still=""
+for p in $missing; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        still="$still $p"
+    fi
+done
+if [ -n "$still" ]; then
+    echo "setup: these packages could not be installed:$still" >&2
+    exit 1
+fi
+echo "setup: done"

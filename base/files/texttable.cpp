@@ -2,11 +2,17 @@
 #include "base/files/texttable.h"
 
 #include "base/files/hostpath.h"
+#include "base/seams/uiservices.h"
+#include "base/text/widetext.h"
 #include "base/xml/xml.h"
+#include "resources/string_ids.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,16 +29,27 @@ const TableCell* cellAt(const TextTable* table, int32_t row, int32_t column)
     return &table->cells[static_cast<size_t>(row) * table->columnCount + column];
 }
 
-// Makes room for rows x columns cells: capacity grows in steps of 1024 rows,
-// a wider row moves the rows in use to the new stride.
+// Makes room for rows x columns cells: the row capacity at least doubles
+// (so that filling a table row by row copies each cell a few times only), up
+// to what the cell limit allows; a wider row moves the rows in use to the new
+// stride.
 bool tabGrow(TextTable* table, int32_t rows, int32_t columns)
 {
     if (rows <= static_cast<int64_t>(table->rowCapacity) && columns <= table->columnCount)
         return true;
     const int32_t newColumns = columns > table->columnCount ? columns : table->columnCount;
     uint32_t newCapacity = table->rowCapacity;
-    if (static_cast<uint32_t>(rows) > newCapacity)
-        newCapacity = (static_cast<uint32_t>(rows) + 1023u) / 1024u * 1024u;
+    if (static_cast<uint32_t>(rows) > newCapacity) {
+        const uint64_t most = kTextTableMaxCells / static_cast<uint64_t>(newColumns);
+        uint64_t grown = static_cast<uint64_t>(newCapacity) * 2;
+        if (grown < 1024)
+            grown = 1024;
+        if (grown > most)
+            grown = most;
+        if (grown < static_cast<uint64_t>(rows))
+            grown = static_cast<uint64_t>(rows);
+        newCapacity = static_cast<uint32_t>(grown);
+    }
     const uint64_t cells = static_cast<uint64_t>(newCapacity) * static_cast<uint64_t>(newColumns);
     if (cells > kTextTableMaxCells)
         return false;
@@ -70,6 +87,9 @@ bool parseNumber(const char* text, int32_t length, int32_t* value)
         negative = text[0] == '-';
         i = 1;
     }
+    if (i >= length)
+        return false; // a sign alone is text
+
     int64_t v = 0;
     for (; i < length; ++i) {
         if (text[i] < '0' || text[i] > '9')
@@ -85,11 +105,32 @@ bool parseNumber(const char* text, int32_t length, int32_t* value)
     return true;
 }
 
-// Splits one prepared line (ending with a separator) into the cells of row.
-bool storeLine(TextTable* table, const TextTableReader* reader, char* line, int32_t length,
-               int32_t row)
+// A cell of a prepared line: its bytes in the text of all prepared lines.
+struct CellSpan {
+    size_t from;
+    size_t to;
+};
+
+// Splits one prepared line (ending with a separator, which was appended when
+// `appended`) into the spans of its cells. A quote that the line leaves open
+// takes the rest of the line into its cell.
+void splitLine(const TextTableReader* reader, const char* line, int32_t length, bool appended,
+               size_t base, std::vector<CellSpan>* cells)
 {
-    int32_t column = 0;
+    const auto addCell = [&](int32_t from, int32_t to, bool open) {
+        while (from < to && isBlank(static_cast<unsigned char>(line[from])))
+            ++from;
+        while (to > from && isBlank(static_cast<unsigned char>(line[to - 1])))
+            --to;
+        if (open && from < to && static_cast<unsigned char>(line[from]) == reader->quote) {
+            ++from;
+        } else if (to - from > 1 && static_cast<unsigned char>(line[from]) == reader->quote &&
+                   static_cast<unsigned char>(line[to - 1]) == reader->quote) {
+            ++from;
+            --to;
+        }
+        cells->push_back(CellSpan{base + from, base + to});
+    };
     int32_t start = 0;
     bool inQuotes = false;
     for (int32_t i = 0; i < length; ++i) {
@@ -100,22 +141,121 @@ bool storeLine(TextTable* table, const TextTableReader* reader, char* line, int3
         }
         if (c != reader->separator || inQuotes)
             continue;
-        int32_t from = start, to = i;
-        while (from < to && isBlank(static_cast<unsigned char>(line[from])))
-            ++from;
-        while (to > from && isBlank(static_cast<unsigned char>(line[to - 1])))
-            --to;
-        if (to - from > 1 && static_cast<unsigned char>(line[from]) == reader->quote &&
-            static_cast<unsigned char>(line[to - 1]) == reader->quote) {
-            ++from;
-            --to;
-        }
-        if (!tabGrow(table, row + 1, column + 1))
-            return false;
-        tabSetCellText(table, line + from, to - from, row, column);
-        ++column;
+        addCell(start, i, false);
         start = i + 1;
     }
+    if (inQuotes)
+        addCell(start, appended ? length - 1 : length, true);
+}
+
+// Why a file is refused, with the line (1-based) where it showed.
+struct ReadFault {
+    int textId = 0;
+    long line = 0;
+};
+
+// The whole file; false when it cannot be read or passes kTextTableMaxBytes.
+bool readAll(FILE* file, std::string* bytes)
+{
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (bytes->size() + n > kTextTableMaxBytes)
+            return false;
+        bytes->append(chunk, n);
+    }
+    return std::ferror(file) == 0;
+}
+
+// The file's text in 1252: a UTF-8 mark dropped, UTF-16 with its mark
+// converted. False with the fault when the UTF-16 cannot be decoded.
+bool fileText(std::string* bytes, ReadFault* fault)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes->data());
+    const size_t n = bytes->size();
+    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        bytes->erase(0, 3);
+        return true;
+    }
+    if (n < 2 || !((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
+        return true;
+    const WideForm form = b[0] == 0xFF ? WideForm::Utf16Le : WideForm::Utf16Be;
+    std::string text;
+    const WideResult r = wideToAnsi(std::string_view(*bytes).substr(2), form, true, &text);
+    if (!r.ok) {
+        fault->textId = IDS_23562;
+        fault->line = 1 + static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+        return false;
+    }
+    *bytes = std::move(text);
+    return true;
+}
+
+// Reads the lines of text into the table: every line is prepared and split
+// first, so that the cell array is allocated once at the size the file
+// needs. False with the fault when the file is refused.
+bool readLines(TextTable* table, const TextTableReader* reader, const std::string& text,
+               ReadFault* fault)
+{
+    std::string prepared;         // the prepared lines, one after the other
+    std::vector<CellSpan> cells;  // the cells of all rows
+    std::vector<size_t> rowStart; // index of each row's first cell
+    size_t columns = 1;
+    std::vector<char> work;
+    long lineNumber = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const size_t lineLength = end - pos;
+        ++lineNumber;
+        if (std::memchr(text.data() + pos, 0, lineLength) != nullptr) {
+            fault->textId = IDS_23561;
+            fault->line = lineNumber;
+            return false;
+        }
+        // The filter may lengthen a line up to 1024 bytes.
+        work.assign((lineLength > 1024 ? lineLength : 1024) + 2, 0);
+        std::memcpy(work.data(), text.data() + pos, lineLength);
+        pos = end + 1;
+        int32_t length = static_cast<int32_t>(lineLength);
+        if (reader->lineFilter != nullptr)
+            length = reader->lineFilter(work.data(), length);
+        const int32_t most = static_cast<int32_t>(work.size() - 2);
+        length = length < 0 ? 0 : (length > most ? most : length);
+        while (length > 0 && isBlank(static_cast<unsigned char>(work[length - 1])))
+            --length;
+        if (length == 0)
+            continue;
+        const bool appended = static_cast<unsigned char>(work[length - 1]) != reader->separator;
+        if (appended)
+            work[length++] = static_cast<char>(reader->separator);
+        rowStart.push_back(cells.size());
+        splitLine(reader, work.data(), length, appended, prepared.size(), &cells);
+        prepared.append(work.data(), length);
+        const size_t width = cells.size() - rowStart.back();
+        if (width > columns)
+            columns = width;
+        if (static_cast<uint64_t>(rowStart.size()) * columns > kTextTableMaxCells) {
+            fault->textId = IDS_23563;
+            fault->line = lineNumber;
+            return false;
+        }
+    }
+    const int32_t rows = static_cast<int32_t>(rowStart.size());
+    if (rows == 0)
+        return true;
+    if (!tabGrow(table, rows, static_cast<int32_t>(columns))) {
+        fault->textId = IDS_23563;
+        fault->line = lineNumber;
+        return false;
+    }
+    rowStart.push_back(cells.size());
+    for (int32_t r = 0; r < rows; ++r)
+        for (size_t c = rowStart[r]; c < rowStart[r + 1]; ++c)
+            tabSetCellText(table, prepared.data() + cells[c].from,
+                           static_cast<int32_t>(cells[c].to - cells[c].from), r,
+                           static_cast<int32_t>(c - rowStart[r]));
     return true;
 }
 
@@ -160,55 +300,25 @@ TextTable* tabReadFile(TextTableReader* reader, const char* path, unsigned char 
     if (reader->path != nullptr)
         std::strcpy(reader->path, path);
 
-    TextTable* table = tabNew();
-    if (table == nullptr) {
-        std::fclose(file);
-        return nullptr;
-    }
-    table->numbersMode = numbersMode ? 1 : 0;
-
-    // Lines of at most 1019 bytes; a longer one arrives in pieces. The buffer
-    // keeps room for the appended separator and for a line filter.
-    char line[1024 + 2];
-    int32_t row = 0;
-    bool ok = true;
-    while (ok && std::fgets(line, 1020, file) != nullptr) {
-        int32_t length = static_cast<int32_t>(std::strlen(line));
-        if (row == 0) {
-            const auto* b = reinterpret_cast<const unsigned char*>(line);
-            int32_t skip = 0;
-            if (length >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-                skip = 3;
-            else if (length >= 2 && b[0] == 0xFF && b[1] == 0xFE)
-                skip = 2;
-            if (skip) {
-                std::memmove(line, line + skip, length - skip + 1);
-                length -= skip;
-            }
-        }
-        if (reader->lineFilter != nullptr)
-            length = reader->lineFilter(line, length);
-        // Room for the appended separator and the terminator.
-        if (length < 0)
-            length = 0;
-        if (length > 1022)
-            length = 1022;
-        line[length] = 0;
-        while (length > 0 && isBlank(static_cast<unsigned char>(line[length - 1])))
-            --length;
-        if (length == 0)
-            continue;
-        if (static_cast<unsigned char>(line[length - 1]) != reader->separator)
-            line[length++] = static_cast<char>(reader->separator);
-        line[length] = 0;
-        ok = storeLine(table, reader, line, length, row);
-        ++row;
-    }
+    std::string text;
+    const bool readable = readAll(file, &text);
     std::fclose(file);
-    if (!ok) {
-        tabFree(table);
-        return nullptr;
+    ReadFault fault;
+    if (!readable)
+        fault.textId = IDS_23563;
+    TextTable* table = nullptr;
+    if (fault.textId == 0 && fileText(&text, &fault)) {
+        table = tabNew();
+        if (table == nullptr)
+            return nullptr;
+        table->numbersMode = numbersMode ? 1 : 0;
+        if (!readLines(table, reader, text, &fault)) {
+            tabFree(table);
+            table = nullptr;
+        }
     }
+    if (fault.textId != 0)
+        msgBoxFormat(MSGF_ERROR, IDS_23560, fault.textId, path, fault.line);
     return table;
 }
 

@@ -43,9 +43,14 @@ struct TextTable {
 TextTableReader* tabNewReader();
 void tabSetSeparators(TextTableReader* reader, unsigned char separator, unsigned char quote);
 void tabSetLineFilter(TextTableReader* reader, TextLineFilter filter);
-// Reads a file into a new table (free with tabFree). Null for a null reader,
-// a null or empty path, a file that cannot be opened, or a table that would
-// pass the size limit (kTextTableMaxCells) or memory.
+// Reads a file into a new table (free with tabFree). Lines may be of any
+// length; a quote that a line leaves open takes the rest of the line into
+// its cell; a file with the UTF-16 byte-order mark is converted to 1252.
+// Null for a null reader, a null or empty path or a file that cannot be
+// opened; null after an error message naming the line (text 23560) for a
+// line with a zero byte, UTF-16 that cannot be decoded, and a file or table
+// that would pass the size limits (kTextTableMaxBytes, kTextTableMaxCells)
+// or memory.
 TextTable* tabReadFile(TextTableReader* reader, const char* path, unsigned char numbersMode);
 void tabFreeReader(TextTableReader* reader); // null allowed
 // Each of the two reading values alone.
@@ -69,6 +74,7 @@ unsigned char* tabReadBlock(TextTableReader* reader, uint32_t* length, const voi
 
 // Cells of a table are bounded; a file that would need more is refused.
 constexpr uint64_t kTextTableMaxCells = 32u * 1024u * 1024u;
+constexpr uint64_t kTextTableMaxBytes = 512u * 1024u * 1024u;
 
 // A new empty table (one zeroed cell, one column, no rows); null when memory
 // is short.
@@ -78,8 +84,8 @@ void tabFree(TextTable* table); // null allowed
 
 // Stores a cell from text (length < 0: up to the zero byte), trimmed of bytes
 // 0..32; with numbers mode, integer texts of up to 10 characters that fit 32
-// bits become number cells. Returns the number or the text id; 0 when the
-// table cannot grow to hold the cell (nothing stored then).
+// bits become number cells (a sign needs a digit behind it). Returns the number or the text id; 0
+// when the table cannot grow to hold the cell (nothing stored then).
 uint32_t tabSetCellText(TextTable* table, const char* text, int32_t length, int32_t row,
                         int32_t column);
 int32_t tabSetCellNumber(TextTable* table, int32_t value, int32_t row, int32_t column);

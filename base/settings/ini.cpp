@@ -144,31 +144,44 @@ std::string utf8ToUtf16(std::string_view utf8, bool bigEndian)
     return out;
 }
 
-std::string decode(const std::string& bytes, Encoding* encoding)
+// The encoding of a file's bytes, by its byte-order mark, and the mark's length.
+Encoding detect(std::string_view b, size_t* markLength)
 {
-    const std::string_view b(bytes);
     if (b.size() >= 3 && b.substr(0, 3) == "\xEF\xBB\xBF") {
-        *encoding = Encoding::Utf8;
-        return cpUtf8ToAnsi(b.substr(3));
+        *markLength = 3;
+        return Encoding::Utf8;
     }
     if (b.size() >= 2 && b.substr(0, 2) == "\xFF\xFE") {
-        *encoding = Encoding::Utf16Le;
-        return cpUtf8ToAnsi(utf16ToUtf8(b.substr(2), false));
+        *markLength = 2;
+        return Encoding::Utf16Le;
     }
     if (b.size() >= 2 && b.substr(0, 2) == "\xFE\xFF") {
-        *encoding = Encoding::Utf16Be;
-        return cpUtf8ToAnsi(utf16ToUtf8(b.substr(2), true));
+        *markLength = 2;
+        return Encoding::Utf16Be;
     }
-    *encoding = Encoding::Ansi;
-    return bytes;
+    *markLength = 0;
+    return Encoding::Ansi;
 }
 
-std::string encode(const std::string& text, Encoding encoding)
+// Bytes of the file's encoding (no mark) as 1252 text.
+std::string toAnsi(std::string_view bytes, Encoding encoding)
 {
     switch (encoding) {
-    case Encoding::Utf8: return "\xEF\xBB\xBF" + cpAnsiToUtf8(text);
-    case Encoding::Utf16Le: return "\xFF\xFE" + utf8ToUtf16(cpAnsiToUtf8(text), false);
-    case Encoding::Utf16Be: return "\xFE\xFF" + utf8ToUtf16(cpAnsiToUtf8(text), true);
+    case Encoding::Utf8: return cpUtf8ToAnsi(bytes);
+    case Encoding::Utf16Le: return cpUtf8ToAnsi(utf16ToUtf8(bytes, false));
+    case Encoding::Utf16Be: return cpUtf8ToAnsi(utf16ToUtf8(bytes, true));
+    case Encoding::Ansi: break;
+    }
+    return std::string(bytes);
+}
+
+// 1252 text in the file's encoding (no mark).
+std::string fromAnsi(const std::string& text, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8: return cpAnsiToUtf8(text);
+    case Encoding::Utf16Le: return utf8ToUtf16(cpAnsiToUtf8(text), false);
+    case Encoding::Utf16Be: return utf8ToUtf16(cpAnsiToUtf8(text), true);
     case Encoding::Ansi: break;
     }
     return text;
@@ -209,8 +222,10 @@ bool sameName(std::string_view a, std::string_view b)
 enum class LineKind { Blank, Section, Key };
 
 struct Line {
-    std::string text; // without its line end
-    std::string end;  // "\r\n", "\n", "\r" or empty for the last line
+    std::string text;     // without its line end, as 1252 text
+    std::string end;      // "\r\n", "\n", "\r" or empty for the last line
+    std::string raw;      // the line with its end as the file holds it
+    bool changed = false; // written from text and end instead of raw
     LineKind kind = LineKind::Blank;
     std::string_view name;  // section or key name (into text)
     std::string_view value; // key value (into text)
@@ -243,27 +258,54 @@ void classify(Line* line)
     line->hasValue = true;
 }
 
-std::vector<Line> splitLines(const std::string& text)
+// The lines of a file's bytes behind the byte-order mark. Each keeps its
+// bytes as they stand, so that lines a write does not touch go back
+// unchanged, also with characters that 1252 lacks.
+std::vector<Line> splitLines(std::string_view bytes, Encoding encoding)
 {
+    const bool wide = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+    const size_t unit = wide ? 2 : 1;
+    const auto at = [&](size_t i) -> uint32_t {
+        const unsigned char a = static_cast<unsigned char>(bytes[i]);
+        if (!wide)
+            return a;
+        const unsigned char b = static_cast<unsigned char>(bytes[i + 1]);
+        return encoding == Encoding::Utf16Le ? a | (b << 8) : (a << 8) | b;
+    };
+    const size_t usable = bytes.size() / unit * unit;
     std::vector<Line> lines;
     size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
+    while (pos < usable) {
+        size_t end = pos;
+        while (end < usable && at(end) != '\r' && at(end) != '\n')
+            end += unit;
         Line line;
-        if (end == std::string::npos) {
-            line.text = text.substr(pos);
-            pos = text.size();
-        } else {
-            line.text = text.substr(pos, end - pos);
-            const size_t endLen = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
-            line.end = text.substr(end, endLen);
-            pos = end + endLen;
+        line.text = toAnsi(bytes.substr(pos, end - pos), encoding);
+        size_t next = end;
+        if (end < usable) {
+            const bool crlf = at(end) == '\r' && end + unit < usable && at(end + unit) == '\n';
+            line.end = crlf ? "\r\n" : (at(end) == '\r' ? "\r" : "\n");
+            next = end + (crlf ? 2 : 1) * unit;
         }
+        line.raw = std::string(bytes.substr(pos, next - pos));
+        pos = next;
         lines.push_back(std::move(line));
     }
+    // Half a unit at the end is dropped: kept, it would shift every unit
+    // written behind it.
     for (Line& l : lines)
         classify(&l);
     return lines;
+}
+
+// The file's lines, with the encoding and the mark they stand behind.
+std::vector<Line> fileLines(const std::string& bytes, Encoding* encoding, std::string* mark)
+{
+    size_t markLength = 0;
+    *encoding = detect(bytes, &markLength);
+    if (mark != nullptr)
+        *mark = bytes.substr(0, markLength);
+    return splitLines(std::string_view(bytes).substr(markLength), *encoding);
 }
 
 // Where a section's lines are: its header (-1 for the lines before the
@@ -373,7 +415,7 @@ int iniFileRead(const char* path, const char* section, const char* key, const ch
     if (path == nullptr || section == nullptr || wantKey.empty() || !readWhole(path, &bytes))
         return copyOut(fallback, buffer, size);
     Encoding encoding;
-    const std::vector<Line> lines = splitLines(decode(bytes, &encoding));
+    const std::vector<Line> lines = fileLines(bytes, &encoding, nullptr);
     const SectionSpan span = findSection(lines, trimmed(section));
     const int at = span.found ? findKey(lines, span, wantKey) : -1;
     if (at < 0)
@@ -390,14 +432,15 @@ int iniFileWrite(const char* path, const char* section, const char* key, const c
     const std::string_view wantKey = trimmed(key);
     if (wantSection.empty() || wantKey.empty() || hasLineBreak(section) || hasLineBreak(key) ||
         hasLineBreak(value) || wantSection.find(']') != std::string_view::npos ||
-        wantKey.find('=') != std::string_view::npos)
+        wantKey.find('=') != std::string_view::npos || wantKey.front() == '[')
         return 0;
 
     std::string bytes;
     if (pathExists(path) && !readWhole(path, &bytes))
         return 0;
     Encoding encoding = Encoding::Ansi;
-    std::vector<Line> lines = splitLines(decode(bytes, &encoding));
+    std::string mark;
+    std::vector<Line> lines = fileLines(bytes, &encoding, &mark);
     std::string newline = "\r\n";
     for (const Line& l : lines) {
         if (!l.end.empty()) {
@@ -410,6 +453,7 @@ int iniFileWrite(const char* path, const char* section, const char* key, const c
     const int at = span.found ? findKey(lines, span, wantKey) : -1;
     if (at >= 0) {
         lines[at].text = std::string(lines[at].name) + "=" + value;
+        lines[at].changed = true;
     } else if (span.found) {
         int after = span.header;
         for (int i = span.header + 1; i < span.end; ++i)
@@ -418,26 +462,33 @@ int iniFileWrite(const char* path, const char* section, const char* key, const c
         Line added;
         added.text = std::string(wantKey) + "=" + value;
         added.end = newline;
-        if (lines[after].end.empty())
+        added.changed = true;
+        if (lines[after].end.empty()) {
             lines[after].end = newline;
+            lines[after].raw += fromAnsi(newline, encoding);
+        }
         lines.insert(lines.begin() + after + 1, std::move(added));
     } else {
-        if (!lines.empty() && lines.back().end.empty())
+        if (!lines.empty() && lines.back().end.empty()) {
             lines.back().end = newline;
+            lines.back().raw += fromAnsi(newline, encoding);
+        }
         Line header;
         header.text = "[" + std::string(wantSection) + "]";
         header.end = newline;
+        header.changed = true;
         Line added;
         added.text = std::string(wantKey) + "=" + value;
         added.end = newline;
+        added.changed = true;
         lines.push_back(std::move(header));
         lines.push_back(std::move(added));
     }
 
-    std::string text;
+    std::string out = mark;
     for (const Line& l : lines)
-        text += l.text + l.end;
-    return replaceWhole(path, encode(text, encoding)) ? 1 : 0;
+        out += l.changed ? fromAnsi(l.text + l.end, encoding) : l.raw;
+    return replaceWhole(path, out) ? 1 : 0;
 }
 
 std::string iniChoosePath(const IniPlaces& places)

@@ -12,8 +12,9 @@
 // are code page 1252.
 //
 // Writing changes only the line of the key (or adds the key at the end of
-// its section, or the section at the end of the file) and replaces the file
-// only when the new one is complete. Paths are the program's Windows paths
+// its section, or the section at the end of the file), keeps every other
+// line byte for byte in the file's encoding, and replaces the file only
+// when the new one is complete. Paths are the program's Windows paths
 // (base/files/hostpath.h).
 #pragma once
 
@@ -29,8 +30,9 @@ int iniFileRead(const char* path, const char* section, const char* key, const ch
                 char* buffer, int size);
 // Sets key in section to value, creating the file, the section or the key
 // as needed. Returns 1; 0 when a name is empty, a text holds a line break
-// (or the section a ']', the key a '='), or the file cannot be written (the
-// old file then stays as it was).
+// (or the section a ']', the key a '=' or a leading '[' that would make it
+// a section header), or the file cannot be written (the old file then stays
+// as it was).
 int iniFileWrite(const char* path, const char* section, const char* key, const char* value);
 
 // --- The user's ini file --------------------------------------------------

@@ -108,6 +108,13 @@ struct XmlFilterEntry {
     int32_t action;        // XF_DROP or XF_RAW
 };
 
+// Why the last parse of a document failed, where the input was at fault.
+enum : int32_t {
+    XE_NONE = 0,
+    XE_UNDECODABLE = 1, // UTF-16 or UTF-32 with units that name no character
+    XE_TOO_LONG = 2,    // a construct longer than the read window
+};
+
 struct XmlDocument {
     XmlStringPool* names = nullptr; // element, attribute and instruction names
     XmlStringPool* texts = nullptr; // element texts, values, comment, CDATA and instruction texts
@@ -132,6 +139,7 @@ struct XmlDocument {
     int32_t nodeCallbackValue = 0;
     std::vector<XmlFilterEntry> filterEntries; // emptied after each parse
     int32_t removedCount = 0;                  // nodes removed or blanked (base/xml/xmledit.h)
+    int32_t parseError = XE_NONE;              // set by each parse (xmlParse)
 };
 
 // ---- Creation and release -------------------------------------------------
@@ -215,11 +223,15 @@ uint32_t xmlFindByText(XmlDocument* doc, uint32_t start, const char* text, int32
 // xmlNewDocument), or reads it as a snapshot when it begins with "XMLX"; with
 // compact 1 the document is compacted afterwards (xmlCompact mode 1). XML
 // text in a single-byte encoding or UTF-8 is kept as it stands; UTF-16 and
-// UTF-32 are narrowed to the low byte of each unit. Returns 1, or 0 for a
-// null document, a null or empty path, a file that cannot be opened, read or
-// is empty, input of 6 bytes or fewer, an unreadable snapshot, short memory,
-// more than kXmlNameIdLimit bytes of names, or a byte other than a blank
-// before the first '<'. In the last three cases the document is cleared.
+// UTF-32 (with a byte-order mark or without one) are converted to code page
+// 1252, characters it lacks becoming '?', and the document's encoding is
+// then "windows-1252". Returns 1, or 0 for a null
+// document, a null or empty path, a file that cannot be opened, read or is
+// empty, input of 6 bytes or fewer, an unreadable snapshot, short memory,
+// more than kXmlNameIdLimit bytes of names, a byte other than a blank before
+// the first '<', UTF-16 or UTF-32 that cannot be decoded (parseError
+// XE_UNDECODABLE) or a construct longer than the read window (XE_TOO_LONG).
+// In the last five cases the document is cleared.
 // Malformed markup never fails: the parser is lenient (see xmlparse.cpp).
 int32_t xmlLoadFile(XmlDocument* doc, const char* path, int32_t compact);
 // The parser itself: parses size bytes at memory when memory is given and
@@ -301,11 +313,14 @@ int32_t xmlWriteFile(XmlDocument* doc, int32_t indent, const char* path, std::st
 //   5 + stored  otherwise the 5 LZMA property bytes and the LZMA data
 //
 // A block of 16 bytes or fewer, or one that LZMA does not shorten, is stored
-// raw. The reader checks every block's length against the header, every
-// name and text id against its pool and the final XK_DOCUMENT_END node, and
-// refuses the snapshot otherwise.
+// raw; so is one that LZMA shortens more than kXmlBlockMaxRatio times, and
+// the reader refuses a compressed block that claims more than that many times
+// its stored bytes (a snapshot bomb). The reader checks every block's length against the header,
+// every name and text id against its pool and the final XK_DOCUMENT_END node, and refuses the
+// snapshot otherwise.
 
 constexpr uint32_t kXmlxVersion = 0x00010000;
+constexpr uint64_t kXmlBlockMaxRatio = 1024;
 
 // Reads a snapshot from the path, or from the open file at its position
 // (the magic is required at position 0). Null when the file cannot be

@@ -29,13 +29,19 @@
 //   name or takes an element's content raw as its text.
 // Files up to 100000000 bytes are read whole; larger ones through a window
 // that is refilled as the parse goes on. A construct that reaches the end of
-// the window is parsed again after the refill.
+// the window is parsed again after the refill; one longer than the whole
+// window fails the parse (XE_TOO_LONG) instead of being cut.
+// UTF-16 and UTF-32, with a byte-order mark or recognised by the zero bytes
+// around the first characters, are converted to code page 1252 as they are
+// read; units that name no character fail the parse (XE_UNDECODABLE).
 #include "base/files/hostpath.h"
+#include "base/text/widetext.h"
 #include "base/xml/xml.h"
 #include "base/xml/xmlinternal.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,16 +80,18 @@ class Parser {
     bool openFile(const char* path);
     bool useMemory(const void* memory, size_t size);
     bool isSnapshot() const { return snapshot_; }
+    bool converted() const { return unit_ > 1; }
     bool stopped() const { return stopped_; }
 
     // Runs the parse; false on failure (the caller clears the document
     // where that is due).
     bool run();
     bool clearOnFailure() const { return clearOnFailure_; }
+    int32_t error() const { return error_; }
 
   private:
     bool detectEncoding();
-    void narrow(size_t from);
+    bool decodeWide(size_t from, bool final);
     size_t refill();
     Step parseOne(bool final);
     Step parseTag(bool final);
@@ -129,15 +137,17 @@ class Parser {
     size_t pos_ = 0;
     bool snapshot_ = false;
     bool clearOnFailure_ = false;
+    int32_t error_ = XE_NONE;
     bool stopped_ = false; // the node callback ended the parse
     uint64_t total_ = 0;   // input bytes, for the progress report
     uint64_t dropped_ = 0; // bytes moved out of the window by refills
     int32_t percent_ = -1;
     bool seenTag_ = false;
-    // Narrowing of UTF-16 and UTF-32 input to the low byte of each unit.
+    // UTF-16 and UTF-32 input, converted as it is read; a part of a
+    // character at the end of a read waits in carry_.
     size_t unit_ = 1;
-    size_t low_ = 0;
-    unsigned char carry_[4] = {};
+    WideForm form_ = WideForm::Utf16Le;
+    unsigned char carry_[8] = {};
     size_t carryLength_ = 0;
     std::vector<uint16_t> open_; // names of the open elements
     uint16_t lastTag_ = 0;       // name of the most recent tag
@@ -179,28 +189,39 @@ bool Parser::useMemory(const void* memory, size_t size)
     return true;
 }
 
-// Byte-order marks, and UTF-16 little-endian text without one.
+// Byte-order marks, and UTF-16 and UTF-32 without one: the first character
+// of a document is '<' or a blank, so its zero bytes tell the form.
 bool Parser::detectEncoding()
 {
     const unsigned char* b = buf_;
     size_t skip = 0;
-    if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    const auto wide = [&](WideForm form, size_t mark) {
+        form_ = form;
+        unit_ = wideUnitSize(form);
+        skip = mark;
+    };
+    if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
         skip = 3;
-    } else if (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) {
-        skip = 4, unit_ = 4, low_ = 3;
-    } else if (b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) {
-        skip = 4, unit_ = 4, low_ = 0;
-    } else if (b[0] == 0xFE && b[1] == 0xFF) {
-        skip = 2, unit_ = 2, low_ = 1;
-    } else if (b[0] == 0xFF && b[1] == 0xFE) {
-        skip = 2, unit_ = 2, low_ = 0;
-    } else if (b[0] == '<' && b[1] == 0 && b[2] == '?' && b[3] == 0 && b[4] == 'x' && b[5] == 0) {
-        unit_ = 2, low_ = 0;
-    }
+    else if (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF)
+        wide(WideForm::Utf32Be, 4);
+    else if (b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0)
+        wide(WideForm::Utf32Le, 4);
+    else if (b[0] == 0xFE && b[1] == 0xFF)
+        wide(WideForm::Utf16Be, 2);
+    else if (b[0] == 0xFF && b[1] == 0xFE)
+        wide(WideForm::Utf16Le, 2);
+    else if (b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] != 0)
+        wide(WideForm::Utf32Be, 0);
+    else if (b[0] != 0 && b[1] == 0 && b[2] == 0 && b[3] == 0)
+        wide(WideForm::Utf32Le, 0);
+    else if (b[0] == 0 && b[1] != 0 && b[2] == 0 && b[3] != 0)
+        wide(WideForm::Utf16Be, 0);
+    else if (b[0] != 0 && b[1] == 0 && b[2] != 0 && b[3] == 0)
+        wide(WideForm::Utf16Le, 0);
     pos_ = skip;
     if (unit_ == 1)
         return true;
-    if (owned_ == nullptr) { // memory input is read-only: narrow a copy
+    if (owned_ == nullptr) { // memory input is read-only: convert a copy
         owned_ = static_cast<unsigned char*>(std::malloc(len_ + 3));
         if (owned_ == nullptr)
             return false;
@@ -208,27 +229,36 @@ bool Parser::detectEncoding()
         buf_ = owned_;
         cap_ = len_;
     }
-    narrow(pos_);
+    return decodeWide(pos_, file_ == nullptr);
+}
+
+// Converts the bytes from `from` to the end of the data in place (the 1252
+// form is never longer); a part of a character at the end waits in carry_
+// unless the input is complete. False, with the error set, for units that
+// name no character.
+bool Parser::decodeWide(size_t from, bool final)
+{
+    std::string text;
+    const std::string_view bytes(reinterpret_cast<const char*>(owned_ + from), len_ - from);
+    const WideResult r = wideToAnsi(bytes, form_, final, &text);
+    if (!r.ok) {
+        error_ = XE_UNDECODABLE;
+        clearOnFailure_ = true;
+        len_ = from;
+        return false;
+    }
+    carryLength_ = bytes.size() - r.used;
+    std::memcpy(carry_, bytes.data() + r.used, carryLength_);
+    std::memcpy(owned_ + from, text.data(), text.size());
+    len_ = from + text.size();
     return true;
 }
 
-// Narrows the bytes from `from` to the end of the data in place; a part unit
-// at the end waits in carry_ for the next refill.
-void Parser::narrow(size_t from)
-{
-    const size_t units = (len_ - from) / unit_;
-    for (size_t i = 0; i < units; ++i)
-        owned_[from + i] = owned_[from + i * unit_ + low_];
-    carryLength_ = (len_ - from) % unit_;
-    std::memcpy(carry_, owned_ + from + units * unit_, carryLength_);
-    len_ = from + units;
-}
-
 // Moves the unparsed rest to the front and reads more behind it; returns the
-// number of bytes added. A read of nothing closes the file.
+// number of bytes added. A read that reaches the end of the file closes it.
 size_t Parser::refill()
 {
-    if (file_ == nullptr)
+    if (file_ == nullptr || error_ != XE_NONE)
         return 0;
     if (pos_ > 0) {
         dropped_ += pos_;
@@ -239,17 +269,17 @@ size_t Parser::refill()
     const size_t before = len_;
     if (cap_ > len_ + carryLength_) {
         std::memcpy(owned_ + len_, carry_, carryLength_);
-        const size_t got =
-            std::fread(owned_ + len_ + carryLength_, 1, cap_ - len_ - carryLength_, file_);
+        const size_t want = cap_ - len_ - carryLength_;
+        const size_t got = std::fread(owned_ + len_ + carryLength_, 1, want, file_);
         const size_t start = len_;
         len_ += carryLength_ + got;
         carryLength_ = 0;
-        if (unit_ > 1)
-            narrow(start);
-        if (got == 0) {
+        if (got < want) {
             std::fclose(file_);
             file_ = nullptr;
         }
+        if (unit_ > 1 && !decodeWide(start, file_ == nullptr))
+            return 0;
     }
     return len_ - before;
 }
@@ -386,22 +416,27 @@ bool Parser::run()
 {
     if (len_ <= 6 || !detectEncoding())
         return false;
-    bool force = false;
+    if (error_ != XE_NONE)
+        return false;
     for (;;) {
         if (file_ != nullptr && len_ - pos_ < g_margin)
             refill();
+        if (error_ != XE_NONE)
+            return fail();
         reportProgress();
         if (pos_ >= len_)
             break;
-        const Step r = parseOne(force || file_ == nullptr);
+        const Step r = parseOne(file_ == nullptr);
         if (r == Step::Fail)
             return false;
         if (r == Step::NeedMore) {
-            // A construct longer than the whole window ends where it stops.
-            force = refill() == 0 && file_ != nullptr;
+            // A construct longer than the whole window cannot be read.
+            if (refill() == 0 && file_ != nullptr && error_ == XE_NONE)
+                error_ = XE_TOO_LONG;
+            if (error_ != XE_NONE)
+                return fail();
             continue;
         }
-        force = false;
     }
     if (xmlAppendNode(doc_, 0, XK_DOCUMENT_END, nullptr, 0, 0) < 0)
         return fail();
@@ -747,12 +782,15 @@ int32_t xmlParse(XmlDocument* doc, const char* path, const void* memory, size_t 
         XmlDocument* doc;
         ~FilterReset() { doc->filterEntries.clear(); }
     } filterReset{doc};
+    doc->parseError = XE_NONE;
     const bool fromMemory = memory != nullptr && size > 0;
     if (!fromMemory && (path == nullptr || path[0] == 0))
         return 0;
     bool ok = false;
     bool clear = false;
     bool snapshot = false;
+    int32_t error = XE_NONE;
+    bool converted = false;
     {
         Parser parser(doc);
         if (fromMemory)
@@ -763,6 +801,8 @@ int32_t xmlParse(XmlDocument* doc, const char* path, const void* memory, size_t 
         if (!snapshot) {
             ok = parser.run();
             clear = !ok && parser.clearOnFailure();
+            error = parser.error();
+            converted = parser.converted();
         }
     } // the parser has closed the file
     if (snapshot) {
@@ -775,6 +815,7 @@ int32_t xmlParse(XmlDocument* doc, const char* path, const void* memory, size_t 
     if (!ok) {
         if (clear)
             xmlClear(doc);
+        doc->parseError = error;
         return 0;
     }
     const uint32_t decl = xmlFindPath(doc, 0, "xml");
@@ -786,6 +827,9 @@ int32_t xmlParse(XmlDocument* doc, const char* path, const void* memory, size_t 
         if (encoding != 0)
             xmlSetEncoding(doc, xmlNodeText(doc, encoding));
     }
+    // Converted text is 1252, whatever the declaration named.
+    if (converted)
+        xmlSetEncoding(doc, "windows-1252");
     if (path != nullptr)
         doc->fileName = path;
     if (compact == 1)

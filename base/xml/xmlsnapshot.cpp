@@ -125,6 +125,10 @@ unsigned char* readBlock(Source& src, uint32_t expected, uint32_t* length, const
     }
     if (kLzmaPropsSize + static_cast<uint64_t>(stored) > src.remaining())
         return nullptr;
+    // A block may claim no more than its stored bytes can hold: a few bytes
+    // that promise a huge array are refused before anything is unpacked.
+    if (raw > (kLzmaPropsSize + static_cast<uint64_t>(stored)) * kXmlBlockMaxRatio)
+        return nullptr;
     unsigned char props[kLzmaPropsSize];
     unsigned char* packed = static_cast<unsigned char*>(std::malloc(stored));
     unsigned char* data = nullptr;
@@ -157,7 +161,8 @@ bool writeBlock(FILE* f, const void* data, uint32_t length, const BlobKey& key =
             packed != nullptr &&
             lzmaCompress(packed, &packedLength, static_cast<const unsigned char*>(data), length,
                          props) == 0 &&
-            packedLength < length;
+            packedLength < length &&
+            length <= (kLzmaPropsSize + static_cast<uint64_t>(packedLength)) * kXmlBlockMaxRatio;
         if (shorter) {
             scramble(props, kLzmaPropsSize, 0, key);
             scramble(packed, packedLength, kLzmaPropsSize, key);

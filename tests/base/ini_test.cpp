@@ -85,6 +85,39 @@ TEST(IniFile, WriteCreatesTheFileAndKeepsItsEncoding)
     EXPECT_EQ(dir.read("utf8.ini"), "\xEF\xBB\xBF[Base]\r\nA=\xC3\xBC\r\nB=\xC3\xB6\r\n");
 }
 
+TEST(IniFile, WriteKeepsUntouchedLinesByteForByte)
+{
+    // Other keys hold characters that 1252 lacks ("\u0141\u00F3d\u017A" and a
+    // character outside the basic plane); only the written line may change.
+    TestFolder dir;
+    const std::string utf8 = "\xEF\xBB\xBF[Base]\r\nOrt=\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA\r\n"
+                             "Zeichen=\xF0\x9F\x8F\x8A\r\nA=1\r\n";
+    dir.write("utf8.ini", utf8);
+    ASSERT_EQ(iniFileWrite((dir / "utf8.ini").c_str(), "Base", "A", "\xE4"), 1);
+    EXPECT_EQ(dir.read("utf8.ini"), "\xEF\xBB\xBF[Base]\r\nOrt=\xC5\x81\xC3\xB3"
+                                    "d\xC5\xBA\r\n"
+                                    "Zeichen=\xF0\x9F\x8F\x8A\r\nA=\xC3\xA4\r\n");
+
+    // UTF-16 little-endian "[B]\nO=\u0141\nK=1" without a final line end.
+    const std::string le("\xFF\xFE[\0B\0]\0\n\0O\0=\0\x41\x01\n\0K\0=\0"
+                         "1\0",
+                         24);
+    dir.write("le.ini", le);
+    ASSERT_EQ(iniFileWrite((dir / "le.ini").c_str(), "B", "K", "2"), 1);
+    ASSERT_EQ(iniFileWrite((dir / "le.ini").c_str(), "B", "N", "3"), 1);
+    EXPECT_EQ(dir.read("le.ini"), std::string("\xFF\xFE[\0B\0]\0\n\0O\0=\0\x41\x01\n\0K\0=\0"
+                                              "2\0\n\0N\0=\0"
+                                              "3\0\n\0",
+                                              34));
+    EXPECT_EQ(readValue(dir / "le.ini", "B", "N"), "3");
+
+    const std::string be("\xFE\xFF\0[\0B\0]\0\r\0\n\0O\0=\x01\x41\0\r\0\n", 22);
+    dir.write("be.ini", be);
+    ASSERT_EQ(iniFileWrite((dir / "be.ini").c_str(), "B", "K", "\xFC"), 1);
+    EXPECT_EQ(dir.read("be.ini"), be + std::string("\0K\0=\0\xFC\0\r\0\n", 10));
+}
+
 TEST(IniFile, WriteRefusesTextsThatWouldBreakTheFile)
 {
     TestFolder dir;
@@ -93,6 +126,8 @@ TEST(IniFile, WriteRefusesTextsThatWouldBreakTheFile)
     EXPECT_EQ(iniFileWrite(path.c_str(), "Base", "A", "1\r\n[Evil]"), 0);
     EXPECT_EQ(iniFileWrite(path.c_str(), "Base", "A=B", "1"), 0);
     EXPECT_EQ(iniFileWrite(path.c_str(), "Ba]se", "A", "1"), 0);
+    EXPECT_EQ(iniFileWrite(path.c_str(), "Base", "[Evil]", "1"), 0); // would start a section
+    EXPECT_EQ(iniFileWrite(path.c_str(), "Base", " [x", "1"), 0);
     EXPECT_EQ(iniFileWrite(path.c_str(), "", "A", "1"), 0);
     EXPECT_EQ(iniFileWrite(path.c_str(), "Base", " ", "1"), 0);
     EXPECT_EQ(iniFileWrite((dir / "no\\such\\folder.ini").c_str(), "Base", "A", "1"), 0);

@@ -1,6 +1,7 @@
 // Semicolon text tables: splitting, number detection, growth and reading files.
 #include "base/files/texttable.h"
 #include "tests/base/temp_folder.h"
+#include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,9 @@ TEST(TextTable, NumberDetection)
     } cases[] = {
         {"0012", true, 12, "12"},
         {"-7", true, -7, "-7"},
-        {"+", true, 0, "0"},
+        {"+", false, 0, "+"}, // a sign alone is no number
+        {"-", false, 0, "-"},
+        {"-0", true, 0, "0"},
         {"3,5", false, 0, "3,5"},
         {"3000000000", false, 0, "3000000000"}, // ten digits above '2'
         {"2147483647", true, INT32_MAX, "2147483647"},
@@ -94,7 +97,7 @@ TEST(TextTable, WiderRowsKeepEarlierCells)
     tabSetCellText(t, "wide", -1, 2999, 7);
     EXPECT_EQ(tabColumnCount(t), 8);
     EXPECT_EQ(tabRowCount(t), 3000);
-    EXPECT_EQ(t->rowCapacity, 3072u);
+    EXPECT_EQ(t->rowCapacity, 4096u); // grown by doubling from 1024
     for (int r = 0; r < 3000; ++r) {
         ASSERT_EQ(tabCellNumber(t, r, 0), r);
         for (int c = 1; c < 8; ++c)
@@ -125,13 +128,89 @@ TEST(TextTable, ByteOrderMarkLongLinesAndFilter)
     EXPECT_STREQ(tabCellText(marked.t, 0, 0), tabCellText(plain.t, 0, 0));
     EXPECT_EQ(tabRowCount(marked.t), 1);
 
-    // A line longer than 1019 bytes arrives as several rows.
-    Table longLine{readText(folder, std::string(1500, 'x') + "\n", 0)};
-    EXPECT_EQ(tabRowCount(longLine.t), 2);
-    EXPECT_EQ(std::string(tabCellText(longLine.t, 0, 0)).size(), 1019u);
+    // UTF-16 with its mark, either byte order, is converted to 1252.
+    const std::string le("\xFF\xFEM\0\xFC\0l\0;\0\x41\x01\r\0\n\0"
+                         "2\0",
+                         18);
+    const std::string be("\xFE\xFF\0M\0\xFC\0l\0;\x01\x41\0\r\0\n\0"
+                         "2",
+                         18);
+    for (const std::string& bytes : {le, be}) {
+        Table wide{readText(folder, bytes, 1)};
+        ASSERT_NE(wide.t, nullptr);
+        EXPECT_EQ(tabRowCount(wide.t), 2);
+        EXPECT_STREQ(tabCellText(wide.t, 0, 0), "M\xFCl");
+        EXPECT_STREQ(tabCellText(wide.t, 0, 1), "?"); // no 1252 form, as the writers mark it
+        EXPECT_EQ(tabCellNumber(wide.t, 1, 0), 2);
+    }
 
     Table filtered{readText(folder, "ab;cd\n", 0, upperFilter)};
     EXPECT_STREQ(tabCellText(filtered.t, 0, 1), "CD");
+}
+
+TEST(TextTable, LongLinesAndOpenQuotesKeepTheirData)
+{
+    TempFolder folder("tvtab", 'T');
+    const std::string longCell(5000, 'x');
+    const std::string quoted = "\"" + std::string(3000, 'a') + ";" + std::string(3000, 'b') + "\"";
+    Table t{readText(folder, longCell + ";" + quoted + ";end\n1;\"open;rest ;\n2;\"x\"\"\n", 1)};
+    ASSERT_NE(t.t, nullptr);
+    EXPECT_EQ(tabRowCount(t.t), 3);
+    EXPECT_EQ(tabCellText(t.t, 0, 0), longCell);
+    EXPECT_EQ(tabCellText(t.t, 0, 1), quoted.substr(1, quoted.size() - 2));
+    EXPECT_STREQ(tabCellText(t.t, 0, 2), "end");
+    // An open quote takes the rest of its line, its separators included.
+    EXPECT_EQ(tabRowLength(t.t, 1), 2);
+    EXPECT_STREQ(tabCellText(t.t, 1, 1), "open;rest ;");
+    EXPECT_STREQ(tabCellText(t.t, 2, 1), "x\"\""); // the third quote opens again
+}
+
+TEST(TextTable, UnreadableLinesAreRefusedByLine)
+{
+    TempFolder folder("tvtab", 'T');
+    const struct {
+        std::string bytes;
+        const char* said; // the end of the message
+    } cases[] = {
+        {std::string("a;b\n\nc;d\0e;f\n", 13), "Zeile 3: die Zeile enth\xE4lt ein Null-Byte."},
+        // UTF-16 without its mark reads as bytes with zeros.
+        {std::string("a\0;\0b\0", 6), "Zeile 1: die Zeile enth\xE4lt ein Null-Byte."},
+        // A lone surrogate on the second line, and half a unit at the end.
+        {std::string("\xFF\xFE"
+                     "a\0\n\0\x00\xD8x\0",
+                     10),
+         "Zeile 2: der Text ist nicht g\xFCltig in UTF-16 kodiert."},
+        {std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         "Zeile 1: der Text ist nicht g\xFCltig in UTF-16 kodiert."},
+    };
+    for (const auto& c : cases) {
+        uiDoubleReset();
+        EXPECT_EQ(readText(folder, c.bytes, 0), nullptr) << c.said;
+        const std::vector<UiCall> calls = uiDoubleCalls("msgBoxFormat");
+        ASSERT_EQ(calls.size(), 1u) << c.said;
+        EXPECT_EQ(calls[0].textId, 23560);
+        EXPECT_NE(calls[0].text.find("list.txt"), std::string::npos) << calls[0].text;
+        EXPECT_NE(calls[0].text.find(c.said), std::string::npos) << calls[0].text;
+    }
+    uiDoubleReset();
+}
+
+TEST(TextTable, AShortFileCostsLittleMemory)
+{
+    // 40,000 short lines after one of 1000 columns: the table needs 40 million
+    // cells and is refused; a file of as many lines but one column reads, and
+    // its cell array is no larger than its rows need.
+    TempFolder folder("tvtab", 'T');
+    std::string bytes;
+    for (int i = 0; i < 40000; ++i)
+        bytes += "1\n";
+    Table t{readText(folder, bytes, 1)};
+    ASSERT_NE(t.t, nullptr);
+    EXPECT_EQ(tabRowCount(t.t), 40000);
+    EXPECT_EQ(tabColumnCount(t.t), 1);
+    EXPECT_EQ(t.t->rowCapacity, 40000u);
 }
 
 TEST(TextTable, FailuresGiveNull)

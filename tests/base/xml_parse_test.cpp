@@ -90,25 +90,77 @@ TEST(XmlParse, DeclarationAndCommentNames)
     EXPECT_EQ(doc->names->entryShift, 0); // compacted
 }
 
-TEST(XmlParse, EncodingsAreNarrowed)
+// Code points in UTF-16 or UTF-32 of either byte order, after the mark.
+std::string wideText(const std::u32string& text, const std::string& mark, size_t unit,
+                     bool bigEndian)
 {
-    const std::string text = "<?xml version=\"1.0\"?>\n<A b=\"c\">d\xE4</A>";
-    const std::string expected = parseList(text);
-    auto wide = [&](const std::string& mark, size_t unit, bool bigEndian) {
-        std::string out = mark;
-        for (char c : text) {
-            std::string u(unit, '\0');
-            u[bigEndian ? unit - 1 : 0] = c;
-            out += u;
+    std::string out = mark;
+    const auto put = [&](uint32_t u) {
+        for (size_t k = 0; k < unit; ++k) {
+            const size_t shift = 8 * (bigEndian ? unit - 1 - k : k);
+            out += static_cast<char>((u >> shift) & 0xFF);
         }
-        return out;
     };
-    EXPECT_EQ(parseList("\xEF\xBB\xBF" + text), expected);
-    EXPECT_EQ(parseList(wide("", 2, false)), expected);
-    EXPECT_EQ(parseList(wide("\xFF\xFE", 2, false)), expected);
-    EXPECT_EQ(parseList(wide("\xFE\xFF", 2, true)), expected);
-    EXPECT_EQ(parseList(wide("\xFF\xFE\0\0"s, 4, false)), expected);
-    EXPECT_EQ(parseList(wide("\0\0\xFE\xFF"s, 4, true)), expected);
+    for (const char32_t c : text) {
+        if (unit == 2 && c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(static_cast<uint32_t>(c));
+        }
+    }
+    return out;
+}
+
+// UTF-16 and UTF-32 are converted to 1252 with or without a mark;
+// characters 1252 lacks (here "\u0141", "\u017A" and a swimmer outside the
+// basic plane) become '?'.
+TEST(XmlParse, WideEncodingsAreConverted)
+{
+    const std::string expected = parseList("<?xml version=\"1.0\"?>\n<A b=\"?\xF3"
+                                           "d?\">M\xFCller ?</A>");
+    const std::u32string text =
+        U"<?xml version=\"1.0\"?>\n<A b=\"\u0141\u00F3d\u017A\">M\u00FCller \U0001F3CA</A>";
+    EXPECT_EQ(parseList("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<A b=\"?\xF3"
+                        "d?\">M\xFCller ?</A>"),
+              expected);
+    const struct {
+        const char* what;
+        std::string mark;
+        size_t unit;
+        bool bigEndian;
+    } forms[] = {
+        {"UTF-16LE", "", 2, false}, {"UTF-16LE mark", "\xFF\xFE", 2, false},
+        {"UTF-16BE", "", 2, true},  {"UTF-16BE mark", "\xFE\xFF", 2, true},
+        {"UTF-32LE", "", 4, false}, {"UTF-32LE mark", "\xFF\xFE\0\0"s, 4, false},
+        {"UTF-32BE", "", 4, true},  {"UTF-32BE mark", "\0\0\xFE\xFF"s, 4, true},
+    };
+    for (const auto& f : forms)
+        EXPECT_EQ(parseList(wideText(text, f.mark, f.unit, f.bigEndian)), expected) << f.what;
+    int32_t r = 0;
+    XmlDoc doc = xmlParseText(wideText(text, "\xFF\xFE", 2, false), 0, &r);
+    ASSERT_EQ(r, 1);
+    EXPECT_EQ(doc->encoding, "windows-1252"); // what the texts now are
+    EXPECT_EQ(doc->utf8, 0u);
+    // A blank before the first tag tells the form as well as the '<' does.
+    EXPECT_EQ(parseList(wideText(U" \n" + text, "", 2, true)), expected);
+}
+
+TEST(XmlParse, UndecodableWideTextIsRefused)
+{
+    const std::string cases[] = {
+        wideText(U"<A>x</A>", "\xFF\xFE", 2, false) + "\x00\xD8"s, // a lone leading surrogate
+        wideText(U"<A>", "", 2, true) + "\xDC\x00"s + wideText(U"</A>", "", 2, true),
+        wideText(U"<A>", "", 4, false) + "\x00\x00\x11\x00"s + wideText(U"</A>", "", 4, false),
+        wideText(U"<A>x</A>", "\xFE\xFF", 2, true) + "\x00"s, // half a unit at the end
+    };
+    for (const std::string& bytes : cases) {
+        int32_t r = 1;
+        XmlDoc doc = xmlParseText(bytes, 0, &r);
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(doc->parseError, XE_UNDECODABLE);
+        EXPECT_EQ(xmlNodeCount(doc.get()), 0u); // cleared
+    }
 }
 
 // Distinct names must stay below the node kinds; past 32751 bytes the parse
@@ -184,19 +236,40 @@ TEST_F(XmlWindow, RefillsGiveTheSameDocument)
     EXPECT_EQ(listFile(wide, 601, 40), whole);
 }
 
-// A construct longer than the whole window is cut where the window ends; the
-// parse goes on behind it.
+// A construct longer than the whole window fails the parse and says so,
+// instead of being cut with success.
 TEST_F(XmlWindow, ConstructsLongerThanTheWindow)
 {
     const std::string text = "<A>" + std::string(1000, 'x') + "<B n=\"1\"/></A>   ";
     xmlSetParseWindow(128, 32);
     XmlDoc doc(xmlNewDocument(1));
-    ASSERT_EQ(xmlLoadFile(doc.get(), dir_.write("long.xml", text).c_str(), 0), 1);
-    size_t total = 0;
-    for (uint32_t i = 1; i < doc->nodeCount; ++i)
-        total += std::string(xmlNodeText(doc.get(), i)).size();
-    EXPECT_EQ(total, 1001u); // the x's and the attribute value
-    EXPECT_NE(xmlFindPath(doc.get(), 0, "A/B[n=1]"), 0u);
+    EXPECT_EQ(xmlLoadFile(doc.get(), dir_.write("long.xml", text).c_str(), 0), 0);
+    EXPECT_EQ(doc->parseError, XE_TOO_LONG);
+    EXPECT_EQ(xmlNodeCount(doc.get()), 0u);
+    XmlDoc fits(xmlNewDocument(1));
+    EXPECT_EQ(xmlLoadFile(fits.get(),
+                          dir_.write("fits.xml", "<A>" + std::string(90, 'x') + "</A>").c_str(), 0),
+              1);
+    EXPECT_EQ(fits->parseError, XE_NONE);
+}
+
+// Wide input read through small windows: characters and surrogate pairs cut
+// by a refill are put together again.
+TEST_F(XmlWindow, WideTextAcrossRefills)
+{
+    std::u32string text = U"<R>";
+    std::string narrow = "<R>";
+    for (int i = 0; i < 40; ++i) {
+        text += U"<I v=\"\u00E4\U0001F3CA\u20AC\">\u00DF</I>";
+        narrow += "<I v=\"\xE4?\x80\">\xDF</I>";
+    }
+    text += U"</R>";
+    narrow += "</R>";
+    const std::string whole = parseList(narrow);
+    for (size_t window = 101; window < 111; ++window) {
+        EXPECT_EQ(listFile(wideText(text, "", 2, true), window, 40), whole) << window;
+        EXPECT_EQ(listFile(wideText(text, "\xFF\xFE\0\0"s, 4, false), window, 40), whole) << window;
+    }
 }
 
 } // namespace

@@ -289,4 +289,40 @@ TEST(XmlSnapshot, CompressedBlockPromisingTooMuch)
     EXPECT_EQ(XmlDoc(xmlReadSnapshotMemory(greedy.data(), greedy.size())), nullptr);
 }
 
+// A snapshot bomb: a few kilobytes of LZMA that claim hundreds of thousands
+// of nodes are refused before they are unpacked. The writer stores such a
+// block raw, so snapshots of repetitive documents still read back.
+TEST(XmlSnapshot, NodeCountsBeyondWhatTheBlockCanHold)
+{
+    Handmade h;
+    h.nodes.insert(h.nodes.end() - 1, 400000, XmlNode{1, XK_TEXT, 0});
+    const std::string bytes = h.bytes();
+    const size_t nodesAt = bytes.size() - h.nodes.size() * sizeof(XmlNode) - 8;
+    const std::string raw = bytes.substr(nodesAt + 8);
+    std::vector<unsigned char> packed(raw.size());
+    size_t packedLength = packed.size();
+    unsigned char props[kLzmaPropsSize];
+    ASSERT_EQ(lzmaCompress(packed.data(), &packedLength,
+                           reinterpret_cast<const unsigned char*>(raw.data()), raw.size(), props),
+              0);
+    ASSERT_GT(raw.size(), (packedLength + kLzmaPropsSize) * kXmlBlockMaxRatio);
+    std::string bomb = bytes.substr(0, nodesAt);
+    Handmade::put32(bomb, static_cast<uint32_t>(raw.size()));
+    Handmade::put32(bomb, static_cast<uint32_t>(packedLength));
+    bomb.append(reinterpret_cast<const char*>(props), kLzmaPropsSize);
+    bomb.append(reinterpret_cast<const char*>(packed.data()), packedLength);
+    EXPECT_EQ(XmlDoc(xmlReadSnapshotMemory(bomb.data(), bomb.size())), nullptr);
+
+    XmlTempDir dir;
+    XmlDoc doc(xmlNewDocument(1));
+    const uint32_t root = xmlAddNode(doc.get(), 0, "R", nullptr, XT_ELEMENT);
+    for (int i = 0; i < 200000; ++i)
+        ASSERT_NE(xmlAddNode(doc.get(), root, "A", nullptr, XT_ELEMENT), 0u);
+    const std::string path = dir.path("many.xmlx");
+    ASSERT_EQ(xmlWriteSnapshot(doc.get(), path.c_str(), nullptr, 1), 1);
+    XmlDoc back(xmlReadSnapshot(path.c_str(), nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->nodeCount, doc->nodeCount);
+}
+
 } // namespace

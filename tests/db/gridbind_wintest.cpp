@@ -188,8 +188,9 @@ class GridBindingDialog : public ::testing::Test {
             EXPECT_EQ(cell(r, kKeyCell), tableText(record, kMelWk)) << step << " row " << r;
             EXPECT_EQ(cell(r, kClubCell), std::to_string(dbGetNumber(slot, record, kMelVwVer)))
                 << step << " row " << r;
-            if (binding.keyField > 0)
+            if (binding.keyField > 0) {
                 EXPECT_EQ(dbGetNumber(slot, record, kMelVwVer), binding.keyValue) << step;
+            }
         }
     }
 
