@@ -6,6 +6,7 @@
 #include "app/meetdef_win.h"
 
 #include "app/defgrid_win.h"
+#include "app/persons_win.h"
 #include "app/entrycheck.h"
 #include "base/appstate.h"
 #include "controls/runner.h"
@@ -168,9 +169,7 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         lstFreeChoiceListByKind(302, clubList);
         if (appComboSelectData(clubs, appState.currentClub) < 0)
             appState.currentClub = 0;
-        // A new name needs the quick person entry, which this dialog does not
-        // offer yet.
-        EnableWindow(GetDlgItem(dialog, IDC_DEF_BUTTON3), FALSE);
+        EnableWindow(GetDlgItem(dialog, IDC_DEF_BUTTON3), appState.currentClub > 0);
         s_slot = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
         entriesLoadClub(dialog);
         return IDD_ENTRIES;
@@ -226,10 +225,22 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
                         (void)entriesSaveRow(dialog);
                     s_refusedRow = -2;
                     appState.currentClub = club;
+                    EnableWindow(GetDlgItem(dialog, IDC_DEF_BUTTON3), TRUE);
                     entriesLoadClub(dialog);
                 }
             }
             return TRUE;
+        case IDC_DEF_BUTTON3: { // "&Neuer Name": the quick person entry
+            int32_t added = 0;
+            if (appState.currentClub > 0 &&
+                appAddPersonDialog(dialog, appState.currentClub, &added, 0) && added > 0) {
+                MemHandle persons = lstChoiceListByKind(310, 0, PER_CLUB, appState.currentClub);
+                defFillChoiceCell(dialog, grid, 1003, persons, COMBO_DATA_VALUE);
+                lstFreeChoiceListByKind(310, persons);
+                entriesContinueRow(grid, added);
+            }
+            return TRUE;
+        }
         case IDC_DEF_CLOSE:
         case IDCANCEL:
             SendMessageA(grid, WFM_ENDEDIT, 0, 0);

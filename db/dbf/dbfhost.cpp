@@ -8,6 +8,7 @@
 #include "base/text/codepage.h"
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include <sys/stat.h>
@@ -104,6 +105,11 @@ class HostFile : public DbfFile {
 #ifdef _WIN32
         struct _stat64 st;
         if (_fstat64(_fileno(f_), &st) != 0)
+            return false;
+        // The times have whole seconds only: a file changed within the last
+        // two seconds may change again without its stamp changing, so such a
+        // file cannot tell yet.
+        if (std::time(nullptr) - st.st_mtime < 2)
             return false;
         const long long nanos = 0;
 #else

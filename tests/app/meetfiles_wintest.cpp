@@ -68,6 +68,7 @@ TEST_F(MeetFileDialogs, NewMeetRefusesAnExistingFolderThenCreatesAndOpensTheMeet
     std::string shownFolder, caption, message;
     std::atomic<bool> refused{false};
     bool openAfterRefusal = false;
+    bool meetDataShown = false;
     BoxWatcher error("#32770", [&](HWND box) {
         message = messageBoxText(box);
         answerBox(box, IDOK);
@@ -85,6 +86,15 @@ TEST_F(MeetFileDialogs, NewMeetRefusesAnExistingFolderThenCreatesAndOpensTheMeet
         SetDlgItemTextA(dialog, IDC_MEET_SHORT_NAME, "Cup: 2025");
         SetDlgItemTextA(dialog, IDC_MEET_TITLE, "Stadtcup 2025");
         answerBox(dialog, IDOK);
+        // The new meet opens with its meet data.
+        HWND meetData = nullptr;
+        for (int waited = 0; !meetData && waited < 20000; waited += 20) {
+            Sleep(20);
+            meetData = FindWindowA("zivcDialog", "Eingabe/Bearbeiten der Wettkampfdaten");
+        }
+        meetDataShown = meetData != nullptr;
+        if (meetData)
+            answerBox(meetData, IDCANCEL);
     });
     EXPECT_EQ(cmdDispatch(nullptr, IDD_NEW_MEET, 0), 1);
     EXPECT_TRUE(watcher.join());
@@ -93,6 +103,7 @@ TEST_F(MeetFileDialogs, NewMeetRefusesAnExistingFolderThenCreatesAndOpensTheMeet
     EXPECT_EQ(shownFolder, meets);
     EXPECT_NE(message.find("existiert schon"), std::string::npos) << message;
     EXPECT_TRUE(openAfterRefusal);
+    EXPECT_TRUE(meetDataShown);
 
     const std::string made = meets + "\\Cup__2025";
     EXPECT_EQ(setting("DatabaseFolder"), made);

@@ -21,10 +21,12 @@
 
 namespace {
 
-constexpr int kSessions = 12020; // test templates (runner_wintest.rc)
-constexpr int kAgeGroups = 12040;
-constexpr char kSessionsText[] = "Eingabe/Bearbeiten der Abschnittsdaten";
-constexpr char kAgeGroupsText[] = "Eingabe/Bearbeiten der Altersklassen";
+// Test templates (runner_wintest.rc) under ids of texts that no dialog of
+// the program uses.
+constexpr int kSessions = 31526;
+constexpr int kAgeGroups = 31527;
+constexpr char kSessionsText[] = "Alle Abschnitte";
+constexpr char kAgeGroupsText[] = "Abschnitt %d";
 constexpr char kTitle[] = "Stadtcup 2026";
 constexpr int kEdit = 100;
 constexpr int kSearch = 3125; // F5
@@ -327,7 +329,7 @@ TEST_F(Runner, KeysInAModalDialogGoThroughTheHook)
     EXPECT_EQ(seen_.helps, 1);
     ASSERT_EQ(helpDoubleCalls().size(), 1u);
     const std::string& location = helpDoubleCalls()[0].location;
-    const std::string tail = ".chm::/html\\idb_wk_abs.htm";
+    const std::string tail = ".chm::/html\\hlp_index.htm";
     ASSERT_GT(location.size(), tail.size());
     EXPECT_EQ(location.substr(location.size() - tail.size()), tail);
     EXPECT_EQ(helpDoubleCalls()[0].owner, appState.mainWindow);

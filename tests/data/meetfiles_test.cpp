@@ -276,6 +276,9 @@ TEST_F(MeetFiles, AnArchiveHoldsTheMeetWithoutDerivedTablesAndRestoresIntoANewMe
 // tables that the file does not hold go; other files stay.
 TEST_F(MeetFiles, TheExchangeFileReplacesTheTablesButKeepsTheLocalOnes)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the exchange drive A: is mapped to a test folder in the native tree only";
+#endif
     const std::string first = makeMeet("Erster", "Titel des Ersten", true);
     put("Erster\\w000001r.dbf", "Ergebnisse");
     put("Erster\\urkdef.dbf", "Urkunden des Ersten");
@@ -317,6 +320,9 @@ TEST_F(MeetFiles, TheExchangeFileReplacesTheTablesButKeepsTheLocalOnes)
 
 TEST_F(MeetFiles, ADamagedOrRefusedExchangeFileLeavesTheMeetAsItWas)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the exchange drive A: is mapped to a test folder in the native tree only";
+#endif
     makeMeet("Erster", "Titel des Ersten", true);
     put("Erster\\w000001r.dbf", std::string(5000, 'e'));
     ASSERT_EQ(meetWriteExchangeFile(nullptr), 1);
