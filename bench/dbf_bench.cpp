@@ -26,14 +26,20 @@ std::vector<DbfFieldDef> entryFields()
             {"MelEnmPoint", 'N', 6, 0}};
 }
 
+// The benchmarks' folder, made on first use whichever benchmark runs first.
+std::filesystem::path dbfFolder()
+{
+    static const std::filesystem::path folder = [] {
+        auto f = benchTempPath("dbf");
+        std::filesystem::create_directories(f);
+        return f;
+    }();
+    return folder;
+}
+
 std::string tablePath()
 {
-    static const std::string path = [] {
-        const auto folder = benchTempPath("dbf");
-        std::filesystem::create_directories(folder);
-        return (folder / "wkmeld").string();
-    }();
-    return path;
+    return (dbfFolder() / "wkmeld").string();
 }
 
 // --- SQLite, the peer ------------------------------------------------------
@@ -46,7 +52,7 @@ void sqlCheck(int rc)
 
 std::string sqlitePath(const std::string& name)
 {
-    return (benchTempPath("dbf") / name).string();
+    return (dbfFolder() / name).string();
 }
 
 sqlite3* sqliteOpen(const std::string& path)
@@ -238,7 +244,7 @@ void BM_DeleteEveryThirdAndPack(benchmark::State& state)
 void BM_ReopenIndexedTable(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));
-    const std::string path = (benchTempPath("dbf") / ("tagged" + std::to_string(records))).string();
+    const std::string path = (dbfFolder() / ("tagged" + std::to_string(records))).string();
     DbfContext* ctx = dbfContextCreate(nullptr);
     dbfSettings(ctx).safety = false;
     appendEntries(ctx, path, records, true);
