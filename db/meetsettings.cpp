@@ -66,6 +66,13 @@ int meetGetValue(int id, int32_t* value)
     return length > 0 ? 1 : 0;
 }
 
+int32_t meetValue(int id)
+{
+    int32_t value = 0;
+    meetGetValue(id, &value);
+    return value;
+}
+
 int meetSetText(int id, char letter, const char* text)
 {
     char value[kTextMax + 1];

@@ -126,6 +126,8 @@ int meetSetValue(int id, int32_t value);
 // 1 and the value of "V" + id (leading blanks, sign, digits up to the first
 // other character); 0 and value 0 when the key is missing or empty.
 int meetGetValue(int id, int32_t* value);
+// The value of "V" + id, 0 when the key is missing or empty.
+int32_t meetValue(int id);
 // Writes letter + id in "String" (the text cut to 79 characters; null is
 // empty): 1, or 0 when it cannot be written (also for a line break).
 int meetSetText(int id, char letter, const char* text);

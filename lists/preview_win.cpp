@@ -12,15 +12,6 @@
 
 namespace {
 
-enum : int {
-    CMD_CLOSE = 1981,
-    CMD_PRINT = 1982,
-    CMD_PAGE_WIDTH = 1983,
-    CMD_WHOLE_PAGE = 1984,
-    CMD_BACK = 1985,
-    CMD_FORWARD = 1986,
-};
-
 // The window's two extra values: the run's context and the window's state.
 constexpr int kContextSlot = 0;
 constexpr int kStateSlot = static_cast<int>(sizeof(LONG_PTR));
@@ -93,10 +84,10 @@ void refresh(HWND window, PreviewWindow& p, bool redraw)
         InvalidateRect(window, nullptr, TRUE);
     const PreviewMenu m = previewMenu(p.state);
     if (HMENU menu = GetMenu(window)) {
-        enableItem(menu, CMD_BACK, m.back);
-        enableItem(menu, CMD_FORWARD, m.forward);
-        enableItem(menu, CMD_PAGE_WIDTH, m.pageWidth);
-        enableItem(menu, CMD_WHOLE_PAGE, m.wholePage);
+        enableItem(menu, PREVIEW_CMD_BACK, m.back);
+        enableItem(menu, PREVIEW_CMD_FORWARD, m.forward);
+        enableItem(menu, PREVIEW_CMD_PAGE_WIDTH, m.pageWidth);
+        enableItem(menu, PREVIEW_CMD_WHOLE_PAGE, m.wholePage);
         DrawMenuBar(window);
     }
 }
@@ -123,11 +114,11 @@ void zoomChanged(HWND window, PreviewWindow& p)
 void command(HWND window, PreviewWindow& p, int id)
 {
     switch (id) {
-    case CMD_PAGE_WIDTH:
+    case PREVIEW_CMD_PAGE_WIDTH:
         if (previewZoomToPageWidth(p.state, p.state.clickPercent))
             zoomChanged(window, p);
         break;
-    case CMD_WHOLE_PAGE: {
+    case PREVIEW_CMD_WHOLE_PAGE: {
         bool hideBar = false;
         if (previewZoomToWholePage(p.state, &hideBar)) {
             if (hideBar)
@@ -136,8 +127,8 @@ void command(HWND window, PreviewWindow& p, int id)
         }
         break;
     }
-    case CMD_BACK: navigate(window, p, false); break;
-    case CMD_FORWARD: navigate(window, p, true); break;
+    case PREVIEW_CMD_BACK: navigate(window, p, false); break;
+    case PREVIEW_CMD_FORWARD: navigate(window, p, true); break;
     default: break;
     }
 }
@@ -228,13 +219,13 @@ LRESULT CALLBACK previewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_LBUTTONDOWN:
         if (p) {
             if (p->state.zoom == PREVIEW_PAGE_WIDTH) {
-                PostMessageA(window, WM_COMMAND, CMD_WHOLE_PAGE, 0);
+                PostMessageA(window, WM_COMMAND, PREVIEW_CMD_WHOLE_PAGE, 0);
             } else {
                 RECT client{};
                 GetClientRect(window, &client);
                 const int y = static_cast<short>(HIWORD(lParam));
                 p->state.clickPercent = client.bottom > 0 ? MulDiv(100, y, client.bottom) : 0;
-                PostMessageA(window, WM_COMMAND, CMD_PAGE_WIDTH, 0);
+                PostMessageA(window, WM_COMMAND, PREVIEW_CMD_PAGE_WIDTH, 0);
             }
             return 0;
         }
@@ -265,13 +256,13 @@ LRESULT CALLBACK previewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_CHAR:
         if (wParam == VK_ESCAPE) {
-            PostMessageA(window, WM_COMMAND, CMD_CLOSE, 0);
+            PostMessageA(window, WM_COMMAND, PREVIEW_CMD_CLOSE, 0);
             return 0;
         }
         break;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
-            PostMessageA(window, WM_COMMAND, CMD_CLOSE, 0);
+            PostMessageA(window, WM_COMMAND, PREVIEW_CMD_CLOSE, 0);
             return 0;
         }
         break;

@@ -9,6 +9,16 @@
 
 constexpr char kPreviewWindowClass[] = "CLASS_DAZIRIVIR";
 
+// The commands of the preview's menu bar (menu 105).
+enum : int {
+    PREVIEW_CMD_CLOSE = 1981,
+    PREVIEW_CMD_PRINT = 1982,
+    PREVIEW_CMD_PAGE_WIDTH = 1983,
+    PREVIEW_CMD_WHOLE_PAGE = 1984,
+    PREVIEW_CMD_BACK = 1985,
+    PREVIEW_CMD_FORWARD = 1986,
+};
+
 // Registers the preview's window class with menu 105 (IDM_PREVIEW) of the
 // program's resources; false when the class cannot be registered.
 bool previewRegisterClass(HINSTANCE instance, HICON icon);

@@ -7,11 +7,6 @@
 
 namespace {
 
-enum : int {
-    CMD_CLOSE = 1981,
-    CMD_PRINT = 1982,
-};
-
 // The number of the stored window position ("Screen-2").
 constexpr int kWindowPosition = 2;
 
@@ -43,11 +38,12 @@ int previewShow(ListContext& ctx, WindowHandle owner, const char* title)
     bool running = true;
     while (running && GetMessageA(&msg, nullptr, 0, 0) > 0) {
         if (msg.hwnd == window || IsChild(window, msg.hwnd)) {
-            const bool close = msg.message == WM_CLOSE ||
-                               (msg.message == WM_COMMAND && (LOWORD(msg.wParam) == IDCANCEL ||
-                                                              LOWORD(msg.wParam) == CMD_CLOSE)) ||
-                               (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE);
-            const bool print = msg.message == WM_COMMAND && LOWORD(msg.wParam) == CMD_PRINT;
+            const bool close =
+                msg.message == WM_CLOSE ||
+                (msg.message == WM_COMMAND &&
+                 (LOWORD(msg.wParam) == IDCANCEL || LOWORD(msg.wParam) == PREVIEW_CMD_CLOSE)) ||
+                (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE);
+            const bool print = msg.message == WM_COMMAND && LOWORD(msg.wParam) == PREVIEW_CMD_PRINT;
             if (close || print) {
                 result = print ? 1 : 0;
                 if (ownerWindow)

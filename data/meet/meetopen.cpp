@@ -45,13 +45,6 @@ void clearBaseSettings(AppTextBlock* t)
     evlApplyMeetSettings(appState);
 }
 
-int32_t setting(int id)
-{
-    int32_t value = 0;
-    meetGetValue(id, &value);
-    return value;
-}
-
 // Asks before converting the tables of another data version; false when
 // the operator declined.
 bool convertOldTables()
@@ -101,11 +94,11 @@ int meetOpen(const char* folder)
     strCopyLimited(t->meetFolder, path.c_str(), sizeof t->meetFolder);
     evlSetDataFolder(path.c_str());
     dbSetDataFolder(path.c_str());
-    appState.enmOn = setting(MS_ENM_ON);
-    appState.naHandling = setting(MS_NA_ON);
-    appState.reactionTimes = setting(MS_REACTION_TIMES);
-    appState.laneZeroFirst = setting(MS_LANE0_FIRST);
-    appState.currentSession = setting(MS_CURRENT_SESSION);
+    appState.enmOn = meetValue(MS_ENM_ON);
+    appState.naHandling = meetValue(MS_NA_ON);
+    appState.reactionTimes = meetValue(MS_REACTION_TIMES);
+    appState.laneZeroFirst = meetValue(MS_LANE0_FIRST);
+    appState.currentSession = meetValue(MS_CURRENT_SESSION);
     fileDeleteMatching("*.mdx", path.c_str());
     if (!convertOldTables())
         return 0;

@@ -8,15 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
-
-int32_t setting(int id)
-{
-    int32_t value = 0;
-    meetGetValue(id, &value);
-    return value;
-}
 
 bool inYearRange(const ScoringRow& s, int32_t birthYear)
 {
@@ -47,11 +41,11 @@ int32_t typeRule(int16_t type, const EnmSettings& s)
 EnmSettings protReadEnmSettings()
 {
     EnmSettings s;
-    s.ruleNotStarted = setting(MS_ENM_RULE_NOT_STARTED);
-    s.ruleDisqualified = setting(MS_ENM_RULE_DISQ);
-    s.ruleGaveUp = setting(MS_ENM_RULE_GAVE_UP);
-    s.ruleOutOfCompetition = setting(MS_ENM_RULE_OUT_OF_COMP);
-    s.acrossGroups = setting(MS_ENM_ACROSS_GROUPS) != 0;
+    s.ruleNotStarted = meetValue(MS_ENM_RULE_NOT_STARTED);
+    s.ruleDisqualified = meetValue(MS_ENM_RULE_DISQ);
+    s.ruleGaveUp = meetValue(MS_ENM_RULE_GAVE_UP);
+    s.ruleOutOfCompetition = meetValue(MS_ENM_RULE_OUT_OF_COMP);
+    s.acrossGroups = meetValue(MS_ENM_ACROSS_GROUPS) != 0;
     return s;
 }
 
@@ -196,18 +190,15 @@ int protAssignTeamPoints(const EventProtocolRules& rules, ProtocolRow* rows, int
             rows[i].teamPoints = 0;
     // Candidates in ranking order, at most teamMaxPerClub per club.
     int32_t lastPlace = 0;
+    std::unordered_map<int32_t, int32_t> scorersOfClub;
     for (int32_t i = 0; i < rowCount; ++i) {
         ProtocolRow& row = rows[i];
         if (row.scoring == 0 || row.type != RT_VALID || row.place < 1)
             continue;
-        if (rules.teamMaxPerClub > 0) {
-            int32_t earlier = 0;
-            for (int32_t j = 0; j < i; ++j)
-                if (rows[j].teamPoints == -1 && rows[j].clubId == row.clubId)
-                    ++earlier;
-            if (earlier >= rules.teamMaxPerClub)
-                continue;
-        }
+        int32_t& scorers = scorersOfClub[row.clubId];
+        if (rules.teamMaxPerClub > 0 && scorers >= rules.teamMaxPerClub)
+            continue;
+        ++scorers;
         row.teamPoints = -1;
         lastPlace = std::max<int32_t>(lastPlace, row.place);
     }
@@ -232,9 +223,9 @@ int protAssignTeamPoints(const EventProtocolRules& rules, ProtocolRow* rows, int
 TeamTimeRules protReadTeamTimeRules()
 {
     TeamTimeRules r;
-    r.onlyQualifying = setting(MS_TEAM_ONLY_PZ) != 0;
-    r.onlyGuide = setting(MS_TEAM_ONLY_RZ) != 0;
-    r.upToPlace = setting(MS_TEAM_UP_TO_PLACE);
+    r.onlyQualifying = meetValue(MS_TEAM_ONLY_PZ) != 0;
+    r.onlyGuide = meetValue(MS_TEAM_ONLY_RZ) != 0;
+    r.upToPlace = meetValue(MS_TEAM_UP_TO_PLACE);
     return r;
 }
 

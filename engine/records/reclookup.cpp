@@ -42,6 +42,19 @@ std::string recordFilter(const EventRow& event)
     return filter.ok() ? filter.expression() : "";
 }
 
+// A copy of the event at the index, without its lane list (owned by the
+// event list); false when there is no such event.
+bool copyEvent(int32_t eventIndex, EventRow* event)
+{
+    const EvlLocked events;
+    const EventRow* row = events.at(eventIndex);
+    if (row == nullptr)
+        return false;
+    *event = *row;
+    event->laneList = nullptr;
+    return true;
+}
+
 class RowWriter {
   public:
     explicit RowWriter(RowTextArray& list) : list_(list) {}
@@ -73,14 +86,8 @@ RowTextArray recCollectForEvent(int32_t eventIndex, bool withSplits)
     RowTextArray list;
     arrRowTextInit(&list);
     EventRow event{};
-    {
-        const EvlLocked events;
-        const EventRow* row = events.at(eventIndex);
-        if (row == nullptr)
-            return list;
-        event = *row;
-        event.laneList = nullptr; // not owned by the copy
-    }
+    if (!copyEvent(eventIndex, &event))
+        return list;
     const std::string filter = recordFilter(event);
     CacheTable types(TBL_RECTYP, nullptr);
     if (!types.IsOpen() || types.Count() == 0 || filter.empty())
@@ -188,14 +195,8 @@ int recTimesForEvent(int32_t eventIndex, int32_t* times, int count)
     for (int i = 0; i < count; ++i)
         times[i] = 0;
     EventRow event{};
-    {
-        const EvlLocked events;
-        const EventRow* row = events.at(eventIndex);
-        if (row == nullptr)
-            return 0;
-        event = *row;
-        event.laneList = nullptr;
-    }
+    if (!copyEvent(eventIndex, &event))
+        return 0;
     if (event.genderLetter == 'X')
         return 0;
     CDataRecordDef records;
