@@ -1,0 +1,20 @@
+// The protocol builder: turns the results of the selected events into their
+// results protocols (w<key>p), and changes the result type of one result
+// with a rebuild of its event's protocol.
+#pragma once
+
+#include <cstdint>
+
+// Builds the protocols of the events whose selection mark is set, then the
+// combined rankings and the medal table. 1 after a run; 0 when the operator
+// declines the locked-clubs question or the meet has no events. The window
+// is not used.
+[[nodiscard]] int protBuildProtocols(void* window);
+
+// Sets the result type of record recordNumber (1-based) of the event's
+// result table when that record still holds the club and person (mode 1),
+// rebuilds the event's non-starter table and, when the event has a
+// protocol, its protocol. Any other mode only checks the record. 1 whenever
+// the record matched, else 0.
+[[nodiscard]] int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber,
+                                     int32_t clubId, int32_t personId, int newType);
