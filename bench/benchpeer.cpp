@@ -14,12 +14,18 @@ const std::filesystem::path& root()
         const auto f = std::filesystem::temp_directory_path() /
                        ("tavena-bench-" + std::to_string(static_cast<long>(::getpid())));
         std::filesystem::create_directories(f);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(root(), ignored);
-        });
         return f;
     }();
+    // Registered once the folder is made, so that the removal runs before
+    // the folder's name is destroyed at exit.
+    static const bool removedAtExit = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return true;
+    }();
+    (void)removedAtExit;
     return folder;
 }
 

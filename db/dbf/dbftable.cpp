@@ -598,6 +598,13 @@ DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldD
         recoverRewrite(ctx, base, dataPath, memoPath);
     if (r < 0)
         return nullptr;
+    // The table replaced: the old production index and memo file belong to
+    // it, and an open would attach them to the new one.
+    if (!removeIfThere(*ctx->vfs, base + ".mdx") ||
+        (style == DbfMemoStyle::None && !removeIfThere(*ctx->vfs, memoPath))) {
+        dbfFail(ctx, DBF_ERR_WRITE, dataPath, 0, "alte Dateien der Tabelle bleiben liegen");
+        return nullptr;
+    }
     return dbfOpen(ctx, dataPath.c_str());
 }
 

@@ -435,6 +435,28 @@ TEST_F(DbfIndexTest, IndexFilesAreWrittenOpenedClosedAndDeleted)
     dbfClose(t);
 }
 
+// Creating a table again over an old one (safety off) starts it without
+// the old production index: with tags of its own, or with none.
+TEST_F(DbfIndexTest, ATableCreatedAgainDropsTheOldIndex)
+{
+    const auto defs = personFields();
+    const auto tags = personTags();
+    dbfSettings(tc.ctx).safety = false;
+    for (int round = 0; round < 2; ++round) {
+        DbfTable* t = dbfCreate(tc.ctx, kPersons, defs, tags);
+        ASSERT_NE(t, nullptr) << round << tc.sink.all();
+        EXPECT_NE(dbfTag(t, "IdxPerVer"), nullptr);
+        ASSERT_EQ(dbfClose(t), DBF_OK);
+    }
+    DbfTable* t = dbfCreate(tc.ctx, kPersons, defs);
+    ASSERT_NE(t, nullptr) << tc.sink.all();
+    EXPECT_FALSE(vfs.exists("M:\\meet\\wkperson.mdx"));
+    dbfSettings(tc.ctx).errTagName = false;
+    EXPECT_EQ(dbfTag(t, "IdxPerVer"), nullptr);
+    EXPECT_NE(dbfIndexCreate(t, nullptr, tags), nullptr) << tc.sink.all();
+    dbfClose(t);
+}
+
 TEST_F(DbfIndexTest, ADamagedIndexFileIsReportedAndTheTableStillOpens)
 {
     const auto defs = personFields();
