@@ -40,7 +40,7 @@ struct ChampionshipMeet {
         int slot = benchCreateTable(TBL_WKABS, nullptr);
         for (int s = 1; s <= kChampSessions; ++s) {
             dbWriteNumber(slot, s, 1, s);
-            dbWriteText(slot, s, 2, ("1" + std::to_string(s % 10) + ".06.2026").c_str());
+            dbWriteText(slot, s, 2, (std::to_string(10 + s % 10) + ".06.2026").c_str());
         }
         dbCloseTable(slot);
         const int lengths[] = {50, 100, 200, 400, 800};

@@ -22,6 +22,16 @@ std::string hostProgramPath(const std::string& hostName)
     return hostName;
 }
 
+bool hostAnyExists(const std::vector<std::string>& paths)
+{
+    for (const std::string& p : paths)
+        if (FILE* f = std::fopen(p.c_str(), "rb")) {
+            std::fclose(f);
+            return true;
+        }
+    return false;
+}
+
 #else
 
 #include "base/text/codepage.h"
@@ -29,6 +39,7 @@ std::string hostProgramPath(const std::string& hostName)
 #include <cstdlib>
 #include <dirent.h>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -65,7 +76,10 @@ bool exists(const std::string& p)
 // with an upper and lower form (À-Þ and à-þ, except × and ÷).
 std::string foldCase(const std::string& utf8)
 {
-    std::string a = cpUtf8ToAnsi(utf8);
+    bool ascii = true;
+    for (const char c : utf8)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    std::string a = ascii ? utf8 : cpUtf8ToAnsi(utf8);
     for (char& c : a) {
         const unsigned char u = static_cast<unsigned char>(c);
         if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
@@ -184,6 +198,48 @@ std::string hostProgramPath(const std::string& hostName)
     std::string program = std::string(1, letter) + ":";
     program += rest.empty() ? std::string(1, '\\') : cpUtf8ToAnsi(rest);
     return program;
+}
+
+bool hostAnyExists(const std::vector<std::string>& paths)
+{
+    // Exact names first; the rest are looked for by folded name, one look
+    // into each folder.
+    std::map<std::string, std::set<std::string>> missing; // host folder -> folded names
+    for (const std::string& p : paths) {
+        const size_t slash = p.find_last_of("\\/");
+        std::string folder, name = p;
+        if (slash != std::string::npos) {
+            // A root ("\\", "C:\\") keeps its separator.
+            const bool root = slash == 0 || (slash == 2 && p[1] == ':');
+            folder = hostPath(p.substr(0, root ? slash + 1 : slash).c_str());
+            name = p.substr(slash + 1);
+        } else if (p.size() >= 2 && p[1] == ':') {
+            folder = hostPath(p.substr(0, 2).c_str());
+            name = p.substr(2);
+        }
+        if (name.empty())
+            continue;
+        const std::string element = cpAnsiToUtf8(name);
+        const std::string dir = folder.empty() ? std::string(".") : folder;
+        if (exists(dir == "/" ? "/" + element : dir + "/" + element))
+            return true;
+        missing[dir].insert(foldCase(element));
+    }
+    for (const auto& [dir, names] : missing) {
+        DIR* d = ::opendir(dir.c_str());
+        if (d == nullptr)
+            continue;
+        bool found = false;
+        while (const dirent* e = ::readdir(d))
+            if (names.count(foldCase(e->d_name)) != 0) {
+                found = true;
+                break;
+            }
+        ::closedir(d);
+        if (found)
+            return true;
+    }
+    return false;
 }
 
 #endif

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The host form of a program path.
 std::string hostPath(const char* path);
@@ -28,3 +29,7 @@ FILE* hostOpenFile(const char* path, const char* mode);
 // code page 1252. Z: is "/" unless it was given another root. A relative name
 // keeps its elements with backslashes. Windows: the name itself.
 std::string hostProgramPath(const std::string& hostName);
+
+// Whether any of the program paths names an existing file, found as
+// hostPath finds it; the names of one folder cost one look into it.
+bool hostAnyExists(const std::vector<std::string>& paths);

@@ -216,8 +216,10 @@ int qryDsvFileName(char* out, int32_t modeOrClub, int32_t)
     std::snprintf(date, sizeof date, "%02d%02d%02d-", (last >> 9) % 100, (last >> 5) & 15,
                   last & 31);
     std::string raw = std::string(date) + meetCity() + (modeOrClub < 0 ? "-Wk" : "-Pr");
-    if (modeOrClub > 0)
-        raw += "-" + clubPart(modeOrClub);
+    if (modeOrClub > 0) {
+        raw += '-';
+        raw += clubPart(modeOrClub);
+    }
     std::string name;
     for (char c : raw) {
         if (const char* s = spelledOut(c))
@@ -237,8 +239,10 @@ int qryDsv7FileName(char* out, int protocol, int format, int32_t clubId)
     char date[24];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d-", last >> 9, (last >> 5) & 15, last & 31);
     std::string name = date + lettersOnly(meetCity().c_str(), 8);
-    if (clubId > 0)
-        name += "-" + lettersOnly(clubPart(clubId).c_str(), 16);
+    if (clubId > 0) {
+        name += '-';
+        name += lettersOnly(clubPart(clubId).c_str(), 16);
+    }
     name += protocol ? "-Pr" : "-Wk";
     name += ".dsv" + std::to_string(format);
     return copyName(out, 64, name);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // One open file. Offsets are absolute; there is no file position.
 class DbfFile {
@@ -54,6 +55,15 @@ class DbfVfs {
     // The open file, or null when it cannot be opened (missing, no access).
     virtual std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) = 0;
     virtual bool exists(const char* path) = 0;
+    // Whether any of the files exists (a cheaper question than each alone
+    // where looking costs).
+    virtual bool existsAny(const std::vector<std::string>& paths)
+    {
+        for (const std::string& p : paths)
+            if (exists(p.c_str()))
+                return true;
+        return false;
+    }
     // Renames from to to, replacing a file named to in any spelling (the
     // file then has to's spelling; the replaced one is never deleted before
     // the new one stands). Need not be atomic: the

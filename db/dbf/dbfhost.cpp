@@ -39,28 +39,35 @@ class HostFile : public DbfFile {
     bool read(uint64_t offset, void* buf, size_t n, size_t* got) override
     {
         *got = 0;
-        if (!seekTo(f_, offset))
+        if (!moveTo(offset, Op::Read))
             return false;
         *got = std::fread(buf, 1, n, f_);
         if (*got < n && std::ferror(f_)) {
             std::clearerr(f_);
+            forgetPosition();
             return false;
         }
         std::clearerr(f_);
+        pos_ = offset + *got;
         return true;
     }
 
     bool write(uint64_t offset, const void* buf, size_t n) override
     {
-        if (!seekTo(f_, offset))
+        if (!moveTo(offset, Op::Write))
             return false;
         const bool ok = std::fwrite(buf, 1, n, f_) == n;
         std::clearerr(f_);
+        if (ok)
+            pos_ = offset + n;
+        else
+            forgetPosition();
         return ok;
     }
 
     bool truncate(uint64_t size) override
     {
+        forgetPosition();
         if (std::fflush(f_) != 0)
             return false;
 #ifdef _WIN32
@@ -83,6 +90,7 @@ class HostFile : public DbfFile {
 
     bool size(uint64_t* out) override
     {
+        forgetPosition();
 #ifdef _WIN32
         if (_fseeki64(f_, 0, SEEK_END) != 0)
             return false;
@@ -128,6 +136,30 @@ class HostFile : public DbfFile {
 
   private:
     FILE* f_;
+    // Sequential reads or writes need no seek (a seek costs a system call
+    // on an unbuffered file); the C library needs one between a write and
+    // a read.
+    enum class Op { None, Read, Write };
+    static constexpr uint64_t kUnknown = UINT64_MAX;
+    uint64_t pos_ = kUnknown;
+    Op last_ = Op::None;
+
+    bool moveTo(uint64_t offset, Op op)
+    {
+        if (last_ == op && pos_ == offset)
+            return true;
+        forgetPosition();
+        if (!seekTo(f_, offset))
+            return false;
+        last_ = op;
+        return true;
+    }
+
+    void forgetPosition()
+    {
+        pos_ = kUnknown;
+        last_ = Op::None;
+    }
 };
 
 class HostVfs : public DbfVfs {
@@ -152,6 +184,8 @@ class HostVfs : public DbfVfs {
         std::fclose(f);
         return true;
     }
+
+    bool existsAny(const std::vector<std::string>& paths) override { return hostAnyExists(paths); }
 
     bool rename(const char* from, const char* to) override
     {

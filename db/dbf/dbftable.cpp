@@ -170,6 +170,9 @@ int recoverRewrite(DbfContext* ctx, const std::string& base, const std::string& 
     DbfVfs& vfs = *ctx->vfs;
     const std::string tmpData = tmpDataName(base), tmpMemo = tmpMemoName(base);
     const std::string ready = readyName(base), readyMemo = readyMemoName(base);
+    // Nothing left by a rewrite, as nearly always: one question.
+    if (!vfs.existsAny({ready, readyMemo, tmpData, tmpMemo}))
+        return DBF_OK;
     if (vfs.exists(ready.c_str())) {
         // Committed. Earlier versions committed with the memo file still
         // under its first name.
@@ -598,11 +601,10 @@ DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldD
         recoverRewrite(ctx, base, dataPath, memoPath);
     if (r < 0)
         return nullptr;
-    // The table replaced: the old production index and memo file belong to
-    // it, and an open would attach them to the new one.
-    if (!removeIfThere(*ctx->vfs, base + ".mdx") ||
-        (style == DbfMemoStyle::None && !removeIfThere(*ctx->vfs, memoPath))) {
-        dbfFail(ctx, DBF_ERR_WRITE, dataPath, 0, "alte Dateien der Tabelle bleiben liegen");
+    // The table replaced: the old production index belongs to it, and an
+    // open would attach it to the new one.
+    if (!removeIfThere(*ctx->vfs, base + ".mdx")) {
+        dbfFail(ctx, DBF_ERR_WRITE, dataPath, 0, "alter Index der Tabelle bleibt liegen");
         return nullptr;
     }
     return dbfOpen(ctx, dataPath.c_str());

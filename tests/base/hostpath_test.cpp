@@ -53,6 +53,17 @@ TEST_F(HostPath, MissingElementsKeepTheirSpelling)
     EXPECT_TRUE(fs::exists(root_ + "/Meets/Cup 2024/Neu.txt"));
 }
 
+TEST_F(HostPath, AnyOfSeveralNamesIsFoundInAnySpelling)
+{
+    const std::string cup = "D:\\Meets\\Cup 2024\\";
+    EXPECT_FALSE(hostAnyExists({cup + "wkdef.dbn", cup + "wkdef.dbr", "D:\\Meets\\x.txt"}));
+    EXPECT_TRUE(hostAnyExists({cup + "wkdef.dbn", "D:\\meets\\CUP 2024\\wkdef.dbf"}));
+    EXPECT_TRUE(hostAnyExists({"D:\\MEETS\\M\xDCNSTER"}));
+    EXPECT_TRUE(hostAnyExists({"D:\\MEETS"}));
+    EXPECT_FALSE(hostAnyExists({"D:\\Gone\\wkdef.dbf", "D:\\"}));
+    EXPECT_FALSE(hostAnyExists({}));
+}
+
 } // namespace
 
 #endif
