@@ -72,6 +72,47 @@
 #define IDC_STARTLIST_END_TIMES 3152    // "Endzeit = Meldezeit"
 #define IDC_STARTLIST_SELECTION 3402    // the selection text
 #define IDC_STARTLIST_LANES 3403        // the lane text
+// Start-list editing, finals and re-swims: the editing dialog, the finals
+// dialog, the re-swim dialog and the team-championship start lists.
+#define IDD_EDIT_STARTLIST 13080
+#define IDD_FINALS 13100
+#define IDD_RESWIM 14130
+#define IDC_EDIT_HEAT 3001          // "neuer &Lauf:"
+#define IDC_EDIT_LANE 3002          // "neue &Bahn:"
+#define IDC_EDIT_SWAP 3121          // "&Tauschen"
+#define IDC_EDIT_WITHDRAW 3122      // "&Abmeldung"
+#define IDC_EDIT_INSERT_HEAT 3123   // "&einfügen L."
+#define IDC_EDIT_REMOVE_HEAT 3124   // "&löschen L."
+#define IDC_EDIT_DELETE_ENTRY 3125  // "Löschen P."
+#define IDC_EDIT_EVENT 3129         // the event drop-down
+#define IDC_EDIT_VIEW_HEATS 3201    // "&Laufeinteilung"
+#define IDC_EDIT_VIEW_LIST 3202     // "&Meldeliste"
+#define IDC_EDIT_LIST 3281          // the rows
+#define IDC_FINALS_BUILD 3121       // "&Qualifikation erstellen"
+#define IDC_FINALS_WITHDRAWALS 3122 // "&Abmeldungen bearbeiten"
+#define IDC_FINALS_SEED 3123        // "&Laufeinteilung erstellen"
+#define IDC_FINALS_PRINT_LISTS 3124 // "Quali&fikation drucken"
+#define IDC_FINALS_PRINT_HEATS 3125 // "Lauf&einteilung drucken"
+#define IDC_FINALS_CLEAR 3129       // "Auswahl löschen"
+#define IDC_FINALS_LIST 3281        // the semi-finals and finals
+#define IDC_RESWIM_SESSION 3121     // the session drop-down
+#define IDC_RESWIM_CREATE 3123      // "Läufe aufstellen"
+#define IDC_RESWIM_GRID 3850        // the candidates; a selected line swims again
+#define IDD_DMS_STARTLIST 13090
+#define IDC_DMS_CREATE 3121         // "Einteilung erstellen"
+#define IDC_DMS_LANES_W 3122        // lanes for women
+#define IDC_DMS_LANES_M 3124        // lanes for men
+#define IDC_DMS_LANES_X 3126        // lanes for the mixed field
+#define IDC_DMS_LANE_BUTTON 3129    // "&Bahnen"
+#define IDC_DMS_ACROSS 3151         // " Rotation über Abschnitte hinweg"
+#define IDC_DMS_SHIFT 3152          // " Bahnverschiebung für gemischten Lauf"
+#define IDC_DMS_WOMEN 3201          // " Frauen"
+#define IDC_DMS_MEN 3202            // " Männer"
+#define IDC_DMS_MIXED 3203          // " DMMS"
+#define IDC_DMS_ROTATION 3208       // " mit Rotation (Vorkampf)"
+#define IDC_DMS_NO_ROTATION 3209    // " ohne Rotation (Endkampf)"
+#define IDC_DMS_LANE_TEXT 3409      // the lane text
+#define IDC_DMS_TEAMS 3850          // the teams of the kind
 // Clubs and persons: the clubs dialog with its tab sheet and two grids, the
 // persons dialog with its club choice and four grids (one shown), the person
 // selection and the quick person entry with the registration-file search.

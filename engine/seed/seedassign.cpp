@@ -335,7 +335,10 @@ std::vector<SeedRow> loadRows(const char* key, int32_t capacity)
                 runGroup = r.ageGroup;
                 taken = 0;
             }
-            if (taken >= capacity)
+            // Swimmers tied on the last final place are all finalists of the
+            // list: none of them is dropped for the lane count.
+            const bool tiedFinalist = (r.info & 7) == 5;
+            if (taken >= capacity && !tiedFinalist)
                 continue;
             ++taken;
         }

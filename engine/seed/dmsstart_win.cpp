@@ -1,0 +1,172 @@
+// The team-championship start-list dialog (see dmsstart_win.h).
+#include "engine/seed/dmsstart_win.h"
+
+#include "base/appstate.h"
+#include "controls/runner.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/meetsettings.h"
+#include "db/tablefields.h"
+#include "engine/seed/dmsstart.h"
+#include "engine/seed/lanemask_win.h"
+#include "resources/resource.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kLaneCombos[] = {IDC_DMS_LANES_W, IDC_DMS_LANES_M, IDC_DMS_LANES_X};
+constexpr int kLaneSettings[] = {MS_DMS_LANES_W, MS_DMS_LANES_M, MS_DMS_LANES_MIXED};
+
+int32_t setting(int id)
+{
+    int32_t value = 0;
+    (void)meetGetValue(id, &value);
+    return value;
+}
+
+int kindOf(HWND dialog)
+{
+    if (IsDlgButtonChecked(dialog, IDC_DMS_MEN) == BST_CHECKED)
+        return 2;
+    if (IsDlgButtonChecked(dialog, IDC_DMS_MIXED) == BST_CHECKED)
+        return 3;
+    return 1;
+}
+
+// The teams of the kind in ranking (record) order.
+void showTeams(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_DMS_TEAMS);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    const int kind = kindOf(dialog);
+    const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, -1, nullptr);
+    if (slot < 0)
+        return;
+    int rank = 0;
+    for (int32_t n = 1; n <= dbRecordCount(slot); ++n) {
+        if (dbGetNumber(slot, n, VER_TYPE) != kind || dbGetNumber(slot, n, VER_ID) <= 0)
+            continue;
+        char name[64] = "";
+        dbReadText(slot, n, VER_NAME, name, sizeof name);
+        char line[96];
+        std::snprintf(line, sizeof line, "%2d. %s", ++rank, name);
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    }
+    dbCloseTable(slot);
+}
+
+void showState(HWND dialog)
+{
+    EnableWindow(GetDlgItem(dialog, IDC_DMS_SHIFT),
+                 IsDlgButtonChecked(dialog, IDC_DMS_MIXED) != BST_CHECKED);
+    EnableWindow(GetDlgItem(dialog, IDC_DMS_ACROSS),
+                 IsDlgButtonChecked(dialog, IDC_DMS_ROTATION) == BST_CHECKED);
+    appShowActiveLanes(GetDlgItem(dialog, IDC_DMS_LANE_TEXT));
+}
+
+// The lane count chosen in a drop-down ("ohne" 0); -1 without a choice.
+int laneChoice(HWND dialog, int id)
+{
+    const LRESULT item = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
+    if (item == CB_ERR)
+        return -1;
+    return static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETITEMDATA, item, 0)) - 1;
+}
+
+void init(HWND dialog)
+{
+    clubRelease();
+    personRelease();
+    CheckRadioButton(dialog, IDC_DMS_WOMEN, IDC_DMS_MIXED, IDC_DMS_WOMEN);
+    const int lanes = appState.lanes;
+    for (size_t k = 0; k < 3; ++k) {
+        HWND combo = GetDlgItem(dialog, kLaneCombos[k]);
+        for (int n = 0; n <= 10; ++n) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%d", n);
+            const LRESULT item = SendMessageA(combo, CB_ADDSTRING, 0,
+                                              reinterpret_cast<LPARAM>(n == 0 ? "ohne" : text));
+            SendMessageA(combo, CB_SETITEMDATA, item, n + 1);
+        }
+        const int32_t stored = setting(kLaneSettings[k]);
+        SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(stored > 0 ? stored : lanes), 0);
+    }
+    // Rotation is on until a stored choice says otherwise.
+    int32_t rotation = 1;
+    if (!meetGetValue(MS_DMS_ROTATION, &rotation))
+        rotation = 1;
+    CheckRadioButton(dialog, IDC_DMS_ROTATION, IDC_DMS_NO_ROTATION,
+                     rotation != 0 ? IDC_DMS_ROTATION : IDC_DMS_NO_ROTATION);
+    CheckDlgButton(dialog, IDC_DMS_ACROSS,
+                   setting(MS_DMS_ROTATE_SESSIONS) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_DMS_SHIFT,
+                   setting(MS_DMS_MIXED_SHIFT) ? BST_CHECKED : BST_UNCHECKED);
+    showTeams(dialog);
+    showState(dialog);
+}
+
+// The choices as the build takes them, stored as meet settings 1222 to 1227.
+DmsBuildOptions readOptions(HWND dialog)
+{
+    const int lanes = appState.lanes;
+    DmsBuildOptions o;
+    const int w = laneChoice(dialog, IDC_DMS_LANES_W);
+    const int m = laneChoice(dialog, IDC_DMS_LANES_M);
+    const int x = laneChoice(dialog, IDC_DMS_LANES_X);
+    o.lanesWomen = w < 0 || w > lanes ? lanes : w;
+    o.lanesMen = m < 0 || m > lanes ? lanes : m;
+    const bool mixed = IsDlgButtonChecked(dialog, IDC_DMS_MIXED) == BST_CHECKED;
+    o.lanesMixed = mixed ? (x < 0 || x > lanes ? lanes : x) : 0;
+    o.rotation = IsDlgButtonChecked(dialog, IDC_DMS_ROTATION) == BST_CHECKED;
+    o.acrossSessions = o.rotation && IsDlgButtonChecked(dialog, IDC_DMS_ACROSS) == BST_CHECKED;
+    o.laneShift = IsDlgButtonChecked(dialog, IDC_DMS_SHIFT) == BST_CHECKED;
+    if (mixed) {
+        o.lanesWomen = o.lanesMen = 0;
+        o.laneShift = false;
+    }
+    meetSetValue(MS_DMS_LANES_W, o.lanesWomen);
+    meetSetValue(MS_DMS_LANES_M, o.lanesMen);
+    meetSetValue(MS_DMS_LANES_MIXED, o.lanesMixed);
+    meetSetValue(MS_DMS_ROTATION, o.rotation ? 1 : 0);
+    meetSetValue(MS_DMS_ROTATE_SESSIONS, o.acrossSessions ? 1 : 0);
+    meetSetValue(MS_DMS_MIXED_SHIFT, o.laneShift ? 1 : 0);
+    return o;
+}
+
+} // namespace
+
+INT_PTR CALLBACK dlgDmsStartListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    if (dialog == nullptr)
+        return 0;
+    switch (message) {
+    case WM_INITDIALOG: init(dialog); return IDD_DMS_STARTLIST;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_DMS_WOMEN:
+        case IDC_DMS_MEN:
+        case IDC_DMS_MIXED: showTeams(dialog); break;
+        case IDC_DMS_LANE_BUTTON:
+            appRunDialog(dialog, IDD_LANE_ACTIVATION, dlgLaneActivationProc, 0);
+            break;
+        case IDOK:
+        case IDC_DMS_CREATE: {
+            const DmsBuildOptions o = readOptions(dialog);
+            EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
+            (void)seedDmsBuildStartLists(o);
+            return TRUE;
+        }
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        case 47: helpShowTopic(dialog, IDD_DMS_STARTLIST, 0); return TRUE;
+        default: break;
+        }
+        showState(dialog);
+        return TRUE;
+    default: break;
+    }
+    return FALSE;
+}

@@ -1,0 +1,422 @@
+// Qualification lists of finals and re-swim events (see finals.h).
+#include "engine/seed/finals.h"
+
+#include "base/seams/uiservices.h"
+#include "base/mem/movable.h"
+#include "base/text/text.h"
+#include "data/events/eventlist.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "data/queries/qryagegroups.h"
+#include "data/queries/qryentries.h"
+#include "data/queries/qryprotocols.h"
+#include "data/queries/qryresults.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/tablefields.h"
+#include "db/upgrade.h"
+#include "engine/seed/seedassign.h"
+#include "engine/seed/tablewrite.h"
+#include "resources/string_ids.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int32_t kNoTime = 2147483647;
+const char* const kTempKey = "_final";
+
+enum : int {
+    IDS_FINAL_LIST_EXISTS = IDS_20105, // "... WK '%s' existiert schon ..."
+    IDS_FINAL_NO_RESULTS = IDS_20107,  // "Die Ergebnisdatei '%s' ... existiert nicht !"
+    IDS_FINAL_TIE_AT_CUT = IDS_20108,  // tied swimmers on the last final place
+    IDS_RESWIM_EXISTS = IDS_20114,     // "... Nachschwimmen zu WK '%s' existiert schon ..."
+    IDS_SEED_OVERWRITE = IDS_20101,    // a result table with results
+};
+// "&Ja"/"&Nein"/"&Alle"/"&Keine", as seeding asks question 20101.
+constexpr int kAskOverwrite = MSGF_OWNBUTTONS | 1;
+enum : int { kAnswerYes = 1, kAnswerAll = 3121, kAnswerNone = 3122 };
+
+// Question 20101 for a key, with the run's sticky "&Alle"/"&Keine".
+bool askOverwrite(int& sticky, const char* key)
+{
+    if (sticky == kAnswerAll)
+        return true;
+    if (sticky == kAnswerNone)
+        return false;
+    const int answer = msgBoxFormat(kAskOverwrite, IDS_SEED_OVERWRITE, 0, key);
+    if (answer == kAnswerAll || answer == kAnswerNone)
+        sticky = answer;
+    return answer == kAnswerYes || answer == kAnswerAll;
+}
+
+// The result table of an event with its split and non-starter tables.
+void deleteResultTables(const char* key)
+{
+    dbDeleteTableFiles(TBL_WR, key);
+    dbDeleteTableFiles(TBL_WZ, key);
+    dbDeleteTableFiles(TBL_WN, key);
+}
+
+std::string trimmed(const char* text)
+{
+    std::string s = text;
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    size_t first = 0;
+    while (first < s.size() && s[first] == ' ')
+        ++first;
+    return s.substr(first);
+}
+
+// The qualifiers of a final: the preliminary event's valid results, or
+// the results of combined ranking nnn for a link "Knnn", then the final's
+// own entries.
+std::vector<QualifierRow> collectQualifiers(const char* finalKey, const std::string& link)
+{
+    std::vector<QualifierRow> q;
+    if (!link.empty()) {
+        const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, link.c_str());
+        if (slot >= 0) {
+            (void)finalReadPrelimTimes(slot, q);
+            dbCloseTable(slot);
+        }
+    }
+    if (q.empty() && link.size() == 4 && (link[0] == 'K' || link[0] == 'k') &&
+        std::isdigit(static_cast<unsigned char>(link[1])) &&
+        std::isdigit(static_cast<unsigned char>(link[2])) &&
+        std::isdigit(static_cast<unsigned char>(link[3]))) {
+        const std::string key = link.substr(1) + "000";
+        const int slot = dbOpenTable(TBL_K, DB_OPEN_ONLY, -1, key.c_str());
+        if (slot >= 0) {
+            (void)finalReadKombiResults(slot, q);
+            dbCloseTable(slot);
+        }
+    }
+    HandleArray entries = qryEntriesOfEvent(finalKey);
+    const EventEntryRow* e = arrLockAs<EventEntryRow>(&entries);
+    for (int32_t k = 0; k < entries.count; ++k) {
+        if (e[k].clubId <= 0 || e[k].personId <= 0)
+            continue;
+        QualifierRow r{};
+        r.clubId = e[k].clubId;
+        r.personId = e[k].personId;
+        r.time = e[k].entryTime > 0 ? e[k].entryTime : kNoTime;
+        q.push_back(r);
+    }
+    arrFree(&entries);
+    return q;
+}
+
+// One row of the qualification list.
+struct ListRow {
+    int32_t time, clubId, personId, info, place, heat, ageGroup, points;
+};
+
+bool writeList(const char* key, const std::vector<ListRow>& rows)
+{
+    const int slot = seedOpenTempTable(TBL_WM, kTempKey);
+    if (slot < 0)
+        return false;
+    bool ok = true;
+    int32_t n = 0;
+    for (const ListRow& r : rows) {
+        ++n;
+        ok = ok && dbWriteNumber(slot, n, MLI_TIME, r.time) == n;
+        dbWriteNumber(slot, n, MLI_CLUB, r.clubId);
+        dbWriteNumber(slot, n, MLI_PERSON, r.personId);
+        dbWriteNumber(slot, n, MLI_INFO, r.info);
+        dbWriteNumber(slot, n, MLI_PLACE, r.place);
+        dbWriteNumber(slot, n, MLI_HEAT, r.heat);
+        dbWriteNumber(slot, n, MLI_AGE_GROUP, r.ageGroup);
+        dbWriteNumber(slot, n, MLI_POINTS, r.points);
+    }
+    return seedCommitTempTable(slot, TBL_WM, key, kTempKey, ok);
+}
+
+} // namespace
+
+bool finalCompareQualifiers(const QualifierRow& a, const QualifierRow& b)
+{
+    if (a.time != b.time)
+        return a.time < b.time;
+    if (a.ze != b.ze)
+        return a.ze < b.ze;
+    return a.personId < b.personId;
+}
+
+int finalRankCandidates(std::vector<QualifierRow>& rows, const std::vector<int>& candidates,
+                        int finalists, int lanes, int16_t& heatCounter)
+{
+    if (lanes < 1)
+        lanes = 1;
+    int reference = -1;
+    int beyond = 0;
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        QualifierRow& c = rows[static_cast<size_t>(candidates[k])];
+        const int n = static_cast<int>(k);
+        if (n < finalists) {
+            if (n % lanes == 0)
+                ++heatCounter;
+            c.status = FINAL_FINALIST;
+        } else {
+            c.status = FINAL_RESERVE;
+        }
+        c.place = static_cast<int16_t>(std::min(n + 1, 32767));
+        c.heatCounter = heatCounter;
+        if (reference >= 0) {
+            QualifierRow& ref = rows[static_cast<size_t>(reference)];
+            if (c.time == ref.time && (c.ze == ref.ze || ref.ze == 0)) {
+                ref.status |= FINAL_TIED;
+                const bool pushedIn =
+                    (ref.status & ~FINAL_TIED) == FINAL_FINALIST && c.status == FINAL_RESERVE;
+                c.place = ref.place;
+                c.heatCounter = ref.heatCounter;
+                c.status = ref.status;
+                beyond += pushedIn ? 1 : 0;
+                c.state = 2;
+                continue;
+            }
+        }
+        reference = candidates[k];
+        c.state = 2;
+    }
+    return beyond;
+}
+
+int finalReadPrelimTimes(int slot, std::vector<QualifierRow>& out)
+{
+    int taken = 0;
+    const int32_t records = dbRecordCount(slot);
+    for (int32_t n = 1; n <= records; ++n) {
+        QualifierRow r{};
+        r.clubId = dbGetNumber(slot, n, RES_CLUB);
+        r.personId = dbGetNumber(slot, n, RES_PERSON);
+        r.time = dbGetNumber(slot, n, RES_TIME);
+        if (r.clubId <= 0 || r.personId <= 0 || r.time <= 0 || dbGetNumber(slot, n, RES_TYPE) != 0)
+            continue;
+        r.ze = static_cast<int16_t>(dbGetNumber(slot, n, RES_ZE));
+        out.push_back(r);
+        ++taken;
+    }
+    return taken;
+}
+
+int finalReadKombiResults(int slot, std::vector<QualifierRow>& out)
+{
+    const int32_t records = dbRecordCount(slot);
+    if (records < 1)
+        return 0;
+    // Record 1 counts the result records that follow it; never read past
+    // the table.
+    const int32_t last = std::min(records, dbGetNumber(slot, 1, KOR_POINTS) + 1);
+    int kept = 0;
+    for (int32_t n = 2; n <= last; ++n) {
+        if (dbGetNumber(slot, n, KOR_PLACE) <= 0)
+            continue;
+        QualifierRow r{};
+        r.clubId = dbGetNumber(slot, n, KOR_CLUB);
+        r.personId = dbGetNumber(slot, n, KOR_PERSON);
+        r.time = dbGetNumber(slot, n, KOR_TIME);
+        if (r.time <= 0) {
+            r.points = dbGetNumber(slot, n, KOR_POINTS);
+            r.time = r.points > 0 ? kNoTime - r.points : 0;
+        }
+        if (r.time <= 0)
+            continue;
+        out.push_back(r);
+        ++kept;
+    }
+    return kept;
+}
+
+int finalBuildEntryLists()
+{
+    EvlLocked events;
+    if (!events.ok())
+        return 0;
+    appWaitCursor(1);
+    personSort(1);
+    int sticky = 0;
+    for (int32_t i = 0; i < events.count(); ++i) {
+        const EventRow& e = events[i];
+        if (!e.selected || (e.roundType != 3 && e.roundType != 4))
+            continue;
+        char linkText[kEvlRoundLinkSize] = {};
+        int32_t heats = 0;
+        int32_t reserve = 0;
+        if (!evlRoundLink(e.recordNo, linkText, &heats, &reserve))
+            continue;
+        const std::string link = trimmed(linkText);
+        int32_t lanes = 0;
+        int32_t doubleLanes = 0;
+        evlLaneCount(i + 1, &lanes, &doubleLanes);
+        if (doubleLanes)
+            lanes *= 2;
+        lanes = std::max<int32_t>(lanes, 1);
+        heats = std::max<int32_t>(heats, 1);
+        reserve = std::max<int32_t>(reserve, 0);
+
+        std::vector<QualifierRow> q = collectQualifiers(e.key, link);
+        if (q.empty()) {
+            msgBoxFormat(MSGF_INFO, IDS_FINAL_NO_RESULTS, 0, link.c_str());
+            continue;
+        }
+        // Every question first: a "No" leaves the event as it was.
+        if (dbTableExists(TBL_WM, e.key) &&
+            msgBoxFormat(MSGF_QUESTION, IDS_FINAL_LIST_EXISTS, 0, e.key) != 1)
+            continue;
+        if (seedResultTableHoldsResults(e.key) && !askOverwrite(sticky, e.key))
+            continue;
+
+        for (QualifierRow& r : q)
+            personClubYearGender(r.personId, e.sessionYear, nullptr, &r.birthYear, nullptr);
+        std::stable_sort(q.begin(), q.end(), finalCompareQualifiers);
+
+        const int finalists = heats * lanes;
+        const int capacity = finalists + reserve;
+        int16_t heatCounter = 0;
+        bool tieAtCut = false;
+        std::vector<ListRow> list;
+        HandleArray scorings = qryEventScorings(e.key, e.sessionYear);
+        const ScoringRow* s = arrLockAs<ScoringRow>(&scorings);
+        const int32_t scoringCount = std::max<int32_t>(scorings.count, 1);
+        for (int32_t k = 0; k < scoringCount; ++k) {
+            const bool open = scorings.count == 0 || (s[k].firstYear == 0 && s[k].lastYear == 0);
+            const int32_t lo = open ? 0 : std::min(s[k].firstYear, s[k].lastYear);
+            const int32_t hi = open ? 0 : std::max(s[k].firstYear, s[k].lastYear);
+            std::vector<int> candidates;
+            for (size_t n = 0; n < q.size(); ++n) {
+                QualifierRow& r = q[n];
+                if (r.state != 0 || (!open && (r.birthYear < lo || r.birthYear > hi)))
+                    continue;
+                r.state = 1;
+                candidates.push_back(static_cast<int>(n));
+            }
+            tieAtCut =
+                finalRankCandidates(q, candidates, finalists, lanes, heatCounter) > 0 || tieAtCut;
+            for (int n : candidates) {
+                const QualifierRow& r = q[static_cast<size_t>(n)];
+                if (r.place < 1 || r.place > capacity)
+                    continue;
+                ListRow row{};
+                row.time = r.points > 0 ? 100 * r.points : (r.time == kNoTime ? 0 : r.time);
+                row.clubId = r.clubId;
+                row.personId = r.personId;
+                row.info = r.status;
+                row.place = r.place;
+                row.heat = r.heatCounter;
+                row.ageGroup = scorings.count > 0 ? s[k].WerAK : 0;
+                row.points = r.points;
+                list.push_back(row);
+            }
+        }
+        arrFree(&scorings);
+        if (!writeList(e.key, list))
+            continue;
+        deleteResultTables(e.key);
+        evlSetStatus(e.recordNo, WK_STAT_MEL, 2);
+        if (tieAtCut)
+            msgBoxFormat(MSGF_INFO, IDS_FINAL_TIE_AT_CUT, 0, e.key);
+    }
+    appWaitCursor(0);
+    return 1;
+}
+
+int swimOffCollectCandidates(int32_t session, std::vector<ReSwimCandidate>& out)
+{
+    out.clear();
+    std::vector<std::string> keys;
+    {
+        EvlLocked events;
+        for (const EventRow& e : events)
+            if (e.session == session && e.roundType != 6)
+                keys.emplace_back(e.key);
+    }
+    for (const std::string& key : keys) {
+        MemHandle block = nullptr;
+        const int32_t n = qryEventResults(-1, key.c_str(), QRY_TYPE_2_4, 0, &block, 0);
+        const auto* rows = static_cast<const HeatLaneRow*>(memLock(block));
+        for (int32_t k = 0; k < n && rows != nullptr; ++k) {
+            if (rows[k].clubId <= 0 || rows[k].personId <= 0)
+                continue;
+            ReSwimCandidate c{};
+            strCopyLimited(c.key, key.c_str(), sizeof c.key);
+            c.clubId = rows[k].clubId;
+            c.personId = rows[k].personId;
+            c.resultType = rows[k].resultType;
+            out.push_back(c);
+        }
+        memUnlock(block);
+        memFree(block);
+    }
+    return static_cast<int>(out.size());
+}
+
+int swimOffCreateHeats(const std::vector<ReSwimCandidate>& rows)
+{
+    // The events with marked rows, in the order of the rows.
+    std::vector<std::string> keys;
+    for (const ReSwimCandidate& c : rows)
+        if (c.mark && std::find(keys.begin(), keys.end(), c.key) == keys.end())
+            keys.emplace_back(c.key);
+    if (keys.empty())
+        return 0;
+    appWaitCursor(1);
+    for (const std::string& key : keys)
+        (void)qryCreateSwimOffEvent(key.c_str());
+
+    int seeded = 0;
+    std::vector<std::string> written;
+    {
+        EvlLocked events;
+        if (!events.ok()) {
+            appWaitCursor(0);
+            return 0;
+        }
+        evlClearSelection();
+        for (const std::string& key : keys) {
+            const std::string reKey = "N" + key;
+            const int32_t position = evlNumberOfKey(reKey.c_str());
+            if (position < 1)
+                continue;
+            if (dbTableExists(TBL_WR, reKey.c_str())) {
+                if (msgBoxFormat(MSGF_QUESTION, IDS_RESWIM_EXISTS, 0, key.c_str()) != 1)
+                    continue;
+                deleteResultTables(reKey.c_str());
+                dbDeleteTableFiles(TBL_WM, reKey.c_str());
+            }
+            const int slot = seedOpenTempTable(TBL_WM, kTempKey);
+            if (slot < 0)
+                continue;
+            bool ok = true;
+            int32_t n = 0;
+            for (const ReSwimCandidate& c : rows) {
+                if (!c.mark || key != c.key)
+                    continue;
+                ++n;
+                ok = ok && dbWriteNumber(slot, n, MLI_CLUB, c.clubId) == n;
+                dbWriteNumber(slot, n, MLI_PERSON, c.personId);
+                dbWriteNumber(slot, n, MLI_TIME, 0);
+                dbWriteNumber(slot, n, MLI_INFO, 0);
+                dbWriteNumber(slot, n, MLI_PLACE, 1);
+                dbWriteNumber(slot, n, MLI_HEAT, 0);
+            }
+            if (!seedCommitTempTable(slot, TBL_WM, reKey.c_str(), kTempKey, ok))
+                continue;
+            events[position - 1].selected = 1;
+            written.push_back(reKey);
+            ++seeded;
+        }
+        if (seeded > 0)
+            (void)seedAssignHeats(SEED_MODE_FROM_LISTS, 0, SEED_TIMES_NONE);
+        for (const std::string& reKey : written)
+            dbDeleteTableFiles(TBL_WM, reKey.c_str());
+        evlClearSelection();
+    }
+    appWaitCursor(0);
+    return seeded;
+}

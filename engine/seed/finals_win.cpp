@@ -1,0 +1,237 @@
+// The finals and re-swim dialogs (see finals_win.h). Their state lives in
+// this file's statics and is reset when a dialog opens.
+#include "engine/seed/finals_win.h"
+
+#include "base/seams/uiservices.h"
+#include "controls/combo.h"
+#include "controls/runner.h"
+#include "data/events/eventlist.h"
+#include "data/events/selectlists.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "data/queries/recordtexts.h"
+#include "engine/seed/finals.h"
+#include "engine/seed/seedassign.h"
+#include "engine/seed/startedit_win.h"
+#include "resources/resource.h"
+#include "resources/string_ids.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int {
+    IDS_RESWIM_READING = IDS_21011, // "Daten einlesen und sortieren"
+};
+
+constexpr int kFinalsActions[] = {IDC_FINALS_BUILD, IDC_FINALS_WITHDRAWALS, IDC_FINALS_SEED,
+                                  IDC_FINALS_PRINT_LISTS, IDC_FINALS_PRINT_HEATS};
+
+void enableFinalsActions(HWND dialog)
+{
+    const LRESULT selected = SendDlgItemMessageA(dialog, IDC_FINALS_LIST, LB_GETSELCOUNT, 0, 0);
+    for (int id : kFinalsActions)
+        EnableWindow(GetDlgItem(dialog, id), selected > 0 ? TRUE : FALSE);
+}
+
+// One line per semi-final and final; false without any event.
+bool fillFinals(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_FINALS_LIST);
+    const int tabs[] = {60, 240, 380, 440};
+    SendMessageA(list, LB_SETTABSTOPS, 4, reinterpret_cast<LPARAM>(tabs));
+    std::vector<int32_t> finals;
+    {
+        EvlLocked events;
+        if (!events.ok())
+            return false;
+        for (int32_t i = 0; i < events.count(); ++i)
+            if (events[i].roundType == 3 || events[i].roundType == 4)
+                finals.push_back(i);
+    }
+    for (int32_t index : finals) {
+        char text[200] = "";
+        evlEventText(index, 23, text, sizeof text);
+        const LRESULT item = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(item), index);
+    }
+    return true;
+}
+
+// Marks the events of the selected lines (and only those).
+void markSelected(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_FINALS_LIST);
+    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    EvlLocked events;
+    evlClearSelection();
+    for (int k = 0; k < count; ++k) {
+        if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(k), 0) <= 0)
+            continue;
+        EventRow* e = events.at(
+            static_cast<int32_t>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(k), 0)));
+        if (e != nullptr)
+            e->selected = 1;
+    }
+}
+
+void runFinalsAction(HWND dialog, int id)
+{
+    markSelected(dialog);
+    switch (id) {
+    case IDC_FINALS_BUILD: (void)finalBuildEntryLists(); break;
+    case IDC_FINALS_WITHDRAWALS:
+        appRunDialog(dialog, IDD_EDIT_STARTLIST, dlgEditStartListProc, 1);
+        break;
+    case IDC_FINALS_SEED: (void)seedAssignHeats(SEED_MODE_FROM_LISTS, 0, SEED_TIMES_NONE); break;
+    default: break;
+    }
+    SetFocus(GetDlgItem(dialog, IDOK));
+}
+
+// --- re-swims
+std::vector<ReSwimCandidate> candidates;
+int32_t currentSession = 0;
+bool cachesSorted = false;
+
+const char* reasonText(int32_t type)
+{
+    switch (type) {
+    case 1: return "na";
+    case 2: return "dq";
+    case 3:
+    case 6: return "ab";
+    case 4: return "auf";
+    case 5: return "ak";
+    default: return "";
+    }
+}
+
+void fillCandidates(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_RESWIM_GRID);
+    const int tabs[] = {30, 120, 230, 330};
+    SendMessageA(list, LB_SETTABSTOPS, 4, reinterpret_cast<LPARAM>(tabs));
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (const ReSwimCandidate& c : candidates) {
+        std::string line = c.key;
+        char text[160] = "";
+        evlEventText(evlNumberOfKey(c.key) - 1, 20, text, sizeof text);
+        line += std::string("\t") + text + "\t";
+        clubText(c.clubId, 33, text, sizeof text);
+        line += std::string(text) + "\t";
+        personText(c.personId, 2, text, sizeof text);
+        line += std::string(text) + "\t" + reasonText(c.resultType);
+        const LRESULT item =
+            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        SendMessageA(list, LB_SETSEL, c.mark ? TRUE : FALSE, item);
+    }
+}
+
+void readMarks(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_RESWIM_GRID);
+    for (size_t k = 0; k < candidates.size(); ++k)
+        candidates[k].mark = SendMessageA(list, LB_GETSEL, k, 0) > 0 ? 1 : 0;
+}
+
+void chooseSession(HWND dialog)
+{
+    const int32_t session = appComboGetData(GetDlgItem(dialog, IDC_RESWIM_SESSION));
+    if (session <= 0 || session == currentSession)
+        return;
+    if (!cachesSorted) {
+        statusSetText(IDS_RESWIM_READING);
+        clubSort(CS_ID);
+        personSort(1);
+        statusSetText(IDD_RESWIM);
+        cachesSorted = true;
+    }
+    currentSession = session;
+    (void)swimOffCollectCandidates(session, candidates);
+    fillCandidates(dialog);
+}
+
+} // namespace
+
+INT_PTR CALLBACK dlgFinalsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    if (dialog == nullptr)
+        return 0;
+    switch (message) {
+    case WM_INITDIALOG:
+        if (!fillFinals(dialog)) {
+            EndDialog(dialog, 0);
+            return IDD_FINALS;
+        }
+        enableFinalsActions(dialog);
+        return IDD_FINALS;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_FINALS_LIST:
+            if (HIWORD(wParam) == LBN_SELCHANGE)
+                enableFinalsActions(dialog);
+            return TRUE;
+        case IDC_FINALS_CLEAR:
+            SendDlgItemMessageA(dialog, IDC_FINALS_LIST, LB_SETSEL, FALSE, -1);
+            enableFinalsActions(dialog);
+            return TRUE;
+        case IDC_FINALS_BUILD:
+        case IDC_FINALS_WITHDRAWALS:
+        case IDC_FINALS_SEED:
+        case IDC_FINALS_PRINT_LISTS:
+        case IDC_FINALS_PRINT_HEATS: runFinalsAction(dialog, LOWORD(wParam)); return TRUE;
+        case IDOK:
+        case IDCANCEL:
+            statusSetText(0);
+            EndDialog(dialog, 0);
+            return TRUE;
+        case 47: helpShowTopic(dialog, IDD_FINALS, 0); return TRUE;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK dlgSwimOffsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    if (dialog == nullptr)
+        return 0;
+    switch (message) {
+    case WM_INITDIALOG: {
+        candidates.clear();
+        currentSession = 0;
+        cachesSorted = false;
+        MemHandle sessions = lstChoiceListByKind(210, 0, 0, 0);
+        appComboFill(dialog, GetDlgItem(dialog, IDC_RESWIM_SESSION), sessions, 0, 0);
+        lstFreeChoiceListByKind(210, sessions);
+        return IDD_RESWIM;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_RESWIM_SESSION:
+            if (HIWORD(wParam) == CBN_SELCHANGE)
+                chooseSession(dialog);
+            return TRUE;
+        case IDC_RESWIM_CREATE:
+            readMarks(dialog);
+            (void)swimOffCreateHeats(candidates);
+            return TRUE;
+        case IDOK:
+        case IDCANCEL:
+            candidates.clear();
+            EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
+            return TRUE;
+        case 47: helpShowTopic(dialog, IDD_RESWIM, 0); return TRUE;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return FALSE;
+}
