@@ -10,6 +10,7 @@
 #include "data/queries/qryprotocols.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "lists/clublistdlg.h"
 #include "lists/clublists.h"
 #include "lists/fixedmetrics.h"
 #include "lists/listlines.h"
@@ -467,6 +468,86 @@ TEST_F(ClubLists, EntryFormCountsSinglesAndRelaysPerClub)
     });
     ASSERT_NE(berger, lines.end());
     EXPECT_NE(berger->find("ohne *"), std::string::npos) << *berger;
+}
+
+} // namespace
+
+namespace {
+
+class ClubListDialogRules : public MeetTest {
+  protected:
+    void SetUp() override
+    {
+        MeetTest::SetUp();
+        evlSetDataFolder(folder.path().c_str());
+    }
+    void TearDown() override
+    {
+        evlSetDataFolder(nullptr);
+        MeetTest::TearDown();
+    }
+    static std::vector<int32_t> page(int32_t listId)
+    {
+        std::vector<int32_t> values(5);
+        (void)meetGetIntList(listId, 'B', values.data(), 5);
+        return values;
+    }
+};
+
+TEST_F(ClubListDialogRules, KindsOfTheCommandsAndTheirControls)
+{
+    const int32_t commands[] = {15605, 15610, 15615, 15620, 15625, 15630, 15635, 15600, 15700};
+    const int kinds[] = {0, 1, 2, 3, 4, 5, 6, 0, 0};
+    for (size_t i = 0; i < std::size(commands); ++i) {
+        EXPECT_EQ(clubListKind(commands[i]), kinds[i]) << commands[i];
+        EXPECT_EQ(clubListId(kinds[i]), i < 7 ? commands[i] : 15605);
+    }
+    EXPECT_EQ(clubListControlsOf(1), (std::vector<int>{3151, 3153}));
+    EXPECT_EQ(clubListControlsOf(6), (std::vector<int>{3155}));
+    EXPECT_TRUE(clubListControlsOf(0).empty());
+    // Every control a kind shows is hidden when another kind is laid out;
+    // the alphabetical sort box is never shown.
+    const std::vector<int>& optional = clubListOptionalControls();
+    for (int kind = 0; kind <= 6; ++kind)
+        for (int item : clubListControlsOf(kind)) {
+            EXPECT_NE(std::find(optional.begin(), optional.end(), item), optional.end()) << item;
+            EXPECT_NE(item, 3152);
+        }
+}
+
+TEST_F(ClubListDialogRules, FormPagesKeepWhatTheOperatorSet)
+{
+    struct Case {
+        bool resultList;
+        std::vector<int32_t> stored; // empty: nothing stored
+        int32_t list;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {true, {30, 30, 30, 30, 1}, 15331, {30, 30, 30, 30, 1}}, // portrait kept
+        {true, {30, 30, 30, 30, 0}, 15331, {12, 12, 20, 12, 2}},
+        {true, {}, 15331, {12, 12, 20, 12, 2}},
+        {false, {30, 30, 30, 30, 1}, 15330, {25, 20, 20, 15, 0}},
+        {false, {30, 30, 30, 30, 0}, 15330, {30, 30, 30, 30, 0}},
+        {false, {30, 30, 30, 30, 3}, 15330, {12, 12, 20, 12, 2}},
+    };
+    for (const Case& c : cases) {
+        if (!c.stored.empty()) {
+            ASSERT_EQ(meetSetIntList(c.list, 'B', c.stored.data(), 5), 1);
+        }
+        EXPECT_EQ(dmsFormsPreparePage(c.resultList), c.list);
+        EXPECT_EQ(page(c.list), c.expected) << c.list << " " << c.stored.size();
+    }
+    dmsjFormsPreparePage();
+    EXPECT_EQ(page(15340), (std::vector<int32_t>{20, 15, 12, 12, 1}));
+    const int32_t landscape[5] = {5, 5, 5, 5, 2};
+    ASSERT_EQ(meetSetIntList(15540, 'B', landscape, 5), 1);
+    medalTablePreparePage();
+    EXPECT_EQ(page(15540), (std::vector<int32_t>{5, 5, 5, 5, 2}));
+    const int32_t bad[5] = {5, 5, 5, 5, 7};
+    ASSERT_EQ(meetSetIntList(15540, 'B', bad, 5), 1);
+    medalTablePreparePage();
+    EXPECT_EQ(page(15540), (std::vector<int32_t>{12, 12, 20, 12, 2}));
 }
 
 } // namespace
