@@ -23,6 +23,7 @@
 #include "db/dbtable.h"
 #include "db/meetlists.h"
 #include "db/meetsettings.h"
+#include "lists/dmsforms.h"
 #include "lists/labelfields.h"
 #include "lists/listfonts.h"
 #include "lists/listlayout.h"
@@ -1015,4 +1016,5 @@ void listInstallClubListBuilders()
         listSetBuilder(id, listBuildLabels);
     listSetBuilder(15635, listBuildParticipants);
     listSetBuilder(15540, listBuildMedalTable);
+    listSetBuilder(15331, listBuildDmsForms);
 }

@@ -12,6 +12,7 @@
 #include "db/tablefields.h"
 #include "lists/clublistdlg.h"
 #include "lists/clublists.h"
+#include "lists/dmsforms.h"
 #include "lists/fixedmetrics.h"
 #include "lists/listlines.h"
 #include "lists/pagestore.h"
@@ -548,6 +549,76 @@ TEST_F(ClubListDialogRules, FormPagesKeepWhatTheOperatorSet)
     ASSERT_EQ(meetSetIntList(15540, 'B', bad, 5), 1);
     medalTablePreparePage();
     EXPECT_EQ(page(15540), (std::vector<int32_t>{12, 12, 20, 12, 2}));
+}
+
+} // namespace
+
+namespace {
+
+// The seventeen individual events of a team championship, in a mixed order.
+std::vector<EventSpec> teamEvents()
+{
+    struct E {
+        int length;
+        int stroke;
+        const char* wsv;
+    };
+    const E events[] = {{400, 5, "400 L W"}, {1500, 1, "1500 F W"}, {50, 4, "50 S W"},
+                        {100, 1, "100 F W"}, {200, 3, "200 B W"},   {50, 1, "50 F W"},
+                        {100, 2, "100 R W"}, {200, 1, "200 F W"},   {50, 3, "50 B W"},
+                        {100, 4, "100 S W"}, {400, 1, "400 F W"},   {100, 3, "100 B W"},
+                        {50, 2, "50 R W"},   {200, 2, "200 R W"},   {200, 4, "200 S W"},
+                        {100, 5, "100 L W"}, {200, 5, "200 L W"}};
+    std::vector<EventSpec> specs;
+    int key = 0;
+    for (const E& e : events)
+        specs.push_back(EventSpec{
+            .key = std::to_string(++key), .length = e.length, .stroke = e.stroke, .wsv = e.wsv});
+    return specs;
+}
+
+TEST_F(ClubLists, TeamFormOfSeventeenEventsHasTheFixedHeadings)
+{
+    events(teamEvents());
+    EXPECT_EQ(dmsCollectEventHeadings(kDmsMaxHeadings),
+              (std::vector<std::string>{"50 F", "100 F", "200 F", "400 F", "800 F", "50 B", "100 B",
+                                        "200 B", "50 R", "100 R", "200 R", "50 S", "100 S", "200 S",
+                                        "100 L", "200 L", "400 L"}));
+    EXPECT_EQ(dmsCollectEventHeadings(3).size(), 3u);
+}
+
+TEST_F(ClubLists, TeamResultListShowsPointsStatusAndTotals)
+{
+    events(teamEvents());
+    clubsAndPersons();
+    appState.competitionType = 1;
+    // Adler: 1500 F (event 2) 612 points, 100 F (event 4) disqualified.
+    write(TBL_WP, "2",
+          {{{PRO_EVENT, "2"},
+            {PRO_RES, 1},
+            {PRO_CLUB, 1},
+            {PRO_PERSON, 11},
+            {PRO_POINT, 612},
+            {PRO_TIME, 10 * 600000 + 5 * 10000}}});
+    write(TBL_WP, "4",
+          {{{PRO_EVENT, "4"}, {PRO_RES, 2}, {PRO_CLUB, 1}, {PRO_PERSON, 11}, {PRO_TYPE, 2}},
+           {{PRO_EVENT, "4"}, {PRO_RES, 3}, {PRO_CLUB, 1}, {PRO_PERSON, 12}, {PRO_POINT, 400}}});
+    int result = 0;
+    const auto records = storeRun(15331, listBuildDmsForms, nullptr, &result);
+    EXPECT_EQ(result, 1);
+    const auto t = texts(records);
+    EXPECT_TRUE(has(t, "Deutscher Mannschaftswettbewerb Schwimmen (DMS)"));
+    EXPECT_TRUE(has(t, "800 F/ 1500 F"));
+    EXPECT_TRUE(has(t, "10:05,00"));
+    EXPECT_TRUE(has(t, "612 /1"));
+    EXPECT_TRUE(has(t, "Dq."));
+    EXPECT_TRUE(has(t, "0  /1"));
+    EXPECT_TRUE(has(t, "( 2 )")); // Adler's two results
+    EXPECT_TRUE(has(t, "1012"));  // the team's points
+    // Fourteen swimmer rows per page: the two swimmers and twelve empty ones.
+    EXPECT_EQ(std::count(t.begin(), t.end(), "Zeit"), 14);
+    EXPECT_EQ(pages(records), 1);
+    appState.competitionType = 0;
 }
 
 } // namespace
