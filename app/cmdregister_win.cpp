@@ -4,6 +4,7 @@
 // the dispatcher (message 23013).
 #include "app/shell_win.h"
 
+#include "app/clublistcmds_win.h"
 #include "app/collected.h"
 #include "app/sessiondlg_win.h"
 #include "app/persons_win.h"
@@ -108,4 +109,5 @@ void cmdRegisterAll()
     cmdRegisterPersons();
     cmdRegisterMeetDef();
     cmdRegisterMeetFiles();
+    cmdRegisterClubLists();
 }
