@@ -622,3 +622,40 @@ TEST_F(ClubLists, TeamResultListShowsPointsStatusAndTotals)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClubLists, ClubStartListShowsHeatsListRowsAndWithdrawals)
+{
+    events({{.key = "1"}, {.key = "2"}});
+    clubsAndPersons();
+    // Event 1 is seeded: heat 2 lane 4, and a withdrawn start; event 2 has
+    // only its entry list.
+    write(TBL_WR, "1",
+          {{{RES_ID, 1},
+            {RES_CLUB, 1},
+            {RES_PERSON, 11},
+            {RES_HEAT, 2},
+            {RES_LANE, 4},
+            {RES_ENTRY_TIME, 655000},
+            {RES_EVENT, "1"}},
+           {{RES_ID, 2},
+            {RES_CLUB, 1},
+            {RES_PERSON, 12},
+            {RES_HEAT, 9990},
+            {RES_LANE, 1},
+            {RES_EVENT, "1"}}});
+    write(TBL_WM, "2", {{{MLI_CLUB, 1}, {MLI_PERSON, 11}, {MLI_PLACE, 3}}});
+    selectClubs({1});
+    const auto lines = exportLines(15610, listBuildClubLists, nullptr);
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : lines)
+        if (line.rfind("  1:", 0) == 0 || line.rfind("  2:", 0) == 0)
+            rows.push_back(words(line.substr(line.find("Freistil") + 8)));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"1:05,50", "Lauf:", "2", "Bahn:", "4"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"ohne", "Liste:", "Pos.:", "3"}));
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"ohne", "Abm."}));
+}
+
+} // namespace
