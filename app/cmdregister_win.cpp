@@ -4,6 +4,7 @@
 // the dispatcher (message 23013).
 #include "app/shell_win.h"
 
+#include "app/clublistcmds_win.h"
 #include "app/collected.h"
 #include "app/finalscmds_win.h"
 #include "app/sessiondlg_win.h"
@@ -110,4 +111,5 @@ void cmdRegisterAll()
     cmdRegisterMeetDef();
     cmdRegisterMeetFiles();
     cmdRegisterFinals();
+    cmdRegisterClubLists();
 }

@@ -176,3 +176,15 @@
 #define IDC_MEET_LOAD_AT_START 3151   // "&letzten Wettkampf automatisch laden"
 #define IDC_MEET_DELETE_MODE 3152     // the delete mode
 #define IDC_MEET_LIST 3281            // the meets of the folder
+// Club lists, team-championship forms and the medal table.
+#define IDD_CLUB_LISTS 15600
+#define IDD_DMS_FORMS 15330
+#define IDD_DMSJ_FORMS 15340
+#define IDD_MEDAL_TABLE 15540
+#define IDC_CLUB_KIND_FIRST 3201  // club lists: the radio buttons 3201 to 3207
+#define IDC_CLUB_CONTENT 3304     // receipts: "Inhalt"
+#define IDC_FORMS_PRELIMINARY 3201 // team forms: "Vorkampf"
+#define IDC_FORMS_FINAL 3202       // "Endkampf"
+#define IDC_FORMS_SHEET 3203       // "DSV Form 105"
+#define IDC_FORMS_RESULT_LIST 3204 // "Ergebnisliste im Querformat"
+#define IDC_FORMS_NO_ADDRESS 3151  // "Adressdaten unterdrücken"

@@ -1,0 +1,91 @@
+// The club-list commands (see app/clublistcmds_win.h).
+#include "app/clublistcmds_win.h"
+
+#include "app/shell_win.h"
+#include "base/appstate.h"
+#include "base/mem/movable.h"
+#include "base/seams/uiservices.h"
+#include "data/meet/dialogshared.h"
+#include "data/people/clubcache.h"
+#include "lists/clublists.h"
+#include "lists/clublistsdlg_win.h"
+#include "lists/listprint.h"
+#include "resources/resource.h"
+
+#include <iterator>
+
+namespace {
+
+void freeClubSelection()
+{
+    memFree(appState.clubSelection);
+    appState.clubSelection = nullptr;
+}
+
+// The club result lists of the clubs the operator chooses; printed also
+// when the choice is cancelled (then for every club).
+int runClubResults(WindowHandle window, int command, intptr_t)
+{
+    HWND owner = reinterpret_cast<HWND>(window);
+    freeClubSelection();
+    (void)cmdDispatch(owner, IDD_SELECT_CLUBS, 0);
+    ListOptions options = {};
+    options[2] = 1;
+    options[5] = appState.competitionType == 1 ? 1 : 0;
+    options[16] = 1;
+    options[18] = -1;
+    (void)listPrint(window, command, 1, 0, options, "Vereinsergebnisse");
+    freeClubSelection();
+    return 1;
+}
+
+// The ENM and guide-time overviews of every club.
+int runOverview(WindowHandle window, int command, intptr_t)
+{
+    const char* block = nullptr;
+    ClubRow* rows = nullptr;
+    int32_t count = 0;
+    if (!clubLock(&block, &rows, &count)) {
+        statusSetText(0);
+        return 1;
+    }
+    freeClubSelection();
+    appState.clubSelection = memAlloc((static_cast<size_t>(count) + 2) * sizeof(int32_t));
+    if (auto* ids = static_cast<int32_t*>(memLock(appState.clubSelection))) {
+        ids[0] = count + 2;
+        ids[1] = 2;
+        for (int32_t i = 0; i < count; ++i)
+            ids[i + 2] = rows[i].clubId;
+        memUnlock(appState.clubSelection);
+    }
+    (void)clubUnlock(0);
+    ListOptions options = {};
+    options[2] = 1;
+    options[16] = 1;
+    options[18] = -1;
+    (void)listPrint(window, command, 1, 0, options, "EnM-Liste");
+    freeClubSelection();
+    return 1;
+}
+
+} // namespace
+
+void cmdRegisterClubLists()
+{
+    static const DirectCommand direct[] = {
+        {15500, runClubResults},
+        {15510, runClubResults},
+        {15520, runOverview},
+        {15525, runOverview},
+    };
+    cmdAddDirect(direct, static_cast<int>(std::size(direct)));
+    const CommandEntry dialogs[] = {
+        {15605, cmdProc(dlgClubListsProc)}, {15610, cmdProc(dlgClubListsProc)},
+        {15615, cmdProc(dlgClubListsProc)}, {15620, cmdProc(dlgClubListsProc)},
+        {15625, cmdProc(dlgClubListsProc)}, {15630, cmdProc(dlgClubListsProc)},
+        {15635, cmdProc(dlgClubListsProc)}, {15330, cmdProc(dlgDmsFormsProc)},
+        {15340, cmdProc(dlgDmsjFormsProc)}, {15540, cmdProc(dlgMedalTableProc)},
+    };
+    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
+    listInstallClubListBuilders();
+}
