@@ -9,6 +9,7 @@
 #include "app/finalscmds_win.h"
 #include "app/sessiondlg_win.h"
 #include "app/persons_win.h"
+#include "app/resentry_win.h"
 #include "app/meetdef_win.h"
 #include "app/meetfiles_win.h"
 #include "base/settings/settings.h"
@@ -112,4 +113,5 @@ void cmdRegisterAll()
     cmdRegisterMeetFiles();
     cmdRegisterFinals();
     cmdRegisterClubLists();
+    cmdRegisterResultEntry();
 }

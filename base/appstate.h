@@ -79,6 +79,18 @@ struct AppState {
     int32_t selectValue;
     char selectGender[2];
     int32_t relayMemberChoice; // 1 while the relay-names dialog chooses relay swimmers
+    // Result entry: the heat shown and the heat whose rows are held, the
+    // current lane (1-based row) and its result id, and the event's grid
+    // rows, double occupancy, split count and relay legs.
+    int32_t currentHeat;
+    int32_t loadedHeat;
+    int32_t currentLane;
+    int32_t currentResultId;
+    int32_t eventLanes;
+    int32_t eventDoubleLanes;
+    int32_t eventSplits;
+    int32_t eventLegs;
+    int32_t skipEventSelection; // result entry opens on currentEvent without the event choice
     SysInfo sysInfo;
     AppTextBlock* textBlock;
 };

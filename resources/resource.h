@@ -188,3 +188,45 @@
 #define IDC_FORMS_SHEET 3203       // "DSV Form 105"
 #define IDC_FORMS_RESULT_LIST 3204 // "Ergebnisliste im Querformat"
 #define IDC_FORMS_NO_ADDRESS 3151  // "Adressdaten unterdrücken"
+// Result entry and its sub-dialogs: split times, relay swimmers, the
+// incident of a result and the disqualification reasons.
+#define IDD_RESULT_ENTRY 14010
+#define IDD_SPLIT_TIMES 14020
+#define IDD_RELAY_NAMES 14030
+#define IDD_INCIDENT 14040
+#define IDD_DQ_REASONS 14050
+#define IDC_RES_GRID 3850
+#define IDC_RES_EVENT 3302         // the event combo
+#define IDC_RES_HEAT 3301          // the heat combo (incident: IDC_RES_DQ_LEG)
+#define IDC_RES_PREV_EVENT 3123    // F3
+#define IDC_RES_NEXT_EVENT 3124    // F4
+#define IDC_RES_NAME 3125          // F5
+#define IDC_RES_INCIDENT 3126      // F6
+#define IDC_RES_SPLITS 3127        // F7
+#define IDC_RES_RELAY 3128         // F8
+#define IDC_RES_TIMING 3130        // "&Elektronische ZN"
+#define IDC_RES_PREV_HEAT 3131     // F11
+#define IDC_RES_NEXT_HEAT 3132     // F12
+#define IDC_RES_PRINT 3135         // "&Drucken"
+#define IDC_RES_HEAT_RESULTS 3136  // "Laufergebnisse"
+#define IDC_RES_ORDER_LABEL 3421
+#define IDC_RES_ORDER 3403         // the finish order
+#define IDC_RES_HINT_LABEL 3422
+#define IDC_RES_HINT 3404          // the hint line
+#define IDC_RES_LINE 3423
+#define IDC_RES_HEADING 3401       // sub-dialogs: event, heat and lane
+#define IDC_RES_SUB_NAME 3402
+#define IDC_RES_SUB_CLUB 3403
+#define IDC_RES_LIST 3281          // relay legs; disqualification reasons
+#define IDC_RES_STATUS_FIRST 3201  // status n is 3201 + n
+#define IDC_RES_DQ_REASONS 3121    // "DQ-Gründe"; "Grund übernehmen"
+#define IDC_RES_REMARK_LABEL 3404
+#define IDC_RES_REMARK 3001
+#define IDC_RES_TIME_LABEL 3405
+#define IDC_RES_ANNOUNCE 3002
+#define IDC_RES_ENM_LABEL 3408
+#define IDC_RES_ENM 3158
+#define IDC_RES_DQ_LEG_LABEL 3407
+#define IDC_RES_DQ_LEG 3301
+#define IDC_RES_GROUP_LABEL 3406
+#define IDC_RES_GROUP 3006

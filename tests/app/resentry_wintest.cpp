@@ -1,0 +1,269 @@
+// Result entry as the program runs it, driven with real keys: a whole heat
+// typed (times, a ZE, N for a non-start), the heat handed to a scripted
+// timing answer that reports one lane only, and "D" typed in a row that is
+// not yet left. The test guards two faults: timing once gave every lane it
+// did not report the time 0, and closing once wrote the split rows before
+// the typed row was taken, so that its final split never reached w<key>z.
+#include "tests/app/dialog_fixture.h"
+
+#include "app/resentry_win.h"
+#include "base/mem/movable.h"
+#include "controls/runner.h"
+#include "controls/wform.h"
+#include "db/dbfield.h"
+#include "db/tablefields.h"
+#include "resources/resource.h"
+#include "tests/support/gui_harness_win.h"
+#include "timing/timdialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int32_t kLanes = 4;
+
+// The timing answer: lane 2 only, 1:05,40.
+int timingLaneTwo(WindowHandle, int command, TimingHeatData* d, int, int)
+{
+    if (command != TIM_DIALOG_HEAT || d == nullptr || d->lanes != kLanes)
+        return 0;
+    auto* taken = static_cast<int32_t*>(memLock(d->takenTimes));
+    taken[kLanes + 1] = 654000;
+    memUnlock(d->takenTimes);
+    d->taken = 1;
+    return 1;
+}
+
+class ResultEntryDialog : public MeetDialogTest {
+  protected:
+    void SetUp() override
+    {
+        MeetDialogTest::SetUp();
+        hook_ = SetWindowsHookExA(WH_MSGFILTER, appMsgFilterHook, nullptr, GetCurrentThreadId());
+        appState.msgFilterHook = reinterpret_cast<HookHandle>(hook_);
+        appState.lanes = kLanes;
+        appState.timingKind = 1;
+        evlApplyMeetSettings(appState);
+        const int abs = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(abs, 0);
+        dbGoOrAppend(abs, 1);
+        dbWriteNumber(abs, 1, ABS_NUMBER, 1);
+        dbWriteText(abs, 1, ABS_DATE, "14.03.2026");
+        dbCloseTable(abs);
+        const int def = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(def, 0);
+        dbGoOrAppend(def, 1);
+        dbWriteText(def, 1, WK_NR, "1");
+        dbWriteNumber(def, 1, WK_ABS, 1);
+        dbWriteNumber(def, 1, WK_LAENGE, 100);
+        dbWriteNumber(def, 1, WK_VW_STR, 1);
+        dbWriteNumber(def, 1, WK_VW_GES, 1);
+        dbWriteNumber(def, 1, WK_MODE_ZM, 1);
+        dbWriteNumber(def, 1, WK_NUM_ZW, 1);
+        dbCloseTable(def);
+        const int clubs = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(clubs, 0);
+        dbGoOrAppend(clubs, 1);
+        dbWriteNumber(clubs, 1, VER_ID, 1);
+        dbWriteText(clubs, 1, VER_NAME, "SV Musterstadt");
+        dbCloseTable(clubs);
+        const int persons = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(persons, 0);
+        const char* names[] = {"Albers", "Brandt", "Claasen"};
+        for (int32_t n = 1; n <= 3; ++n) {
+            dbGoOrAppend(persons, n);
+            dbWriteNumber(persons, n, PER_ID, n);
+            dbWriteNumber(persons, n, PER_CLUB, 1);
+            dbWriteText(persons, n, PER_LAST_NAME, names[n - 1]);
+            dbWriteText(persons, n, PER_FIRST_NAME, "Eva");
+            dbWriteText(persons, n, PER_GENDER, "W");
+            dbWriteNumber(persons, n, PER_BIRTH_YEAR, 2010);
+        }
+        dbCloseTable(persons);
+        // One heat: the header row, lane 1 empty, lanes 2 to 4 with swimmers.
+        const int results = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "1");
+        ASSERT_GE(results, 0);
+        for (int32_t n = 1; n <= kLanes + 1; ++n) {
+            dbGoOrAppend(results, n);
+            dbWriteNumber(results, n, RES_HEAT, 1);
+            dbWriteNumber(results, n, RES_LANE, n - 1);
+            if (n >= 2)
+                dbWriteNumber(results, n, RES_ID, n - 1);
+            if (n >= 3) {
+                dbWriteNumber(results, n, RES_CLUB, 1);
+                dbWriteNumber(results, n, RES_PERSON, n - 2);
+            }
+        }
+        dbCloseTable(results);
+        evlRelease();
+        timSetDialogHook(timingLaneTwo);
+        appState.skipEventSelection = 1;
+        appState.currentEvent = 1;
+    }
+    void TearDown() override
+    {
+        timResetDialog();
+        UnhookWindowsHookEx(hook_);
+        appState.msgFilterHook = nullptr;
+        appState.timingKind = 0;
+        MeetDialogTest::TearDown();
+    }
+    static int32_t number(int code, int32_t record, int field)
+    {
+        const int s = dbOpenTable(code, DB_OPEN_ONLY, 0, "1");
+        const int32_t v = s >= 0 ? dbGetNumber(s, record, field) : -1;
+        if (s >= 0)
+            dbCloseTable(s);
+        return v;
+    }
+
+    HHOOK hook_ = nullptr;
+};
+
+void typeKeys(const char* keys)
+{
+    for (const char* k = keys; *k != 0; ++k) {
+        sendKey(static_cast<WORD>(*k == '\n' ? VK_RETURN : *k));
+        Sleep(40);
+    }
+    Sleep(300);
+}
+
+std::string cell(HWND dialog, int32_t row, int id)
+{
+    HWND grid = GetDlgItem(dialog, IDC_RES_GRID);
+    SendMessageA(grid, WFM_SETWORKROW, 0, row);
+    char text[kWFormTextSize] = "";
+    SendMessageA(grid, WFM_GETCELLTEXT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// Waits for a visible dialog with the control id (by default result
+// entry with its grid), other than other.
+HWND waitForDialog(DWORD thread, HWND other, int id = IDC_RES_GRID)
+{
+    for (int waited = 0; waited < 20000; waited += 50) {
+        struct Search {
+            HWND found;
+            HWND other;
+            int id;
+        } search{nullptr, other, id};
+        EnumThreadWindows(
+            thread,
+            [](HWND w, LPARAM p) {
+                char cls[32] = "";
+                GetClassNameA(w, cls, sizeof cls);
+                auto* search = reinterpret_cast<Search*>(p);
+                if (IsWindowVisible(w) && lstrcmpA(cls, "zivcDialog") == 0 && w != search->other &&
+                    GetDlgItem(w, search->id) != nullptr) {
+                    search->found = w;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr && IsWindowVisible(GetDlgItem(search.found, id)))
+            return search.found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+TEST_F(ResultEntryDialog, AHeatTypedTimedAndPrintedReachesTheTables)
+{
+    const DWORD thread = GetCurrentThreadId();
+    std::string caption, firstLane, orderLine, timedLane, reopenedTime;
+    BoxWatcher watcher("zivcDialog", [&](HWND) {
+        HWND dialog = waitForDialog(thread, nullptr);
+        if (dialog == nullptr)
+            return;
+        caption = windowText(dialog);
+        firstLane = cell(dialog, 1, 1012);
+        bringToFront(dialog);
+        Sleep(300);
+        // Lane 2: 1:05,32; lane 3: 0:58,99 with ZE 1; lane 4: N.
+        typeKeys("10532\n\n05899\n1\n");
+        typeKeys("N");
+        orderLine = itemText(dialog, IDC_RES_ORDER);
+        // Timing reports lane 2 only; lane 3 keeps its typed time.
+        typeKeys("E");
+        timedLane = cell(dialog, 1, 1014);
+        // Lane 4 typed and not left, then "D".
+        SendMessageA(GetDlgItem(dialog, IDC_RES_GRID), WFM_SETWORKROW, 0, -1);
+        bringToFront(dialog);
+        typeKeys("11000");
+        typeKeys("D");
+        // After the protocol step result entry opens again on the event.
+        HWND again = waitForDialog(thread, dialog);
+        if (again == nullptr)
+            return;
+        reopenedTime = cell(again, 3, 1014);
+        answerBox(again, IDCANCEL);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_RESULT_ENTRY, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_NE(caption.find("100"), std::string::npos) << caption;
+    EXPECT_EQ(firstLane.substr(0, 6), "Albers");
+    EXPECT_EQ(orderLine, "3, 2");
+    EXPECT_EQ(timedLane, " 1:05,40");
+    EXPECT_EQ(reopenedTime, " 1:10,00");
+
+    EXPECT_EQ(number(TBL_WR, 3, RES_TIME), 654000);
+    EXPECT_EQ(number(TBL_WR, 4, RES_TIME), 589900);
+    EXPECT_EQ(number(TBL_WR, 4, RES_ZE), 1);
+    EXPECT_EQ(number(TBL_WR, 4, RES_TYPE), 0);
+    EXPECT_EQ(number(TBL_WR, 5, RES_TIME), 700000);
+    EXPECT_EQ(number(TBL_WR, 5, RES_TYPE), 1); // typing changes no status
+    // The final split (split 2 of result 4) of the row typed last.
+    EXPECT_EQ(number(TBL_WZ, 8, RZW_RESULT), 4);
+    EXPECT_EQ(number(TBL_WZ, 8, RZW_TIME), 700000);
+    // The event keeps its heat for the next opening.
+    EXPECT_EQ(evlStatusValue(1, 56), 1);
+}
+
+TEST_F(ResultEntryDialog, ADisqualificationIsEnteredWithItsTimeAndReason)
+{
+    const DWORD thread = GetCurrentThreadId();
+    std::string heading, info;
+    BoxWatcher watcher("zivcDialog", [&](HWND) {
+        HWND dialog = waitForDialog(thread, nullptr);
+        if (dialog == nullptr)
+            return;
+        bringToFront(dialog);
+        Sleep(300);
+        typeKeys("\x75"); // F6 on lane 2
+        HWND incident = waitForDialog(thread, dialog, IDC_RES_ANNOUNCE);
+        if (incident == nullptr)
+            return;
+        heading = itemText(incident, IDC_RES_HEADING);
+        SendDlgItemMessageA(incident, 3203, BM_CLICK, 0, 0);
+        SendDlgItemMessageA(incident, IDC_RES_ANNOUNCE, WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>("12:3"));
+        SendDlgItemMessageA(incident, IDC_RES_REMARK, WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>("Wende nicht regelgerecht."));
+        answerBox(incident, IDOK);
+        Sleep(500);
+        info = cell(dialog, 1, 1006);
+        answerBox(dialog, IDOK);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_RESULT_ENTRY, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(heading, "Wk: 1,  Lauf: 1,  Bahn: 2");
+    EXPECT_EQ(info.substr(0, 2), "dq");
+    EXPECT_EQ(number(TBL_WR, 3, RES_TYPE), 2);
+    const int32_t remark = number(TBL_WR, 3, RES_DQ_REMARK);
+    EXPECT_GT(remark, 0);
+    const int s = dbOpenTable(TBL_WKBEMDQ, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    char text[64] = "";
+    char time[8] = "";
+    dbReadText(s, remark, BEM_TEXT, text, sizeof text);
+    dbReadText(s, remark, BEM_TIME, time, sizeof time);
+    dbCloseTable(s);
+    EXPECT_STREQ(text, "Wende nicht regelgerecht.");
+    EXPECT_STREQ(time, "12:3");
+}
+
+} // namespace
