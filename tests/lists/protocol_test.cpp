@@ -5,9 +5,11 @@
 // protocol lays out.
 #include "tests/lists/protocol_fixture.h"
 
+#include "base/mem/rowlist.h"
 #include "base/text/swimtime.h"
 #include "data/queries/recordtexts.h"
 #include "data/queries/qrysplits.h"
+#include "engine/kombidef.h"
 #include "lists/protblocks.h"
 
 #include <algorithm>
@@ -194,6 +196,135 @@ TEST_F(Protocol, LoadedRowsPassThePlaceAgeGroupAndAssociationFilters)
     int found = 1;
     EXPECT_TRUE(listLoadProtocolRows("9", 0, 0, -1, &found).empty());
     EXPECT_EQ(found, 0);
+}
+
+// A combined ranking whose last event is printed follows that event's
+// results under its own name; the standings after an earlier event are not
+// part of the protocol.
+TEST_F(Protocol, CombinedRankingFollowsTheEventItEndsWith)
+{
+    events({{.key = "1"}, {.key = "2"}});
+    for (const char* key : {"1", "2"})
+        protocol(key, {{.club = 1, .person = 2, .ageGroup = 1, .time = kMin, .place = 1}});
+    const int s = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(s, 0);
+    dbWriteNumber(s, 1, 2, 3); // person points
+    dbWriteText(s, 1, 8, "Mehrkampf");
+    dbWriteText(s, 1, 10, "ALLE");
+    dbCloseTable(s);
+    kombiFreeDefinitions();
+    writeNumberRows(TBL_K, "001000",
+                    {{{KOR_ID, 1}, {KOR_POINTS, 2}},
+                     {{KOR_ID, 2},
+                      {KOR_CLUB, 1},
+                      {KOR_PERSON, 2},
+                      {KOR_POINTS, 900},
+                      {KOR_PLACE, 1},
+                      {KOR_POSI, 1}},
+                     {{KOR_ID, 3},
+                      {KOR_CLUB, 2},
+                      {KOR_PERSON, 3},
+                      {KOR_POINTS, 800},
+                      {KOR_PLACE, 2},
+                      {KOR_POSI, 2}}});
+    writeNumberRows(TBL_K, "001001",
+                    {{{KOR_ID, 1}, {KOR_POINTS, 1}},
+                     {{KOR_ID, 2},
+                      {KOR_CLUB, 1},
+                      {KOR_PERSON, 2},
+                      {KOR_POINTS, 450},
+                      {KOR_PLACE, 1},
+                      {KOR_POSI, 1}}});
+    const std::vector<std::string> body = plain(build(options(-1000)), eventTitle(1));
+    kombiFreeDefinitions();
+    EXPECT_EQ(body, (std::vector<std::string>{eventTitle(1),
+                                              "   1.",
+                                              "Eva Name2",
+                                              " 10",
+                                              "SV Nord",
+                                              "1:00,00",
+                                              "Mehrkampf",
+                                              "   1.",
+                                              "Eva Name2",
+                                              " 10",
+                                              "SV Nord",
+                                              "900",
+                                              "   2.",
+                                              "Eva Name3",
+                                              " 10",
+                                              "SC Süd",
+                                              "800",
+                                              "Veranstaltungsort: ",
+                                              "Abschnittsdatum: ",
+                                              "14.03.2026",
+                                              "Abschnittsbeginn: ",
+                                              "09:00 Uhr",
+                                              "Abschnittsende: ",
+                                              "Protokollende: ",
+                                              "Protokollführer",
+                                              "Schiedsrichter"}))
+        << dump(body);
+}
+
+// The remark of a disqualification with the time it was announced, a
+// correction of an earlier session's event, and the session's remarks in
+// the footer.
+TEST_F(Protocol, RemarksCorrectionsAndSessionNotes)
+{
+    events({{.key = "1"}, {.key = "2", .session = 2}});
+    protocol("1", {{.club = 1, .person = 4, .ageGroup = 1, .time = kMin, .place = 1}});
+    protocol("2", {{.club = 1, .person = 2, .ageGroup = 1, .time = kMin, .place = 1},
+                   {.club = 2, .person = 3, .ageGroup = 1, .type = 2, .remark = 1}});
+    int s = dbOpenTable(TBL_WKBEMDQ, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(s, 0);
+    dbWriteNumber(s, 1, BEM_ID, 1);
+    dbWriteText(s, 1, BEM_TEXT, "Frühstart");
+    dbWriteText(s, 1, BEM_TIME, "10:15");
+    dbCloseTable(s);
+    s = dbOpenTable(TBL_WKKORREK, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(s, 0);
+    dbWriteNumber(s, 1, KORREK_OUT, lstPackKey("2", 0));
+    dbWriteNumber(s, 1, KORREK_EVENT, lstPackKey("1", 0));
+    dbWriteNumber(s, 1, KORREK_AGE_GROUP, kCorrectionWholeEvent);
+    dbCloseTable(s);
+    s = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(dbWriteMemo(s, TBL_WKABS, 2, ABS_MEMO, "Lauf 3 wiederholt."), 0);
+    dbCloseTable(s);
+
+    const std::vector<std::string> body = plain(build(options(2)), eventTitle(1));
+    EXPECT_EQ(body, (std::vector<std::string>{eventTitle(1),
+                                              "   1.",
+                                              "Eva Name2",
+                                              " 10",
+                                              "SV Nord",
+                                              "1:00,00",
+                                              "Disqualifikation:",
+                                              "Eva Name3",
+                                              " 10",
+                                              "SC Süd",
+                                              "Frühstart\rUhrzeit der Bekanntgabe: 10:15 Uhr",
+                                              "KORREKTUR zu " + eventTitle(0),
+                                              "   1.",
+                                              "Eva Name4",
+                                              " 10",
+                                              "SV Nord",
+                                              "1:00,00",
+                                              "Bemerkungen / Korrekturen:",
+                                              "Lauf 3 wiederholt.",
+                                              "Veranstaltungsort: ",
+                                              "Abschnittsdatum: ",
+                                              "15.03.2026",
+                                              "Abschnittsbeginn: ",
+                                              "09:00 Uhr",
+                                              "Abschnittsende: ",
+                                              "Protokollende: ",
+                                              "Protokollführer",
+                                              "Schiedsrichter"}))
+        << dump(body);
+    // A protocol of all events prints no corrections.
+    const std::vector<std::string> all = plain(build(options(-1000)));
+    EXPECT_EQ(std::count(all.begin(), all.end(), "KORREKTUR zu " + eventTitle(0)), 0);
 }
 
 class ProtocolBlocks : public Protocol {
