@@ -217,7 +217,7 @@ void drawCell(Run& run, int kind, int32_t y, const std::string& text)
 }
 
 // The time column of a row.
-std::string timeText(const Run& run, const EventRow& event, bool swimEvent,
+std::string timeText(Run& run, const EventRow& event, bool swimEvent,
                      const EventProtocolRow& r)
 {
     const bool noTime = r.ProTime == 0 || r.ProTime == kSwimTimeNone;
@@ -240,8 +240,7 @@ std::string timeText(const Run& run, const EventRow& event, bool swimEvent,
     }
     std::string text;
     if (r.ProRecord != 0) {
-        RowTextArray& records = const_cast<RowTextArray&>(run.records);
-        text = recKindNames(records, static_cast<uint32_t>(r.ProRecord));
+        text = recKindNames(run.records, static_cast<uint32_t>(r.ProRecord));
         if (!text.empty())
             text += ' ';
     }

@@ -9,6 +9,7 @@
 #include "base/text/swimtime.h"
 #include "data/queries/recordtexts.h"
 #include "data/queries/qrysplits.h"
+#include "db/meetsettings.h"
 #include "engine/kombidef.h"
 #include "lists/protblocks.h"
 
@@ -325,6 +326,63 @@ TEST_F(Protocol, RemarksCorrectionsAndSessionNotes)
     // A protocol of all events prints no corrections.
     const std::vector<std::string> all = plain(build(options(-1000)));
     EXPECT_EQ(std::count(all.begin(), all.end(), "KORREKTUR zu " + eventTitle(0)), 0);
+}
+
+// Reaction times below 10 s, points, the ENM mark and the record mark
+// each in their own cell on the result's line.
+TEST_F(Protocol, OptionalCellsOfAResultLine)
+{
+    events({{.key = "1"}});
+    setField(1, WK_DO_LEN, "", 1);
+    setField(1, WK_DO_ENM, "", 1);
+    ASSERT_EQ(meetSetValue(MS_REACTION_TIMES, 1), 1);
+    protocol("1", {{.club = 1, .person = 2, .ageGroup = 1, .time = kMin, .place = 1, .points = 812},
+                   {.club = 2, .person = 3, .ageGroup = 1, .time = kMin + kSec, .place = 2}});
+    writeNumberRows(TBL_WP, "1",
+                    {{{PRO_RT, 6500}, {PRO_ENM, 1}}, {{PRO_RT, 100000}, {PRO_ENM, 2}}});
+    const std::vector<PageText> all = build(options(-1000));
+    std::vector<std::string> body = plain(all, eventTitle(0));
+    body.resize(std::min<size_t>(body.size(), 15));
+    EXPECT_EQ(body, (std::vector<std::string>{eventTitle(0), "   1.", "Eva Name2", " 10", "SV Nord",
+                                              "1:00,00", "(0,65)", "812", "EnM", "   2.",
+                                              "Eva Name3", " 10", "SC Süd", "1:01,00", "EnM"}))
+        << dump(body);
+    ASSERT_EQ(meetSetValue(MS_REACTION_TIMES, 0), 1);
+}
+
+TEST_F(Protocol, ResultLineCellsFillThePrintableWidth)
+{
+    ListFixedDevice device(ListFixedDevice::a4(300));
+    ListContext ctx;
+    ctx.device = &device;
+    ctx.resX = ctx.resY = 300;
+    ctx.printLeft = 200;
+    ctx.printRight = 2300;
+    ASSERT_GT(listCreateFonts(ctx, 12, 15200), 6);
+    ProtocolColumnFlags none;
+    ProtocolColumnFlags every;
+    every.ageGroupWithYear = every.sportClasses = every.points = every.rudolph = 1;
+    every.teamPoints = every.enm = every.ze = every.reaction = 1;
+    for (const ProtocolColumnFlags& flags : {none, every}) {
+        ProtocolCells cells;
+        ASSERT_EQ(listProtocolColumns(ctx, flags, &cells), 1);
+        const int32_t g = listTextWidth(ctx, 3, "i") + 1;
+        EXPECT_EQ(cells[PC_PLACE].left, 200);
+        EXPECT_EQ(cells[PC_NAME].left, 200 + cells[PC_PLACE].width + g);
+        EXPECT_EQ(cells[PC_NAME].width, cells[PC_CLUB].width);
+        EXPECT_EQ(cells[PC_TIME].left, cells[PC_CLUB].left + cells[PC_CLUB].width);
+        // The last cell ends at the right edge (within the halving of the
+        // free width).
+        const int last = flags.enm ? PC_ENM : PC_TIME;
+        EXPECT_NEAR(cells[last].left + cells[last].width, 2300, 1);
+        EXPECT_EQ(cells[PC_POINTS].width > 0, flags.points != 0);
+        EXPECT_EQ(cells[PC_SPORT_CLASS].width > 0, flags.sportClasses != 0);
+        EXPECT_EQ(cells[PC_REMARK].height, 6 * (listTextExtent(ctx, "8", 3, 1) + 1));
+        EXPECT_EQ(cells[PC_YEAR].height, cells[PC_NAME].height);
+    }
+    ProtocolCell cell;
+    EXPECT_EQ(listMeasureTemplate(ctx, 23, 3, none, &cell), 0);
+    listFreeFonts(ctx);
 }
 
 class ProtocolBlocks : public Protocol {
