@@ -20,6 +20,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
+#include "db/tablefields.h"
 #include "engine/records/reclookup.h"
 #include "lists/listfonts.h"
 #include "lists/listprint.h"
@@ -152,6 +153,14 @@ bool cellRightAligned(int kind)
     }
 }
 
+// The qualifying values of one scoring of the block's event.
+struct BlockScoring {
+    int32_t ageGroup;
+    int32_t qualifying;     // WerPflicht
+    int32_t guide;          // WerRicht
+    int32_t requiredPoints; // WerEnm
+};
+
 // The state of one protocol run.
 struct Run {
     ListContext& ctx;
@@ -187,6 +196,8 @@ struct Run {
     int32_t splitLines = 0;
     int32_t splitColumns = 0;
     int32_t scoringCount = 0;
+    // The scorings of the block's event, read once per block.
+    std::vector<BlockScoring> scorings;
     ListEventTimes times;
 
     int32_t line() const { return cells[PC_NAME].height; }
@@ -216,9 +227,17 @@ void drawCell(Run& run, int kind, int32_t y, const std::string& text)
         (void)listDrawCell(run.ctx, run.cells[kind], y, text.c_str(), -1);
 }
 
+// The first scoring of an age group; null when the event has none.
+const BlockScoring* scoringOf(const Run& run, int32_t ageGroup)
+{
+    for (const BlockScoring& scoring : run.scorings)
+        if (scoring.ageGroup == ageGroup)
+            return &scoring;
+    return nullptr;
+}
+
 // The time column of a row.
-std::string timeText(Run& run, const EventRow& event, bool swimEvent,
-                     const EventProtocolRow& r)
+std::string timeText(Run& run, const EventRow& event, bool swimEvent, const EventProtocolRow& r)
 {
     const bool noTime = r.ProTime == 0 || r.ProTime == kSwimTimeNone;
     if (noTime) {
@@ -345,9 +364,10 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
         }
         run.lastTypeGroup = 0;
         run.lastAgeGroup = r.ProIdxAk;
-        run.qualifyingTime = qryScoringValue(3, blockKey, r.ProIdxAk);
-        run.guideTime = qryScoringValue(5, blockKey, r.ProIdxAk);
-        run.requiredPoints = qryScoringValue(24, blockKey, r.ProIdxAk);
+        const BlockScoring* scoring = scoringOf(run, r.ProIdxAk);
+        run.qualifyingTime = scoring ? std::max(scoring->qualifying, 0) : 0;
+        run.guideTime = scoring ? std::max(scoring->guide, 0) : 0;
+        run.requiredPoints = scoring ? std::max(scoring->requiredPoints, 0) : 0;
         run.previousTime = -1;
         run.previousPoints = -1;
     }
@@ -556,14 +576,19 @@ void printBlock(Run& run, const EventRow& event, int32_t blockIndex, const Event
     }
 }
 
-int32_t countRecords(int code, const char* key)
+// The scorings of the block's event (w<key>w) in record order.
+void readScorings(Run& run, const char* key)
 {
-    const int s = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
+    run.scorings.clear();
+    run.scoringCount = 0;
+    const int s = dbOpenTable(TBL_WW, DB_OPEN_ONLY, 0, key);
     if (s < 0)
-        return 0;
-    const int32_t n = dbRecordCount(s);
+        return;
+    run.scoringCount = dbRecordCount(s);
+    for (int32_t n = 1; n <= run.scoringCount; ++n)
+        run.scorings.push_back({dbGetNumber(s, n, WER_AK), dbGetNumber(s, n, WER_PFLICHT),
+                                dbGetNumber(s, n, WER_RICHT), dbGetNumber(s, n, WER_ENM)});
     dbCloseTable(s);
-    return n;
 }
 
 // One block: the rows of blockEvent (e's own, or a correction's).
@@ -578,7 +603,7 @@ void runBlock(Run& run, const EventRow* rows, int32_t eIndex, int32_t blockIndex
         listLoadProtocolRows(b.key, run.ceremony ? 3 : 0, run.association, ageGroup, &found);
     if (correction && list.empty())
         return;
-    run.scoringCount = countRecords(TBL_WW, b.key);
+    readScorings(run, b.key);
     freeRecords(run);
     run.records = recCollectForEvent(blockIndex, false);
     if (opensEvent) {
