@@ -1184,6 +1184,7 @@ int listBuildProtocol(ListContext& ctx, const void* options)
     arrFree(&run.splits);
     arrFree(&run.scoringGroups);
     freeRecords(run);
+    (void)qryLoadAgeGroups(0);
     (void)evlUnlock(0);
     appWaitCursor(0);
     return 1;
