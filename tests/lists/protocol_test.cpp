@@ -385,6 +385,41 @@ TEST_F(Protocol, ResultLineCellsFillThePrintableWidth)
     listFreeFonts(ctx);
 }
 
+// The session front matter comes from the blocks installed for it: the
+// title-page block once per session, the session data above its first
+// results; with "title pages only" no results are printed.
+TEST_F(Protocol, SessionFrontMatterOfEachSession)
+{
+    events({{.key = "1"}, {.key = "2", .session = 2}});
+    for (const char* key : {"1", "2"})
+        protocol(key, {{.club = 1, .person = 2, .ageGroup = 1, .time = kMin, .place = 1}});
+    static std::vector<std::string> calls;
+    ProtocolFrontMatter frontMatter;
+    frontMatter.eventBlock = [](ListContext& ctx, int titlePage, int eventOrder, int, int first,
+                                int, int) {
+        calls.push_back("block " + std::to_string(ctx.session) + " " + std::to_string(titlePage) +
+                        std::to_string(eventOrder) + std::to_string(first));
+        return 1;
+    };
+    frontMatter.sessionData = [](ListContext& ctx, int eventOrder, int) {
+        calls.push_back("data " + std::to_string(ctx.session) + " " + std::to_string(eventOrder));
+        return ctx.currentY;
+    };
+    listSetProtocolFrontMatter(frontMatter);
+    std::vector<int32_t> o = options(-1000);
+    o[6] = o[8] = o[9] = 1;
+    calls.clear();
+    std::vector<std::string> texts = plain(build(o));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"block 1 111", "data 1 1", "block 2 100", "data 2 1"}));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), eventTitle(1)), 1);
+    o[5] = 1;
+    calls.clear();
+    texts = plain(build(o));
+    EXPECT_EQ(calls, (std::vector<std::string>{"block 1 111", "block 2 100"}));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), eventTitle(1)), 0);
+}
+
 class ProtocolBlocks : public Protocol {
   protected:
     void open(ListContext& ctx, ListFixedDevice& device)
