@@ -143,7 +143,8 @@ bool buildRows(Run& run, int32_t index, ProtocolRow* rows, int32_t count)
     for (int32_t i = 0; i < count; ++i) {
         ProtocolRow& row = rows[i];
         row.recordBits = 0;
-        if (row.type == RT_WITHDRAWN || (row.type == RT_DISQUALIFIED && c.sessionYear > 2003))
+        if (row.type == RT_WITHDRAWN || row.type == RT_WITHDRAWN_NO_PROOF ||
+            (row.type == RT_DISQUALIFIED && c.sessionYear > 2003))
             row.time = 0;
         int16_t year = 0;
         char gender = 0;
@@ -161,8 +162,8 @@ bool buildRows(Run& run, int32_t index, ProtocolRow* rows, int32_t count)
     if (records.rowCount > 0) {
         const auto* list = static_cast<const RecordRow*>(arrRowTextLockRows(&records));
         char stroke = pointsEvent.stroke;
-        run.refusedRecords += protMarkRecords(list, records.rowCount, rows, count, sportClass,
-                                              &stroke);
+        run.refusedRecords +=
+            protMarkRecords(list, records.rowCount, rows, count, sportClass, &stroke);
         arrRowTextUnlockRows(&records);
     }
     arrRowTextFree(&records);
@@ -189,16 +190,15 @@ bool buildRows(Run& run, int32_t index, ProtocolRow* rows, int32_t count)
             arrFree(&split);
         }
         pointsForEventResults(run.points, pointsEvent, points, relayMembers, &splits);
-        const bool levels =
-            run.rudolph->Load(pointsEvent.stroke, event.length, event.legs) > 0;
+        const bool levels = run.rudolph->Load(pointsEvent.stroke, event.length, event.legs) > 0;
         for (int32_t i = 0; i < count; ++i) {
             ProtocolRow& row = rows[i];
             row.points = points[i].points;
             const bool timed = row.time > 0 && row.time != kProtocolNoTime;
-            row.rudolph = static_cast<int16_t>(
-                levels && row.type == RT_VALID && timed
-                    ? run.rudolph->Level(row.gender[0], row.ageClass, row.time)
-                    : 0);
+            row.rudolph =
+                static_cast<int16_t>(levels && row.type == RT_VALID && timed
+                                         ? run.rudolph->Level(row.gender[0], row.ageClass, row.time)
+                                         : 0);
         }
     }
 

@@ -219,9 +219,9 @@ void protScoringPasses(const ProtocolContext& c, EventProtocolRules& rules, Hand
                     row.scoring = 0;
                     if (!row.inGroup)
                         continue;
-                    if (genderPasses == 2 && ((gp == 1 && row.gender[0] == 'M') ||
-                                              (gp == 2 && (row.gender[0] == 'W' ||
-                                                           row.gender[0] == 'X'))))
+                    if (genderPasses == 2 &&
+                        ((gp == 1 && row.gender[0] == 'M') ||
+                         (gp == 2 && (row.gender[0] == 'W' || row.gender[0] == 'X'))))
                         continue;
                     if (!inYears(scoring, row.birthYear))
                         continue;
@@ -292,11 +292,10 @@ void protScoringPasses(const ProtocolContext& c, EventProtocolRules& rules, Hand
                             --row.scoringCount;
                         continue;
                     }
-                    if (row.place > 0 &&
-                        ((c.noPlaceWithoutPz && scoring.WerPflicht > 99 &&
-                          scoring.WerPflicht < row.time) ||
-                         (c.noPlaceWithoutRz && scoring.WerRicht > 99 &&
-                          scoring.WerRicht < row.time)))
+                    if (row.place > 0 && ((c.noPlaceWithoutPz && scoring.WerPflicht > 99 &&
+                                           scoring.WerPflicht < row.time) ||
+                                          (c.noPlaceWithoutRz && scoring.WerRicht > 99 &&
+                                           scoring.WerRicht < row.time)))
                         row.place = 0;
                 }
                 // Team points.
@@ -307,8 +306,7 @@ void protScoringPasses(const ProtocolContext& c, EventProtocolRules& rules, Hand
                 const int32_t minCount = std::max(rules.certificateMinCount, 1);
                 const int32_t limit = std::max<int64_t>(
                     rules.certificatePlaces,
-                    (static_cast<int64_t>(rules.certificateMinTime) * n + minCount - 1) /
-                        minCount);
+                    (static_cast<int64_t>(rules.certificateMinTime) * n + minCount - 1) / minCount);
                 for (int32_t i = 0; i < count; ++i) {
                     ProtocolRow& row = rows[i];
                     row.certificate = 0;
@@ -332,12 +330,12 @@ void protScoringPasses(const ProtocolContext& c, EventProtocolRules& rules, Hand
                         row.guideMissed = 0;
                         if (row.scoring == 0)
                             continue;
-                        row.guideMissed =
-                            row.time > scoring.WerRicht || row.type == RT_DISQUALIFIED ||
-                                    (row.type == RT_NOT_STARTED && row.time >= 1) ||
-                                    row.time < 1 || row.time == kProtocolNoTime
-                                ? 1
-                                : 0;
+                        row.guideMissed = row.time > scoring.WerRicht ||
+                                                  row.type == RT_DISQUALIFIED ||
+                                                  (row.type == RT_NOT_STARTED && row.time >= 1) ||
+                                                  row.time < 1 || row.time == kProtocolNoTime
+                                              ? 1
+                                              : 0;
                     }
                 }
                 // Writing, by type: valid, out of competition, disqualified,

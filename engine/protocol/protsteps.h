@@ -48,13 +48,13 @@ int protEventRules(const EventRow& event, int32_t eventIndex, EventProtocolRules
 // What the ranking steps read of the meet and the event.
 struct ProtocolContext {
     int32_t roundType = 1;
-    int32_t modeWB = 1;           // 21: ranked by points
-    int32_t disciplineType = 1;   // WkModeZM
-    bool swimEvent = true;        // false: a larger value ranks first
-    bool namedByOther = false;    // RoundType 5 named by another event: no places
-    int32_t legs = 0;             // above 1 for relays
+    int32_t modeWB = 1;         // 21: ranked by points
+    int32_t disciplineType = 1; // WkModeZM
+    bool swimEvent = true;      // false: a larger value ranks first
+    bool namedByOther = false;  // RoundType 5 named by another event: no places
+    int32_t legs = 0;           // above 1 for relays
     int32_t sessionYear = 0;
-    int32_t competitionType = 0;  // 1: team championship
+    int32_t competitionType = 0; // 1: team championship
     int32_t pointsSystem = 30;
     int32_t pointsMax = 0;        // MS_POINTS_MAX
     bool noFinalPriority = false; // MS_NO_FINAL_PRIORITY
@@ -97,6 +97,6 @@ struct ProtocolEnmStep {
 };
 struct TeamTimeRules;
 void protScoringPasses(const ProtocolContext& context, EventProtocolRules& rules,
-                       HandleArray* groups, const TeamTimeRules& teamRules,
-                       int32_t genderChoice, const ProtocolEnmStep* enm, ProtocolRow* rows,
-                       int32_t count, std::vector<ProtocolOut>& out);
+                       HandleArray* groups, const TeamTimeRules& teamRules, int32_t genderChoice,
+                       const ProtocolEnmStep* enm, ProtocolRow* rows, int32_t count,
+                       std::vector<ProtocolOut>& out);
