@@ -342,3 +342,51 @@ TEST(ProtocolRecords, NationAgeClassAndTypeLimits)
               (std::vector<uint32_t>{1u << 25, 0}));
     EXPECT_EQ(refused, 1);
 }
+
+namespace {
+
+int noProof(const char*, int32_t, int32_t, int32_t)
+{
+    return 1; // proof missing
+}
+
+struct EnmFake {
+    EventRow event{};
+    EventProtocolRules* rules;
+};
+
+void fakeMarkProof(void* context, const uint8_t* active, ProtocolRow* rows, int32_t count)
+{
+    auto* f = static_cast<EnmFake*>(context);
+    static const EnmLookup lookup{noProof, noProof};
+    const auto* s = static_cast<const ScoringRow*>(arrLock(&f->rules->scorings));
+    protMarkEnmProof(f->event, s, f->rules->scorings.count, active, rows, count, EnmSettings{},
+                     lookup);
+    arrUnlock(&f->rules->scorings);
+}
+
+void fakeSetMarks(void* context, int32_t scoringIndex, ProtocolRow* rows, int32_t count)
+{
+    protSetEnmMarks(static_cast<EnmFake*>(context)->event, scoringIndex, rows, count);
+}
+
+} // namespace
+
+TEST(ProtocolRanking, EntryTimeProofMarksInAndOutsideTheScorings)
+{
+    ScoringRow s = scoring(1);
+    s.WerPflicht = 610000;
+    Rules rules({s});
+    EnmFake fake{{}, &rules.rules};
+    fake.event.doEnm = 1;
+    const ProtocolEnmStep enm{fakeMarkProof, fakeSetMarks, &fake, true};
+    std::vector<ProtocolRow> rows = {result(1, 600000), result(2, 620000), result(3, 630000)};
+    rows[2].birthYear = 0; // in no scoring
+    protRankRows({}, rows.data(), 3);
+    std::vector<ProtocolOut> out;
+    protScoringPasses({}, rules.rules, nullptr, TeamTimeRules{}, 1, &enm, rows.data(), 3, out);
+    ASSERT_EQ(written(out), "1:0:1 2:0:2 3:7:0 ");
+    EXPECT_EQ(out[0].row.enmMark, 0) << "met the qualifying time";
+    EXPECT_EQ(out[1].row.enmMark, 1) << "missed it without a proof";
+    EXPECT_EQ(out[2].row.enmMark, 2) << "in no scoring";
+}
