@@ -187,3 +187,25 @@ TEST_F(ProtocolBuild, SetResultStatusChangesTheMatchingRecordAndRebuilds)
     EXPECT_EQ(protocol("1"), expected);
     EXPECT_EQ(shown(20104), 0u) << "rebuilt without asking";
 }
+
+TEST_F(ProtocolBuild, TimedHeatsOfAnotherEventListBothEventsResults)
+{
+    // Event 2 (timed heats) names event 1, which is itself of that kind and
+    // so gets no places.
+    setField(1, WK_LAUF_TYP, "", 5);
+    setField(2, WK_LAUF_TYP, "", 5);
+    setField(2, WK_LAUF_WK, "1");
+    results("1", {{1, 1, 600000}});
+    results("2", {{1, 2, 590000}});
+    ASSERT_EQ(build({1, 2}), 1);
+    const int s = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, "2");
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(dbRecordCount(s), 2);
+    EXPECT_EQ(dbGetNumber(s, 1, PRO_PERSON), 2);
+    EXPECT_EQ(dbGetNumber(s, 1, PRO_RES), 2);
+    EXPECT_EQ(dbGetNumber(s, 2, PRO_PERSON), 1);
+    EXPECT_EQ(dbGetNumber(s, 2, PRO_RES), 2 + 5000);
+    EXPECT_EQ(dbGetNumber(s, 2, PRO_PLACE), 2);
+    dbCloseTable(s);
+    EXPECT_EQ(protocol("1")[0].place, 0) << "named by event 2";
+}
