@@ -5,6 +5,7 @@
 #include "app/shell_win.h"
 
 #include "app/collected.h"
+#include "app/corrections_win.h"
 #include "app/sessiondlg_win.h"
 #include "app/persons_win.h"
 #include "app/meetdef_win.h"
@@ -108,4 +109,5 @@ void cmdRegisterAll()
     cmdRegisterPersons();
     cmdRegisterMeetDef();
     cmdRegisterMeetFiles();
+    cmdRegisterProtocol();
 }

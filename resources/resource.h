@@ -135,3 +135,7 @@
 #define IDC_MEET_LOAD_AT_START 3151   // "&letzten Wettkampf automatisch laden"
 #define IDC_MEET_DELETE_MODE 3152     // the delete mode
 #define IDC_MEET_LIST 3281            // the meets of the folder
+// The corrections output: the event choice and the grid of its corrections.
+#define IDD_CORRECTIONS 15530
+#define IDC_CORRECTIONS_EVENT 3121
+#define IDC_CORRECTIONS_GRID 3850
