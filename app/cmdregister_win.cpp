@@ -7,6 +7,7 @@
 #include "app/clublistcmds_win.h"
 #include "app/collected.h"
 #include "app/finalscmds_win.h"
+#include "app/corrections_win.h"
 #include "app/sessiondlg_win.h"
 #include "app/persons_win.h"
 #include "app/resentry_win.h"
@@ -114,4 +115,5 @@ void cmdRegisterAll()
     cmdRegisterFinals();
     cmdRegisterClubLists();
     cmdRegisterResultEntry();
+    cmdRegisterProtocol();
 }

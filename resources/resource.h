@@ -230,3 +230,7 @@
 #define IDC_RES_DQ_LEG 3301
 #define IDC_RES_GROUP_LABEL 3406
 #define IDC_RES_GROUP 3006
+// The corrections output: the event choice and the grid of its corrections.
+#define IDD_CORRECTIONS 15530
+#define IDC_CORRECTIONS_EVENT 3121
+#define IDC_CORRECTIONS_GRID 3850

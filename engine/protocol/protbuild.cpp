@@ -1,13 +1,369 @@
+// The protocol run (see protbuild.h): per selected event the results are
+// read, ranked in every scoring and written as the event's protocol table,
+// which replaces the old one only when it is complete; the run ends with
+// the combined rankings and the medal table.
 #include "engine/protocol/protbuild.h"
 
-// Not built yet: no protocol is made.
-int protBuildProtocols(void* /*window*/)
+#include "base/appstate.h"
+#include "base/seams/uiservices.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "data/queries/qrymeet.h"
+#include "data/queries/qrysplits.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/meetsettings.h"
+#include "db/tablefields.h"
+#include "db/upgrade.h"
+#include "engine/kombicompute.h"
+#include "engine/medal.h"
+#include "engine/points/pointsstep.h"
+#include "engine/points/rudolph.h"
+#include "engine/protocol/enmteam.h"
+#include "engine/protocol/protsteps.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+enum : int {
+    IDS_OVERWRITE = 20104,       // "Die Protokolldatei zu WK '%s' existiert schon. ..."
+    IDS_LOCKED_CLUBS = 23303,    // "%ld Vereine gesperrt ... fortfahren ?"
+    IDS_RECORD_TYPES = 23306,    // records of types beyond what the protocol holds
+    IDS_BUILDING_EVENT = 26903,  // "Erstelle Protokoll zu Wettkampf: %s"
+    IDS_BUILDING = 26904,        // "Erstelle Protokoll"
+    IDS_SESSION_END_CMD = 14090, // the session-end dialog
+};
+
+// Answers of the overwrite question (own buttons, set 1).
+enum : int { ANSWER_NO = 2, ANSWER_ALL = 3121, ANSWER_NONE = 3122 };
+
+ProtSessionEndHook g_sessionEnd = nullptr;
+
+// What the run reads once and shares with every event.
+struct Run {
+    const EvlLocked* events = nullptr;
+    int32_t lockedClubs = 0;
+    bool replaceWithoutAsking = false;
+    int remembered = ANSWER_NO;
+    ProtocolContext base;
+    PointsRun points;
+    TeamTimeRules team;
+    EnmSettings enm;
+    HandleArray groups{};
+    CRudolphTable* rudolph = nullptr;
+    int32_t refusedRecords = 0;
+};
+
+// The relay members of a result from the event's split rows.
+struct SplitMembers {
+    std::vector<SplitRow> rows;
+};
+
+std::vector<int32_t> relayMembers(void* context, int32_t resultId)
 {
-    return 0;
+    const auto* s = static_cast<const SplitMembers*>(context);
+    std::vector<const SplitRow*> legs;
+    for (const SplitRow& r : s->rows)
+        if (r.RzwRes == resultId)
+            legs.push_back(&r);
+    std::stable_sort(legs.begin(), legs.end(),
+                     [](const SplitRow* a, const SplitRow* b) { return a->RzwNr < b->RzwNr; });
+    std::vector<int32_t> members;
+    for (const SplitRow* r : legs)
+        members.push_back(r->RzwPer > 0 ? r->RzwPer : 0);
+    return members;
 }
 
-int qrySetResultStatus(const char* /*eventKey*/, int /*mode*/, int32_t /*recordNumber*/,
-                       int32_t /*clubId*/, int32_t /*personId*/, int /*newType*/)
+struct EnmContext {
+    const EventRow* event;
+    EventProtocolRules* rules;
+    const EnmSettings* settings;
+};
+
+void markProof(void* context, const uint8_t* active, ProtocolRow* rows, int32_t count)
 {
-    return 0;
+    auto* c = static_cast<EnmContext*>(context);
+    const auto* scorings = static_cast<const ScoringRow*>(arrLock(&c->rules->scorings));
+    protMarkEnmProof(*c->event, scorings, c->rules->scorings.count, active, rows, count,
+                     *c->settings);
+    arrUnlock(&c->rules->scorings);
+}
+
+void setMarks(void* context, int32_t scoringIndex, ProtocolRow* rows, int32_t count)
+{
+    protSetEnmMarks(*static_cast<EnmContext*>(context)->event, scoringIndex, rows, count);
+}
+
+int sportClass(const ProtocolRow& row, void* context)
+{
+    return personSportClassLevel(row.personId, *static_cast<const char*>(context));
+}
+
+struct WriteContext {
+    const std::vector<ProtocolOut>* out;
+    const char* key;
+};
+
+bool fillRecord(DbfTable* table, int32_t record, void* context)
+{
+    const auto* w = static_cast<const WriteContext*>(context);
+    const ProtocolOut& o = (*w->out)[static_cast<size_t>(record)];
+    return protWriteRow(table, record + 1, o.type, o.row, w->key, o.valid, o.pass);
+}
+
+// An empty protocol table in place of the event's old one.
+void writeEmptyProtocol(const char* key)
+{
+    dbDeleteTableFiles(TBL_WP, key);
+    const int slot = dbOpenTable(TBL_WP, DB_OPEN_CREATE, 0, key);
+    if (slot >= 0)
+        dbCloseTable(slot);
+}
+
+// Steps 5 to 11 on the rows read: whether the new table took the old one's place.
+bool buildRows(Run& run, int32_t index, ProtocolRow* rows, int32_t count)
+{
+    EventRow& event = (*run.events)[index];
+    EventProtocolRules rules;
+    protEventRules(event, index, &rules);
+
+    ProtocolContext c = run.base;
+    c.roundType = event.roundType;
+    c.modeWB = event.modeWB;
+    c.disciplineType = event.disciplineType;
+    c.swimEvent = evlIsSwimEvent(index) != 0;
+    c.namedByOther = event.roundType == 5 && event.nextRound >= 0;
+    c.legs = event.legs;
+    c.sessionYear = event.sessionYear;
+
+    PointsEvent pointsEvent;
+    pointsEventOfKey(event.key, &pointsEvent);
+    for (int32_t i = 0; i < count; ++i) {
+        ProtocolRow& row = rows[i];
+        row.recordBits = 0;
+        if (row.type == RT_WITHDRAWN || row.type == RT_WITHDRAWN_NO_PROOF ||
+            (row.type == RT_DISQUALIFIED && c.sessionYear > 2003))
+            row.time = 0;
+        int16_t year = 0;
+        char gender = 0;
+        personClubYearGender(row.personId, c.sessionYear, nullptr, &year, &gender);
+        row.birthYear = year;
+        row.gender[0] = gender;
+        row.gender[1] = '\0';
+        row.ageClass = static_cast<int16_t>(pointsMastersAgeClass(year, c.sessionYear, c.legs));
+        row.heatRank = protHeatRank(c, rules.heatOrderInverted, row.heat);
+    }
+
+    // Records, on the rows in time order.
+    protSortByTime(rows, count);
+    RowTextArray records = recCollectForEvent(index, false);
+    if (records.rowCount > 0) {
+        const auto* list = static_cast<const RecordRow*>(arrRowTextLockRows(&records));
+        char stroke = pointsEvent.stroke;
+        run.refusedRecords +=
+            protMarkRecords(list, records.rowCount, rows, count, sportClass, &stroke);
+        arrRowTextUnlockRows(&records);
+    }
+    arrRowTextFree(&records);
+
+    // Points and Rudolph levels.
+    {
+        std::vector<PointsRow> points(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            const ProtocolRow& row = rows[i];
+            points[i].time = row.time == kProtocolNoTime ? 0 : row.time;
+            points[i].gender = row.gender[0];
+            points[i].personId = row.personId;
+            points[i].resultId = row.resultId;
+            points[i].ageClass = row.ageClass;
+        }
+        SplitMembers splits;
+        if (event.legs > 1) {
+            HandleArray split = qryEventSplitTimes(index, 0);
+            if (split.count > 0) {
+                const auto* s = static_cast<const SplitRow*>(arrLock(&split));
+                splits.rows.assign(s, s + split.count);
+                arrUnlock(&split);
+            }
+            arrFree(&split);
+        }
+        pointsForEventResults(run.points, pointsEvent, points, relayMembers, &splits);
+        const bool levels = run.rudolph->Load(pointsEvent.stroke, event.length, event.legs) > 0;
+        for (int32_t i = 0; i < count; ++i) {
+            ProtocolRow& row = rows[i];
+            row.points = points[i].points;
+            const bool timed = row.time > 0 && row.time != kProtocolNoTime;
+            row.rudolph =
+                static_cast<int16_t>(levels && row.type == RT_VALID && timed
+                                         ? run.rudolph->Level(row.gender[0], row.ageClass, row.time)
+                                         : 0);
+        }
+    }
+
+    protRankRows(c, rows, count);
+
+    EnmContext enmContext{&event, &rules, &run.enm};
+    const ProtocolEnmStep enm{markProof, setMarks, &enmContext, event.doEnm != 0};
+    std::vector<ProtocolOut> out;
+    out.reserve(static_cast<size_t>(count) * 2);
+    protScoringPasses(c, rules, &run.groups, run.team, event.genderCode, &enm, rows, count, out);
+    protFreeTeamPoints(rules);
+
+    WriteContext write{&out, event.key};
+    return dbWriteRowTable(TBL_WP, event.key, static_cast<int32_t>(out.size()), fillRecord,
+                           &write) == 1;
+}
+
+// Steps 2 to 11 for one selected event.
+void buildEvent(Run& run, int32_t index)
+{
+    EventRow& event = (*run.events)[index];
+    if (!run.replaceWithoutAsking && kombiProtocolExists(event.key)) {
+        if (run.remembered != ANSWER_ALL && run.remembered != ANSWER_NONE)
+            run.remembered = msgBoxFormat(MSGF_OWNBUTTONS | 1, IDS_OVERWRITE, 0, event.key);
+        if (run.remembered == ANSWER_NO || run.remembered == ANSWER_NONE)
+            return;
+    }
+    int cancelled = 0;
+    HandleArray rows = protReadResults(*run.events, index, run.lockedClubs, 0, &cancelled);
+    if (rows.count == 0 && cancelled) {
+        // The operator checks the input first: the old protocol no longer
+        // matches the results.
+        dbDeleteTableFiles(TBL_WP, event.key);
+        arrFree(&rows);
+        return;
+    }
+    if ((event.sessionFlags & 2) != 0 && !qrySessionHasEndTimes(event.session) &&
+        g_sessionEnd != nullptr)
+        g_sessionEnd(event.session);
+    if (rows.count == 0) {
+        writeEmptyProtocol(event.key);
+        arrFree(&rows);
+        return;
+    }
+    dbDeleteTableFiles(TBL_WKALLMED, nullptr);
+    statusProgressTextFormat(IDS_BUILDING_EVENT, event.key);
+    auto* block = arrLockAs<ProtocolRow>(&rows);
+    const bool built = buildRows(run, index, block, rows.count);
+    arrUnlock(&rows);
+    arrFree(&rows);
+    if (built) {
+        evlSetStatus(event.recordNo, WK_STAT_PRO, 1);
+        event.status[2] = 1;
+    }
+}
+
+int runProtocols(bool replaceWithoutAsking)
+{
+    {
+        const EvlLocked probe;
+        if (!probe.ok())
+            return 0;
+    }
+    CRudolphTable rudolph;
+    Run run;
+    run.rudolph = &rudolph;
+    run.replaceWithoutAsking = replaceWithoutAsking;
+    run.lockedClubs = meetValue(MS_LOCKED_CLUBS);
+    if (run.lockedClubs > 0 &&
+        msgBoxFormat(MSGF_QUESTION, IDS_LOCKED_CLUBS, 0, static_cast<long>(run.lockedClubs)) == 0)
+        return 0;
+    {
+        const EvlLocked events;
+        if (!events.ok())
+            return 0;
+        run.events = &events;
+        dbDeleteTableFiles(TBL_WR, nullptr);
+        dbDeleteTableFiles(TBL_WP, nullptr);
+        dbDeleteTableFiles(TBL_WKALLZW, nullptr);
+
+        run.points = pointsBeginRun();
+        run.base.pointsSystem = run.points.system;
+        run.base.pointsMax = meetValue(MS_POINTS_MAX);
+        run.base.competitionType = appState.competitionType;
+        run.base.noFinalPriority = meetValue(MS_NO_FINAL_PRIORITY) != 0;
+        run.base.noPlaceWithoutPz = meetValue(MS_NO_PLACE_WITHOUT_PZ) != 0;
+        run.base.noPlaceWithoutRz = meetValue(MS_NO_PLACE_WITHOUT_RZ) != 0;
+        run.base.pointsEveryScoring = meetValue(MS_POINTS_EVERY_SCORING) != 0;
+        run.team = protReadTeamTimeRules();
+        run.enm = protReadEnmSettings();
+        run.groups = qryScoringGroups();
+
+        statusProgressDialog(1);
+        statusProgressText(IDS_BUILDING);
+        appWaitCursor(1);
+        clubBuild(0);
+        clubSort(CS_ID);
+        personSort(1);
+
+        const int32_t count = events.count();
+        for (int32_t i = 0; i < count; ++i) {
+            if (!events[i].selected)
+                continue;
+            buildEvent(run, i);
+            statusProgressBar(static_cast<int>((i + 1) * 100 / count));
+        }
+        arrFree(&run.groups);
+        pointsEndRun(&run.points);
+    }
+    if (run.refusedRecords > 0)
+        msgBoxFormat(MSGF_INFO, IDS_RECORD_TYPES, 0, static_cast<long>(kProtocolRecordBits));
+    kombiDropProtocols();
+    kombiComputeAll();
+    medalBuildTable();
+    appWaitCursor(0);
+    statusProgressDialog(0);
+    return 1;
+}
+
+} // namespace
+
+int protBuildProtocols(void* /*window*/)
+{
+    return runProtocols(false);
+}
+
+int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber, int32_t clubId,
+                       int32_t personId, int newType)
+{
+    if (eventKey == nullptr || eventKey[0] == '\0')
+        return 0;
+    const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, eventKey);
+    if (slot < 0)
+        return 0;
+    if (recordNumber < 1 || dbRecordCount(slot) < recordNumber ||
+        dbGetNumber(slot, recordNumber, RES_CLUB) != clubId ||
+        dbGetNumber(slot, recordNumber, RES_PERSON) != personId) {
+        dbCloseTable(slot);
+        return 0;
+    }
+    if (mode != 1) {
+        dbCloseTable(slot);
+        return 1;
+    }
+    dbWriteNumber(slot, recordNumber, RES_TYPE, newType);
+    qryBuildNonStarterTable(slot, evlNumberOfKey(eventKey));
+    dbCloseTable(slot);
+    if (kombiProtocolExists(eventKey)) {
+        const EvlLocked events;
+        const int32_t position = evlNumberOfKey(eventKey);
+        if (events.ok() && position > 0) {
+            evlSelect(position);
+            // The new protocol replaces the old one when it is complete.
+            runProtocols(true);
+        }
+    }
+    return 1;
+}
+
+void protSetSessionEndHook(ProtSessionEndHook hook)
+{
+    g_sessionEnd = hook;
+}
+
+void protResetState()
+{
+    g_sessionEnd = nullptr;
 }

@@ -18,3 +18,12 @@
 // the record matched, else 0.
 [[nodiscard]] int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber,
                                      int32_t clubId, int32_t personId, int newType);
+
+// The command that the run opens for the end times of a session when the
+// last event of a session without them is built (the session-end dialog of
+// the shell): set by the shell at start-up (app/protocolcmd_win.cpp), by
+// tests as they need; without one nothing is opened.
+using ProtSessionEndHook = int (*)(int32_t session);
+void protSetSessionEndHook(ProtSessionEndHook hook);
+// Module state: drops the hook.
+void protResetState();
