@@ -256,7 +256,7 @@ INT_PTR CALLBACK dlgCopyOfficialsProc(HWND dialog, UINT message, WPARAM wParam, 
     return FALSE;
 }
 
-INT_PTR CALLBACK dlgDefineOfficialsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK dlgDefineOfficialsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (dialog == nullptr)
         return 0;

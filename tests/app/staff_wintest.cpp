@@ -7,6 +7,7 @@
 #include "app/staff_win.h"
 
 #include "controls/extbutton.h"
+#include "controls/runner.h"
 #include "controls/wform.h"
 #include "db/dbfield.h"
 #include "db/tablefields.h"
@@ -50,6 +51,7 @@ class StaffDialogs : public MeetDialogTest {
         dbWriteNumber(events, 1, WK_VW_STR, 1);
         dbWriteNumber(events, 1, WK_VW_GES, 1);
         dbWriteNumber(events, 1, WK_MODE_ZM, 1);
+        dbWriteText(events, 1, WK_WSV, "100 F W");
         dbCloseTable(events);
         const int entries = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(entries, 0);
@@ -227,7 +229,7 @@ TEST_F(StaffDialogs, AProofAndARejectionReachOnlyTheirOwnEntry)
         EXPECT_EQ(caption, c.caption);
         EXPECT_EQ(rows, 3);
         EXPECT_NE(name.find("Lang"), std::string::npos) << name;
-        EXPECT_FALSE(distance.empty());
+        EXPECT_EQ(distance, "100 F W");
         EXPECT_EQ(number(TBL_WKMELD, nullptr, 2, c.field), 1);
         EXPECT_EQ(number(TBL_WKMELD, nullptr, 1, c.field), 0);
         const int slot = dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);

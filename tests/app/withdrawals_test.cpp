@@ -283,6 +283,27 @@ TEST_F(WithdrawMeet, ApplyingAsksOnceAndNoDropsEveryChange)
     EXPECT_EQ(withdrawalsApply(nullptr, rows), 0) << "applied changes are not asked again";
 }
 
+TEST_F(WithdrawMeet, EveryNonStartReachesTheProtocolBuilderOnce)
+{
+    seed(1);
+    seed(2);
+    WithdrawalRows rows = collect(3);
+    ASSERT_EQ(rows.size(), 2u);
+    for (WithdrawalRow& row : rows)
+        EXPECT_EQ(withdrawalTakeStatus(row, 1), 1);
+    EXPECT_EQ(withdrawalTakeStatus(rows[1], 1), 0) << "chosen again: no change";
+    uiDoubleAnswer(IDS_23813, 1);
+    EXPECT_EQ(withdrawalsApply(nullptr, rows), 1);
+    ASSERT_EQ(g_statusCalls.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(g_statusCalls[i].key, i == 0 ? "1" : "2");
+        EXPECT_EQ(g_statusCalls[i].record, rows[i].recordNumber);
+        EXPECT_EQ(g_statusCalls[i].person, 3);
+        EXPECT_EQ(g_statusCalls[i].type, 1);
+    }
+    EXPECT_EQ(fieldOf(TBL_WR, "1", 3, RES_PERSON, RES_HEAT), rows[0].heat) << "the heat stays";
+}
+
 TEST_F(WithdrawMeet, TheGridShowsTheStartsAndKeepsADisqualification)
 {
     seed(2);
