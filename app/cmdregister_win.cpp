@@ -11,6 +11,7 @@
 #include "app/sessiondlg_win.h"
 #include "app/persons_win.h"
 #include "app/resentry_win.h"
+#include "app/staff_win.h"
 #include "app/meetdef_win.h"
 #include "app/meetfiles_win.h"
 #include "base/settings/settings.h"
@@ -116,4 +117,5 @@ void cmdRegisterAll()
     cmdRegisterClubLists();
     cmdRegisterResultEntry();
     cmdRegisterProtocol();
+    cmdRegisterStaff();
 }

@@ -234,3 +234,16 @@
 #define IDD_CORRECTIONS 15530
 #define IDC_CORRECTIONS_EVENT 3121
 #define IDC_CORRECTIONS_GRID 3850
+// Withdrawals, officials per session, the comparison of entry-time proofs
+// and the rejection of entries: their templates and controls.
+#define IDD_OFFICIALS 13040          // the officials of one session
+#define IDD_OFFICIALS_COPY 13120     // copies one session's officials to another
+#define IDD_OFFICIALS_DEFINE 13130   // the counts of the template list
+#define IDD_WITHDRAWALS 13140        // the starts of one swimmer
+#define IDD_ENM_COMPARE 13150        // entry-time proofs per club
+#define IDD_REJECT_ENTRIES 13180     // rejected entries per club
+#define IDC_STAFF_GRID 3850          // the grid of each
+#define IDC_STAFF_CHOICE1 3121       // club; session; copy: from; define: first count
+#define IDC_STAFF_CHOICE2 3123       // withdrawals: person; copy: to
+#define IDC_STAFF_COPY 3124          // officials: "Kopie"
+#define IDC_STAFF_REMARK 3001        // officials: the session's remark

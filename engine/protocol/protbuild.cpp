@@ -30,7 +30,7 @@ namespace {
 enum : int {
     IDS_OVERWRITE = 20104,       // "Die Protokolldatei zu WK '%s' existiert schon. ..."
     IDS_LOCKED_CLUBS = 23303,    // "%ld Vereine gesperrt ... fortfahren ?"
-    IDS_RECORD_TYPES = 23306,    // records of types beyond what the protocol holds
+    IDS_RECORD_TYPES = 23315,    // records of types beyond what the protocol holds
     IDS_BUILDING_EVENT = 26903,  // "Erstelle Protokoll zu Wettkampf: %s"
     IDS_BUILDING = 26904,        // "Erstelle Protokoll"
     IDS_SESSION_END_CMD = 14090, // the session-end dialog

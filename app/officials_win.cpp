@@ -1,0 +1,293 @@
+// The officials dialog (13040) with its copy (13120) and define (13130)
+// dialogs: the Win32 side of app/officials.h.
+#include "app/staff_win.h"
+
+#include "app/defgrid_win.h"
+#include "app/officials.h"
+#include "base/appstate.h"
+#include "base/seams/uiservices.h"
+#include "controls/runner.h"
+#include "controls/toolkit.h"
+#include "data/events/selectlists.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/meetlists.h"
+#include "db/tablefields.h"
+#include "resources/resource.h"
+#include "resources/string_ids.h"
+
+namespace {
+
+constexpr int kSessionChoiceKind = 210;
+constexpr int kCopyQuestion = IDS_23306;
+constexpr int kDefineCounts = 11;
+constexpr int kCancelledWithoutTable = 9;
+
+struct OfficialsState {
+    int slot = -1;
+    int32_t session = 1; // the session shown
+};
+OfficialsState g_officials;
+
+HWND officialsGrid(HWND dialog)
+{
+    return GetDlgItem(dialog, IDC_STAFF_GRID);
+}
+
+void fillSessionChoice(HWND dialog, int id, int32_t session)
+{
+    HWND combo = GetDlgItem(dialog, id);
+    MemHandle sessions = lstChoiceListByKind(kSessionChoiceKind, 0, 0, 0);
+    appComboFill(dialog, combo, sessions, 0, COMBO_DATA_POSITION);
+    lstFreeChoiceListByKind(kSessionChoiceKind, sessions);
+    appComboSelectData(combo, session);
+}
+
+// The session's remark (memo field of its wkabs record) into or out of the
+// edit.
+void officialsRemark(HWND dialog, bool load)
+{
+    if (g_officials.session <= 0 || !dbTableExists(TBL_WKABS, nullptr))
+        return;
+    const int slot = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+    if (slot < 0)
+        return;
+    const WindowHandle edit = defHandle(GetDlgItem(dialog, IDC_STAFF_REMARK));
+    if (load)
+        dbMemoToWindow(slot, TBL_WKABS, g_officials.session, ABS_JUDGES_MEMO, edit);
+    else if (g_officials.session <= dbRecordCount(slot))
+        dbWindowToMemo(slot, TBL_WKABS, g_officials.session, ABS_JUDGES_MEMO, edit);
+    dbCloseTable(slot);
+}
+
+void officialsFill(HWND dialog)
+{
+    if (g_officials.slot < 0)
+        return;
+    gridFillPageFromList(g_officials.slot, defHandle(officialsGrid(dialog)), officialsGridColumns(),
+                         kOfficialsSpareRows);
+}
+
+void officialsShowSession(HWND dialog)
+{
+    SendMessageA(officialsGrid(dialog), WFM_SELECTROW, 0, 0);
+    if (g_officials.slot >= 0)
+        gridBuildRecordList(g_officials.slot, KGR_SESSION, g_officials.session);
+    officialsFill(dialog);
+    officialsRemark(dialog, true);
+}
+
+void officialsSaveCurrent(HWND dialog)
+{
+    if (g_officials.slot < 0)
+        return;
+    auto view = gridViewOf(defHandle(officialsGrid(dialog)));
+    officialsSaveRow(g_officials.slot, *view);
+}
+
+void officialsCloseTable()
+{
+    if (g_officials.slot >= 0) {
+        gridFinishSave(g_officials.slot);
+        dbCloseTable(g_officials.slot);
+    }
+    g_officials.slot = -1;
+    gridFreeRecordList();
+}
+
+INT_PTR officialsInit(HWND dialog)
+{
+    g_officials = OfficialsState();
+    if (!dbTableExists(TBL_WKKARI, nullptr) &&
+        appRunDialog(dialog, IDD_OFFICIALS_DEFINE, dlgDefineOfficialsProc, 0) != 1) {
+        EndDialog(dialog, kCancelledWithoutTable);
+        return IDD_OFFICIALS;
+    }
+    g_officials.session = appState.currentSession >= 2 ? appState.currentSession : 1;
+    fillSessionChoice(dialog, IDC_STAFF_CHOICE1, g_officials.session);
+    HWND grid = officialsGrid(dialog);
+    SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
+    const int lists[][2] = {
+        {OFFICIAL_CELL_POSITION, 18}, {OFFICIAL_CELL_ADDITION, 17}, {OFFICIAL_CELL_GENDER, 16}};
+    for (const auto& [cell, list] : lists) {
+        MemHandle rows = meetChoiceList(list, 0);
+        defFillChoiceCell(dialog, grid, cell, rows, COMBO_DATA_POSITION);
+        meetFreeChoiceList(rows);
+    }
+    g_officials.slot = dbOpenTable(TBL_WKKARI, DB_OPEN_CREATE, 0, nullptr);
+    officialsShowSession(dialog);
+    defEnableMarking(grid);
+    PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(grid), TRUE);
+    return IDD_OFFICIALS;
+}
+
+void officialsCopy(HWND dialog)
+{
+    officialsSaveCurrent(dialog);
+    officialsCloseTable();
+    officialsRemark(dialog, false);
+    const INT_PTR copied = appRunDialog(dialog, IDD_OFFICIALS_COPY, dlgCopyOfficialsProc,
+                                        static_cast<LPARAM>(g_officials.session));
+    g_officials.slot = dbOpenTable(TBL_WKKARI, DB_OPEN_CREATE, 0, nullptr);
+    if (copied >= 1)
+        officialsShowSession(dialog);
+    else if (g_officials.slot >= 0) {
+        gridBuildRecordList(g_officials.slot, KGR_SESSION, g_officials.session);
+        officialsFill(dialog);
+    }
+    officialsRemark(dialog, true);
+}
+
+void officialsClose(HWND dialog, int result)
+{
+    SendMessageA(officialsGrid(dialog), WFM_ENDEDIT, 0, 0);
+    if (result == 1) {
+        officialsRemark(dialog, false);
+        officialsSaveCurrent(dialog);
+    }
+    officialsCloseTable();
+    (void)appOfficialsDefault();
+    EndDialog(dialog, result);
+}
+
+void officialsGridNotify(HWND dialog, int code)
+{
+    HWND grid = officialsGrid(dialog);
+    switch (code) {
+    case WFN_SCROLLED:
+    case WFN_PAGEMOVED: officialsFill(dialog); break;
+    case WFN_ROWLEAVE: officialsSaveCurrent(dialog); break;
+    case WFN_DELETEMARKED: {
+        const int32_t row = defCurrentRow(grid);
+        if (g_officials.slot >= 0 && g_officials.session > 0 &&
+            gridDeleteMarkedRows(defHandle(dialog), g_officials.slot, IDC_STAFF_GRID, 0, nullptr)) {
+            gridBuildRecordList(g_officials.slot, KGR_SESSION, g_officials.session);
+            officialsFill(dialog);
+            SendMessageA(grid, WFM_SELECTROW, 0, row);
+        }
+        break;
+    }
+    case WFN_ENTERNEXTROW: {
+        auto view = gridViewOf(defHandle(grid));
+        officialsContinueRow(*view);
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace
+
+INT_PTR CALLBACK dlgOfficialsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (dialog == nullptr)
+        return 0;
+    switch (message) {
+    case WM_INITDIALOG: return officialsInit(dialog);
+    case WM_COMMAND: {
+        if (const int code =
+                defGridNotification(wParam, lParam, officialsGrid(dialog), IDC_STAFF_GRID)) {
+            officialsGridNotify(dialog, code);
+            return TRUE;
+        }
+        switch (LOWORD(wParam)) {
+        case IDC_STAFF_CHOICE1:
+            if (HIWORD(wParam) == CBN_SELENDOK) {
+                const int32_t session = appComboGetData(GetDlgItem(dialog, IDC_STAFF_CHOICE1));
+                if (session >= 0 && session != g_officials.session) {
+                    officialsSaveCurrent(dialog);
+                    officialsRemark(dialog, false);
+                    g_officials.session = session;
+                    officialsShowSession(dialog);
+                    SetFocus(officialsGrid(dialog));
+                }
+            }
+            return TRUE;
+        case IDC_STAFF_COPY: officialsCopy(dialog); return TRUE;
+        case IDOK:
+        case IDCANCEL: officialsClose(dialog, LOWORD(wParam) == IDOK ? 1 : 0); return TRUE;
+        case kHelpCommand: helpShowTopic(dialog, IDD_OFFICIALS, 0); return TRUE;
+        default: break;
+        }
+        break;
+    }
+    case APPM_KEYPREVIEW:
+        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
+    default: break;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK dlgCopyOfficialsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (dialog == nullptr)
+        return 0;
+    switch (message) {
+    case WM_INITDIALOG: {
+        const auto session = static_cast<int32_t>(lParam);
+        fillSessionChoice(dialog, IDC_STAFF_CHOICE1, session);
+        fillSessionChoice(dialog, IDC_STAFF_CHOICE2, session);
+        return IDD_OFFICIALS_COPY;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK: {
+            const int32_t from = appComboGetData(GetDlgItem(dialog, IDC_STAFF_CHOICE1));
+            const int32_t to = appComboGetData(GetDlgItem(dialog, IDC_STAFF_CHOICE2));
+            if (from >= 1 && to >= 1 && from != to &&
+                msgBoxFormat(MSGF_QUESTION, kCopyQuestion, 0, static_cast<long>(to),
+                             static_cast<long>(from)) == 1) {
+                appOfficialsCopySession(from, to);
+                EndDialog(dialog, to);
+            } else {
+                EndDialog(dialog, 0);
+            }
+            return TRUE;
+        }
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        case kHelpCommand: helpShowTopic(dialog, IDD_OFFICIALS_COPY, 0); return TRUE;
+        default: break;
+        }
+        break;
+    case APPM_KEYPREVIEW:
+        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
+    default: break;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK dlgDefineOfficialsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (dialog == nullptr)
+        return 0;
+    int32_t* counts = appOfficialsCounts();
+    switch (message) {
+    case WM_INITDIALOG:
+        for (int i = 0; i < kDefineCounts; ++i) {
+            const int list = i == kDefineCounts - 1 ? 31 : 30;
+            MemHandle rows = meetChoiceList(list, 0);
+            HWND combo = GetDlgItem(dialog, IDC_STAFF_CHOICE1 + i);
+            appComboFill(dialog, combo, rows, 0, COMBO_DATA_POSITION);
+            meetFreeChoiceList(rows);
+            appComboSelectData(combo, counts[i]);
+        }
+        return IDD_OFFICIALS_DEFINE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            for (int i = 0; i < kDefineCounts; ++i)
+                counts[i] = appComboGetData(GetDlgItem(dialog, IDC_STAFF_CHOICE1 + i));
+            appOfficialsCreate(counts);
+            EndDialog(dialog, 1);
+            return TRUE;
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        case kHelpCommand: helpShowTopic(dialog, IDD_OFFICIALS_DEFINE, 0); return TRUE;
+        default: break;
+        }
+        break;
+    case APPM_KEYPREVIEW:
+        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
+    default: break;
+    }
+    return FALSE;
+}
