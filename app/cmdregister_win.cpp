@@ -7,6 +7,7 @@
 #include "app/collected.h"
 #include "app/sessiondlg_win.h"
 #include "app/persons_win.h"
+#include "app/printcmds_win.h"
 #include "app/meetdef_win.h"
 #include "app/meetfiles_win.h"
 #include "base/settings/settings.h"
@@ -108,4 +109,5 @@ void cmdRegisterAll()
     cmdRegisterPersons();
     cmdRegisterMeetDef();
     cmdRegisterMeetFiles();
+    cmdRegisterPrinting();
 }
