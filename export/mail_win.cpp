@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <mapi.h>
+#include <shellapi.h>
 
 #include <cstring>
 #include <string>
