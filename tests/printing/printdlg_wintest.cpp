@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,20 @@ std::vector<Options>& built()
     return runs;
 }
 
+std::atomic<size_t> builds{0};
+
+// The number of builds, read from the watcher's thread.
+size_t builtCount()
+{
+    return builds.load();
+}
+
 int recordingBuilder(ListContext&, const void* options)
 {
     Options copy;
     std::copy_n(static_cast<const int32_t*>(options), kListOptionsCount, copy.begin());
     built().push_back(copy);
+    builds.store(built().size());
     return 1;
 }
 
@@ -86,6 +96,7 @@ class PrintDialogs : public MeetDialogTest {
         printerDoubleScript().previewAnswer = 0; // the preview is closed: nothing printed
         printDialogsWinReset();
         built().clear();
+        builds.store(0);
         listSetBuilder(15100, recordingBuilder);
         listSetBuilder(15200, recordingBuilder);
     }
@@ -145,10 +156,19 @@ TEST_F(PrintDialogs, ProtocolWithASelectionOpensThePreviewAndTheCeremonyListIsNo
 {
     std::string selectionText;
     size_t builtAtOpening = 0;
-    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
-        pumpUntil(
-            nullptr, [] { return !built().empty(); }, 2000);
-        builtAtOpening = built().size();
+    BoxWatcher watcher("zivcDialog", [&](HWND) {
+        // The preview's run may show its progress window (of the same
+        // class) first: the dialog is found by its caption.
+        HWND dialog = nullptr;
+        for (int i = 0; i < 200 && dialog == nullptr; ++i) {
+            dialog = FindWindowA("zivcDialog", "Drucken des Protokolls");
+            if (dialog == nullptr)
+                Sleep(25);
+        }
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < 200 && builtCount() == 0; ++i)
+            Sleep(25);
+        builtAtOpening = builtCount();
         selectionText = itemText(dialog, 3403);
         pressFunctionKey(dialog, VK_F7);
         click(dialog, IDCANCEL);
