@@ -12,6 +12,7 @@
 #include "app/persons_win.h"
 #include "app/resentry_win.h"
 #include "app/staff_win.h"
+#include "app/printcmds_win.h"
 #include "app/meetdef_win.h"
 #include "app/meetfiles_win.h"
 #include "base/settings/settings.h"
@@ -118,4 +119,5 @@ void cmdRegisterAll()
     cmdRegisterResultEntry();
     cmdRegisterProtocol();
     cmdRegisterStaff();
+    cmdRegisterPrinting();
 }

@@ -48,6 +48,16 @@
 
 // Lists and printing: the printer set-up dialog.
 #define IDD_PRINTER_SETUP 15020
+// Lists and printing: the print dialogs of the start list and the protocol,
+// the page settings of a list and the list fonts (controls: check boxes
+// 3151-3164, first page 3001, margins 3001-3004, buttons 3122-3129, font
+// list 3281, orientation 3201-3203, margin labels 3401-3404, selection 3403).
+#define IDD_LIST_FONTS 15030
+#define IDD_PRINT_OPTIONS 15050
+#define IDD_PRINT_STARTLIST 15100
+#define IDD_PRINT_PROTOCOL 15200
+// The entry confirmation: the club list (3281) and "&Senden" (3121).
+#define IDD_ENTRY_CONFIRMATION 13160
 // The selection dialogs: the lists (one or two) and the buttons of the club
 // selection.
 #define IDD_SELECT_EVENT 13510    // one event

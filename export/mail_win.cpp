@@ -1,0 +1,101 @@
+// The mail service over Simple MAPI (see export/mail.h): MAPISendMail of
+// "MAPI32.DLL" with one recipient "SMTP:<address>", the subject, the body
+// and the attachment, showing the mail program's log-on and send dialog; a
+// failed log-on is tried once more after MAPILogon. Without a mail program
+// the message is offered as a "mailto:" link, which carries no attachment
+// and so is never reported as sent.
+#include "export/mail.h"
+
+#include <windows.h>
+
+#include <mapi.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Percent-encoding of a mailto part.
+std::string encoded(const char* text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            std::strchr("-_.~@", c) != nullptr) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+int openLink(HWND owner, const char* address, const char* subject, const char* body)
+{
+    const std::string link =
+        "mailto:" + encoded(address) + "?subject=" + encoded(subject) + "&body=" + encoded(body);
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(owner, "open", link.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32 ? MAIL_LINK : MAIL_FAILED;
+}
+
+} // namespace
+
+int mailSend(WindowHandle owner, const char* address, const char* subject, const char* body,
+             const char* attachment)
+{
+    HWND window = reinterpret_cast<HWND>(owner);
+    HMODULE mapi = LoadLibraryA("MAPI32.DLL");
+    const auto send =
+        mapi ? reinterpret_cast<LPMAPISENDMAIL>(GetProcAddress(mapi, "MAPISendMail")) : nullptr;
+    if (send == nullptr) {
+        if (mapi)
+            FreeLibrary(mapi);
+        return openLink(window, address, subject, body);
+    }
+    std::string recipientAddress = std::string("SMTP:") + (address ? address : "");
+    MapiRecipDesc recipient{};
+    recipient.ulRecipClass = MAPI_TO;
+    recipient.lpszName = const_cast<char*>(address ? address : "");
+    recipient.lpszAddress = recipientAddress.data();
+    std::string path = attachment ? attachment : "";
+    const char* slash = std::strrchr(path.c_str(), '\\');
+    std::string fileName = slash ? slash + 1 : path;
+    MapiFileDesc file{};
+    file.nPosition = static_cast<ULONG>(-1);
+    file.lpszPathName = path.data();
+    file.lpszFileName = fileName.data();
+    MapiMessage message{};
+    message.lpszSubject = const_cast<char*>(subject ? subject : "");
+    message.lpszNoteText = const_cast<char*>(body ? body : "");
+    message.nRecipCount = 1;
+    message.lpRecips = &recipient;
+    if (!path.empty()) {
+        message.nFileCount = 1;
+        message.lpFiles = &file;
+    }
+    const FLAGS flags = MAPI_LOGON_UI | MAPI_DIALOG;
+    ULONG result = send(0, reinterpret_cast<ULONG_PTR>(window), &message, flags, 0);
+    if (result == MAPI_E_LOGIN_FAILURE) {
+        const auto logon = reinterpret_cast<LPMAPILOGON>(GetProcAddress(mapi, "MAPILogon"));
+        const auto logoff = reinterpret_cast<LPMAPILOGOFF>(GetProcAddress(mapi, "MAPILogoff"));
+        LHANDLE session = 0;
+        if (logon && logon(reinterpret_cast<ULONG_PTR>(window), nullptr, nullptr, MAPI_LOGON_UI, 0,
+                           &session) == SUCCESS_SUCCESS) {
+            result = send(session, reinterpret_cast<ULONG_PTR>(window), &message, flags, 0);
+            if (logoff)
+                logoff(session, reinterpret_cast<ULONG_PTR>(window), 0, 0);
+        }
+    }
+    FreeLibrary(mapi);
+    if (result == SUCCESS_SUCCESS)
+        return MAIL_SENT;
+    if (result == MAPI_USER_ABORT)
+        return MAIL_CANCELLED;
+    return openLink(window, address, subject, body);
+}
