@@ -13,6 +13,7 @@
 #include "lists/clublistdlg.h"
 #include "lists/clublists.h"
 #include "lists/listprint.h"
+#include "lists/printdlg_win.h"
 #include "resources/resource.h"
 
 #include <cstring>
@@ -21,8 +22,6 @@ namespace {
 
 constexpr int kTextSize = 81;        // meet texts hold up to 80 characters
 constexpr int kContentFirst = 26662; // "Vereinsname", "Ansprechpartner", "Verein und ..."
-
-DLGPROC pageOptionsProc = nullptr;
 
 // The state of the open club-list dialog (one at a time).
 struct ClubListsState {
@@ -114,11 +113,6 @@ void printClubList(HWND dialog, int32_t listId)
 
 } // namespace
 
-void clubListsSetPageOptionsDialog(DLGPROC proc)
-{
-    pageOptionsProc = proc;
-}
-
 INT_PTR CALLBACK dlgClubListsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const int32_t keys[] = {VK_F6, VK_F9};
@@ -147,8 +141,7 @@ INT_PTR CALLBACK dlgClubListsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         switch (id) {
         case 3129:
             (void)listPrepareLabelPage(listId);
-            if (pageOptionsProc)
-                (void)appRunDialog(dialog, 15050, pageOptionsProc, listId);
+            (void)appRunDialog(dialog, 15050, dlgPrintOptionsProc, listId);
             return TRUE;
         case 3126:
             (void)listPrepareLabelPage(listId);

@@ -11,8 +11,3 @@ INT_PTR CALLBACK dlgClubListsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 INT_PTR CALLBACK dlgDmsFormsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgDmsjFormsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgMedalTableProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The page-options dialog of a list (template 15050, parameter the list
-// id) that F9 of the club-list dialog opens; installed by the print dialogs
-// at start-up. Without one F9 only prepares the page defaults.
-void clubListsSetPageOptionsDialog(DLGPROC proc);
