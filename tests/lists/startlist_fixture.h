@@ -25,6 +25,7 @@ struct MeetEvent {
     int32_t roundType = 1;
     int32_t letters = 0; // WkLaufNum 2: heats by letter
     int32_t legs = 0;
+    int32_t heatCount = 0; // WkNumHeats
 };
 
 // One row of a result table: heat, lane, club, person, entry time, result
@@ -115,6 +116,7 @@ class StartListMeet : public LinesTest {
             dbWriteNumber(s, n, WK_MODE_ZM, 1);
             dbWriteNumber(s, n, WK_LAUF_TYP, e.roundType);
             dbWriteNumber(s, n, WK_LAUF_NUM, e.letters ? 2 : 1);
+            dbWriteNumber(s, n, WK_NUM_HEATS, e.heatCount);
             if (n == 1)
                 dbWriteText(s, n, WK_BEGINN, "9:05");
         }

@@ -6,6 +6,7 @@
 
 #include "base/text/swimtime.h"
 #include "data/meet/dialogshared.h"
+#include "engine/seed/sessioncounts.h"
 #include "lists/frontmatter.h"
 #include "lists/startlist.h"
 #include "tests/support/filedialog_double.h"
@@ -323,6 +324,130 @@ TEST_F(StartList, PagesKeepHeatsWhole)
             EXPECT_EQ(p, headingPage[static_cast<size_t>(heat)]) << "heat " << heat;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A drawn text with its page and cell.
+struct Drawn {
+    int page;
+    int left, right;
+    std::string text;
+};
+
+// The texts of the printer double's log with their pages: cells ("rect l,t,r,b
+// format text") and texts at a point ("text x,y text", right edge = left).
+std::vector<Drawn> drawnCells()
+{
+    std::vector<Drawn> out;
+    int page = 0;
+    for (const std::string& e : printerDoubleLog()) {
+        if (e == "startPage") {
+            ++page;
+            continue;
+        }
+        int l = 0, t = 0, r = 0, b = 0;
+        if (e.rfind("rect ", 0) == 0 &&
+            std::sscanf(e.c_str(), "rect %d,%d,%d,%d", &l, &t, &r, &b) == 4)
+            out.push_back({page, l, r, e.substr(e.find(' ', e.find(' ', 5) + 1) + 1)});
+        else if (e.rfind("text ", 0) == 0 && std::sscanf(e.c_str(), "text %d,%d", &l, &t) == 2)
+            out.push_back({page, l, l, e.substr(e.find(' ', 5) + 1)});
+    }
+    return out;
+}
+
+const Drawn* find(const std::vector<Drawn>& drawn, const std::string& text, size_t from = 0)
+{
+    for (size_t i = from; i < drawn.size(); ++i)
+        if (drawn[i].text == text)
+            return &drawn[i];
+    return nullptr;
+}
+
+// The title page, the event schedule and the participating clubs before
+// the first event on paper, each on a page of its own; the clubs' counts
+// stand under their headings.
+TEST_F(StartList, FrontMatterOnPaper)
+{
+    ASSERT_EQ(qryRebuildPrintFonts(), 1);
+    events({{"1", 100, 1, 1, 1, 0, 0, 1}, {"2", 50, 3, 1}});
+    heats("1",
+          {{1, 0, 0, 0, kClock905}, {1, 1, 7, 11, kMin}, {1, 2, 8, 12, kMin}, {1, 3, 7, 13, kMin}});
+    const int s = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(s, 0);
+    const int32_t entries[3][2] = {{7, 11}, {8, 12}, {7, 13}};
+    for (int32_t n = 1; n <= 3; ++n) {
+        dbWriteNumber(s, n, MEL_ID, n);
+        dbWriteNumber(s, n, MEL_CLUB, entries[n - 1][0]);
+        dbWriteNumber(s, n, MEL_PERSON, entries[n - 1][1]);
+        dbWriteText(s, n, MEL_EVENT, "1");
+        dbWriteNumber(s, n, MEL_TIME, kMin);
+    }
+    dbCloseTable(s);
+    ASSERT_TRUE(heatStoreSessionCounts());
+    evlSelect(-1000);
+    options[6] = 1; // title page
+    options[8] = 1; // event order at the start
+    printerDoubleReset();
+    ASSERT_EQ(listPrint(nullptr, 15100, 0, PRK_LISTS, options, "x"), 1);
+    const std::vector<Drawn> drawn = drawnCells();
+
+    // Title page.
+    for (const char* t :
+         {"Meldeergebnis", "Bezirksmeisterschaften 2026", "Abschnitt 1", "(14.03.2026)"}) {
+        const Drawn* d = find(drawn, t);
+        ASSERT_NE(d, nullptr) << t;
+        EXPECT_EQ(d->page, 1) << t;
+    }
+    // Schedule: the session line with its times, every event, the heats
+    // and start time of the first.
+    const Drawn* schedule = find(drawn, "Wettkampffolge:");
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_EQ(schedule->page, 2);
+    const Drawn* session = find(drawn, "Abschnitt 1,  14.03.2026:");
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->page, 2);
+    EXPECT_NE(find(drawn, "Einlass: 8:00 Uhr, Beginn: 9:00 Uhr"), nullptr);
+    const Drawn* heats = find(drawn, "1 Lauf,  ca.  9:05 Uhr");
+    ASSERT_NE(heats, nullptr);
+    EXPECT_EQ(heats->page, 2);
+
+    // Clubs: SC Süd before SV Nord (nation, then town, then name).
+    const Drawn* clubsTitle = find(drawn, "Teilnehmende Vereine:");
+    ASSERT_NE(clubsTitle, nullptr);
+    EXPECT_EQ(clubsTitle->page, 3);
+    const Drawn* pers = find(drawn, "Pers.");
+    const Drawn* sum = find(drawn, "Summe");
+    ASSERT_TRUE(pers && sum);
+    const Drawn* north = find(drawn, "SV Nord");
+    const Drawn* south = find(drawn, "SC S\xFC"
+                                     "d");
+    ASSERT_TRUE(north && south);
+    EXPECT_LT(south - drawn.data(), north - drawn.data());
+    // SV Nord: 2 persons, 2 starts, right under their headings.
+    const size_t at = static_cast<size_t>(north - drawn.data());
+    const Drawn* persons = find(drawn, "2", at);
+    ASSERT_NE(persons, nullptr);
+    EXPECT_EQ(persons->left, pers->left);
+    EXPECT_EQ(persons->right, pers->right);
+    const Drawn* starts = find(drawn, "2", static_cast<size_t>(persons - drawn.data()) + 1);
+    ASSERT_NE(starts, nullptr);
+    EXPECT_EQ(starts->left, sum->left);
+    const Drawn* total = find(drawn, "Gesamt:");
+    ASSERT_NE(total, nullptr);
+    const Drawn* totalPersons = find(drawn, "3", static_cast<size_t>(total - drawn.data()));
+    ASSERT_NE(totalPersons, nullptr);
+    EXPECT_EQ(totalPersons->left, pers->left);
+
+    // The first event follows on a page of its own, after the session data.
+    const Drawn* data = find(drawn, "Abschnittsdaten:");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->page, 4);
+    const Drawn* first = find(drawn, title(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->page, 4);
 }
 
 } // namespace
