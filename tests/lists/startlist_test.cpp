@@ -451,3 +451,50 @@ TEST_F(StartList, FrontMatterOnPaper)
 }
 
 } // namespace
+
+namespace {
+
+// An event without heats prints its entry list: withdrawn entries marked,
+// the entries not accepted under a heading of their own.
+TEST_F(StartList, EntryListWhenThereAreNoHeats)
+{
+    events({{"1", 100, 1, 1}});
+    const int s = dbOpenTable(TBL_WM, DB_OPEN_CREATE, 0, "1");
+    ASSERT_GE(s, 0);
+    const int32_t rows[3][4] = {{7, 11, 0, 1}, {8, 12, 8, 2}, {7, 13, 0x80, 3}};
+    for (int32_t n = 1; n <= 3; ++n) {
+        dbWriteNumber(s, n, MLI_CLUB, rows[n - 1][0]);
+        dbWriteNumber(s, n, MLI_PERSON, rows[n - 1][1]);
+        dbWriteNumber(s, n, MLI_INFO, rows[n - 1][2]);
+        dbWriteNumber(s, n, MLI_PLACE, rows[n - 1][3]);
+        dbWriteNumber(s, n, MLI_TIME, kMin + n * kSec);
+    }
+    dbCloseTable(s);
+    evlSelect(1);
+    options[1] = 1;
+    const std::vector<std::string> lines = exportText();
+    auto entry = [&](const std::string& mark, int32_t person, int32_t club, int32_t time) {
+        return columns({{0, 5, false, mark},
+                        {8, 48, false, personString(person, 11)},
+                        {49, 52, true, personString(person, 16)},
+                        {53, 87, false, clubString(club, 21)},
+                        {88, 96, true, timeText(time)}});
+    };
+    const std::string dashes(100, '-');
+    const std::vector<std::string> expected = {
+        title(0),
+        std::string(title(0).size(), '='),
+        "",
+        heading("Meldeliste"),
+        dashes,
+        entry("", 11, 7, kMin + kSec),
+        entry("Abm.", 12, 8, kMin + 2 * kSec),
+        "",
+        heading("Nicht angenommene Meldungen:"),
+        dashes,
+        entry("", 13, 7, kMin + 3 * kSec),
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+} // namespace
