@@ -498,3 +498,27 @@ TEST_F(StartList, EntryListWhenThereAreNoHeats)
 }
 
 } // namespace
+
+namespace {
+
+// The HTML export carries the same lines, with the names from the meet
+// escaped.
+TEST_F(StartList, HtmlExportEscapesNames)
+{
+    clubs({{7, "SV <Nord> & Co"}});
+    events({{"1", 100, 1, 1}});
+    heats("1", {{1, 0, 0, 0, kClock905}, {1, 1, 7, 11, kMin}});
+    evlSelect(1);
+    options[1] = 1;
+    fileDialogDoubleAnswer(FileDialogOp::Save, (folder / "liste.htm").c_str());
+    ASSERT_EQ(listPrint(nullptr, 15100, LOM_HTML, PRK_EXPORT, options, "Meldeergebnis"), 1);
+    const std::string page = folder.read("liste.htm");
+    EXPECT_EQ(page.rfind("<html>", 0), 0u);
+    EXPECT_NE(page.find("</html>"), std::string::npos);
+    EXPECT_NE(page.find("Lauf  1:"), std::string::npos);
+    EXPECT_NE(page.find("ca.  9:05 Uhr"), std::string::npos);
+    EXPECT_NE(page.find("SV &lt;Nord&gt; &amp; Co"), std::string::npos);
+    EXPECT_EQ(page.find("<Nord>"), std::string::npos);
+}
+
+} // namespace
