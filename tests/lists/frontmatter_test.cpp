@@ -4,6 +4,8 @@
 // words, heats by letter, the entry time of a team championship).
 #include "tests/lists/startlist_fixture.h"
 
+#include "base/settings/ini.h"
+#include "engine/seed/sessioncounts.h"
 #include "lists/cardfields.h"
 #include "lists/frontmatter.h"
 
@@ -157,6 +159,60 @@ TEST_F(CardFields, FieldTexts)
     EXPECT_EQ(field(62, row), "---  ---");
     appState.competitionType = 1;
     EXPECT_EQ(field(18, row), "") << "no entry time in a team championship";
+}
+
+} // namespace
+
+namespace {
+
+// With the association filter of the program options ("ProtokollLSV") the
+// front matter lists only that association's clubs, without the totals,
+// and leaves the officials out.
+TEST_F(FrontMatter, AssociationFilterLeavesOutOfficialsAndTotals)
+{
+    events({{"1"}});
+    clubs({{7, "SV Nord"}, {8, "SC Süd"}});
+    persons({{11, 7, "Alt", "Anna"}, {12, 8, "Berg", "Bea"}});
+    int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(s, 0);
+    dbWriteNumber(s, 1, VER_STATE, 3); // SV Nord
+    dbCloseTable(s);
+    s = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(s, 0);
+    for (int32_t n = 1; n <= 2; ++n) {
+        dbWriteNumber(s, n, MEL_ID, n);
+        dbWriteNumber(s, n, MEL_CLUB, n == 1 ? 7 : 8);
+        dbWriteNumber(s, n, MEL_PERSON, n == 1 ? 11 : 12);
+        dbWriteText(s, n, MEL_EVENT, "1");
+        dbWriteNumber(s, n, MEL_TIME, 600000);
+    }
+    dbCloseTable(s);
+    clubRelease();
+    ASSERT_TRUE(heatStoreSessionCounts());
+    officials({{2, 1, 1, "Eva Ernst", "SV Nord"}});
+
+    for (const bool filtered : {false, true}) {
+        iniRelease();
+        folder.write("Tavena.ini", filtered ? "[Base]\r\nProtokollLSV=3\r\n" : "[Base]\r\n");
+        iniSetPath((folder / "Tavena.ini").c_str());
+        ListContext ctx;
+        openExport(ctx, LOM_HTML, "vereine.htm", 9);
+        ctx.session = 1;
+        ctx.titleKind = 1;
+        listSetBlockFonts(ctx, 2, 3);
+        listSessionFrontMatter(ctx, 0, 0, 0, 1, 1, 0);
+        EXPECT_EQ(ctx.pageBreakPending, 1);
+        const std::string page = closeExport(ctx, "vereine.htm");
+        EXPECT_NE(page.find("Teilnehmende Vereine:"), std::string::npos) << filtered;
+        EXPECT_NE(page.find("SV Nord"), std::string::npos) << filtered;
+        EXPECT_EQ(page.find("SC S\xFC"
+                            "d") != std::string::npos,
+                  !filtered);
+        EXPECT_EQ(page.find("Gesamt:") != std::string::npos, !filtered);
+        EXPECT_EQ(page.find("Kampfgericht:") != std::string::npos, !filtered);
+        EXPECT_EQ(page.find("Schiedsrichterin") != std::string::npos, !filtered);
+    }
+    iniRelease();
 }
 
 } // namespace
