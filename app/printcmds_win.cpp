@@ -6,6 +6,7 @@
 #include "app/confirm_win.h"
 #include "app/shell_win.h"
 #include "lists/printdlg_win.h"
+#include "lists/startlist.h"
 
 #include <iterator>
 
@@ -18,4 +19,5 @@ void cmdRegisterPrinting()
         {15200, cmdProc(dlgPrintProtocolProc)},
     };
     cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
+    listInstallProtocolFrontMatter();
 }
