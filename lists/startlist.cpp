@@ -2,7 +2,6 @@
 // a heat (see lists/startlist.h).
 #include "lists/startlist.h"
 
-
 #include "base/appstate.h"
 #include "base/mem/arrays.h"
 #include "base/mem/movable.h"
