@@ -16,6 +16,7 @@
 #include "data/queries/qryagegroups.h"
 #include "data/queries/qryentries.h"
 #include "data/queries/qrymeet.h"
+#include "engine/records/reclookup.h"
 #include "data/queries/qrysplits.h"
 #include "data/queries/recordtexts.h"
 #include "db/meetsettings.h"
@@ -25,6 +26,7 @@
 #include "lists/listlayout.h"
 #include "lists/listlines.h"
 #include "lists/pageheader.h"
+#include "lists/protblocks.h"
 #include "lists/protocol.h"
 
 #include <algorithm>
@@ -405,8 +407,17 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
     firstTitleLine_ = true;
     heatStart_ = 0;
     notAcceptedShown_ = false;
-    const int32_t hq = 0; // qualifying-time block under the title
-    const int32_t hr = 0; // records and qualifying-time block
+    // The records and limit times under the first title of the event (on
+    // paper); a repeated title carries none.
+    const int32_t hq = 0;
+    ListEventTimes times;
+    RowTextArray records{};
+    const bool timesBlock = paper() && (o_[10] || o_[11]);
+    if (timesBlock && o_[11])
+        records = recCollectForEvent(index, false);
+    const int32_t hr =
+        timesBlock ? listEventTimesBlock(ctx_, &times, records, 0, o_[10], o_[11], kBodyFont, index)
+                   : 0;
 
     for (int32_t pos = 0; pos < std::max<int32_t>(n, 1); ++pos) {
         const int32_t reserveRoom =
@@ -470,6 +481,9 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
             const std::string t = trimmed(title);
             (void)listEmitLine(ctx_, titleTabs_, 2, t.c_str(), pageHasLines() ? -100 : 0,
                                mode_ != 0 && !o_[10] ? -50 : 0, 0, 0, LLK_TITLE);
+            if (firstTitleLine_ && hr > 0)
+                ctx_.currentY =
+                    listEventTimesBlock(ctx_, &times, records, 1, o_[10], o_[11], kBodyFont, index);
             firstTitleLine_ = false;
             if (n == 0) {
                 const std::string none = text(e.roundType == 3 || e.roundType == 4 ? 31402 : 31401);
@@ -504,6 +518,7 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
             relayMembers(e, *r);
         }
     }
+    arrRowTextFree(&records);
 }
 
 void StartListRun::heading(const EventRow& e, const HeatLaneRow& r, int32_t heat, bool reserve)

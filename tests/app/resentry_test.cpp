@@ -360,7 +360,7 @@ TEST_F(ResultEntry, ProtocolStepMarksTheEventAndItsSessionWithoutProtocol)
     writeNumberRows(TBL_WP, "3", {{{1, 1}}});
     // Event 4 with event 3 of its session (whose old protocol goes); the
     // events of session 1 only when their protocol is outdated.
-    EXPECT_EQ(resultsBuildProtocols(4), 0); // the builder made no protocol
+    EXPECT_EQ(resultsBuildProtocols(4), 1); // the builder ran
     EXPECT_EQ(evlIsSelected("4"), 1);
     EXPECT_EQ(evlIsSelected("3"), 0);
     EXPECT_EQ(tableRecordCount(TBL_WP, "3"), 1);

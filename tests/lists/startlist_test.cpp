@@ -6,9 +6,11 @@
 
 #include "base/text/swimtime.h"
 #include "data/meet/dialogshared.h"
+#include "data/queries/qryagegroups.h"
 #include "engine/seed/sessioncounts.h"
 #include "lists/frontmatter.h"
 #include "lists/startlist.h"
+#include "tests/data/number_rows.h"
 #include "tests/support/filedialog_double.h"
 
 #include <algorithm>
@@ -324,6 +326,45 @@ TEST_F(StartList, PagesKeepHeatsWhole)
             EXPECT_EQ(p, headingPage[static_cast<size_t>(heat)]) << "heat " << heat;
         }
     }
+}
+
+// With "Pflicht/Richtzeiten am Wettkampf ausgeben" the qualifying times of
+// the event's scorings stand under its first title on paper, once.
+TEST_F(StartList, QualifyingTimesUnderTheFirstTitle)
+{
+    ASSERT_EQ(qryRebuildPrintFonts(), 1);
+    events({{"1", 100, 1, 1}});
+    const int s = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(s, 0);
+    dbWriteNumber(s, 1, AK_ID, 2);
+    dbWriteText(s, 1, AK_TEXT, "AK 2011");
+    dbCloseTable(s);
+    qryLoadAgeGroups(0);
+    writeNumberRows(TBL_WW, "1", {{{WER_ID, 1}, {WER_AK, 2}, {WER_PFLICHT, kMin + 2 * kSec}}});
+    std::vector<LaneRow> rows;
+    for (int32_t heat = 1; heat <= 40; ++heat) {
+        rows.push_back({heat, 0, 0, 0, kClock905});
+        for (int32_t l = 1; l <= 4; ++l)
+            rows.push_back({heat, l, l % 2 ? 7 : 8, 10 + l, kMin});
+    }
+    heats("1", rows);
+    evlSelect(1);
+    options[1] = 1;
+    options[10] = 1;
+    printerDoubleReset();
+    ASSERT_EQ(listPrint(nullptr, 15100, 0, PRK_LISTS, options, "x"), 1);
+    int page = 0, limits = 0, pages = 0;
+    for (const std::string& e : printerDoubleLog()) {
+        if (e == "startPage")
+            ++pages;
+        if (e.find("  1:02,00") != std::string::npos) {
+            ++limits;
+            page = pages;
+        }
+    }
+    EXPECT_GT(pages, 1);
+    EXPECT_EQ(limits, 1);
+    EXPECT_EQ(page, 1);
 }
 
 } // namespace
