@@ -18,6 +18,11 @@ function(tv_flags target)
   endif()
   target_compile_options(${target} PRIVATE -fexec-charset=CP1252 -Wall -Wextra
     -Wno-missing-field-initializers)
+  # GCC 12 reports a false overlap in libstdc++'s string concatenation
+  # ("a" + std::string) at -O3, the release builds' level (GCC bug 105651).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict>)
+  endif()
   if(TV_WIN)
     target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX
       _WIN32_WINNT=0x0601 WINVER=0x0601)

@@ -72,8 +72,6 @@ enum : int {
 // &verwenden".
 constexpr int kAskOverwrite = MSGF_OWNBUTTONS | 1;
 constexpr int kAskKeepList = MSGF_OWNBUTTONS | 4;
-// The name under which a result table is written before it takes its place.
-const char* const kTempKey = "_seed";
 
 constexpr int kMaxPositions = 255;
 
@@ -104,14 +102,6 @@ bool dropResultTable(SeedAsk& ask, const char* key)
         return false;
     dbDeleteTableFiles(TBL_WR, key);
     return true;
-}
-
-std::string tablePath(int code, const char* key)
-{
-    char path[300];
-    if (!dbTableFileName(code, 1, key, path, sizeof path))
-        return {};
-    return std::string(path) + ".dbf";
 }
 
 void copyText(char* out, size_t size, const char* text)
@@ -222,6 +212,59 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
     return written;
 }
 
+namespace {
+
+struct HeatTableWrite {
+    const std::vector<SeedTableRow>* table;
+    const char* key;
+    SwimTime noTime;
+    int resultTimeMode;
+};
+
+bool putNumber(DbfTable* table, int field, int64_t value)
+{
+    return dbfAssignLong(dbfFieldJ(table, field), value) == DBF_OK;
+}
+
+bool putText(DbfTable* table, int field, const char* text)
+{
+    return dbfAssignAnsi(dbfFieldJ(table, field), text) == DBF_OK;
+}
+
+// One record of the heat table: a heat's header row, an empty lane or a
+// swimmer.
+bool fillHeatRecord(DbfTable* table, int32_t record, void* context)
+{
+    const auto* w = static_cast<const HeatTableWrite*>(context);
+    const SeedTableRow& t = (*w->table)[static_cast<size_t>(record)];
+    bool ok = putNumber(table, kResId, record + 1) && putNumber(table, kResLauf, t.heat) &&
+              putNumber(table, kResBahn, t.lane) && putText(table, kResWkNr, w->key);
+    const SeedRow* s = t.swimmer;
+    if (s == nullptr)
+        return ok && putNumber(table, kResVerein, 0) && putNumber(table, kResPerson, 0) &&
+               putNumber(table, kResMzeit, 0) && putNumber(table, kResZeit, 0);
+    int32_t value = s->entryValue;
+    if (value == kSeedNoTime)
+        value = 0;
+    else if (s->pointsFlag)
+        value = kSeedNoTime - value;
+    const char gender[2] = {s->gender, 0};
+    char group[sizeof s->ageGroupText + 1];
+    copyText(group, sizeof group, s->ageGroupText);
+    int32_t resultTime = 0;
+    if (w->resultTimeMode == SEED_TIMES_TEST || w->resultTimeMode == SEED_TIMES_IMPORT)
+        resultTime = value > 0 ? value : w->noTime;
+    ok = ok && putNumber(table, kResVerein, s->clubId) &&
+         putNumber(table, kResPerson, s->personId) && putNumber(table, kResMzeit, value) &&
+         putNumber(table, kResJhg, s->birthYear) && putText(table, kResGes, gender) &&
+         putText(table, kResWGroup, group) &&
+         putNumber(table, kResTyp, t.heat == kSeedWithdrawnHeat ? 6 : 0) &&
+         putNumber(table, kResZeit, resultTime);
+    return ok;
+}
+
+} // namespace
+
 int32_t seedWriteHeatTable(const char* key, int follower, int positions, int resultTimeMode,
                            const SeedRow* rows, int count, int32_t eventIndex)
 {
@@ -238,54 +281,12 @@ int32_t seedWriteHeatTable(const char* key, int follower, int positions, int res
     SwimTime noTime = swimTimeFromText(dbTimeTextMode(), "99:59,99");
     if (noTime <= 0)
         noTime = swimTimeFromText(0, "99:59,99");
-    dbDeleteTableFiles(TBL_WR, kTempKey);
-    const int slot = dbOpenTable(TBL_WR, DB_OPEN_CREATE, -1, kTempKey);
-    if (slot < 0)
+    // The table is assembled in memory and replaces the old one only when
+    // complete.
+    HeatTableWrite write{&table, key, noTime, resultTimeMode};
+    if (dbWriteRowTable(TBL_WR, key, static_cast<int32_t>(table.size()), fillHeatRecord, &write) !=
+        1)
         return -1;
-    bool ok = true;
-    int32_t n = 0;
-    for (const SeedTableRow& t : table) {
-        ++n;
-        ok = ok && dbWriteNumber(slot, n, kResId, n) == n;
-        dbWriteNumber(slot, n, kResLauf, t.heat);
-        dbWriteNumber(slot, n, kResBahn, t.lane);
-        dbWriteText(slot, n, kResWkNr, key);
-        const SeedRow* s = t.swimmer;
-        if (s == nullptr) {
-            dbWriteNumber(slot, n, kResVerein, 0);
-            dbWriteNumber(slot, n, kResPerson, 0);
-            dbWriteNumber(slot, n, kResMzeit, 0);
-            dbWriteNumber(slot, n, kResZeit, 0);
-            continue;
-        }
-        int32_t value = s->entryValue;
-        if (value == kSeedNoTime)
-            value = 0;
-        else if (s->pointsFlag)
-            value = kSeedNoTime - value;
-        dbWriteNumber(slot, n, kResVerein, s->clubId);
-        dbWriteNumber(slot, n, kResPerson, s->personId);
-        dbWriteNumber(slot, n, kResMzeit, value);
-        dbWriteNumber(slot, n, kResJhg, s->birthYear);
-        const char gender[2] = {s->gender, 0};
-        dbWriteText(slot, n, kResGes, gender);
-        char group[sizeof s->ageGroupText + 1];
-        copyText(group, sizeof group, s->ageGroupText);
-        dbWriteText(slot, n, kResWGroup, group);
-        dbWriteNumber(slot, n, kResTyp, t.heat == kSeedWithdrawnHeat ? 6 : 0);
-        int32_t resultTime = 0;
-        if (resultTimeMode == SEED_TIMES_TEST || resultTimeMode == SEED_TIMES_IMPORT)
-            resultTime = value > 0 ? value : noTime;
-        dbWriteNumber(slot, n, kResZeit, resultTime);
-    }
-    dbCloseTable(slot);
-    const std::string path = tablePath(TBL_WR, key);
-    const std::string temp = tablePath(TBL_WR, kTempKey);
-    if (!ok || path.empty() || dbEngine() == nullptr ||
-        dbfReplaceTable(dbEngine(), path.c_str(), temp.c_str()) != DBF_OK) {
-        dbDeleteTableFiles(TBL_WR, kTempKey);
-        return -1;
-    }
 
     // The start index: every swimmer outside heat 9990.
     HandleArray starts;
