@@ -6,12 +6,14 @@
 // the typed row was taken, so that its final split never reached w<key>z.
 #include "tests/app/dialog_fixture.h"
 
+#include "app/cmdtable.h"
 #include "app/resentry_win.h"
 #include "base/mem/movable.h"
 #include "controls/runner.h"
 #include "controls/wform.h"
 #include "db/dbfield.h"
 #include "db/tablefields.h"
+#include "engine/protocol/protbuild.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
 #include "timing/timdialog.h"
@@ -41,6 +43,12 @@ class ResultEntryDialog : public MeetDialogTest {
     void SetUp() override
     {
         MeetDialogTest::SetUp();
+        // Result entry alone: after the protocol run the program opens the
+        // protocol print dialog and, for a session without end times, the
+        // session-end dialog; those have tests of their own.
+        cmdResetTable();
+        cmdRegisterResultEntry();
+        protSetSessionEndHook(nullptr);
         hook_ = SetWindowsHookExA(WH_MSGFILTER, appMsgFilterHook, nullptr, GetCurrentThreadId());
         appState.msgFilterHook = reinterpret_cast<HookHandle>(hook_);
         appState.lanes = kLanes;
@@ -156,6 +164,10 @@ HWND waitForDialog(DWORD thread, HWND other, int id = IDC_RES_GRID)
                 char cls[32] = "";
                 GetClassNameA(w, cls, sizeof cls);
                 auto* search = reinterpret_cast<Search*>(p);
+                // A message box of the protocol run (the test meet has no
+                // complete reference files) is acknowledged.
+                if (IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0)
+                    PostMessageA(w, WM_COMMAND, IDOK, 0);
                 if (IsWindowVisible(w) && lstrcmpA(cls, "zivcDialog") == 0 && w != search->other &&
                     GetDlgItem(w, search->id) != nullptr) {
                     search->found = w;
