@@ -197,6 +197,9 @@ TEST_F(ResultEntryDialog, AHeatTypedTimedAndPrintedReachesTheTables)
         Sleep(300);
         // Lane 2: 1:05,32; lane 3: 0:58,99 with ZE 1; lane 4: N.
         typeKeys("10532\n\n05899\n1\n");
+        // The grid has moved to lane 4 before N toggles it.
+        bringToFront(dialog);
+        Sleep(300);
         typeKeys("N");
         orderLine = itemText(dialog, IDC_RES_ORDER);
         // Timing reports lane 2 only; lane 3 keeps its typed time.
