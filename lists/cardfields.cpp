@@ -1,5 +1,6 @@
 // Field texts of cards and labels (see lists/cardfields.h).
 #include "lists/cardfields.h"
+#include "lists/listtext.h"
 
 #include "base/appstate.h"
 #include "base/text/restext.h"
@@ -48,13 +49,6 @@ std::string eventText(int32_t index, int format)
     return buffer;
 }
 
-std::string loaded(int id)
-{
-    char buffer[kResTextSize] = "";
-    (void)resLoadString(id, buffer, sizeof buffer);
-    return buffer;
-}
-
 // "--- " and each leading digit of the text as a word, " ---".
 std::string digitWords(std::string digits)
 {
@@ -65,7 +59,7 @@ std::string digitWords(std::string digits)
     for (int i = 0; buffer[i] >= '0' && buffer[i] <= '9'; ++i) {
         if (i > 0)
             out += " - ";
-        out += loaded(26000 + (buffer[i] - '0'));
+        out += listText(26000 + (buffer[i] - '0'));
     }
     return out + " ---";
 }
@@ -97,7 +91,7 @@ int listCardFieldText(int code, const CardRow& row, char* text, int size)
         if (row.personId <= 0 || appState.competitionType == 1) {
             s.clear();
         } else if (row.entryTime <= 0 || row.entryTime == kSwimTimeNone) {
-            s = loaded(26018);
+            s = listText(26018);
         } else {
             char buffer[kSwimTimeTextSize];
             swimTimeToText(appState.openWater ? 11 : 10, buffer, row.entryTime, 1);

@@ -19,20 +19,13 @@
 #include "lists/listfonts.h"
 #include "lists/listlines.h"
 #include "lists/pagestore.h"
+#include "lists/listtext.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// A text of the form from the string table.
-std::string label(int id)
-{
-    char buffer[kResTextSize] = "";
-    (void)resLoadString(id, buffer, sizeof buffer);
-    return buffer;
-}
 
 struct HeadingKey {
     int32_t legs;
@@ -179,22 +172,22 @@ class DmsForms {
         const int32_t T = ctx_.printTop;
         const int32_t lh = listLineHeight(ctx_, kTitleFont);
         statusProgressTextFormat(26900, clubName(clubId, 1).c_str());
-        cell(kTitleFont, kCentreTop, L, R, T, mm(14), label(26700));
-        cell(kTitleFont, kCentreTop, L, R, T + lh, mm(14), label(26701));
+        cell(kTitleFont, kCentreTop, L, R, T, mm(14), listText(26700));
+        cell(kTitleFont, kCentreTop, L, R, T + lh, mm(14), listText(26701));
         const int32_t yb = T + lh * 5 / 2;
         const int32_t x20 = L + mm(20), x40 = L + mm(40), x105 = L + mm(105);
         const int32_t x175 = L + mm(175), x207 = L + mm(207);
         const int32_t ly = yb + m1_;
         const int32_t lhh = mm(6);
-        cell(kTableTitleFont, kLeftTop, L + mm(6), x20, ly, lhh, label(26702));
-        cell(kTableTitleFont, kLeftTop, x20 + mm(6), x40, ly, lhh, label(26703));
-        cell(kTableTitleFont, kLeftTop, x40 + m1_, x105, ly, lhh, label(26704));
-        cell(kTableTitleFont, kLeftTop, x105 + m1_, x175, ly, lhh, label(26705));
-        cell(kTableTitleFont, kLeftTop, x175 + m1_, x207, ly, lhh, label(26706));
-        cell(kTableTitleFont, kLeftTop, x207 + m1_, R, ly, lhh, label(26707));
+        cell(kTableTitleFont, kLeftTop, L + mm(6), x20, ly, lhh, listText(26702));
+        cell(kTableTitleFont, kLeftTop, x20 + mm(6), x40, ly, lhh, listText(26703));
+        cell(kTableTitleFont, kLeftTop, x40 + m1_, x105, ly, lhh, listText(26704));
+        cell(kTableTitleFont, kLeftTop, x105 + m1_, x175, ly, lhh, listText(26705));
+        cell(kTableTitleFont, kLeftTop, x175 + m1_, x207, ly, lhh, listText(26706));
+        cell(kTableTitleFont, kLeftTop, x207 + m1_, R, ly, lhh, listText(26707));
         const int32_t vy = yb + mm(6) + 1;
         const int32_t vh = mm(14) - mm(6) - 2;
-        cell(kLabelFont, kLeft, L + m1_, x40, vy, vh, label(26708));
+        cell(kLabelFont, kLeft, L + m1_, x40, vy, vh, listText(26708));
         char text[300] = "";
         (void)meetGetText(15330, 'T', text, sizeof text);
         cell(kDataFont, kLeft, x40 + m1_, x105, vy, vh, text);
@@ -225,7 +218,7 @@ class DmsForms {
         resultColumns(x);
         const int32_t y = ctx_.currentY;
         if (rowKind == 4) {
-            cell(kLabelFont, kRight, x[14] + m1_, x[21] - m1_, y + 2, r4_ - 1, label(26709));
+            cell(kLabelFont, kRight, x[14] + m1_, x[21] - m1_, y + 2, r4_ - 1, listText(26709));
             line(x[0], x[21], y, y);
             ctx_.currentY = y + r4_;
             return;
@@ -237,10 +230,11 @@ class DmsForms {
         if (rowKind == 1 || rowKind == 2)
             line(x[1], x[1], y + r4_, y + 2 * r4_);
         if (rowKind == 1) {
-            cell(kTableTitleFont, kLeft, x[0] + m1_, x[1] - m1_, y + 1, r4_ - 1, label(26710));
+            cell(kTableTitleFont, kLeft, x[0] + m1_, x[1] - m1_, y + 1, r4_ - 1, listText(26710));
             cell(kTableTitleFont, kLeft, x[0] + m1_, x[1] - m1_, y + r4_ + 1, r4_ - 1,
-                 label(26711));
-            cell(kTableTitleFont, kCentre, x[1] + 1, x[2] - 1, y + r4_ + 1, r4_ - 1, label(26712));
+                 listText(26711));
+            cell(kTableTitleFont, kCentre, x[1] + 1, x[2] - 1, y + r4_ + 1, r4_ - 1,
+                 listText(26712));
             static const char* const titles[18] = {
                 "50 F",  "100 F", "200 F", "400 F", "800 F/ 1500 F", "50 B",
                 "100 B", "200 B", "50 R",  "100 R", "200 R",         "50 S",
@@ -251,17 +245,17 @@ class DmsForms {
             line(x[0], x[2], y + r4_, y + r4_);
             ctx_.currentY = y + 2 * r4_;
         } else if (rowKind == 2) {
-            cell(kLabelFont, kLeft, x[2] + m1_, x[3] - 1, y + 1, r4_ - 1, label(26713));
-            cell(kLabelFont, kLeft, x[2] + m1_, x[3] - 1, y + r4_ + 1, r4_ - 1, label(26714));
+            cell(kLabelFont, kLeft, x[2] + m1_, x[3] - 1, y + 1, r4_ - 1, listText(26713));
+            cell(kLabelFont, kLeft, x[2] + m1_, x[3] - 1, y + r4_ + 1, r4_ - 1, listText(26714));
             line(x[0], x[20], y + r4_, y + r4_);
             ctx_.currentY = y + 2 * r4_;
         } else {
             cell(kTableTitleFont, kCentre, x[0] + m1_, x[2] - m1_, y + 1, 2 * r4_ - 2,
-                 label(26715));
+                 listText(26715));
             const int32_t sy = y + 5 * r4_ + 1;
-            cell(kLabelFont, kCentre, x[0] + m1_, x[4] - m1_, sy, r4_ - 1, label(26716));
-            cell(kLabelFont, kCentre, x[5] + m1_, x[15] - m1_, sy, r4_ - 1, label(26717));
-            cell(kLabelFont, kCentre, x[16] + m1_, x[21] - m1_, sy, r4_ - 1, label(26718));
+            cell(kLabelFont, kCentre, x[0] + m1_, x[4] - m1_, sy, r4_ - 1, listText(26716));
+            cell(kLabelFont, kCentre, x[5] + m1_, x[15] - m1_, sy, r4_ - 1, listText(26717));
+            cell(kLabelFont, kCentre, x[16] + m1_, x[21] - m1_, sy, r4_ - 1, listText(26718));
             line(x[0], x[21], y + 2 * r4_, y + 2 * r4_);
             line(x[0], x[4], y + 5 * r4_, y + 5 * r4_);
             line(x[5], x[15], y + 5 * r4_, y + 5 * r4_);
@@ -290,9 +284,9 @@ class DmsForms {
             const int k = 3 + c;
             std::string first = cellData.time;
             if (cellData.points < 0)
-                first = cellData.points == -1   ? label(26719)
-                        : cellData.points == -2 ? label(26720)
-                        : cellData.points == -4 ? label(26721)
+                first = cellData.points == -1   ? listText(26719)
+                        : cellData.points == -2 ? listText(26720)
+                        : cellData.points == -4 ? listText(26721)
                                                 : "";
             cell(kDataFont, kCentre, x[k] + 1, x[k + 1] - 1, y + 1, r4_ - 1, first);
             if (cellData.points >= 0)

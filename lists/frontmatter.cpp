@@ -24,6 +24,7 @@
 #include "lists/listlines.h"
 #include "lists/pageheader.h"
 #include "lists/pagestore.h"
+#include "lists/listtext.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -37,13 +38,6 @@ namespace {
 constexpr uint32_t kCellCentreNoClip = 0x101; // DT_CENTER | DT_NOCLIP
 constexpr uint32_t kWordBreak = 0x10;         // DT_WORDBREAK
 constexpr int kOfficialRoleList = 18;
-
-std::string text(int id)
-{
-    char buffer[kResTextSize] = "";
-    (void)resLoadString(id, buffer, sizeof buffer);
-    return buffer;
-}
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...)
@@ -221,7 +215,7 @@ void listClockText(int32_t time, char* out, int size)
     out[0] = 0;
     if (time == 0)
         return;
-    const std::string pattern = text(26019);
+    const std::string pattern = listText(26019);
     std::snprintf(out, static_cast<size_t>(size), pattern.c_str(),
                   static_cast<long>(time / 36000000),
                   static_cast<long>((time % 36000000) / 600000));
@@ -288,7 +282,7 @@ int listSessionHeading(ListContext& ctx)
     };
     const AppTextBlock* texts = appText();
     int32_t y = ctx.printTop + 7 * m;
-    draw(f1, y, text(titleId));
+    draw(f1, y, listText(titleId));
     y += listLineHeight(ctx, f1) + m;
     draw(f2, y, texts ? texts->title1 : "");
     y += listLineHeight(ctx, f2);
@@ -298,7 +292,7 @@ int listSessionHeading(ListContext& ctx)
     }
     if (ctx.session > 0) {
         y += 2 * m;
-        draw(f1, y, format(text(26171).c_str(), static_cast<int>(ctx.session)));
+        draw(f1, y, format(listText(26171).c_str(), static_cast<int>(ctx.session)));
         y += listLineHeight(ctx, f1);
         draw(f3, y, format("(%s)", sessionTimes(ctx.session).date));
         y += listLineHeight(ctx, f3);
@@ -309,11 +303,11 @@ int listSessionHeading(ListContext& ctx)
     (void)meetGetBase(-1, MB_ORGANISER, organiser, sizeof organiser, nullptr, nullptr, nullptr);
     (void)meetGetBase(-1, MB_HOST, host, sizeof host, nullptr, nullptr, nullptr);
     if (organiser[0]) {
-        draw(f3, y, text(26172) + organiser);
+        draw(f3, y, listText(26172) + organiser);
         y += listLineHeight(ctx, f3);
     }
     if (host[0]) {
-        draw(f3, y, text(26173) + host);
+        draw(f3, y, listText(26173) + host);
         y += listLineHeight(ctx, f3);
     }
     ctx.currentY = y;
@@ -335,7 +329,7 @@ int32_t listEventSchedule(ListContext& ctx, int32_t session, int withTimes)
     const int32_t b = listTextWidth(ctx, tf, " ");
     const int32_t L = ctx.printLeft;
     const int32_t R = ctx.printRight;
-    const std::string wk = text(26062);
+    const std::string wk = listText(26062);
 
     int32_t wKey = 0, wDist = 0, wStroke = 0, wGender = 0, wRound = 0, wNote = 0;
     for (const EventRow& e : events) {
@@ -376,7 +370,7 @@ int32_t listEventSchedule(ListContext& ctx, int32_t session, int withTimes)
             } else {
                 y = ctx.currentY;
             }
-            textAt(ctx, hf, L, y, text(26102));
+            textAt(ctx, hf, L, y, listText(26102));
             y += session == 0 ? lhH : lhH + lh / 2;
         }
         if (startsSession) {
@@ -384,7 +378,8 @@ int32_t listEventSchedule(ListContext& ctx, int32_t session, int withTimes)
             y += lh / 2;
             ruleAt(ctx, y);
             y += lh / 6;
-            textAt(ctx, tf, L, y, format(text(26126).c_str(), static_cast<int>(e.session), t.date));
+            textAt(ctx, tf, L, y,
+                   format(listText(26126).c_str(), static_cast<int>(e.session), t.date));
             y += lh;
             std::string line;
             const std::pair<int, const char*> parts[] = {
@@ -395,7 +390,7 @@ int32_t listEventSchedule(ListContext& ctx, int32_t session, int withTimes)
                     continue;
                 if (!line.empty())
                     line += ", ";
-                line += text(id) + time + text(26174);
+                line += listText(id) + time + listText(26174);
             }
             textAt(ctx, tf, L, y, line);
             y += lh + lh / 6;
@@ -414,7 +409,7 @@ int32_t listEventSchedule(ListContext& ctx, int32_t session, int withTimes)
         if (withTimes && e.startTime > 100) {
             std::string s;
             if (e.heatCount > 0)
-                s = format(text(e.heatCount == 1 ? 26175 : 26176).c_str(),
+                s = format(listText(e.heatCount == 1 ? 26175 : 26176).c_str(),
                            static_cast<int>(e.heatCount));
             char clock[32];
             listClockText(e.startTime, clock, sizeof clock);
@@ -491,7 +486,7 @@ int listOfficialsBlock(ListContext& ctx)
                     (void)listPageBreak(ctx);
                 newPage = false;
             }
-            const std::string title = text(26035);
+            const std::string title = listText(26035);
             (void)listEmitLine(ctx, titleTabs, 1, title.c_str(), 0, -50, 0, 0, LLK_TITLE);
             titled = true;
         }
@@ -553,7 +548,7 @@ void teamsBlock(ListContext& ctx, const char* block, const ClubRow* rows, int32_
                 continue;
             if (number == 0) {
                 const std::string title =
-                    format(text(26187).c_str(), text(kindIds[kind - 1]).c_str());
+                    format(listText(26187).c_str(), listText(kindIds[kind - 1]).c_str());
                 (void)listEmitLine(ctx, titleTabs, 1, title.c_str(), -50, -50, 0, 0, LLK_TITLE);
             }
             const std::string line = format("\t%d.\t", static_cast<int>(++number)) + name;
@@ -691,12 +686,12 @@ int listClubsBlock(ListContext& ctx, int grouped)
     (void)listLayoutTabs(ctx, titleTabs, 1, 11, nullptr, 0);
     const int32_t rowH = listLineHeight(ctx, rowTabs.size() > 1 ? rowTabs[1].font : 0);
 
-    std::string header = "\t" + text(26012) + "\t" + text(26013) + "\t" + text(26068) + "\t" +
-                         (grouped ? "" : text(26069)) + "\t" + (hasPersons ? text(26014) : "") +
-                         "\t";
+    std::string header = "\t" + listText(26012) + "\t" + listText(26013) + "\t" + listText(26068) +
+                         "\t" + (grouped ? "" : listText(26069)) + "\t" +
+                         (hasPersons ? listText(26014) : "") + "\t";
     for (int32_t s : active)
-        header += format(text(26015).c_str(), static_cast<int>(s + 1)) + "\t";
-    header += text(26016);
+        header += format(listText(26015).c_str(), static_cast<int>(s + 1)) + "\t";
+    header += listText(26016);
 
     const int32_t filter = iniOptionSwitch(INI_PROTOKOLL_LSV);
     const bool paper = ctx.outputMode < 2;
@@ -734,7 +729,7 @@ int listClubsBlock(ListContext& ctx, int grouped)
                 }
                 if (paper)
                     (void)listPageBreak(ctx);
-                const std::string title = text(firstPage ? 26010 : 26011);
+                const std::string title = listText(firstPage ? 26010 : 26011);
                 (void)listEmitLine(ctx, titleTabs, 1, title.c_str(), -50, -50, 0, 0, LLK_TITLE);
             }
             firstPage = false;
@@ -777,7 +772,8 @@ int listClubsBlock(ListContext& ctx, int grouped)
             line += clubText(id, 4);
             (void)listEmitLine(ctx, rowTabs.data(), rowCount, line.c_str(), 0, 0, 0, 0, LLK_TEXT);
         } else {
-            std::string line = grouped ? "\t\t" + text(26180) + "\t\t" : "\t\t\t\t" + text(26180);
+            std::string line =
+                grouped ? "\t\t" + listText(26180) + "\t\t" : "\t\t\t\t" + listText(26180);
             line += "\t";
             if (hasPersons)
                 line += std::to_string(persons);

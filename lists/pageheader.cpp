@@ -8,24 +8,18 @@
 #include "lists/listfonts.h"
 #include "lists/listlines.h"
 #include "lists/pagestore.h"
+#include "lists/listtext.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-std::string loaded(int id)
-{
-    char buffer[kResTextSize] = "";
-    (void)resLoadString(id, buffer, sizeof buffer);
-    return buffer;
-}
-
 // Text id formatted with one value of the format's own type.
 template <class T> std::string formatted(int id, T value)
 {
     char buffer[kResTextSize] = "";
-    std::snprintf(buffer, sizeof buffer, loaded(id).c_str(), value);
+    std::snprintf(buffer, sizeof buffer, listText(id).c_str(), value);
     return buffer;
 }
 
@@ -78,7 +72,7 @@ int32_t listPageBreak(ListContext& ctx)
         statusSetTextFormat(26046, ctx.pageNumber);
         if (ctx.outputMode < 2)
             (void)pageBegin(ctx, ctx.pageNumber, 0);
-        std::string line = "\t" + title1 + "\t" + loaded(listTitleTextId(ctx.titleKind));
+        std::string line = "\t" + title1 + "\t" + listText(listTitleTextId(ctx.titleKind));
         if (ctx.sessionFlag)
             line += formatted(26040, static_cast<int>(ctx.session));
         (void)listEmitLine(ctx, tabs, 3, line.c_str(), 0, 0, 2, 0, LLK_TEXT);

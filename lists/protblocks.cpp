@@ -19,6 +19,7 @@
 #include "lists/listfonts.h"
 #include "lists/pageheader.h"
 #include "lists/pagestore.h"
+#include "lists/listtext.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,13 +27,6 @@
 #include <cstring>
 
 namespace {
-
-std::string loaded(int id)
-{
-    char buffer[kResTextSize] = "";
-    (void)resLoadString(id, buffer, sizeof buffer);
-    return buffer;
-}
 
 constexpr int kMaxRecordColumns = 20;
 constexpr size_t kMaxLineText = 255;
@@ -523,7 +517,7 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, c
             }
         }
         if (first || afterBreak) {
-            std::string title = final ? "" : loaded(26160);
+            std::string title = final ? "" : listText(26160);
             title += name ? name : "";
             (void)listEmitLine(ctx, titleTabs, 1, nullptr, 0, 0, 0, 0, LLK_HIGHLIGHT);
             (void)listEmitLine(ctx, titleTabs, 1, title.c_str(), afterBreak ? 0 : -50,
@@ -579,9 +573,9 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, c
                 text += "\t";
             }
             if (detail->KorEnm == 2)
-                text += loaded(26161);
+                text += listText(26161);
             else if (evlDisciplineType(number - 1) == 13) {
-                std::snprintf(buffer, sizeof buffer, loaded(26151).c_str(),
+                std::snprintf(buffer, sizeof buffer, listText(26151).c_str(),
                               static_cast<long>(detail->time / 100));
                 text += buffer;
             } else

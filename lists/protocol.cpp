@@ -27,6 +27,7 @@
 #include "lists/pageheader.h"
 #include "lists/pagestore.h"
 #include "lists/protblocks.h"
+#include "lists/listtext.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,13 +76,6 @@ enum : int {
     kTextNoResults = 31403,
     kTextNoEntries = 31406,
 };
-
-std::string loaded(int id)
-{
-    char buffer[kResTextSize] = "";
-    (void)resLoadString(id, buffer, sizeof buffer);
-    return buffer;
-}
 
 // The template text of a cell kind.
 std::string cellTemplate(int kind, const ProtocolColumnFlags& f)
@@ -242,18 +236,18 @@ std::string timeText(Run& run, const EventRow& event, bool swimEvent, const Even
     const bool noTime = r.ProTime == 0 || r.ProTime == kSwimTimeNone;
     if (noTime) {
         switch (r.ProType) {
-        case 8: return loaded(kTextStatusNa);
-        case 9: return loaded(kTextStatusDq);
+        case 8: return listText(kTextStatusNa);
+        case 9: return listText(kTextStatusDq);
         case 10:
-        case 13: return loaded(kTextStatusWithdrawn);
-        case 11: return loaded(kTextStatusGaveUp);
-        case 12: return loaded(kTextStatusOut);
+        case 13: return listText(kTextStatusWithdrawn);
+        case 11: return listText(kTextStatusGaveUp);
+        case 12: return listText(kTextStatusOut);
         default: return "";
         }
     }
     char buffer[64];
     if (event.disciplineType == 13) {
-        std::snprintf(buffer, sizeof buffer, loaded(kTextLaps).c_str(),
+        std::snprintf(buffer, sizeof buffer, listText(kTextLaps).c_str(),
                       static_cast<long>(r.ProTime / 100));
         return buffer;
     }
@@ -291,14 +285,14 @@ void qualifyingSeparators(Run& run, const EventProtocolRow& r)
     for (int i = 0; i < 2; ++i)
         if (limits[i] > 0 && r.ProTime > limits[i] &&
             (run.previousTime < 0 || run.previousTime <= limits[i]))
-            separator(loaded(texts[i]), "");
+            separator(listText(texts[i]), "");
     if (run.requiredPoints > 0 && r.ProPoint < run.requiredPoints &&
         (run.previousPoints < 0 || run.previousPoints >= run.requiredPoints)) {
         const std::string value = std::to_string(run.requiredPoints);
         if (run.cells.at[PC_POINTS].cell.width > 0)
-            separator(loaded(kTextRequiredPoints), value);
+            separator(listText(kTextRequiredPoints), value);
         else
-            separator(loaded(kTextRequiredPoints) + " " + value, "");
+            separator(listText(kTextRequiredPoints) + " " + value, "");
     }
     run.previousTime = r.ProTime;
     run.previousPoints = r.ProPoint;
@@ -378,7 +372,7 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
         if (id != 0) {
             ctx.currentY += quarter;
             const int kind = r.ProType > 7 ? PC_HEADING : PC_TYPE_HEADING;
-            drawCell(run, kind, ctx.currentY, loaded(id));
+            drawCell(run, kind, ctx.currentY, listText(id));
             ctx.currentY += run.cells[kind].height + quarter;
         }
         run.lastTypeGroup = group;
@@ -409,7 +403,7 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
             char title[kResTextSize] = "";
             if (qryAgeGroupName(r.ProIdxAk, gender == 'W' ? 2 : 3, title, sizeof title) > 0 &&
                 title[0]) {
-                drawCell(run, PC_TYPE_HEADING, ctx.currentY, loaded(kTextChampionAnd) + title);
+                drawCell(run, PC_TYPE_HEADING, ctx.currentY, listText(kTextChampionAnd) + title);
                 ctx.currentY += line;
                 titleLine = true;
             }
@@ -547,7 +541,7 @@ void printBlock(Run& run, const EventRow& event, int32_t blockIndex, const Event
         if (run.headingNeeded || (pos == 0 && opensEvent) || groupChanged) {
             if (!run.headingNeeded)
                 ctx.currentY += run.headingLine();
-            std::string text = correction ? loaded(kTextCorrection) : "";
+            std::string text = correction ? listText(kTextCorrection) : "";
             char title[kResTextSize] = "";
             (void)evlEventText(blockIndex, 4, title, sizeof title);
             (void)strTrim(title);
@@ -562,7 +556,7 @@ void printBlock(Run& run, const EventRow& event, int32_t blockIndex, const Event
             }
             if (!pr) {
                 ctx.currentY += run.contentLine();
-                const std::string none = loaded(tableFound ? kTextNoEntries : kTextNoResults);
+                const std::string none = listText(tableFound ? kTextNoEntries : kTextNoResults);
                 (void)pageTextOut(ctx, ctx.printLeft, ctx.currentY, 0, none.c_str());
                 ctx.currentY += run.contentLine();
             }
@@ -837,7 +831,7 @@ int32_t listDqRemark(ListContext& ctx, int draw, int32_t y, int32_t resultId, in
     (void)strTrim(text);
     std::string remark = text;
     if (std::strpbrk(time, "0123456789"))
-        remark += loaded(kTextAnnounced) + time + loaded(kTextClock);
+        remark += listText(kTextAnnounced) + time + listText(kTextClock);
     if (remark.empty())
         return 0;
     // Word-wrapped lines in the cell's width.
@@ -986,7 +980,7 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
     if (memo && memoLength > 0) {
         if (hasRemarks)
             *hasRemarks = 1;
-        const std::string label = loaded(kTextRemarks);
+        const std::string label = listText(kTextRemarks);
         if (ctx.outputMode == LOM_HTML) {
             if (drawing && ctx.exportFile >= 0) {
                 const std::string html = "<hr>" + htmlEscape(label.data(), label.size()) + "<hr>";
@@ -1021,16 +1015,16 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
     std::string values[5] = {town, date, times[0], times[1], times[2]};
     for (int i = 2; i < 5; ++i)
         if (!values[i].empty())
-            values[i] += loaded(kTextClock);
+            values[i] += listText(kTextClock);
     (void)pageSelectFont(ctx, kFontContent);
     int32_t labelWidth = 0;
     for (int id : labels)
-        labelWidth = std::max(labelWidth, listTextWidth(ctx, kFontContent, loaded(id).c_str()));
+        labelWidth = std::max(labelWidth, listTextWidth(ctx, kFontContent, listText(id).c_str()));
     labelWidth += 2;
     int32_t y = ctx.currentY + content;
     for (int i = 0; i < 5; ++i) {
         (void)pageDrawText(ctx, ctx.printLeft, y, ctx.printLeft + labelWidth, y + content,
-                           kCellRight, 0, loaded(labels[i]).c_str());
+                           kCellRight, 0, listText(labels[i]).c_str());
         if (!values[i].empty())
             (void)pageTextOut(ctx, ctx.printLeft + labelWidth, y, 0, values[i].c_str());
         y += content;
@@ -1039,9 +1033,9 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
     (void)pageLine(ctx, ctx.printLeft, ctx.printRight, y, y, 1);
     y += 2;
     const int32_t digit = listCharWidth(ctx, kFontContent, 2);
-    (void)pageTextOut(ctx, ctx.printLeft + 2 * digit, y, 0, loaded(kTextRecorder).c_str());
+    (void)pageTextOut(ctx, ctx.printLeft + 2 * digit, y, 0, listText(kTextRecorder).c_str());
     (void)pageTextOut(ctx, (ctx.printLeft + ctx.printRight) / 2, y, 0,
-                      loaded(kTextReferee).c_str());
+                      listText(kTextReferee).c_str());
     y += content;
     ctx.currentY = y;
     strFree(memo);

@@ -28,6 +28,7 @@
 #include "lists/pageheader.h"
 #include "lists/protblocks.h"
 #include "lists/protocol.h"
+#include "lists/listtext.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -53,13 +54,6 @@ enum : int32_t {
     kInfoWithdrawnNoProof = 16,
     kInfoNotAccepted = 0x80,
 };
-
-std::string text(int id)
-{
-    char buffer[kResTextSize] = "";
-    (void)resLoadString(id, buffer, sizeof buffer);
-    return buffer;
-}
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...)
@@ -106,12 +100,12 @@ std::string baseText(int id)
 std::string statusText(int32_t type)
 {
     switch (type) {
-    case 1: return text(26152);
-    case 2: return text(26153);
+    case 1: return listText(26152);
+    case 2: return listText(26153);
     case 3:
-    case 6: return text(26154);
-    case 4: return text(26155);
-    case 5: return text(26156);
+    case 6: return listText(26154);
+    case 4: return listText(26155);
+    case 5: return listText(26156);
     default: return "";
     }
 }
@@ -390,7 +384,7 @@ void StartListRun::event(const EvlLocked& events, int32_t index, bool firstOfRun
     rows_.release();
     if (entryList && o_[2] == 1) {
         ctx_.currentY += 2 * h3_;
-        emitLane(text(26043), 0);
+        emitLane(listText(26043), 0);
     }
     if ((e.sessionFlags & 2) && pageHasLines())
         ctx_.pageBreakPending = 1;
@@ -486,7 +480,8 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
                     listEventTimesBlock(ctx_, &times, records, 1, o_[10], o_[11], kBodyFont, index);
             firstTitleLine_ = false;
             if (n == 0) {
-                const std::string none = text(e.roundType == 3 || e.roundType == 4 ? 31402 : 31401);
+                const std::string none =
+                    listText(e.roundType == 3 || e.roundType == 4 ? 31402 : 31401);
                 (void)listEmitLine(ctx_, laneTabs_, 1, none.c_str(), -50, 0, 0, 0, LLK_TEXT);
             }
             if (mode_ == 1 && pos > 0)
@@ -505,7 +500,7 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
 
         if (!notAcceptedShown_ && (r->info & kInfoNotAccepted) && mode_ != 0) {
             notAcceptedShown_ = true;
-            const std::string h = "\t" + text(26177);
+            const std::string h = "\t" + listText(26177);
             (void)listEmitLine(ctx_, headTabs_, 3, h.c_str(), -25, -25, 0, 1, LLK_TEXT);
         }
 
@@ -528,7 +523,7 @@ void StartListRun::heading(const EventRow& e, const HeatLaneRow& r, int32_t heat
     bool dropStart = false;
     if (mode_ != 0) {
         if (r.info & kInfoQualified) {
-            s += text(mode_ == 2 ? 26060 : 26059);
+            s += listText(mode_ == 2 ? 26060 : 26059);
             mode_ = 1;
             if (r.age > 1) {
                 char name[64] = "";
@@ -537,13 +532,13 @@ void StartListRun::heading(const EventRow& e, const HeatLaneRow& r, int32_t heat
             }
             s += " ";
             if (reserve) {
-                s += text(26063);
+                s += listText(26063);
             } else {
                 heatHeading = true;
                 dropStart = true;
             }
         } else {
-            s += text(mode_ == 2 ? 26058 : 26057);
+            s += listText(mode_ == 2 ? 26058 : 26057);
             mode_ = 1;
         }
         if (!heatHeading)
@@ -552,9 +547,10 @@ void StartListRun::heading(const EventRow& e, const HeatLaneRow& r, int32_t heat
     if (heatHeading) {
         if (e.roundNumbered) {
             const char letter = static_cast<char>('A' + heat - 1);
-            s += format(text(e.roundType == 4 ? 26051 : 26053).c_str(), letter);
+            s += format(listText(e.roundType == 4 ? 26051 : 26053).c_str(), letter);
         } else {
-            s += format(text(e.roundType == 4 ? 26050 : 26052).c_str(), static_cast<long>(heat));
+            s +=
+                format(listText(e.roundType == 4 ? 26050 : 26052).c_str(), static_cast<long>(heat));
         }
         if (o_[23]) {
             std::vector<HeatLaneRow> lanes;
@@ -564,7 +560,7 @@ void StartListRun::heading(const EventRow& e, const HeatLaneRow& r, int32_t heat
             char order[256] = "";
             (void)listFinishOrder(lanes.data(), static_cast<int32_t>(lanes.size()), e.doubleLanes,
                                   order, sizeof order);
-            s += "\t" + text(26181) + order;
+            s += "\t" + listText(26181) + order;
         } else if (!dropStart && heatStart_ > 0 && o_[14]) {
             char clock[32] = "";
             listClockText(heatStart_, clock, sizeof clock);
@@ -581,17 +577,17 @@ std::string StartListRun::laneLine(const EventRow& e, int32_t index, const HeatL
     std::string s = "\t";
     if (mode_ != 0) {
         if (r.info & (kInfoWithdrawn | kInfoWithdrawnNoProof)) {
-            s += text(26056);
+            s += listText(26056);
         } else if (r.info & kInfoQualified) {
             if (r.info & kInfoMarked)
                 s += " ! !";
-            s += format(text(26055).c_str(), static_cast<long>(r.lane));
+            s += format(listText(26055).c_str(), static_cast<long>(r.lane));
         } else {
             s += "\t";
         }
     } else if (r.lane > 0) {
         if (appState.competitionType == 3) {
-            s += format(text(26064).c_str(), static_cast<long>(r.lane));
+            s += format(listText(26064).c_str(), static_cast<long>(r.lane));
         } else {
             char label[32] = "";
             (void)appLaneLabel(3, r.lane, e.doubleLanes, label, sizeof label);
@@ -630,7 +626,7 @@ std::string StartListRun::laneLine(const EventRow& e, int32_t index, const HeatL
         else if (r.entryTime > 0 && r.entryTime != kSwimTimeNone)
             s += timeText(r.entryTime, evlIsSwimEvent(index));
         else
-            s += text(26018);
+            s += listText(26018);
     }
     if (classes_)
         s += "\t" + (r.personId > 0 ? personString(r.personId, 24) : std::string());
@@ -693,8 +689,8 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
     int32_t wl = 0;
     int32_t wr = 0;
     for (int i = 0; i < 5; ++i) {
-        wl = std::max(wl, listTextWidth(ctx, body, text(leftIds[i]).c_str()));
-        wr = std::max(wr, listTextWidth(ctx, body, text(rightIds[i]).c_str()));
+        wl = std::max(wl, listTextWidth(ctx, body, listText(leftIds[i]).c_str()));
+        wr = std::max(wr, listTextWidth(ctx, body, listText(rightIds[i]).c_str()));
     }
     wl += a;
     wr += a;
@@ -707,7 +703,7 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
     head[0].right = x;
     head[1].left = x;
     head[1].right = R;
-    const std::string heading = text(26178);
+    const std::string heading = listText(26178);
     (void)listEmitLine(ctx, head, 2, heading.c_str(), 0, -50, ctx.outputMode >= 2 ? -50 : 0, 0,
                        LLK_TEXT);
 
@@ -732,25 +728,25 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
     for (int i = 0; i < 5; ++i) {
         std::string value = trimmed(i == 0 ? date : times[i - 1]);
         if (i > 0 && value.size() > 3)
-            value += text(26174);
-        std::string line = text(leftIds[i]) + "\t" + value;
+            value += listText(26174);
+        std::string line = listText(leftIds[i]) + "\t" + value;
         if (!(openWater && (i == 1 || i == 2 || i == 4))) {
-            line += "\t" + text(rightIds[i]) + "\t";
+            line += "\t" + listText(rightIds[i]) + "\t";
             switch (i) {
             case 0: {
                 const int32_t timing = meetGetBaseValue(-1, MB_TIMING, 0);
-                line += text(timing == 1 || timing == 3 ? 26116 : 26117);
+                line += listText(timing == 1 || timing == 3 ? 26116 : 26117);
                 break;
             }
             case 1:
-                line += format(text(26112).c_str(), static_cast<long>(appCountActiveLanes()),
+                line += format(listText(26112).c_str(), static_cast<long>(appCountActiveLanes()),
                                static_cast<long>(appState.courseLength));
                 break;
             case 2: line += baseText(MB_WATER_DEPTH); break;
             case 3: {
                 int32_t temp = 0;
                 if (meetGetBase(-1, MB_WATER_TEMP, nullptr, 0, nullptr, &temp, nullptr) == 0)
-                    line += format(text(26179).c_str(), static_cast<long>(temp));
+                    line += format(listText(26179).c_str(), static_cast<long>(temp));
                 break;
             }
             default: line += baseText(MB_LANE_ROPES); break;
@@ -767,7 +763,7 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
     venue[1].left = L + wl;
     venue[1].right = R;
     venue[0].font = venue[1].font = body;
-    std::string place = text(26118) + "\t" + baseText(MB_POOL_NAME);
+    std::string place = listText(26118) + "\t" + baseText(MB_POOL_NAME);
     for (int id : {MB_POOL_STREET, MB_POOL_TOWN}) {
         const std::string part = baseText(id);
         if (!part.empty())
