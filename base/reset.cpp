@@ -4,6 +4,7 @@
 #include "base/appstate.h"
 #include "base/container/container.h"
 #include "base/files/files.h"
+#include "base/files/hostpath.h"
 #include "base/mem/movable.h"
 #include "base/settings/ini.h"
 #include "base/settings/settings.h"
@@ -13,6 +14,7 @@ void baseResetCheapState()
 {
     memTestFailAfter(-1);
     fileEnumerateReset();
+    hostForgetFolders();
     xmlSetParseWindow(0, 0);
     regResetState();
     packResetSizeLimits();

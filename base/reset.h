@@ -6,7 +6,7 @@
 #pragma once
 
 // Fault injection of the memory blocks off, no directory enumeration
-// running, the XML parse window at its defaults, the registry keys and the
+// running, no folder names kept, the XML parse window at its defaults, the registry keys and the
 // delete mode as at start, the container's size limits at their defaults.
 void baseResetCheapState();
 // baseResetCheapState, the application state zeroed (appStateReset) and no

@@ -436,6 +436,21 @@ int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill
     return commitNewTable(ctx, created, ok ? temp : std::string(), name, records, ok) ? 1 : 0;
 }
 
+int dbAppendRows(int slot, int32_t records, DbRowFiller fill, void* context)
+{
+    TableSlot* s = dbSlotInUse(slot);
+    if (s == nullptr)
+        return 0;
+    if (records <= 0)
+        return 1;
+    const int32_t before = dbfRecCount(s->data);
+    const int r = dbfAppendRecords(s->data, records, fill, context);
+    if (dbfRecCount(s->data) == before)
+        return 0;
+    s->currentRecord = dbfRecCount(s->data);
+    return r == DBF_OK ? 1 : 0;
+}
+
 int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t* values,
                        int32_t records)
 {

@@ -81,6 +81,10 @@ using DbRowFiller = bool (*)(DbfTable* table, int32_t record, void* context);
 // As dbWriteNumberTable, with each record's fields filled by fill (numbers
 // and texts alike).
 int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context);
+// Appends `records` records to the open table of slot in one write, each
+// filled by fill as in dbWriteRowTable; the last becomes the slot's current
+// record. 1 done (also for none); 0 failed, nothing appended.
+int dbAppendRows(int slot, int32_t records, DbRowFiller fill, void* context);
 // Deletes the ".dbf", ".dbt" and ".mdx" files of the table of code and key;
 // for code 121 also the tables 124 and 126 of the key. Code 106 without key
 // deletes the combined-ranking result files "K001000.dbf" to "K009079.dbf"

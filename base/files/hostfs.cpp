@@ -387,6 +387,8 @@ int hostOpen(const char* path, HostOpenMode mode)
     case kHostCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
     const int fd = ::open(host.c_str(), flags, 0666);
+    if (mode == kHostCreate)
+        hostForgetFolders();
     if (fd < 0)
         return -1;
     struct stat st;
@@ -452,7 +454,9 @@ bool hostFlush(int handle)
 bool hostRemove(const char* path)
 {
     const std::string host = hostName(path);
-    return !host.empty() && ::unlink(host.c_str()) == 0;
+    const bool removed = !host.empty() && ::unlink(host.c_str()) == 0;
+    hostForgetFolders();
+    return removed;
 }
 
 bool hostReplace(const char* source, const char* target)
@@ -462,19 +466,25 @@ bool hostReplace(const char* source, const char* target)
     struct stat st;
     if (!statHost(from, &st) || to.empty())
         return false;
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    const bool moved = std::rename(from.c_str(), to.c_str()) == 0;
+    hostForgetFolders();
+    return moved;
 }
 
 bool hostMakeDir(const char* path)
 {
     const std::string host = hostName(path);
-    return !host.empty() && ::mkdir(host.c_str(), 0777) == 0;
+    const bool made = !host.empty() && ::mkdir(host.c_str(), 0777) == 0;
+    hostForgetFolders();
+    return made;
 }
 
 bool hostRemoveDir(const char* path)
 {
     const std::string host = hostName(path);
-    return !host.empty() && ::rmdir(host.c_str()) == 0;
+    const bool removed = !host.empty() && ::rmdir(host.c_str()) == 0;
+    hostForgetFolders();
+    return removed;
 }
 
 int64_t hostFreeSpace(const char* path)

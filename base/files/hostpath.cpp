@@ -22,6 +22,10 @@ std::string hostProgramPath(const std::string& hostName)
     return hostName;
 }
 
+void hostForgetFolders()
+{
+}
+
 bool hostAnyExists(const std::vector<std::string>& paths)
 {
     for (const std::string& p : paths)
@@ -37,10 +41,13 @@ bool hostAnyExists(const std::vector<std::string>& paths)
 #include "base/text/codepage.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <ctime>
 #include <map>
 #include <set>
 #include <sys/stat.h>
+#include <unordered_map>
 
 namespace {
 
@@ -88,25 +95,87 @@ std::string foldCase(const std::string& utf8)
     return a;
 }
 
+// The folded names of a folder's entries, kept while the folder is
+// unchanged. A listing is trusted only when the folder's change time lies
+// before the moment the listing was read (so that a change in the same clock
+// tick cannot hide behind an equal time) and the file system keeps times
+// finer than a second; the program's own changes drop every listing
+// (hostForgetFolders).
+struct FolderListing {
+    timespec changed{};
+    ino_t inode = 0;
+    std::unordered_map<std::string, std::string> byFolded; // folded -> as stored
+};
+
+std::map<std::string, FolderListing>& listings()
+{
+    static std::map<std::string, FolderListing> cache;
+    return cache;
+}
+
+constexpr size_t kMaxListings = 64;
+
+bool sameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool before(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// The listing of dir, read anew unless a trusted one is kept; nullptr when
+// the folder cannot be read.
+const FolderListing* folderListing(const std::string& dir)
+{
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0)
+        return nullptr;
+    auto& cache = listings();
+    const auto it = cache.find(dir);
+    if (it != cache.end() && it->second.inode == st.st_ino &&
+        sameTime(it->second.changed, st.st_mtim))
+        return &it->second;
+
+    timespec readAt{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &readAt);
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr)
+        return nullptr;
+    FolderListing listing;
+    listing.changed = st.st_mtim;
+    listing.inode = st.st_ino;
+    while (const dirent* e = ::readdir(d))
+        listing.byFolded.emplace(foldCase(e->d_name), e->d_name);
+    ::closedir(d);
+
+    const bool trusted = st.st_mtim.tv_nsec != 0 && before(st.st_mtim, readAt);
+    if (cache.size() >= kMaxListings)
+        cache.clear();
+    auto& slot = cache[dir];
+    slot = std::move(listing);
+    if (!trusted)
+        slot.changed = timespec{-1, 0}; // used for this look only
+    return &slot;
+}
+
+// The name of an entry of folder dir spelt otherwise than name, or name
+// itself.
+std::string findFolded(const std::string& dir, const std::string& name)
+{
+    const FolderListing* listing = folderListing(dir.empty() ? "." : dir);
+    if (listing == nullptr)
+        return name;
+    const auto it = listing->byFolded.find(foldCase(name));
+    return it == listing->byFolded.end() ? name : it->second;
+}
+
 // The element name as it is found in folder dir, or name itself.
 std::string findElement(const std::string& dir, const std::string& name)
 {
-    const std::string exact = (dir.empty() ? std::string() : dir + "/") + name;
-    if (exists(exact))
-        return name;
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr)
-        return name;
-    const std::string want = foldCase(name);
-    std::string found = name;
-    while (const dirent* e = ::readdir(d)) {
-        if (foldCase(e->d_name) == want) {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
+    const std::string exact = dir.empty() ? name : dir == "/" ? "/" + name : dir + "/" + name;
+    return exists(exact) ? name : findFolded(dir, name);
 }
 
 } // namespace
@@ -133,26 +202,39 @@ std::string hostPath(const char* path)
     if (!prefix.empty() && prefix.back() == '/' && prefix.size() > 1)
         prefix.pop_back();
 
-    std::string out = prefix;
+    std::vector<std::string> elements;
     while (pos <= p.size()) {
         size_t next = p.find('/', pos);
         if (next == std::string::npos)
             next = p.size();
-        const std::string element = p.substr(pos, next - pos);
+        if (next > pos)
+            elements.push_back(p.substr(pos, next - pos));
         pos = next + 1;
-        if (element.empty())
-            continue;
-        const std::string dir = out == "/" ? std::string("/") : out;
-        const std::string found = findElement(dir, element);
-        if (out.empty())
-            out = found;
-        else if (out == "/")
-            out += found;
-        else
-            out += "/" + found;
     }
-    if (out.empty())
-        out = hasDrive ? prefix : ".";
+    if (elements.empty())
+        return hasDrive ? prefix : prefix.empty() ? "." : prefix;
+
+    const auto append = [](std::string& out, const std::string& element) {
+        if (!out.empty() && out != "/")
+            out += '/';
+        out += element;
+    };
+    // Most paths exist as spelt, or all but their last element does: one
+    // or two looks then. Otherwise each element is looked up in turn.
+    std::string folder = prefix;
+    for (size_t i = 0; i + 1 < elements.size(); ++i)
+        append(folder, elements[i]);
+    std::string out = folder;
+    append(out, elements.back());
+    if (exists(out))
+        return out;
+    if (elements.size() > 1 && !exists(folder)) {
+        folder = prefix;
+        for (size_t i = 0; i + 1 < elements.size(); ++i)
+            append(folder, findElement(folder, elements[i]));
+    }
+    out = folder;
+    append(out, findFolded(folder, elements.back()));
     return out;
 }
 
@@ -166,7 +248,12 @@ void hostSetDriveRoot(char letter, const char* hostFolder)
 FILE* hostOpenFile(const char* path, const char* mode)
 {
     const std::string host = hostPath(path);
-    return host.empty() ? nullptr : std::fopen(host.c_str(), mode);
+    if (host.empty())
+        return nullptr;
+    FILE* f = std::fopen(host.c_str(), mode);
+    if (mode != nullptr && (std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr))
+        hostForgetFolders();
+    return f;
 }
 
 std::string hostProgramPath(const std::string& hostName)
@@ -200,6 +287,11 @@ std::string hostProgramPath(const std::string& hostName)
     return program;
 }
 
+void hostForgetFolders()
+{
+    listings().clear();
+}
+
 bool hostAnyExists(const std::vector<std::string>& paths)
 {
     // Exact names first; the rest are looked for by folded name, one look
@@ -226,18 +318,12 @@ bool hostAnyExists(const std::vector<std::string>& paths)
         missing[dir].insert(foldCase(element));
     }
     for (const auto& [dir, names] : missing) {
-        DIR* d = ::opendir(dir.c_str());
-        if (d == nullptr)
+        const FolderListing* listing = folderListing(dir);
+        if (listing == nullptr)
             continue;
-        bool found = false;
-        while (const dirent* e = ::readdir(d))
-            if (names.count(foldCase(e->d_name)) != 0) {
-                found = true;
-                break;
-            }
-        ::closedir(d);
-        if (found)
-            return true;
+        for (const std::string& name : names)
+            if (listing->byFolded.count(name) != 0)
+                return true;
     }
     return false;
 }

@@ -30,6 +30,12 @@ FILE* hostOpenFile(const char* path, const char* mode);
 // keeps its elements with backslashes. Windows: the name itself.
 std::string hostProgramPath(const std::string& hostName);
 
+// On POSIX hosts the names of recently read folders are kept while a folder
+// is unchanged; the file functions of the program call this after they
+// create, rename or remove a file or folder (a change made elsewhere is seen
+// from the folder's change time). Tests may call it as a reset.
+void hostForgetFolders();
+
 // Whether any of the program paths names an existing file, found as
 // hostPath finds it; the names of one folder cost one look into it.
 bool hostAnyExists(const std::vector<std::string>& paths);

@@ -33,6 +33,7 @@
 #include "base/mem/handles.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 struct AppState;
@@ -256,6 +257,8 @@ int evlSetHeatCount(int32_t record, int32_t heats);
 // into WktimeFin (field 55 set to 2), WktimeRes (any write of 56) or
 // WktimePro (any write of 57). 0. The list in memory is not changed.
 int evlSetStatus(int32_t record, int field, int32_t value);
+// As evlSetStatus for each of fields in turn, with one open of wkdef.
+int evlSetStatus(int32_t record, std::initializer_list<int> fields, int32_t value);
 // WkLaufWk (kEvlRoundLinkSize), WkLaufAnz and WkReserve: 1, or 0.
 int evlRoundLink(int32_t record, char* text, int32_t* count, int32_t* reserve);
 // WkLaufSetz and WkLaufInv: 1, or 0.

@@ -193,13 +193,10 @@ int evlSetHeatCount(int32_t record, int32_t heats)
     return 0;
 }
 
-int evlSetStatus(int32_t record, int field, int32_t value)
+namespace {
+
+void writeStatus(const WkdefRecord& r, int field, int32_t value)
 {
-    if (field < WK_STAT_MEL || field > WK_STAT_STK)
-        return 0;
-    const WkdefRecord r(record);
-    if (!r.ok())
-        return 0;
     r.writeNumber(field, value);
     int stampField = 0;
     if (field == WK_STAT_MEL && value == 2)
@@ -214,6 +211,28 @@ int evlSetStatus(int32_t record, int field, int32_t value)
         std::snprintf(stamp, sizeof stamp, "%02d:%02d", now.hour, now.minute);
         r.writeText(stampField, stamp);
     }
+}
+
+} // namespace
+
+int evlSetStatus(int32_t record, int field, int32_t value)
+{
+    return evlSetStatus(record, {field}, value);
+}
+
+int evlSetStatus(int32_t record, std::initializer_list<int> fields, int32_t value)
+{
+    bool any = false;
+    for (const int field : fields)
+        any = any || (field >= WK_STAT_MEL && field <= WK_STAT_STK);
+    if (!any)
+        return 0;
+    const WkdefRecord r(record);
+    if (!r.ok())
+        return 0;
+    for (const int field : fields)
+        if (field >= WK_STAT_MEL && field <= WK_STAT_STK)
+            writeStatus(r, field, value);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "data/queries/qrysplits.h"
 #include "data/queries/recordtexts.h"
 #include "data/events/selectlists.h"
+#include "db/dbf/dbf.h"
 #include "db/tablefields.h"
 #include "base/mem/rowlist.h"
 #include "base/text/swimtime.h"
@@ -273,23 +274,32 @@ void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray*
     }
     if (deleted)
         dbPack(s);
+    // The event's starts, appended in one write.
+    struct Starts {
+        const char* key;
+        int32_t eventIndex;
+        std::vector<StartRow> rows;
+    } starts{key, eventIndex, {}};
     const StartRow* row = rows ? arrLockAs<StartRow>(rows) : nullptr;
     for (int32_t i = 0; row && i < rows->count; ++i) {
         const StartRow& r = row[i];
-        if (r.clubId <= 0 || r.personId <= 0 || r.resultType == 1 || r.resultType == 3 ||
-            r.resultType == 6)
-            continue;
-        const int32_t n = dbGoOrAppend(s, 0);
-        if (n <= 0)
-            break;
-        dbWriteText(s, n, START_KEY, key);
-        dbWriteNumber(s, n, START_INDEX, eventIndex);
-        dbWriteNumber(s, n, START_CLUB, r.clubId);
-        dbWriteNumber(s, n, START_PERSON, r.personId);
-        dbWriteNumber(s, n, START_TYPE, r.resultType);
+        if (r.clubId > 0 && r.personId > 0 && r.resultType != 1 && r.resultType != 3 &&
+            r.resultType != 6)
+            starts.rows.push_back(r);
     }
     if (row)
         arrUnlock(rows);
+    const DbRowFiller fill = [](DbfTable* table, int32_t n, void* context) {
+        const auto* st = static_cast<const Starts*>(context);
+        const StartRow& r = st->rows[static_cast<size_t>(n)];
+        const auto number = [table](int field, int64_t value) {
+            return dbfAssignLong(dbfFieldJ(table, field), value) == DBF_OK;
+        };
+        return dbfAssignAnsi(dbfFieldJ(table, START_KEY), st->key) == DBF_OK &&
+               number(START_INDEX, st->eventIndex) && number(START_CLUB, r.clubId) &&
+               number(START_PERSON, r.personId) && number(START_TYPE, r.resultType);
+    };
+    (void)dbAppendRows(s, static_cast<int32_t>(starts.rows.size()), fill, &starts);
     dbCloseTable(s);
 }
 

@@ -347,6 +347,12 @@ int dbfAppendStart(DbfTable* table, bool useMemoEntries);
 // current record without memos) and makes it current.
 int dbfAppend(DbfTable* table);
 int dbfAppendBlank(DbfTable* table);
+// Appends n records in one write: record i (0-based) starts blank and fill
+// sets its fields. The count in the header is written once and the indexes
+// take each record. A fill that answers false appends nothing; tables with
+// memo fields append record by record and stop there.
+using DbfRecordFill = bool (*)(DbfTable* table, int32_t record, void* context);
+int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* context);
 // Blanks every field of the current record.
 int dbfBlank(DbfTable* table);
 

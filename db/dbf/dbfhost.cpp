@@ -209,19 +209,21 @@ class HostVfs : public DbfVfs {
             exact = hostPath(folder.c_str()) + "/" + exact;
         else if (name.size() > 1 && name[1] == ':')
             exact = target; // a drive without folder: as the seam finds it
-        if (exact == target)
-            return std::rename(source.c_str(), target.c_str()) == 0;
-        if (std::rename(source.c_str(), exact.c_str()) != 0)
-            return false;
-        std::remove(target.c_str());
-        return true;
+        const bool moved =
+            std::rename(source.c_str(), (exact == target ? target : exact).c_str()) == 0;
+        if (moved && exact != target)
+            std::remove(target.c_str());
+        hostForgetFolders();
+        return moved;
 #endif
     }
 
     bool remove(const char* path) override
     {
         const std::string host = hostPath(path);
-        return !host.empty() && std::remove(host.c_str()) == 0;
+        const bool removed = !host.empty() && std::remove(host.c_str()) == 0;
+        hostForgetFolders();
+        return removed;
     }
 };
 

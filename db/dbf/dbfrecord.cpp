@@ -599,6 +599,72 @@ int dbfAppend(DbfTable* table)
     return notifyWritten(table, nullptr);
 }
 
+int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* context)
+{
+    int r = checkWritable(table);
+    if (r == DBF_OK)
+        r = dbfFlushRecord(table);
+    if (r < 0 || n <= 0)
+        return r;
+    const auto refused = [table] {
+        dbfUnposition(table);
+        return dbfFailQuiet(table->ctx, DBF_ERR_ARGUMENT, table->set->path,
+                            "Satz kann nicht gefüllt werden");
+    };
+    const bool memo = std::any_of(table->fields.begin(), table->fields.end(),
+                                  [](const DbfField& f) { return layoutOf(&f).type == 'M'; });
+    if (memo) {
+        for (int32_t i = 0; i < n; ++i) {
+            if ((r = dbfAppendStart(table, false)) < 0 || (r = dbfBlank(table)) < 0)
+                return r;
+            if (!fill(table, i, context))
+                return refused();
+            if ((r = dbfAppend(table)) < 0)
+                return r;
+        }
+        return DBF_OK;
+    }
+
+    DbfFileSet* set = table->set;
+    const size_t width = table->rec.size();
+    std::vector<char> bytes;
+    bytes.reserve(width * static_cast<size_t>(n) + 1);
+    for (int32_t i = 0; i < n; ++i) {
+        dbfUnposition(table);
+        table->appending = true;
+        table->changed = true;
+        std::fill(table->rec.begin(), table->rec.end(), ' ');
+        if (!fill(table, i, context))
+            return refused();
+        bytes.insert(bytes.end(), table->rec.begin(), table->rec.end());
+    }
+    bytes.push_back(0x1A);
+    const int32_t first = set->layout.count + 1;
+    if (!dbfDataWrite(set, recordOffset(set, first), bytes.data(), bytes.size())) {
+        dbfUnposition(table);
+        return dbfFail(table->ctx, DBF_ERR_WRITE, set->path, first,
+                       "Satz kann nicht angehängt werden");
+    }
+    set->layout.count += n;
+    if ((r = dbfWriteCount(set)) < 0) {
+        set->layout.count -= n;
+        dbfUnposition(table);
+        return r;
+    }
+    table->appending = false;
+    table->changed = false;
+    table->eof = false;
+    table->bof = false;
+    for (int32_t i = 0; i < n; ++i) {
+        std::memcpy(table->rec.data(), bytes.data() + static_cast<size_t>(i) * width, width);
+        table->recNo = first + i;
+        const int o = notifyWritten(table, nullptr);
+        if (o < 0 && r == DBF_OK)
+            r = o;
+    }
+    return r;
+}
+
 int dbfAppendBlank(DbfTable* table)
 {
     int r = checkWritable(table);

@@ -130,6 +130,25 @@ bool seedResultTableHoldsResults(const char* key)
     return holds;
 }
 
+namespace {
+
+// One record of an event's entry list: the entry in its place of the list.
+bool fillEntryListRecord(DbfTable* table, int32_t record, void* context)
+{
+    const auto& list = *static_cast<const std::vector<EventEntryRow>*>(context);
+    const EventEntryRow& r = list[static_cast<size_t>(record)];
+    const auto number = [table](int field, int64_t value) {
+        return dbfAssignLong(dbfFieldJ(table, field), value) == DBF_OK;
+    };
+    return number(kMliZeit, r.entryTime) && number(kMliVwVer, r.clubId) &&
+           number(kMliVwPer, r.personId) && number(kMliInfo, r.check == 1 ? 128 : 0) &&
+           number(kMliPlace, record + 1) && number(kMliHeat, 0) && number(kMliWerAk, 0) &&
+           dbfAssignAnsi(dbfFieldJ(table, kMliWGroup), r.scoringGroup) == DBF_OK &&
+           number(kMliPoint, 0);
+}
+
+} // namespace
+
 int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* declined)
 {
     EventListBlock* block = nullptr;
@@ -168,41 +187,25 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
             continue;
         }
         statusProgressTextFormat(26907, e.key);
+        std::vector<EventEntryRow> list;
+        list.reserve(static_cast<size_t>(entries.count));
         const EventEntryRow* rows = arrLockAs<EventEntryRow>(&entries);
-        int slot = -1;
-        int32_t place = 0;
-        bool kept = false;
-        for (int32_t k = 0; k < entries.count; ++k) {
-            const EventEntryRow& r = rows[k];
-            if (clubIndexOf(r.clubId) < 0 || personIndexOf(r.personId) < 0)
-                continue;
-            if (slot < 0) {
-                // A result table with typed results goes only when the
-                // operator agrees; otherwise the event keeps everything.
-                if (!dropResultTable(*ask, e.key)) {
-                    kept = true;
-                    break;
-                }
-                slot = dbOpenTable(TBL_WM, DB_OPEN_CREATE, 0, e.key);
-                if (slot < 0)
-                    break;
-            }
-            ++place;
-            dbWriteNumber(slot, place, kMliZeit, r.entryTime);
-            dbWriteNumber(slot, place, kMliVwVer, r.clubId);
-            dbWriteNumber(slot, place, kMliVwPer, r.personId);
-            dbWriteNumber(slot, place, kMliInfo, r.check == 1 ? 128 : 0);
-            dbWriteNumber(slot, place, kMliPlace, place);
-            dbWriteNumber(slot, place, kMliHeat, 0);
-            dbWriteNumber(slot, place, kMliWerAk, 0);
-            dbWriteText(slot, place, kMliWGroup, r.scoringGroup);
-            dbWriteNumber(slot, place, kMliPoint, 0);
-        }
+        for (int32_t k = 0; k < entries.count; ++k)
+            if (clubIndexOf(rows[k].clubId) >= 0 && personIndexOf(rows[k].personId) >= 0)
+                list.push_back(rows[k]);
         arrFree(&entries);
-        if (kept && declined != nullptr)
-            (*declined)[static_cast<size_t>(i)] = 1;
-        if (slot >= 0) {
-            dbCloseTable(slot);
+        if (list.empty())
+            continue;
+        // A result table with typed results goes only when the operator
+        // agrees; otherwise the event keeps everything.
+        if (!dropResultTable(*ask, e.key)) {
+            if (declined != nullptr)
+                (*declined)[static_cast<size_t>(i)] = 1;
+            continue;
+        }
+        // The list is assembled in memory and written in one piece.
+        if (dbWriteRowTable(TBL_WM, e.key, static_cast<int32_t>(list.size()), fillEntryListRecord,
+                            &list) == 1) {
             evlSetStatus(e.recordNo, kStatMel, 1);
             ++written;
         }
@@ -477,10 +480,7 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
             if (follower != nullptr)
                 dbDeleteTableFiles(TBL_WR, follower->key);
         }
-        evlSetStatus(e.recordNo, kStatRes, 0);
-        evlSetStatus(e.recordNo, kStatPro, 0);
-        evlSetStatus(e.recordNo, kStatUrk, 0);
-        evlSetStatus(e.recordNo, kStatStk, 0);
+        evlSetStatus(e.recordNo, {kStatRes, kStatPro, kStatUrk, kStatStk}, 0);
         statusProgressTextFormat(26906, e.key);
 
         SeedEventParams p;

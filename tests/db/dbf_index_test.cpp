@@ -162,6 +162,55 @@ TEST_F(DbfIndexTest, TagsFollowEveryWriteAsTheModelSays)
     EXPECT_TRUE(again.sink.errors.empty()) << again.sink.all();
 }
 
+// Records appended in one write: the tags take each of them, the records
+// read back as filled, and a refused fill appends nothing (with and without
+// memo fields).
+TEST_F(DbfIndexTest, RecordsAppendedInOneWriteJoinEveryTag)
+{
+    for (const bool withMemo : {false, true}) {
+        SCOPED_TRACE(withMemo ? "with memo" : "without memo");
+        auto defs = personFields();
+        if (!withMemo)
+            defs.pop_back();
+        const auto tags = personTags();
+        const std::string path = std::string(kPersons) + (withMemo ? "m" : "n");
+        DbfTable* t = dbfCreate(tc.ctx, path.c_str(), defs, tags);
+        ASSERT_NE(t, nullptr) << tc.sink.all();
+        DbfTable* model = dbfOpen(tc.ctx, path.c_str());
+        ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+        ASSERT_EQ(dbfAssignLong(dbfFieldJ(t, 1), 99), DBF_OK);
+
+        struct Fill {
+            int refuseAt;
+        } fill{-1};
+        const DbfRecordFill filler = [](DbfTable* table, int32_t i, void* context) {
+            if (static_cast<Fill*>(context)->refuseAt == i)
+                return false;
+            const char* names[] = {"Zorn", "Abel", "Müller", "Öztürk"};
+            return dbfAssignLong(dbfFieldJ(table, 1), i) == DBF_OK &&
+                   dbfAssignLong(dbfFieldJ(table, 2), i % 5) == DBF_OK &&
+                   dbfAssignAnsi(dbfFieldJ(table, 3), names[i % 4]) == DBF_OK &&
+                   dbfAssignLong(dbfFieldJ(table, 5), 2005 + i % 9) == DBF_OK;
+        };
+        ASSERT_EQ(dbfAppendRecords(t, 60, filler, &fill), DBF_OK) << tc.sink.all();
+        ASSERT_EQ(dbfRecCount(t), 61);
+        EXPECT_EQ(dbfRecNo(t), 61);
+        ASSERT_EQ(dbfGo(t, 1), DBF_OK);
+        EXPECT_EQ(dbfFieldLong(dbfFieldJ(t, 1)), 99); // the pending change was written first
+        ASSERT_EQ(dbfGo(t, 4), DBF_OK);
+        EXPECT_EQ(dbfFieldLong(dbfFieldJ(t, 1)), 2);
+        EXPECT_FALSE(dbfDeleted(t));
+        checkTags(t, model, tags);
+
+        fill.refuseAt = 3;
+        EXPECT_LT(dbfAppendRecords(t, 10, filler, &fill), 0);
+        EXPECT_EQ(dbfRecCount(t), withMemo ? 64 : 61); // record by record keeps the first three
+        checkTags(t, model, tags);
+        dbfClose(model);
+        dbfClose(t);
+    }
+}
+
 // The tags of the meet tables, each over records that put it to work.
 TEST_F(DbfIndexTest, TheTagsOfTheMeetTablesBuildAndOrder)
 {
