@@ -64,6 +64,27 @@ TEST_F(HostPath, AnyOfSeveralNamesIsFoundInAnySpelling)
     EXPECT_FALSE(hostAnyExists({}));
 }
 
+// Folder names kept between looks never hide a file: neither one the program
+// made nor one made behind its back, in the same moment or later.
+TEST_F(HostPath, FilesMadeAfterALookAreFoundInAnySpelling)
+{
+    const std::string cup = "D:\\Meets\\Cup 2024\\";
+    hostForgetFolders();
+    for (int round = 0; round < 20; ++round) {
+        const std::string name = "NEU" + std::to_string(round) + ".DBF";
+        const std::string lower = "neu" + std::to_string(round) + ".dbf";
+        EXPECT_FALSE(hostAnyExists({cup + lower}));
+        EXPECT_EQ(hostPath((cup + lower).c_str()), root_ + "/Meets/Cup 2024/" + lower);
+        std::ofstream(root_ + "/Meets/Cup 2024/" + name) << "x"; // behind the program's back
+        EXPECT_EQ(hostPath((cup + lower).c_str()), root_ + "/Meets/Cup 2024/" + name) << round;
+        EXPECT_TRUE(hostAnyExists({cup + lower})) << round;
+        fs::remove(root_ + "/Meets/Cup 2024/" + name);
+        EXPECT_FALSE(hostAnyExists({cup + lower})) << round;
+        if (round % 5 == 4)
+            ::usleep(20000); // let the folder's time fall behind the clock
+    }
+}
+
 } // namespace
 
 #endif
