@@ -254,6 +254,41 @@ class Operator {
         ADD_FAILURE() << "the dialog stayed busy";
         return false;
     }
+    // The program's visible top-level windows, for a failure message.
+    std::string describe() const
+    {
+        struct Search {
+            DWORD process;
+            std::string text;
+        } search{pi_.dwProcessId, ""};
+        EnumWindows(
+            [](HWND w, LPARAM l) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(l);
+                DWORD process = 0;
+                GetWindowThreadProcessId(w, &process);
+                if (process != s->process || !IsWindowVisible(w))
+                    return TRUE;
+                char name[64] = "", title[128] = "";
+                GetClassNameA(w, name, sizeof name);
+                GetWindowTextA(w, title, sizeof title);
+                s->text += std::string("[") + name + " \"" + title + "\"";
+                if (HWND t = GetDlgItem(w, 3401))
+                    s->text += " " + text(t);
+                for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                    s->text += " #" + std::to_string(GetDlgCtrlID(c));
+                s->text += "]";
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.text;
+    }
+    // A visible top-level window of the program's class, or null.
+    HWND window(const char* cls) const { return topWindow(cls, {}); }
+    // The dialog of a template when it shows now, else null.
+    HWND showing(int templateId) const
+    {
+        return topWindow(nullptr, templateControlIds(program_, templateId));
+    }
     // A message box of the program: a system dialog with its text control
     // and a button to answer (the progress window has neither).
     HWND messageBox() const
@@ -694,6 +729,134 @@ class WholeMeet : public ::testing::Test {
         return lanes;
     }
 
+    // The result of swimmer i in event 1 (100 F W), in hundredths: swimmer
+    // 24 ties with swimmer 10; swimmer 6 is disqualified, swimmer 30 does
+    // not start.
+    static int resultTime(int i)
+    {
+        const int j = i == 24 ? 10 : i;
+        return 6600 + 41 * j - (j % 3) * 120;
+    }
+    static constexpr int kDisqualified = 6;
+    static constexpr int kNonStarter = 30;
+    static std::string timeText(int hundredths)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d:%02d,%02d", hundredths / 6000, hundredths / 100 % 60,
+                      hundredths % 100);
+        return text;
+    }
+
+    // Waits after "Drucken" of result entry: the protocol run with its box
+    // about the reference files, the protocol's print dialog and preview
+    // (closed), until result entry shows again. The boxes' texts.
+    std::vector<std::string> throughTheProtocolRun()
+    {
+        std::vector<std::string> told;
+        for (DWORD waited = 0; waited < 30000; waited += 100) {
+            if (HWND box = program.messageBox()) {
+                told.push_back(Operator::boxText(box));
+                Operator::click(box, GetDlgItem(box, IDOK) ? IDOK : IDCANCEL);
+                program.gone(box, 5000);
+                continue;
+            }
+            if (HWND own = program.showing(11216); own && GetDlgItem(own, 1)) {
+                told.push_back(Operator::text(GetDlgItem(own, 3401)));
+                Operator::click(own, 1);
+                program.gone(own, 5000);
+                continue;
+            }
+            if (HWND preview = program.window("CLASS_DAZIRIVIR")) {
+                PostMessageA(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
+                program.gone(preview, 5000);
+                continue;
+            }
+            if (HWND print = program.showing(15200)) {
+                Operator::click(print, IDCANCEL);
+                program.gone(print, 5000);
+                continue;
+            }
+            if (program.showing(14010) != nullptr)
+                return told;
+            Sleep(100);
+        }
+        ADD_FAILURE() << "result entry did not show again: " << program.describe();
+        return told;
+    }
+
+    // Step: the results of event 1 typed heat by heat.
+    void resultsOfEventOne()
+    {
+        program.command(14010);
+        HWND select = program.dialog(13510);
+        ASSERT_NE(select, nullptr);
+        Operator::send(GetDlgItem(select, 3281), LB_SETCURSEL, 0, 0);
+        Operator::click(select, IDOK);
+        HWND d = program.dialog(14010);
+        ASSERT_NE(d, nullptr);
+        HWND grid = GetDlgItem(d, 3850);
+        std::vector<std::vector<std::string>> heats;
+        {
+            Tables t(meet);
+            heats = t.rows(TBL_WR, {RES_HEAT, RES_LANE, RES_PERSON}, "1");
+        }
+        std::map<int32_t, int> swimmerOf;
+        for (int i = 0; i < kSwimmers; ++i)
+            swimmerOf[personIds[lastName(i)]] = i;
+        int lastHeat = 0;
+        for (const auto& h : heats)
+            lastHeat = std::max(lastHeat, std::stoi(h[0]));
+        for (int heat = 1; heat <= lastHeat; ++heat) {
+            if (heat > 1) {
+                Operator::send(d, WM_COMMAND, MAKEWPARAM(3132, 0),
+                               reinterpret_cast<LPARAM>(GetDlgItem(d, 3132)));
+                ASSERT_TRUE(program.settle(d));
+            }
+            for (const auto& h : heats) {
+                const int32_t person = std::stoi(h[2]);
+                if (std::stoi(h[0]) != heat || person <= 0)
+                    continue;
+                const int i = swimmerOf[person];
+                const int row = std::stoi(h[1]) - 1;
+                Operator::send(grid, WFM_SETWORKROW, 0, row);
+                const std::string shown =
+                    program.receiveText(grid, WFM_GETCELLTEXT, 1012 | (200 << 16));
+                EXPECT_EQ(shown.rfind(lastName(i), 0), 0u) << shown;
+                if (i == kNonStarter) {
+                    Operator::send(grid, WFM_SELECTROW, 0, row);
+                    Operator::send(d, 1123, 127, 0); // "N"
+                    continue;
+                }
+                Operator::send(grid, WFM_SELECTROW, 0, row);
+                Operator::send(grid, WFM_ENDEDIT, 0, 0);
+                Operator::send(grid, WFM_SETWORKROW, 0, row);
+                program.sendText(grid, WFM_SETCELLTEXT, 1014, timeText(resultTime(i)));
+                Operator::send(grid, WFM_SETROWSTATE, 0, 2);
+                if (i == kDisqualified) {
+                    Operator::click(d, 3126); // F6 on the lane
+                    HWND incident = program.dialog(14040);
+                    ASSERT_NE(incident, nullptr);
+                    Operator::send(GetDlgItem(incident, 3203), BM_CLICK, 0, 0);
+                    Operator::setText(incident, 3002, "12:3");
+                    Operator::setText(incident, 3001, "Wende nicht regelgerecht.");
+                    Operator::click(incident, IDOK);
+                    ASSERT_TRUE(program.gone(incident)) << program.describe();
+                }
+            }
+        }
+        Operator::click(d, 3135); // "Drucken": the protocol of the event
+        ASSERT_TRUE(program.gone(d));
+        const std::vector<std::string> told = throughTheProtocolRun();
+        bool rudolph = false;
+        for (const std::string& text : told)
+            rudolph = rudolph || text.find("Rudolph") != std::string::npos;
+        EXPECT_TRUE(rudolph) << told.size();
+        d = program.dialog(14010);
+        ASSERT_NE(d, nullptr);
+        Operator::click(d, IDCANCEL);
+        ASSERT_TRUE(program.gone(d));
+    }
+
     struct EventRow {
         int session;
         const char* key;
@@ -787,6 +950,46 @@ TEST_F(WholeMeet, FromANewMeetToTheRestoredArchive)
         text.resize(n);
         for (int i = 0; i < kSwimmers; ++i)
             EXPECT_NE(text.find(lastName(i)), std::string::npos) << lastName(i);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(resultsOfEventOne());
+    {
+        Tables t(meet);
+        // Places by time, a tie sharing its place, none for the
+        // disqualified swimmer and the non-starter.
+        std::map<int32_t, int> swimmerOf;
+        for (int i = 0; i < kSwimmers; ++i)
+            swimmerOf[personIds[lastName(i)]] = i;
+        const auto protocol =
+            t.rows(TBL_WP, {PRO_PERSON, PRO_TYPE, PRO_TIME, PRO_PLACE, PRO_POINT}, "1");
+        EXPECT_EQ(protocol.size(), 20u);
+        std::vector<int> valid;
+        for (int i = 0; i < kSwimmers; i += 2)
+            if (i != kDisqualified && i != kNonStarter)
+                valid.push_back(resultTime(i));
+        for (const auto& row : protocol) {
+            const int i = swimmerOf[std::stoi(row[0])];
+            const int type = std::stoi(row[1]), place = std::stoi(row[3]);
+            if (i == kDisqualified || i == kNonStarter) {
+                EXPECT_EQ(type, i == kNonStarter ? 1 : 2) << lastName(i);
+                EXPECT_EQ(place, 0) << lastName(i);
+                continue;
+            }
+            const int faster = static_cast<int>(std::count_if(
+                valid.begin(), valid.end(), [&](int other) { return other < resultTime(i); }));
+            EXPECT_EQ(type, 0) << lastName(i);
+            EXPECT_EQ(std::stoi(row[2]), resultTime(i) * 100) << lastName(i);
+            EXPECT_EQ(place, faster + 1) << lastName(i);
+            EXPECT_GT(std::stoi(row[4]), 0) << lastName(i);
+        }
+        const auto tiedA = std::find_if(protocol.begin(), protocol.end(), [&](const auto& r) {
+            return swimmerOf[std::stoi(r[0])] == 10;
+        });
+        const auto tiedB = std::find_if(protocol.begin(), protocol.end(), [&](const auto& r) {
+            return swimmerOf[std::stoi(r[0])] == 24;
+        });
+        ASSERT_TRUE(tiedA != protocol.end() && tiedB != protocol.end());
+        EXPECT_EQ((*tiedA)[3], (*tiedB)[3]);
     }
     EXPECT_TRUE(program.close());
 }
