@@ -99,6 +99,7 @@ class Operator {
 
     bool start(const std::string& folder)
     {
+        stop(); // the handles of an earlier run
         program_ = LoadLibraryExA((buildFolder() + "\\app\\tavena.exe").c_str(), nullptr,
                                   LOAD_LIBRARY_AS_DATAFILE);
         std::string cmd = "\"" + buildFolder() + "\\app\\tavena.exe\"";
@@ -171,7 +172,7 @@ class Operator {
             }
             Sleep(50);
         }
-        ADD_FAILURE() << "dialog " << templateId << " did not show";
+        ADD_FAILURE() << "dialog " << templateId << " did not show: " << describe();
         return nullptr;
     }
     // Waits until the window is gone.
@@ -254,6 +255,7 @@ class Operator {
         ADD_FAILURE() << "the dialog stayed busy";
         return false;
     }
+    HWND mainWindow() const { return main_; }
     // The program's visible top-level windows, for a failure message.
     std::string describe() const
     {
@@ -857,6 +859,63 @@ class WholeMeet : public ::testing::Test {
         ASSERT_TRUE(program.gone(d));
     }
 
+    // Every table the run has written so far, field by field.
+    std::vector<std::vector<std::vector<std::string>>> snapshot(const std::string& at)
+    {
+        Tables t(at);
+        return {
+            t.rows(TBL_WKABS, {ABS_NUMBER, ABS_DATE, ABS_START}),
+            t.rows(TBL_WKDEF, {WK_ABS, WK_NR, WK_WSV, WK_LAUF_TYP, WK_LAUF_WK}),
+            t.rows(TBL_WKAK, {AK_ID, AK_TEXT, AK_FIRST_YEAR, AK_LAST_YEAR}),
+            t.rows(TBL_WKVEREIN, {VER_ID, VER_NAME}),
+            t.rows(TBL_WKPERSON, {PER_ID, PER_CLUB, PER_LAST_NAME, PER_GENDER, PER_BIRTH_YEAR}),
+            t.rows(TBL_WKMELD, {MEL_ID, MEL_CLUB, MEL_PERSON, MEL_EVENT, MEL_TIME}),
+            t.rows(TBL_WR, {RES_PERSON, RES_HEAT, RES_LANE, RES_TIME, RES_TYPE}, "1"),
+            t.rows(TBL_WR, {RES_PERSON, RES_HEAT, RES_LANE}, "9"),
+            t.rows(TBL_WP, {PRO_PERSON, PRO_TYPE, PRO_TIME, PRO_PLACE, PRO_POINT}, "1"),
+        };
+    }
+
+    // Step: the meet archived, its folder deleted with the program closed,
+    // the archive restored under the same name in a new run.
+    void archiveDeleteRestore()
+    {
+        const std::string archive = folder + "\\Stadtcup.car";
+        program.command(11130);
+        ASSERT_TRUE(program.saveAs(archive));
+        ASSERT_TRUE(program.settle(program.mainWindow()));
+        ASSERT_NE(GetFileAttributesA(archive.c_str()), INVALID_FILE_ATTRIBUTES);
+        ASSERT_TRUE(program.close());
+        ASSERT_TRUE(removeFolder(meet));
+        ASSERT_EQ(GetFileAttributesA(meet.c_str()), INVALID_FILE_ATTRIBUTES);
+
+        ASSERT_TRUE(program.start(folder));
+        program.command(11140);
+        HWND d = program.dialog(11140);
+        ASSERT_NE(d, nullptr);
+        Operator::click(d, 3121);
+        ASSERT_TRUE(program.saveAs(archive));
+        Operator::setText(d, 3001, (folder + "\\Meets").c_str());
+        Operator::setText(d, 3002, "Stadtcup");
+        Operator::click(d, IDOK);
+        ASSERT_TRUE(program.gone(d, 60000)) << program.describe();
+        ASSERT_TRUE(program.settle(program.mainWindow()));
+    }
+    static bool removeFolder(const std::string& path)
+    {
+        std::string cmd = "cmd /c rmdir /s /q \"" + path + "\"";
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                            nullptr, &si, &pi))
+            return false;
+        WaitForSingleObject(pi.hProcess, 30000);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        return true;
+    }
+
     struct EventRow {
         int session;
         const char* key;
@@ -991,6 +1050,14 @@ TEST_F(WholeMeet, FromANewMeetToTheRestoredArchive)
         ASSERT_TRUE(tiedA != protocol.end() && tiedB != protocol.end());
         EXPECT_EQ((*tiedA)[3], (*tiedB)[3]);
     }
+
+    const auto archived = snapshot(meet);
+    ASSERT_NO_FATAL_FAILURE(archiveDeleteRestore());
+    const auto restored = snapshot(meet);
+    ASSERT_EQ(restored.size(), archived.size());
+    for (size_t i = 0; i < archived.size(); ++i)
+        EXPECT_EQ(restored[i], archived[i]) << "table " << i;
+    EXPECT_EQ(archived[8].size(), 20u);
     EXPECT_TRUE(program.close());
 }
 
