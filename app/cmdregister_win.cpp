@@ -12,6 +12,7 @@
 #include "app/persons_win.h"
 #include "app/resentry_win.h"
 #include "app/staff_win.h"
+#include "app/startcardcmds_win.h"
 #include "app/printcmds_win.h"
 #include "app/meetdef_win.h"
 #include "app/meetfiles_win.h"
@@ -120,4 +121,5 @@ void cmdRegisterAll()
     cmdRegisterProtocol();
     cmdRegisterStaff();
     cmdRegisterPrinting();
+    cmdRegisterStartCards();
 }

@@ -257,3 +257,20 @@
 #define IDC_STAFF_CHOICE2 3123       // withdrawals: person; copy: to
 #define IDC_STAFF_COPY 3124          // officials: "Kopie"
 #define IDC_STAFF_REMARK 3001        // officials: the session's remark
+// Start cards: the card kind, the club and person filter, the lanes, the
+// card geometry ("Ränder:" left and top, "Abstand:" across and down), the
+// blank-card box and the buttons F4 to F7.
+#define IDD_START_CARDS 15400
+#define IDC_STC_KIND 3121
+#define IDC_STC_CLUB 3122
+#define IDC_STC_PERSON 3123
+#define IDC_STC_LANES 3301
+#define IDC_STC_BLANK 3154
+#define IDC_STC_LEFT 3004
+#define IDC_STC_PITCH_X 3005
+#define IDC_STC_TOP 3006
+#define IDC_STC_PITCH_Y 3007
+#define IDC_STC_DEFAULTS 3124 // "F4: &Standard"
+#define IDC_STC_SELECT 3125   // "F5: &WK wählen"
+#define IDC_STC_PRINT 3126    // "F6: &Drucken"
+#define IDC_STC_EXPORT 3127   // "F7: &Export"
