@@ -14,6 +14,7 @@
 #include "app/staff_win.h"
 #include "app/startcardcmds_win.h"
 #include "app/printcmds_win.h"
+#include "app/progsettings_win.h"
 #include "app/meetdef_win.h"
 #include "app/meetfiles_win.h"
 #include "base/settings/settings.h"
@@ -122,4 +123,5 @@ void cmdRegisterAll()
     cmdRegisterStaff();
     cmdRegisterPrinting();
     cmdRegisterStartCards();
+    cmdRegisterProgramSettings();
 }

@@ -274,3 +274,15 @@
 #define IDC_STC_SELECT 3125   // "F5: &WK wählen"
 #define IDC_STC_PRINT 3126    // "F6: &Drucken"
 #define IDC_STC_EXPORT 3127   // "F7: &Export"
+// Program settings and options: the settings dialog, the contact data,
+// deleting table groups and the stroke and gender lists.
+#define IDD_PREDEFINED_LISTS 18010
+#define IDD_PROGRAM_SETTINGS 18050
+#define IDD_DELETE_FILES 18055
+#define IDD_CONTACT_DATA 18190
+#define IDC_PSET_LOAD_AT_START 3151  // settings: "DatabaseLoadAtStart"
+#define IDC_PSET_DELETE_MODE 3152    // settings: "DeleteMode"
+#define IDC_PSET_TEAM_PLACE_ON 3164  // settings: team scoring down to a place
+#define IDC_PSET_TEAM_PLACE 3001     // settings: that place
+#define IDC_PSET_DELETE 3121         // deleting: "Löschen"
+#define IDC_PSET_SHEET 3800          // lists: the tab sheet
