@@ -7,6 +7,7 @@
 #include "app/clublistcmds_win.h"
 #include "app/collected.h"
 #include "app/finalscmds_win.h"
+#include "app/htmlexportcmds_win.h"
 #include "app/corrections_win.h"
 #include "app/sessiondlg_win.h"
 #include "app/persons_win.h"
@@ -124,4 +125,5 @@ void cmdRegisterAll()
     cmdRegisterPrinting();
     cmdRegisterStartCards();
     cmdRegisterProgramSettings();
+    cmdRegisterHtmlExport();
 }

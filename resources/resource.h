@@ -286,3 +286,12 @@
 #define IDC_PSET_TEAM_PLACE 3001     // settings: that place
 #define IDC_PSET_DELETE 3121         // deleting: "Löschen"
 #define IDC_PSET_SHEET 3800          // lists: the tab sheet
+// HTML protocol: the HTML export dialog with its three kinds of pages and
+// the session of the protocol pages.
+#define IDD_HTML_EXPORT 15930
+#define IDC_HTML_PROTOCOL 3204      // "HTML-Ergebnisdatei"
+#define IDC_HTML_ENTRIES 3205       // "HTML-Meldelisten"
+#define IDC_HTML_RESULTS 3206       // "HTML-Ergebnislisten"
+#define IDC_HTML_SESSION 3301       // the session combo
+#define IDC_HTML_SESSION_LABEL 3401 // "Abschnitt:"
+#define IDC_HTML_EXPORT 3126        // "F6: &Export"
