@@ -13,6 +13,7 @@
 #include "app/resentry_win.h"
 #include "app/staff_win.h"
 #include "app/printcmds_win.h"
+#include "app/ptsrec_win.h"
 #include "app/meetdef_win.h"
 #include "app/meetfiles_win.h"
 #include "base/settings/settings.h"
@@ -120,4 +121,5 @@ void cmdRegisterAll()
     cmdRegisterProtocol();
     cmdRegisterStaff();
     cmdRegisterPrinting();
+    cmdRegisterPointsRecords();
 }
