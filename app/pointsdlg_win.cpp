@@ -40,17 +40,18 @@ bool checked(HWND dialog, int id)
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
-// Writes text(row) into cell of every visible row below rows.
+// Fills every visible row below rows through text(row); the grid shows
+// rows rows.
 template <typename Text> void fillVisible(HWND grid, int32_t rows, Text text)
 {
+    if (defRowCount(grid) != rows)
+        defSetRowCount(grid, rows);
     const auto top = static_cast<int32_t>(SendMessageA(grid, WFM_GETTOPROW, 0, 0));
-    const auto page = static_cast<int32_t>(SendMessageA(grid, WFM_GETPAGEROWS, 0, 0));
-    for (int32_t r = top; r < top + page; ++r) {
+    auto page = static_cast<int32_t>(SendMessageA(grid, WFM_GETPAGEROWS, 0, 0));
+    if (page <= 0) // a grid that was hidden so far: every row
+        page = rows;
+    for (int32_t r = top; r < top + page && r < rows; ++r) {
         defWorkRow(grid, r);
-        if (r >= rows) {
-            SendMessageA(grid, WFM_CLEAR, 0, 0);
-            continue;
-        }
         text(r);
         SendMessageA(grid, WFM_SETROWSTATE, 0, 1);
     }
@@ -416,6 +417,7 @@ void dbsShowGrid(HWND dialog)
     const bool times = checked(dialog, IDC_PTS_SINGLE);
     ShowWindow(GetDlgItem(dialog, IDC_PTS_GRID), times ? SW_SHOW : SW_HIDE);
     ShowWindow(GetDlgItem(dialog, IDC_PTS_GRID2), times ? SW_HIDE : SW_SHOW);
+    dbsFill(dialog); // a hidden grid has no page to fill
 }
 
 INT_PTR dbsInit(HWND dialog)
@@ -431,7 +433,6 @@ INT_PTR dbsInit(HWND dialog)
     defSetRowCount(exps, kDbsEditColumns - 1);
     g_dbs.buffer = std::make_unique<DbsEditBuffer>();
     pointsDbsEditLoad(g_dbs.buffer.get());
-    dbsFill(dialog);
     dbsShowGrid(dialog);
     return IDD_POINTS_DBS;
 }

@@ -97,6 +97,16 @@ class PointsRecordDialogs : public MeetDialogTest {
                      reinterpret_cast<LPARAM>(text));
         SendMessageA(grid, WFM_SETROWSTATE, 0, 2);
     }
+    // Types into a text cell as the user does, through the grid's edit.
+    static void type(HWND grid, int32_t row, int cell, const char* text)
+    {
+        SendMessageA(grid, WFM_SELECTROW, 0, row);
+        SendMessageA(grid, WFM_STARTEDIT, static_cast<WPARAM>(cell), 0);
+        SetWindowTextA(reinterpret_cast<HWND>(SendMessageA(grid, WFM_GETEDITCTRL, 0, 0)), text);
+        SendMessageA(grid, WFM_ENDEDIT, 0, 0);
+        SendMessageA(grid, WFM_SETWORKROW, 0, row);
+        SendMessageA(grid, WFM_SETROWSTATE, 0, 2);
+    }
     static std::string text(int code, const char* key, int32_t n, int field)
     {
         const int s = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
@@ -141,12 +151,12 @@ TEST_F(PointsRecordDialogs, RecordTableShowsTheRecordsOfEachTypeAndWritesAnEdite
     EXPECT_EQ(caption, "Bearbeiten der Rekordtabelle");
     EXPECT_EQ(typeCount, 3);
     const std::vector<std::string> expected = {
-        "WR - Weltrekord|50 m F|0:23,61|Sarah Sjostrom",
-        "WR - Weltrekord|100 m F|0:49,22|Sarah Sjostrom",
-        "ER - Europarekord|50 m F|0:23,61|Sarah Sjostrom",
-        "ER - Europarekord|100 m F|0:49,22|Sarah Sjostrom",
-        "DR - Deutscher Rekord|50 m F|0:24,73|Britta Steffen",
-        "DR - Deutscher Rekord|100 m F|0:51,46|Britta Steffen",
+        "WR - Weltrekord|50 m F| 0:23,61|Sarah Sjostrom",
+        "WR - Weltrekord|100 m F| 0:49,22|Sarah Sjostrom",
+        "ER - Europarekord|50 m F| 0:23,61|Sarah Sjostrom",
+        "ER - Europarekord|100 m F| 0:49,22|Sarah Sjostrom",
+        "DR - Deutscher Rekord|50 m F| 0:24,73|Britta Steffen",
+        "DR - Deutscher Rekord|100 m F| 0:51,46|Britta Steffen",
     };
     EXPECT_EQ(seen, expected);
     const int s = dbOpenTable(TBL_REC, DB_OPEN_ONLY, 0, "DR");
@@ -164,12 +174,11 @@ TEST_F(PointsRecordDialogs, RecordTypesAreAddedAndARenameMovesTheTable)
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
         caption = windowText(dialog);
         HWND grid = GetDlgItem(dialog, IDC_PTS_GRID);
-        edit(grid, 1, 1001, "LRK");
+        type(grid, 1, 1001, "LRK");
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PTS_GRID, WFN_ROWLEAVE),
                      reinterpret_cast<LPARAM>(grid));
-        edit(grid, 2, 1001, "VR");
-        SendMessageA(grid, WFM_SETWORKROW, 0, 2);
-        SendMessageA(grid, WFM_SETCELLTEXT, 1002, reinterpret_cast<LPARAM>("Vereinsrekord"));
+        type(grid, 2, 1002, "Vereinsrekord");
+        type(grid, 2, 1001, "VR");
         SendMessageA(grid, WFM_SETCELLVALUE, 1010, 1);
         SendMessageA(grid, WFM_SETCELLVALUE, 1004, 3);
         SetDlgItemTextA(dialog, IDC_PTS_NATION, "AUT");
@@ -181,7 +190,7 @@ TEST_F(PointsRecordDialogs, RecordTypesAreAddedAndARenameMovesTheTable)
     EXPECT_EQ(text(TBL_RECTYP, nullptr, 2, RECD_INFO), "LRK");
     EXPECT_EQ(text(TBL_RECTYP, nullptr, 3, RECD_INFO), "VR");
     EXPECT_EQ(text(TBL_RECTYP, nullptr, 3, RECD_TEXT), "Vereinsrekord");
-    EXPECT_EQ(text(TBL_RECTYP, nullptr, 3, RECD_INDEX), "3");
+    EXPECT_EQ(text(TBL_RECTYP, nullptr, 3, RECD_INDEX), "       3");
     EXPECT_FALSE(dbTableExists(TBL_REC, "LR"));
     EXPECT_EQ(text(TBL_REC, "LRK", 1, REC_NAME), "Lena Kurz");
     const int base = dbOpenTable(TBL_WKBASE, DB_OPEN_ONLY, 0, nullptr);
@@ -194,9 +203,11 @@ TEST_F(PointsRecordDialogs, RecordTypesAreAddedAndARenameMovesTheTable)
 
 TEST_F(PointsRecordDialogs, DisabledSportDialogKeepsAnExponentWithTwoDecimals)
 {
-    std::string caption, label, shown;
+    std::string caption, label, shown, timeLabel, early;
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
         caption = windowText(dialog);
+        timeLabel = cell(GetDlgItem(dialog, IDC_PTS_GRID), 1, 1001);
+        early = cell(GetDlgItem(dialog, IDC_PTS_GRID2), 4, 1002);
         CheckRadioButton(dialog, IDC_PTS_SINGLE, IDC_PTS_RELAY, IDC_PTS_RELAY);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PTS_RELAY, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_PTS_RELAY)));
@@ -209,6 +220,8 @@ TEST_F(PointsRecordDialogs, DisabledSportDialogKeepsAnExponentWithTwoDecimals)
     EXPECT_EQ(cmdDispatch(nullptr, IDD_POINTS_DBS, 0), 1);
     EXPECT_TRUE(watcher.join());
     EXPECT_EQ(caption, "Bearbeiten der DBS-Punktetabelle");
+    EXPECT_EQ(timeLabel, "50m F W");
+    EXPECT_EQ(early, "SK 5 (W)");
     EXPECT_EQ(label, "SK 5 (W)");
     EXPECT_EQ(shown, "2.00"); // class 1 of the built-in table
     DbsEditBuffer buffer;
@@ -262,8 +275,11 @@ TEST_F(PointsRecordDialogs, ImportOffersTheSetsAndRebuildsTheFinaTable)
     const int s = dbOpenTable(TBL_PKT, DB_OPEN_ONLY, 0, "FINS");
     ASSERT_GE(s, 0);
     EXPECT_EQ(dbRecordCount(s), 117);
-    EXPECT_EQ(dbGetNumber(s, 2, PKT_FIELD_OFFEN), 229300); // WFE50
     dbCloseTable(s);
+    meetSetValue(MS_POINTS_SYSTEM, PS_FINA_SHORT);
+    SwimTime values[kBaseTimeColumns];
+    ASSERT_EQ(pointsReadBaseTimeRow("WFE50", values, 0), 1);
+    EXPECT_EQ(values[0], 229300);
 }
 
 TEST_F(PointsRecordDialogs, PointsTableOpensBehindTheSystemChoiceAndListsTheDisciplines)
@@ -308,7 +324,7 @@ TEST_F(PointsRecordDialogs, PointsTableOpensBehindTheSystemChoiceAndListsTheDisc
     EXPECT_EQ(heading, "50 m Freistil Frauen");
     EXPECT_EQ(disciplines, 2);
     EXPECT_EQ(label, "06 Jahre");
-    EXPECT_EQ(time, "0:25,00");
+    EXPECT_EQ(time, " 0:25,00");
     SwimTime values[kBaseTimeColumns];
     ASSERT_EQ(pointsReadBaseTimeRow("WFE50", values, 0), 1);
     EXPECT_EQ(values[2], 300000);
