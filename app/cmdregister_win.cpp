@@ -16,6 +16,7 @@
 #include "app/startcardcmds_win.h"
 #include "app/printcmds_win.h"
 #include "app/progsettings_win.h"
+#include "app/ptsrec_win.h"
 #include "app/meetdef_win.h"
 #include "app/meetfiles_win.h"
 #include "base/settings/settings.h"
@@ -126,4 +127,5 @@ void cmdRegisterAll()
     cmdRegisterStartCards();
     cmdRegisterProgramSettings();
     cmdRegisterHtmlExport();
+    cmdRegisterPointsRecords();
 }

@@ -295,3 +295,32 @@
 #define IDC_HTML_SESSION 3301       // the session combo
 #define IDC_HTML_SESSION_LABEL 3401 // "Abschnitt:"
 #define IDC_HTML_EXPORT 3126        // "F6: &Export"
+// Points tables and records: the points-table dialogs (system and maxima,
+// import of the base-time files, the table of a system, the disabled-sport
+// table) and the record dialogs (record types, the records of one type).
+#define IDD_POINTS_TABLE 18020     // "Bearbeiten der Punktetabelle"
+#define IDD_POINTS_TYPE 18025      // "Auswahl des Typs der Punktetabelle"
+#define IDD_POINTS_IMPORT 18040    // "Importieren von Punktedateien"
+#define IDD_POINTS_DBS 18060       // "Bearbeiten der DBS-Punktetabelle"
+#define IDD_RECORD_DEFS 18160      // "Bearbeiten der Rekorddefinitionen"
+#define IDD_RECORD_TABLE 18030     // "Bearbeiten der Rekordtabelle"
+#define IDC_PTS_WOMEN 3201         // " Frauen"; type: " DSV-Masters"
+#define IDC_PTS_MEN 3202           // " Männer"
+#define IDC_PTS_MIXED 3203         // " mixed"; type: " FINA LC"
+#define IDC_PTS_SINGLE 3204        // " Einzel"; type: " FINA SC"; DBS: " Zeiten"
+#define IDC_PTS_RELAY 3205         // " Staffel"; DBS: " Exponent"
+#define IDC_PTS_FREE 3206          // " Freistil" .. 3210 " Lagen"
+#define IDC_PTS_MEDLEY 3210
+#define IDC_PTS_COURSE25 3211      // records: " 25m-Bahn"
+#define IDC_PTS_COURSE50 3212      // records: " 50m-Bahn"
+#define IDC_PTS_LIST 3281          // disciplines; record distances
+#define IDC_PTS_HEADING 3401       // discipline; system text; records: coloured text
+#define IDC_PTS_SYSTEM 3402        // system name; records: "&Strecke:"
+#define IDC_PTS_GRID 3850          // the grid
+#define IDC_PTS_GRID2 3851         // DBS exponents; records of the short layout
+#define IDC_PTS_COMBO 3301         // youth table; file type; record types
+#define IDC_PTS_SETS 3302          // import: the base-time sets
+#define IDC_PTS_IMPORT_FILE 3121   // "Import Datei"
+#define IDC_PTS_IMPORT 3122        // "Import"
+#define IDC_PTS_MAX_FIRST 3002     // the seven maxima 3002 .. 3008
+#define IDC_PTS_NATION 3010        // record definitions: own nation
