@@ -4,6 +4,7 @@
 // the dispatcher (message 23013).
 #include "app/shell_win.h"
 
+#include "app/certcmds_win.h"
 #include "app/clublistcmds_win.h"
 #include "app/collected.h"
 #include "app/finalscmds_win.h"
@@ -120,4 +121,5 @@ void cmdRegisterAll()
     cmdRegisterProtocol();
     cmdRegisterStaff();
     cmdRegisterPrinting();
+    cmdRegisterCertificates();
 }

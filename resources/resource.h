@@ -257,3 +257,10 @@
 #define IDC_STAFF_CHOICE2 3123       // withdrawals: person; copy: to
 #define IDC_STAFF_COPY 3124          // officials: "Kopie"
 #define IDC_STAFF_REMARK 3001        // officials: the session's remark
+// Certificates: the print dialog, the layout designer and the field editor
+// of one layout.
+#define IDD_PRINT_CERTIFICATES 15300
+#define IDD_CERT_DESIGNER 15310
+#define IDD_CERT_LAYOUT 15320
+#define IDC_CERT_GRID 3850
+#define IDC_CERT_LAYOUT_NAME 3402
