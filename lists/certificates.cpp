@@ -745,7 +745,12 @@ int listBuildCertificates(ListContext& ctx, const void* options)
                 }
             } else {
                 members.clear();
-                details = kombiDetailRowsOf(kombiRows, row.entry);
+                // Entry numbers count per ranking: only this ranking's rows.
+                std::vector<KombiCertificateRow> own;
+                for (const KombiCertificateRow& k : kombiRows)
+                    if (k.definition == row.index)
+                        own.push_back(k);
+                details = kombiDetailRowsOf(own, row.entry);
                 for (const KombiMemberRow& m : kombiMemberIds(row.index, row.entry))
                     if (m.ordinal >= 1 && m.ordinal <= kMaxMembers) {
                         if (static_cast<int32_t>(members.size()) < m.ordinal)
