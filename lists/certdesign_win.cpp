@@ -220,6 +220,14 @@ void closeFields(HWND dialog)
 
 } // namespace
 
+void certDesignerReset()
+{
+    closeSlot(s_layoutSlot);
+    closeSlot(s_fieldSlot);
+    s_editId = 0;
+    s_editName.clear();
+}
+
 INT_PTR CALLBACK dlgCertDesignerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     (void)lParam;

@@ -196,6 +196,7 @@ void certDialogsReset()
     g_selection = 0;
     g_layout = 0;
     certificatesReset();
+    certDesignerReset();
 }
 
 INT_PTR CALLBACK dlgPrintCertificatesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
