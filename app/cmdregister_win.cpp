@@ -4,6 +4,7 @@
 // the dispatcher (message 23013).
 #include "app/shell_win.h"
 
+#include "app/certcmds_win.h"
 #include "app/clublistcmds_win.h"
 #include "app/collected.h"
 #include "app/finalscmds_win.h"
@@ -128,4 +129,5 @@ void cmdRegisterAll()
     cmdRegisterProgramSettings();
     cmdRegisterHtmlExport();
     cmdRegisterPointsRecords();
+    cmdRegisterCertificates();
 }

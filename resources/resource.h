@@ -324,3 +324,10 @@
 #define IDC_PTS_IMPORT 3122        // "Import"
 #define IDC_PTS_MAX_FIRST 3002     // the seven maxima 3002 .. 3008
 #define IDC_PTS_NATION 3010        // record definitions: own nation
+// Certificates: the print dialog, the layout designer and the field editor
+// of one layout.
+#define IDD_PRINT_CERTIFICATES 15300
+#define IDD_CERT_DESIGNER 15310
+#define IDD_CERT_LAYOUT 15320
+#define IDC_CERT_GRID 3850
+#define IDC_CERT_LAYOUT_NAME 3402
