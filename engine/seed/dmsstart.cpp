@@ -218,6 +218,15 @@ const GridColumnBinding kDmsColumns[] = {
     {VER_STATE, DMS_CELL_REGION, GRID_FMT_VALUE2},
 };
 
+// Fills the page from the list keeping the row count (an empty list would
+// leave one row).
+void fillKeepingRows(int slot, GridView& grid, int32_t rows)
+{
+    gridFillPageFromList(slot, grid, kDmsColumns, -1);
+    if (grid.rowCount() != rows)
+        grid.setRowCount(rows);
+}
+
 } // namespace
 
 GridBindings seedDmsGridColumns()
@@ -234,16 +243,17 @@ int32_t seedDmsGridInit(int slot, GridView& grid, int kind)
     int32_t capacity = 0;
     int32_t count = 0;
     gridRecordListSize(&capacity, &count);
+    const int32_t rows = std::max(kDmsGridRows, count + 1);
     grid.selectRow(0);
-    grid.setRowCount(std::max(kDmsGridRows, count + 1));
-    gridFillPageFromList(slot, grid, kDmsColumns, -1);
+    grid.setRowCount(rows);
+    fillKeepingRows(slot, grid, rows);
     return count;
 }
 
 void seedDmsGridFillPage(int slot, GridView& grid)
 {
     if (slot >= 0)
-        gridFillPageFromList(slot, grid, kDmsColumns, -1);
+        fillKeepingRows(slot, grid, grid.rowCount());
 }
 
 int32_t seedDmsGridReadRow(int slot, GridView& grid)

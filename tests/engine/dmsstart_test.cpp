@@ -116,6 +116,8 @@ TEST_F(DmsBuild, TeamGridAddsAndRenamesTeamsOfTheKind)
     const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, -1, nullptr);
     ASSERT_GE(slot, 0);
     ModelGrid grid(10);
+    EXPECT_EQ(seedDmsGridInit(slot, grid, 3), 0);
+    EXPECT_EQ(grid.rowCount(), 40) << "a kind without teams offers its rows too";
     EXPECT_EQ(seedDmsGridInit(slot, grid, 1), 3);
     EXPECT_EQ(grid.rowCount(), 40);
     EXPECT_EQ(grid.text(0, DMS_CELL_NAME), "Team 1");
