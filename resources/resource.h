@@ -107,7 +107,7 @@
 #define IDC_FINALS_LIST 3281        // the semi-finals and finals
 #define IDC_RESWIM_SESSION 3121     // the session drop-down
 #define IDC_RESWIM_CREATE 3123      // "Läufe aufstellen"
-#define IDC_RESWIM_GRID 3850        // the candidates; a selected line swims again
+#define IDC_RESWIM_GRID 3850        // the candidates; a ticked "NachS." swims again
 #define IDD_DMS_STARTLIST 13090
 #define IDC_DMS_CREATE 3121         // "Einteilung erstellen"
 #define IDC_DMS_LANES_W 3122        // lanes for women
@@ -122,7 +122,7 @@
 #define IDC_DMS_ROTATION 3208       // " mit Rotation (Vorkampf)"
 #define IDC_DMS_NO_ROTATION 3209    // " ohne Rotation (Endkampf)"
 #define IDC_DMS_LANE_TEXT 3409      // the lane text
-#define IDC_DMS_TEAMS 3850          // the teams of the kind
+#define IDC_DMS_TEAMS 3850          // the teams of the kind (grid)
 // Clubs and persons: the clubs dialog with its tab sheet and two grids, the
 // persons dialog with its club choice and four grids (one shown), the person
 // selection and the quick person entry with the registration-file search.
