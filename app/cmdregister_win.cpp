@@ -4,15 +4,20 @@
 // the dispatcher (message 23013).
 #include "app/shell_win.h"
 
+#include "app/certcmds_win.h"
 #include "app/clublistcmds_win.h"
 #include "app/collected.h"
 #include "app/finalscmds_win.h"
+#include "app/htmlexportcmds_win.h"
 #include "app/corrections_win.h"
 #include "app/sessiondlg_win.h"
 #include "app/persons_win.h"
 #include "app/resentry_win.h"
 #include "app/staff_win.h"
+#include "app/startcardcmds_win.h"
 #include "app/printcmds_win.h"
+#include "app/progsettings_win.h"
+#include "app/ptsrec_win.h"
 #include "app/meetdef_win.h"
 #include "app/meetfiles_win.h"
 #include "base/settings/settings.h"
@@ -120,4 +125,9 @@ void cmdRegisterAll()
     cmdRegisterProtocol();
     cmdRegisterStaff();
     cmdRegisterPrinting();
+    cmdRegisterStartCards();
+    cmdRegisterProgramSettings();
+    cmdRegisterHtmlExport();
+    cmdRegisterPointsRecords();
+    cmdRegisterCertificates();
 }

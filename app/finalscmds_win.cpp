@@ -1,14 +1,48 @@
-// The command rows of start-list editing, finals and re-swims (see
-// finalscmds_win.h).
+// The command rows of start-list editing, finals and re-swims, and the
+// calls of the finals dialog that reach the list driver and the command
+// dispatcher (see finalscmds_win.h).
 #include "app/finalscmds_win.h"
 
 #include "app/cmdtable.h"
 #include "app/shell_win.h"
+#include "base/appstate.h"
+#include "data/meet/dialogshared.h"
 #include "engine/seed/dmsstart_win.h"
+#include "engine/seed/finals.h"
 #include "engine/seed/finals_win.h"
 #include "engine/seed/startedit_win.h"
+#include "lists/listprint.h"
 
 #include <iterator>
+
+namespace {
+
+// The start list of the marked events (the finals' heats once seeded,
+// their qualification lists before), with preview.
+int printMarkedFinals(WindowHandle owner)
+{
+    int32_t options[kListOptionsCount] = {};
+    options[0] = 1;
+    options[1] = -1001; // the marked events
+    options[2] = 1;
+    options[9] = 1;
+    options[15] = 1;
+    options[17] = 1;
+    options[18] = 1;
+    return listPrint(owner, 15100, 1, 0, options, "Endläufe");
+}
+
+// A command opened from inside a dialog; the dialog stays the current one.
+int dispatchFromDialog(WindowHandle owner, int command, intptr_t param)
+{
+    const uint16_t dialogId = appState.dialogId;
+    const int result = cmdDispatch(reinterpret_cast<HWND>(owner), static_cast<WPARAM>(command),
+                                   static_cast<LPARAM>(param));
+    appState.dialogId = dialogId;
+    return result;
+}
+
+} // namespace
 
 void cmdRegisterFinals()
 {
@@ -19,4 +53,8 @@ void cmdRegisterFinals()
         {14130, cmdProc(dlgSwimOffsProc)},
     };
     cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
+    FinalsShellCalls calls;
+    calls.printMarked = printMarkedFinals;
+    calls.dispatch = dispatchFromDialog;
+    finalSetShellCalls(calls);
 }

@@ -64,25 +64,29 @@ const DbFieldDef kPktFields[] = {
     {"PktRes8", 'N', 10, 0}, // 42
 };
 
+// The sport-class columns carry one decimal: a factor row holds the exponent
+// of the power formula times 10 (25.3 for 2.53), to the hundredth the
+// formula works with. Time rows hold whole numbers; files of older versions
+// without the decimal read the same.
 const DbFieldDef kPktDbsFields[] = {
     {"PktIndex", 'N', 8, 0}, // 1
     {"PktStrecke", 'C', 16, 0}, // 2
-    {"PktOffen", 'N', 10, 0}, // 3
-    {"PktSK01", 'N', 10, 0}, // 4
-    {"PktSK02", 'N', 10, 0}, // 5
-    {"PktSK03", 'N', 10, 0}, // 6
-    {"PktSK04", 'N', 10, 0}, // 7
-    {"PktSK05", 'N', 10, 0}, // 8
-    {"PktSK06", 'N', 10, 0}, // 9
-    {"PktSK07", 'N', 10, 0}, // 10
-    {"PktSK08", 'N', 10, 0}, // 11
-    {"PktSK09", 'N', 10, 0}, // 12
-    {"PktSK10", 'N', 10, 0}, // 13
-    {"PktSK11", 'N', 10, 0}, // 14
-    {"PktSK12", 'N', 10, 0}, // 15
-    {"PktSK13", 'N', 10, 0}, // 16
-    {"PktSK14", 'N', 10, 0}, // 17
-    {"PktSKAB", 'N', 10, 0}, // 18
+    {"PktOffen", 'N', 10, 1}, // 3
+    {"PktSK01", 'N', 10, 1}, // 4
+    {"PktSK02", 'N', 10, 1}, // 5
+    {"PktSK03", 'N', 10, 1}, // 6
+    {"PktSK04", 'N', 10, 1}, // 7
+    {"PktSK05", 'N', 10, 1}, // 8
+    {"PktSK06", 'N', 10, 1}, // 9
+    {"PktSK07", 'N', 10, 1}, // 10
+    {"PktSK08", 'N', 10, 1}, // 11
+    {"PktSK09", 'N', 10, 1}, // 12
+    {"PktSK10", 'N', 10, 1}, // 13
+    {"PktSK11", 'N', 10, 1}, // 14
+    {"PktSK12", 'N', 10, 1}, // 15
+    {"PktSK13", 'N', 10, 1}, // 16
+    {"PktSK14", 'N', 10, 1}, // 17
+    {"PktSKAB", 'N', 10, 1}, // 18
 };
 
 const DbFieldDef kPktRudoFields[] = {

@@ -24,6 +24,7 @@
 #include "db/meetlists.h"
 #include "db/meetsettings.h"
 #include "lists/dmsforms.h"
+#include "lists/dmsjforms.h"
 #include "lists/labelfields.h"
 #include "lists/listfonts.h"
 #include "lists/listlayout.h"
@@ -1016,5 +1017,7 @@ void listInstallClubListBuilders()
         listSetBuilder(id, listBuildLabels);
     listSetBuilder(15635, listBuildParticipants);
     listSetBuilder(15540, listBuildMedalTable);
-    listSetBuilder(15331, listBuildDmsForms);
+    for (const int32_t id : {15330, 15331})
+        listSetBuilder(id, listBuildDmsForms);
+    listSetBuilder(15340, listBuildDmsjForms);
 }

@@ -35,7 +35,9 @@ int listBuildParticipants(ListContext& ctx, const void* options);
 // List 15540, the four medal tables for clubs and persons; always 1.
 int listBuildMedalTable(ListContext& ctx, const void* options);
 
-// Installs the builders above for their list ids (listSetBuilder).
+// Installs the builders above for their list ids (listSetBuilder), with the
+// team-championship forms (15330, 15331, lists/dmsforms.h) and the youth
+// team-championship forms (15340, lists/dmsjforms.h).
 void listInstallClubListBuilders();
 
 // The page settings that the club-list dialog writes for labels (15625)

@@ -107,6 +107,31 @@ constexpr uint32_t kLeft = 36;
 constexpr uint32_t kCentre = 37;
 constexpr uint32_t kRight = 38;
 constexpr uint32_t kCentreWrap = 17;
+constexpr uint32_t kRightTop = 34;
+constexpr uint32_t kCentreWrapMiddle = 21;
+
+// The labels of the team sheet's header and of its table.
+std::string sheetLabel(size_t i)
+{
+    return listTextLine(26722, i);
+}
+std::string tableLabel(size_t i)
+{
+    return listTextLine(26729, i);
+}
+
+// A result's time, or the text of its status ("n.a.", "Dq.", "Aufg.").
+std::string firstLine(const DmsResultCell& result)
+{
+    if (result.points >= 0)
+        return result.time;
+    switch (result.points) {
+    case -1: return listText(26719);
+    case -2: return listText(26720);
+    case -4: return listText(26721);
+    default: return "";
+    }
+}
 
 // One run of the forms.
 class DmsForms {
@@ -155,14 +180,30 @@ class DmsForms {
     {
         if (rows > 0 && rows * r4_ * (kind_ == 2 ? 6 : 2) + ctx_.currentY < ctx_.printBottom - 1)
             return 0;
-        if (rows > 0)
-            resultRow(4);
+        if (rows > 0) {
+            if (kind_ == 2)
+                sheetRow(4);
+            else
+                resultRow(4);
+        }
         if (page_ > 0)
             (void)pageBegin(ctx_, page_, 0);
         ++page_;
         ctx_.currentY = ctx_.printTop;
         rowsOnPage_ = 0;
         return 1;
+    }
+
+    // The header of a page: the result list's or the team sheet's.
+    void header(int32_t clubId, char gender, int32_t swimmer)
+    {
+        headerClub_ = clubId;
+        headerGender_ = gender;
+        headerSwimmer_ = std::max(swimmer, 2);
+        if (kind_ == 2)
+            teamSheet(clubId, gender, swimmer);
+        else
+            sheetHeader(clubId, gender);
     }
 
     void sheetHeader(int32_t clubId, char gender)
@@ -282,13 +323,7 @@ class DmsForms {
             if (cellData.session <= 0)
                 continue;
             const int k = 3 + c;
-            std::string first = cellData.time;
-            if (cellData.points < 0)
-                first = cellData.points == -1   ? listText(26719)
-                        : cellData.points == -2 ? listText(26720)
-                        : cellData.points == -4 ? listText(26721)
-                                                : "";
-            cell(kDataFont, kCentre, x[k] + 1, x[k + 1] - 1, y + 1, r4_ - 1, first);
+            cell(kDataFont, kCentre, x[k] + 1, x[k + 1] - 1, y + 1, r4_ - 1, firstLine(cellData));
             if (cellData.points >= 0)
                 std::snprintf(text, sizeof text, "%d /%d", static_cast<int>(cellData.points),
                               static_cast<int>(cellData.session));
@@ -330,6 +365,255 @@ class DmsForms {
         resultRow(3);
     }
 
+    // ---- The team sheet (form kind 2), portrait ----
+
+    // The team sheet's column x positions x14 .. x23 as t[0] .. t[9].
+    void sheetColumns(int32_t t[10]) const
+    {
+        const int32_t L = ctx_.printLeft;
+        static const int32_t offsets[8] = {10, 60, 72, 87, 104, 123, 139, 160};
+        t[0] = L;
+        for (int k = 0; k < 8; ++k)
+            t[k + 1] = L + mm(offsets[k]);
+        t[9] = ctx_.printRight;
+    }
+
+    // A value written on a line: the text at x + 1 mm, underlined from x to
+    // right.
+    void underlined(int32_t font, int32_t x, int32_t right, int32_t y, const std::string& text)
+    {
+        cell(font, kLeftTop, x + m1_, right, y, r4_, text);
+        line(x, right, y + r4_, y + r4_);
+    }
+
+    void teamSheet(int32_t clubId, char gender, int32_t swimmer)
+    {
+        const int32_t L = ctx_.printLeft;
+        const int32_t R = ctx_.printRight;
+        const int32_t T = ctx_.printTop;
+        const int32_t lh = listLineHeight(ctx_, kTitleFont);
+        cell(kTitleFont, kCentreTop, L, R, T, mm(14), listText(26700));
+        cell(kTitleFont, kCentreTop, L, R, T + lh, mm(14), listText(26701));
+        int32_t y = T + lh * 5 / 2 + 2 * m1_;
+        cell(kTableTitleFont, kLeftTop, L + mm(110), L + mm(125), y, r4_, listText(26702));
+        cell(kTableTitleFont, kLeftTop, L + mm(134), L + mm(149), y, r4_, listText(26703));
+        box(L + mm(103), y);
+        box(L + mm(127), y);
+        cross(gender == 'M' ? L + mm(127) : L + mm(103), y);
+        const std::string club = clubName(clubId, 1);
+        if (swimmer >= 2) {
+            cell(kTableTitleFont, kLeftTop, L, L + mm(22), y, r4_, sheetLabel(8));
+            cell(kTableTitleFont, kLeftTop, L + mm(22) + m1_, L + mm(92), y, r4_, club);
+            ctx_.currentY = y + lh;
+            sheetRow(1);
+            return;
+        }
+        char text[300] = "";
+        (void)meetGetText(15330, 'T', text, sizeof text);
+        cell(kTableTitleFont, kLeftTop, L, L + mm(20), y, r4_, sheetLabel(0));
+        cell(kDataFont, kLeftTop, L + mm(20) + m1_, L + mm(100), y, r4_, text);
+        line(L + mm(20), L + mm(100), y + r4_, y + r4_);
+        y += mm(9);
+        cell(kTableTitleFont, kLeftTop, L, L + mm(35), y, r4_, sheetLabel(1));
+        cell(kTableTitleFont, kLeftTop, L + mm(47), L + mm(77), y, r4_, sheetLabel(2));
+        cell(kTableTitleFont, kLeftTop, L + mm(104), L + mm(134), y, r4_, sheetLabel(3));
+        box(L + mm(39), y);
+        box(L + mm(96), y);
+        cross(meetValue(15331) == 1 ? L + mm(96) : L + mm(39), y);
+        y += mm(7);
+        char date[300] = "";
+        (void)qryMeetDateText(date);
+        cell(kTableTitleFont, kLeftTop, L, L + mm(9), y, r4_, sheetLabel(4));
+        underlined(kDataFont, L + mm(10), L + mm(50), y, date);
+        cell(kTableTitleFont, kLeftTop, L + mm(52), L + mm(60), y, r4_, listText(26707));
+        text[0] = '\0';
+        (void)meetGetText(15331, 'T', text, sizeof text);
+        underlined(kDataFont, L + mm(60), L + mm(155), y, text);
+        y += mm(8);
+        statusProgressTextFormat(26900, club.c_str());
+        cell(kTableTitleFont, kLeftTop, L, L + mm(30), y, r4_, sheetLabel(5));
+        underlined(kDataFont, L + mm(32), L + mm(155), y, club);
+        y += mm(8);
+        cell(kTableTitleFont, kLeftTop, L, L + mm(25), y, r4_, sheetLabel(6));
+        underlined(kDataFont, L + mm(25), L + mm(50), y, clubName(clubId, 29));
+        cell(kTableTitleFont, kLeftTop, L + mm(53), L + mm(81), y, r4_, sheetLabel(7));
+        underlined(kDataFont, L + mm(80), L + mm(155), y, clubName(clubId, 18));
+        y += mm(8);
+
+        // The club's declaration.
+        (void)pageFrame(ctx_, L, L + mm(160), y, y + 9 * r4_, 0);
+        line(L, L + mm(160), y + r4_, y + r4_);
+        cell(kTableTitleFont, kLeftTop, L + m1_, L + mm(160) - m1_, y, r4_, listText(26723));
+        for (int i = 0; i < 8; ++i)
+            cell(kLabelFont, kLeftTop, L + m1_, L + mm(160) - m1_, y + (i + 1) * r4_, r4_,
+                 listTextLine(26724 + i / 2, static_cast<size_t>(i % 2)));
+        y += 8 * r4_;
+
+        // The contact person, unless the address data is suppressed.
+        y += mm(8);
+        const bool suppressed = meetValue(15333) == 1;
+        static const int contactForms[3] = {7, 12, 13};
+        for (int i = 0; i < 3; ++i) {
+            cell(kLabelFont, kRightTop, L, L + mm(80), y, r4_,
+                 listTextLine(26728, static_cast<size_t>(i)));
+            if (!suppressed)
+                cell(kLabelFont, kLeftTop, L + mm(81), L + mm(160) - m1_, y, r4_,
+                     clubName(clubId, contactForms[i]));
+            line(L + mm(81), L + mm(160), y + r4_, y + r4_);
+            y += r4_ + m1_;
+        }
+        line(L, L + mm(70), y, y);
+        cell(kDataFont, kLeftTop, L, L + mm(80) - m1_, y + 1, r4_, listTextLine(26728, 3));
+        ctx_.currentY = y + r4_ + 2 * m1_;
+        sheetRow(1);
+    }
+
+    // Row kinds of the team sheet: 1 table heading, 2 swimmer block (drawn
+    // over the block's data), 3 totals, 4 continuation.
+    void sheetRow(int rowKind)
+    {
+        int32_t t[10];
+        sheetColumns(t);
+        const int32_t L = ctx_.printLeft;
+        const int32_t y = ctx_.currentY;
+        switch (rowKind) {
+        case 1:
+            cell(kTableTitleFont, kCentreWrapMiddle, t[0], t[1], y + 1, 3 * r4_ - 1, tableLabel(0));
+            cell(kTableTitleFont, kLeft, t[1] + m1_, t[2], y + 1, r4_ - 1, listText(26710));
+            cell(kTableTitleFont, kLeft, t[1] + m1_, t[2], y + r4_ + 1, r4_ - 1, listText(26711));
+            cell(kTableTitleFont, kLeft, t[1] + m1_, t[2], y + 2 * r4_ + 1, r4_ - 1, tableLabel(1));
+            cell(kTableTitleFont, kCentre, t[2], t[3], y + r4_ + 1, r4_ - 1, listText(26712));
+            cell(kTableTitleFont, kCentre, t[3], t[8], y + r4_ + 1, r4_ - 1, tableLabel(2));
+            for (const int k : {0, 1, 2, 3, 8})
+                line(t[k], t[k], y, y + 3 * r4_);
+            line(t[0], t[8], y, y);
+            line(t[0], t[8], y + 3 * r4_, y + 3 * r4_);
+            ctx_.currentY = y + 3 * r4_;
+            break;
+        case 2:
+            cell(kLabelFont, kCentre, t[3], t[4], y + 1, r4_ - 1, tableLabel(3));
+            cell(kLabelFont, kCentre, t[4], t[5], y + 1, r4_ - 1, tableLabel(4));
+            cell(kLabelFont, kCentre, t[5], t[6], y + 1, r4_ - 1, listText(26713));
+            cell(kLabelFont, kCentre, t[6], t[7], y + 1, r4_ - 1, listText(26714));
+            cell(kLabelFont, kCentre, t[7], t[8], y + 1, r4_ - 1, tableLabel(5));
+            for (int k = 0; k <= 8; ++k)
+                line(t[k], t[k], y, y + 6 * r4_);
+            for (int i = 1; i <= 5; ++i)
+                line(t[3], t[7], y + i * r4_, y + i * r4_);
+            line(t[1], t[2], y + 2 * r4_, y + 2 * r4_);
+            line(t[1], t[2], y + 4 * r4_, y + 4 * r4_);
+            line(t[0], t[8], y + 6 * r4_, y + 6 * r4_);
+            ctx_.currentY = y + 6 * r4_;
+            break;
+        case 3:
+            cell(kTableTitleFont, kRight, t[0] + m1_, t[7] - m1_, y, r4_, listTextLine(26730, 0));
+            cell(kLabelFont, kLeft, L + m1_, L + m1_ + mm(25), y + 3 * r4_, r4_,
+                 listTextLine(26730, 1));
+            cell(kLabelFont, kLeft, L + m1_ + mm(25), L + m1_ + mm(125), y + 4 * r4_ + m1_, r4_,
+                 listTextLine(26730, 2));
+            line(L + m1_ + mm(25), L + m1_ + mm(125), y + 4 * r4_, y + 4 * r4_);
+            line(t[7], t[8], y + r4_ + m1_, y + r4_ + m1_);
+            ctx_.currentY = y + 4 * r4_ + 3 * m1_;
+            break;
+        default:
+            cell(kLabelFont, kRight, t[0] + m1_, t[8] - m1_, y + 2 * m1_, r4_, listText(26709));
+            ctx_.currentY = y + r4_ + 2 * m1_;
+            break;
+        }
+    }
+
+    // One swimmer's block of the team sheet: the used cells of the count
+    // given, in event order, at most five.
+    void teamSwimmerBlock(int32_t personId, int32_t swimmer, const DmsResultCell* cells, int count,
+                          int32_t pointSum, int32_t results)
+    {
+        int32_t t[10];
+        sheetColumns(t);
+        const int32_t y = ctx_.currentY;
+        char text[32];
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(swimmer));
+        cell(kDataFont, kCentre, t[0], t[1], y + 1, 3 * r4_ - 1, text);
+        cell(kDataFont, kLeft, t[1] + m1_, t[2], y + 1, 2 * r4_ - 1, personName(personId, 7));
+        cell(kDataFont, kLeft, t[1] + m1_, t[2], y + 2 * r4_ + 1, 2 * r4_ - 1,
+             personName(personId, 10));
+        cell(kDataFont, kLeft, t[1] + m1_, t[2], y + 4 * r4_ + 1, 2 * r4_ - 1,
+             personName(personId, 31));
+        cell(kDataFont, kCentre, t[2], t[3], y + 2 * r4_ + 1, r4_ - 1, personName(personId, 14));
+        std::vector<const DmsResultCell*> used;
+        for (int c = 0; c < count; ++c)
+            if (cells[c].session > 0)
+                used.push_back(&cells[c]);
+        std::stable_sort(used.begin(), used.end(), [](const auto* a, const auto* b) {
+            return a->eventNumber < b->eventNumber;
+        });
+        for (size_t i = 0; i < used.size() && i < 5; ++i) {
+            const DmsResultCell& result = *used[i];
+            const int32_t ry = y + static_cast<int32_t>(i + 1) * r4_ + 1;
+            char key[kEvlKeySize] = "";
+            (void)evlKeyOfNumber(result.eventNumber, key);
+            cell(kDataFont, kCentre, t[3], t[4], ry, r4_ - 1, trimmed(key));
+            char event[64] = "";
+            (void)evlEventText(result.eventNumber - 1, 20, event, sizeof event);
+            cell(kDataFont, kCentre, t[4], t[5], ry, r4_ - 1, trimmed(event));
+            cell(kDataFont, kCentre, t[5], t[6], ry, r4_ - 1, firstLine(result));
+            if (result.points >= 0)
+                std::snprintf(text, sizeof text, "%d", static_cast<int>(result.points));
+            else
+                std::snprintf(text, sizeof text, "--");
+            cell(kDataFont, kCentre, t[6], t[7], ry, r4_ - 1, text);
+        }
+        if (results > 0) {
+            std::snprintf(text, sizeof text, "%d", static_cast<int>(pointSum));
+            cell(kDataFont, kCentre, t[7], t[8], y, 6 * r4_, text);
+        }
+        sheetRow(2);
+        ++rowsOnPage_;
+    }
+
+    void sheetTotals(const int32_t* totals, int headings)
+    {
+        // Empty blocks fill the page up to nine, as far as they and the
+        // totals fit on it (the first page of a club, with the declaration,
+        // holds fewer); totals that do not fit go to a page of their own.
+        const int32_t totalsHeight = mm(2) + 4 * r4_ + 3 * m1_;
+        while (rowsOnPage_ <= 8 && ctx_.currentY + 6 * r4_ + totalsHeight < ctx_.printBottom) {
+            sheetRow(2);
+            ++rowsOnPage_;
+        }
+        if (ctx_.currentY + totalsHeight >= ctx_.printBottom) {
+            sheetRow(4);
+            (void)newPageIfNeeded(0);
+            teamSheet(headerClub_, headerGender_, headerSwimmer_);
+        }
+        ctx_.currentY += mm(2);
+        long sum = 0;
+        for (int c = 0; c < headings; ++c)
+            sum += totals[c];
+        char text[32];
+        std::snprintf(text, sizeof text, "%ld", sum);
+        cell(kTableTitleFont, kRight, ctx_.printLeft, ctx_.printLeft + mm(155), ctx_.currentY, r4_,
+             text);
+        sheetRow(3);
+    }
+
+    // One swimmer: the result list's row or the team sheet's block.
+    void writeSwimmer(int32_t personId, int32_t number, const DmsResultCell* cells, int count,
+                      int32_t pointSum, int32_t results)
+    {
+        if (kind_ == 2)
+            teamSwimmerBlock(personId, number, cells, count, pointSum, results);
+        else
+            swimmerRow(personId, cells, count, pointSum, results);
+    }
+
+    void totals(const int32_t* totals, int headings)
+    {
+        if (kind_ == 2)
+            sheetTotals(totals, headings);
+        else
+            teamTotals(totals, headings);
+    }
+
     int32_t page_ = 1;
 
   private:
@@ -338,6 +622,10 @@ class DmsForms {
     int32_t r4_ = 0;
     int32_t m1_ = 0;
     int32_t rowsOnPage_ = 0;
+    // The club of the open sheet, for a page of its totals alone.
+    int32_t headerClub_ = 0;
+    char headerGender_ = 'W';
+    int32_t headerSwimmer_ = 2;
 };
 
 } // namespace
@@ -430,20 +718,27 @@ int qryDmsTeamData(ListContext& ctx, int formKind, const void*)
             if (personClub != sheetClub) {
                 swimmer = 0;
                 if (sheetClub >= 0) {
-                    forms.teamTotals(totals.data(), h);
+                    forms.totals(totals.data(), h);
                     std::fill(totals.begin(), totals.end(), 0);
                 }
                 sheetClub = personClub;
                 (void)forms.newPageIfNeeded(0);
-                forms.sheetHeader(sheetClub, gender);
+                forms.header(sheetClub, gender, swimmer);
             }
             if (j == 0)
                 ++swimmer;
             if (forms.newPageIfNeeded(last + 1) == 1)
-                forms.sheetHeader(sheetClub, gender);
+                forms.header(sheetClub, gender, swimmer);
             const bool lastRow = j == last;
-            forms.swimmerRow(personId, &grid[static_cast<size_t>(j * h)], h,
-                             lastRow ? static_cast<int32_t>(s) : 0, lastRow ? n : 0);
+            if (formKind == 2) {
+                // The team sheet lists every result of the swimmer in one block.
+                if (lastRow)
+                    forms.writeSwimmer(personId, swimmer, grid.data(), (last + 1) * h,
+                                       static_cast<int32_t>(s), n);
+            } else {
+                forms.writeSwimmer(personId, swimmer, &grid[static_cast<size_t>(j * h)], h,
+                                   lastRow ? static_cast<int32_t>(s) : 0, lastRow ? n : 0);
+            }
         }
         for (int r = 0; r < kDmsGridRows; ++r)
             for (int c = 0; c < h; ++c) {
@@ -489,7 +784,7 @@ int qryDmsTeamData(ListContext& ctx, int formKind, const void*)
     }
     writePerson();
     if (sheetClub >= 0)
-        forms.teamTotals(totals.data(), h);
+        forms.totals(totals.data(), h);
     if (rows)
         arrUnlock(&array);
     arrFree(&array);
@@ -501,7 +796,9 @@ int qryDmsTeamData(ListContext& ctx, int formKind, const void*)
 
 int listBuildDmsForms(ListContext& ctx, const void* options)
 {
-    if (ctx.listId != 15331)
-        return 0;
-    return qryDmsTeamData(ctx, 0, options);
+    if (ctx.listId == 15330)
+        return qryDmsTeamData(ctx, 2, options);
+    if (ctx.listId == 15331)
+        return qryDmsTeamData(ctx, 0, options);
+    return 0;
 }

@@ -28,9 +28,12 @@ constexpr int kDmsGridRows = 5;
 // letter; a freestyle 1500 counts as 800. At most capacity headings.
 std::vector<std::string> dmsCollectEventHeadings(int capacity);
 
-// Builds the result lists of every club (form kind 0; the team sheets of
-// form kind 2 are drawn in the same landscape layout for now). Returns 1.
+// Builds the forms of every club with results: the result lists (form kind
+// 0, fourteen swimmer rows a page) or the team sheets (form kind 2, the
+// club's declaration and contact on its first page, nine swimmer blocks a
+// page). Each club starts on a new page. Returns 1.
 int qryDmsTeamData(ListContext& ctx, int formKind, const void* options);
 
-// The builder of list 15331, the result list; 0 for another list.
+// The builder of lists 15330 (the team sheet) and 15331 (the result list);
+// 0 for another list.
 int listBuildDmsForms(ListContext& ctx, const void* options);

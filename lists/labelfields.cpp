@@ -1,47 +1,9 @@
-// The club fields of labels and receipts (see lists/labelfields.h).
+// The club fields of labels and receipts (see lists/labelfields.h). Their
+// texts are those of the same codes on cards: the card fields write them.
 #include "lists/labelfields.h"
 
-#include "base/text/restext.h"
 #include "data/queries/recordtexts.h"
-
-#include <cctype>
-#include <cstring>
-#include <string>
-
-namespace {
-
-std::string club(int32_t clubId, int format)
-{
-    char text[300] = "";
-    (void)clubText(clubId, format, text, sizeof text);
-    return text;
-}
-
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// "--- ", the leading digits of the amount as words joined by " - ", " ---".
-std::string amountInWords(const std::string& amount)
-{
-    std::string words;
-    for (const char c : amount) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            break;
-        char word[64] = "";
-        (void)resLoadString(26000 + (c - '0'), word, sizeof word);
-        if (!words.empty())
-            words += " - ";
-        words += word;
-    }
-    return "--- " + words + " ---";
-}
-
-} // namespace
+#include "lists/cardfields.h"
 
 int listClubFieldText(int32_t code, int32_t clubId, char* out, int capacity)
 {
@@ -51,21 +13,19 @@ int listClubFieldText(int32_t code, int32_t clubId, char* out, int capacity)
     char probe[8];
     if (clubText(clubId, 1, probe, sizeof probe) == 0)
         return 0;
-    std::string text;
     switch (code) {
-    case 13: text = club(clubId, 21); break;
-    case 56: text = club(clubId, 7) + " - " + club(clubId, 11); break;
-    case 57: text = club(clubId, 1) + " - " + club(clubId, 7); break;
-    case 61: text = "--- " + trimmed(club(clubId, 5)) + " ---"; break;
-    case 62: text = amountInWords(trimmed(club(clubId, 5))); break;
-    case 63: text = club(clubId, 1); break;
-    case 64: text = club(clubId, 7); break;
-    case 65: text = club(clubId, 8); break;
-    case 66: text = club(clubId, 11); break;
+    case 13:
+    case 56:
+    case 57:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 65:
+    case 66: break;
     default: return 0;
     }
-    const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-    return 1;
+    CardRow row{};
+    row.clubId = clubId;
+    return listCardFieldText(static_cast<int>(code), row, out, capacity);
 }

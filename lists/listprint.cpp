@@ -8,6 +8,7 @@
 #include "base/seams/uiservices.h"
 #include "base/settings/settings.h"
 #include "base/text/restext.h"
+#include "lists/certificates.h"
 #include "lists/htmlwriter.h"
 #include "lists/listfonts.h"
 #include "lists/pagestore.h"
@@ -32,26 +33,26 @@ struct BuilderRow {
 // The lists of the program by command id. The builders enter this table as
 // they are written.
 constexpr BuilderRow kBuilders[] = {
-    {15100, listBuildStartList, true}, // start list
-    {15200, listBuildProtocol, true},  // results protocol and victory-ceremony list
-    {15300, nullptr, false},           // certificates
-    {15330, nullptr, false},           // team championship form, kind 2
-    {15331, nullptr, false},           // team championship form, kind 0
-    {15340, nullptr, false},           // youth team championship forms
-    {15350, nullptr, false},           // certificates, second variant
-    {15400, nullptr, false},           // start cards
-    {15500, nullptr, true},            // club results
-    {15510, nullptr, true},            // club lists
-    {15610, nullptr, true},            // club entries
-    {15520, nullptr, true},            // entry overview
-    {15525, nullptr, true},            // entry overview
-    {15540, nullptr, true},            // medal table
-    {15605, nullptr, false},           // entry forms
-    {15615, nullptr, false},           // club addresses
-    {15620, nullptr, false},           // club addresses
-    {15625, nullptr, false},           // labels
-    {15630, nullptr, false},           // labels, receipts
-    {15635, nullptr, false},           // participants
+    {15100, listBuildStartList, true},     // start list
+    {15200, listBuildProtocol, true},      // results protocol and victory-ceremony list
+    {15300, listBuildCertificates, false}, // certificates
+    {15330, nullptr, false},               // team championship form, kind 2
+    {15331, nullptr, false},               // team championship form, kind 0
+    {15340, nullptr, false},               // youth team championship forms
+    {15350, listBuildCertificates, false}, // participant certificates
+    {15400, nullptr, false},               // start cards
+    {15500, nullptr, true},                // club results
+    {15510, nullptr, true},                // club lists
+    {15610, nullptr, true},                // club entries
+    {15520, nullptr, true},                // entry overview
+    {15525, nullptr, true},                // entry overview
+    {15540, nullptr, true},                // medal table
+    {15605, nullptr, false},               // entry forms
+    {15615, nullptr, false},               // club addresses
+    {15620, nullptr, false},               // club addresses
+    {15625, nullptr, false},               // labels
+    {15630, nullptr, false},               // labels, receipts
+    {15635, nullptr, false},               // participants
 };
 
 std::map<int32_t, ListBuilder>& installed()

@@ -107,7 +107,7 @@
 #define IDC_FINALS_LIST 3281        // the semi-finals and finals
 #define IDC_RESWIM_SESSION 3121     // the session drop-down
 #define IDC_RESWIM_CREATE 3123      // "Läufe aufstellen"
-#define IDC_RESWIM_GRID 3850        // the candidates; a selected line swims again
+#define IDC_RESWIM_GRID 3850        // the candidates; a ticked "NachS." swims again
 #define IDD_DMS_STARTLIST 13090
 #define IDC_DMS_CREATE 3121         // "Einteilung erstellen"
 #define IDC_DMS_LANES_W 3122        // lanes for women
@@ -122,7 +122,7 @@
 #define IDC_DMS_ROTATION 3208       // " mit Rotation (Vorkampf)"
 #define IDC_DMS_NO_ROTATION 3209    // " ohne Rotation (Endkampf)"
 #define IDC_DMS_LANE_TEXT 3409      // the lane text
-#define IDC_DMS_TEAMS 3850          // the teams of the kind
+#define IDC_DMS_TEAMS 3850          // the teams of the kind (grid)
 // Clubs and persons: the clubs dialog with its tab sheet and two grids, the
 // persons dialog with its club choice and four grids (one shown), the person
 // selection and the quick person entry with the registration-file search.
@@ -257,3 +257,77 @@
 #define IDC_STAFF_CHOICE2 3123       // withdrawals: person; copy: to
 #define IDC_STAFF_COPY 3124          // officials: "Kopie"
 #define IDC_STAFF_REMARK 3001        // officials: the session's remark
+// Start cards: the card kind, the club and person filter, the lanes, the
+// card geometry ("Ränder:" left and top, "Abstand:" across and down), the
+// blank-card box and the buttons F4 to F7.
+#define IDD_START_CARDS 15400
+#define IDC_STC_KIND 3121
+#define IDC_STC_CLUB 3122
+#define IDC_STC_PERSON 3123
+#define IDC_STC_LANES 3301
+#define IDC_STC_BLANK 3154
+#define IDC_STC_LEFT 3004
+#define IDC_STC_PITCH_X 3005
+#define IDC_STC_TOP 3006
+#define IDC_STC_PITCH_Y 3007
+#define IDC_STC_DEFAULTS 3124 // "F4: &Standard"
+#define IDC_STC_SELECT 3125   // "F5: &WK wählen"
+#define IDC_STC_PRINT 3126    // "F6: &Drucken"
+#define IDC_STC_EXPORT 3127   // "F7: &Export"
+// Program settings and options: the settings dialog, the contact data,
+// deleting table groups and the stroke and gender lists.
+#define IDD_PREDEFINED_LISTS 18010
+#define IDD_PROGRAM_SETTINGS 18050
+#define IDD_DELETE_FILES 18055
+#define IDD_CONTACT_DATA 18190
+#define IDC_PSET_LOAD_AT_START 3151  // settings: "DatabaseLoadAtStart"
+#define IDC_PSET_DELETE_MODE 3152    // settings: "DeleteMode"
+#define IDC_PSET_TEAM_PLACE_ON 3164  // settings: team scoring down to a place
+#define IDC_PSET_TEAM_PLACE 3001     // settings: that place
+#define IDC_PSET_DELETE 3121         // deleting: "Löschen"
+#define IDC_PSET_SHEET 3800          // lists: the tab sheet
+// HTML protocol: the HTML export dialog with its three kinds of pages and
+// the session of the protocol pages.
+#define IDD_HTML_EXPORT 15930
+#define IDC_HTML_PROTOCOL 3204      // "HTML-Ergebnisdatei"
+#define IDC_HTML_ENTRIES 3205       // "HTML-Meldelisten"
+#define IDC_HTML_RESULTS 3206       // "HTML-Ergebnislisten"
+#define IDC_HTML_SESSION 3301       // the session combo
+#define IDC_HTML_SESSION_LABEL 3401 // "Abschnitt:"
+#define IDC_HTML_EXPORT 3126        // "F6: &Export"
+// Points tables and records: the points-table dialogs (system and maxima,
+// import of the base-time files, the table of a system, the disabled-sport
+// table) and the record dialogs (record types, the records of one type).
+#define IDD_POINTS_TABLE 18020     // "Bearbeiten der Punktetabelle"
+#define IDD_POINTS_TYPE 18025      // "Auswahl des Typs der Punktetabelle"
+#define IDD_POINTS_IMPORT 18040    // "Importieren von Punktedateien"
+#define IDD_POINTS_DBS 18060       // "Bearbeiten der DBS-Punktetabelle"
+#define IDD_RECORD_DEFS 18160      // "Bearbeiten der Rekorddefinitionen"
+#define IDD_RECORD_TABLE 18030     // "Bearbeiten der Rekordtabelle"
+#define IDC_PTS_WOMEN 3201         // " Frauen"; type: " DSV-Masters"
+#define IDC_PTS_MEN 3202           // " Männer"
+#define IDC_PTS_MIXED 3203         // " mixed"; type: " FINA LC"
+#define IDC_PTS_SINGLE 3204        // " Einzel"; type: " FINA SC"; DBS: " Zeiten"
+#define IDC_PTS_RELAY 3205         // " Staffel"; DBS: " Exponent"
+#define IDC_PTS_FREE 3206          // " Freistil" .. 3210 " Lagen"
+#define IDC_PTS_MEDLEY 3210
+#define IDC_PTS_COURSE25 3211      // records: " 25m-Bahn"
+#define IDC_PTS_COURSE50 3212      // records: " 50m-Bahn"
+#define IDC_PTS_LIST 3281          // disciplines; record distances
+#define IDC_PTS_HEADING 3401       // discipline; system text; records: coloured text
+#define IDC_PTS_SYSTEM 3402        // system name; records: "&Strecke:"
+#define IDC_PTS_GRID 3850          // the grid
+#define IDC_PTS_GRID2 3851         // DBS exponents; records of the short layout
+#define IDC_PTS_COMBO 3301         // youth table; file type; record types
+#define IDC_PTS_SETS 3302          // import: the base-time sets
+#define IDC_PTS_IMPORT_FILE 3121   // "Import Datei"
+#define IDC_PTS_IMPORT 3122        // "Import"
+#define IDC_PTS_MAX_FIRST 3002     // the seven maxima 3002 .. 3008
+#define IDC_PTS_NATION 3010        // record definitions: own nation
+// Certificates: the print dialog, the layout designer and the field editor
+// of one layout.
+#define IDD_PRINT_CERTIFICATES 15300
+#define IDD_CERT_DESIGNER 15310
+#define IDD_CERT_LAYOUT 15320
+#define IDC_CERT_GRID 3850
+#define IDC_CERT_LAYOUT_NAME 3402

@@ -27,8 +27,12 @@ bool fillRow(DbfTable* table, int32_t r, void* context)
         return false;
     const int fields = dbfFieldCount(table);
     for (int f = 3; f <= 42 && f <= fields; ++f) {
-        if ((row.setFields >> f & 1) != 0 &&
-            dbfAssignLong(dbfFieldJ(table, f), row.values[f - 3]) != DBF_OK)
+        if ((row.setFields >> f & 1) == 0)
+            continue;
+        const int32_t v = row.values[f - 3];
+        const int rc = row.tenths ? dbfAssignDouble(dbfFieldJ(table, f), v / 10.0)
+                                  : dbfAssignLong(dbfFieldJ(table, f), v);
+        if (rc != DBF_OK)
             return false;
     }
     return true;
@@ -126,6 +130,7 @@ void dbsRows(std::vector<PointsTableRow>& rows, char gender, const DbsClassBlock
         PointsTableRow row;
         row.index = static_cast<int32_t>(base + static_cast<size_t>(k) + 1);
         row.code = std::string(1, gender) + kDbsKeys[k];
+        row.tenths = k == 0;
         rows.push_back(row);
     }
     for (size_t b = 0; b < count; ++b) {
@@ -133,7 +138,7 @@ void dbsRows(std::vector<PointsTableRow>& rows, char gender, const DbsClassBlock
         const int field = dbsClassField(block.sportClass);
         if (field == 0)
             continue;
-        rows[base].set(field, static_cast<int32_t>(std::trunc(std::atof(block.factor) * 10.0)));
+        rows[base].set(field, static_cast<int32_t>(std::lround(std::atof(block.factor) * 100.0)));
         for (int d = 0; d < kDbsDisciplines; ++d) {
             const char* text = block.times[d];
             const SwimTime t = text ? swimTimeFromText(20, text) : 0;
@@ -260,9 +265,11 @@ DbsPointsTable pointsLoadDbsTable()
         row.code = text;
         row.gender = text[0];
         row.values.resize(static_cast<size_t>(table.columns));
+        const bool factor = row.code.size() == 5 && row.code.compare(1, 4, "_FAC") == 0;
         for (int c = 0; c < table.columns; ++c)
-            row.values[static_cast<size_t>(c)] = dbGetNumber(slot, n, PKT_FIELD_OFFEN + c);
-        if (row.code.size() == 5 && row.code.compare(1, 4, "_FAC") == 0) {
+            row.values[static_cast<size_t>(c)] =
+                pointsDbsNumber(slot, n, PKT_FIELD_OFFEN + c, factor ? 10 : 1);
+        if (factor) {
             if (row.gender == 'M')
                 table.menFactorRow = static_cast<int32_t>(table.rows.size());
             else if (row.gender == 'W')
@@ -272,6 +279,18 @@ DbsPointsTable pointsLoadDbsTable()
     }
     dbCloseTable(slot);
     return table;
+}
+
+int32_t pointsDbsNumber(int slot, int32_t n, int field, int scale)
+{
+    char text[32];
+    if (dbReadText(slot, n, field, text, sizeof text) != n)
+        return 0;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || !std::isfinite(value) || std::fabs(value * scale) > 2e9)
+        return 0;
+    return static_cast<int32_t>(std::lround(value * scale));
 }
 
 void pointsFreeDbsTable(DbsPointsTable* table)
@@ -307,7 +326,6 @@ int pointsDbsLookup(const DbsPointsTable* table, const char* code, int column, S
             factorRow = table->womenFactorRow;
         if (factorRow >= 0)
             *exponent100 =
-                10 *
                 table->rows[static_cast<size_t>(factorRow)].values[static_cast<size_t>(column)];
         return 1;
     }

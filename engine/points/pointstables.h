@@ -19,7 +19,9 @@
 // pkt_dbs: fields 1 and 2 as above ("W_FAC" and "M_FAC" name the factor
 // rows), 3 PktOffen (sport class 0), 4-17 PktSK01 .. PktSK14, 18 PktSKAB
 // (class AB, lookups with class 15 and above). Time rows hold base times,
-// factor rows the exponent times 10 (30 for the cube).
+// factor rows the exponent times 10 with one decimal (30.0 for the cube,
+// 25.3 for 2.53); the columns are N 10.1, older files have N 10.0 with whole
+// tenths and read the same.
 #pragma once
 
 #include "base/text/swimtime.h"
@@ -45,6 +47,8 @@ struct PointsTableRow {
     std::string code;
     int32_t values[41] = {}; // by field number 3..42
     uint64_t setFields = 0;  // bit n: field n is set
+    bool tenths = false;     // values are tenths of the stored numbers (a factor
+                             // row given as exponent times 100)
     void set(int field, int32_t value)
     {
         if (field >= 3 && field <= 42) {
@@ -86,7 +90,8 @@ struct DbsPointsRow {
     int32_t index = 0;
     std::string code;
     char gender = 0;
-    std::vector<int32_t> values; // by column: fields 3 onward
+    std::vector<int32_t> values; // by column: fields 3 onward; a factor row
+                                 // holds the exponent times 100
 };
 struct DbsPointsTable {
     int32_t columns = 0;
@@ -99,6 +104,9 @@ struct DbsPointsTable {
 // opened); no rows when it cannot be read.
 DbsPointsTable pointsLoadDbsTable();
 void pointsFreeDbsTable(DbsPointsTable* table);
+// A number of pkt_dbs (whole or with decimals) times scale, rounded: the
+// reader of the sport-class columns. 0 for a blank or unreadable field.
+int32_t pointsDbsNumber(int slot, int32_t n, int field, int scale);
 // The base time and exponent (times 100) of a code in a sport-class column
 // (above 15 reads as 15): 1 when the row exists and the column is in the
 // table, else 0. Without a factor row of the code's gender the exponent is

@@ -8,6 +8,7 @@
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "data/queries/qryresults.h"
+#include "db/dbf/dbf.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
@@ -87,6 +88,25 @@ std::vector<Team> readTeams()
     }
     dbCloseTable(slot);
     return teams;
+}
+
+// One entry of a team in an event.
+struct DmsEntry {
+    int32_t clubId;
+    int32_t personId;
+    int32_t time;
+    std::string key;
+};
+
+bool fillEntry(DbfTable* table, int32_t r, void* context)
+{
+    const DmsEntry& e =
+        (*static_cast<const std::vector<DmsEntry>*>(context))[static_cast<size_t>(r)];
+    const auto set = [table](int field, int64_t value) {
+        return dbfAssignLong(dbfFieldJ(table, field), value) == DBF_OK;
+    };
+    return set(MEL_ID, r + 1) && set(MEL_CLUB, e.clubId) && set(MEL_PERSON, e.personId) &&
+           set(MEL_TIME, e.time) && dbfAssignAnsi(dbfFieldJ(table, MEL_EVENT), e.key) == DBF_OK;
 }
 
 bool fitsKind(const EventRow& e, int kind)
@@ -189,6 +209,85 @@ void shiftMixedHeats()
 
 } // namespace
 
+namespace {
+
+constexpr int kDmsGridRows = 40;
+
+const GridColumnBinding kDmsColumns[] = {
+    {VER_NAME, DMS_CELL_NAME, GRID_FMT_TEXT},
+    {VER_STATE, DMS_CELL_REGION, GRID_FMT_VALUE2},
+};
+
+// Fills the page from the list keeping the row count (an empty list would
+// leave one row).
+void fillKeepingRows(int slot, GridView& grid, int32_t rows)
+{
+    gridFillPageFromList(slot, grid, kDmsColumns, -1);
+    if (grid.rowCount() != rows)
+        grid.setRowCount(rows);
+}
+
+} // namespace
+
+GridBindings seedDmsGridColumns()
+{
+    return kDmsColumns;
+}
+
+int32_t seedDmsGridInit(int slot, GridView& grid, int kind)
+{
+    if (slot < 0 || gridBuildRecordList(slot, VER_TYPE, kind) == 0) {
+        grid.setRowCount(0);
+        return 0;
+    }
+    int32_t capacity = 0;
+    int32_t count = 0;
+    gridRecordListSize(&capacity, &count);
+    const int32_t rows = std::max(kDmsGridRows, count + 1);
+    grid.selectRow(0);
+    grid.setRowCount(rows);
+    fillKeepingRows(slot, grid, rows);
+    return count;
+}
+
+void seedDmsGridFillPage(int slot, GridView& grid)
+{
+    if (slot >= 0)
+        fillKeepingRows(slot, grid, grid.rowCount());
+}
+
+int32_t seedDmsGridReadRow(int slot, GridView& grid)
+{
+    grid.endEdit();
+    const int32_t row = grid.currentRow();
+    if (slot < 0 || row < 0 || row >= grid.rowCount())
+        return 0;
+    grid.setWorkRow(row);
+    if (grid.rowState() != 2)
+        return 0;
+    std::string name = grid.cellText(DMS_CELL_NAME);
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    while (!name.empty() && name.front() == ' ')
+        name.erase(name.begin());
+    if (name.size() <= 1)
+        return 0;
+    const int32_t written = gridSavePageToList(slot, grid, row, kDmsColumns);
+    grid.setWorkRow(row);
+    grid.setRowState(1);
+    // Typing into the last row makes room for the next team.
+    if (row + 1 >= grid.rowCount() && grid.rowCount() < kMaxTeams)
+        grid.setRowCount(grid.rowCount() + 1);
+    return written;
+}
+
+int seedDmsGridFinish(int slot)
+{
+    if (slot < 0)
+        return -2;
+    return dbFillEmptyIds(slot, 2, VER_ID) == 0 ? 0 : -1;
+}
+
 std::vector<int> seedDmsRotationOrder(int lanes, int teams)
 {
     if (teams < 1)
@@ -218,20 +317,14 @@ int seedDmsBuildStartLists(const DmsBuildOptions& options)
     const std::vector<Team> teams = readTeams();
     if (teams.empty())
         return 0;
-    // wkperson must open before wkmeld goes.
+    // wkperson must open before wkmeld is replaced.
     const int persons = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, -1, nullptr);
     if (persons < 0)
         return 0;
-    dbDeleteTableFiles(TBL_WKMELD, nullptr);
-    const int entries = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, -1, nullptr);
-    if (entries < 0) {
-        dbCloseTable(persons);
-        return 0;
-    }
     const int lanesOf[4] = {0, options.lanesWomen, options.lanesMen, options.lanesMixed};
     const char letters[4] = {0, 'W', 'M', 'X'};
     int entered = 0;
-    int32_t entryNo = 0;
+    std::vector<DmsEntry> entries;
     std::vector<int> handled;
     {
         EvlLocked events;
@@ -269,22 +362,20 @@ int seedDmsBuildStartLists(const DmsBuildOptions& options)
                     if (options.rotation && index >= count)
                         index = 0;
                     const int value = options.rotation ? order[static_cast<size_t>(index)] : number;
-                    ++entryNo;
-                    dbWriteNumber(entries, entryNo, MEL_ID, entryNo);
-                    dbWriteNumber(entries, entryNo, MEL_CLUB, t.clubId);
-                    dbWriteNumber(entries, entryNo, MEL_PERSON, personId);
-                    dbWriteText(entries, entryNo, MEL_EVENT, e.key);
-                    dbWriteNumber(entries, entryNo, MEL_TIME, 100 * value);
+                    entries.push_back({t.clubId, personId, 100 * value, e.key});
                     if (options.rotation)
                         index = index + 1 >= count ? 0 : index + 1;
                 }
             }
         }
     }
-    dbCloseTable(entries);
     dbCloseTable(persons);
     personRelease();
     clubRelease();
+    // The entries of this run replace wkmeld whole, or not at all.
+    if (dbWriteRowTable(TBL_WKMELD, nullptr, static_cast<int32_t>(entries.size()), fillEntry,
+                        &entries) != 1)
+        return 0;
 
     for (int kind : handled) {
         {

@@ -7,6 +7,9 @@
 // (13090); user-interface thread only.
 #pragma once
 
+#include "db/gridbind.h"
+
+#include <cstdint>
 #include <vector>
 
 // The rotation order for lanes L and teams T: T values, a permutation of
@@ -28,3 +31,24 @@ struct DmsBuildOptions {
 // the events. wkmeld is replaced by the entries of this run. Returns the
 // number of teams entered; 0 (nothing changed) without a valid team.
 int seedDmsBuildStartLists(const DmsBuildOptions& options);
+
+// The team grid of the dialog over wkverein, open in a slot: cell 1001 the
+// team name (VerName), cell 1002 the regional federation (VerLSV, the
+// position in built-in list 32).
+enum : int {
+    DMS_CELL_NAME = 1001,
+    DMS_CELL_REGION = 1002,
+};
+GridBindings seedDmsGridColumns();
+// Lists the teams of a kind (VerType; rows saved later take that kind) and
+// fills the page; the grid shows 40 rows, or one more than the teams when
+// there are more. The number of teams listed.
+int32_t seedDmsGridInit(int slot, GridView& grid, int kind);
+// Refills the page from the list after a scroll or a deletion.
+void seedDmsGridFillPage(int slot, GridView& grid);
+// Stores the current row when it was edited and its team name has more than
+// one character: the record written, else 0.
+int32_t seedDmsGridReadRow(int slot, GridView& grid);
+// Gives the teams added through the grid their VerID; 0, or below 0 when
+// the table could not be written.
+int seedDmsGridFinish(int slot);

@@ -2,11 +2,16 @@
 #include "engine/seed/dmsstart_win.h"
 
 #include "base/appstate.h"
+#include "base/settings/settings.h"
+#include "controls/combo.h"
 #include "controls/runner.h"
+#include "controls/wform.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/gridbind.h"
+#include "db/meetlists.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "engine/seed/dmsstart.h"
@@ -36,26 +41,53 @@ int kindOf(HWND dialog)
     return 1;
 }
 
+// The open wkverein and the kind whose teams the grid shows.
+int s_slot = -1;
+int s_kind = 1;
+
+HWND teamsGrid(HWND dialog)
+{
+    return GetDlgItem(dialog, IDC_DMS_TEAMS);
+}
+
 // The teams of the kind in ranking (record) order.
 void showTeams(HWND dialog)
 {
-    HWND list = GetDlgItem(dialog, IDC_DMS_TEAMS);
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    auto view = gridViewOf(reinterpret_cast<WindowHandle>(teamsGrid(dialog)));
+    (void)seedDmsGridInit(s_slot, *view, s_kind);
+}
+
+void storeTeam(HWND dialog)
+{
+    auto view = gridViewOf(reinterpret_cast<WindowHandle>(teamsGrid(dialog)));
+    (void)seedDmsGridReadRow(s_slot, *view);
+}
+
+void changeKind(HWND dialog)
+{
     const int kind = kindOf(dialog);
-    const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, -1, nullptr);
-    if (slot < 0)
+    if (kind == s_kind)
         return;
-    int rank = 0;
-    for (int32_t n = 1; n <= dbRecordCount(slot); ++n) {
-        if (dbGetNumber(slot, n, VER_TYPE) != kind || dbGetNumber(slot, n, VER_ID) <= 0)
-            continue;
-        char name[64] = "";
-        dbReadText(slot, n, VER_NAME, name, sizeof name);
-        char line[96];
-        std::snprintf(line, sizeof line, "%2d. %s", ++rank, name);
-        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    storeTeam(dialog);
+    s_kind = kind;
+    showTeams(dialog);
+}
+
+// Takes the current row, gives new teams their ids and closes wkverein;
+// the club cache is read again when next needed.
+void closeTeams(HWND dialog, bool store)
+{
+    HWND grid = teamsGrid(dialog);
+    SendMessageA(grid, WFM_ENDEDIT, 0, 0);
+    if (store) {
+        storeTeam(dialog);
+        (void)seedDmsGridFinish(s_slot);
     }
-    dbCloseTable(slot);
+    if (s_slot >= 0)
+        dbCloseTable(s_slot);
+    s_slot = -1;
+    gridFreeRecordList();
+    clubRelease();
 }
 
 void showState(HWND dialog)
@@ -104,6 +136,18 @@ void init(HWND dialog)
                    setting(MS_DMS_ROTATE_SESSIONS) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_DMS_SHIFT,
                    setting(MS_DMS_MIXED_SHIFT) ? BST_CHECKED : BST_UNCHECKED);
+    s_kind = 1;
+    s_slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, -1, nullptr);
+    HWND grid = teamsGrid(dialog);
+    SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
+    auto region = reinterpret_cast<HWND>(SendMessageA(grid, WFM_GETCELLWND, DMS_CELL_REGION, 0));
+    if (region != nullptr && region != reinterpret_cast<HWND>(1)) {
+        MemHandle regions = meetChoiceList(32, 0);
+        appComboFill(dialog, region, regions, 0, COMBO_DATA_POSITION);
+        meetFreeChoiceList(regions);
+    }
+    if (appDeleteModeOn())
+        PostMessageA(grid, WFM_ENABLEMARK, 0, 1);
     showTeams(dialog);
     showState(dialog);
 }
@@ -140,27 +184,50 @@ DmsBuildOptions readOptions(HWND dialog)
 
 INT_PTR CALLBACK dlgDmsStartListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
     if (dialog == nullptr)
         return 0;
     switch (message) {
     case WM_INITDIALOG: init(dialog); return IDD_DMS_STARTLIST;
     case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_DMS_TEAMS &&
+            reinterpret_cast<HWND>(lParam) == teamsGrid(dialog)) {
+            auto view = gridViewOf(reinterpret_cast<WindowHandle>(teamsGrid(dialog)));
+            switch (HIWORD(wParam)) {
+            case WFN_SCROLLED: seedDmsGridFillPage(s_slot, *view); break;
+            case WFN_ROWLEAVE: (void)seedDmsGridReadRow(s_slot, *view); break;
+            case WFN_DELETEMARKED: {
+                const int32_t top = view->topRow();
+                if (s_slot >= 0 && gridDeleteMarkedRows(reinterpret_cast<WindowHandle>(dialog),
+                                                        s_slot, IDC_DMS_TEAMS, 0, nullptr)) {
+                    showTeams(dialog);
+                    view->selectRow(top);
+                    seedDmsGridFillPage(s_slot, *view);
+                }
+                break;
+            }
+            default: break;
+            }
+            return TRUE;
+        }
         switch (LOWORD(wParam)) {
         case IDC_DMS_WOMEN:
         case IDC_DMS_MEN:
-        case IDC_DMS_MIXED: showTeams(dialog); break;
+        case IDC_DMS_MIXED: changeKind(dialog); break;
         case IDC_DMS_LANE_BUTTON:
             appRunDialog(dialog, IDD_LANE_ACTIVATION, dlgLaneActivationProc, 0);
             break;
         case IDOK:
         case IDC_DMS_CREATE: {
+            closeTeams(dialog, true);
             const DmsBuildOptions o = readOptions(dialog);
             EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
             (void)seedDmsBuildStartLists(o);
             return TRUE;
         }
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        case IDCANCEL:
+            closeTeams(dialog, false);
+            EndDialog(dialog, 0);
+            return TRUE;
         case 47: helpShowTopic(dialog, IDD_DMS_STARTLIST, 0); return TRUE;
         default: break;
         }

@@ -11,6 +11,7 @@
 #include "data/queries/qryentries.h"
 #include "data/queries/qryprotocols.h"
 #include "data/queries/qryresults.h"
+#include "data/queries/recordtexts.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
@@ -137,7 +138,29 @@ bool writeList(const char* key, const std::vector<ListRow>& rows)
     return seedCommitTempTable(slot, TBL_WM, key, kTempKey, ok);
 }
 
+FinalsShellCalls g_shellCalls;
+
 } // namespace
+
+void finalSetShellCalls(const FinalsShellCalls& calls)
+{
+    g_shellCalls = calls;
+}
+
+int finalPrintMarked(WindowHandle owner)
+{
+    return g_shellCalls.printMarked != nullptr ? g_shellCalls.printMarked(owner) : 0;
+}
+
+int finalDispatch(WindowHandle owner, int command, intptr_t param)
+{
+    return g_shellCalls.dispatch != nullptr ? g_shellCalls.dispatch(owner, command, param) : 0;
+}
+
+void finalResetState()
+{
+    g_shellCalls = {};
+}
 
 bool finalCompareQualifiers(const QualifierRow& a, const QualifierRow& b)
 {
@@ -354,6 +377,62 @@ int swimOffCollectCandidates(int32_t session, std::vector<ReSwimCandidate>& out)
         memFree(block);
     }
     return static_cast<int>(out.size());
+}
+
+const char* swimOffReasonText(int32_t resultType)
+{
+    switch (resultType) {
+    case 1: return "na";
+    case 2: return "dq";
+    case 3:
+    case 6: return "ab";
+    case 4: return "auf";
+    case 5: return "ak";
+    default: return "";
+    }
+}
+
+void swimOffGridFill(GridView& grid, const std::vector<ReSwimCandidate>& rows)
+{
+    const int32_t top = grid.topRow();
+    const int32_t page = grid.pageRows();
+    const auto count = static_cast<int32_t>(rows.size());
+    for (int32_t position = 1; position <= page; ++position) {
+        const int32_t r = top + position - 1;
+        if (r < 0 || r >= count || r >= grid.rowCount()) {
+            grid.clearPagePosition(position);
+            continue;
+        }
+        const ReSwimCandidate& c = rows[static_cast<size_t>(r)];
+        char text[160] = "";
+        grid.setWorkRow(r);
+        grid.setCellText(RESWIM_CELL_EVENT, c.key);
+        evlEventText(evlNumberOfKey(c.key) - 1, 20, text, sizeof text);
+        grid.setCellText(RESWIM_CELL_DISTANCE, text);
+        text[0] = 0;
+        clubText(c.clubId, 33, text, sizeof text);
+        grid.setCellText(RESWIM_CELL_CLUB, text);
+        text[0] = 0;
+        personText(c.personId, 2, text, sizeof text);
+        grid.setCellText(RESWIM_CELL_NAME, text);
+        grid.setCellText(RESWIM_CELL_REASON, swimOffReasonText(c.resultType));
+        grid.setCellValue(RESWIM_CELL_MARK, c.mark ? 1 : 0);
+        grid.setRowState(1);
+    }
+}
+
+int swimOffGridReadRow(GridView& grid, std::vector<ReSwimCandidate>& rows)
+{
+    grid.endEdit();
+    const int32_t r = grid.currentRow();
+    if (r < 0 || r >= static_cast<int32_t>(rows.size()) || r >= grid.rowCount())
+        return 0;
+    grid.setWorkRow(r);
+    if (grid.rowState() != 2)
+        return 0;
+    rows[static_cast<size_t>(r)].mark = grid.cellValue(RESWIM_CELL_MARK) != 0 ? 1 : 0;
+    grid.setRowState(1);
+    return 1;
 }
 
 int swimOffCreateHeats(const std::vector<ReSwimCandidate>& rows)

@@ -10,6 +10,9 @@
 // Called by the finals dialog (13100) and the re-swim dialog (14130).
 #pragma once
 
+#include "base/mem/handles.h"
+#include "db/gridbind.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -74,7 +77,42 @@ struct ReSwimCandidate {
 // The swimmers of every event of the session whose result type is 2 or 4,
 // in event-list order; their number.
 int swimOffCollectCandidates(int32_t session, std::vector<ReSwimCandidate>& out);
+// The cells of the re-swim grid: event key, event text, club, swimmer, the
+// reason and the check box "NachS." (the mark).
+enum : int {
+    RESWIM_CELL_EVENT = 1001,
+    RESWIM_CELL_DISTANCE = 1002,
+    RESWIM_CELL_CLUB = 1003,
+    RESWIM_CELL_NAME = 1004,
+    RESWIM_CELL_REASON = 1005,
+    RESWIM_CELL_MARK = 1006,
+};
+// The reason shown for a result type: "na", "dq", "ab", "auf", "ak"; empty
+// for others.
+const char* swimOffReasonText(int32_t resultType);
+// Shows the candidates on the grid's page from its top row; the page rows
+// beyond them are cleared.
+void swimOffGridFill(GridView& grid, const std::vector<ReSwimCandidate>& rows);
+// Stores the mark of the current row when the row was changed: 1 when
+// stored, else 0.
+int swimOffGridReadRow(GridView& grid, std::vector<ReSwimCandidate>& rows);
 // Makes the re-swim event "N" + key of every event with marked rows, writes
 // their entry lists (an existing re-swim start list goes only after
 // question 20114) and seeds them. The number of re-swim events seeded.
 int swimOffCreateHeats(const std::vector<ReSwimCandidate>& rows);
+
+// What the finals dialog reaches above the engine: printing the start list
+// of the marked events (list 15100 through the list driver, with preview)
+// and opening the withdrawals of the marked finals' lists (command 13080
+// with parameter 1 through the command dispatcher). Set by the shell when it
+// registers its commands (app/finalscmds_win.cpp), by tests as they need;
+// a call that is not set does nothing and gives 0.
+struct FinalsShellCalls {
+    int (*printMarked)(WindowHandle owner) = nullptr;
+    int (*dispatch)(WindowHandle owner, int command, intptr_t param) = nullptr;
+};
+void finalSetShellCalls(const FinalsShellCalls& calls);
+[[nodiscard]] int finalPrintMarked(WindowHandle owner);
+[[nodiscard]] int finalDispatch(WindowHandle owner, int command, intptr_t param);
+// Module state: drops the calls.
+void finalResetState();

@@ -5,14 +5,15 @@
 #include "base/seams/uiservices.h"
 #include "controls/combo.h"
 #include "controls/runner.h"
+#include "controls/wform.h"
 #include "data/events/eventlist.h"
 #include "data/events/selectlists.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "data/queries/recordtexts.h"
+#include "db/gridbind.h"
 #include "engine/seed/finals.h"
 #include "engine/seed/seedassign.h"
-#include "engine/seed/startedit_win.h"
 #include "resources/resource.h"
 #include "resources/string_ids.h"
 
@@ -82,9 +83,15 @@ void runFinalsAction(HWND dialog, int id)
     switch (id) {
     case IDC_FINALS_BUILD: (void)finalBuildEntryLists(); break;
     case IDC_FINALS_WITHDRAWALS:
-        appRunDialog(dialog, IDD_EDIT_STARTLIST, dlgEditStartListProc, 1);
+        (void)finalDispatch(reinterpret_cast<WindowHandle>(dialog), IDD_EDIT_STARTLIST, 1);
         break;
     case IDC_FINALS_SEED: (void)seedAssignHeats(SEED_MODE_FROM_LISTS, 0, SEED_TIMES_NONE); break;
+    case IDC_FINALS_PRINT_LISTS:
+    case IDC_FINALS_PRINT_HEATS:
+        // One list for both: it shows a marked event's heats once they are
+        // seeded and its qualification list before.
+        (void)finalPrintMarked(reinterpret_cast<WindowHandle>(dialog));
+        break;
     default: break;
     }
     SetFocus(GetDlgItem(dialog, IDOK));
@@ -95,45 +102,21 @@ std::vector<ReSwimCandidate> candidates;
 int32_t currentSession = 0;
 bool cachesSorted = false;
 
-const char* reasonText(int32_t type)
+HWND candidatesGrid(HWND dialog)
 {
-    switch (type) {
-    case 1: return "na";
-    case 2: return "dq";
-    case 3:
-    case 6: return "ab";
-    case 4: return "auf";
-    case 5: return "ak";
-    default: return "";
-    }
+    return GetDlgItem(dialog, IDC_RESWIM_GRID);
 }
 
-void fillCandidates(HWND dialog)
+void showCandidates(HWND dialog)
 {
-    HWND list = GetDlgItem(dialog, IDC_RESWIM_GRID);
-    const int tabs[] = {30, 120, 230, 330};
-    SendMessageA(list, LB_SETTABSTOPS, 4, reinterpret_cast<LPARAM>(tabs));
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    for (const ReSwimCandidate& c : candidates) {
-        std::string line = c.key;
-        char text[160] = "";
-        evlEventText(evlNumberOfKey(c.key) - 1, 20, text, sizeof text);
-        line += std::string("\t") + text + "\t";
-        clubText(c.clubId, 33, text, sizeof text);
-        line += std::string(text) + "\t";
-        personText(c.personId, 2, text, sizeof text);
-        line += std::string(text) + "\t" + reasonText(c.resultType);
-        const LRESULT item =
-            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
-        SendMessageA(list, LB_SETSEL, c.mark ? TRUE : FALSE, item);
-    }
+    auto view = gridViewOf(reinterpret_cast<WindowHandle>(candidatesGrid(dialog)));
+    swimOffGridFill(*view, candidates);
 }
 
-void readMarks(HWND dialog)
+void storeMark(HWND dialog)
 {
-    HWND list = GetDlgItem(dialog, IDC_RESWIM_GRID);
-    for (size_t k = 0; k < candidates.size(); ++k)
-        candidates[k].mark = SendMessageA(list, LB_GETSEL, k, 0) > 0 ? 1 : 0;
+    auto view = gridViewOf(reinterpret_cast<WindowHandle>(candidatesGrid(dialog)));
+    (void)swimOffGridReadRow(*view, candidates);
 }
 
 void chooseSession(HWND dialog)
@@ -149,8 +132,16 @@ void chooseSession(HWND dialog)
         cachesSorted = true;
     }
     currentSession = session;
+    // The grid lets go of the old rows before the new ones come in.
+    HWND grid = candidatesGrid(dialog);
+    SendMessageA(grid, WFM_ENDEDIT, 0, 0);
+    SendMessageA(grid, WFM_SELECTROW, 0, 0);
+    SendMessageA(grid, WFM_CLEAR, 0, 0);
+    SendMessageA(grid, WFM_SETROWCOUNT, 0, 0);
     (void)swimOffCollectCandidates(session, candidates);
-    fillCandidates(dialog);
+    SendMessageA(grid, WFM_SETROWCOUNT, 0, static_cast<LPARAM>(candidates.size()));
+    SendMessageA(grid, WFM_SELECTROW, 0, 0);
+    showCandidates(dialog);
 }
 
 } // namespace
@@ -199,7 +190,6 @@ INT_PTR CALLBACK dlgFinalsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 
 INT_PTR CALLBACK dlgSwimOffsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
     if (dialog == nullptr)
         return 0;
     switch (message) {
@@ -210,16 +200,27 @@ INT_PTR CALLBACK dlgSwimOffsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         MemHandle sessions = lstChoiceListByKind(210, 0, 0, 0);
         appComboFill(dialog, GetDlgItem(dialog, IDC_RESWIM_SESSION), sessions, 0, 0);
         lstFreeChoiceListByKind(210, sessions);
+        HWND grid = candidatesGrid(dialog);
+        SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
+        SendMessageA(grid, WFM_SETROWCOUNT, 0, 0);
         return IDD_RESWIM;
     }
     case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_RESWIM_GRID &&
+            reinterpret_cast<HWND>(lParam) == candidatesGrid(dialog)) {
+            if (HIWORD(wParam) == WFN_SCROLLED)
+                showCandidates(dialog);
+            else if (HIWORD(wParam) == WFN_ROWLEAVE)
+                storeMark(dialog);
+            return TRUE;
+        }
         switch (LOWORD(wParam)) {
         case IDC_RESWIM_SESSION:
             if (HIWORD(wParam) == CBN_SELCHANGE)
                 chooseSession(dialog);
             return TRUE;
         case IDC_RESWIM_CREATE:
-            readMarks(dialog);
+            storeMark(dialog);
             (void)swimOffCreateHeats(candidates);
             return TRUE;
         case IDOK:

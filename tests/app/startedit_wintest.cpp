@@ -3,11 +3,16 @@
 // headings and an empty heat at the end; swapping a disqualified swimmer
 // into another heat and closing with OK writes the table back with the
 // swimmer's result type (which an earlier rewrite of the table lost).
+// The re-swim dialog (14130) shows the session's disqualified swimmers in
+// its grid and builds the re-swim heats of the ticked ones; the
+// team-championship dialog (13090) takes a team typed into its grid, which
+// was a read-only list before, and enters it.
 #include "tests/app/dialog_fixture.h"
 
 #include "db/dbfield.h"
 #include "db/tablefields.h"
 #include "resources/resource.h"
+#include "controls/wform.h"
 #include "tests/support/gui_harness_win.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +117,147 @@ TEST_F(EditDialog, SwapKeepsTheResultTypeOfTheMovedSwimmer)
     EXPECT_EQ(dbGetNumber(s, 8, RES_PERSON), 0) << "heat 2 lane 2 is empty now";
     EXPECT_EQ(dbGetNumber(s, 8, RES_TYPE), 0);
     dbCloseTable(s);
+}
+
+class TeamAndReSwimDialogs : public MeetDialogTest {
+  protected:
+    void SetUp() override
+    {
+        MeetDialogTest::SetUp();
+        appState.lanes = 8;
+        int s = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(s, 0);
+        dbWriteNumber(s, 1, ABS_NUMBER, 1);
+        dbCloseTable(s);
+        // Two women's events of session 1.
+        s = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(s, 0);
+        for (int32_t n = 1; n <= 2; ++n) {
+            dbWriteText(s, n, WK_NR, std::to_string(n).c_str());
+            dbWriteNumber(s, n, WK_ABS, 1);
+            dbWriteNumber(s, n, WK_LAENGE, 100);
+            dbWriteNumber(s, n, WK_VW_STR, 1);
+            dbWriteNumber(s, n, WK_VW_GES, 1);
+            dbWriteNumber(s, n, WK_MODE_ZM, 1);
+        }
+        dbCloseTable(s);
+        evlRelease();
+        s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(s, 0);
+        for (int32_t k = 1; k <= 3; ++k) {
+            dbWriteNumber(s, k, PER_ID, k);
+            dbWriteNumber(s, k, PER_CLUB, 7);
+            dbWriteText(s, k, PER_LAST_NAME, ("Name" + std::to_string(k)).c_str());
+            dbWriteText(s, k, PER_FIRST_NAME, "A");
+            dbWriteText(s, k, PER_GENDER, "W");
+            dbWriteNumber(s, k, PER_BIRTH_YEAR, 2010);
+        }
+        dbCloseTable(s);
+    }
+};
+
+std::string cell(HWND grid, int32_t row, int id)
+{
+    SendMessageA(grid, WFM_SETWORKROW, 0, row);
+    char text[kWFormTextSize] = "";
+    SendMessageA(grid, WFM_GETCELLTEXT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+TEST_F(TeamAndReSwimDialogs, ReSwimGridTicksASwimmerIntoTheReSwimHeats)
+{
+    // Event 1: person 2 disqualified, person 3 gave up.
+    int s = dbOpenTable(TBL_WR, DB_OPEN_CREATE, -1, "1");
+    ASSERT_GE(s, 0);
+    for (int32_t k = 1; k <= 3; ++k) {
+        dbWriteNumber(s, k, RES_ID, k);
+        dbWriteNumber(s, k, RES_HEAT, 1);
+        dbWriteNumber(s, k, RES_LANE, k + 2);
+        dbWriteNumber(s, k, RES_CLUB, 7);
+        dbWriteNumber(s, k, RES_PERSON, k);
+        dbWriteNumber(s, k, RES_TIME, k == 1 ? 6500 : 0);
+        dbWriteNumber(s, k, RES_TYPE, k == 1 ? 0 : (k == 2 ? 2 : 4));
+        dbWriteText(s, k, RES_EVENT, "1");
+    }
+    dbCloseTable(s);
+
+    std::string caption;
+    int32_t rows = -1;
+    std::string event, reason0, reason1;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        caption = windowText(dialog);
+        SendDlgItemMessageA(dialog, IDC_RESWIM_SESSION, CB_SETCURSEL, 0, 0);
+        command(dialog, IDC_RESWIM_SESSION, CBN_SELCHANGE);
+        HWND grid = GetDlgItem(dialog, IDC_RESWIM_GRID);
+        rows = static_cast<int32_t>(SendMessageA(grid, WFM_GETROWCOUNT, 0, 0));
+        event = cell(grid, 0, 1001);
+        reason0 = cell(grid, 0, 1005);
+        reason1 = cell(grid, 1, 1005);
+        // Tick "NachS." of the swimmer who gave up.
+        SendMessageA(grid, WFM_SELECTROW, 0, 1);
+        SendMessageA(grid, WFM_SETWORKROW, 0, 1);
+        SendMessageA(grid, WFM_SETCELLVALUE, 1006, 1);
+        SendMessageA(grid, WFM_SETROWSTATE, 0, 2);
+        command(dialog, IDC_RESWIM_CREATE, BN_CLICKED);
+        answerBox(dialog, IDOK);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_RESWIM, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(caption, "Nachschwimmen bearbeiten");
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(event, "1");
+    EXPECT_EQ(reason0, "dq");
+    EXPECT_EQ(reason1, "auf");
+
+    s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "N1");
+    ASSERT_GE(s, 0) << "the re-swim event has its heats";
+    int found = 0;
+    for (int32_t n = 1; n <= dbRecordCount(s); ++n)
+        if (dbGetNumber(s, n, RES_PERSON) > 0) {
+            ++found;
+            EXPECT_EQ(dbGetNumber(s, n, RES_PERSON), 3);
+        }
+    dbCloseTable(s);
+    EXPECT_EQ(found, 1) << "only the ticked swimmer";
+}
+
+TEST_F(TeamAndReSwimDialogs, TeamTypedIntoTheGridIsEntered)
+{
+    appState.competitionType = 1;
+    int32_t rows = -1;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        HWND grid = GetDlgItem(dialog, IDC_DMS_TEAMS);
+        rows = static_cast<int32_t>(SendMessageA(grid, WFM_GETROWCOUNT, 0, 0));
+        SendMessageA(grid, WFM_SELECTROW, 0, 0);
+        SendMessageA(grid, WFM_SETWORKROW, 0, 0);
+        SendMessageA(grid, WFM_SETCELLTEXT, 1001, reinterpret_cast<LPARAM>("SV Nord"));
+        SendMessageA(grid, WFM_SETCELLVALUE, 1002, 3);
+        SendMessageA(grid, WFM_SETROWSTATE, 0, 2);
+        command(dialog, IDC_DMS_CREATE, BN_CLICKED);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, 13070, 0), 0) << "the build closes with 0";
+    EXPECT_TRUE(watcher.join());
+    appState.competitionType = 0;
+    EXPECT_EQ(rows, 40);
+
+    int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, -1, nullptr);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(dbRecordCount(s), 1);
+    char name[64] = "";
+    dbReadText(s, 1, VER_NAME, name, sizeof name);
+    EXPECT_STREQ(name, "SV Nord");
+    EXPECT_EQ(dbGetNumber(s, 1, VER_TYPE), 1);
+    EXPECT_EQ(dbGetNumber(s, 1, VER_STATE), 3);
+    const int32_t team = dbGetNumber(s, 1, VER_ID);
+    EXPECT_GT(team, 0);
+    dbCloseTable(s);
+    s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "2");
+    ASSERT_GE(s, 0) << "the events are seeded";
+    int found = 0;
+    for (int32_t n = 1; n <= dbRecordCount(s); ++n)
+        found += dbGetNumber(s, n, RES_CLUB) == team ? 1 : 0;
+    dbCloseTable(s);
+    EXPECT_EQ(found, 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // teams, and the lanes of the teams from event to event with and without
 // rotation.
 #include "engine/seed/dmsstart.h"
+#include "tests/db/grid_model.h"
 #include "tests/engine/finals_fixture.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,67 @@ TEST_F(DmsBuild, TeamsRotateOneLanePerEvent)
     for (int32_t n = 1; n <= dbRecordCount(s); ++n)
         EXPECT_EQ(dbGetNumber(s, n, MEL_TIME), 100 * (dbGetNumber(s, n, MEL_CLUB) - 10));
     dbCloseTable(s);
+}
+
+// The team grid edits wkverein in place: a kind's teams in ranking order,
+// a new team takes the kind and an id, a name of one character is no team,
+// and the next build enters the new team.
+TEST_F(DmsBuild, TeamGridAddsAndRenamesTeamsOfTheKind)
+{
+    events({{"1"}, {"2", 1, 0, 100, 1, 2}});
+    teams(3);
+    {
+        const int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+        ASSERT_GE(s, 0);
+        dbWriteNumber(s, 5, VER_ID, 20);
+        dbWriteText(s, 5, VER_NAME, "Herren A");
+        dbWriteNumber(s, 5, VER_TYPE, 2);
+        dbCloseTable(s);
+    }
+    const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, -1, nullptr);
+    ASSERT_GE(slot, 0);
+    ModelGrid grid(10);
+    EXPECT_EQ(seedDmsGridInit(slot, grid, 3), 0);
+    EXPECT_EQ(grid.rowCount(), 40) << "a kind without teams offers its rows too";
+    EXPECT_EQ(seedDmsGridInit(slot, grid, 1), 3);
+    EXPECT_EQ(grid.rowCount(), 40);
+    EXPECT_EQ(grid.text(0, DMS_CELL_NAME), "Team 1");
+    EXPECT_EQ(grid.text(2, DMS_CELL_NAME), "Team 3");
+    EXPECT_EQ(grid.text(3, DMS_CELL_NAME), "") << "the men's team is not listed";
+
+    // Rename team 2, add a team after team 3 and try a one-letter name.
+    grid.selectRow(1);
+    grid.type(1, DMS_CELL_NAME, "SV Nord");
+    grid.typeValue(1, DMS_CELL_REGION, 4);
+    EXPECT_GT(seedDmsGridReadRow(slot, grid), 0);
+    grid.selectRow(3);
+    grid.type(3, DMS_CELL_NAME, "SC Neu");
+    EXPECT_GT(seedDmsGridReadRow(slot, grid), 0);
+    grid.selectRow(4);
+    grid.type(4, DMS_CELL_NAME, "X");
+    EXPECT_EQ(seedDmsGridReadRow(slot, grid), 0);
+    EXPECT_EQ(seedDmsGridFinish(slot), 0);
+    dbCloseTable(slot);
+    gridFreeRecordList();
+
+    const int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, -1, nullptr);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(dbRecordCount(s), 6);
+    EXPECT_EQ(dbGetNumber(s, 3, VER_ID), 12);
+    EXPECT_EQ(dbGetNumber(s, 3, VER_STATE), 4);
+    char name[64] = "";
+    dbReadText(s, 6, VER_NAME, name, sizeof name);
+    EXPECT_STREQ(name, "SC Neu");
+    EXPECT_EQ(dbGetNumber(s, 6, VER_TYPE), 1) << "a new row takes the kind shown";
+    EXPECT_EQ(dbGetNumber(s, 6, VER_ID), 21) << "the next id after the largest";
+    dbCloseTable(s);
+    clubRelease();
+
+    DmsBuildOptions o;
+    o.lanesWomen = 8;
+    o.lanesMen = 8;
+    EXPECT_EQ(seedDmsBuildStartLists(o), 5) << "four women's teams and the men's team";
+    EXPECT_EQ(laneOf("1", 11), 6) << "the fourth team of four swims lane 6 first";
 }
 
 TEST_F(DmsBuild, NoValidTeamChangesNothing)

@@ -5,10 +5,13 @@
 // of the disqualified swimmers with its heats.
 #include "engine/seed/finals.h"
 #include "engine/seed/seedassign.h"
+#include "tests/db/grid_model.h"
 #include "tests/engine/finals_fixture.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -229,6 +232,48 @@ TEST_F(Finals, ReSwimEventForTheDisqualified)
     rows[1].mark = 0;
     EXPECT_EQ(swimOffCreateHeats(rows), 0);
     EXPECT_EQ(personAt(results("N1"), 1, 5), 5);
+}
+
+// The re-swim grid shows one candidate per row with its reason; a tick is
+// taken only from a row the operator changed, and only for that row.
+TEST_F(Finals, ReSwimGridShowsReasonsAndTakesTheTick)
+{
+    const struct {
+        int32_t type;
+        const char* text;
+    } reasons[] = {{1, "na"}, {2, "dq"}, {3, "ab"}, {4, "auf"}, {5, "ak"}, {6, "ab"}, {0, ""}};
+    for (const auto& r : reasons)
+        EXPECT_STREQ(swimOffReasonText(r.type), r.text) << r.type;
+
+    events({{"1"}});
+    persons(3);
+    std::vector<ReSwimCandidate> rows(3);
+    for (int k = 0; k < 3; ++k) {
+        std::snprintf(rows[k].key, sizeof rows[k].key, "1");
+        rows[k].clubId = 7;
+        rows[k].personId = k + 1;
+        rows[k].resultType = k == 1 ? 4 : 2;
+    }
+    rows[2].mark = 1;
+    ModelGrid grid(2);
+    grid.setRowCount(3);
+    swimOffGridFill(grid, rows);
+    EXPECT_EQ(grid.text(0, RESWIM_CELL_EVENT), "1");
+    EXPECT_EQ(grid.text(1, RESWIM_CELL_REASON), "auf");
+    EXPECT_FALSE(grid.text(0, RESWIM_CELL_NAME).empty());
+    grid.scrollTo(1);
+    swimOffGridFill(grid, rows);
+    EXPECT_EQ(grid.value(2, RESWIM_CELL_MARK), 1) << "a stored tick shows";
+
+    grid.selectRow(1);
+    grid.setWorkRow(1);
+    grid.setCellValue(RESWIM_CELL_MARK, 1); // shown, not typed
+    EXPECT_EQ(swimOffGridReadRow(grid, rows), 0);
+    EXPECT_EQ(rows[1].mark, 0);
+    grid.typeValue(1, RESWIM_CELL_MARK, 1);
+    EXPECT_EQ(swimOffGridReadRow(grid, rows), 1);
+    EXPECT_EQ(rows[1].mark, 1);
+    EXPECT_EQ(rows[0].mark, 0);
 }
 
 } // namespace

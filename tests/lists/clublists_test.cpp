@@ -10,9 +10,12 @@
 #include "data/queries/qryprotocols.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
+#include "engine/kombidef.h"
 #include "lists/clublistdlg.h"
 #include "lists/clublists.h"
 #include "lists/dmsforms.h"
+#include "lists/dmsjforms.h"
 #include "lists/fixedmetrics.h"
 #include "lists/listlines.h"
 #include "lists/pagestore.h"
@@ -22,6 +25,7 @@
 #include "tests/support/pagestore_reader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -144,7 +148,8 @@ class ClubLists : public EventMeet {
     // A page-store run on an A4 device at 300 dpi with six fonts; the
     // builder's result and the records.
     std::vector<PageRecordRead> storeRun(int32_t listId, int (*builder)(ListContext&, const void*),
-                                         const int32_t* options, int* result = nullptr)
+                                         const int32_t* options, int* result = nullptr,
+                                         int fonts = 6)
     {
         ListContext ctx;
         ListFixedDevice device{ListFixedDevice::a4(300)};
@@ -158,7 +163,7 @@ class ClubLists : public EventMeet {
         ctx.resX = ctx.resY = 300;
         ctx.printRight = m.resX;
         ctx.printBottom = m.resY;
-        ctx.fonts.assign(6, ListFontSlot{nullptr, 40});
+        ctx.fonts.assign(fonts, ListFontSlot{nullptr, 40});
         EXPECT_EQ(pageStoreOpen(ctx), 1);
         const int r = builder(ctx, options);
         if (result)
@@ -619,6 +624,303 @@ TEST_F(ClubLists, TeamResultListShowsPointsStatusAndTotals)
     EXPECT_EQ(std::count(t.begin(), t.end(), "Zeit"), 14);
     EXPECT_EQ(pages(records), 1);
     appState.competitionType = 0;
+}
+
+// Millimetres in device units of the 300-dpi test device.
+int32_t mm300(int32_t n)
+{
+    return n * 300 * 10 / 254;
+}
+
+// The records of each page (those after each PageBegin).
+std::vector<std::vector<PageRecordRead>> byPage(const std::vector<PageRecordRead>& records)
+{
+    std::vector<std::vector<PageRecordRead>> pages;
+    for (const PageRecordRead& r : records) {
+        if (r.kind == PAGE_BEGIN)
+            pages.emplace_back();
+        else if (!pages.empty())
+            pages.back().push_back(r);
+    }
+    return pages;
+}
+
+// The left edge of the first cell with the text; -1 when none.
+int32_t leftOf(const std::vector<PageRecordRead>& records, const std::string& text)
+{
+    for (const PageRecordRead& r : records)
+        if (r.kind == PAGE_TEXT_RECT && r.text(24, static_cast<size_t>(r.i16(20))) == text)
+            return r.i32(0);
+    return -1;
+}
+
+// Whether a 4 mm cross (a diagonal) starts at x (within the rounding of
+// millimetres to device units).
+bool crossAt(const std::vector<PageRecordRead>& records, int32_t x)
+{
+    return std::any_of(records.begin(), records.end(), [&](const PageRecordRead& r) {
+        return r.kind == PAGE_LINE && std::abs(r.i16(0) - x) <= 1 &&
+               std::abs(r.i16(2) - r.i16(0) - mm300(4)) <= 1 && r.i16(4) != r.i16(6);
+    });
+}
+
+// The lowest edge that a cell or line of the records reaches.
+int32_t lowestEdge(const std::vector<PageRecordRead>& records)
+{
+    int32_t lowest = 0;
+    for (const PageRecordRead& r : records) {
+        if (r.kind == PAGE_TEXT_RECT)
+            lowest = std::max(lowest, r.i32(12));
+        else if (r.kind == PAGE_LINE)
+            lowest = std::max<int32_t>(lowest, std::max(r.i16(4), r.i16(6)));
+    }
+    return lowest;
+}
+
+TEST_F(ClubLists, TeamSheetListsEachSwimmersResultsUnderTheClubsHeader)
+{
+    events(teamEvents());
+    clubsAndPersons();
+    appState.competitionType = 1;
+    ASSERT_EQ(meetSetText(15330, 'T', "Bezirksliga"), 1);
+    ASSERT_EQ(meetSetValue(15331, 1), 1); // the final
+    // Adler: 1500 F 612 points, 100 F disqualified; Berger 100 F 400
+    // points; Cramer of the second club 50 F 300 points.
+    write(TBL_WP, "2",
+          {{{PRO_EVENT, "2"},
+            {PRO_RES, 1},
+            {PRO_CLUB, 1},
+            {PRO_PERSON, 11},
+            {PRO_POINT, 612},
+            {PRO_TIME, 10 * 600000 + 5 * 10000}}});
+    write(TBL_WP, "4",
+          {{{PRO_EVENT, "4"}, {PRO_RES, 2}, {PRO_CLUB, 1}, {PRO_PERSON, 11}, {PRO_TYPE, 2}},
+           {{PRO_EVENT, "4"}, {PRO_RES, 3}, {PRO_CLUB, 1}, {PRO_PERSON, 12}, {PRO_POINT, 400}}});
+    write(TBL_WP, "6",
+          {{{PRO_EVENT, "6"}, {PRO_RES, 4}, {PRO_CLUB, 2}, {PRO_PERSON, 21}, {PRO_POINT, 300}}});
+    int result = 0;
+    const auto records = storeRun(15330, listBuildDmsForms, nullptr, &result);
+    EXPECT_EQ(result, 1);
+    const auto sheets = byPage(records);
+    ASSERT_EQ(sheets.size(), 2u); // one page per club, in the clubs' name order
+
+    const auto t = texts(sheets[1]);
+    for (const char* heading : {"Deutscher Mannschaftswettbewerb Schwimmen (DMS)", "Lfd. Nr.",
+                                "Reg-Nr.", "Wettkampfergebnisse", "Gesamtpunkte der Mannschaft:",
+                                "Bezirksliga", "SV Alpha", "Anna Alt"})
+        EXPECT_TRUE(has(t, heading)) << heading;
+    // Adler's block lists its results in event order: 1500 F, then the
+    // disqualified 100 F with "--" for its points; the block's sum 612.
+    const auto at1500 = std::find(t.begin(), t.end(), "1500 F W");
+    ASSERT_NE(at1500, t.end());
+    EXPECT_EQ(*(at1500 + 1), "10:05,00");
+    EXPECT_EQ(*(at1500 + 2), "612");
+    EXPECT_EQ(*(at1500 + 4), "100 F W");
+    EXPECT_EQ(*(at1500 + 5), "Dq.");
+    EXPECT_EQ(*(at1500 + 6), "--");
+    EXPECT_EQ(*(at1500 + 7), "612");
+    EXPECT_TRUE(has(t, "1012")); // the team's points
+    EXPECT_FALSE(has(t, "Mannschaft:"));
+    // The cross stands in the box before "Endkampf" (8 mm to its left).
+    EXPECT_TRUE(crossAt(sheets[1], leftOf(sheets[1], "Endkampf") - mm300(8)));
+    EXPECT_FALSE(crossAt(sheets[1], leftOf(sheets[1], "Vorkampf") - mm300(8)));
+    // The other club has a page of its own with the full header.
+    const auto second = texts(sheets[0]);
+    EXPECT_TRUE(has(second, "SC Beta"));
+    EXPECT_TRUE(has(second, "Lfd. Nr."));
+    EXPECT_TRUE(has(second, "300"));
+    EXPECT_FALSE(has(second, "Adler"));
+    appState.competitionType = 0;
+}
+
+TEST_F(ClubLists, TeamSheetContinuesOnPagesWithTheShortHeader)
+{
+    events(teamEvents());
+    clubsAndPersons();
+    appState.competitionType = 1;
+    ASSERT_EQ(meetSetValue(15333, 1), 1); // no address data
+    // Eight swimmers of SV Alpha with one 50 F each.
+    std::vector<Row> persons, results;
+    for (int32_t i = 1; i <= 8; ++i) {
+        persons.push_back({{PER_ID, 100 + i},
+                           {PER_CLUB, 1},
+                           {PER_LAST_NAME, "Schwimmer" + std::to_string(i)},
+                           {PER_GENDER, "M"}});
+        results.push_back({{PRO_EVENT, "6"},
+                           {PRO_RES, i},
+                           {PRO_CLUB, 1},
+                           {PRO_PERSON, 100 + i},
+                           {PRO_POINT, 100}});
+    }
+    write(TBL_WKPERSON, nullptr, persons);
+    write(TBL_WP, "6", results);
+    const auto records = storeRun(15330, listBuildDmsForms, nullptr);
+    const auto sheets = byPage(records);
+    ASSERT_GE(sheets.size(), 2u);
+    const auto first = texts(sheets[0]);
+    EXPECT_TRUE(has(first, "Ansprechpartner:"));
+    EXPECT_FALSE(has(first, "Anna Alt"));
+    EXPECT_TRUE(has(first, "Fortsetzung auf nächster Seite"));
+    const auto later = texts(sheets[1]);
+    EXPECT_TRUE(has(later, "Mannschaft:"));
+    EXPECT_FALSE(has(later, "Ansprechpartner:"));
+    EXPECT_TRUE(has(later, "Lfd. Nr."));
+    EXPECT_TRUE(has(texts(sheets.back()), "800")); // the team's points
+    // Every page keeps within the sheet: empty blocks fill only the room
+    // that is left.
+    for (const auto& sheet : sheets)
+        EXPECT_LE(lowestEdge(sheet), mm300(297));
+    appState.competitionType = 0;
+}
+
+} // namespace
+
+namespace {
+
+// A youth team meet: relays of 4 x 50 m freestyle, breaststroke and
+// backstroke, two teams in one combined ranking.
+class YouthForms : public ClubLists {
+  protected:
+    void SetUp() override
+    {
+        ClubLists::SetUp();
+        events({{.key = "1", .legs = 4, .length = 50, .stroke = 1, .wsv = "4*50 F W"},
+                {.key = "2", .legs = 4, .length = 50, .stroke = 3, .wsv = "4*50 B W"},
+                {.key = "3", .legs = 4, .length = 50, .stroke = 2, .wsv = "4*50 R W"}});
+        clubsAndPersons();
+        write(TBL_WKPERSON, nullptr,
+              {{{PER_ID, 13}, {PER_CLUB, 1}, {PER_LAST_NAME, "Dorn"}, {PER_FIRST_NAME, "Mia"}},
+               {{PER_ID, 14}, {PER_CLUB, 1}, {PER_LAST_NAME, "Eck"}, {PER_FIRST_NAME, "Pia"}},
+               {{PER_ID, 90}, {PER_CLUB, 1}, {PER_LAST_NAME, "SV Alpha 2"}},
+               {{PER_ID, 91}, {PER_CLUB, 2}, {PER_LAST_NAME, "SC Beta 1"}}});
+        write(TBL_WKAK, nullptr,
+              {{{AK_ID, 5}, {AK_TEXT, "Jugend E"}, {AK_FIRST_YEAR, 8}},
+               {{AK_ID, 6}, {AK_TEXT, "Jugend A"}, {AK_FIRST_YEAR, 16}}});
+        write(TBL_WKWKOM, nullptr, {{{2, 2}, {8, "DMSJ"}, {9, "1,2,3"}}});
+        // Two teams; the swims of the first are stored breaststroke first,
+        // and one swim names an event that does not exist.
+        write(TBL_K, "001000",
+              {{{KOR_POINTS, 2}},
+               {{KOR_ID, 1},
+                {KOR_CLUB, 1},
+                {KOR_PERSON, 90},
+                {KOR_PLACE, 1},
+                {KOR_AGE_GROUP, 5},
+                {KOR_TIME, 3 * 600000}},
+               {{KOR_ID, 2},
+                {KOR_CLUB, 2},
+                {KOR_PERSON, 91},
+                {KOR_PLACE, 2},
+                {KOR_AGE_GROUP, 6},
+                {KOR_TIME, 4 * 600000}},
+               {{KOR_ID, 10}, {KOR_POSI, 1}, {KOR_WHERE, "2"}, {KOR_RESULT, 7}, {KOR_TIME, 600000}},
+               {{KOR_ID, 11},
+                {KOR_POSI, 1},
+                {KOR_WHERE, "1"},
+                {KOR_RESULT, 3},
+                {KOR_TIME, 2 * 600000}},
+               {{KOR_ID, 12},
+                {KOR_POSI, 1},
+                {KOR_WHERE, "9"},
+                {KOR_RESULT, 8},
+                {KOR_TIME, 5 * 600000}},
+               {{KOR_ID, 13},
+                {KOR_POSI, 2},
+                {KOR_WHERE, "1"},
+                {KOR_RESULT, 4},
+                {KOR_TIME, 4 * 600000}}});
+        // The legs: freestyle 11, 12, 13, 14; breaststroke 12 (whose time
+        // is the swim's), 11.
+        write(TBL_WZ, "1",
+              {{{RZW_RESULT, 3}, {RZW_NUMBER, 1}, {RZW_PERSON, 11}, {RZW_TIME, 310000}},
+               {{RZW_RESULT, 3}, {RZW_NUMBER, 2}, {RZW_PERSON, 12}, {RZW_TIME, 320000}},
+               {{RZW_RESULT, 3}, {RZW_NUMBER, 3}, {RZW_PERSON, 13}, {RZW_TIME, 330000}},
+               {{RZW_RESULT, 3}, {RZW_NUMBER, 4}, {RZW_PERSON, 14}, {RZW_TIME, 340000}},
+               {{RZW_RESULT, 4}, {RZW_NUMBER, 1}, {RZW_PERSON, 21}, {RZW_TIME, 350000}}});
+        write(TBL_WZ, "2",
+              {{{RZW_RESULT, 7}, {RZW_NUMBER, 1}, {RZW_PERSON, 12}, {RZW_TIME, 600000}},
+               {{RZW_RESULT, 7}, {RZW_NUMBER, 2}, {RZW_PERSON, 11}, {RZW_TIME, 360000}}});
+        ASSERT_EQ(meetSetText(15340, 'T', "Bezirksliga"), 1);
+        appState.competitionType = 2;
+    }
+    void TearDown() override
+    {
+        appState.competitionType = 0;
+        kombiFreeDefinitions();
+        ClubLists::TearDown();
+    }
+};
+
+TEST_F(YouthForms, EachTeamGetsASheetWithItsSwimmersAndRelaysPlacedByStroke)
+{
+    int result = 0;
+    const auto records = storeRun(15340, listBuildDmsjForms, nullptr, &result, 7);
+    EXPECT_EQ(result, 1);
+    const auto sheets = byPage(records);
+    ASSERT_EQ(sheets.size(), 2u);
+    const auto& sheet = sheets[0];
+    const auto t = texts(sheet);
+    for (const char* heading : {"Deutscher Schwimm-Verband e.V.", "Melde- und Ergebnisbogen",
+                                "Meldender Verein:", "DMSJ-Wettbewerb:", "Teiln.-", "Reg.-Nr.",
+                                "Freistil:", "Schmetterling:", "Gesamtzeit der Mannschaft:",
+                                "SV Alpha", "Bezirksliga", "2.", "Anna Alt"})
+        EXPECT_TRUE(has(t, heading)) << heading;
+    // The swimmers in order of their first leg, freestyle first.
+    const auto adler = std::find(t.begin(), t.end(), "Adler");
+    ASSERT_NE(adler, t.end());
+    EXPECT_EQ(*(adler + 1), "Ida");
+    const auto berger = std::find(t.begin(), t.end(), "Berger");
+    ASSERT_NE(berger, t.end());
+    EXPECT_LT(adler, berger);
+    EXPECT_TRUE(has(t, "Eck"));
+
+    // Class E: its labels, no hint beside the classes, the cross in its
+    // box; the team swam the women's events.
+    const int32_t left = leftOf(sheet, "Teiln.-") - mm300(1);
+    EXPECT_TRUE(has(t, "mixed"));
+    EXPECT_TRUE(has(t, "Jugend E"));
+    EXPECT_EQ(std::count(t.begin(), t.end(), "(Zutreffendes bitte ankreuzen)"), 1);
+    EXPECT_TRUE(crossAt(sheet, left + mm300(120)));
+    EXPECT_TRUE(crossAt(sheet, left + mm300(38)));
+
+    // The swims stand in their stroke's columns, whatever their order.
+    EXPECT_EQ(leftOf(sheet, "2:00,00"), left + mm300(32));
+    EXPECT_EQ(leftOf(sheet, "1:00,00"), left + mm300(91));
+    EXPECT_EQ(std::count(t.begin(), t.end(), "1:00,00"), 1); // the first leg's time once
+    EXPECT_TRUE(has(t, "0:31,00"));
+    EXPECT_TRUE(has(t, "0:36,00"));
+    EXPECT_TRUE(has(t, "04.)"));
+    EXPECT_FALSE(has(t, "5:00,00")); // the swim of an unknown event
+    EXPECT_TRUE(has(t, "3:00,00"));  // the team's time
+
+    // Class A on the second sheet: the hint, no "Jugend E".
+    const auto second = texts(sheets[1]);
+    EXPECT_TRUE(has(second, "SC Beta"));
+    EXPECT_FALSE(has(second, "Jugend E"));
+    EXPECT_FALSE(has(second, "mixed"));
+    EXPECT_EQ(std::count(second.begin(), second.end(), "(Zutreffendes bitte ankreuzen)"), 2);
+    EXPECT_TRUE(crossAt(sheets[1], left + mm300(10)));
+}
+
+TEST_F(YouthForms, SuppressedAddressesKeepTheirLabels)
+{
+    ASSERT_EQ(meetSetText(15342, 'T', "1"), 1);
+    const auto t = texts(byPage(storeRun(15340, listBuildDmsjForms, nullptr, nullptr, 7))[0]);
+    EXPECT_TRUE(has(t, "Ansprechpartner:"));
+    EXPECT_TRUE(has(t, "PLZ/Ort:"));
+    EXPECT_FALSE(has(t, "Anna Alt"));
+    EXPECT_FALSE(has(t, "Bahnweg 1"));
+}
+
+TEST_F(YouthForms, NothingWithoutARankingOrInTheExports)
+{
+    int result = -1;
+    EXPECT_TRUE(exportLines(15340, listBuildDmsjForms, nullptr, &result).empty());
+    EXPECT_EQ(result, 0);
+    dbDeleteTableFiles(TBL_WKWKOM, "wkwkom");
+    kombiFreeDefinitions();
+    EXPECT_EQ(pages(storeRun(15340, listBuildDmsjForms, nullptr, &result, 7)), 0);
+    EXPECT_EQ(result, 0);
 }
 
 } // namespace

@@ -1,0 +1,1067 @@
+// A whole meet in the running program: tavena.exe is started in its test
+// mode and driven from outside as an operator would, with its menu
+// commands, its dialogs (found by their template ids), their edits and
+// grids, and its questions; after each step the test reads the meet's
+// tables through the table layer. The program is ended in TearDown whatever
+// happened, so that nothing is left running.
+#include "controls/extbutton.h"
+#include "controls/wform.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/tablefields.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <set>
+#include <utility>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kTestKey[] = "Software\\Kelvara\\Tavena2Test";
+constexpr DWORD kWait = 20000; // the longest wait for one window, in ms
+
+std::string buildFolder()
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string path = self;
+    path = path.substr(0, path.find_last_of('\\')); // ...\tests
+    return path.substr(0, path.find_last_of('\\'));
+}
+
+void setSetting(const char* name, const std::string& text)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, (std::string(kTestKey) + "\\Settings").c_str(), 0,
+                        nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
+}
+
+// The control ids of a dialog template of the program's resources
+// (DIALOGEX): a window is that dialog when it has every one of them.
+std::vector<int> templateControlIds(HMODULE module, int templateId)
+{
+    std::vector<int> ids;
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(templateId), MAKEINTRESOURCEA(5));
+    if (found == nullptr)
+        return ids;
+    const auto* p = static_cast<const WORD*>(LockResource(LoadResource(module, found)));
+    if (p == nullptr || p[0] != 1 || p[1] != 0xFFFF)
+        return ids;
+    const DWORD style = *reinterpret_cast<const DWORD*>(p + 6);
+    const int items = p[8];
+    p += 13;
+    auto skipNameOrOrdinal = [&p] {
+        if (*p == 0xFFFF)
+            p += 2;
+        else
+            while (*p++ != 0) {
+            }
+    };
+    skipNameOrOrdinal(); // menu
+    skipNameOrOrdinal(); // class
+    skipNameOrOrdinal(); // caption
+    if (style & DS_SETFONT) {
+        p += 3;
+        skipNameOrOrdinal();
+    }
+    for (int i = 0; i < items; ++i) {
+        p = reinterpret_cast<const WORD*>((reinterpret_cast<uintptr_t>(p) + 3) & ~uintptr_t{3});
+        const int id = static_cast<int>(*reinterpret_cast<const DWORD*>(p + 10));
+        p += 12;
+        skipNameOrOrdinal(); // class
+        skipNameOrOrdinal(); // text
+        const WORD extra = *p++;
+        p = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(p) + extra);
+        if (id > 0 && id != 0xFFFF)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+// The running program seen from outside.
+class Operator {
+  public:
+    ~Operator() { stop(); }
+
+    bool start(const std::string& folder)
+    {
+        stop(); // the handles of an earlier run
+        program_ = LoadLibraryExA((buildFolder() + "\\app\\tavena.exe").c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE);
+        std::string cmd = "\"" + buildFolder() + "\\app\\tavena.exe\"";
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        SetEnvironmentVariableA("TAVENA_TEST_SETTINGS", folder.c_str());
+        if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                            &pi_))
+            return false;
+        for (DWORD waited = 0; waited < 60000 && main_ == nullptr; waited += 100) {
+            main_ = topWindow("classProgramTAVENA", {});
+            if (main_ == nullptr)
+                Sleep(100);
+        }
+        return main_ != nullptr;
+    }
+    // Ends the program: closed through its window when it can, else killed.
+    void stop()
+    {
+        if (pi_.hProcess == nullptr)
+            return;
+        if (remote_ != nullptr)
+            VirtualFreeEx(pi_.hProcess, remote_, 0, MEM_RELEASE);
+        remote_ = nullptr;
+        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(pi_.hProcess, 9);
+            WaitForSingleObject(pi_.hProcess, 10000);
+        }
+        CloseHandle(pi_.hThread);
+        CloseHandle(pi_.hProcess);
+        pi_ = {};
+        main_ = nullptr;
+        if (program_ != nullptr)
+            FreeLibrary(program_);
+        program_ = nullptr;
+    }
+    // Closes the main window; true when the program ended with 0.
+    bool close()
+    {
+        PostMessageA(main_, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(pi_.hProcess, kWait) != WAIT_OBJECT_0)
+            return false;
+        DWORD code = 1;
+        GetExitCodeProcess(pi_.hProcess, &code);
+        return code == 0;
+    }
+    bool running() const
+    {
+        return pi_.hProcess != nullptr && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT;
+    }
+    // A menu command, as the menu or its key sends it.
+    void command(int id) { PostMessageA(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+    // Waits for the dialog of a template; a message box that shows instead
+    // fails the step with its text (and is answered, so nothing blocks).
+    HWND dialog(int templateId, DWORD ms = kWait)
+    {
+        const std::vector<int> ids = templateControlIds(program_, templateId);
+        if (ids.empty()) {
+            ADD_FAILURE() << "no template " << templateId;
+            return nullptr;
+        }
+        for (DWORD waited = 0; waited < ms; waited += 50) {
+            if (HWND w = topWindow(nullptr, ids))
+                return w;
+            if (HWND box = messageBox()) {
+                ADD_FAILURE() << "box instead of dialog " << templateId << ": " << boxText(box);
+                PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            }
+            Sleep(50);
+        }
+        ADD_FAILURE() << "dialog " << templateId << " did not show: " << describe();
+        return nullptr;
+    }
+    // Waits until the window is gone.
+    bool gone(HWND window, DWORD ms = kWait)
+    {
+        for (DWORD waited = 0; waited < ms; waited += 50) {
+            if (!IsWindow(window))
+                return true;
+            Sleep(50);
+        }
+        return false;
+    }
+    // Waits for a message box, answers it with the button and returns its
+    // text ("" and a failure when none showed).
+    std::string answer(int button, DWORD ms = kWait)
+    {
+        for (DWORD waited = 0; waited < ms; waited += 50) {
+            if (HWND box = messageBox()) {
+                const std::string text = boxText(box);
+                PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+                gone(box, 5000);
+                return text;
+            }
+            Sleep(50);
+        }
+        ADD_FAILURE() << "no message box";
+        return "";
+    }
+    // Answers the program's save-file dialog with a path; true when the
+    // dialog took it.
+    bool saveAs(const std::string& path, DWORD ms = kWait)
+    {
+        for (DWORD waited = 0; waited < ms; waited += 50) {
+            HWND box = topWindow("#32770", {});
+            HWND name = box ? GetDlgItem(box, 1148) : nullptr;
+            if (box && !name)
+                name = GetDlgItem(box, 1152);
+            if (name) {
+                DWORD_PTR r = 0;
+                SendMessageTimeoutA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()),
+                                    SMTO_ABORTIFHUNG, kWait, &r);
+                click(box, IDOK);
+                return gone(box);
+            }
+            if (box) {
+                ADD_FAILURE() << "box instead of the file dialog: " << boxText(box);
+                return false;
+            }
+            Sleep(50);
+        }
+        ADD_FAILURE() << "no file dialog";
+        return false;
+    }
+    // Waits until the dialog has handled everything sent before (a long
+    // run behind a button ends first). Message boxes on the way are
+    // answered with OK and their texts kept in told; false on a timeout.
+    bool settle(HWND dialog, std::vector<std::string>* told = nullptr, DWORD ms = 60000)
+    {
+        DWORD_PTR r = 0;
+        bool answered = false;
+        for (DWORD waited = 0; waited < ms; waited += 100) {
+            if (HWND box = messageBox()) {
+                const std::string text = boxText(box);
+                if (told)
+                    told->push_back(text);
+                else
+                    ADD_FAILURE() << "unexpected box: " << text;
+                click(box, GetDlgItem(box, IDOK) ? IDOK : IDCANCEL);
+                gone(box, 5000);
+                answered = false;
+                continue;
+            }
+            if (answered)
+                return true;
+            answered = SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &r) != 0;
+            if (answered)
+                Sleep(300);
+        }
+        ADD_FAILURE() << "the dialog stayed busy";
+        return false;
+    }
+    HWND mainWindow() const { return main_; }
+    // The program's visible top-level windows, for a failure message.
+    std::string describe() const
+    {
+        struct Search {
+            DWORD process;
+            std::string text;
+        } search{pi_.dwProcessId, ""};
+        EnumWindows(
+            [](HWND w, LPARAM l) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(l);
+                DWORD process = 0;
+                GetWindowThreadProcessId(w, &process);
+                if (process != s->process || !IsWindowVisible(w))
+                    return TRUE;
+                char name[64] = "", title[128] = "";
+                GetClassNameA(w, name, sizeof name);
+                GetWindowTextA(w, title, sizeof title);
+                s->text += std::string("[") + name + " \"" + title + "\"";
+                if (HWND t = GetDlgItem(w, 3401))
+                    s->text += " " + text(t);
+                for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                    s->text += " #" + std::to_string(GetDlgCtrlID(c));
+                s->text += "]";
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.text;
+    }
+    // A visible top-level window of the program's class, or null.
+    HWND window(const char* cls) const { return topWindow(cls, {}); }
+    // The dialog of a template when it shows now, else null.
+    HWND showing(int templateId) const
+    {
+        return topWindow(nullptr, templateControlIds(program_, templateId));
+    }
+    // A message box of the program: a system dialog with its text control
+    // and a button to answer (the progress window has neither).
+    HWND messageBox() const
+    {
+        HWND box = topWindow("#32770", {});
+        if (box == nullptr || GetDlgItem(box, 0xFFFF) == nullptr ||
+            (GetDlgItem(box, IDOK) == nullptr && GetDlgItem(box, IDYES) == nullptr &&
+             GetDlgItem(box, IDCANCEL) == nullptr))
+            return nullptr;
+        return box;
+    }
+    // Presses a button of a dialog (posted: it may open a modal box).
+    static void click(HWND dialog, int id)
+    {
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    }
+    static void setText(HWND dialog, int id, const char* text)
+    {
+        DWORD_PTR r = 0;
+        SendMessageTimeoutA(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text),
+                            SMTO_ABORTIFHUNG, kWait, &r);
+    }
+    static std::string text(HWND window)
+    {
+        char buffer[1024] = "";
+        DWORD_PTR r = 0;
+        SendMessageTimeoutA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer),
+                            SMTO_ABORTIFHUNG, kWait, &r);
+        return buffer;
+    }
+    // Chooses the item of a combo box by its data, as a pick from its list
+    // does.
+    static bool choose(HWND dialog, int id, int32_t data)
+    {
+        HWND combo = GetDlgItem(dialog, id);
+        const LRESULT count = send(combo, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i)
+            if (static_cast<int32_t>(send(combo, CB_GETITEMDATA, i, 0)) == data) {
+                send(combo, CB_SETCURSEL, i, 0);
+                send(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK),
+                     reinterpret_cast<LPARAM>(combo));
+                return true;
+            }
+        ADD_FAILURE() << "no item " << data << " in combo " << id;
+        return false;
+    }
+    // Types into a cell of the grid's current row as the keyboard does: the
+    // cell's live edit gets the text, which the grid takes when it is left.
+    static void typeCell(HWND grid, int cell, const char* value)
+    {
+        send(grid, WFM_STARTEDIT, static_cast<WPARAM>(cell), 0);
+        HWND edit = reinterpret_cast<HWND>(send(grid, WFM_GETEDITCTRL, 0, 0));
+        if (edit == nullptr) {
+            ADD_FAILURE() << "no edit in cell " << cell;
+            return;
+        }
+        DWORD_PTR r = 0;
+        SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value), SMTO_ABORTIFHUNG,
+                            kWait, &r);
+    }
+    // Selects a grid row, first adding rows up to it.
+    static void selectRow(HWND grid, int32_t row)
+    {
+        if (send(grid, WFM_GETROWCOUNT, 0, 0) <= row)
+            send(grid, WFM_SETROWCOUNT, 0, row + 1);
+        send(grid, WFM_SELECTROW, 0, row);
+    }
+    static std::string boxText(HWND box) { return text(GetDlgItem(box, 0xFFFF)); }
+
+    // A message to a control of the program whose lparam is a plain value.
+    static LRESULT send(HWND window, UINT message, WPARAM w, LPARAM l)
+    {
+        DWORD_PTR r = 0;
+        if (!SendMessageTimeoutA(window, message, w, l, SMTO_ABORTIFHUNG, kWait, &r))
+            ADD_FAILURE() << "message " << message << " timed out";
+        return static_cast<LRESULT>(r);
+    }
+    // The same with a text: the text goes into the program's memory first.
+    LRESULT sendText(HWND window, UINT message, WPARAM w, const std::string& value)
+    {
+        char* at = remote();
+        SIZE_T written = 0;
+        WriteProcessMemory(pi_.hProcess, at, value.c_str(), value.size() + 1, &written);
+        return send(window, message, w, reinterpret_cast<LPARAM>(at));
+    }
+    // A message that fills a text buffer of the program; the text.
+    std::string receiveText(HWND window, UINT message, WPARAM w)
+    {
+        char* at = remote();
+        char buffer[kRemoteSize] = "";
+        SIZE_T n = 0;
+        WriteProcessMemory(pi_.hProcess, at, buffer, 1, &n);
+        send(window, message, w, reinterpret_cast<LPARAM>(at));
+        ReadProcessMemory(pi_.hProcess, at, buffer, sizeof buffer - 1, &n);
+        return buffer;
+    }
+
+    // Types a row of a grid: cell values (choices by their position) and
+    // texts of the row, which is then marked as edited; the grid saves it
+    // when the row is left or the dialog closes.
+    using Values = std::vector<std::pair<int, int32_t>>;
+    using Texts = std::vector<std::pair<int, std::string>>;
+    void typeRow(HWND grid, int32_t row, const Values& values, const Texts& texts)
+    {
+        send(grid, WFM_SELECTROW, 0, row);
+        send(grid, WFM_SETWORKROW, 0, row);
+        for (const auto& [cell, value] : values)
+            send(grid, WFM_SETCELLVALUE, static_cast<WPARAM>(cell), value);
+        for (const auto& [cell, value] : texts)
+            sendText(grid, WFM_SETCELLTEXT, static_cast<WPARAM>(cell), value);
+        send(grid, WFM_SETROWSTATE, 0, 2);
+    }
+
+  private:
+    static constexpr size_t kRemoteSize = 4096;
+    char* remote()
+    {
+        if (remote_ == nullptr)
+            remote_ = static_cast<char*>(VirtualAllocEx(pi_.hProcess, nullptr, kRemoteSize,
+                                                        MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        return remote_;
+    }
+    // A visible top-level window of the program: of the class, or (class
+    // null) with every control id.
+    HWND topWindow(const char* cls, const std::vector<int>& ids) const
+    {
+        struct Search {
+            DWORD process;
+            const char* cls;
+            const std::vector<int>* ids;
+            HWND found;
+        } search{pi_.dwProcessId, cls, &ids, nullptr};
+        EnumWindows(
+            [](HWND w, LPARAM l) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(l);
+                DWORD process = 0;
+                GetWindowThreadProcessId(w, &process);
+                if (process != s->process || !IsWindowVisible(w))
+                    return TRUE;
+                if (s->cls != nullptr) {
+                    char name[64] = "";
+                    GetClassNameA(w, name, sizeof name);
+                    if (std::strcmp(name, s->cls) != 0)
+                        return TRUE;
+                } else {
+                    for (int id : *s->ids)
+                        if (GetDlgItem(w, id) == nullptr)
+                            return TRUE;
+                }
+                s->found = w;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    PROCESS_INFORMATION pi_ = {};
+    HMODULE program_ = nullptr;
+    HWND main_ = nullptr;
+    char* remote_ = nullptr;
+};
+
+// The meet's tables read through the table layer while the program runs.
+class Tables {
+  public:
+    explicit Tables(const std::string& meet) { dbInit(0, nullptr, meet.c_str()); }
+    ~Tables() { dbShutdown(0); }
+    Tables(const Tables&) = delete;
+    Tables& operator=(const Tables&) = delete;
+
+    int32_t count(int code, const char* key = nullptr)
+    {
+        const int s = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
+        if (s < 0)
+            return -1;
+        const int32_t n = dbRecordCount(s);
+        dbCloseTable(s);
+        return n;
+    }
+    // Every record of a table, each as its fields' texts.
+    std::vector<std::vector<std::string>> rows(int code, const std::vector<int>& fields,
+                                               const char* key = nullptr)
+    {
+        std::vector<std::vector<std::string>> all;
+        const int s = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
+        if (s < 0)
+            return all;
+        for (int32_t n = 1; n <= dbRecordCount(s); ++n) {
+            std::vector<std::string> row;
+            for (int field : fields) {
+                char text[256] = "";
+                int32_t number = 0;
+                dbReadField(s, code, n, field, text, sizeof text, &number);
+                row.push_back(text[0] ? std::string(text) : std::to_string(number));
+            }
+            all.push_back(row);
+        }
+        dbCloseTable(s);
+        return all;
+    }
+};
+
+class WholeMeet : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        folder = std::string(temp) + "tavena-e2e-" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(folder.c_str(), nullptr);
+        CreateDirectoryA((folder + "\\Meets").c_str(), nullptr);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
+        // No meet yet: a new one goes beside the last folder.
+        setSetting("DatabaseFolder", folder + "\\Meets\\Alt");
+        meet = folder + "\\Meets\\Stadtcup";
+    }
+    void TearDown() override
+    {
+        program.stop();
+        RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
+        std::string cmd = "cmd /c rmdir /s /q \"" + folder + "\"";
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        if (CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                           nullptr, &si, &pi)) {
+            WaitForSingleObject(pi.hProcess, 30000);
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+        }
+    }
+
+    // Step: a new meet "Stadtcup" with its meet data.
+    void newMeet()
+    {
+        program.command(11110);
+        HWND d = program.dialog(11110);
+        ASSERT_NE(d, nullptr);
+        Operator::setText(d, 3002, "Stadtcup");
+        Operator::setText(d, 3003, "Stadtcup 2026");
+        Operator::click(d, IDOK);
+        HWND data = program.dialog(12010);
+        ASSERT_NE(data, nullptr);
+        Operator::setText(data, 3007, "6");
+        Operator::setText(data, 3008, "25");
+        Operator::setText(data, 3004, "SV Nord");
+        Operator::setText(data, 3010, "Stadtbad");
+        Operator::setText(data, 3011, "Musterstadt");
+        Operator::click(data, IDOK);
+        ASSERT_TRUE(program.gone(data));
+    }
+
+    // Step: two sessions, two age groups beside the open ranking, ten
+    // events (one relay, a heats and final pair).
+    void sessionsAndEvents()
+    {
+        program.command(12020);
+        HWND d = program.dialog(12020);
+        ASSERT_NE(d, nullptr);
+        HWND grid = GetDlgItem(d, 3850);
+        for (int row = 0; row < 2; ++row) {
+            Operator::selectRow(grid, row);
+            Operator::typeCell(grid, 1002, "14.03.2026");
+            Operator::typeCell(grid, 1006, row == 0 ? "09:00" : "15:00");
+        }
+        Operator::click(d, IDOK);
+        ASSERT_TRUE(program.gone(d));
+
+        program.command(12040);
+        d = program.dialog(12040);
+        ASSERT_NE(d, nullptr);
+        grid = GetDlgItem(d, 3850);
+        program.typeRow(grid, 0, {}, {{1001, "Offene Wertung"}});
+        program.typeRow(grid, 1, {}, {{1001, "Jahrgang 2011/12"}, {1002, "2011"}, {1003, "2012"}});
+        program.typeRow(grid, 2, {}, {{1001, "Jahrgang 2013/14"}, {1002, "2013"}, {1003, "2014"}});
+        Operator::click(d, IDOK);
+        ASSERT_TRUE(program.gone(d));
+
+        program.command(12030);
+        d = program.dialog(12030);
+        ASSERT_NE(d, nullptr);
+        grid = GetDlgItem(d, 3850);
+        for (int i = 0; i < static_cast<int>(std::size(kEvents)); ++i) {
+            const EventRow& e = kEvents[i];
+            Operator::Texts texts = {{1003, e.key}, {1006, e.length}};
+            Operator::Values values = {{1001, e.session}, {1007, e.stroke}, {1009, e.gender}};
+            if (e.relay) {
+                texts.push_back({1005, "4"});
+                values.push_back({1005, 4});
+            }
+            program.typeRow(grid, i, values, texts);
+        }
+        // The round of the last two events on the second page.
+        Operator::send(d, WM_COMMAND, MAKEWPARAM(3802, 0),
+                       reinterpret_cast<LPARAM>(GetDlgItem(d, 3800)));
+        HWND rounds = GetDlgItem(d, 3851);
+        program.typeRow(rounds, 8, {{1013, 2}}, {});
+        program.typeRow(rounds, 9, {{1013, 4}}, {{1019, "9"}});
+        Operator::click(d, IDOK);
+        ASSERT_TRUE(program.gone(d));
+    }
+
+    // The swimmers: i = 0..39, club i % 6 + 1, women at even i, born
+    // 2011 to 2014.
+    static constexpr int kSwimmers = 40;
+    static constexpr int kClubs = 6;
+    static std::string lastName(int i) { return "Schwimmer" + std::to_string(100 + i); }
+    static int club(int i) { return i % kClubs + 1; }
+    static bool woman(int i) { return i % 2 == 0; }
+    static int birthYear(int i) { return 2011 + i % 4; }
+    // The entries: women swim 100 F (event 1) and 50 B (3), men 100 F (2)
+    // and the 50 F heats (9); entry times grow with i.
+    struct Entry {
+        int swimmer;
+        const char* event;
+        std::string time;
+    };
+    static std::vector<Entry> entries()
+    {
+        std::vector<Entry> all;
+        auto time = [](int hundredths) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%d:%02d,%02d", hundredths / 6000,
+                          hundredths / 100 % 60, hundredths % 100);
+            return std::string(text);
+        };
+        for (int i = 0; i < kSwimmers; ++i) {
+            if (woman(i)) {
+                all.push_back({i, "1", time(6500 + 37 * i)});
+                all.push_back({i, "3", time(3900 + 23 * i)});
+            } else {
+                all.push_back({i, "2", time(6000 + 31 * i)});
+                all.push_back({i, "9", time(2800 + 17 * i)});
+            }
+        }
+        return all;
+    }
+    static const char* const kClubNames[kClubs];
+
+    // Step: six clubs, forty swimmers and their entries typed in the
+    // dialogs, club by club.
+    void clubsSwimmersEntries()
+    {
+        program.command(13010);
+        HWND d = program.dialog(13010);
+        ASSERT_NE(d, nullptr);
+        HWND grid = GetDlgItem(d, 3850);
+        for (int c = 0; c < kClubs; ++c) {
+            Operator::selectRow(grid, c);
+            Operator::typeCell(grid, 1002, kClubNames[c]);
+        }
+        Operator::click(d, IDOK);
+        ASSERT_TRUE(program.gone(d));
+
+        program.command(13020);
+        d = program.dialog(13020);
+        ASSERT_NE(d, nullptr);
+        grid = GetDlgItem(d, 3850);
+        for (int c = 1; c <= kClubs; ++c) {
+            HWND clubs = GetDlgItem(d, 3121);
+            Operator::send(clubs, XBM_SELECTBYDATA, 0, c);
+            Operator::send(d, WM_COMMAND, MAKEWPARAM(3121, CBN_SELENDOK),
+                           reinterpret_cast<LPARAM>(clubs));
+            int row = 0;
+            for (int i = 0; i < kSwimmers; ++i) {
+                if (club(i) != c)
+                    continue;
+                Operator::selectRow(grid, row++);
+                Operator::typeCell(grid, 1003, lastName(i).c_str());
+                Operator::typeCell(grid, 1004, woman(i) ? "Anna" : "Ben");
+                Operator::typeCell(grid, 1005, woman(i) ? "w" : "m");
+                Operator::typeCell(grid, 1006, std::to_string(birthYear(i)).c_str());
+            }
+        }
+        Operator::click(d, IDOK);
+        ASSERT_TRUE(program.gone(d));
+
+        // The person ids as the table gave them.
+        {
+            Tables t(meet);
+            for (const auto& row : t.rows(TBL_WKPERSON, {PER_LAST_NAME, PER_ID}))
+                personIds[row[0]] = std::stoi(row[1]);
+        }
+        ASSERT_EQ(personIds.size(), static_cast<size_t>(kSwimmers));
+
+        program.command(13030);
+        d = program.dialog(13030);
+        ASSERT_NE(d, nullptr);
+        grid = GetDlgItem(d, 3850);
+        const std::vector<Entry> all = entries();
+        for (int c = 1; c <= kClubs; ++c) {
+            ASSERT_TRUE(Operator::choose(d, 3121, c));
+            int row = 0;
+            for (const Entry& e : all) {
+                if (club(e.swimmer) != c)
+                    continue;
+                Operator::selectRow(grid, row);
+                program.typeRow(grid, row++, {{1003, personIds[lastName(e.swimmer)]}},
+                                {{1005, e.event}, {1007, e.time}});
+            }
+            Operator::selectRow(grid, row);
+        }
+        Operator::click(d, 3120);
+        ASSERT_TRUE(program.gone(d));
+    }
+
+    // Step: heats and lanes for every event, the start list exported as
+    // text. Returns the lanes the program has set.
+    int seedAndStartList(const std::string& file)
+    {
+        program.command(13070);
+        HWND d = program.dialog(13070);
+        if (d == nullptr)
+            return 0;
+        const std::string lanesText = Operator::text(GetDlgItem(d, 3403));
+        const size_t at = lanesText.find(">> ");
+        const int lanes = at == std::string::npos ? 0 : std::atoi(lanesText.c_str() + at + 3);
+        Operator::click(d, 3121);
+        // Each event without entries is reported and passed over.
+        std::vector<std::string> told;
+        EXPECT_TRUE(program.settle(d, &told));
+        EXPECT_EQ(told.size(), 6u);
+        for (const std::string& text : told)
+            EXPECT_NE(text.find("keine Meldungen"), std::string::npos) << text;
+        Operator::click(d, IDCANCEL);
+        EXPECT_TRUE(program.gone(d));
+
+        program.command(15100);
+        d = program.dialog(15100);
+        if (d == nullptr)
+            return lanes;
+        Operator::click(d, 3122);
+        EXPECT_TRUE(program.saveAs(file));
+        EXPECT_TRUE(program.settle(d));
+        Operator::click(d, IDOK);
+        EXPECT_TRUE(program.gone(d));
+        return lanes;
+    }
+
+    // The result of swimmer i in event 1 (100 F W), in hundredths: swimmer
+    // 24 ties with swimmer 10; swimmer 6 is disqualified, swimmer 30 does
+    // not start.
+    static int resultTime(int i)
+    {
+        const int j = i == 24 ? 10 : i;
+        return 6600 + 41 * j - (j % 3) * 120;
+    }
+    static constexpr int kDisqualified = 6;
+    static constexpr int kNonStarter = 30;
+    static std::string timeText(int hundredths)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d:%02d,%02d", hundredths / 6000, hundredths / 100 % 60,
+                      hundredths % 100);
+        return text;
+    }
+
+    // Waits after "Drucken" of result entry: the protocol run with its box
+    // about the reference files, the protocol's print dialog and preview
+    // (closed), until result entry shows again. The boxes' texts.
+    std::vector<std::string> throughTheProtocolRun()
+    {
+        std::vector<std::string> told;
+        for (DWORD waited = 0; waited < 30000; waited += 100) {
+            if (HWND box = program.messageBox()) {
+                told.push_back(Operator::boxText(box));
+                Operator::click(box, GetDlgItem(box, IDOK) ? IDOK : IDCANCEL);
+                program.gone(box, 5000);
+                continue;
+            }
+            if (HWND own = program.showing(11216); own && GetDlgItem(own, 1)) {
+                told.push_back(Operator::text(GetDlgItem(own, 3401)));
+                Operator::click(own, 1);
+                program.gone(own, 5000);
+                continue;
+            }
+            if (HWND preview = program.window("CLASS_DAZIRIVIR")) {
+                PostMessageA(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
+                program.gone(preview, 5000);
+                continue;
+            }
+            if (HWND print = program.showing(15200)) {
+                Operator::click(print, IDCANCEL);
+                program.gone(print, 5000);
+                continue;
+            }
+            if (program.showing(14010) != nullptr)
+                return told;
+            Sleep(100);
+        }
+        ADD_FAILURE() << "result entry did not show again: " << program.describe();
+        return told;
+    }
+
+    // Step: the results of event 1 typed heat by heat.
+    void resultsOfEventOne()
+    {
+        program.command(14010);
+        HWND select = program.dialog(13510);
+        ASSERT_NE(select, nullptr);
+        Operator::send(GetDlgItem(select, 3281), LB_SETCURSEL, 0, 0);
+        Operator::click(select, IDOK);
+        HWND d = program.dialog(14010);
+        ASSERT_NE(d, nullptr);
+        HWND grid = GetDlgItem(d, 3850);
+        std::vector<std::vector<std::string>> heats;
+        {
+            Tables t(meet);
+            heats = t.rows(TBL_WR, {RES_HEAT, RES_LANE, RES_PERSON}, "1");
+        }
+        std::map<int32_t, int> swimmerOf;
+        for (int i = 0; i < kSwimmers; ++i)
+            swimmerOf[personIds[lastName(i)]] = i;
+        int lastHeat = 0;
+        for (const auto& h : heats)
+            lastHeat = std::max(lastHeat, std::stoi(h[0]));
+        for (int heat = 1; heat <= lastHeat; ++heat) {
+            if (heat > 1) {
+                Operator::send(d, WM_COMMAND, MAKEWPARAM(3132, 0),
+                               reinterpret_cast<LPARAM>(GetDlgItem(d, 3132)));
+                ASSERT_TRUE(program.settle(d));
+            }
+            for (const auto& h : heats) {
+                const int32_t person = std::stoi(h[2]);
+                if (std::stoi(h[0]) != heat || person <= 0)
+                    continue;
+                const int i = swimmerOf[person];
+                const int row = std::stoi(h[1]) - 1;
+                Operator::send(grid, WFM_SETWORKROW, 0, row);
+                const std::string shown =
+                    program.receiveText(grid, WFM_GETCELLTEXT, 1012 | (200 << 16));
+                EXPECT_EQ(shown.rfind(lastName(i), 0), 0u) << shown;
+                if (i == kNonStarter) {
+                    Operator::send(grid, WFM_SELECTROW, 0, row);
+                    Operator::send(d, 1123, 127, 0); // "N"
+                    continue;
+                }
+                Operator::send(grid, WFM_SELECTROW, 0, row);
+                Operator::send(grid, WFM_ENDEDIT, 0, 0);
+                Operator::send(grid, WFM_SETWORKROW, 0, row);
+                program.sendText(grid, WFM_SETCELLTEXT, 1014, timeText(resultTime(i)));
+                Operator::send(grid, WFM_SETROWSTATE, 0, 2);
+                if (i == kDisqualified) {
+                    Operator::click(d, 3126); // F6 on the lane
+                    HWND incident = program.dialog(14040);
+                    ASSERT_NE(incident, nullptr);
+                    Operator::send(GetDlgItem(incident, 3203), BM_CLICK, 0, 0);
+                    Operator::setText(incident, 3002, "12:3");
+                    Operator::setText(incident, 3001, "Wende nicht regelgerecht.");
+                    Operator::click(incident, IDOK);
+                    ASSERT_TRUE(program.gone(incident)) << program.describe();
+                }
+            }
+        }
+        Operator::click(d, 3135); // "Drucken": the protocol of the event
+        ASSERT_TRUE(program.gone(d));
+        const std::vector<std::string> told = throughTheProtocolRun();
+        bool rudolph = false;
+        for (const std::string& text : told)
+            rudolph = rudolph || text.find("Rudolph") != std::string::npos;
+        EXPECT_TRUE(rudolph) << told.size();
+        d = program.dialog(14010);
+        ASSERT_NE(d, nullptr);
+        Operator::click(d, IDCANCEL);
+        ASSERT_TRUE(program.gone(d));
+    }
+
+    // Every table the run has written so far, field by field.
+    std::vector<std::vector<std::vector<std::string>>> snapshot(const std::string& at)
+    {
+        Tables t(at);
+        return {
+            t.rows(TBL_WKABS, {ABS_NUMBER, ABS_DATE, ABS_START}),
+            t.rows(TBL_WKDEF, {WK_ABS, WK_NR, WK_WSV, WK_LAUF_TYP, WK_LAUF_WK}),
+            t.rows(TBL_WKAK, {AK_ID, AK_TEXT, AK_FIRST_YEAR, AK_LAST_YEAR}),
+            t.rows(TBL_WKVEREIN, {VER_ID, VER_NAME}),
+            t.rows(TBL_WKPERSON, {PER_ID, PER_CLUB, PER_LAST_NAME, PER_GENDER, PER_BIRTH_YEAR}),
+            t.rows(TBL_WKMELD, {MEL_ID, MEL_CLUB, MEL_PERSON, MEL_EVENT, MEL_TIME}),
+            t.rows(TBL_WR, {RES_PERSON, RES_HEAT, RES_LANE, RES_TIME, RES_TYPE}, "1"),
+            t.rows(TBL_WR, {RES_PERSON, RES_HEAT, RES_LANE}, "9"),
+            t.rows(TBL_WP, {PRO_PERSON, PRO_TYPE, PRO_TIME, PRO_PLACE, PRO_POINT}, "1"),
+        };
+    }
+
+    // Step: the meet archived, its folder deleted with the program closed,
+    // the archive restored under the same name in a new run.
+    void archiveDeleteRestore()
+    {
+        const std::string archive = folder + "\\Stadtcup.car";
+        program.command(11130);
+        ASSERT_TRUE(program.saveAs(archive));
+        ASSERT_TRUE(program.settle(program.mainWindow()));
+        ASSERT_NE(GetFileAttributesA(archive.c_str()), INVALID_FILE_ATTRIBUTES);
+        ASSERT_TRUE(program.close());
+        ASSERT_TRUE(removeFolder(meet));
+        ASSERT_EQ(GetFileAttributesA(meet.c_str()), INVALID_FILE_ATTRIBUTES);
+
+        ASSERT_TRUE(program.start(folder));
+        program.command(11140);
+        HWND d = program.dialog(11140);
+        ASSERT_NE(d, nullptr);
+        Operator::click(d, 3121);
+        ASSERT_TRUE(program.saveAs(archive));
+        Operator::setText(d, 3001, (folder + "\\Meets").c_str());
+        Operator::setText(d, 3002, "Stadtcup");
+        Operator::click(d, IDOK);
+        ASSERT_TRUE(program.gone(d, 60000)) << program.describe();
+        ASSERT_TRUE(program.settle(program.mainWindow()));
+    }
+    static bool removeFolder(const std::string& path)
+    {
+        std::string cmd = "cmd /c rmdir /s /q \"" + path + "\"";
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                            nullptr, &si, &pi))
+            return false;
+        WaitForSingleObject(pi.hProcess, 30000);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        return true;
+    }
+
+    struct EventRow {
+        int session;
+        const char* key;
+        const char* length;
+        int stroke; // F B R S L
+        int gender; // W M X
+        bool relay;
+    };
+    static constexpr EventRow kEvents[] = {
+        {1, "1", "100", 1, 1, false}, {1, "2", "100", 1, 2, false}, {1, "3", "50", 2, 1, false},
+        {1, "4", "50", 2, 2, false},  {1, "5", "50", 1, 3, true},   {2, "6", "100", 3, 1, false},
+        {2, "7", "100", 3, 2, false}, {2, "8", "200", 5, 2, false}, {2, "9", "50", 1, 2, false},
+        {2, "10", "50", 1, 2, false},
+    };
+
+    std::string folder, meet;
+    std::map<std::string, int32_t> personIds;
+    Operator program;
+};
+
+TEST_F(WholeMeet, FromANewMeetToTheRestoredArchive)
+{
+    ASSERT_TRUE(program.start(folder));
+    ASSERT_NO_FATAL_FAILURE(newMeet());
+    ASSERT_NO_FATAL_FAILURE(sessionsAndEvents());
+    {
+        Tables t(meet);
+        EXPECT_EQ(
+            t.rows(TBL_WKABS, {ABS_NUMBER, ABS_DATE}),
+            (std::vector<std::vector<std::string>>{{"1", "14.03.2026"}, {"2", "14.03.2026"}}));
+        EXPECT_EQ(t.count(TBL_WKAK), 3);
+        const auto events = t.rows(TBL_WKDEF, {WK_ABS, WK_NR, WK_WSV, WK_LAUF_TYP, WK_LAUF_WK});
+        ASSERT_EQ(events.size(), 10u);
+        EXPECT_EQ(events[0], (std::vector<std::string>{"1", "1", "100 F W", "1", "0"}));
+        EXPECT_EQ(events[4][2], "4*50 F X");
+        EXPECT_EQ(events[5][0], "2");
+        EXPECT_EQ(events[8][3], "2");
+        EXPECT_EQ(events[9][3], "4");
+        EXPECT_EQ(events[9][4], "9");
+    }
+    ASSERT_NO_FATAL_FAILURE(clubsSwimmersEntries());
+    {
+        Tables t(meet);
+        EXPECT_EQ(t.count(TBL_WKVEREIN), kClubs);
+        const auto persons =
+            t.rows(TBL_WKPERSON, {PER_LAST_NAME, PER_CLUB, PER_GENDER, PER_BIRTH_YEAR});
+        ASSERT_EQ(persons.size(), static_cast<size_t>(kSwimmers));
+        std::set<std::vector<std::string>> expected, got(persons.begin(), persons.end());
+        for (int i = 0; i < kSwimmers; ++i)
+            expected.insert({lastName(i), std::to_string(club(i)), woman(i) ? "W" : "M",
+                             std::to_string(birthYear(i))});
+        EXPECT_EQ(got, expected);
+        const auto typed = t.rows(TBL_WKMELD, {MEL_PERSON, MEL_EVENT, MEL_CLUB});
+        EXPECT_EQ(typed.size(), entries().size());
+    }
+
+    const std::string startList = folder + "\\Meldeergebnis.txt";
+    const int lanes = seedAndStartList(startList);
+    ASSERT_GT(lanes, 0);
+    {
+        Tables t(meet);
+        // Each event's swimmers in heats of at most the lanes, every lane
+        // once, the fastest in the last heat.
+        for (const char* key : {"1", "2", "3", "9"}) {
+            std::vector<std::vector<std::string>> heats;
+            for (auto& row : t.rows(TBL_WR, {RES_HEAT, RES_LANE, RES_ENTRY_TIME, RES_PERSON}, key))
+                if (std::stoi(row[3]) > 0)
+                    heats.push_back(row);
+            EXPECT_EQ(heats.size(), 20u) << key;
+            std::set<std::pair<int, int>> places;
+            int lastHeat = 0;
+            for (const auto& h : heats) {
+                const int heat = std::stoi(h[0]), lane = std::stoi(h[1]);
+                EXPECT_TRUE(heat >= 1 && lane >= 1 && lane <= lanes)
+                    << key << " " << heat << "/" << lane;
+                places.insert({heat, lane});
+                lastHeat = std::max(lastHeat, heat);
+            }
+            EXPECT_EQ(places.size(), heats.size()) << key;
+            EXPECT_EQ(lastHeat, (20 + lanes - 1) / lanes) << key;
+        }
+    }
+    {
+        HANDLE f = CreateFileA(startList.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        std::string text(1 << 20, '\0');
+        DWORD n = 0;
+        ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+        CloseHandle(f);
+        text.resize(n);
+        for (int i = 0; i < kSwimmers; ++i)
+            EXPECT_NE(text.find(lastName(i)), std::string::npos) << lastName(i);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(resultsOfEventOne());
+    {
+        Tables t(meet);
+        // Places by time, a tie sharing its place, none for the
+        // disqualified swimmer and the non-starter.
+        std::map<int32_t, int> swimmerOf;
+        for (int i = 0; i < kSwimmers; ++i)
+            swimmerOf[personIds[lastName(i)]] = i;
+        const auto protocol =
+            t.rows(TBL_WP, {PRO_PERSON, PRO_TYPE, PRO_TIME, PRO_PLACE, PRO_POINT}, "1");
+        EXPECT_EQ(protocol.size(), 20u);
+        std::vector<int> valid;
+        for (int i = 0; i < kSwimmers; i += 2)
+            if (i != kDisqualified && i != kNonStarter)
+                valid.push_back(resultTime(i));
+        for (const auto& row : protocol) {
+            const int i = swimmerOf[std::stoi(row[0])];
+            const int type = std::stoi(row[1]), place = std::stoi(row[3]);
+            if (i == kDisqualified || i == kNonStarter) {
+                EXPECT_EQ(type, i == kNonStarter ? 1 : 2) << lastName(i);
+                EXPECT_EQ(place, 0) << lastName(i);
+                continue;
+            }
+            const int faster = static_cast<int>(std::count_if(
+                valid.begin(), valid.end(), [&](int other) { return other < resultTime(i); }));
+            EXPECT_EQ(type, 0) << lastName(i);
+            EXPECT_EQ(std::stoi(row[2]), resultTime(i) * 100) << lastName(i);
+            EXPECT_EQ(place, faster + 1) << lastName(i);
+            EXPECT_GT(std::stoi(row[4]), 0) << lastName(i);
+        }
+        const auto tiedA = std::find_if(protocol.begin(), protocol.end(), [&](const auto& r) {
+            return swimmerOf[std::stoi(r[0])] == 10;
+        });
+        const auto tiedB = std::find_if(protocol.begin(), protocol.end(), [&](const auto& r) {
+            return swimmerOf[std::stoi(r[0])] == 24;
+        });
+        ASSERT_TRUE(tiedA != protocol.end() && tiedB != protocol.end());
+        EXPECT_EQ((*tiedA)[3], (*tiedB)[3]);
+    }
+
+    const auto archived = snapshot(meet);
+    ASSERT_NO_FATAL_FAILURE(archiveDeleteRestore());
+    const auto restored = snapshot(meet);
+    ASSERT_EQ(restored.size(), archived.size());
+    for (size_t i = 0; i < archived.size(); ++i)
+        EXPECT_EQ(restored[i], archived[i]) << "table " << i;
+    EXPECT_EQ(archived[8].size(), 20u);
+    EXPECT_TRUE(program.close());
+}
+
+const char* const WholeMeet::kClubNames[WholeMeet::kClubs] = {"SV Nord", "SC Sued",  "TSV West",
+                                                              "SG Ost",  "SV Mitte", "SC Hafen"};
+
+} // namespace
