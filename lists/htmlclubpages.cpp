@@ -75,34 +75,6 @@ std::string fmt(const char* format, long value)
     return buffer;
 }
 
-std::string personName(int32_t id, int form)
-{
-    char buffer[160] = "";
-    (void)personText(id, form, buffer, sizeof buffer);
-    return buffer;
-}
-
-std::string clubName(int32_t id, int form)
-{
-    char buffer[200] = "";
-    (void)clubText(id, form, buffer, sizeof buffer);
-    return buffer;
-}
-
-std::string eventText(int32_t index, int form)
-{
-    char buffer[200] = "";
-    (void)evlEventText(index, form, buffer, sizeof buffer);
-    return buffer;
-}
-
-std::string timeText(int32_t time)
-{
-    char buffer[kSwimTimeTextSize] = "";
-    swimTimeToText(10 + appState.openWater, buffer, time, 1);
-    return buffer;
-}
-
 // A cell text as a paragraph of class "n1" (" " alone: "&nbsp;").
 void cell(int file, const std::string& text)
 {
@@ -149,7 +121,7 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
         if (clubs.count(id)) {
             listed.push_back(id);
             line(file, fmt("<option value=\"t%ld.htm\">", static_cast<long>(id)) +
-                           escaped(clubName(id, 1)) + "</option>");
+                           escaped(htmlClubName(id, 1)) + "</option>");
         }
     }
     // Clubs of rows that the cache does not hold still have their page.
@@ -160,7 +132,7 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
             seen = seen || l == id;
         if (!seen)
             line(file, fmt("<option value=\"t%ld.htm\">", static_cast<long>(id)) +
-                           escaped(clubName(id, 1)) + "</option>");
+                           escaped(htmlClubName(id, 1)) + "</option>");
     }
     line(file, "</select>");
     line(file, "<br /><br />");
@@ -183,8 +155,8 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
         const auto found = personClub.find(id);
         if (found == personClub.end())
             continue;
-        const std::string text =
-            personName(id, 7) + ", " + personName(id, 10) + " - " + clubName(found->second, 1);
+        const std::string text = htmlPersonName(id, 7) + ", " + htmlPersonName(id, 10) + " - " +
+                                 htmlClubName(found->second, 1);
         line(file, fmt("<option value=\"t%ld.htm", static_cast<long>(found->second)) +
                        fmt("#p%ld\">", static_cast<long>(id)) + escaped(text) + "</option>");
     }
@@ -199,7 +171,7 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
 // The cells after the event of an entry row.
 void entryCells(int file, const CrossEventRow& r)
 {
-    cell(file, r.time > 0 && r.time != kSwimTimeNone ? timeText(r.time) : listText(kTextNone));
+    cell(file, r.time > 0 && r.time != kSwimTimeNone ? htmlTimeText(r.time) : listText(kTextNone));
     raw(file, "</td><td align=\"right\">");
     if (r.group < 0) {
         cell(file, " ");
@@ -239,7 +211,7 @@ void resultCells(int file, const CrossEventRow& r)
         (void)qryAgeGroupName(r.group, 0, group, sizeof group);
     cell(file, group);
     raw(file, "</td><td align=\"right\">");
-    cell(file, r.time > 0 && r.time != kSwimTimeNone ? timeText(r.time) : " ");
+    cell(file, r.time > 0 && r.time != kSwimTimeNone ? htmlTimeText(r.time) : " ");
     raw(file, "</td><td align=\"right\">");
     cell(file, htmlClubPlaceText(r.value));
 }
@@ -335,7 +307,7 @@ int htmlExportClubPages(int32_t listId)
             person = 0;
             personsOnPage = false;
             htmlWriteTableRow(file, 13, 0);
-            htmlWriteParagraph(file, "i1", clubName(club, 1).c_str(), 1, 0, 0);
+            htmlWriteParagraph(file, "i1", htmlClubName(club, 1).c_str(), 1, 0, 0);
             htmlWriteBreaks(file, 1);
             htmlWriteTableTag(file, columns, 0);
         }
@@ -347,7 +319,7 @@ int htmlExportClubPages(int32_t listId)
                                static_cast<long>(columns)));
             raw(file,
                 fmt("<tr><td><p class=\"n1\"><a name=\"p%ld\">", static_cast<long>(row.personId)) +
-                    escaped(personName(row.personId, 6)) + "</a></p>");
+                    escaped(htmlPersonName(row.personId, 6)) + "</a></p>");
             person = row.personId;
             personsOnPage = true;
         } else {
@@ -358,9 +330,9 @@ int htmlExportClubPages(int32_t listId)
         if (row.eventNumber <= 0) {
             raw(file, "&nbsp;</td><td>&nbsp;</td><td align=\"right\">");
         } else {
-            cell(file, eventText(row.eventNumber - 1, 3));
+            cell(file, htmlEventText(row.eventNumber - 1, 3));
             raw(file, "</td><td align=\"right\">");
-            cell(file, eventText(row.eventNumber - 1, 20));
+            cell(file, htmlEventText(row.eventNumber - 1, 20));
             raw(file, "</td><td align=\"right\">");
         }
         if (results)

@@ -75,34 +75,6 @@ void padTo(std::string& line, size_t column)
         line.append(column - line.size(), ' ');
 }
 
-std::string personName(int32_t id, int form)
-{
-    char buffer[160] = "";
-    (void)personText(id, form, buffer, sizeof buffer);
-    return buffer;
-}
-
-std::string clubName(int32_t id, int form)
-{
-    char buffer[200] = "";
-    (void)clubText(id, form, buffer, sizeof buffer);
-    return buffer;
-}
-
-std::string eventText(int32_t index, int form)
-{
-    char buffer[200] = "";
-    (void)evlEventText(index, form, buffer, sizeof buffer);
-    return buffer;
-}
-
-std::string timeText(int32_t time)
-{
-    char buffer[kSwimTimeTextSize] = "";
-    swimTimeToText(10 + appState.openWater, buffer, time, 1);
-    return buffer;
-}
-
 // The event key as it stands in the page's anchors: blanks, "/", "+", ","
 // and every character that has no place in a name become "_".
 std::string anchorKey(const char* key)
@@ -155,8 +127,8 @@ void sessionHead(ListContext& ctx, const EvlLocked& events, int32_t session)
     for (int32_t j = 0; j < events.count(); ++j) {
         if (events[j].session != session)
             continue;
-        raw(file, "<a href=\"#wk" + anchorKey(events[j].key) + "\">" + escaped(eventText(j, 2)) +
-                      "</a><br />\r\n");
+        raw(file, "<a href=\"#wk" + anchorKey(events[j].key) + "\">" +
+                      escaped(htmlEventText(j, 2)) + "</a><br />\r\n");
     }
     raw(file, std::string(kRule) + "\r\n");
 }
@@ -179,7 +151,7 @@ void splitLines(int file, const EventRow& event, const EventProtocolRow& r,
         int32_t n = 0;
         for (const SplitRow* s : splits) {
             ++n;
-            line += timeText(s->RzwZeit) + ";";
+            line += htmlTimeText(s->RzwZeit) + ";";
             if (n % 4 == 0 || n > event.splitCount) {
                 htmlWriteText(file, 1, escaped(line).c_str());
                 line = indent;
@@ -199,12 +171,12 @@ void splitLines(int file, const EventRow& event, const EventProtocolRow& r,
         if (!line.empty())
             htmlWriteText(file, 1, escaped(line).c_str());
         const SplitRow& s = *splits[i];
-        line = indent + personName(s.RzwPer, 1);
+        line = indent + htmlPersonName(s.RzwPer, 1);
         padTo(line, 35);
         const int32_t year = personAttribute(s.RzwPer, PA_BIRTH_YEAR, nullptr);
         line += fmt("%02ld ", static_cast<long>(year % 100));
         if (!(r.ProType == 2 && late && i + 1 == rows))
-            line += timeText(s.RzwZeit) + ";";
+            line += htmlTimeText(s.RzwZeit) + ";";
     }
     if (line.size() > 10)
         htmlWriteText(file, 1, escaped(line).c_str());
@@ -238,14 +210,15 @@ void resultRow(int file, const EventRow& event, const EventProtocolRow& r, RowSt
 
     std::string line =
         r.ProType == 0 && r.ProPlace > 0 ? fmt("%4ld. ", static_cast<long>(r.ProPlace)) : "      ";
-    line += personName(r.ProIdxPer, 1);
+    line += htmlPersonName(r.ProIdxPer, 1);
     padTo(line, 35);
     const int32_t year = personAttribute(r.ProIdxPer, PA_BIRTH_YEAR, nullptr);
     line += year < 1000 ? fmt("%3ld ", static_cast<long>(year))
                         : fmt(" %02ld ", static_cast<long>(year % 100));
-    line += clubName(r.ProIdxVer, 1);
+    line += htmlClubName(r.ProIdxVer, 1);
     padTo(line, 67);
-    line += r.ProTime > 0 && r.ProTime != kSwimTimeNone ? timeText(r.ProTime) : std::string(8, ' ');
+    line +=
+        r.ProTime > 0 && r.ProTime != kSwimTimeNone ? htmlTimeText(r.ProTime) : std::string(8, ' ');
     line += event.sessionYear < 2004 && r.ProZE > 0 ? " " + listText(kTextZe) : "   ";
     if (event.doLen && r.ProPoint > 0)
         line += fmt(" %4ld", static_cast<long>(r.ProPoint));
@@ -283,7 +256,7 @@ void eventBody(ListContext& ctx, const EventRow& event, int32_t e)
     const int file = ctx.exportFile;
     htmlWriteText(
         file, 5,
-        ("<a name=\"wk" + anchorKey(event.key) + "\">" + escaped(eventText(e, 2)) + "</a>")
+        ("<a name=\"wk" + anchorKey(event.key) + "\">" + escaped(htmlEventText(e, 2)) + "</a>")
             .c_str());
     htmlWriteText(file, 1, listText(kTextPreStart).c_str());
     int found = 0;
@@ -316,6 +289,34 @@ void sessionEnd(ListContext& ctx)
 }
 
 } // namespace
+
+std::string htmlPersonName(int32_t id, int form)
+{
+    char buffer[160] = "";
+    (void)personText(id, form, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string htmlClubName(int32_t id, int form)
+{
+    char buffer[200] = "";
+    (void)clubText(id, form, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string htmlEventText(int32_t index, int form)
+{
+    char buffer[200] = "";
+    (void)evlEventText(index, form, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string htmlTimeText(int32_t time)
+{
+    char buffer[kSwimTimeTextSize] = "";
+    swimTimeToText(10 + appState.openWater, buffer, time, 1);
+    return buffer;
+}
 
 int htmlWriteText(int file, int kind, const char* text)
 {

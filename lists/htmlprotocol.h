@@ -14,6 +14,13 @@
 #include <cstdint>
 #include <string>
 
+// The texts of the meet as both kinds of page show them (unescaped): a
+// person's and a club's name in the given form, an event's text, a time.
+std::string htmlPersonName(int32_t id, int form);
+std::string htmlClubName(int32_t id, int form);
+std::string htmlEventText(int32_t index, int form);
+std::string htmlTimeText(int32_t time);
+
 // Writes the protocol page of a session, or of every session for 0 or
 // less. The file of each session is proposed in the save dialog (an
 // existing file is overwritten only after a question); a cancelled dialog
