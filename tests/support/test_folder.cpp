@@ -5,6 +5,7 @@
 #include "base/files/hostpath.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,10 +22,20 @@ namespace fs = std::filesystem;
 TestFolder::TestFolder()
 {
 #ifdef _WIN32
+    // Process ids come again under Wine, and a folder left behind by an
+    // earlier run must not lend its files to this one: only a folder made
+    // now is taken.
     static std::atomic<int> counter{0};
-    const fs::path dir = fs::temp_directory_path() / ("tavena-test-" + std::to_string(_getpid()) +
-                                                      "-" + std::to_string(counter++));
-    fs::create_directories(dir);
+    const fs::path temp = fs::temp_directory_path();
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    fs::path dir;
+    std::error_code error;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        dir = temp / ("tavena-test-" + std::to_string(_getpid()) + "-" +
+                      std::to_string(stamp % 1000000) + "-" + std::to_string(counter++));
+        if (fs::create_directory(dir, error))
+            break;
+    }
     hostRoot_ = dir.string();
     path_ = hostRoot_;
 #else
