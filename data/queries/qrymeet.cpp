@@ -21,6 +21,7 @@
 #include "db/meetsettings.h"
 #include "db/upgrade.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -251,6 +252,48 @@ int qryDsv7FileName(char* out, int protocol, int format, int32_t clubId)
 
 // --- start index --------------------------------------------------------------------------
 
+namespace {
+
+// The start index's records of the event key in record order, found
+// through the key's tag (every record is read where the tag is missing).
+// Keys compare whole: key 1 is not key 12.
+std::vector<int32_t> eventStartRecords(int slot, const char* key)
+{
+    std::vector<int32_t> found;
+    TableSlot* ts = dbSlotInUse(slot);
+    DbfTable* t = ts != nullptr ? ts->data : nullptr;
+    DbfTag* tag = t != nullptr ? dbfTag(t, "IdxStartWk") : nullptr;
+    if (tag != nullptr && dbfTagSelect(t, tag) == DBF_OK) {
+        DbfField* field = dbfFieldJ(t, START_KEY);
+        std::string padded = key;
+        padded.resize(static_cast<size_t>(std::max(dbfFieldLen(field), 0)), ' ');
+        for (int r = dbfSeek(t, padded); r == DBF_OK && !dbfEof(t); r = dbfSkip(t, 1)) {
+            std::string stored = dbfFieldAnsi(field);
+            while (!stored.empty() && stored.back() == ' ')
+                stored.pop_back();
+            if (stored != key)
+                break;
+            found.push_back(dbfRecNo(t));
+        }
+        dbfTagSelect(t, nullptr);
+        ts->currentRecord = 0;
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    char stored[16];
+    const int32_t records = dbRecordCount(slot);
+    for (int32_t n = 1; n <= records; ++n) {
+        if (dbGoRecord(slot, n, 0, 0) != n)
+            break;
+        dbReadText(slot, -2, START_KEY, stored, sizeof stored);
+        if (std::strcmp(stored, key) == 0)
+            found.push_back(n);
+    }
+    return found;
+}
+
+} // namespace
+
 void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray* rows)
 {
     if (!eventKey)
@@ -261,20 +304,7 @@ void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray*
     char key[16];
     strCopyLimited(key, eventKey, sizeof key);
     strTrim(key);
-    // The event's old records, compared as whole keys (key 1 is not key 12).
-    const int32_t records = dbRecordCount(s);
-    bool deleted = false;
-    char stored[16];
-    for (int32_t n = 1; n <= records; ++n) {
-        if (dbGoRecord(s, n, 0, 0) != n)
-            break;
-        dbReadText(s, -2, START_KEY, stored, sizeof stored);
-        if (std::strcmp(stored, key) == 0 && dbDeleteRecord(s) == 1)
-            deleted = true;
-    }
-    if (deleted)
-        dbPack(s);
-    // The event's starts, appended in one write.
+    // The event's starts.
     struct Starts {
         const char* key;
         int32_t eventIndex;
@@ -299,6 +329,28 @@ void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray*
                number(START_INDEX, st->eventIndex) && number(START_CLUB, r.clubId) &&
                number(START_PERSON, r.personId) && number(START_TYPE, r.resultType);
     };
+
+    // The event's old records take its new starts in their places; the
+    // rest of the new ones are appended, old ones left over are deleted.
+    const std::vector<int32_t> old = eventStartRecords(s, key);
+    size_t reused = 0;
+    for (; reused < old.size() && reused < starts.rows.size(); ++reused) {
+        const int32_t n = old[reused];
+        const StartRow& r = starts.rows[reused];
+        if (dbGoRecord(s, n, 0, 0) != n)
+            break;
+        dbWriteNumber(s, n, START_INDEX, eventIndex);
+        dbWriteNumber(s, n, START_CLUB, r.clubId);
+        dbWriteNumber(s, n, START_PERSON, r.personId);
+        dbWriteNumber(s, n, START_TYPE, r.resultType);
+    }
+    bool deleted = false;
+    for (size_t i = reused; i < old.size(); ++i)
+        if (dbGoRecord(s, old[i], 0, 0) == old[i] && dbDeleteRecord(s) == 1)
+            deleted = true;
+    if (deleted)
+        dbPack(s);
+    starts.rows.erase(starts.rows.begin(), starts.rows.begin() + static_cast<ptrdiff_t>(reused));
     (void)dbAppendRows(s, static_cast<int32_t>(starts.rows.size()), fill, &starts);
     dbCloseTable(s);
 }

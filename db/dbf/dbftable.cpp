@@ -728,9 +728,13 @@ int dbfDeleteTable(DbfContext* ctx, const char* path)
         return r;
     DbfVfs& vfs = *ctx->vfs;
     // The committed new file of a stopped rewrite first, so that no open
-    // can bring the table back.
-    for (const std::string& name : {readyName(base), readyMemoName(base), data, memo,
-                                    tmpMemoName(base), tmpDataName(base), base + ".mdx"})
+    // can bring the table back. Mostly none of them is there: one look.
+    const std::vector<std::string> names = {
+        readyName(base),   readyMemoName(base), data,         memo,
+        tmpMemoName(base), tmpDataName(base),   base + ".mdx"};
+    if (!vfs.existsAny(names))
+        return DBF_OK;
+    for (const std::string& name : names)
         if (!removeIfThere(vfs, name))
             return dbfFail(ctx, DBF_ERR_WRITE, name, 0, "Datei kann nicht gelöscht werden");
     return DBF_OK;

@@ -173,6 +173,29 @@ TEST_F(MeetQueries, StartIndexOfOneEventLeavesTheOthers)
                 "/" + std::to_string(dbGetNumber(s, n, START_TYPE)) + " ";
     dbCloseTable(s);
     EXPECT_EQ(seen, "12:11/0 12:15/4 1:11/0 1:15/4 ");
+
+    // Fewer starts: the event's first record is reused, the other goes; more
+    // starts: its records are reused and the rest appended.
+    const auto rebuild = [](const char* key, std::vector<StartRow> starts) {
+        HandleArray a;
+        arrInit(&a);
+        ASSERT_EQ(arrAlloc(&a, static_cast<int32_t>(starts.size()), sizeof(StartRow)), 1);
+        std::copy(starts.begin(), starts.end(), arrLockAs<StartRow>(&a));
+        a.count = static_cast<int32_t>(starts.size());
+        arrUnlock(&a);
+        qryRebuildStartIndex(key[0] == '1' && key[1] ? 11 : 0, key, &a);
+        arrFree(&a);
+    };
+    rebuild("12", {{0, 1, 21}});
+    rebuild("1", {{0, 1, 31}, {0, 1, 32}, {4, 1, 33}});
+    const int t = dbOpenTable(TBL_WKSTART, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(t, 0);
+    seen.clear();
+    for (int32_t n = 1; n <= dbRecordCount(t); ++n)
+        seen += text(t, n, START_KEY) + ":" + std::to_string(dbGetNumber(t, n, START_PERSON)) +
+                "/" + std::to_string(dbGetNumber(t, n, START_INDEX)) + " ";
+    dbCloseTable(t);
+    EXPECT_EQ(seen, "12:21/11 1:31/0 1:32/0 1:33/0 ");
 }
 
 // --- after a heat ---------------------------------------------------------------------------
