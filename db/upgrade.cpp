@@ -407,6 +407,18 @@ int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill
     DbIndex* none = nullptr;
     dbCreateTableFiles(code, 0, 0, "new", building, &built, &none);
     bool ok = built != nullptr;
+    if (ok) {
+        // The data file grows to its full size without being moved on the way.
+        const size_t width = static_cast<size_t>(dbfRecWidth(built));
+        for (const std::string& file : memory.names()) {
+            std::vector<uint8_t> header;
+            if (file.size() > 4 &&
+                (file.compare(file.size() - 4, 4, ".dbf") == 0 ||
+                 file.compare(file.size() - 4, 4, ".DBF") == 0) &&
+                memory.getFile(file, &header))
+                memory.reserve(file, header.size() + width * static_cast<size_t>(records) + 1);
+        }
+    }
     for (int32_t r = 0; ok && r < records; ++r) {
         ok = dbfAppendStart(built, false) == DBF_OK && dbfBlank(built) == DBF_OK;
         ok = ok && fill(built, r, context);

@@ -160,6 +160,15 @@ bool CDbfMemVfs::getFile(const std::string& path, std::vector<uint8_t>* bytes) c
     return true;
 }
 
+bool CDbfMemVfs::reserve(const std::string& path, size_t bytes)
+{
+    const auto it = files_.find(key(path));
+    if (it == files_.end())
+        return false;
+    it->second->bytes.reserve(bytes);
+    return true;
+}
+
 std::vector<std::string> CDbfMemVfs::names() const
 {
     std::vector<std::string> out;

@@ -24,6 +24,8 @@ class CDbfMemVfs : public DbfVfs {
     void setFile(const std::string& path, std::vector<uint8_t> bytes);
     bool getFile(const std::string& path, std::vector<uint8_t>* bytes) const;
     std::vector<std::string> names() const;
+    // Room for a file to grow to `bytes` without moving (false when missing).
+    bool reserve(const std::string& path, size_t bytes);
 
     struct Node {
         std::string name;
