@@ -47,12 +47,8 @@ int entryReviewSaveRow(int slot, GridView& grid, int dialogId, int32_t clubId)
     const GridBindings bindings = entryReviewGridColumns(dialogId);
     if (slot < 0 || clubId <= 0 || bindings.empty())
         return 0;
-    grid.endEdit();
-    const int32_t row = grid.currentRow();
-    if (row < 0 || row >= grid.rowCount())
-        return 0;
-    grid.setWorkRow(row);
-    if (grid.rowState() != 2)
+    const int32_t row = gridChangedRow(grid);
+    if (row < 0)
         return 0;
     if (gridWorkRowRecord(grid) <= 0) {
         grid.setRowState(1); // a spare row: no entry to write to

@@ -356,12 +356,8 @@ GridBindings officialsGridColumns()
 
 int officialsSaveRow(int slot, GridView& grid)
 {
-    grid.endEdit();
-    const int32_t row = grid.currentRow();
-    if (slot < 0 || row < 0 || row >= grid.rowCount())
-        return 0;
-    grid.setWorkRow(row);
-    if (grid.rowState() != 2)
+    const int32_t row = gridChangedRow(grid);
+    if (slot < 0 || row < 0)
         return 0;
     const int32_t written = gridSavePageToList(slot, grid, row, officialsGridColumns());
     if (row >= grid.rowCount() - kOfficialsSpareRows)

@@ -6,6 +6,7 @@
 #include "app/ptsrec_win.h"
 
 #include "app/defgrid_win.h"
+#include "app/progsettings.h"
 #include "app/shell_win.h"
 #include "base/appstate.h"
 #include "base/seams/uiservices.h"
@@ -282,7 +283,7 @@ void typeTake(HWND dialog)
         char text[64] = "";
         GetWindowTextA(combo, text, sizeof text);
         if (msgBoxFormat(MSGF_QUESTION, kYouthQuestion, 0, text) == 1) {
-            pointsDeleteProtocols();
+            appDeleteTableFile(TBL_WP, nullptr); // the protocols' points change
             meetSetValue(MS_YOUTH_TABLE, youth);
         }
     }
@@ -298,7 +299,7 @@ void typeTake(HWND dialog)
             GetDlgItemTextA(dialog, radio, text, sizeof text);
         if (msgBoxFormat(MSGF_QUESTION, kSystemQuestion, 0, text, text) == 1) {
             meetSetValue(MS_POINTS_SYSTEM, system);
-            pointsDeleteProtocols();
+            appDeleteTableFile(TBL_WP, nullptr); // the protocols' points change
         }
     }
 }

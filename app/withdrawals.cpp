@@ -203,12 +203,8 @@ int withdrawalsFillPage(GridView& grid, const WithdrawalRows& rows)
 
 int withdrawalsStoreRow(GridView& grid, WithdrawalRows& rows)
 {
-    grid.endEdit();
-    const int32_t r = grid.currentRow();
-    if (r < 0 || r >= static_cast<int32_t>(rows.size()) || r >= grid.rowCount())
-        return 0;
-    grid.setWorkRow(r);
-    if (grid.rowState() != 2)
+    const int32_t r = gridChangedRow(grid, static_cast<int32_t>(rows.size()));
+    if (r < 0)
         return 0;
     WithdrawalRow& row = rows[static_cast<size_t>(r)];
     const int changed = withdrawalTakeStatus(row, grid.cellValue(WITHDRAW_CELL_NEW));

@@ -668,3 +668,13 @@ int gridFillLookupByText(GridView& grid, int rowMode, int sourceCell, int target
     memUnlock(choices);
     return 1;
 }
+
+int32_t gridChangedRow(GridView& grid, int32_t limit)
+{
+    grid.endEdit();
+    const int32_t row = grid.currentRow();
+    if (row < 0 || row >= limit || row >= grid.rowCount())
+        return -1;
+    grid.setWorkRow(row);
+    return grid.rowState() == 2 ? row : -1;
+}

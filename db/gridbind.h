@@ -159,6 +159,10 @@ int gridReloadRowFromList(int slot, GridView& grid, GridBindings bindings);
 int32_t gridSavePageToList(int slot, GridView& grid, int32_t row, GridBindings bindings);
 // The list entry of the working row; 0 when none.
 int32_t gridWorkRowRecord(GridView& grid);
+// Ends the editing and makes the current row the working row: that row when
+// it lies within the grid and below limit, and the operator changed it (row
+// state 2); else -1.
+int32_t gridChangedRow(GridView& grid, int32_t limit = INT32_MAX);
 
 // --- by position -------------------------------------------------------------
 

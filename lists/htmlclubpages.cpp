@@ -52,27 +52,9 @@ constexpr int32_t kWithdrawnHeat = 9990;
 constexpr const char* kSelectStyle =
     " style=\"background-color:#FFFFFF; font-size:9pt; font-family:Arial,sans-serif;\">";
 
-void raw(int file, const std::string& text)
-{
-    if (file >= 0 && !text.empty())
-        (void)fileWrite(file, text.data(), static_cast<int32_t>(text.size()));
-}
-
 void line(int file, const std::string& text)
 {
-    raw(file, text + "\r\n");
-}
-
-std::string escaped(const std::string& text)
-{
-    return htmlEscape(text.data(), text.size());
-}
-
-std::string fmt(const char* format, long value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+    htmlWriteRaw(file, text + "\r\n");
 }
 
 // A cell text as a paragraph of class "n1" (" " alone: "&nbsp;").
@@ -120,8 +102,8 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
         const int32_t id = clubIdAt(i);
         if (clubs.count(id)) {
             listed.push_back(id);
-            line(file, fmt("<option value=\"t%ld.htm\">", static_cast<long>(id)) +
-                           escaped(htmlClubName(id, 1)) + "</option>");
+            line(file, htmlNumberText("<option value=\"t%ld.htm\">", static_cast<long>(id)) +
+                           htmlEscaped(htmlClubName(id, 1)) + "</option>");
         }
     }
     // Clubs of rows that the cache does not hold still have their page.
@@ -131,8 +113,8 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
         for (int32_t l : listed)
             seen = seen || l == id;
         if (!seen)
-            line(file, fmt("<option value=\"t%ld.htm\">", static_cast<long>(id)) +
-                           escaped(htmlClubName(id, 1)) + "</option>");
+            line(file, htmlNumberText("<option value=\"t%ld.htm\">", static_cast<long>(id)) +
+                           htmlEscaped(htmlClubName(id, 1)) + "</option>");
     }
     line(file, "</select>");
     line(file, "<br /><br />");
@@ -157,8 +139,9 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
             continue;
         const std::string text = htmlPersonName(id, 7) + ", " + htmlPersonName(id, 10) + " - " +
                                  htmlClubName(found->second, 1);
-        line(file, fmt("<option value=\"t%ld.htm", static_cast<long>(found->second)) +
-                       fmt("#p%ld\">", static_cast<long>(id)) + escaped(text) + "</option>");
+        line(file, htmlNumberText("<option value=\"t%ld.htm", static_cast<long>(found->second)) +
+                       htmlNumberText("#p%ld\">", static_cast<long>(id)) + htmlEscaped(text) +
+                       "</option>");
     }
     line(file, "</select>");
     line(file, "&nbsp;<input type=\"button\" value=\" Anzeigen \">");
@@ -172,16 +155,16 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
 void entryCells(int file, const CrossEventRow& r)
 {
     cell(file, r.time > 0 && r.time != kSwimTimeNone ? htmlTimeText(r.time) : listText(kTextNone));
-    raw(file, "</td><td align=\"right\">");
+    htmlWriteRaw(file, "</td><td align=\"right\">");
     if (r.group < 0) {
         cell(file, " ");
-        raw(file, "</td><td>&nbsp;</td><td align=\"right\">");
+        htmlWriteRaw(file, "</td><td>&nbsp;</td><td align=\"right\">");
         if (r.value > 0) {
             cell(file, listText(kTextPosition));
-            raw(file, "</td><td align=\"right\">");
-            raw(file, fmt("%ld&nbsp;", static_cast<long>(r.value)));
+            htmlWriteRaw(file, "</td><td align=\"right\">");
+            htmlWriteRaw(file, htmlNumberText("%ld&nbsp;", static_cast<long>(r.value)));
         } else {
-            raw(file, "&nbsp;</td><td>&nbsp;");
+            htmlWriteRaw(file, "&nbsp;</td><td>&nbsp;");
         }
         return;
     }
@@ -189,18 +172,18 @@ void entryCells(int file, const CrossEventRow& r)
         return;
     if (r.group > 0) {
         cell(file, listText(kTextHeat) + ":");
-        raw(file, "</td><td align=\"right\">");
-        raw(file, fmt("&nbsp;%3ld&nbsp;", static_cast<long>(r.group)));
+        htmlWriteRaw(file, "</td><td align=\"right\">");
+        htmlWriteRaw(file, htmlNumberText("&nbsp;%3ld&nbsp;", static_cast<long>(r.group)));
     } else {
-        raw(file, "&nbsp;</td><td>&nbsp;");
+        htmlWriteRaw(file, "&nbsp;</td><td>&nbsp;");
     }
-    raw(file, "</td><td align=\"right\">");
+    htmlWriteRaw(file, "</td><td align=\"right\">");
     if (r.value > 0) {
         cell(file, listText(kTextLane) + ":");
-        raw(file, "</td><td align=\"right\">");
-        raw(file, fmt("&nbsp;%2ld&nbsp;", static_cast<long>(r.value)));
+        htmlWriteRaw(file, "</td><td align=\"right\">");
+        htmlWriteRaw(file, htmlNumberText("&nbsp;%2ld&nbsp;", static_cast<long>(r.value)));
     } else {
-        raw(file, "&nbsp;</td><td>&nbsp;");
+        htmlWriteRaw(file, "&nbsp;</td><td>&nbsp;");
     }
 }
 
@@ -210,9 +193,9 @@ void resultCells(int file, const CrossEventRow& r)
     if (r.group > 0)
         (void)qryAgeGroupName(r.group, 0, group, sizeof group);
     cell(file, group);
-    raw(file, "</td><td align=\"right\">");
+    htmlWriteRaw(file, "</td><td align=\"right\">");
     cell(file, r.time > 0 && r.time != kSwimTimeNone ? htmlTimeText(r.time) : " ");
-    raw(file, "</td><td align=\"right\">");
+    htmlWriteRaw(file, "</td><td align=\"right\">");
     cell(file, htmlClubPlaceText(r.value));
 }
 
@@ -229,7 +212,7 @@ void endClubPage(int file)
 std::string htmlClubPlaceText(int32_t value)
 {
     if (value > 0)
-        return fmt(listText(kTextPlace).c_str(), static_cast<long>(value));
+        return htmlNumberText(listText(kTextPlace).c_str(), static_cast<long>(value));
     switch (value) {
     case 0: return listText(kTextNoPlace);
     case -1:
@@ -301,7 +284,7 @@ int htmlExportClubPages(int32_t listId)
             endClubPage(file);
             club = row.clubId;
             const std::string name =
-                besidePage(pageFolder, fmt("t%ld.htm", static_cast<long>(club)));
+                besidePage(pageFolder, htmlNumberText("t%ld.htm", static_cast<long>(club)));
             file = htmlBeginPage(name.c_str(), title, HTML_PAGE_STYLE | HTML_PAGE_BODY);
             pageOpen = true;
             person = 0;
@@ -315,25 +298,26 @@ int htmlExportClubPages(int32_t listId)
             continue;
         if (row.personId != person || !personsOnPage) {
             if (personsOnPage)
-                line(file, fmt("<tr height=\"2\"><td colspan=\"%ld\" height=\"2\">&nbsp;</td></tr>",
+                line(file, htmlNumberText(
+                               "<tr height=\"2\"><td colspan=\"%ld\" height=\"2\">&nbsp;</td></tr>",
                                static_cast<long>(columns)));
-            raw(file,
-                fmt("<tr><td><p class=\"n1\"><a name=\"p%ld\">", static_cast<long>(row.personId)) +
-                    escaped(htmlPersonName(row.personId, 6)) + "</a></p>");
+            htmlWriteRaw(file, htmlNumberText("<tr><td><p class=\"n1\"><a name=\"p%ld\">",
+                                              static_cast<long>(row.personId)) +
+                                   htmlEscaped(htmlPersonName(row.personId, 6)) + "</a></p>");
             person = row.personId;
             personsOnPage = true;
         } else {
-            raw(file, "<tr><td>");
+            htmlWriteRaw(file, "<tr><td>");
             cell(file, " ");
         }
-        raw(file, "</td><td align=\"center\">");
+        htmlWriteRaw(file, "</td><td align=\"center\">");
         if (row.eventNumber <= 0) {
-            raw(file, "&nbsp;</td><td>&nbsp;</td><td align=\"right\">");
+            htmlWriteRaw(file, "&nbsp;</td><td>&nbsp;</td><td align=\"right\">");
         } else {
             cell(file, htmlEventText(row.eventNumber - 1, 3));
-            raw(file, "</td><td align=\"right\">");
+            htmlWriteRaw(file, "</td><td align=\"right\">");
             cell(file, htmlEventText(row.eventNumber - 1, 20));
-            raw(file, "</td><td align=\"right\">");
+            htmlWriteRaw(file, "</td><td align=\"right\">");
         }
         if (results)
             resultCells(file, row);

@@ -51,24 +51,6 @@ enum : int {
 
 constexpr const char* kRule = "<hr width=\"100%\" />";
 
-void raw(int file, const std::string& text)
-{
-    if (file >= 0 && !text.empty())
-        (void)fileWrite(file, text.data(), static_cast<int32_t>(text.size()));
-}
-
-std::string escaped(const std::string& text)
-{
-    return htmlEscape(text.data(), text.size());
-}
-
-std::string fmt(const char* format, long value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
 void padTo(std::string& line, size_t column)
 {
     if (line.size() < column)
@@ -82,7 +64,7 @@ std::string anchorKey(const char* key)
     char buffer[kEvlKeySize + 1] = "";
     std::snprintf(buffer, sizeof buffer, "%s", key);
     fileSanitizeName(buffer);
-    return escaped(buffer);
+    return htmlEscaped(buffer);
 }
 
 // One session's page while it is written.
@@ -123,14 +105,14 @@ void sessionHead(ListContext& ctx, const EvlLocked& events, int32_t session)
     htmlWriteTableRow(file, 5, ctx.sessionFlag > 0 ? session : 0);
     (void)listOfficialsBlock(ctx);
     (void)listEmitLine(ctx, nullptr, 0, nullptr, 0, 0, 0, 0, LLK_LIST_END);
-    raw(file, std::string(kRule) + "\r\n");
+    htmlWriteRaw(file, std::string(kRule) + "\r\n");
     for (int32_t j = 0; j < events.count(); ++j) {
         if (events[j].session != session)
             continue;
-        raw(file, "<a href=\"#wk" + anchorKey(events[j].key) + "\">" +
-                      escaped(htmlEventText(j, 2)) + "</a><br />\r\n");
+        htmlWriteRaw(file, "<a href=\"#wk" + anchorKey(events[j].key) + "\">" +
+                               htmlEscaped(htmlEventText(j, 2)) + "</a><br />\r\n");
     }
-    raw(file, std::string(kRule) + "\r\n");
+    htmlWriteRaw(file, std::string(kRule) + "\r\n");
 }
 
 // The split times or relay members below one result.
@@ -153,14 +135,14 @@ void splitLines(int file, const EventRow& event, const EventProtocolRow& r,
             ++n;
             line += htmlTimeText(s->RzwZeit) + ";";
             if (n % 4 == 0 || n > event.splitCount) {
-                htmlWriteText(file, 1, escaped(line).c_str());
+                htmlWriteText(file, 1, htmlEscaped(line).c_str());
                 line = indent;
             }
             if (n > event.splitCount)
                 break;
         }
         if (line.size() > indent.size())
-            htmlWriteText(file, 1, escaped(line).c_str());
+            htmlWriteText(file, 1, htmlEscaped(line).c_str());
         return;
     }
     const size_t take = static_cast<size_t>(
@@ -169,17 +151,17 @@ void splitLines(int file, const EventRow& event, const EventProtocolRow& r,
     std::string line;
     for (size_t i = 0; i < rows; ++i) {
         if (!line.empty())
-            htmlWriteText(file, 1, escaped(line).c_str());
+            htmlWriteText(file, 1, htmlEscaped(line).c_str());
         const SplitRow& s = *splits[i];
         line = indent + htmlPersonName(s.RzwPer, 1);
         padTo(line, 35);
         const int32_t year = personAttribute(s.RzwPer, PA_BIRTH_YEAR, nullptr);
-        line += fmt("%02ld ", static_cast<long>(year % 100));
+        line += htmlNumberText("%02ld ", static_cast<long>(year % 100));
         if (!(r.ProType == 2 && late && i + 1 == rows))
             line += htmlTimeText(s.RzwZeit) + ";";
     }
     if (line.size() > 10)
-        htmlWriteText(file, 1, escaped(line).c_str());
+        htmlWriteText(file, 1, htmlEscaped(line).c_str());
 }
 
 // One result with its headings, split times and remark.
@@ -197,36 +179,37 @@ void resultRow(int file, const EventRow& event, const EventProtocolRow& r, RowSt
         if (qryAgeGroupName(r.ProIdxAk, 0, name, sizeof name) > 0) {
             if (state.headed)
                 htmlWriteText(file, 1, "");
-            htmlWriteText(file, 3, escaped(name).c_str());
+            htmlWriteText(file, 3, htmlEscaped(name).c_str());
             state.headed = true;
         }
         state.ageGroup = r.ProIdxAk;
         state.type = 0;
     }
     if (r.ProType >= 1 && r.ProType <= 6 && r.ProType != state.type) {
-        htmlWriteText(file, 3, escaped(listText(kTextTypeHeadings + r.ProType - 1)).c_str());
+        htmlWriteText(file, 3, htmlEscaped(listText(kTextTypeHeadings + r.ProType - 1)).c_str());
         state.type = r.ProType;
     }
 
-    std::string line =
-        r.ProType == 0 && r.ProPlace > 0 ? fmt("%4ld. ", static_cast<long>(r.ProPlace)) : "      ";
+    std::string line = r.ProType == 0 && r.ProPlace > 0
+                           ? htmlNumberText("%4ld. ", static_cast<long>(r.ProPlace))
+                           : "      ";
     line += htmlPersonName(r.ProIdxPer, 1);
     padTo(line, 35);
     const int32_t year = personAttribute(r.ProIdxPer, PA_BIRTH_YEAR, nullptr);
-    line += year < 1000 ? fmt("%3ld ", static_cast<long>(year))
-                        : fmt(" %02ld ", static_cast<long>(year % 100));
+    line += year < 1000 ? htmlNumberText("%3ld ", static_cast<long>(year))
+                        : htmlNumberText(" %02ld ", static_cast<long>(year % 100));
     line += htmlClubName(r.ProIdxVer, 1);
     padTo(line, 67);
     line +=
         r.ProTime > 0 && r.ProTime != kSwimTimeNone ? htmlTimeText(r.ProTime) : std::string(8, ' ');
     line += event.sessionYear < 2004 && r.ProZE > 0 ? " " + listText(kTextZe) : "   ";
     if (event.doLen && r.ProPoint > 0)
-        line += fmt(" %4ld", static_cast<long>(r.ProPoint));
+        line += htmlNumberText(" %4ld", static_cast<long>(r.ProPoint));
     if (event.rudolph && r.ProRudoPkt > 0)
-        line += fmt(" %2ld", static_cast<long>(r.ProRudoPkt));
+        line += htmlNumberText(" %2ld", static_cast<long>(r.ProRudoPkt));
     if (r.ProENM == 1 || r.ProENM == 2)
         line += " " + listText(kTextEnm);
-    htmlWriteText(file, 1, escaped(line).c_str());
+    htmlWriteText(file, 1, htmlEscaped(line).c_str());
 
     std::vector<const SplitRow*> own;
     for (int32_t i = 0; i < splitCount; ++i)
@@ -238,12 +221,12 @@ void resultRow(int file, const EventRow& event, const EventProtocolRow& r, RowSt
         char remark[300] = "";
         char time[16] = "";
         if (qryDqRemark(r.ProBemDq, remark, sizeof remark, time, sizeof time) > 0) {
-            htmlWriteText(file, 1, escaped(std::string(6, ' ') + remark).c_str());
+            htmlWriteText(file, 1, htmlEscaped(std::string(6, ' ') + remark).c_str());
             if (std::any_of(time, time + std::strlen(time),
                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
                 htmlWriteText(file, 1,
-                              escaped(std::string(6, ' ') + listText(kTextAnnounced) + time +
-                                      listText(kTextClock))
+                              htmlEscaped(std::string(6, ' ') + listText(kTextAnnounced) + time +
+                                          listText(kTextClock))
                                   .c_str());
         }
     }
@@ -256,13 +239,13 @@ void eventBody(ListContext& ctx, const EventRow& event, int32_t e)
     const int file = ctx.exportFile;
     htmlWriteText(
         file, 5,
-        ("<a name=\"wk" + anchorKey(event.key) + "\">" + escaped(htmlEventText(e, 2)) + "</a>")
+        ("<a name=\"wk" + anchorKey(event.key) + "\">" + htmlEscaped(htmlEventText(e, 2)) + "</a>")
             .c_str());
     htmlWriteText(file, 1, listText(kTextPreStart).c_str());
     int found = 0;
     const std::vector<ProtocolPrintRow> rows = listLoadProtocolRows(event.key, 0, 0, -1, &found);
     if (!found || rows.empty()) {
-        htmlWriteText(file, 1, escaped(listText(kTextNoResults)).c_str());
+        htmlWriteText(file, 1, htmlEscaped(listText(kTextNoResults)).c_str());
     } else {
         HandleArray splits = qryEventSplitTimes(e, 0);
         const SplitRow* splitRows = splits.count > 0 ? arrLockAs<SplitRow>(&splits) : nullptr;
@@ -289,6 +272,24 @@ void sessionEnd(ListContext& ctx)
 }
 
 } // namespace
+
+void htmlWriteRaw(int file, const std::string& text)
+{
+    if (file >= 0 && !text.empty())
+        (void)fileWrite(file, text.data(), static_cast<int32_t>(text.size()));
+}
+
+std::string htmlEscaped(const std::string& text)
+{
+    return htmlEscape(text.data(), text.size());
+}
+
+std::string htmlNumberText(const char* format, long value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
 
 std::string htmlPersonName(int32_t id, int form)
 {
@@ -324,10 +325,10 @@ int htmlWriteText(int file, int kind, const char* text)
         return 0;
     const std::string t = text ? text : "";
     switch (kind) {
-    case 5: raw(file, "<b>" + t + "</b>\r\n"); break;
+    case 5: htmlWriteRaw(file, "<b>" + t + "</b>\r\n"); break;
     case 1:
-    case 3: raw(file, t + "\r\n"); break;
-    default: raw(file, "\r\n" + t + "\r\n\r\n"); break;
+    case 3: htmlWriteRaw(file, t + "\r\n"); break;
+    default: htmlWriteRaw(file, "\r\n" + t + "\r\n\r\n"); break;
     }
     return 1;
 }
@@ -355,27 +356,27 @@ void htmlWriteTableRow(int file, int titleKind, int32_t session)
     auto cell = [file](const std::string& text) {
         htmlWriteParagraph(file, "h1", text.empty() ? " " : text.c_str(), 0, 0, 0);
     };
-    raw(file, std::string(kRule) + "\r\n");
+    htmlWriteRaw(file, std::string(kRule) + "\r\n");
     htmlWriteTableTag(file, 2, 0);
-    raw(file, "<tr><td>");
+    htmlWriteRaw(file, "<tr><td>");
     cell(title1);
-    raw(file, "</td><td width=\"100\" align=\"right\">");
+    htmlWriteRaw(file, "</td><td width=\"100\" align=\"right\">");
     cell(listText(titleId));
-    raw(file, "</td></tr>\r\n");
+    htmlWriteRaw(file, "</td></tr>\r\n");
     if (!title2.empty()) {
-        raw(file, "<tr><td>");
+        htmlWriteRaw(file, "<tr><td>");
         cell(title2);
-        raw(file, "</td><td>");
+        htmlWriteRaw(file, "</td><td>");
         cell(" ");
-        raw(file, "</td></tr>\r\n");
+        htmlWriteRaw(file, "</td></tr>\r\n");
     }
-    raw(file, "<tr><td>");
+    htmlWriteRaw(file, "<tr><td>");
     cell(organiser);
-    raw(file, "</td><td align=\"right\">");
-    cell(session != 0 ? fmt(" (Abs.%2ld)", static_cast<long>(session)) : " ");
-    raw(file, "</td></tr>\r\n");
+    htmlWriteRaw(file, "</td><td align=\"right\">");
+    cell(session != 0 ? htmlNumberText(" (Abs.%2ld)", static_cast<long>(session)) : " ");
+    htmlWriteRaw(file, "</td></tr>\r\n");
     htmlWriteTableTag(file, 0, 0);
-    raw(file, std::string(kRule) + "\r\n");
+    htmlWriteRaw(file, std::string(kRule) + "\r\n");
     htmlWriteBreaks(file, 1);
 }
 

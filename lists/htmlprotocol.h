@@ -14,6 +14,13 @@
 #include <cstdint>
 #include <string>
 
+// Writes text as it stands (nothing for a file below 0 or an empty text).
+void htmlWriteRaw(int file, const std::string& text);
+// The text with the characters HTML gives a meaning escaped.
+std::string htmlEscaped(const std::string& text);
+// One number in a printf format.
+std::string htmlNumberText(const char* format, long value);
+
 // The texts of the meet as both kinds of page show them (unescaped): a
 // person's and a club's name in the given form, an event's text, a time.
 std::string htmlPersonName(int32_t id, int form);

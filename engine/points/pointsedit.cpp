@@ -3,11 +3,9 @@
 
 #include "base/files/files.h"
 #include "base/text/text.h"
-#include "data/events/eventlist.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
-#include "db/upgrade.h"
 #include "engine/points/pointsformula.h"
 #include "engine/points/pointstables.h"
 #include "engine/points/pointsxml.h"
@@ -192,19 +190,6 @@ std::string pointsExponentText(int32_t exponent100)
     std::snprintf(text, sizeof text, "%ld.%02ld", static_cast<long>(exponent100 / 100),
                   static_cast<long>(std::labs(exponent100 % 100)));
     return text;
-}
-
-int pointsDeleteProtocols()
-{
-    int deleted = 0;
-    char key[kEvlKeySize];
-    for (int32_t position = 1; evlKeyOfNumber(position, key) == 1; ++position) {
-        if (key[0] != 0 && dbTableExists(TBL_WP, key)) {
-            dbDeleteTableFiles(TBL_WP, key);
-            ++deleted;
-        }
-    }
-    return deleted;
 }
 
 bool pointsImportFileExists(int fileType)

@@ -54,11 +54,6 @@ int32_t pointsExponentFromText(const char* text);
 // The exponent times 100 as "3.00".
 std::string pointsExponentText(int32_t exponent100);
 
-// Deletes the protocol table of every event of the event list (the points
-// of the protocols change with the system or the youth table): the number of
-// events whose table was deleted.
-int pointsDeleteProtocols();
-
 // Import of points files. File types of the import: 1 the FINA base-time
 // file, 2 the masters file.
 enum : int {

@@ -258,12 +258,8 @@ void seedDmsGridFillPage(int slot, GridView& grid)
 
 int32_t seedDmsGridReadRow(int slot, GridView& grid)
 {
-    grid.endEdit();
-    const int32_t row = grid.currentRow();
-    if (slot < 0 || row < 0 || row >= grid.rowCount())
-        return 0;
-    grid.setWorkRow(row);
-    if (grid.rowState() != 2)
+    const int32_t row = gridChangedRow(grid);
+    if (slot < 0 || row < 0)
         return 0;
     std::string name = grid.cellText(DMS_CELL_NAME);
     while (!name.empty() && name.back() == ' ')

@@ -423,12 +423,8 @@ void swimOffGridFill(GridView& grid, const std::vector<ReSwimCandidate>& rows)
 
 int swimOffGridReadRow(GridView& grid, std::vector<ReSwimCandidate>& rows)
 {
-    grid.endEdit();
-    const int32_t r = grid.currentRow();
-    if (r < 0 || r >= static_cast<int32_t>(rows.size()) || r >= grid.rowCount())
-        return 0;
-    grid.setWorkRow(r);
-    if (grid.rowState() != 2)
+    const int32_t r = gridChangedRow(grid, static_cast<int32_t>(rows.size()));
+    if (r < 0)
         return 0;
     rows[static_cast<size_t>(r)].mark = grid.cellValue(RESWIM_CELL_MARK) != 0 ? 1 : 0;
     grid.setRowState(1);

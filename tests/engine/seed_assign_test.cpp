@@ -3,13 +3,11 @@
 // and "&Keine" answers, the lane mask S13200, timed heats with a follower
 // event, and the refusals that keep a meet whole (results are never deleted
 // without the question; no active lane means nothing is touched).
-#include "data/people/clubcache.h"
-#include "data/people/personcache.h"
 #include "data/queries/qryentries.h"
 #include "db/tablefields.h"
 #include "engine/seed/lanemask.h"
 #include "engine/seed/seedassign.h"
-#include "tests/data/event_fixture.h"
+#include "tests/engine/finals_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,41 +20,9 @@ struct ResRow {
     int32_t heat, lane, club, person, entry, time, type;
 };
 
-class SeedMeet : public EventMeet {
+// The finals meet: club 7 and its persons.
+class SeedMeet : public FinalsMeet {
   protected:
-    void SetUp() override
-    {
-        EventMeet::SetUp();
-        const int c = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(c, 0);
-        dbWriteNumber(c, 1, VER_ID, 7);
-        dbWriteText(c, 1, VER_NAME, "SV Nord");
-        dbCloseTable(c);
-    }
-    void TearDown() override
-    {
-        personRelease();
-        clubRelease();
-        EventMeet::TearDown();
-    }
-
-    // Persons 1..count of club 7, born 2010.
-    static void persons(int count)
-    {
-        const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        for (int i = 1; i <= count; ++i) {
-            dbWriteNumber(s, i, PER_ID, i);
-            dbWriteNumber(s, i, PER_CLUB, 7);
-            dbWriteText(s, i, PER_LAST_NAME, ("Name" + std::to_string(i)).c_str());
-            dbWriteText(s, i, PER_FIRST_NAME, "A");
-            dbWriteText(s, i, PER_GENDER, "W");
-            dbWriteNumber(s, i, PER_BIRTH_YEAR, 2010);
-        }
-        dbCloseTable(s);
-        personRelease();
-    }
-
     // Entries of persons 1..count in the event, person i with time i minutes
     // (person 1 the fastest); a time of 0 is none.
     static void entries(const std::string& key, int count, int check = 0)
