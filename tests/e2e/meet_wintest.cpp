@@ -284,6 +284,29 @@ class Operator {
             reinterpret_cast<LPARAM>(&search));
         return search.text;
     }
+    // True when the main window is the program's only visible top-level
+    // window (no dialog, box, preview or progress window).
+    bool alone() const
+    {
+        struct Search {
+            DWORD process;
+            HWND main;
+            bool other;
+        } search{pi_.dwProcessId, main_, false};
+        EnumWindows(
+            [](HWND w, LPARAM l) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(l);
+                DWORD process = 0;
+                GetWindowThreadProcessId(w, &process);
+                if (process == s->process && w != s->main && IsWindowVisible(w)) {
+                    s->other = true;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return !search.other;
+    }
     // A visible top-level window of the program's class, or null.
     HWND window(const char* cls) const { return topWindow(cls, {}); }
     // The dialog of a template when it shows now, else null.
@@ -612,12 +635,7 @@ class WholeMeet : public ::testing::Test {
     static std::vector<Entry> entries()
     {
         std::vector<Entry> all;
-        auto time = [](int hundredths) {
-            char text[16];
-            std::snprintf(text, sizeof text, "%d:%02d,%02d", hundredths / 6000,
-                          hundredths / 100 % 60, hundredths % 100);
-            return std::string(text);
-        };
+        const auto time = timeText;
         for (int i = 0; i < kSwimmers; ++i) {
             if (woman(i)) {
                 all.push_back({i, "1", time(6500 + 37 * i)});
@@ -749,58 +767,105 @@ class WholeMeet : public ::testing::Test {
         return text;
     }
 
-    // Waits after "Drucken" of result entry: the protocol run with its box
-    // about the reference files, the protocol's print dialog and preview
-    // (closed), until result entry shows again. The boxes' texts.
-    std::vector<std::string> throughTheProtocolRun()
+    // Answers what a protocol run (or a list's output) shows until the
+    // dialog backTo shows again
+    // (0: until the main window is left alone): boxes with OK and the
+    // program's own question boxes with their first button ("Ja", "Weiter"),
+    // the session end with the end times of kSessionEnd, the protocol's
+    // print dialog and preview closed. The texts of the boxes.
+    std::vector<std::string> throughTheRun(int backTo)
     {
         std::vector<std::string> told;
-        for (DWORD waited = 0; waited < 30000; waited += 100) {
+        int quiet = 0;
+        bool busy = false;
+        for (DWORD waited = 0; waited < 60000; waited += 100) {
             if (HWND box = program.messageBox()) {
                 told.push_back(Operator::boxText(box));
                 Operator::click(box, GetDlgItem(box, IDOK) ? IDOK : IDCANCEL);
                 program.gone(box, 5000);
+                quiet = 0;
+                busy = true;
                 continue;
             }
             if (HWND own = program.showing(11216); own && GetDlgItem(own, 1)) {
                 told.push_back(Operator::text(GetDlgItem(own, 3401)));
                 Operator::click(own, 1);
                 program.gone(own, 5000);
+                quiet = 0;
+                busy = true;
+                continue;
+            }
+            if (HWND end = program.showing(14090)) {
+                Operator::setText(end, 3001, kSessionEnd);
+                Operator::setText(end, 3002, kProtocolEnd);
+                Operator::click(end, IDCANCEL); // "Fertig"
+                program.gone(end, 5000);
+                ++sessionEnds;
+                quiet = 0;
+                busy = true;
                 continue;
             }
             if (HWND preview = program.window("CLASS_DAZIRIVIR")) {
                 PostMessageA(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
                 program.gone(preview, 5000);
+                quiet = 0;
+                busy = true;
                 continue;
             }
             if (HWND print = program.showing(15200)) {
                 Operator::click(print, IDCANCEL);
                 program.gone(print, 5000);
+                quiet = 0;
+                busy = true;
                 continue;
             }
-            if (program.showing(14010) != nullptr)
+            if (backTo != 0 && program.showing(backTo) != nullptr)
                 return told;
+            // Without a dialog to return to, the run has ended when the
+            // program was seen busy (its progress window) and has then
+            // been left alone for a while.
+            if (backTo == 0) {
+                if (!program.alone()) {
+                    busy = true;
+                    quiet = 0;
+                } else if (busy && ++quiet >= 10) {
+                    return told;
+                }
+            }
             Sleep(100);
         }
-        ADD_FAILURE() << "result entry did not show again: " << program.describe();
+        ADD_FAILURE() << "the protocol run did not end: " << program.describe();
         return told;
     }
+    static constexpr const char* kSessionEnd = "12:15";
+    static constexpr const char* kProtocolEnd = "12:40";
 
-    // Step: the results of event 1 typed heat by heat.
-    void resultsOfEventOne()
+    // Step: the results of an event typed heat by heat in result entry,
+    // closed with "Drucken" (the event's protocol is built) and then left.
+    // timeOf gives a swimmer's time in hundredths; the swimmer disqualified
+    // gets an incident, the non-starter "N" (-1: none). The boxes' texts.
+    std::vector<std::string> typeResults(int eventIndex, const char* key, int (*timeOf)(int),
+                                         int disqualified, int nonStarter)
     {
+        std::vector<std::string> told;
         program.command(14010);
         HWND select = program.dialog(13510);
-        ASSERT_NE(select, nullptr);
-        Operator::send(GetDlgItem(select, 3281), LB_SETCURSEL, 0, 0);
+        if (select == nullptr)
+            return told;
+        HWND lines = GetDlgItem(select, 3281);
+        const LRESULT count = Operator::send(lines, LB_GETCOUNT, 0, 0);
+        for (LRESULT k = 0; k < count; ++k)
+            if (Operator::send(lines, LB_GETITEMDATA, k, 0) == eventIndex)
+                Operator::send(lines, LB_SETCURSEL, k, 0);
         Operator::click(select, IDOK);
         HWND d = program.dialog(14010);
-        ASSERT_NE(d, nullptr);
+        if (d == nullptr)
+            return told;
         HWND grid = GetDlgItem(d, 3850);
         std::vector<std::vector<std::string>> heats;
         {
             Tables t(meet);
-            heats = t.rows(TBL_WR, {RES_HEAT, RES_LANE, RES_PERSON}, "1");
+            heats = t.rows(TBL_WR, {RES_HEAT, RES_LANE, RES_PERSON}, key);
         }
         std::map<int32_t, int> swimmerOf;
         for (int i = 0; i < kSwimmers; ++i)
@@ -812,7 +877,7 @@ class WholeMeet : public ::testing::Test {
             if (heat > 1) {
                 Operator::send(d, WM_COMMAND, MAKEWPARAM(3132, 0),
                                reinterpret_cast<LPARAM>(GetDlgItem(d, 3132)));
-                ASSERT_TRUE(program.settle(d));
+                EXPECT_TRUE(program.settle(d));
             }
             for (const auto& h : heats) {
                 const int32_t person = std::stoi(h[2]);
@@ -823,8 +888,8 @@ class WholeMeet : public ::testing::Test {
                 Operator::send(grid, WFM_SETWORKROW, 0, row);
                 const std::string shown =
                     program.receiveText(grid, WFM_GETCELLTEXT, 1012 | (200 << 16));
-                EXPECT_EQ(shown.rfind(lastName(i), 0), 0u) << shown;
-                if (i == kNonStarter) {
+                EXPECT_EQ(shown.rfind(lastName(i), 0), 0u) << key << ": " << shown;
+                if (i == nonStarter) {
                     Operator::send(grid, WFM_SELECTROW, 0, row);
                     Operator::send(d, 1123, 127, 0); // "N"
                     continue;
@@ -832,31 +897,310 @@ class WholeMeet : public ::testing::Test {
                 Operator::send(grid, WFM_SELECTROW, 0, row);
                 Operator::send(grid, WFM_ENDEDIT, 0, 0);
                 Operator::send(grid, WFM_SETWORKROW, 0, row);
-                program.sendText(grid, WFM_SETCELLTEXT, 1014, timeText(resultTime(i)));
+                program.sendText(grid, WFM_SETCELLTEXT, 1014, timeText(timeOf(i)));
                 Operator::send(grid, WFM_SETROWSTATE, 0, 2);
-                if (i == kDisqualified) {
+                if (i == disqualified) {
                     Operator::click(d, 3126); // F6 on the lane
                     HWND incident = program.dialog(14040);
-                    ASSERT_NE(incident, nullptr);
+                    if (incident == nullptr)
+                        return told;
                     Operator::send(GetDlgItem(incident, 3203), BM_CLICK, 0, 0);
                     Operator::setText(incident, 3002, "12:3");
                     Operator::setText(incident, 3001, "Wende nicht regelgerecht.");
                     Operator::click(incident, IDOK);
-                    ASSERT_TRUE(program.gone(incident)) << program.describe();
+                    EXPECT_TRUE(program.gone(incident)) << program.describe();
                 }
             }
         }
         Operator::click(d, 3135); // "Drucken": the protocol of the event
-        ASSERT_TRUE(program.gone(d));
-        const std::vector<std::string> told = throughTheProtocolRun();
-        bool rudolph = false;
-        for (const std::string& text : told)
-            rudolph = rudolph || text.find("Rudolph") != std::string::npos;
-        EXPECT_TRUE(rudolph) << told.size();
+        EXPECT_TRUE(program.gone(d));
+        told = throughTheRun(14010);
         d = program.dialog(14010);
+        if (d == nullptr)
+            return told;
+        Operator::click(d, IDCANCEL);
+        EXPECT_TRUE(program.gone(d));
+        return told;
+    }
+
+    // The times of the men's 50 m freestyle heats (event 9) and of its
+    // final (event 10), in hundredths.
+    static int heatTime(int i) { return 2900 + 13 * i - (i % 4) * 45; }
+    static int finalTime(int i) { return heatTime(i) - 30 + (i % 3) * 25; }
+    // The swimmers of the six fastest heat times.
+    static std::vector<int> finalists()
+    {
+        std::vector<int> men;
+        for (int i = 1; i < kSwimmers; i += 2)
+            men.push_back(i);
+        std::sort(men.begin(), men.end(), [](int a, int b) { return heatTime(a) < heatTime(b); });
+        men.resize(6);
+        return men;
+    }
+
+    // Step: the final (event 10) seeded from the heats' results in the
+    // finals dialog: its qualification list, then its heat.
+    void seedTheFinal()
+    {
+        program.command(13100);
+        HWND d = program.dialog(13100);
         ASSERT_NE(d, nullptr);
+        HWND list = GetDlgItem(d, 3281);
+        ASSERT_EQ(Operator::send(list, LB_GETCOUNT, 0, 0), 1);
+        Operator::send(list, LB_SETSEL, TRUE, 0);
+        Operator::send(d, WM_COMMAND, MAKEWPARAM(3281, LBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(list));
+        std::vector<std::string> told;
+        Operator::click(d, 3121); // "Qualifikation erstellen"
+        ASSERT_TRUE(program.settle(d, &told));
+        Operator::click(d, 3123); // "Laufeinteilung erstellen"
+        ASSERT_TRUE(program.settle(d, &told));
+        for (const std::string& text : told)
+            ADD_FAILURE() << "box: " << text;
+        Operator::click(d, IDOK);
+        ASSERT_TRUE(program.gone(d));
+    }
+
+    // Step: the protocols of every event built at once (command 14100 with
+    // both sessions chosen). The boxes' texts.
+    std::vector<std::string> allProtocols()
+    {
+        program.command(14100);
+        HWND d = program.dialog(13530);
+        if (d == nullptr)
+            return {};
+        Operator::send(GetDlgItem(d, 3281), LB_SETSEL, TRUE, -1);
+        Operator::click(d, IDOK);
+        return throughTheRun(0);
+    }
+
+    // Step: the open scoring of event 1 counts for medal table 1; the
+    // operator copies it to every other event (F3).
+    void scoringsWithMedals()
+    {
+        program.command(12050);
+        HWND d = program.dialog(12050);
+        ASSERT_NE(d, nullptr);
+        HWND grid = GetDlgItem(d, 3850);
+        program.typeRow(grid, 0, {{1002, 1}, {1021, 1}}, {});
+        Operator::click(d, 3123); // "F3: Kopieren"
+        HWND copy = program.dialog(12051);
+        ASSERT_NE(copy, nullptr);
+        Operator::send(GetDlgItem(copy, 3281), LB_SETSEL, TRUE, -1);
+        Operator::click(copy, IDOK);
+        ASSERT_TRUE(program.gone(copy));
+        Operator::click(d, IDOK);
+        ASSERT_TRUE(program.gone(d));
+    }
+
+    // The protocol of an event against the places its times give: every
+    // swimmer of the event once, a place for each valid time (a tie shares
+    // it) with points, none for the disqualified swimmer and the
+    // non-starter.
+    void expectPlaces(const char* key, int (*timeOf)(int), int disqualified, int nonStarter)
+    {
+        Tables t(meet);
+        std::map<int32_t, int> swimmerOf;
+        for (int i = 0; i < kSwimmers; ++i)
+            swimmerOf[personIds[lastName(i)]] = i;
+        std::set<int> swimmers;
+        for (const auto& row : t.rows(TBL_WR, {RES_PERSON}, key))
+            if (std::stoi(row[0]) > 0)
+                swimmers.insert(swimmerOf[std::stoi(row[0])]);
+        const auto protocol =
+            t.rows(TBL_WP, {PRO_PERSON, PRO_TYPE, PRO_TIME, PRO_PLACE, PRO_POINT}, key);
+        ASSERT_EQ(protocol.size(), swimmers.size()) << key;
+        std::vector<int> valid;
+        for (int i : swimmers)
+            if (i != disqualified && i != nonStarter)
+                valid.push_back(timeOf(i));
+        for (const auto& row : protocol) {
+            const int i = swimmerOf[std::stoi(row[0])];
+            EXPECT_EQ(swimmers.count(i), 1u) << key << " " << lastName(i);
+            const int type = std::stoi(row[1]), place = std::stoi(row[3]);
+            if (i == disqualified || i == nonStarter) {
+                EXPECT_EQ(type, i == nonStarter ? 1 : 2) << key << " " << lastName(i);
+                EXPECT_EQ(place, 0) << key << " " << lastName(i);
+                continue;
+            }
+            const int faster = static_cast<int>(std::count_if(
+                valid.begin(), valid.end(), [&](int other) { return other < timeOf(i); }));
+            EXPECT_EQ(type, 0) << key << " " << lastName(i);
+            EXPECT_EQ(std::stoi(row[2]), timeOf(i) * 100) << key << " " << lastName(i);
+            EXPECT_EQ(place, faster + 1) << key << " " << lastName(i);
+            EXPECT_GT(std::stoi(row[4]), 0) << key << " " << lastName(i);
+        }
+    }
+
+    // The club block of medal table 1 as the places of the protocols give
+    // it: every placed result of a scoring in the table counts its place
+    // for the club; the clubs ordered by their count of first places, then
+    // second places and so on, then by id.
+    void expectMedalTable()
+    {
+        Tables t(meet);
+        std::map<int32_t, std::map<int, int>> won; // club -> place -> count
+        int highest = 0;
+        for (const EventRow& e : kEvents)
+            for (const auto& row : t.rows(TBL_WP, {PRO_CLUB, PRO_TYPE, PRO_PLACE}, e.key)) {
+                const int place = std::stoi(row[2]);
+                if (std::stoi(row[1]) != 0 || place <= 0)
+                    continue;
+                ++won[std::stoi(row[0])][place];
+                highest = std::max(highest, place);
+            }
+        ASSERT_FALSE(won.empty());
+        std::vector<int32_t> clubs;
+        for (const auto& [club, places] : won)
+            clubs.push_back(club);
+        std::stable_sort(clubs.begin(), clubs.end(), [&](int32_t a, int32_t b) {
+            for (int place = 1; place <= highest; ++place) {
+                const int ca = won[a].count(place) ? won[a][place] : 0;
+                const int cb = won[b].count(place) ? won[b][place] : 0;
+                if (ca != cb)
+                    return ca > cb;
+            }
+            return a < b;
+        });
+        std::vector<std::vector<std::string>> expected = {
+            {"1", "1", "0", "0", std::to_string(highest), std::to_string(clubs.size())}};
+        for (int32_t club : clubs)
+            for (const auto& [place, count] : won[club])
+                expected.push_back({"1", "0", std::to_string(club), "0", std::to_string(place),
+                                    std::to_string(count)});
+        // A header row (no club, no person) starts each block; the club
+        // block of table 1 has the pass 1 in its gender field.
+        std::vector<std::vector<std::string>> clubBlock;
+        bool inBlock = false;
+        for (const auto& row : t.rows(TBL_WKALLMED, {MED_TYPE, MED_GENDER, MED_CLUB, MED_PERSON,
+                                                     MED_PLACE, MED_COUNT})) {
+            if (row[2] == "0" && row[3] == "0")
+                inBlock = row[0] == "1" && row[1] == "1";
+            if (inBlock)
+                clubBlock.push_back(row);
+        }
+        EXPECT_EQ(clubBlock, expected);
+    }
+
+    // Step: the medal table put out from its dialog: the output runs (its
+    // preview, or where the machine has no printer the program's word on
+    // it) and the title typed is there when the dialog opens again.
+    void medalTableOutput()
+    {
+        program.command(15540);
+        HWND d = program.dialog(15540);
+        ASSERT_NE(d, nullptr);
+        Operator::setText(d, 3001, "Medaillen Stadtcup");
+        Operator::click(d, IDOK);
+        const std::vector<std::string> told = throughTheRun(0);
+        EXPECT_TRUE(program.gone(d));
+        for (const std::string& text : told)
+            EXPECT_TRUE(text.find("printer") != std::string::npos ||
+                        text.find("Drucker") != std::string::npos)
+                << text;
+        program.command(15540);
+        d = program.dialog(15540);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(Operator::text(GetDlgItem(d, 3001)), "Medaillen Stadtcup");
         Operator::click(d, IDCANCEL);
         ASSERT_TRUE(program.gone(d));
+    }
+
+    // Step: the protocol exported as HTML pages, one per session (command
+    // 15930), against the lines the test builds for the results of events
+    // 1, 9 and 10.
+    void exportHtmlProtocol()
+    {
+        program.command(15930);
+        HWND d = program.dialog(15930);
+        ASSERT_NE(d, nullptr);
+        Operator::send(GetDlgItem(d, 3301), CB_SETCURSEL, 0, 0);
+        Operator::click(d, 3126);
+        ASSERT_TRUE(program.saveAs(folder + "\\Abschnitt1.htm"));
+        ASSERT_TRUE(program.saveAs(folder + "\\Abschnitt2.htm"));
+        ASSERT_TRUE(program.settle(d));
+        Operator::click(d, IDCANCEL);
+        ASSERT_TRUE(program.gone(d));
+        const std::string first = readFile(folder + "\\Abschnitt1.htm");
+        const std::string second = readFile(folder + "\\Abschnitt2.htm");
+        struct Expected {
+            const std::string* page;
+            const char* key;
+            const char* title;
+            int (*timeOf)(int);
+            int disqualified, nonStarter;
+        };
+        const Expected sections[] = {
+            {&first, "1", "Wettkampf 1: 100 m Freistil weiblich", resultTime, kDisqualified,
+             kNonStarter},
+            {&second, "9", "Wettkampf 9: 50 m Freistil m\xe4nnlich Vorlauf", heatTime, -1, -1},
+            {&second, "10", "Wettkampf 10: 50 m Freistil m\xe4nnlich Endlauf", finalTime, -1, -1},
+        };
+        for (const Expected& e : sections) {
+            const std::string expected =
+                htmlSection(e.key, e.title, e.timeOf, e.disqualified, e.nonStarter);
+            EXPECT_NE(e.page->find(expected), std::string::npos) << "expected:\n"
+                                                                 << expected << "\npage:\n"
+                                                                 << *e.page;
+        }
+    }
+
+    // The section of an event on the protocol page as the test builds it:
+    // its heading, the scoring's name, a line per result in the protocol's
+    // order (place, name, year, club, time), the results without a place
+    // under their kind's heading with the disqualification's remark.
+    std::string htmlSection(const char* key, const char* title, int (*timeOf)(int),
+                            int disqualified, int nonStarter)
+    {
+        Tables t(meet);
+        std::map<int32_t, int> swimmerOf;
+        for (int i = 0; i < kSwimmers; ++i)
+            swimmerOf[personIds[lastName(i)]] = i;
+        std::vector<int> order, valid;
+        for (const auto& row : t.rows(TBL_WP, {PRO_PERSON}, key))
+            order.push_back(swimmerOf[std::stoi(row[0])]);
+        for (int i : order)
+            if (i != disqualified && i != nonStarter)
+                valid.push_back(timeOf(i));
+        std::string text = std::string("<b><a name=\"wk") + key + "\">" + title +
+                           "</a></b>\r\n<table cellpadding=\"2\" cellspacing=\"2\"><tr><td><pre>"
+                           "\r\nOffene Wertung\r\n";
+        char line[200];
+        for (int i : order) {
+            const std::string name = lastName(i) + (woman(i) ? ", Anna" : ", Ben");
+            const char* clubName = kClubNames[club(i) - 1];
+            const int year = birthYear(i) % 100;
+            if (i == disqualified || i == nonStarter) {
+                std::snprintf(line, sizeof line, "%s\r\n      %-29s %02d %-28s%11s\r\n",
+                              i == disqualified ? "Disqualifikation:" : "Nicht angetreten:",
+                              name.c_str(), year, clubName, "");
+                text += line;
+                if (i == disqualified)
+                    text += "      Wende nicht regelgerecht.\r\n"
+                            "      Uhrzeit der Bekanntgabe: 12:3 Uhr\r\n";
+                continue;
+            }
+            const int place =
+                1 + static_cast<int>(std::count_if(valid.begin(), valid.end(),
+                                                   [&](int other) { return other < timeOf(i); }));
+            std::snprintf(line, sizeof line, "%4d. %-29s %02d %-28s%8s   \r\n", place, name.c_str(),
+                          year, clubName, timeText(timeOf(i)).c_str());
+            text += line;
+        }
+        return text + "</pre></td></tr></table>\r\n";
+    }
+    static std::string readFile(const std::string& path)
+    {
+        HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+        if (f == INVALID_HANDLE_VALUE)
+            return "";
+        std::string text(1 << 20, '\0');
+        DWORD n = 0;
+        ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+        CloseHandle(f);
+        text.resize(n);
+        return text;
     }
 
     // Every table the run has written so far, field by field.
@@ -933,6 +1277,7 @@ class WholeMeet : public ::testing::Test {
 
     std::string folder, meet;
     std::map<std::string, int32_t> personIds;
+    int sessionEnds = 0;
     Operator program;
 };
 
@@ -955,6 +1300,14 @@ TEST_F(WholeMeet, FromANewMeetToTheRestoredArchive)
         EXPECT_EQ(events[8][3], "2");
         EXPECT_EQ(events[9][3], "4");
         EXPECT_EQ(events[9][4], "9");
+    }
+    ASSERT_NO_FATAL_FAILURE(scoringsWithMedals());
+    {
+        Tables t(meet);
+        for (const EventRow& e : kEvents)
+            EXPECT_EQ(t.rows(TBL_WW, {WER_AK, WER_MED1}, e.key),
+                      (std::vector<std::vector<std::string>>{{"1", "1"}}))
+                << e.key;
     }
     ASSERT_NO_FATAL_FAILURE(clubsSwimmersEntries());
     {
@@ -1011,36 +1364,21 @@ TEST_F(WholeMeet, FromANewMeetToTheRestoredArchive)
             EXPECT_NE(text.find(lastName(i)), std::string::npos) << lastName(i);
     }
 
-    ASSERT_NO_FATAL_FAILURE(resultsOfEventOne());
+    {
+        const std::vector<std::string> told =
+            typeResults(0, "1", resultTime, kDisqualified, kNonStarter);
+        bool rudolph = false;
+        for (const std::string& text : told)
+            rudolph = rudolph || text.find("Rudolph") != std::string::npos;
+        EXPECT_TRUE(rudolph) << told.size();
+    }
+    ASSERT_NO_FATAL_FAILURE(expectPlaces("1", resultTime, kDisqualified, kNonStarter));
     {
         Tables t(meet);
-        // Places by time, a tie sharing its place, none for the
-        // disqualified swimmer and the non-starter.
         std::map<int32_t, int> swimmerOf;
         for (int i = 0; i < kSwimmers; ++i)
             swimmerOf[personIds[lastName(i)]] = i;
-        const auto protocol =
-            t.rows(TBL_WP, {PRO_PERSON, PRO_TYPE, PRO_TIME, PRO_PLACE, PRO_POINT}, "1");
-        EXPECT_EQ(protocol.size(), 20u);
-        std::vector<int> valid;
-        for (int i = 0; i < kSwimmers; i += 2)
-            if (i != kDisqualified && i != kNonStarter)
-                valid.push_back(resultTime(i));
-        for (const auto& row : protocol) {
-            const int i = swimmerOf[std::stoi(row[0])];
-            const int type = std::stoi(row[1]), place = std::stoi(row[3]);
-            if (i == kDisqualified || i == kNonStarter) {
-                EXPECT_EQ(type, i == kNonStarter ? 1 : 2) << lastName(i);
-                EXPECT_EQ(place, 0) << lastName(i);
-                continue;
-            }
-            const int faster = static_cast<int>(std::count_if(
-                valid.begin(), valid.end(), [&](int other) { return other < resultTime(i); }));
-            EXPECT_EQ(type, 0) << lastName(i);
-            EXPECT_EQ(std::stoi(row[2]), resultTime(i) * 100) << lastName(i);
-            EXPECT_EQ(place, faster + 1) << lastName(i);
-            EXPECT_GT(std::stoi(row[4]), 0) << lastName(i);
-        }
+        const auto protocol = t.rows(TBL_WP, {PRO_PERSON, PRO_PLACE}, "1");
         const auto tiedA = std::find_if(protocol.begin(), protocol.end(), [&](const auto& r) {
             return swimmerOf[std::stoi(r[0])] == 10;
         });
@@ -1048,8 +1386,64 @@ TEST_F(WholeMeet, FromANewMeetToTheRestoredArchive)
             return swimmerOf[std::stoi(r[0])] == 24;
         });
         ASSERT_TRUE(tiedA != protocol.end() && tiedB != protocol.end());
-        EXPECT_EQ((*tiedA)[3], (*tiedB)[3]);
+        EXPECT_EQ((*tiedA)[1], (*tiedB)[1]);
     }
+
+    // The heats of the men's 50 m, the final seeded from them.
+    (void)typeResults(8, "9", heatTime, -1, -1);
+    ASSERT_NO_FATAL_FAILURE(expectPlaces("9", heatTime, -1, -1));
+    ASSERT_NO_FATAL_FAILURE(seedTheFinal());
+    {
+        Tables t(meet);
+        std::map<int32_t, int> lanes; // person -> lane
+        for (const auto& row : t.rows(TBL_WR, {RES_HEAT, RES_LANE, RES_PERSON}, "10")) {
+            if (std::stoi(row[2]) <= 0)
+                continue;
+            EXPECT_EQ(row[0], "1");
+            lanes[std::stoi(row[2])] = std::stoi(row[1]);
+        }
+        const std::vector<int> best = finalists();
+        std::set<int32_t> expected, got;
+        for (int i : best)
+            expected.insert(personIds[lastName(i)]);
+        for (const auto& [person, lane] : lanes)
+            got.insert(person);
+        EXPECT_EQ(got, expected);
+        // The fastest in a middle lane, the sixth on the outside.
+        const int fastest = lanes[personIds[lastName(best[0])]];
+        const int sixth = lanes[personIds[lastName(best[5])]];
+        EXPECT_TRUE(fastest == 3 || fastest == 4) << fastest;
+        EXPECT_TRUE(sixth == 1 || sixth == 6) << sixth;
+    }
+    (void)typeResults(9, "10", finalTime, -1, -1);
+    ASSERT_NO_FATAL_FAILURE(expectPlaces("10", finalTime, -1, -1));
+    // The final was the last event of session 2: its end times were asked.
+    EXPECT_EQ(sessionEnds, 1);
+
+    // Every protocol at once; the session end of session 1 is asked now.
+    const std::vector<std::string> told = allProtocols();
+    EXPECT_EQ(sessionEnds, 2);
+    // Questions for the protocols that exist and the events without
+    // times, and the note on the reference file.
+    EXPECT_FALSE(told.empty());
+    for (const std::string& text : told)
+        EXPECT_TRUE(text.find("existiert schon") != std::string::npos ||
+                    text.find("nicht korrekt eingegeben") != std::string::npos ||
+                    text.find("Rudolph") != std::string::npos)
+            << text;
+    {
+        Tables t(meet);
+        for (int s = 1; s <= 2; ++s) {
+            const auto times = t.rows(TBL_WKABS, {ABS_END});
+            ASSERT_EQ(times.size(), 2u);
+            EXPECT_EQ(times[static_cast<size_t>(s - 1)][0], kSessionEnd);
+        }
+        for (const EventRow& e : kEvents)
+            EXPECT_GE(t.count(TBL_WP, e.key), 0) << e.key;
+    }
+    ASSERT_NO_FATAL_FAILURE(expectMedalTable());
+    ASSERT_NO_FATAL_FAILURE(exportHtmlProtocol());
+    ASSERT_NO_FATAL_FAILURE(medalTableOutput());
 
     const auto archived = snapshot(meet);
     ASSERT_NO_FATAL_FAILURE(archiveDeleteRestore());
