@@ -1,6 +1,7 @@
-// What the grid dialogs of the meet definition share: the grid of a
-// dialog as the binding's window handle, the state of its current row,
-// marking with DeleteMode, and choice cells filled from row lists.
+// What the grid dialogs of the shell share: the grid of a dialog as the
+// binding's window handle, the state of its current row, marking with
+// DeleteMode, choice cells filled from row lists, the edited row saved with
+// spare rows kept below it, and the answers to the page notifications.
 #pragma once
 
 #include "base/mem/handles.h"
@@ -80,6 +81,57 @@ inline int defGridNotification(WPARAM wParam, LPARAM lParam, HWND grid, int grid
     if (LOWORD(wParam) != gridId || reinterpret_cast<HWND>(lParam) != grid || grid == nullptr)
         return 0;
     return HIWORD(wParam);
+}
+// The current row when the operator edited it (row state 2) on a grid of an
+// open table; -1 without a table, an edit or a current row.
+inline int32_t defEditedRow(HWND grid, int slot)
+{
+    if (slot < 0 || defCurrentRowState(grid) != 2)
+        return -1;
+    return defCurrentRow(grid);
+}
+// Keeps empty rows below the data: when row lies within the last `within`
+// rows, the grid gets `more` rows more.
+inline void defKeepSpareRows(HWND grid, int32_t row, int32_t within, int32_t more)
+{
+    if (row >= defRowCount(grid) - within)
+        defSetRowCount(grid, defRowCount(grid) + more);
+}
+// How the row that was current is selected again after a deletion: posted
+// (once the grid has finished its notification) or at once.
+enum class DefSelect { posted, now };
+// The grid's "delete marked" on the open table slot of a dialog (nothing
+// when slot is below 0): the marked rows go after the question
+// (gridDeleteMarkedRows); when they went, refill() shows the page again and
+// the row that was current before is selected again.
+template <typename Refill>
+void defDeleteMarked(HWND dialog, HWND grid, int gridId, int slot, Refill refill,
+                     DefSelect select = DefSelect::posted)
+{
+    const int32_t row = defCurrentRow(grid);
+    if (slot < 0 || !gridDeleteMarkedRows(defHandle(dialog), slot, gridId, 0, nullptr))
+        return;
+    refill();
+    if (select == DefSelect::posted)
+        PostMessageA(grid, WFM_SELECTROW, 0, row);
+    else
+        SendMessageA(grid, WFM_SELECTROW, 0, row);
+}
+// The page notifications of a grid whose page one function fills: a
+// scrolled or moved page is filled again, a row that is left is saved, and
+// marked rows are deleted as defDeleteMarked does, the same fill showing the
+// page again. True when code was one of these.
+template <typename Fill, typename Save>
+bool defPageNotification(int code, HWND dialog, HWND grid, int gridId, int slot, Fill fill,
+                         Save save, DefSelect select = DefSelect::posted)
+{
+    switch (code) {
+    case WFN_SCROLLED:
+    case WFN_PAGEMOVED: fill(); return true;
+    case WFN_ROWLEAVE: save(); return true;
+    case WFN_DELETEMARKED: defDeleteMarked(dialog, grid, gridId, slot, fill, select); return true;
+    default: return false;
+    }
 }
 // Fills the certificate-layout choice ("keine Urkunde" = 0, then each
 // layout by its id) into a cell; the layout cache is released again.

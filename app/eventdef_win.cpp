@@ -129,8 +129,7 @@ bool eventsSaveRow(int slot, HWND dialog, int gridId)
         defWorkRow(grid, row);
         const int32_t record = defCellValue(grid, 0);
         evlCompleteEvents(slot, record > 0 ? record : row + 1);
-        if (row >= defRowCount(grid) - 2)
-            defSetRowCount(grid, defRowCount(grid) + kSpareRows);
+        defKeepSpareRows(grid, row, 2, kSpareRows);
     }
     return true;
 }

@@ -157,16 +157,16 @@ void officialsGridNotify(HWND dialog, int code)
     case WFN_SCROLLED:
     case WFN_PAGEMOVED: officialsFill(dialog); break;
     case WFN_ROWLEAVE: officialsSaveCurrent(dialog); break;
-    case WFN_DELETEMARKED: {
-        const int32_t row = defCurrentRow(grid);
-        if (g_officials.slot >= 0 && g_officials.session > 0 &&
-            gridDeleteMarkedRows(defHandle(dialog), g_officials.slot, IDC_STAFF_GRID, 0, nullptr)) {
-            gridBuildRecordList(g_officials.slot, KGR_SESSION, g_officials.session);
-            officialsFill(dialog);
-            SendMessageA(grid, WFM_SELECTROW, 0, row);
-        }
+    case WFN_DELETEMARKED:
+        if (g_officials.session > 0)
+            defDeleteMarked(
+                dialog, grid, IDC_STAFF_GRID, g_officials.slot,
+                [dialog] {
+                    gridBuildRecordList(g_officials.slot, KGR_SESSION, g_officials.session);
+                    officialsFill(dialog);
+                },
+                DefSelect::now);
         break;
-    }
     case WFN_ENTERNEXTROW: {
         auto view = gridViewOf(defHandle(grid));
         officialsContinueRow(*view);

@@ -190,22 +190,9 @@ INT_PTR typeInit(HWND dialog)
 
 void typeGridNotify(HWND dialog, int code)
 {
-    HWND grid = typeGrid(dialog);
-    switch (code) {
-    case WFN_SCROLLED:
-    case WFN_PAGEMOVED: typeFill(dialog); break;
-    case WFN_ROWLEAVE: recTypeSaveRow(g_typeSlot, dialog, IDC_PTS_GRID); break;
-    case WFN_DELETEMARKED: {
-        const int32_t row = defCurrentRow(grid);
-        if (g_typeSlot >= 0 &&
-            gridDeleteMarkedRows(defHandle(dialog), g_typeSlot, IDC_PTS_GRID, 0, nullptr)) {
-            typeFill(dialog);
-            SendMessageA(grid, WFM_SELECTROW, 0, row);
-        }
-        break;
-    }
-    default: break;
-    }
+    (void)defPageNotification(
+        code, dialog, typeGrid(dialog), IDC_PTS_GRID, g_typeSlot, [dialog] { typeFill(dialog); },
+        [dialog] { (void)recTypeSaveRow(g_typeSlot, dialog, IDC_PTS_GRID); }, DefSelect::now);
 }
 
 // --- records of one type (18030) ----------------------------------------------
