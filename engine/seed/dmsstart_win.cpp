@@ -2,7 +2,6 @@
 #include "engine/seed/dmsstart_win.h"
 
 #include "base/appstate.h"
-#include "base/settings/settings.h"
 #include "controls/combo.h"
 #include "controls/runner.h"
 #include "controls/wform.h"
@@ -11,6 +10,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/gridbind.h"
+#include "db/griddlg_win.h"
 #include "db/meetlists.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
@@ -146,8 +146,7 @@ void init(HWND dialog)
         appComboFill(dialog, region, regions, 0, COMBO_DATA_POSITION);
         meetFreeChoiceList(regions);
     }
-    if (appDeleteModeOn())
-        PostMessageA(grid, WFM_ENABLEMARK, 0, 1);
+    defEnableMarking(grid);
     showTeams(dialog);
     showState(dialog);
 }
