@@ -53,13 +53,13 @@ HWND teamsGrid(HWND dialog)
 // The teams of the kind in ranking (record) order.
 void showTeams(HWND dialog)
 {
-    auto view = gridViewOf(reinterpret_cast<WindowHandle>(teamsGrid(dialog)));
+    auto view = gridViewOf(defHandle(teamsGrid(dialog)));
     (void)seedDmsGridInit(s_slot, *view, s_kind);
 }
 
 void storeTeam(HWND dialog)
 {
-    auto view = gridViewOf(reinterpret_cast<WindowHandle>(teamsGrid(dialog)));
+    auto view = gridViewOf(defHandle(teamsGrid(dialog)));
     (void)seedDmsGridReadRow(s_slot, *view);
 }
 
@@ -190,14 +190,14 @@ INT_PTR CALLBACK dlgDmsStartListProc(HWND dialog, UINT message, WPARAM wParam, L
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_DMS_TEAMS &&
             reinterpret_cast<HWND>(lParam) == teamsGrid(dialog)) {
-            auto view = gridViewOf(reinterpret_cast<WindowHandle>(teamsGrid(dialog)));
+            auto view = gridViewOf(defHandle(teamsGrid(dialog)));
             switch (HIWORD(wParam)) {
             case WFN_SCROLLED: seedDmsGridFillPage(s_slot, *view); break;
             case WFN_ROWLEAVE: (void)seedDmsGridReadRow(s_slot, *view); break;
             case WFN_DELETEMARKED: {
                 const int32_t top = view->topRow();
-                if (s_slot >= 0 && gridDeleteMarkedRows(reinterpret_cast<WindowHandle>(dialog),
-                                                        s_slot, IDC_DMS_TEAMS, 0, nullptr)) {
+                if (s_slot >= 0 &&
+                    gridDeleteMarkedRows(defHandle(dialog), s_slot, IDC_DMS_TEAMS, 0, nullptr)) {
                     showTeams(dialog);
                     view->selectRow(top);
                     seedDmsGridFillPage(s_slot, *view);
