@@ -153,11 +153,9 @@ void eventsFillChoiceLists(HWND dialog)
         {3851, 1045, 15, COMBO_DATA_POSITION}, {3855, 1043, 23, COMBO_DATA_POSITION},
         {3855, 1111, 37, COMBO_DATA_VALUE},
     };
-    for (const Choice& c : kChoices) {
-        MemHandle list = meetChoiceList(c.list, c.list <= 12 ? appState.competitionType : 0);
-        defFillChoiceCell(dialog, GetDlgItem(dialog, c.grid), c.cell, list, c.source);
-        meetFreeChoiceList(list);
-    }
+    for (const Choice& c : kChoices)
+        defFillMeetChoiceCell(dialog, GetDlgItem(dialog, c.grid), c.cell, c.list,
+                              c.list <= 12 ? appState.competitionType : 0, c.source);
     defFillCertificateCell(dialog, GetDlgItem(dialog, 3854), 1105);
 }
 

@@ -109,11 +109,8 @@ INT_PTR officialsInit(HWND dialog)
     SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
     const int lists[][2] = {
         {OFFICIAL_CELL_POSITION, 18}, {OFFICIAL_CELL_ADDITION, 17}, {OFFICIAL_CELL_GENDER, 16}};
-    for (const auto& [cell, list] : lists) {
-        MemHandle rows = meetChoiceList(list, 0);
-        defFillChoiceCell(dialog, grid, cell, rows, COMBO_DATA_POSITION);
-        meetFreeChoiceList(rows);
-    }
+    for (const auto& [cell, list] : lists)
+        defFillMeetChoiceCell(dialog, grid, cell, list, 0, COMBO_DATA_POSITION);
     g_officials.slot = dbOpenTable(TBL_WKKARI, DB_OPEN_CREATE, 0, nullptr);
     officialsShowSession(dialog);
     defEnableMarking(grid);

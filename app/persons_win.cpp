@@ -136,12 +136,7 @@ INT_PTR clubsInit(HWND dialog)
         return IDD_CLUBS;
     }
     HWND grid = GetDlgItem(dialog, IDC_PEOPLE_GRID);
-    const HWND state = reinterpret_cast<HWND>(send(grid, WFM_GETCELLWND, CLUB_CELL_STATE));
-    if (state != nullptr && state != reinterpret_cast<HWND>(1)) {
-        MemHandle states = meetChoiceList(kStateChoiceList, 0);
-        appComboFill(dialog, state, states, 0, COMBO_DATA_POSITION);
-        meetFreeChoiceList(states);
-    }
+    defFillMeetChoiceCell(dialog, grid, CLUB_CELL_STATE, kStateChoiceList, 0, COMBO_DATA_POSITION);
     g_clubs.page = IDC_PEOPLE_GRID;
     ShowWindow(GetDlgItem(dialog, IDC_PEOPLE_GRID + 1), SW_HIDE);
     clubsFillPage(dialog, IDC_PEOPLE_GRID);

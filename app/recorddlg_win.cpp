@@ -177,11 +177,8 @@ INT_PTR typeInit(HWND dialog)
     HWND grid = typeGrid(dialog);
     SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
     const int lists[][2] = {{1004, 30}, {1006, 30}, {1010, 36}};
-    for (const auto& [cell, list] : lists) {
-        MemHandle rows = meetChoiceList(list, 0);
-        defFillChoiceCell(dialog, grid, cell, rows, COMBO_DATA_POSITION);
-        meetFreeChoiceList(rows);
-    }
+    for (const auto& [cell, list] : lists)
+        defFillMeetChoiceCell(dialog, grid, cell, list, 0, COMBO_DATA_POSITION);
     g_typeSlot = dbOpenTable(TBL_RECTYP, DB_OPEN_CREATE, 0, nullptr);
     typeFill(dialog);
     defEnableMarking(grid);

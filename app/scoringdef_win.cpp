@@ -281,9 +281,7 @@ INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, 
             s_kombiSlot = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
         }
         CheckDlgButton(dialog, IDC_DEF_BUTTON1, kombiWithDisq() ? BST_CHECKED : BST_UNCHECKED);
-        MemHandle types = meetChoiceList(20, 0);
-        defFillChoiceCell(dialog, grid, 1003, types, COMBO_DATA_POSITION);
-        meetFreeChoiceList(types);
+        defFillMeetChoiceCell(dialog, grid, 1003, 20, 0, COMBO_DATA_POSITION);
         defFillCertificateCell(dialog, grid, 1021);
         SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
         kombiFillPage(grid);

@@ -11,6 +11,7 @@
 #include "controls/combo.h"
 #include "controls/wform.h"
 #include "db/gridbind.h"
+#include "db/meetlists.h"
 
 #include <windows.h>
 
@@ -76,6 +77,14 @@ inline void defFillChoiceCell(HWND dialog, HWND grid, int cell, MemHandle list, 
         reinterpret_cast<HWND>(SendMessageA(grid, WFM_GETCELLWND, static_cast<WPARAM>(cell), 0));
     if (list != nullptr && control != nullptr && control != reinterpret_cast<HWND>(1))
         appComboFill(dialog, control, list, 0, source);
+}
+// The same with one of the program's fixed choice lists (db/meetlists.h).
+inline void defFillMeetChoiceCell(HWND dialog, HWND grid, int cell, int listType, int variant,
+                                  int32_t source)
+{
+    MemHandle list = meetChoiceList(listType, variant);
+    defFillChoiceCell(dialog, grid, cell, list, source);
+    meetFreeChoiceList(list);
 }
 // The grid notification of a WM_COMMAND from the grid gridId; 0 otherwise.
 inline int defGridNotification(WPARAM wParam, LPARAM lParam, HWND grid, int gridId)

@@ -140,12 +140,7 @@ void init(HWND dialog)
     s_slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, -1, nullptr);
     HWND grid = teamsGrid(dialog);
     SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
-    auto region = reinterpret_cast<HWND>(SendMessageA(grid, WFM_GETCELLWND, DMS_CELL_REGION, 0));
-    if (region != nullptr && region != reinterpret_cast<HWND>(1)) {
-        MemHandle regions = meetChoiceList(32, 0);
-        appComboFill(dialog, region, regions, 0, COMBO_DATA_POSITION);
-        meetFreeChoiceList(regions);
-    }
+    defFillMeetChoiceCell(dialog, grid, DMS_CELL_REGION, 32, 0, COMBO_DATA_POSITION);
     defEnableMarking(grid);
     showTeams(dialog);
     showState(dialog);
