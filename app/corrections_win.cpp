@@ -151,16 +151,13 @@ INT_PTR CALLBACK dlgCorrectionsProc(HWND dialog, UINT message, WPARAM wParam, LP
             correctionsFillPage(s_slot, dialog, IDC_CORR_GRID, kSpareRows);
             return TRUE;
         case WFN_ROWLEAVE: correctionsSaveRow(s_slot, dialog, IDC_CORR_GRID); return TRUE;
-        case WFN_DELETEMARKED: {
-            const int32_t row = defCurrentRow(grid);
-            if (s_eventKey != 0 && s_slot >= 0 &&
-                gridDeleteMarkedRows(defHandle(dialog), s_slot, IDC_CORR_GRID, 0, nullptr)) {
-                gridBuildRecordList(s_slot, KORREK_EVENT, s_eventKey);
-                correctionsFillPage(s_slot, dialog, IDC_CORR_GRID, kSpareRows);
-                PostMessageA(grid, WFM_SELECTROW, 0, row);
-            }
+        case WFN_DELETEMARKED:
+            if (s_eventKey != 0)
+                defDeleteMarked(dialog, grid, IDC_CORR_GRID, s_slot, [dialog] {
+                    gridBuildRecordList(s_slot, KORREK_EVENT, s_eventKey);
+                    correctionsFillPage(s_slot, dialog, IDC_CORR_GRID, kSpareRows);
+                });
             return TRUE;
-        }
         default: break;
         }
         switch (LOWORD(wParam)) {

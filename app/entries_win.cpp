@@ -99,8 +99,7 @@ int entriesSaveRow(HWND dialog)
         return checked;
     gridSavePageToList(s_slot, defHandle(grid), row, entriesGridColumns(s_gridId));
     s_refusedRow = -2;
-    if (row >= defRowCount(grid) - 1)
-        defSetRowCount(grid, defRowCount(grid) + 1);
+    defKeepSpareRows(grid, row, 1, 1);
     return 1;
 }
 
@@ -199,16 +198,13 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             }
             return TRUE;
         }
-        case WFN_DELETEMARKED: {
-            const int32_t row = defCurrentRow(grid);
-            if (appState.currentClub > 0 && s_slot >= 0 &&
-                gridDeleteMarkedRows(defHandle(dialog), s_slot, s_gridId, 0, nullptr)) {
-                gridBuildRecordList(s_slot, MEL_CLUB, appState.currentClub);
-                entriesFillPage(dialog, -1);
-                PostMessageA(grid, WFM_SELECTROW, 0, row);
-            }
+        case WFN_DELETEMARKED:
+            if (appState.currentClub > 0)
+                defDeleteMarked(dialog, grid, s_gridId, s_slot, [dialog] {
+                    gridBuildRecordList(s_slot, MEL_CLUB, appState.currentClub);
+                    entriesFillPage(dialog, -1);
+                });
             return TRUE;
-        }
         case WFN_ENTERNEXTROW: entriesContinueRow(grid, 0); return TRUE;
         default: break;
         }

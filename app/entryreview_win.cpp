@@ -144,16 +144,16 @@ INT_PTR reviewProc(int dialogId, HWND dialog, UINT message, WPARAM wParam, LPARA
         case WFN_SCROLLED:
         case WFN_PAGEMOVED: reviewShowDistances(dialog, dialogId); return TRUE;
         case WFN_ROWLEAVE: reviewSaveCurrent(dialog, dialogId); return TRUE;
-        case WFN_DELETEMARKED: {
-            const int32_t row = defCurrentRow(grid);
-            if (appState.currentClub > 0 && s.slot >= 0 &&
-                gridDeleteMarkedRows(defHandle(dialog), s.slot, IDC_STAFF_GRID, 0, nullptr)) {
-                gridBuildRecordList(s.slot, MEL_CLUB, appState.currentClub);
-                reviewFillPage(dialog, dialogId, -1);
-                SendMessageA(grid, WFM_SELECTROW, 0, row);
-            }
+        case WFN_DELETEMARKED:
+            if (appState.currentClub > 0)
+                defDeleteMarked(
+                    dialog, grid, IDC_STAFF_GRID, s.slot,
+                    [&] {
+                        gridBuildRecordList(s.slot, MEL_CLUB, appState.currentClub);
+                        reviewFillPage(dialog, dialogId, -1);
+                    },
+                    DefSelect::now);
             return TRUE;
-        }
         default: break;
         }
         switch (LOWORD(wParam)) {

@@ -129,8 +129,7 @@ bool eventsSaveRow(int slot, HWND dialog, int gridId)
         defWorkRow(grid, row);
         const int32_t record = defCellValue(grid, 0);
         evlCompleteEvents(slot, record > 0 ? record : row + 1);
-        if (row >= defRowCount(grid) - 2)
-            defSetRowCount(grid, defRowCount(grid) + kSpareRows);
+        defKeepSpareRows(grid, row, 2, kSpareRows);
     }
     return true;
 }
@@ -154,11 +153,9 @@ void eventsFillChoiceLists(HWND dialog)
         {3851, 1045, 15, COMBO_DATA_POSITION}, {3855, 1043, 23, COMBO_DATA_POSITION},
         {3855, 1111, 37, COMBO_DATA_VALUE},
     };
-    for (const Choice& c : kChoices) {
-        MemHandle list = meetChoiceList(c.list, c.list <= 12 ? appState.competitionType : 0);
-        defFillChoiceCell(dialog, GetDlgItem(dialog, c.grid), c.cell, list, c.source);
-        meetFreeChoiceList(list);
-    }
+    for (const Choice& c : kChoices)
+        defFillMeetChoiceCell(dialog, GetDlgItem(dialog, c.grid), c.cell, c.list,
+                              c.list <= 12 ? appState.competitionType : 0, c.source);
     defFillCertificateCell(dialog, GetDlgItem(dialog, 3854), 1105);
 }
 

@@ -272,8 +272,7 @@ void ageGroupsSaveRow(HWND grid)
         defSetCellText(grid, 1003, "");
     }
     gridSavePage(defHandle(grid), s_ageSlot, row < 0 ? 0 : row, kAgeGroupColumns);
-    if (row >= defRowCount(grid) - 2)
-        defSetRowCount(grid, defRowCount(grid) + 1);
+    defKeepSpareRows(grid, row, 2, 1);
 }
 
 void ageGroupsClose(HWND dialog, int result)

@@ -109,11 +109,8 @@ INT_PTR officialsInit(HWND dialog)
     SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
     const int lists[][2] = {
         {OFFICIAL_CELL_POSITION, 18}, {OFFICIAL_CELL_ADDITION, 17}, {OFFICIAL_CELL_GENDER, 16}};
-    for (const auto& [cell, list] : lists) {
-        MemHandle rows = meetChoiceList(list, 0);
-        defFillChoiceCell(dialog, grid, cell, rows, COMBO_DATA_POSITION);
-        meetFreeChoiceList(rows);
-    }
+    for (const auto& [cell, list] : lists)
+        defFillMeetChoiceCell(dialog, grid, cell, list, 0, COMBO_DATA_POSITION);
     g_officials.slot = dbOpenTable(TBL_WKKARI, DB_OPEN_CREATE, 0, nullptr);
     officialsShowSession(dialog);
     defEnableMarking(grid);
@@ -157,16 +154,16 @@ void officialsGridNotify(HWND dialog, int code)
     case WFN_SCROLLED:
     case WFN_PAGEMOVED: officialsFill(dialog); break;
     case WFN_ROWLEAVE: officialsSaveCurrent(dialog); break;
-    case WFN_DELETEMARKED: {
-        const int32_t row = defCurrentRow(grid);
-        if (g_officials.slot >= 0 && g_officials.session > 0 &&
-            gridDeleteMarkedRows(defHandle(dialog), g_officials.slot, IDC_STAFF_GRID, 0, nullptr)) {
-            gridBuildRecordList(g_officials.slot, KGR_SESSION, g_officials.session);
-            officialsFill(dialog);
-            SendMessageA(grid, WFM_SELECTROW, 0, row);
-        }
+    case WFN_DELETEMARKED:
+        if (g_officials.session > 0)
+            defDeleteMarked(
+                dialog, grid, IDC_STAFF_GRID, g_officials.slot,
+                [dialog] {
+                    gridBuildRecordList(g_officials.slot, KGR_SESSION, g_officials.session);
+                    officialsFill(dialog);
+                },
+                DefSelect::now);
         break;
-    }
     case WFN_ENTERNEXTROW: {
         auto view = gridViewOf(defHandle(grid));
         officialsContinueRow(*view);

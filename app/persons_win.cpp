@@ -22,6 +22,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/gridbind.h"
+#include "db/griddlg_win.h"
 #include "db/meetlists.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
@@ -40,11 +41,6 @@ constexpr int kClubsSpareRows = 40;
 constexpr int kClubChoiceKind = 302;
 constexpr int kPersonChoiceKind = 313;
 constexpr int kStateChoiceList = 32;
-
-WindowHandle handleOf(HWND window)
-{
-    return reinterpret_cast<WindowHandle>(window);
-}
 
 LRESULT send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 {
@@ -80,7 +76,7 @@ void clubsFillPage(HWND dialog, int page)
     if (g_clubs.slot < 0)
         return;
     HWND grid = GetDlgItem(dialog, page);
-    gridFillPage(handleOf(grid), g_clubs.slot, clubsShown(page),
+    gridFillPage(defHandle(grid), g_clubs.slot, clubsShown(page),
                  page == IDC_PEOPLE_GRID ? kClubsSpareRows : 0);
 }
 
@@ -89,11 +85,11 @@ void clubsSaveCurrent(HWND dialog)
     if (g_clubs.slot < 0)
         return;
     HWND grid = GetDlgItem(dialog, g_clubs.page);
-    auto view = gridViewOf(handleOf(grid));
+    auto view = gridViewOf(defHandle(grid));
     if (clubsSaveRow(g_clubs.slot, *view, g_clubs.page) == 1 && g_clubs.page == IDC_PEOPLE_GRID) {
         // The defaults show after the refill.
         const int32_t row = view->currentRow();
-        gridFillPage(handleOf(grid), g_clubs.slot, clubsShown(g_clubs.page), -1);
+        gridFillPage(defHandle(grid), g_clubs.slot, clubsShown(g_clubs.page), -1);
         view->selectRow(row);
     }
 }
@@ -116,7 +112,7 @@ void clubsShowPage(HWND dialog, int page)
     if (page != IDC_PEOPLE_GRID)
         clubsFillPage(dialog, page);
     else
-        gridFillPage(handleOf(GetDlgItem(dialog, page)), g_clubs.slot, clubsShown(page), -1);
+        gridFillPage(defHandle(GetDlgItem(dialog, page)), g_clubs.slot, clubsShown(page), -1);
     const int other = page == IDC_PEOPLE_GRID ? IDC_PEOPLE_GRID + 1 : IDC_PEOPLE_GRID;
     ShowWindow(GetDlgItem(dialog, other), SW_HIDE);
     ShowWindow(GetDlgItem(dialog, page), SW_SHOW);
@@ -140,12 +136,7 @@ INT_PTR clubsInit(HWND dialog)
         return IDD_CLUBS;
     }
     HWND grid = GetDlgItem(dialog, IDC_PEOPLE_GRID);
-    const HWND state = reinterpret_cast<HWND>(send(grid, WFM_GETCELLWND, CLUB_CELL_STATE));
-    if (state != nullptr && state != reinterpret_cast<HWND>(1)) {
-        MemHandle states = meetChoiceList(kStateChoiceList, 0);
-        appComboFill(dialog, state, states, 0, COMBO_DATA_POSITION);
-        meetFreeChoiceList(states);
-    }
+    defFillMeetChoiceCell(dialog, grid, CLUB_CELL_STATE, kStateChoiceList, 0, COMBO_DATA_POSITION);
     g_clubs.page = IDC_PEOPLE_GRID;
     ShowWindow(GetDlgItem(dialog, IDC_PEOPLE_GRID + 1), SW_HIDE);
     clubsFillPage(dialog, IDC_PEOPLE_GRID);
@@ -165,7 +156,7 @@ void clubsGridNotify(HWND dialog, int gridId, int code)
     case WFN_DELETEMARKED: {
         if (gridId != IDC_PEOPLE_GRID)
             break;
-        auto view = gridViewOf(handleOf(grid));
+        auto view = gridViewOf(defHandle(grid));
         const int32_t row = view->currentRow();
         if (clubsDeleteMarkedRows(g_clubs.slot, *view)) {
             clubsFillPage(dialog, gridId);
@@ -197,14 +188,14 @@ void personsFillPage(HWND dialog)
     EnableWindow(grid, appState.currentClub > 0 && g_persons.slot >= 0);
     if (g_persons.slot < 0 || appState.currentClub <= 0)
         return;
-    gridFillPageFromList(g_persons.slot, handleOf(grid), personsShown(), 1);
+    gridFillPageFromList(g_persons.slot, defHandle(grid), personsShown(), 1);
 }
 
 void personsSaveCurrent(HWND dialog)
 {
     if (g_persons.slot < 0)
         return;
-    auto view = gridViewOf(handleOf(GetDlgItem(dialog, g_persons.grid)));
+    auto view = gridViewOf(defHandle(GetDlgItem(dialog, g_persons.grid)));
     personsSaveRow(g_persons.slot, *view, g_persons.grid, appState.currentClub);
 }
 
@@ -231,7 +222,7 @@ void personsClose(HWND dialog, int command)
     if (g_persons.slot >= 0) {
         dbFillEmptyIds(g_persons.slot, 2, PER_ID);
         if (command == IDOK) {
-            auto view = gridViewOf(handleOf(GetDlgItem(dialog, g_persons.grid)));
+            auto view = gridViewOf(defHandle(GetDlgItem(dialog, g_persons.grid)));
             view->setWorkRow(-1);
             const int32_t record = gridWorkRowRecord(*view);
             appState.selectPerson = record > 0 ? dbGetNumber(g_persons.slot, record, PER_ID) : 0;
@@ -277,7 +268,7 @@ void personsGridNotify(HWND dialog, int code)
     case WFN_DELETEMARKED: {
         if (appState.currentClub <= 0)
             break;
-        auto view = gridViewOf(handleOf(grid));
+        auto view = gridViewOf(defHandle(grid));
         const int32_t row = view->currentRow();
         if (personsDeleteMarkedRows(g_persons.slot, *view)) {
             gridBuildRecordList(g_persons.slot, PER_CLUB, appState.currentClub);

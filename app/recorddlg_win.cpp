@@ -177,11 +177,8 @@ INT_PTR typeInit(HWND dialog)
     HWND grid = typeGrid(dialog);
     SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
     const int lists[][2] = {{1004, 30}, {1006, 30}, {1010, 36}};
-    for (const auto& [cell, list] : lists) {
-        MemHandle rows = meetChoiceList(list, 0);
-        defFillChoiceCell(dialog, grid, cell, rows, COMBO_DATA_POSITION);
-        meetFreeChoiceList(rows);
-    }
+    for (const auto& [cell, list] : lists)
+        defFillMeetChoiceCell(dialog, grid, cell, list, 0, COMBO_DATA_POSITION);
     g_typeSlot = dbOpenTable(TBL_RECTYP, DB_OPEN_CREATE, 0, nullptr);
     typeFill(dialog);
     defEnableMarking(grid);
@@ -190,22 +187,9 @@ INT_PTR typeInit(HWND dialog)
 
 void typeGridNotify(HWND dialog, int code)
 {
-    HWND grid = typeGrid(dialog);
-    switch (code) {
-    case WFN_SCROLLED:
-    case WFN_PAGEMOVED: typeFill(dialog); break;
-    case WFN_ROWLEAVE: recTypeSaveRow(g_typeSlot, dialog, IDC_PTS_GRID); break;
-    case WFN_DELETEMARKED: {
-        const int32_t row = defCurrentRow(grid);
-        if (g_typeSlot >= 0 &&
-            gridDeleteMarkedRows(defHandle(dialog), g_typeSlot, IDC_PTS_GRID, 0, nullptr)) {
-            typeFill(dialog);
-            SendMessageA(grid, WFM_SELECTROW, 0, row);
-        }
-        break;
-    }
-    default: break;
-    }
+    (void)defPageNotification(
+        code, dialog, typeGrid(dialog), IDC_PTS_GRID, g_typeSlot, [dialog] { typeFill(dialog); },
+        [dialog] { (void)recTypeSaveRow(g_typeSlot, dialog, IDC_PTS_GRID); }, DefSelect::now);
 }
 
 // --- records of one type (18030) ----------------------------------------------

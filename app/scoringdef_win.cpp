@@ -51,14 +51,11 @@ void scoringFillPage(HWND grid, int32_t spareRows)
 
 void scoringSaveRow(HWND grid)
 {
-    if (s_scoringSlot < 0 || defCurrentRowState(grid) != 2)
-        return;
-    const int32_t row = defCurrentRow(grid);
+    const int32_t row = defEditedRow(grid, s_scoringSlot);
     if (row < 0)
         return;
     gridSavePage(defHandle(grid), s_scoringSlot, row, kScoringColumns);
-    if (row >= defRowCount(grid) - kScoringSpare)
-        defSetRowCount(grid, defRowCount(grid) + kScoringSpare);
+    defKeepSpareRows(grid, row, kScoringSpare, kScoringSpare);
 }
 
 void scoringOpenEvent(HWND grid)
@@ -122,21 +119,11 @@ INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, 
         return IDD_SCORINGS;
     }
     case WM_COMMAND:
-        switch (defGridNotification(wParam, lParam, grid, IDC_DEF_GRID)) {
-        case WFN_SCROLLED:
-        case WFN_PAGEMOVED: scoringFillPage(grid, kScoringSpare); return TRUE;
-        case WFN_ROWLEAVE: scoringSaveRow(grid); return TRUE;
-        case WFN_DELETEMARKED: {
-            const int32_t row = defCurrentRow(grid);
-            if (s_scoringSlot >= 0 &&
-                gridDeleteMarkedRows(defHandle(dialog), s_scoringSlot, IDC_DEF_GRID, 0, nullptr)) {
-                scoringFillPage(grid, kScoringSpare);
-                PostMessageA(grid, WFM_SELECTROW, 0, row);
-            }
+        if (defPageNotification(
+                defGridNotification(wParam, lParam, grid, IDC_DEF_GRID), dialog, grid, IDC_DEF_GRID,
+                s_scoringSlot, [grid] { scoringFillPage(grid, kScoringSpare); },
+                [grid] { scoringSaveRow(grid); }))
             return TRUE;
-        }
-        default: break;
-        }
         switch (LOWORD(wParam)) {
         case IDC_DEF_LIST:
             if (HIWORD(wParam) == LBN_SELCHANGE) {
@@ -261,9 +248,7 @@ void kombiFillPage(HWND grid)
 
 void kombiSaveRow(HWND grid)
 {
-    if (s_kombiSlot < 0 || defCurrentRowState(grid) != 2)
-        return;
-    const int32_t row = defCurrentRow(grid);
+    const int32_t row = defEditedRow(grid, s_kombiSlot);
     if (row < 0)
         return;
     defWorkRow(grid, row);
@@ -274,8 +259,7 @@ void kombiSaveRow(HWND grid)
             defSetCellText(grid, cell, text);
     }
     gridSavePage(defHandle(grid), s_kombiSlot, row, kKombiColumns);
-    if (row >= defRowCount(grid) - 40)
-        defSetRowCount(grid, defRowCount(grid) + 40);
+    defKeepSpareRows(grid, row, 40, 40);
 }
 
 } // namespace
@@ -297,9 +281,7 @@ INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, 
             s_kombiSlot = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
         }
         CheckDlgButton(dialog, IDC_DEF_BUTTON1, kombiWithDisq() ? BST_CHECKED : BST_UNCHECKED);
-        MemHandle types = meetChoiceList(20, 0);
-        defFillChoiceCell(dialog, grid, 1003, types, COMBO_DATA_POSITION);
-        meetFreeChoiceList(types);
+        defFillMeetChoiceCell(dialog, grid, 1003, 20, 0, COMBO_DATA_POSITION);
         defFillCertificateCell(dialog, grid, 1021);
         SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
         kombiFillPage(grid);
@@ -307,21 +289,10 @@ INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, 
         return IDD_KOMBI_SCORINGS;
     }
     case WM_COMMAND:
-        switch (defGridNotification(wParam, lParam, grid, IDC_DEF_GRID)) {
-        case WFN_SCROLLED:
-        case WFN_PAGEMOVED: kombiFillPage(grid); return TRUE;
-        case WFN_ROWLEAVE: kombiSaveRow(grid); return TRUE;
-        case WFN_DELETEMARKED: {
-            const int32_t row = defCurrentRow(grid);
-            if (s_kombiSlot >= 0 &&
-                gridDeleteMarkedRows(defHandle(dialog), s_kombiSlot, IDC_DEF_GRID, 0, nullptr)) {
-                kombiFillPage(grid);
-                PostMessageA(grid, WFM_SELECTROW, 0, row);
-            }
+        if (defPageNotification(
+                defGridNotification(wParam, lParam, grid, IDC_DEF_GRID), dialog, grid, IDC_DEF_GRID,
+                s_kombiSlot, [grid] { kombiFillPage(grid); }, [grid] { kombiSaveRow(grid); }))
             return TRUE;
-        }
-        default: break;
-        }
         switch (LOWORD(wParam)) {
         case IDOK:
         case IDCANCEL:
@@ -362,14 +333,11 @@ void groupFillPage(HWND grid)
 
 void groupSaveRow(HWND grid)
 {
-    if (s_groupSlot < 0 || defCurrentRowState(grid) != 2)
-        return;
-    const int32_t row = defCurrentRow(grid);
+    const int32_t row = defEditedRow(grid, s_groupSlot);
     if (row < 0)
         return;
     gridSavePage(defHandle(grid), s_groupSlot, row, kGroupColumns);
-    if (row >= defRowCount(grid) - 1)
-        defSetRowCount(grid, defRowCount(grid) + 1);
+    defKeepSpareRows(grid, row, 1, 1);
 }
 
 } // namespace
@@ -387,21 +355,10 @@ INT_PTR CALLBACK dlgScoringGroupsProc(HWND dialog, UINT message, WPARAM wParam, 
         defEnableMarking(grid);
         return IDD_SCORING_GROUPS;
     case WM_COMMAND:
-        switch (defGridNotification(wParam, lParam, grid, IDC_DEF_GRID)) {
-        case WFN_SCROLLED:
-        case WFN_PAGEMOVED: groupFillPage(grid); return TRUE;
-        case WFN_ROWLEAVE: groupSaveRow(grid); return TRUE;
-        case WFN_DELETEMARKED: {
-            const int32_t row = defCurrentRow(grid);
-            if (s_groupSlot >= 0 &&
-                gridDeleteMarkedRows(defHandle(dialog), s_groupSlot, IDC_DEF_GRID, 0, nullptr)) {
-                groupFillPage(grid);
-                PostMessageA(grid, WFM_SELECTROW, 0, row);
-            }
+        if (defPageNotification(
+                defGridNotification(wParam, lParam, grid, IDC_DEF_GRID), dialog, grid, IDC_DEF_GRID,
+                s_groupSlot, [grid] { groupFillPage(grid); }, [grid] { groupSaveRow(grid); }))
             return TRUE;
-        }
-        default: break;
-        }
         switch (LOWORD(wParam)) {
         case IDOK:
         case IDCANCEL: {

@@ -86,9 +86,7 @@ INT_PTR withdrawalsInit(HWND dialog)
         else
             appState.currentClub = 0;
     }
-    MemHandle states = meetChoiceList(kStatusChoiceList, 0);
-    defFillChoiceCell(dialog, grid, WITHDRAW_CELL_NEW, states, COMBO_DATA_VALUE);
-    meetFreeChoiceList(states);
+    defFillMeetChoiceCell(dialog, grid, WITHDRAW_CELL_NEW, kStatusChoiceList, 0, COMBO_DATA_VALUE);
     defSetRowCount(grid, 0);
     return IDD_WITHDRAWALS;
 }

@@ -3,7 +3,6 @@
 // it is open; the designer hands the chosen layout to the field editor.
 #include "lists/certdlg_win.h"
 
-#include "base/settings/settings.h"
 #include "base/text/restext.h"
 #include "controls/combo.h"
 #include "controls/listitems.h"
@@ -15,6 +14,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/gridbind.h"
+#include "db/griddlg_win.h"
 #include "db/meetlists.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
@@ -43,33 +43,6 @@ int s_fieldSlot = -1;
 int32_t s_editId = 0;
 std::string s_editName;
 
-WindowHandle handle(HWND window)
-{
-    return reinterpret_cast<WindowHandle>(window);
-}
-int32_t currentRow(HWND grid)
-{
-    return static_cast<int32_t>(SendMessageA(grid, WFM_GETCURROW, 0, 0));
-}
-int gridNotification(WPARAM wParam, LPARAM lParam, HWND grid)
-{
-    if (LOWORD(wParam) != IDC_CERT_GRID || reinterpret_cast<HWND>(lParam) != grid ||
-        grid == nullptr)
-        return 0;
-    return HIWORD(wParam);
-}
-// Within 16 rows of the end the grid gets 16 more.
-void growRows(HWND grid)
-{
-    const auto count = static_cast<int32_t>(SendMessageA(grid, WFM_GETROWCOUNT, 0, 0));
-    if (currentRow(grid) + 16 >= count)
-        SendMessageA(grid, WFM_SETROWCOUNT, 0, count + 16);
-}
-bool rowEdited(HWND grid)
-{
-    SendMessageA(grid, WFM_SETWORKROW, 0, -1);
-    return SendMessageA(grid, WFM_GETROWSTATE, 0, 0) == 2;
-}
 void closeSlot(int& slot)
 {
     if (slot >= 0)
@@ -82,15 +55,16 @@ void closeSlot(int& slot)
 void saveLayoutRow(HWND grid)
 {
     SendMessageA(grid, WFM_ENDEDIT, 0, 0);
-    if (rowEdited(grid))
-        (void)gridSavePage(handle(grid), s_layoutSlot, currentRow(grid), certLayoutGridColumns);
-    growRows(grid);
+    if (defCurrentRowState(grid) == 2)
+        (void)gridSavePage(defHandle(grid), s_layoutSlot, defCurrentRow(grid),
+                           certLayoutGridColumns);
+    defKeepSpareRows(grid, defCurrentRow(grid), 16, 16); // 16 rows more near the end
 }
 
 // The id and name of the current row's layout; false without a record.
 bool currentLayout(HWND grid, int32_t* id, std::string* name)
 {
-    const int32_t record = currentRow(grid) + 1;
+    const int32_t record = defCurrentRow(grid) + 1;
     if (record < 1 || record > dbRecordCount(s_layoutSlot))
         return false;
     int32_t value = 0;
@@ -136,7 +110,7 @@ void testCertificate(HWND dialog, HWND grid)
         (void)listOptionsWrite(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
         char title[64] = "";
         resLoadString(IDS_PREVIEW_TITLE, title, sizeof title);
-        (void)listPrint(handle(dialog), 15300, 1, PRK_CERTIFICATES, options, title);
+        (void)listPrint(defHandle(dialog), 15300, 1, PRK_CERTIFICATES, options, title);
         certDropPending();
         options[5] = layout;
         options[6] = 0;
@@ -167,7 +141,7 @@ void fontColumn(HWND dialog, HWND grid)
     SetFocus(GetDlgItem(dialog, IDOK));
     for (int32_t row = top; row < top + rows && row < count; ++row) {
         SendMessageA(grid, WFM_SETWORKROW, 0, row);
-        const int32_t record = gridWorkRowRecord(handle(grid));
+        const int32_t record = gridWorkRowRecord(defHandle(grid));
         std::string text;
         if (record > 0) {
             PrintFontRecord font{};
@@ -182,23 +156,24 @@ void fontColumn(HWND dialog, HWND grid)
 
 void refillFields(HWND dialog, HWND grid)
 {
-    (void)gridFillPageFromList(s_fieldSlot, handle(grid), certFieldGridColumns, -1);
+    (void)gridFillPageFromList(s_fieldSlot, defHandle(grid), certFieldGridColumns, -1);
     fontColumn(dialog, grid);
 }
 
 void saveFieldRow(HWND grid)
 {
     SendMessageA(grid, WFM_ENDEDIT, 0, 0);
-    if (rowEdited(grid))
-        (void)gridSavePageToList(s_fieldSlot, handle(grid), currentRow(grid), certFieldGridColumns);
-    growRows(grid);
+    if (defCurrentRowState(grid) == 2)
+        (void)gridSavePageToList(s_fieldSlot, defHandle(grid), defCurrentRow(grid),
+                                 certFieldGridColumns);
+    defKeepSpareRows(grid, defCurrentRow(grid), 16, 16); // 16 rows more near the end
 }
 
 void chooseFont(HWND dialog, HWND grid)
 {
     saveFieldRow(grid);
     SendMessageA(grid, WFM_SETWORKROW, 0, -1);
-    const int32_t record = gridWorkRowRecord(handle(grid));
+    const int32_t record = gridWorkRowRecord(defHandle(grid));
     std::string text;
     if (record > 0) {
         PrintFontRecord font{};
@@ -242,22 +217,21 @@ INT_PTR CALLBACK dlgCertDesignerProc(HWND dialog, UINT message, WPARAM wParam, L
             EndDialog(dialog, 0);
             return IDD_CERT_DESIGNER;
         }
-        if (appDeleteModeOn())
-            PostMessageA(grid, WFM_ENABLEMARK, 0, 1);
-        (void)gridFillPage(handle(grid), s_layoutSlot, certLayoutGridColumns, 16);
+        defEnableMarking(grid);
+        (void)gridFillPage(defHandle(grid), s_layoutSlot, certLayoutGridColumns, 16);
         return IDD_CERT_DESIGNER;
     case WM_COMMAND:
-        switch (gridNotification(wParam, lParam, grid)) {
+        switch (defGridNotification(wParam, lParam, grid, IDC_CERT_GRID)) {
         case WFN_ROWLEAVE: saveLayoutRow(grid); return TRUE;
         case WFN_SCROLLED:
-            (void)gridFillPage(handle(grid), s_layoutSlot, certLayoutGridColumns, -1);
+            (void)gridFillPage(defHandle(grid), s_layoutSlot, certLayoutGridColumns, -1);
             return TRUE;
         case WFN_LOADROW:
-            (void)gridReloadRow(handle(grid), s_layoutSlot, certLayoutGridColumns);
+            (void)gridReloadRow(defHandle(grid), s_layoutSlot, certLayoutGridColumns);
             return TRUE;
         case WFN_DELETEMARKED:
-            if (gridDeleteMarkedRows(handle(dialog), s_layoutSlot, IDC_CERT_GRID, 0, nullptr))
-                (void)gridFillPage(handle(grid), s_layoutSlot, certLayoutGridColumns, -1);
+            if (gridDeleteMarkedRows(defHandle(dialog), s_layoutSlot, IDC_CERT_GRID, 0, nullptr))
+                (void)gridFillPage(defHandle(grid), s_layoutSlot, certLayoutGridColumns, -1);
             return TRUE;
         default: break;
         }
@@ -303,22 +277,21 @@ INT_PTR CALLBACK dlgCertLayoutProc(HWND dialog, UINT message, WPARAM wParam, LPA
             SetDlgItemTextA(dialog, IDC_CERT_LAYOUT_NAME, s_editName.c_str());
             (void)gridBuildRecordList(s_fieldSlot, URKDEF_LAYOUT, s_editId);
         }
-        if (appDeleteModeOn())
-            PostMessageA(grid, WFM_ENABLEMARK, 0, 1);
-        (void)gridFillPageFromList(s_fieldSlot, handle(grid), certFieldGridColumns, 16);
+        defEnableMarking(grid);
+        (void)gridFillPageFromList(s_fieldSlot, defHandle(grid), certFieldGridColumns, 16);
         fontColumn(dialog, grid);
         SetFocus(grid);
         return IDD_CERT_LAYOUT;
     }
     case WM_COMMAND:
-        switch (gridNotification(wParam, lParam, grid)) {
+        switch (defGridNotification(wParam, lParam, grid, IDC_CERT_GRID)) {
         case WFN_ROWLEAVE: saveFieldRow(grid); return TRUE;
         case WFN_SCROLLED: refillFields(dialog, grid); return TRUE;
         case WFN_LOADROW:
-            (void)gridReloadRowFromList(s_fieldSlot, handle(grid), certFieldGridColumns);
+            (void)gridReloadRowFromList(s_fieldSlot, defHandle(grid), certFieldGridColumns);
             return TRUE;
         case WFN_DELETEMARKED:
-            if (gridDeleteMarkedRows(handle(dialog), s_fieldSlot, IDC_CERT_GRID, 0, nullptr)) {
+            if (gridDeleteMarkedRows(defHandle(dialog), s_fieldSlot, IDC_CERT_GRID, 0, nullptr)) {
                 const auto rows = static_cast<int>(SendMessageA(grid, WFM_GETPAGEROWS, 0, 0));
                 for (int position = 1; position <= rows; ++position)
                     if (HWND row = GetDlgItem(grid, position))

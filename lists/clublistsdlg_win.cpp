@@ -165,12 +165,25 @@ INT_PTR CALLBACK dlgClubListsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     return FALSE;
 }
 
-INT_PTR CALLBACK dlgDmsFormsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+namespace {
+
+// The two team-championship form dialogs (youth: the DMS J one) share all
+// but their switches and the page they prepare: the meet texts of the list
+// and of the one after it in 3001 and 3002, stored before the switches.
+INT_PTR teamFormsProc(HWND dialog, UINT message, WPARAM wParam, bool youth)
 {
+    const int32_t firstText = youth ? 15340 : 15330;
     switch (message) {
     case WM_INITDIALOG:
-        setItemText(dialog, 3001, 15330, 'T');
-        setItemText(dialog, 3002, 15331, 'T');
+        setItemText(dialog, 3001, firstText, 'T');
+        setItemText(dialog, 3002, firstText + 1, 'T');
+        if (youth) {
+            char suppress[kTextSize] = "";
+            (void)meetGetText(15342, 'T', suppress, sizeof suppress);
+            CheckDlgButton(dialog, IDC_FORMS_NO_ADDRESS,
+                           suppress[0] == '0' ? BST_UNCHECKED : BST_CHECKED);
+            return IDD_DMSJ_FORMS;
+        }
         CheckRadioButton(dialog, IDC_FORMS_PRELIMINARY, IDC_FORMS_FINAL,
                          meetValue(15331) > 0 ? IDC_FORMS_FINAL : IDC_FORMS_PRELIMINARY);
         CheckRadioButton(dialog, IDC_FORMS_SHEET, IDC_FORMS_RESULT_LIST,
@@ -181,15 +194,21 @@ INT_PTR CALLBACK dlgDmsFormsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK: {
-            storeItemText(dialog, 3001, 15330);
-            storeItemText(dialog, 3002, 15331);
-            (void)meetSetValue(15333, checked(dialog, IDC_FORMS_NO_ADDRESS) ? 1 : 0);
-            (void)meetSetValue(15331, checked(dialog, IDC_FORMS_FINAL) ? 1 : 0);
-            const bool resultList = checked(dialog, IDC_FORMS_RESULT_LIST);
-            (void)meetSetValue(15332, resultList ? 1 : 0);
-            const int32_t listId = dmsFormsPreparePage(resultList);
+            storeItemText(dialog, 3001, firstText);
+            storeItemText(dialog, 3002, firstText + 1);
+            int32_t listId = 15340;
+            if (youth) {
+                (void)meetSetText(15342, 'T', checked(dialog, IDC_FORMS_NO_ADDRESS) ? "1" : "0");
+                dmsjFormsPreparePage();
+            } else {
+                (void)meetSetValue(15333, checked(dialog, IDC_FORMS_NO_ADDRESS) ? 1 : 0);
+                (void)meetSetValue(15331, checked(dialog, IDC_FORMS_FINAL) ? 1 : 0);
+                const bool resultList = checked(dialog, IDC_FORMS_RESULT_LIST);
+                (void)meetSetValue(15332, resultList ? 1 : 0);
+                listId = dmsFormsPreparePage(resultList);
+            }
             (void)listPrint(reinterpret_cast<WindowHandle>(dialog), listId, 1, 0, nullptr,
-                            "DMS-Informationen");
+                            youth ? "DMS-J-Informationen" : "DMS-Informationen");
             EndDialog(dialog, 1);
             return TRUE;
         }
@@ -202,36 +221,16 @@ INT_PTR CALLBACK dlgDmsFormsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     return FALSE;
 }
 
+} // namespace
+
+INT_PTR CALLBACK dlgDmsFormsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    return teamFormsProc(dialog, message, wParam, false);
+}
+
 INT_PTR CALLBACK dlgDmsjFormsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    switch (message) {
-    case WM_INITDIALOG: {
-        setItemText(dialog, 3001, 15340, 'T');
-        setItemText(dialog, 3002, 15341, 'T');
-        char suppress[kTextSize] = "";
-        (void)meetGetText(15342, 'T', suppress, sizeof suppress);
-        CheckDlgButton(dialog, IDC_FORMS_NO_ADDRESS,
-                       suppress[0] == '0' ? BST_UNCHECKED : BST_CHECKED);
-        return IDD_DMSJ_FORMS;
-    }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            storeItemText(dialog, 3001, 15340);
-            storeItemText(dialog, 3002, 15341);
-            (void)meetSetText(15342, 'T', checked(dialog, IDC_FORMS_NO_ADDRESS) ? "1" : "0");
-            dmsjFormsPreparePage();
-            (void)listPrint(reinterpret_cast<WindowHandle>(dialog), 15340, 1, 0, nullptr,
-                            "DMS-J-Informationen");
-            EndDialog(dialog, 1);
-            return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        default: break;
-        }
-        break;
-    default: break;
-    }
-    return FALSE;
+    return teamFormsProc(dialog, message, wParam, true);
 }
 
 INT_PTR CALLBACK dlgMedalTableProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)

@@ -2,7 +2,6 @@
 #include "engine/seed/dmsstart_win.h"
 
 #include "base/appstate.h"
-#include "base/settings/settings.h"
 #include "controls/combo.h"
 #include "controls/runner.h"
 #include "controls/wform.h"
@@ -11,6 +10,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/gridbind.h"
+#include "db/griddlg_win.h"
 #include "db/meetlists.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
@@ -53,13 +53,13 @@ HWND teamsGrid(HWND dialog)
 // The teams of the kind in ranking (record) order.
 void showTeams(HWND dialog)
 {
-    auto view = gridViewOf(reinterpret_cast<WindowHandle>(teamsGrid(dialog)));
+    auto view = gridViewOf(defHandle(teamsGrid(dialog)));
     (void)seedDmsGridInit(s_slot, *view, s_kind);
 }
 
 void storeTeam(HWND dialog)
 {
-    auto view = gridViewOf(reinterpret_cast<WindowHandle>(teamsGrid(dialog)));
+    auto view = gridViewOf(defHandle(teamsGrid(dialog)));
     (void)seedDmsGridReadRow(s_slot, *view);
 }
 
@@ -140,14 +140,8 @@ void init(HWND dialog)
     s_slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, -1, nullptr);
     HWND grid = teamsGrid(dialog);
     SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
-    auto region = reinterpret_cast<HWND>(SendMessageA(grid, WFM_GETCELLWND, DMS_CELL_REGION, 0));
-    if (region != nullptr && region != reinterpret_cast<HWND>(1)) {
-        MemHandle regions = meetChoiceList(32, 0);
-        appComboFill(dialog, region, regions, 0, COMBO_DATA_POSITION);
-        meetFreeChoiceList(regions);
-    }
-    if (appDeleteModeOn())
-        PostMessageA(grid, WFM_ENABLEMARK, 0, 1);
+    defFillMeetChoiceCell(dialog, grid, DMS_CELL_REGION, 32, 0, COMBO_DATA_POSITION);
+    defEnableMarking(grid);
     showTeams(dialog);
     showState(dialog);
 }
@@ -191,14 +185,14 @@ INT_PTR CALLBACK dlgDmsStartListProc(HWND dialog, UINT message, WPARAM wParam, L
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_DMS_TEAMS &&
             reinterpret_cast<HWND>(lParam) == teamsGrid(dialog)) {
-            auto view = gridViewOf(reinterpret_cast<WindowHandle>(teamsGrid(dialog)));
+            auto view = gridViewOf(defHandle(teamsGrid(dialog)));
             switch (HIWORD(wParam)) {
             case WFN_SCROLLED: seedDmsGridFillPage(s_slot, *view); break;
             case WFN_ROWLEAVE: (void)seedDmsGridReadRow(s_slot, *view); break;
             case WFN_DELETEMARKED: {
                 const int32_t top = view->topRow();
-                if (s_slot >= 0 && gridDeleteMarkedRows(reinterpret_cast<WindowHandle>(dialog),
-                                                        s_slot, IDC_DMS_TEAMS, 0, nullptr)) {
+                if (s_slot >= 0 &&
+                    gridDeleteMarkedRows(defHandle(dialog), s_slot, IDC_DMS_TEAMS, 0, nullptr)) {
                     showTeams(dialog);
                     view->selectRow(top);
                     seedDmsGridFillPage(s_slot, *view);
