@@ -69,7 +69,7 @@ CRudolphTable::CRudolphTable()
     fileNewer_ = refDateIsNewer(fileDate, stored);
 }
 
-int CRudolphTable::RebuildTable()
+int CRudolphTable::RebuildTable(bool tell)
 {
     bool haveTable = false;
     const int slot = dbOpenTable(TBL_PKT_RUDO, DB_OPEN_ONLY, 0, nullptr);
@@ -105,7 +105,7 @@ int CRudolphTable::RebuildTable()
     }
     pointsFreeRudolphXml();
     if (problem != 0) {
-        if (!reported_) {
+        if (tell && !reported_) {
             reported_ = true;
             msgBoxFormat(MSGF_ERROR, problem, 0, kRefRudolphFile);
         }
@@ -121,13 +121,13 @@ int CRudolphTable::RebuildTable()
     return 1;
 }
 
-int32_t CRudolphTable::Load(char stroke, int32_t length, int32_t legs)
+int32_t CRudolphTable::Load(char stroke, int32_t length, int32_t legs, bool tell)
 {
     levels_.clear();
     count_ = 0;
     if (legs > 1 || length < 50 || length > 1500 || length % 50 != 0)
         return 0;
-    if (!RebuildTable())
+    if (!RebuildTable(tell))
         return 0;
     const int slot = dbOpenTable(TBL_PKT_RUDO, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)

@@ -27,17 +27,19 @@ class CRudolphTable {
     CRudolphTable();
     // Loads the limit times of one stroke and distance of a single
     // swimmer's event (legs 0 or 1, 50 to 1500 m in steps of 50): 480, or 0
-    // when there are none.
-    int32_t Load(char stroke, int32_t length, int32_t legs);
+    // when there are none. tell: whether a missing or damaged Rudolph file
+    // is reported (the protocol asks so only for events that print Rudolph
+    // points, so that meets without them are not bothered).
+    int32_t Load(char stroke, int32_t length, int32_t legs, bool tell = true);
     // The level 1 to 20 of a time; 0 when none.
     int Level(char gender, int age, SwimTime time) const;
     // Builds pkt_rudo from the Rudolph file when the table is missing, has
     // fewer than 2 records or the file is newer. A file that is missing,
     // unreadable or lacks some stroke, distance or level builds nothing:
     // the meet's table stays as it was, the operator is told once per
-    // object, and the next protocol build tries again. 1 when a table is
-    // there afterwards, 0 otherwise.
-    int RebuildTable();
+    // object (when tell is set), and the next protocol build tries again.
+    // 1 when a table is there afterwards, 0 otherwise.
+    int RebuildTable(bool tell = true);
     int32_t Count() const { return count_; }
 
   private:

@@ -190,7 +190,8 @@ bool buildRows(Run& run, int32_t index, ProtocolRow* rows, int32_t count)
             arrFree(&split);
         }
         pointsForEventResults(run.points, pointsEvent, points, relayMembers, &splits);
-        const bool levels = run.rudolph->Load(pointsEvent.stroke, event.length, event.legs) > 0;
+        const bool levels =
+            run.rudolph->Load(pointsEvent.stroke, event.length, event.legs, event.rudolph != 0) > 0;
         for (int32_t i = 0; i < count; ++i) {
             ProtocolRow& row = rows[i];
             row.points = points[i].points;

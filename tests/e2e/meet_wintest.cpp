@@ -1082,6 +1082,14 @@ class WholeMeet : public ::testing::Test {
         EXPECT_EQ(clubBlock, expected);
     }
 
+    // A box saying that the machine has no printer (the system's or the
+    // program's).
+    static bool printerNote(const std::string& text)
+    {
+        return text.find("printer") != std::string::npos ||
+               text.find("Drucker") != std::string::npos;
+    }
+
     // Step: the medal table put out from its dialog: the output runs (its
     // preview, or where the machine has no printer the program's word on
     // it) and the title typed is there when the dialog opens again.
@@ -1095,9 +1103,7 @@ class WholeMeet : public ::testing::Test {
         const std::vector<std::string> told = throughTheRun(0);
         EXPECT_TRUE(program.gone(d));
         for (const std::string& text : told)
-            EXPECT_TRUE(text.find("printer") != std::string::npos ||
-                        text.find("Drucker") != std::string::npos)
-                << text;
+            EXPECT_TRUE(printerNote(text)) << text;
         program.command(15540);
         d = program.dialog(15540);
         ASSERT_NE(d, nullptr);
@@ -1365,12 +1371,11 @@ TEST_F(WholeMeet, FromANewMeetToTheRestoredArchive)
     }
 
     {
-        const std::vector<std::string> told =
-            typeResults(0, "1", resultTime, kDisqualified, kNonStarter);
-        bool rudolph = false;
-        for (const std::string& text : told)
-            rudolph = rudolph || text.find("Rudolph") != std::string::npos;
-        EXPECT_TRUE(rudolph) << told.size();
+        // No event prints Rudolph points: the incomplete Rudolph file
+        // shipped is not reported. The protocol's preview may say that the
+        // machine has no printer.
+        for (const std::string& text : typeResults(0, "1", resultTime, kDisqualified, kNonStarter))
+            EXPECT_TRUE(printerNote(text)) << text;
     }
     ASSERT_NO_FATAL_FAILURE(expectPlaces("1", resultTime, kDisqualified, kNonStarter));
     {
@@ -1424,12 +1429,11 @@ TEST_F(WholeMeet, FromANewMeetToTheRestoredArchive)
     const std::vector<std::string> told = allProtocols();
     EXPECT_EQ(sessionEnds, 2);
     // Questions for the protocols that exist and the events without
-    // times, and the note on the reference file.
+    // times.
     EXPECT_FALSE(told.empty());
     for (const std::string& text : told)
         EXPECT_TRUE(text.find("existiert schon") != std::string::npos ||
-                    text.find("nicht korrekt eingegeben") != std::string::npos ||
-                    text.find("Rudolph") != std::string::npos)
+                    text.find("nicht korrekt eingegeben") != std::string::npos)
             << text;
     {
         Tables t(meet);

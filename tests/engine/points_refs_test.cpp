@@ -169,7 +169,10 @@ TEST_F(Rudolph, DamagedNewerFileKeepsTheMeetsTable)
 TEST_F(Rudolph, MissingFileBuildsNoTableAndIsTriedAgain)
 {
     {
+        // Events that print no Rudolph points do not report the file.
         CRudolphTable table;
+        EXPECT_EQ(table.Load('F', 50, 0, false), 0);
+        EXPECT_EQ(messages(), std::vector<int>());
         EXPECT_EQ(table.Load('F', 50, 0), 0);
         EXPECT_EQ(table.Load('F', 100, 0), 0);
         EXPECT_EQ(table.Level('M', 10, 1), 0);
