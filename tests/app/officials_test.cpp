@@ -10,6 +10,7 @@
 #include "db/tablefields.h"
 #include "db/upgrade.h"
 #include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
 #include "tests/db/grid_model.h"
 
 #include <gtest/gtest.h>
@@ -49,19 +50,14 @@ class OfficialsMeet : public EventMeet {
 
     static void write(const std::vector<Official>& officials)
     {
-        const int s = dbOpenTable(TBL_WKKARI, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = dbRecordCount(s);
-        for (const Official& o : officials) {
-            ++n;
+        writeRowsFrom(TBL_WKKARI, nullptr, 0, officials, [](int s, int32_t n, const Official& o) {
             dbWriteNumber(s, n, KGR_SESSION, o.session);
             dbWriteNumber(s, n, KGR_TYPE, o.position);
             dbWriteNumber(s, n, KGR_NUMBER, o.addition);
             dbWriteNumber(s, n, KGR_GENDER, o.gender);
             dbWriteText(s, n, KGR_NAME, o.name.c_str());
             dbWriteText(s, n, KGR_CLUB, o.club.c_str());
-        }
-        dbCloseTable(s);
+        });
     }
     static std::vector<Official> table()
     {
