@@ -61,16 +61,11 @@ class OfficialsMeet : public EventMeet {
     }
     static std::vector<Official> table()
     {
-        std::vector<Official> out;
-        const int s = dbOpenTable(TBL_WKKARI, DB_OPEN_ONLY, 0, nullptr);
-        if (s < 0)
-            return out;
-        for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-            out.push_back({dbGetNumber(s, n, KGR_SESSION), dbGetNumber(s, n, KGR_TYPE),
-                           dbGetNumber(s, n, KGR_NUMBER), dbGetNumber(s, n, KGR_GENDER),
-                           text(s, n, KGR_NAME), text(s, n, KGR_CLUB)});
-        dbCloseTable(s);
-        return out;
+        return readRows(TBL_WKKARI, nullptr, 0, [](int s, int32_t n) {
+            return Official{dbGetNumber(s, n, KGR_SESSION), dbGetNumber(s, n, KGR_TYPE),
+                            dbGetNumber(s, n, KGR_NUMBER),  dbGetNumber(s, n, KGR_GENDER),
+                            text(s, n, KGR_NAME),           text(s, n, KGR_CLUB)};
+        });
     }
     // The positions of a session in table order, each with its addition
     // ("7/2"); separators as "-".

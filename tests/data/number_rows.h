@@ -1,7 +1,8 @@
 // Writes rows into tables of the meet folder through the table layer: rows
 // of numeric fields (the shortest way to lay out result, protocol and split
 // tables in the query tests), rows of any kind through a writer of one
-// record, and the letter-and-text tables; and the record count of a table.
+// record, and the letter-and-text tables; reads the records of a table
+// through a reader of one record, and its record count.
 #pragma once
 
 #include "db/dbfield.h"
@@ -24,6 +25,21 @@ inline int32_t tableRecordCount(int code, const char* key)
     if (s >= 0)
         dbCloseTable(s);
     return n;
+}
+
+// read(slot, n) of each record of the table of code and key in record order,
+// the table opened with tagChoice (see dbOpenTable); empty when it does not
+// open.
+template <typename Read> auto readRows(int code, const char* key, int tagChoice, Read read)
+{
+    std::vector<decltype(read(0, 1))> out;
+    const int s = dbOpenTable(code, DB_OPEN_ONLY, tagChoice, key);
+    if (s < 0)
+        return out;
+    for (int32_t n = 1; n <= dbRecordCount(s); ++n)
+        out.push_back(read(s, n));
+    dbCloseTable(s);
+    return out;
 }
 
 // One record per row into the table of code and key (created when missing),

@@ -149,17 +149,12 @@ class ProtocolMeet : public EventMeet {
 
     static std::vector<ProRow> protocol(const char* key)
     {
-        std::vector<ProRow> rows;
-        const int s = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, key);
-        if (s < 0)
-            return rows;
-        for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-            rows.push_back({dbGetNumber(s, n, PRO_PERSON), dbGetNumber(s, n, PRO_TYPE),
-                            dbGetNumber(s, n, PRO_PLACE), dbGetNumber(s, n, PRO_TIME),
-                            dbGetNumber(s, n, PRO_AGE_GROUP), dbGetNumber(s, n, PRO_WER),
-                            dbGetNumber(s, n, PRO_MS_POINT)});
-        dbCloseTable(s);
-        return rows;
+        return readRows(TBL_WP, key, 0, [](int s, int32_t n) {
+            return ProRow{dbGetNumber(s, n, PRO_PERSON),    dbGetNumber(s, n, PRO_TYPE),
+                          dbGetNumber(s, n, PRO_PLACE),     dbGetNumber(s, n, PRO_TIME),
+                          dbGetNumber(s, n, PRO_AGE_GROUP), dbGetNumber(s, n, PRO_WER),
+                          dbGetNumber(s, n, PRO_MS_POINT)};
+        });
     }
     static int32_t protocolStatus(int32_t record) { return wkdefNumber(record, WK_STAT_PRO); }
 };

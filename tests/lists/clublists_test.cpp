@@ -151,14 +151,7 @@ class ClubLists : public EventMeet {
         ListFixedDevice device{ListFixedDevice::a4(300)};
         ctx.device = &device;
         ctx.listId = listId;
-        const ListDeviceMetrics m = device.metrics();
-        ctx.paperWidth = ctx.printableWidth = m.sizeMmX;
-        ctx.paperHeight = ctx.printableHeight = m.sizeMmY;
-        ctx.pageWidth = m.resX;
-        ctx.pageHeight = m.resY;
-        ctx.resX = ctx.resY = 300;
-        ctx.printRight = m.resX;
-        ctx.printBottom = m.resY;
+        setWholePage(ctx, device);
         ctx.fonts.assign(fonts, ListFontSlot{nullptr, 40});
         EXPECT_EQ(pageStoreOpen(ctx), 1);
         const int r = builder(ctx, options);

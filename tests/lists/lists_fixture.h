@@ -8,6 +8,7 @@
 #include "base/appstate.h"
 #include "data/meet/printfonts.h"
 #include "db/meetsettings.h"
+#include "lists/listdevice.h"
 #include "lists/listfonts.h"
 #include "lists/listprint.h"
 #include "lists/pagestore.h"
@@ -28,6 +29,20 @@ struct ListRunSeen {
     int fonts = 0;
     std::string title;
 };
+
+// The whole sheet of the device as the page and the printable area of ctx.
+inline void setWholePage(ListContext& ctx, const ListDevice& device)
+{
+    const ListDeviceMetrics m = device.metrics();
+    ctx.paperWidth = ctx.printableWidth = m.sizeMmX;
+    ctx.paperHeight = ctx.printableHeight = m.sizeMmY;
+    ctx.pageWidth = m.resX;
+    ctx.pageHeight = m.resY;
+    ctx.resX = m.dpiX;
+    ctx.resY = m.dpiY;
+    ctx.printRight = m.resX;
+    ctx.printBottom = m.resY;
+}
 
 class ListTest : public MeetTest {
   protected:
