@@ -33,12 +33,11 @@ struct EventSpec {
     int32_t doubleLanes = 0; // WkDouble
 };
 
-class EventMeet : public MeetTest {
+class EventMeet : public MeetFolderTest {
   protected:
     void SetUp() override
     {
-        MeetTest::SetUp();
-        evlSetDataFolder(folder.path().c_str());
+        MeetFolderTest::SetUp();
         evlRelease();
         setMeet(0, 8, 25);
         writeVocabulary(TBL_DEFSTR, {{"F", "Freistil"},
@@ -56,8 +55,7 @@ class EventMeet : public MeetTest {
         freeSharedLists();
         appState.relayMemberChoice = 0;
         setMeet(0, 8, 25);
-        evlSetDataFolder(nullptr);
-        MeetTest::TearDown();
+        MeetFolderTest::TearDown();
     }
 
     static void setMeet(int32_t type, int32_t lanes, int32_t pool, int32_t timing = 0)

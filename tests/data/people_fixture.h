@@ -27,19 +27,13 @@ struct ClubSpec {
     int32_t state = 0, locked = 0;
 };
 
-class PeopleTest : public MeetTest {
+class PeopleTest : public MeetFolderTest {
   protected:
-    void SetUp() override
-    {
-        MeetTest::SetUp();
-        evlSetDataFolder(folder.path().c_str());
-    }
     void TearDown() override
     {
         personRelease();
         clubRelease();
-        evlSetDataFolder(nullptr);
-        MeetTest::TearDown();
+        MeetFolderTest::TearDown();
     }
 
     static void writePersons(const std::vector<PersonSpec>& persons)

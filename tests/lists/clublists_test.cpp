@@ -469,18 +469,8 @@ TEST_F(ClubLists, EntryFormCountsSinglesAndRelaysPerClub)
 
 namespace {
 
-class ClubListDialogRules : public MeetTest {
+class ClubListDialogRules : public MeetFolderTest {
   protected:
-    void SetUp() override
-    {
-        MeetTest::SetUp();
-        evlSetDataFolder(folder.path().c_str());
-    }
-    void TearDown() override
-    {
-        evlSetDataFolder(nullptr);
-        MeetTest::TearDown();
-    }
     static std::vector<int32_t> page(int32_t listId)
     {
         std::vector<int32_t> values(5);

@@ -44,12 +44,11 @@ inline void setWholePage(ListContext& ctx, const ListDevice& device)
     ctx.printBottom = m.resY;
 }
 
-class ListTest : public MeetTest {
+class ListTest : public MeetFolderTest {
   protected:
     void SetUp() override
     {
-        MeetTest::SetUp();
-        evlSetDataFolder(folder.path().c_str());
+        MeetFolderTest::SetUp();
         temp_ = folder.path();
         appState.sysInfo.tempFolder = temp_.data();
         printerDoubleReset();
@@ -63,8 +62,7 @@ class ListTest : public MeetTest {
         appState.sysInfo.tempFolder = nullptr;
         listDriverReset();
         pageStoreResetLoaders();
-        evlSetDataFolder(nullptr);
-        MeetTest::TearDown();
+        MeetFolderTest::TearDown();
     }
 
     // A run on a fixed-metric A4 device at dpi with the store open and n
