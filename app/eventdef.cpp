@@ -5,6 +5,7 @@
 #include "base/files/files.h"
 #include "base/seams/uiservices.h"
 #include "base/text/text.h"
+#include "data/events/eventlist.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
@@ -112,7 +113,7 @@ std::vector<std::string> eventKeySnapshot(int slot)
 
 int eventsTidyOnClose(const std::vector<std::string>& keysAtOpen, bool bySort)
 {
-    int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return 0;
     std::vector<int32_t> doomed;
@@ -159,21 +160,6 @@ int eventsTidyOnClose(const std::vector<std::string>& keysAtOpen, bool bySort)
     static const int kBySort[] = {WK_ABS, WK_SORT};
     (void)dbReorganizeTable(TBL_WKDEF, nullptr, 0, bySort ? 2 : 1, kBySort);
 
-    slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
-    if (slot >= 0) {
-        const int32_t n = dbRecordCount(slot);
-        for (int32_t r = 1; r <= n; ++r) {
-            if (dbGoRecord(slot, r, 0, 0) != r)
-                break;
-            const int32_t legs = dbGetNumber(slot, r, WK_ANZAHL);
-            const int32_t session = dbGetNumber(slot, r, WK_ABS);
-            dbWriteNumber(slot, r, WK_IDX, r);
-            if (legs == 1)
-                dbWriteNumber(slot, r, WK_ANZAHL, 0);
-            if (session <= 0)
-                dbWriteNumber(slot, r, WK_ABS, 1);
-        }
-        dbCloseTable(slot);
-    }
+    evlRenumberEvents();
     return deleted;
 }

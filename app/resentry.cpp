@@ -6,6 +6,7 @@
 #include "base/appstate.h"
 #include "base/mem/movable.h"
 #include "base/text/restext.h"
+#include "base/text/text.h"
 #include "data/events/eventlist.h"
 #include "data/meet/dialogshared.h"
 #include "data/people/personcache.h"
@@ -28,16 +29,6 @@ namespace {
 constexpr int32_t kWithdrawnHeat = 9990;
 constexpr size_t kFinishOrderMax = 79;
 constexpr size_t kHintMax = 150;
-
-std::string trimmed(const char* text)
-{
-    std::string s = text != nullptr ? text : "";
-    const size_t from = s.find_first_not_of(' ');
-    if (from == std::string::npos)
-        return "";
-    const size_t to = s.find_last_not_of(' ');
-    return s.substr(from, to - from + 1);
-}
 
 // The number of a ZE text: blanks ignored, 0 when empty.
 int32_t numberOf(const char* text)
@@ -225,7 +216,7 @@ int resultsCheckIncident(int status, const char* announceTime, const char* remar
 {
     if (status != 2)
         return 0;
-    const std::string time = trimmed(announceTime);
+    const std::string time = strBlankTrimmed(announceTime);
     // The mask gives "HH:MM" with blanks for untyped places: "12:3" reads as
     // 12:03, as it always has; what cannot be a time of day is refused.
     bool wellFormed = time.size() >= 4 && time.size() <= 5;
@@ -250,7 +241,7 @@ int resultsCheckIncident(int status, const char* announceTime, const char* remar
     }
     if (!wellFormed)
         return IDS_23308;
-    if (trimmed(remark).size() < 10)
+    if (strBlankTrimmed(remark).size() < 10)
         return IDS_23309;
     return 0;
 }

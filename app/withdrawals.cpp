@@ -182,22 +182,13 @@ int withdrawalsFillPage(GridView& grid, const WithdrawalRows& rows)
     static constexpr int kTextCells[] = {WITHDRAW_CELL_SESSION,  WITHDRAW_CELL_EVENT,
                                          WITHDRAW_CELL_HEAT,     WITHDRAW_CELL_LANE,
                                          WITHDRAW_CELL_DISTANCE, WITHDRAW_CELL_OLD};
-    const int32_t top = grid.topRow();
-    const int32_t page = grid.pageRows();
     const auto count = static_cast<int32_t>(rows.size());
-    for (int32_t position = 1; position <= page; ++position) {
-        const int32_t r = top + position - 1;
-        if (r < 0 || r >= count || r >= grid.rowCount()) {
-            grid.clearPagePosition(position);
-            continue;
-        }
-        grid.setWorkRow(r);
+    gridFillPageRows(grid, count, [&](int32_t r) {
         const WithdrawalRow& row = rows[static_cast<size_t>(r)];
         for (int cell : kTextCells)
             grid.setCellText(cell, withdrawalCellText(row, cell).c_str());
         grid.setCellValue(WITHDRAW_CELL_NEW, row.newStatus);
-        grid.setRowState(1);
-    }
+    });
     return count > 0 ? 1 : 0;
 }
 

@@ -1,19 +1,14 @@
 // Filter expressions with checked values. See db/dbfilter.h.
 #include "db/dbfilter.h"
 
+#include "base/text/text.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr size_t kMaxValue = 254;
 constexpr size_t kMaxExpression = 1023;
-
-std::string trimmedBlanks(const char* value)
-{
-    const std::string s = value;
-    const size_t b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 } // namespace
 
@@ -65,7 +60,7 @@ CDbFilter& CDbFilter::exactText(const char* field, const char* value)
         ok_ = false;
         return *this;
     }
-    const std::string v = trimmedBlanks(value) + "#";
+    const std::string v = strBlankTrimmed(value) + "#";
     const std::string trimmedField = std::string("ALLTRIM(") + field + ")+'#'";
     return raw(trimmedField.c_str())
         .raw("=")

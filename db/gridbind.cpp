@@ -678,3 +678,19 @@ int32_t gridChangedRow(GridView& grid, int32_t limit)
     grid.setWorkRow(row);
     return grid.rowState() == 2 ? row : -1;
 }
+
+void gridFillPageRows(GridView& grid, int32_t count, const std::function<void(int32_t)>& fill)
+{
+    const int32_t top = grid.topRow();
+    const int32_t page = grid.pageRows();
+    for (int32_t position = 1; position <= page; ++position) {
+        const int32_t r = top + position - 1;
+        if (r < 0 || r >= count || r >= grid.rowCount()) {
+            grid.clearPagePosition(position);
+            continue;
+        }
+        grid.setWorkRow(r);
+        fill(r);
+        grid.setRowState(1);
+    }
+}

@@ -25,6 +25,7 @@
 #include "base/mem/handles.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -163,6 +164,11 @@ int32_t gridWorkRowRecord(GridView& grid);
 // it lies within the grid and below limit, and the operator changed it (row
 // state 2); else -1.
 int32_t gridChangedRow(GridView& grid, int32_t limit = INT32_MAX);
+// Shows a page of rows that a dialog holds in memory: each position of the
+// page whose row lies below count and the grid's row count becomes the
+// working row, is filled by fill(row) and marked loaded (row state 1); the
+// other positions are cleared.
+void gridFillPageRows(GridView& grid, int32_t count, const std::function<void(int32_t)>& fill);
 
 // --- by position -------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "base/seams/uiservices.h"
 #include "base/text/restext.h"
 #include "base/text/swimtime.h"
+#include "base/text/text.h"
 #include "data/events/eventlist.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
@@ -57,24 +58,15 @@ std::string headingText(const HeadingKey& k)
     return text;
 }
 
-std::string trimmed(const char* text)
-{
-    std::string s = text;
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // The heading text of an event: its WkzWSV trimmed and without the last
 // two characters (the gender), a 1500 freestyle read as 800.
 std::string eventHeading(int32_t index)
 {
     char wsv[64] = "";
     (void)evlEventText(index, 20, wsv, sizeof wsv);
-    std::string text = trimmed(wsv);
+    std::string text = strBlankTrimmed(wsv);
     text = text.size() > 2 ? text.substr(0, text.size() - 2) : "";
-    text = trimmed(text.c_str());
+    text = strBlankTrimmed(text.c_str());
     if (text == "1500 F")
         text = "800 F";
     return text;
@@ -551,10 +543,10 @@ class DmsForms {
             const int32_t ry = y + static_cast<int32_t>(i + 1) * r4_ + 1;
             char key[kEvlKeySize] = "";
             (void)evlKeyOfNumber(result.eventNumber, key);
-            cell(kDataFont, kCentre, t[3], t[4], ry, r4_ - 1, trimmed(key));
+            cell(kDataFont, kCentre, t[3], t[4], ry, r4_ - 1, strBlankTrimmed(key));
             char event[64] = "";
             (void)evlEventText(result.eventNumber - 1, 20, event, sizeof event);
-            cell(kDataFont, kCentre, t[4], t[5], ry, r4_ - 1, trimmed(event));
+            cell(kDataFont, kCentre, t[4], t[5], ry, r4_ - 1, strBlankTrimmed(event));
             cell(kDataFont, kCentre, t[5], t[6], ry, r4_ - 1, firstLine(result));
             if (result.points >= 0)
                 std::snprintf(text, sizeof text, "%d", static_cast<int>(result.points));
@@ -778,7 +770,7 @@ int qryDmsTeamData(ListContext& ctx, int formKind, const void*)
             target.points = row.value <= -1000 ? -2 : row.value;
             char time[kSwimTimeTextSize] = "";
             swimTimeToText(appState.openWater ? 1 : 0, time, row.time, 1);
-            std::snprintf(target.time, sizeof target.time, "%s", trimmed(time).c_str());
+            std::snprintf(target.time, sizeof target.time, "%s", strBlankTrimmed(time).c_str());
             break;
         }
     }

@@ -27,7 +27,6 @@
 #include "lists/listtext.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,16 +37,6 @@ namespace {
 constexpr uint32_t kCellCentreNoClip = 0x101; // DT_CENTER | DT_NOCLIP
 constexpr uint32_t kWordBreak = 0x10;         // DT_WORDBREAK
 constexpr int kOfficialRoleList = 18;
-
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    std::string out = strVPrintf(pattern, args);
-    va_end(args);
-    return out;
-}
 
 int32_t headingFont(const ListContext& ctx)
 {
@@ -292,9 +281,9 @@ int listSessionHeading(ListContext& ctx)
     }
     if (ctx.session > 0) {
         y += 2 * m;
-        draw(f1, y, format(listText(26171).c_str(), static_cast<int>(ctx.session)));
+        draw(f1, y, strPrintf(listText(26171).c_str(), static_cast<int>(ctx.session)));
         y += listLineHeight(ctx, f1);
-        draw(f3, y, format("(%s)", sessionTimes(ctx.session).date));
+        draw(f3, y, strPrintf("(%s)", sessionTimes(ctx.session).date));
         y += listLineHeight(ctx, f3);
     }
     y += m;
@@ -379,7 +368,7 @@ int32_t listEventSchedule(ListContext& ctx, int32_t session, int withTimes)
             ruleAt(ctx, y);
             y += lh / 6;
             textAt(ctx, tf, L, y,
-                   format(listText(26126).c_str(), static_cast<int>(e.session), t.date));
+                   strPrintf(listText(26126).c_str(), static_cast<int>(e.session), t.date));
             y += lh;
             std::string line;
             const std::pair<int, const char*> parts[] = {
@@ -409,8 +398,8 @@ int32_t listEventSchedule(ListContext& ctx, int32_t session, int withTimes)
         if (withTimes && e.startTime > 100) {
             std::string s;
             if (e.heatCount > 0)
-                s = format(listText(e.heatCount == 1 ? 26175 : 26176).c_str(),
-                           static_cast<int>(e.heatCount));
+                s = strPrintf(listText(e.heatCount == 1 ? 26175 : 26176).c_str(),
+                              static_cast<int>(e.heatCount));
             char clock[32];
             listClockText(e.startTime, clock, sizeof clock);
             s += clock;
@@ -495,9 +484,10 @@ int listOfficialsBlock(ListContext& ctx)
             running = 0;
         lastRole = o.role;
         switch (o.numbering) {
-        case 2: role += format("%3d", static_cast<int>(++running)); break;
+        case 2: role += strPrintf("%3d", static_cast<int>(++running)); break;
         case 3:
-            role += format(" %d/%d", static_cast<int>(running + 1), static_cast<int>(running + 2));
+            role +=
+                strPrintf(" %d/%d", static_cast<int>(running + 1), static_cast<int>(running + 2));
             running += 2;
             break;
         case 4: role += " F"; break;
@@ -548,10 +538,10 @@ void teamsBlock(ListContext& ctx, const char* block, const ClubRow* rows, int32_
                 continue;
             if (number == 0) {
                 const std::string title =
-                    format(listText(26187).c_str(), listText(kindIds[kind - 1]).c_str());
+                    strPrintf(listText(26187).c_str(), listText(kindIds[kind - 1]).c_str());
                 (void)listEmitLine(ctx, titleTabs, 1, title.c_str(), -50, -50, 0, 0, LLK_TITLE);
             }
-            const std::string line = format("\t%d.\t", static_cast<int>(++number)) + name;
+            const std::string line = strPrintf("\t%d.\t", static_cast<int>(++number)) + name;
             (void)listEmitLine(ctx, rowTabs, 4, line.c_str(), 0, 0, 0, 0, LLK_TEXT);
         }
     }
@@ -690,7 +680,7 @@ int listClubsBlock(ListContext& ctx, int grouped)
                          "\t" + (grouped ? "" : listText(26069)) + "\t" +
                          (hasPersons ? listText(26014) : "") + "\t";
     for (int32_t s : active)
-        header += format(listText(26015).c_str(), static_cast<int>(s + 1)) + "\t";
+        header += strPrintf(listText(26015).c_str(), static_cast<int>(s + 1)) + "\t";
     header += listText(26016);
 
     const int32_t filter = iniOptionSwitch(INI_PROTOKOLL_LSV);
@@ -765,7 +755,7 @@ int listClubsBlock(ListContext& ctx, int grouped)
             }
             if (rowsOnPage > 0 && rowsOnPage % 5 == 0)
                 ctx.currentY += rowH / 2;
-            std::string line = format("\t%ld.\t", static_cast<long>(++position));
+            std::string line = strPrintf("\t%ld.\t", static_cast<long>(++position));
             line += grouped ? clubText(id, 28) + "\t" : clubText(id, 27);
             if (!hasPersons)
                 line += "\t";

@@ -31,21 +31,11 @@ namespace {
 constexpr int kMaxRecordColumns = 20;
 constexpr size_t kMaxLineText = 255;
 
-std::string trimmed(const char* text)
-{
-    std::string s = text ? text : "";
-    const size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos)
-        return "";
-    const size_t b = s.find_last_not_of(' ');
-    return s.substr(a, b - a + 1);
-}
-
 std::string timeText(SwimTime time)
 {
     char buffer[kSwimTimeTextSize];
     swimTimeToText(appState.openWater ? 11 : 10, buffer, time, 1);
-    return trimmed(buffer);
+    return strBlankTrimmed(buffer);
 }
 
 // The label of a record line.
@@ -343,7 +333,7 @@ int32_t listEventTimesBlock(ListContext& ctx, ListEventTimes* block, RowTextArra
             if (!block->beside || Q == 0)
                 cells.push_back(""); // column 0 of the record set
             for (const std::string& part : splitTabs(recordLines[static_cast<size_t>(line)]))
-                cells.push_back(trimmed(part.c_str()));
+                cells.push_back(strBlankTrimmed(part.c_str()));
         }
         block->lines.push_back(joined(cells));
     }
@@ -441,7 +431,7 @@ int32_t listResultMembers(ListContext& ctx, int draw, int32_t y, int32_t resultI
                 ListCell yc = geometry.year;
                 yc.left = x0 + nameWidth;
                 yc.width = yearWidth;
-                (void)listDrawCell(ctx, yc, yy, trimmed(buffer).c_str(), -1);
+                (void)listDrawCell(ctx, yc, yy, strBlankTrimmed(buffer).c_str(), -1);
                 if (member == 1 && age > 0 && appState.competitionType != 2) {
                     std::snprintf(buffer, sizeof buffer, "(%ld J.)", static_cast<long>(age));
                     (void)listDrawCell(ctx, geometry.time, yy, buffer, -1);

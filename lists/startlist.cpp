@@ -31,7 +31,6 @@
 #include "lists/listtext.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,26 +53,6 @@ enum : int32_t {
     kInfoWithdrawnNoProof = 16,
     kInfoNotAccepted = 0x80,
 };
-
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...)
-{
-    va_list args;
-    va_start(args, pattern);
-    std::string out = strVPrintf(pattern, args);
-    va_end(args);
-    return out;
-}
-
-std::string trimmed(const char* s)
-{
-    std::string out = s ? s : "";
-    const size_t first = out.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    const size_t last = out.find_last_not_of(' ');
-    return out.substr(first, last - first + 1);
-}
 
 std::string personString(int32_t id, int fmt)
 {
@@ -114,7 +93,7 @@ std::string timeText(int32_t time, int displayForm)
 {
     char buffer[kSwimTimeTextSize] = "";
     swimTimeToText(appState.openWater ? 11 : 10, buffer, time, displayForm);
-    return trimmed(buffer);
+    return strBlankTrimmed(buffer);
 }
 
 // The rows of one event, in a block owned here.
@@ -472,7 +451,7 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
             titleJust_ = true;
             char title[256] = "";
             (void)evlEventText(index, 2, title, sizeof title);
-            const std::string t = trimmed(title);
+            const std::string t = strBlankTrimmed(title);
             (void)listEmitLine(ctx_, titleTabs_, 2, t.c_str(), pageHasLines() ? -100 : 0,
                                mode_ != 0 && !o_[10] ? -50 : 0, 0, 0, LLK_TITLE);
             if (firstTitleLine_ && hr > 0)
@@ -547,10 +526,10 @@ void StartListRun::heading(const EventRow& e, const HeatLaneRow& r, int32_t heat
     if (heatHeading) {
         if (e.roundNumbered) {
             const char letter = static_cast<char>('A' + heat - 1);
-            s += format(listText(e.roundType == 4 ? 26051 : 26053).c_str(), letter);
+            s += strPrintf(listText(e.roundType == 4 ? 26051 : 26053).c_str(), letter);
         } else {
-            s +=
-                format(listText(e.roundType == 4 ? 26050 : 26052).c_str(), static_cast<long>(heat));
+            s += strPrintf(listText(e.roundType == 4 ? 26050 : 26052).c_str(),
+                           static_cast<long>(heat));
         }
         if (o_[23]) {
             std::vector<HeatLaneRow> lanes;
@@ -581,13 +560,13 @@ std::string StartListRun::laneLine(const EventRow& e, int32_t index, const HeatL
         } else if (r.info & kInfoQualified) {
             if (r.info & kInfoMarked)
                 s += " ! !";
-            s += format(listText(26055).c_str(), static_cast<long>(r.lane));
+            s += strPrintf(listText(26055).c_str(), static_cast<long>(r.lane));
         } else {
             s += "\t";
         }
     } else if (r.lane > 0) {
         if (appState.competitionType == 3) {
-            s += format(listText(26064).c_str(), static_cast<long>(r.lane));
+            s += strPrintf(listText(26064).c_str(), static_cast<long>(r.lane));
         } else {
             char label[32] = "";
             (void)appLaneLabel(3, r.lane, e.doubleLanes, label, sizeof label);
@@ -622,7 +601,7 @@ std::string StartListRun::laneLine(const EventRow& e, int32_t index, const HeatL
                              : std::string();
     } else if (!o_[16]) {
         if (r.points > 0)
-            s += format("%ld", static_cast<long>(r.points));
+            s += strPrintf("%ld", static_cast<long>(r.points));
         else if (r.entryTime > 0 && r.entryTime != kSwimTimeNone)
             s += timeText(r.entryTime, evlIsSwimEvent(index));
         else
@@ -726,7 +705,7 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
     (void)qrySessionTimes(-1, ctx.session, date, times[0], times[1], times[2], times[3]);
     const bool openWater = appState.competitionType == 3;
     for (int i = 0; i < 5; ++i) {
-        std::string value = trimmed(i == 0 ? date : times[i - 1]);
+        std::string value = strBlankTrimmed(i == 0 ? date : times[i - 1]);
         if (i > 0 && value.size() > 3)
             value += listText(26174);
         std::string line = listText(leftIds[i]) + "\t" + value;
@@ -739,14 +718,14 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
                 break;
             }
             case 1:
-                line += format(listText(26112).c_str(), static_cast<long>(appCountActiveLanes()),
-                               static_cast<long>(appState.courseLength));
+                line += strPrintf(listText(26112).c_str(), static_cast<long>(appCountActiveLanes()),
+                                  static_cast<long>(appState.courseLength));
                 break;
             case 2: line += baseText(MB_WATER_DEPTH); break;
             case 3: {
                 int32_t temp = 0;
                 if (meetGetBase(-1, MB_WATER_TEMP, nullptr, 0, nullptr, &temp, nullptr) == 0)
-                    line += format(listText(26179).c_str(), static_cast<long>(temp));
+                    line += strPrintf(listText(26179).c_str(), static_cast<long>(temp));
                 break;
             }
             default: line += baseText(MB_LANE_ROPES); break;

@@ -133,7 +133,9 @@ void appendUtf8(std::string& out, uint32_t u)
     }
 }
 
-char unicodeToAnsi(uint32_t u)
+} // namespace
+
+char cpUnicodeToAnsi(uint32_t u)
 {
     if (u < 0x80)
         return static_cast<char>(u);
@@ -143,7 +145,11 @@ char unicodeToAnsi(uint32_t u)
     return '?';
 }
 
-} // namespace
+void cpMapBytes(char* text, size_t n, const std::array<unsigned char, 256>& table)
+{
+    for (size_t i = 0; i < n; ++i)
+        text[i] = static_cast<char>(table[static_cast<unsigned char>(text[i])]);
+}
 
 std::string cpAnsiToUtf8(std::string_view ansi)
 {
@@ -195,7 +201,7 @@ std::string cpUtf8ToAnsi(std::string_view utf8)
         static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
         if (ok && (u < kMin[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)))
             ok = false;
-        out += ok ? unicodeToAnsi(u) : '?';
+        out += ok ? cpUnicodeToAnsi(u) : '?';
         i = ok ? j : i + 1;
     }
     return out;
@@ -213,14 +219,10 @@ unsigned char cpOemToAnsiChar(unsigned char c)
 
 void cpAnsiToOem(char* text, size_t n)
 {
-    const Tables& t = tables();
-    for (size_t i = 0; i < n; ++i)
-        text[i] = static_cast<char>(t.ansiToOem[static_cast<unsigned char>(text[i])]);
+    cpMapBytes(text, n, tables().ansiToOem);
 }
 
 void cpOemToAnsi(char* text, size_t n)
 {
-    const Tables& t = tables();
-    for (size_t i = 0; i < n; ++i)
-        text[i] = static_cast<char>(t.oemToAnsi[static_cast<unsigned char>(text[i])]);
+    cpMapBytes(text, n, tables().oemToAnsi);
 }

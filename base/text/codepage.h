@@ -4,7 +4,9 @@
 // on the locale of the host or of Wine.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,3 +25,9 @@ void cpOemToAnsi(char* text, size_t n);
 // One byte each way.
 unsigned char cpAnsiToOemChar(unsigned char c);
 unsigned char cpOemToAnsiChar(unsigned char c);
+
+// The 1252 byte of a Unicode code point; '?' when 1252 has none.
+char cpUnicodeToAnsi(uint32_t codePoint);
+// In place over n bytes: each byte becomes its entry in table (the
+// conversions here and in cp437.h).
+void cpMapBytes(char* text, size_t n, const std::array<unsigned char, 256>& table);

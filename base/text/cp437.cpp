@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace {
 
@@ -24,22 +23,6 @@ const uint16_t kCp437High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-std::string utf8Of(uint32_t u)
-{
-    std::string out;
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return out;
-}
-
 struct Tables {
     std::array<unsigned char, 256> toAnsi;
     std::array<unsigned char, 256> fromAnsi;
@@ -54,8 +37,7 @@ struct Tables {
             fromAnsi[a] = near < 0x80 ? near : '?';
         }
         for (int o = 128; o < 256; ++o) {
-            const std::string ansi = cpUtf8ToAnsi(utf8Of(kCp437High[o - 128]));
-            toAnsi[o] = ansi.size() == 1 ? static_cast<unsigned char>(ansi[0]) : '?';
+            toAnsi[o] = static_cast<unsigned char>(cpUnicodeToAnsi(kCp437High[o - 128]));
             if (toAnsi[o] != '?')
                 fromAnsi[toAnsi[o]] = static_cast<unsigned char>(o);
         }
@@ -72,14 +54,10 @@ const Tables& tables()
 
 void cp437ToAnsi(char* text, size_t n)
 {
-    const Tables& t = tables();
-    for (size_t i = 0; i < n; ++i)
-        text[i] = static_cast<char>(t.toAnsi[static_cast<unsigned char>(text[i])]);
+    cpMapBytes(text, n, tables().toAnsi);
 }
 
 void cpAnsiTo437(char* text, size_t n)
 {
-    const Tables& t = tables();
-    for (size_t i = 0; i < n; ++i)
-        text[i] = static_cast<char>(t.fromAnsi[static_cast<unsigned char>(text[i])]);
+    cpMapBytes(text, n, tables().fromAnsi);
 }

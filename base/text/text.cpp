@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -325,4 +326,22 @@ std::string strVPrintf(const char* format, va_list args)
     }
     va_end(again);
     return text;
+}
+
+std::string strPrintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = strVPrintf(format, args);
+    va_end(args);
+    return text;
+}
+
+std::string strBlankTrimmed(const char* text)
+{
+    const std::string_view s = text != nullptr ? text : "";
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return std::string();
+    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
 }

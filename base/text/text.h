@@ -2,7 +2,8 @@
 // buffers, and strCompareNoCase, the German collating compare by which names,
 // keys and list rows are searched and ordered (case-blind; Ä, Ö, Ü and ß
 // read as AE, OE, UE and SS). Characters compare as signed 8-bit values.
-// strVPrintf formats into a std::string of whatever length it needs.
+// strVPrintf and strPrintf format into a std::string of whatever length it
+// needs.
 #pragma once
 
 #include <cstdarg>
@@ -11,6 +12,9 @@
 
 // The printf text of format and its arguments; empty on a format error.
 std::string strVPrintf(const char* format, va_list args);
+std::string strPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The text without blanks (' ' only) at both ends; empty for a null text.
+std::string strBlankTrimmed(const char* text);
 
 // In place and copies. The target belongs to the caller and is large enough
 // unless a size is passed.

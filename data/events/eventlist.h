@@ -273,6 +273,9 @@ int evlCompleteEvents(int slot, int32_t record);
 // come together. A kept record without a session gets session 1. The
 // operator is told which events were deleted. The number deleted.
 int evlRepairEvents(int strict);
+// Renumbers WkIdx of wkdef by record number; a record of one leg gets 0
+// legs, one without a session session 1.
+void evlRenumberEvents();
 
 // --- small services ---------------------------------------------------------------------
 // Numbers above 0 separated by ';', ',' or TAB (blanks inside are skipped:

@@ -339,7 +339,7 @@ int evlCompleteEvents(int slot, int32_t record)
 
 int evlRepairEvents(int strict)
 {
-    int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return 0;
     std::vector<std::string> deleted;
@@ -365,26 +365,31 @@ int evlRepairEvents(int strict)
     }
     dbCloseTable(slot);
 
-    slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
-    if (slot >= 0) {
-        const int32_t count = dbRecordCount(slot);
-        for (int32_t r = 1; r <= count; ++r) {
-            if (dbGoRecord(slot, r, 0, 0) != r)
-                break;
-            int32_t legs = 0, session = 0;
-            dbReadNumber(slot, -2, WK_ANZAHL, &legs);
-            dbReadNumber(slot, -2, WK_ABS, &session);
-            dbWriteNumber(slot, r, WK_IDX, r);
-            if (legs == 1)
-                dbWriteNumber(slot, r, WK_ANZAHL, 0);
-            if (session <= 0)
-                dbWriteNumber(slot, r, WK_ABS, 1);
-        }
-        dbCloseTable(slot);
-    }
+    evlRenumberEvents();
     if (!deleted.empty())
         reportDeleted(deleted);
     return static_cast<int>(deleted.size());
+}
+
+void evlRenumberEvents()
+{
+    const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    if (slot < 0)
+        return;
+    const int32_t count = dbRecordCount(slot);
+    for (int32_t r = 1; r <= count; ++r) {
+        if (dbGoRecord(slot, r, 0, 0) != r)
+            break;
+        int32_t legs = 0, session = 0;
+        dbReadNumber(slot, -2, WK_ANZAHL, &legs);
+        dbReadNumber(slot, -2, WK_ABS, &session);
+        dbWriteNumber(slot, r, WK_IDX, r);
+        if (legs == 1)
+            dbWriteNumber(slot, r, WK_ANZAHL, 0);
+        if (session <= 0)
+            dbWriteNumber(slot, r, WK_ABS, 1);
+    }
+    dbCloseTable(slot);
 }
 
 // --- finding by discipline

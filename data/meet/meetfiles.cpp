@@ -54,15 +54,6 @@ void releaseCaches()
     qryFreeSplitCache();
 }
 
-std::string trimmed(const char* text)
-{
-    std::string s = text ? text : "";
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // A name beside path that does not exist yet: path + suffix + a number.
 std::string freeSibling(const std::string& path, const char* suffix)
 {
@@ -157,7 +148,7 @@ void appSetDatabaseFolder(const char* folder)
 bool meetFolderForName(const char* parent, const char* shortName, std::string* folder)
 {
     folder->clear();
-    std::string name = trimmed(shortName);
+    std::string name = strBlankTrimmed(shortName);
     if (name.empty())
         return false;
     fileSanitizeName(name.data());
@@ -186,7 +177,7 @@ int meetCreateNew(const char* parent, const char* shortName, const char* title, 
     appSetDatabaseFolder(folder->c_str());
     dbSetDataFolder(folder->c_str());
     evlSetDataFolder(folder->c_str());
-    std::string text = trimmed(title);
+    std::string text = strBlankTrimmed(title);
     if (text.empty()) {
         const size_t cut = folder->find_last_of('\\');
         text = resText(IDS_MEET_NEW_TITLE) +

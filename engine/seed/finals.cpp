@@ -62,17 +62,6 @@ void deleteResultTables(const char* key)
     dbDeleteTableFiles(TBL_WN, key);
 }
 
-std::string trimmed(const char* text)
-{
-    std::string s = text;
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    size_t first = 0;
-    while (first < s.size() && s[first] == ' ')
-        ++first;
-    return s.substr(first);
-}
-
 // The qualifiers of a final: the preliminary event's valid results, or
 // the results of combined ranking nnn for a link "Knnn", then the final's
 // own entries.
@@ -273,7 +262,7 @@ int finalBuildEntryLists()
         int32_t reserve = 0;
         if (!evlRoundLink(e.recordNo, linkText, &heats, &reserve))
             continue;
-        const std::string link = trimmed(linkText);
+        const std::string link = strBlankTrimmed(linkText);
         int32_t lanes = 0;
         int32_t doubleLanes = 0;
         evlLaneCount(i + 1, &lanes, &doubleLanes);
@@ -394,18 +383,9 @@ const char* swimOffReasonText(int32_t resultType)
 
 void swimOffGridFill(GridView& grid, const std::vector<ReSwimCandidate>& rows)
 {
-    const int32_t top = grid.topRow();
-    const int32_t page = grid.pageRows();
-    const auto count = static_cast<int32_t>(rows.size());
-    for (int32_t position = 1; position <= page; ++position) {
-        const int32_t r = top + position - 1;
-        if (r < 0 || r >= count || r >= grid.rowCount()) {
-            grid.clearPagePosition(position);
-            continue;
-        }
+    gridFillPageRows(grid, static_cast<int32_t>(rows.size()), [&](int32_t r) {
         const ReSwimCandidate& c = rows[static_cast<size_t>(r)];
         char text[160] = "";
-        grid.setWorkRow(r);
         grid.setCellText(RESWIM_CELL_EVENT, c.key);
         evlEventText(evlNumberOfKey(c.key) - 1, 20, text, sizeof text);
         grid.setCellText(RESWIM_CELL_DISTANCE, text);
@@ -417,8 +397,7 @@ void swimOffGridFill(GridView& grid, const std::vector<ReSwimCandidate>& rows)
         grid.setCellText(RESWIM_CELL_NAME, text);
         grid.setCellText(RESWIM_CELL_REASON, swimOffReasonText(c.resultType));
         grid.setCellValue(RESWIM_CELL_MARK, c.mark ? 1 : 0);
-        grid.setRowState(1);
-    }
+    });
 }
 
 int swimOffGridReadRow(GridView& grid, std::vector<ReSwimCandidate>& rows)

@@ -10,6 +10,7 @@
 #include "data/people/personcache.h"
 #include "db/upgrade.h"
 #include "tests/data/meetbase_fixture.h"
+#include "tests/data/number_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -44,62 +45,40 @@ class MeetDef : public MeetBaseTest {
         dbCloseTable(s);
         return t;
     }
-    static int32_t tableCount(int code, const char* key = nullptr)
-    {
-        const int s = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
-        if (s < 0)
-            return -1;
-        const int32_t n = dbRecordCount(s);
-        dbCloseTable(s);
-        return n;
-    }
     // Age groups {id, text, first, last}.
     static void
     ageGroups(const std::vector<std::tuple<int32_t, std::string, int32_t, int32_t>>& rows)
     {
-        const int s = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const auto& [id, name, first, last] : rows) {
-            ++n;
+        writeRows(TBL_WKAK, nullptr, rows, [](int s, int32_t n, const auto& row) {
+            const auto& [id, name, first, last] = row;
             dbWriteNumber(s, n, AK_ID, id);
             dbWriteText(s, n, AK_TEXT, name.c_str());
             dbWriteNumber(s, n, AK_FIRST_YEAR, first);
             dbWriteNumber(s, n, AK_LAST_YEAR, last);
-        }
-        dbCloseTable(s);
+        });
     }
     // The scorings of an event: one row per age-group id, with a qualifying time.
     static void scorings(const char* key, const std::vector<int32_t>& groups)
     {
-        const int s = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, key);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const int32_t g : groups) {
-            ++n;
+        writeRows(TBL_WW, key, groups, [](int s, int32_t n, int32_t g) {
             dbWriteNumber(s, n, WER_ID, n);
             dbWriteNumber(s, n, WER_AK, g);
             dbWriteNumber(s, n, WER_PFLICHT, 600000);
             dbWriteNumber(s, n, WER_MAX_PLACE, 8);
             dbWriteText(s, n, WER_MW_DEF, "9,7,6");
-        }
-        dbCloseTable(s);
+        });
     }
     // Persons {id, gender, year} of club 1.
     static void persons(const std::vector<std::tuple<int32_t, std::string, int32_t>>& rows)
     {
-        const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const auto& [id, gender, year] : rows) {
-            ++n;
+        writeRows(TBL_WKPERSON, nullptr, rows, [](int s, int32_t n, const auto& row) {
+            const auto& [id, gender, year] = row;
             dbWriteNumber(s, n, PER_ID, id);
             dbWriteNumber(s, n, PER_CLUB, 1);
             dbWriteText(s, n, PER_LAST_NAME, ("Name" + std::to_string(id)).c_str());
             dbWriteText(s, n, PER_GENDER, gender.c_str());
             dbWriteNumber(s, n, PER_BIRTH_YEAR, year);
-        }
-        dbCloseTable(s);
+        });
         personRelease();
     }
     static void entry(const char* key)
@@ -279,7 +258,7 @@ TEST_F(MeetDef, ResyncCarriesYearsIntoScoringsAndEventRanges)
     EXPECT_EQ(wkdefNumber(2, WK_JHG_MAX), 2025);
     EXPECT_EQ(wkdefNumber(3, WK_JHG_MIN), 2010);
     EXPECT_EQ(wkdefNumber(3, WK_JHG_MAX), 2015);
-    ASSERT_EQ(tableCount(TBL_WW, "3"), 2);
+    ASSERT_EQ(tableRecordCount(TBL_WW, "3"), 2);
     EXPECT_EQ(tableNumber(TBL_WW, 1, WER_AK, "3"), 3);
     EXPECT_EQ(tableNumber(TBL_WW, 2, WER_AK, "3"), 2);
     EXPECT_EQ(tableNumber(TBL_WW, 2, WER_FIRST_YEAR, "3"), 10);
@@ -457,14 +436,14 @@ TEST_F(MeetDef, CopyToEventsOfTheSameGenderLeavesTimesEmpty)
     ASSERT_GE(s, 0);
     EXPECT_EQ(scoringCopyToSelected(s), 1);
     dbCloseTable(s);
-    ASSERT_EQ(tableCount(TBL_WW, "3"), 2);
+    ASSERT_EQ(tableRecordCount(TBL_WW, "3"), 2);
     EXPECT_EQ(tableNumber(TBL_WW, 2, WER_AK, "3"), 2);
     EXPECT_EQ(tableNumber(TBL_WW, 2, WER_MAX_PLACE, "3"), 8);
     EXPECT_EQ(tableNumber(TBL_WW, 2, WER_ID, "3"), 3);
     EXPECT_EQ(tableText(TBL_WW, 2, WER_MW_DEF, "3"), "9,7,6");
     EXPECT_EQ(tableNumber(TBL_WW, 2, WER_PFLICHT, "3"), 0);
-    EXPECT_EQ(tableCount(TBL_WW, "4"), 3); // not chosen: as it was
-    EXPECT_EQ(tableCount(TBL_WW, "2"), -1);
+    EXPECT_EQ(tableRecordCount(TBL_WW, "4"), 3); // not chosen: as it was
+    EXPECT_EQ(tableRecordCount(TBL_WW, "2"), -1);
 
     // With nothing chosen nothing is copied.
     scoringCopyMarkCandidates(0, COPY_GENDER);

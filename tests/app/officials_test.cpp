@@ -10,6 +10,7 @@
 #include "db/tablefields.h"
 #include "db/upgrade.h"
 #include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
 #include "tests/db/grid_model.h"
 
 #include <gtest/gtest.h>
@@ -49,32 +50,22 @@ class OfficialsMeet : public EventMeet {
 
     static void write(const std::vector<Official>& officials)
     {
-        const int s = dbOpenTable(TBL_WKKARI, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = dbRecordCount(s);
-        for (const Official& o : officials) {
-            ++n;
+        writeRowsFrom(TBL_WKKARI, nullptr, 0, officials, [](int s, int32_t n, const Official& o) {
             dbWriteNumber(s, n, KGR_SESSION, o.session);
             dbWriteNumber(s, n, KGR_TYPE, o.position);
             dbWriteNumber(s, n, KGR_NUMBER, o.addition);
             dbWriteNumber(s, n, KGR_GENDER, o.gender);
             dbWriteText(s, n, KGR_NAME, o.name.c_str());
             dbWriteText(s, n, KGR_CLUB, o.club.c_str());
-        }
-        dbCloseTable(s);
+        });
     }
     static std::vector<Official> table()
     {
-        std::vector<Official> out;
-        const int s = dbOpenTable(TBL_WKKARI, DB_OPEN_ONLY, 0, nullptr);
-        if (s < 0)
-            return out;
-        for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-            out.push_back({dbGetNumber(s, n, KGR_SESSION), dbGetNumber(s, n, KGR_TYPE),
-                           dbGetNumber(s, n, KGR_NUMBER), dbGetNumber(s, n, KGR_GENDER),
-                           text(s, n, KGR_NAME), text(s, n, KGR_CLUB)});
-        dbCloseTable(s);
-        return out;
+        return readRows(TBL_WKKARI, nullptr, 0, [](int s, int32_t n) {
+            return Official{dbGetNumber(s, n, KGR_SESSION), dbGetNumber(s, n, KGR_TYPE),
+                            dbGetNumber(s, n, KGR_NUMBER),  dbGetNumber(s, n, KGR_GENDER),
+                            text(s, n, KGR_NAME),           text(s, n, KGR_CLUB)};
+        });
     }
     // The positions of a session in table order, each with its addition
     // ("7/2"); separators as "-".

@@ -297,15 +297,15 @@ class PredefinedLists : public ProgramOptions {
     void SetUp() override
     {
         ProgramOptions::SetUp();
-        vocabulary(TBL_DEFSTR, {{"F", "Freistil"},
-                                {"R", "Rücken"},
-                                {"B", "Brust"},
-                                {"S", "Schmetterling"},
-                                {"L", "Lagen"},
-                                {"X", "Beine"},
-                                {"L", "Lagenstaffel"},
-                                {"B", "Brustbeine"},
-                                {"F", "Kraulbeine"}});
+        writeVocabulary(TBL_DEFSTR, {{"F", "Freistil"},
+                                     {"R", "Rücken"},
+                                     {"B", "Brust"},
+                                     {"S", "Schmetterling"},
+                                     {"L", "Lagen"},
+                                     {"X", "Beine"},
+                                     {"L", "Lagenstaffel"},
+                                     {"B", "Brustbeine"},
+                                     {"F", "Kraulbeine"}});
         events({{"1", 1, 0, 100, 7}, {"2", 1, 0, 50, 7, 2}, {"3", 1, 0, 50, 1, 3}});
         slot = dbOpenTable(TBL_DEFSTR, DB_OPEN_ONLY, 0, nullptr);
         ASSERT_GE(slot, 0);

@@ -7,6 +7,7 @@
 #include "data/queries/qryagegroups.h"
 #include "db/tablefields.h"
 #include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
 
 #include <string>
 #include <variant>
@@ -48,11 +49,7 @@ class AgeQueries : public EventMeet {
 
     static void table(int code, const char* key, const std::vector<std::vector<Field>>& rows)
     {
-        const int s = dbOpenTable(code, DB_OPEN_CREATE, 0, key);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const auto& row : rows) {
-            ++n;
+        writeRows(code, key, rows, [](int s, int32_t n, const auto& row) {
             ASSERT_EQ(dbGoOrAppend(s, n), n);
             for (const auto& [field, value] : row) {
                 if (const int32_t* v = std::get_if<int32_t>(&value))
@@ -60,8 +57,7 @@ class AgeQueries : public EventMeet {
                 else
                     dbWriteText(s, n, field, std::get<std::string>(value).c_str());
             }
-        }
-        dbCloseTable(s);
+        });
     }
     static std::string name(int32_t ak, int variant)
     {

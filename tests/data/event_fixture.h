@@ -11,6 +11,7 @@
 #include "data/events/selectlists.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "tests/data/number_rows.h"
 #include "tests/db/meet_test_util.h"
 
 #include <string>
@@ -32,20 +33,19 @@ struct EventSpec {
     int32_t doubleLanes = 0; // WkDouble
 };
 
-class EventMeet : public MeetTest {
+class EventMeet : public MeetFolderTest {
   protected:
     void SetUp() override
     {
-        MeetTest::SetUp();
-        evlSetDataFolder(folder.path().c_str());
+        MeetFolderTest::SetUp();
         evlRelease();
         setMeet(0, 8, 25);
-        vocabulary(TBL_DEFSTR, {{"F", "Freistil"},
-                                {"R", "Rücken"},
-                                {"B", "Brust"},
-                                {"S", "Schmetterling"},
-                                {"L", "Lagen"}});
-        vocabulary(TBL_DEFGES, {{"W", "weiblich"}, {"M", "männlich"}, {"X", "mixed"}});
+        writeVocabulary(TBL_DEFSTR, {{"F", "Freistil"},
+                                     {"R", "Rücken"},
+                                     {"B", "Brust"},
+                                     {"S", "Schmetterling"},
+                                     {"L", "Lagen"}});
+        writeVocabulary(TBL_DEFGES, {{"W", "weiblich"}, {"M", "männlich"}, {"X", "mixed"}});
         sessions({"14.03.2026", "15.03.2026", ""});
         sharedLists();
     }
@@ -55,8 +55,7 @@ class EventMeet : public MeetTest {
         freeSharedLists();
         appState.relayMemberChoice = 0;
         setMeet(0, 8, 25);
-        evlSetDataFolder(nullptr);
-        MeetTest::TearDown();
+        MeetFolderTest::TearDown();
     }
 
     static void setMeet(int32_t type, int32_t lanes, int32_t pool, int32_t timing = 0)
@@ -82,59 +81,35 @@ class EventMeet : public MeetTest {
         appState.genderList = appState.strokeList = nullptr;
     }
 
-    // A letter-and-text table (defstr, defges) with these rows.
-    static void vocabulary(int code, const std::vector<std::pair<std::string, std::string>>& rows)
-    {
-        const int s = dbOpenTable(code, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const auto& [letter, text] : rows) {
-            ++n;
-            dbWriteText(s, n, DF_LETTER, letter.c_str());
-            dbWriteText(s, n, DF_TEXT, text.c_str());
-        }
-        dbCloseTable(s);
-    }
-
     // wkabs with one session per date (an empty text: no date).
     static void sessions(const std::vector<std::string>& dates)
     {
-        const int s = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const std::string& date : dates) {
-            ++n;
+        writeRows(TBL_WKABS, nullptr, dates, [](int s, int32_t n, const std::string& date) {
             dbWriteNumber(s, n, ABS_NUMBER, n);
             dbWriteText(s, n, ABS_DATE, date.c_str());
             dbWriteText(s, n, ABS_START, "09:00");
-        }
-        dbCloseTable(s);
+        });
     }
 
     // Appends the events to wkdef (created when missing); the record number
     // of the first.
     static int32_t events(const std::vector<EventSpec>& specs)
     {
-        const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
-        EXPECT_GE(s, 0);
-        const int32_t first = dbRecordCount(s) + 1;
-        int32_t n = first - 1;
-        for (const EventSpec& e : specs) {
-            ++n;
-            dbWriteText(s, n, WK_NR, e.key.c_str());
-            dbWriteNumber(s, n, WK_ABS, e.session);
-            dbWriteNumber(s, n, WK_ANZAHL, e.legs);
-            dbWriteNumber(s, n, WK_LAENGE, e.length);
-            dbWriteNumber(s, n, WK_VW_STR, e.stroke);
-            dbWriteNumber(s, n, WK_VW_GES, e.gender);
-            dbWriteNumber(s, n, WK_MODE_ZM, e.type);
-            dbWriteText(s, n, WK_WSV, e.wsv.c_str());
-            dbWriteNumber(s, n, WK_WSV_NR, e.explicitNo);
-            dbWriteText(s, n, WK_LAUF_WK, e.roundLink.c_str());
-            dbWriteText(s, n, WK_NUM_LANES, e.lanes.c_str());
-            dbWriteNumber(s, n, WK_DOUBLE, e.doubleLanes);
-        }
-        dbCloseTable(s);
+        const int32_t first =
+            writeRowsFrom(TBL_WKDEF, nullptr, 0, specs, [](int s, int32_t n, const EventSpec& e) {
+                dbWriteText(s, n, WK_NR, e.key.c_str());
+                dbWriteNumber(s, n, WK_ABS, e.session);
+                dbWriteNumber(s, n, WK_ANZAHL, e.legs);
+                dbWriteNumber(s, n, WK_LAENGE, e.length);
+                dbWriteNumber(s, n, WK_VW_STR, e.stroke);
+                dbWriteNumber(s, n, WK_VW_GES, e.gender);
+                dbWriteNumber(s, n, WK_MODE_ZM, e.type);
+                dbWriteText(s, n, WK_WSV, e.wsv.c_str());
+                dbWriteNumber(s, n, WK_WSV_NR, e.explicitNo);
+                dbWriteText(s, n, WK_LAUF_WK, e.roundLink.c_str());
+                dbWriteText(s, n, WK_NUM_LANES, e.lanes.c_str());
+                dbWriteNumber(s, n, WK_DOUBLE, e.doubleLanes);
+            });
         evlRelease();
         return first;
     }
@@ -166,14 +141,7 @@ class EventMeet : public MeetTest {
         dbCloseTable(s);
         return v;
     }
-    static int32_t wkdefCount()
-    {
-        const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
-        const int32_t n = s >= 0 ? dbRecordCount(s) : -1;
-        if (s >= 0)
-            dbCloseTable(s);
-        return n;
-    }
+    static int32_t wkdefCount() { return tableRecordCount(TBL_WKDEF, nullptr); }
 };
 
 // The list locked for a test's checks, with its rows by index and its texts

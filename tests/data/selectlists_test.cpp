@@ -4,6 +4,7 @@
 #include "base/mem/movable.h"
 #include "base/mem/rowlist.h"
 #include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
 
 #include <string>
 #include <utility>
@@ -42,18 +43,13 @@ struct Cell {
 };
 void table(int code, const std::vector<std::vector<Cell>>& records, const char* key = nullptr)
 {
-    const int s = dbOpenTable(code, DB_OPEN_CREATE, 0, key);
-    ASSERT_GE(s, 0);
-    int32_t n = dbRecordCount(s);
-    for (const auto& record : records) {
-        ++n;
+    writeRowsFrom(code, key, 0, records, [](int s, int32_t n, const auto& record) {
         for (const Cell& c : record)
             if (c.text.empty())
                 dbWriteNumber(s, n, c.field, c.number);
             else
                 dbWriteText(s, n, c.field, c.text.c_str());
-    }
-    dbCloseTable(s);
+    });
 }
 
 class SelectLists : public EventMeet {};

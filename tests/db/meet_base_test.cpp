@@ -10,19 +10,8 @@
 
 namespace {
 
-class MeetBase : public MeetTest {
+class MeetBase : public MeetFolderTest {
   protected:
-    void SetUp() override
-    {
-        MeetTest::SetUp();
-        evlSetDataFolder(folder.path().c_str());
-    }
-    void TearDown() override
-    {
-        evlSetDataFolder(nullptr);
-        MeetTest::TearDown();
-    }
-
     // The base record's text through meetGetBase, or "<result>" on failure.
     static std::string baseText(int slot, int id)
     {

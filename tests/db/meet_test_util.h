@@ -1,11 +1,13 @@
 // Helpers of the meet table tests: a fresh meet folder per test with the
 // table layer started on it (and shut down afterwards), the engine's boxes
-// that the test saw, and a few readers for checks.
+// that the test saw, and a few readers for checks; the same with the meet
+// settings read from that folder.
 #pragma once
 
 #include "base/files/hostpath.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/meetsettings.h"
 #include "tests/support/clock_double.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/ui_double.h"
@@ -59,4 +61,19 @@ class MeetTest : public ::testing::Test {
 
     TestFolder folder;
     bool expectBoxes = false; // the test checks the boxes itself
+};
+
+// The meet folder is also the folder of the meet settings.
+class MeetFolderTest : public MeetTest {
+  protected:
+    void SetUp() override
+    {
+        MeetTest::SetUp();
+        evlSetDataFolder(folder.path().c_str());
+    }
+    void TearDown() override
+    {
+        evlSetDataFolder(nullptr);
+        MeetTest::TearDown();
+    }
 };

@@ -8,6 +8,7 @@
 #include "db/tablefields.h"
 #include "db/upgrade.h"
 #include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -82,33 +83,23 @@ class FinalsMeet : public EventMeet {
 
     static std::vector<ResultRec> results(const std::string& key)
     {
-        std::vector<ResultRec> out;
-        const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, key.c_str());
-        if (s < 0)
-            return out;
-        for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-            out.push_back({dbGetNumber(s, n, RES_HEAT), dbGetNumber(s, n, RES_LANE),
-                           dbGetNumber(s, n, RES_CLUB), dbGetNumber(s, n, RES_PERSON),
-                           dbGetNumber(s, n, RES_TIME), dbGetNumber(s, n, RES_TYPE),
-                           dbGetNumber(s, n, RES_ZE), dbGetNumber(s, n, RES_ID),
-                           dbGetNumber(s, n, RES_ENTRY_TIME)});
-        dbCloseTable(s);
-        return out;
+        return readRows(TBL_WR, key.c_str(), -1, [](int s, int32_t n) {
+            return ResultRec{dbGetNumber(s, n, RES_HEAT),      dbGetNumber(s, n, RES_LANE),
+                             dbGetNumber(s, n, RES_CLUB),      dbGetNumber(s, n, RES_PERSON),
+                             dbGetNumber(s, n, RES_TIME),      dbGetNumber(s, n, RES_TYPE),
+                             dbGetNumber(s, n, RES_ZE),        dbGetNumber(s, n, RES_ID),
+                             dbGetNumber(s, n, RES_ENTRY_TIME)};
+        });
     }
 
     static std::vector<ListRec> entryList(const std::string& key)
     {
-        std::vector<ListRec> out;
-        const int s = dbOpenTable(TBL_WM, DB_OPEN_ONLY, -1, key.c_str());
-        if (s < 0)
-            return out;
-        for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-            out.push_back({dbGetNumber(s, n, MLI_CLUB), dbGetNumber(s, n, MLI_PERSON),
-                           dbGetNumber(s, n, MLI_TIME), dbGetNumber(s, n, MLI_INFO),
-                           dbGetNumber(s, n, MLI_PLACE), dbGetNumber(s, n, MLI_HEAT),
-                           dbGetNumber(s, n, MLI_AGE_GROUP)});
-        dbCloseTable(s);
-        return out;
+        return readRows(TBL_WM, key.c_str(), -1, [](int s, int32_t n) {
+            return ListRec{dbGetNumber(s, n, MLI_CLUB),     dbGetNumber(s, n, MLI_PERSON),
+                           dbGetNumber(s, n, MLI_TIME),     dbGetNumber(s, n, MLI_INFO),
+                           dbGetNumber(s, n, MLI_PLACE),    dbGetNumber(s, n, MLI_HEAT),
+                           dbGetNumber(s, n, MLI_AGE_GROUP)};
+        });
     }
 
     // The person of heat and lane in a result table; -1 when no such row.

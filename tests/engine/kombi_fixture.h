@@ -11,6 +11,7 @@
 #include "db/upgrade.h"
 #include "engine/kombicompute.h"
 #include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
 
 #include <cstdio>
 #include <string>
@@ -74,11 +75,7 @@ class KombiMeet : public EventMeet {
     static void protocol(const char* key, const std::vector<ProSpec>& rows)
     {
         dbDeleteTableFiles(TBL_WP, key);
-        const int s = dbOpenTable(TBL_WP, DB_OPEN_CREATE, 0, key);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const ProSpec& p : rows) {
-            ++n;
+        writeRows(TBL_WP, key, rows, [key](int s, int32_t n, const ProSpec& p) {
             dbGoOrAppend(s, n);
             dbWriteText(s, n, PRO_EVENT, key);
             dbWriteNumber(s, n, PRO_RES, p.result != 0 ? p.result : n);
@@ -93,18 +90,13 @@ class KombiMeet : public EventMeet {
             dbWriteText(s, n, PRO_GENDER, p.gender.c_str());
             for (int m = 0; m < 4; ++m)
                 dbWriteNumber(s, n, PRO_MED1 + m, p.medal[m]);
-        }
-        dbCloseTable(s);
+        });
     }
 
     static void definitions(const std::vector<DefSpec>& specs)
     {
         dbDeleteTableFiles(TBL_WKWKOM, "wkwkom");
-        const int s = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const DefSpec& d : specs) {
-            ++n;
+        writeRows(TBL_WKWKOM, nullptr, specs, [](int s, int32_t n, const DefSpec& d) {
             dbGoOrAppend(s, n);
             dbWriteNumber(s, n, 2, d.type);
             dbWriteNumber(s, n, 3, d.min);
@@ -117,26 +109,21 @@ class KombiMeet : public EventMeet {
             dbWriteText(s, n, 13, d.filter.c_str());
             for (int m = 0; m < 4; ++m)
                 dbWriteNumber(s, n, 14 + m, d.medal[m]);
-        }
-        dbCloseTable(s);
+        });
         kombiFreeDefinitions();
     }
 
     static void persons(const std::vector<std::tuple<int32_t, int32_t, const char*, int32_t>>& rows)
     {
-        const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = dbRecordCount(s);
-        for (const auto& [id, club, gender, year] : rows) {
-            ++n;
+        writeRowsFrom(TBL_WKPERSON, nullptr, 0, rows, [](int s, int32_t n, const auto& row) {
+            const auto& [id, club, gender, year] = row;
             dbGoOrAppend(s, n);
             dbWriteNumber(s, n, PER_ID, id);
             dbWriteNumber(s, n, PER_CLUB, club);
             dbWriteText(s, n, PER_LAST_NAME, ("Name" + std::to_string(id)).c_str());
             dbWriteText(s, n, PER_GENDER, gender);
             dbWriteNumber(s, n, PER_BIRTH_YEAR, year);
-        }
-        dbCloseTable(s);
+        });
         personRelease();
     }
 

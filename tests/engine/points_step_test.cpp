@@ -3,6 +3,7 @@
 // the disabled-sport branch with single swimmers and relays.
 #include "data/people/personcache.h"
 #include "engine/points/pointsstep.h"
+#include "tests/data/number_rows.h"
 #include "tests/engine/points_fixture.h"
 
 #include <gtest/gtest.h>
@@ -59,20 +60,16 @@ class PointsStep : public PointsMeet {
 
     static void persons(const std::vector<std::tuple<int32_t, std::string, std::string>>& list)
     {
-        const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(slot, 0);
-        int32_t n = 0;
-        for (const auto& [id, gender, sportClass] : list) {
-            ++n;
-            dbWriteNumber(slot, n, PER_ID, id);
-            dbWriteNumber(slot, n, PER_CLUB, 1);
-            dbWriteText(slot, n, PER_LAST_NAME, "Name");
-            dbWriteText(slot, n, PER_FIRST_NAME, "Vorname");
-            dbWriteText(slot, n, PER_GENDER, gender.c_str());
-            dbWriteNumber(slot, n, PER_BIRTH_YEAR, 2000);
-            dbWriteText(slot, n, PER_CLASS, sportClass.c_str());
-        }
-        dbCloseTable(slot);
+        writeRows(TBL_WKPERSON, nullptr, list, [](int s, int32_t n, const auto& row) {
+            const auto& [id, gender, sportClass] = row;
+            dbWriteNumber(s, n, PER_ID, id);
+            dbWriteNumber(s, n, PER_CLUB, 1);
+            dbWriteText(s, n, PER_LAST_NAME, "Name");
+            dbWriteText(s, n, PER_FIRST_NAME, "Vorname");
+            dbWriteText(s, n, PER_GENDER, gender.c_str());
+            dbWriteNumber(s, n, PER_BIRTH_YEAR, 2000);
+            dbWriteText(s, n, PER_CLASS, sportClass.c_str());
+        });
         personRelease();
     }
 };

@@ -10,6 +10,7 @@
 #include "engine/kombicompute.h"
 #include "engine/protocol/protbuild.h"
 #include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
 #include "tests/support/ui_double.h"
 
 #include <string>
@@ -69,66 +70,47 @@ class ProtocolMeet : public EventMeet {
 
     static void clubs(const std::vector<int32_t>& ids)
     {
-        const int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = dbRecordCount(s);
-        for (const int32_t id : ids) {
-            ++n;
+        writeRowsFrom(TBL_WKVEREIN, nullptr, 0, ids, [](int s, int32_t n, int32_t id) {
             dbWriteNumber(s, n, VER_ID, id);
             dbWriteText(s, n, VER_NAME, ("Verein " + std::to_string(id)).c_str());
-        }
-        dbCloseTable(s);
+        });
         clubRelease();
     }
 
     // Persons of club 1: id, gender and year of birth.
     static void persons(const std::vector<std::tuple<int32_t, const char*, int32_t>>& rows)
     {
-        const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = dbRecordCount(s);
-        for (const auto& [id, gender, year] : rows) {
-            ++n;
+        writeRowsFrom(TBL_WKPERSON, nullptr, 0, rows, [](int s, int32_t n, const auto& row) {
+            const auto& [id, gender, year] = row;
             dbWriteNumber(s, n, PER_ID, id);
             dbWriteNumber(s, n, PER_CLUB, 1);
             dbWriteText(s, n, PER_LAST_NAME, ("Name" + std::to_string(id)).c_str());
             dbWriteText(s, n, PER_FIRST_NAME, "Vorname");
             dbWriteText(s, n, PER_GENDER, gender);
             dbWriteNumber(s, n, PER_BIRTH_YEAR, year);
-        }
-        dbCloseTable(s);
+        });
         personRelease();
     }
 
     static void ageGroups(const std::vector<int32_t>& ids)
     {
-        const int s = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = dbRecordCount(s);
-        for (const int32_t id : ids) {
-            ++n;
+        writeRowsFrom(TBL_WKAK, nullptr, 0, ids, [](int s, int32_t n, int32_t id) {
             dbWriteNumber(s, n, AK_ID, id);
             dbWriteText(s, n, AK_TEXT, ("AK " + std::to_string(id)).c_str());
-        }
-        dbCloseTable(s);
+        });
         qryLoadAgeGroups(0);
     }
 
     static void scorings(const char* key, const std::vector<ScoringSpec>& specs)
     {
-        const int s = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, key);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const ScoringSpec& w : specs) {
-            ++n;
+        writeRows(TBL_WW, key, specs, [](int s, int32_t n, const ScoringSpec& w) {
             dbWriteNumber(s, n, WER_ID, n);
             dbWriteNumber(s, n, WER_AK, w.ageGroup);
             dbWriteNumber(s, n, WER_FIRST_YEAR, w.firstYear);
             dbWriteNumber(s, n, WER_LAST_YEAR, w.lastYear);
             dbWriteNumber(s, n, WER_MAX_PLACE, w.maxPlace);
             dbWriteText(s, n, WER_MW_DEF, w.teamPoints.c_str());
-        }
-        dbCloseTable(s);
+        });
     }
 
     // The result table: a heading row, then the results.
@@ -167,17 +149,12 @@ class ProtocolMeet : public EventMeet {
 
     static std::vector<ProRow> protocol(const char* key)
     {
-        std::vector<ProRow> rows;
-        const int s = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, key);
-        if (s < 0)
-            return rows;
-        for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-            rows.push_back({dbGetNumber(s, n, PRO_PERSON), dbGetNumber(s, n, PRO_TYPE),
-                            dbGetNumber(s, n, PRO_PLACE), dbGetNumber(s, n, PRO_TIME),
-                            dbGetNumber(s, n, PRO_AGE_GROUP), dbGetNumber(s, n, PRO_WER),
-                            dbGetNumber(s, n, PRO_MS_POINT)});
-        dbCloseTable(s);
-        return rows;
+        return readRows(TBL_WP, key, 0, [](int s, int32_t n) {
+            return ProRow{dbGetNumber(s, n, PRO_PERSON),    dbGetNumber(s, n, PRO_TYPE),
+                          dbGetNumber(s, n, PRO_PLACE),     dbGetNumber(s, n, PRO_TIME),
+                          dbGetNumber(s, n, PRO_AGE_GROUP), dbGetNumber(s, n, PRO_WER),
+                          dbGetNumber(s, n, PRO_MS_POINT)};
+        });
     }
     static int32_t protocolStatus(int32_t record) { return wkdefNumber(record, WK_STAT_PRO); }
 };

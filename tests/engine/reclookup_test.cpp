@@ -4,6 +4,7 @@
 #include "engine/records/reclookup.h"
 
 #include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -39,27 +40,18 @@ class Records : public EventMeet {
 
     static void types(const std::vector<std::vector<std::string>>& rows)
     {
-        const int s = dbOpenTable(TBL_RECTYP, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const auto& r : rows) {
-            ++n;
+        writeRows(TBL_RECTYP, nullptr, rows, [](int s, int32_t n, const auto& r) {
             dbGoOrAppend(s, n);
             dbWriteText(s, n, RECD_INFO, r[0].c_str());
             dbWriteText(s, n, RECD_TEXT, r[1].c_str());
             dbWriteNumber(s, n, RECD_ORDER, std::stoi(r[2]));
             dbWriteNumber(s, n, RECD_TYPE, std::stoi(r[3]));
             dbWriteText(s, n, RECD_NATION, r.size() > 4 ? r[4].c_str() : "");
-        }
-        dbCloseTable(s);
+        });
     }
     static void records(int code, const char* info, const std::vector<Rec>& rows)
     {
-        const int s = dbOpenTable(code, DB_OPEN_CREATE, 0, info);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const Rec& r : rows) {
-            ++n;
+        writeRows(code, info, rows, [code](int s, int32_t n, const Rec& r) {
             dbGoOrAppend(s, n);
             dbWriteNumber(s, n, REC_AGE, r.age);
             dbWriteNumber(s, n, REC_LANE, 25);
@@ -75,8 +67,7 @@ class Records : public EventMeet {
             dbWriteText(s, n, REC_TOWN, r.town);
             if (code == TBL_REC)
                 dbWriteText(s, n, REC_SPLITS, r.splits);
-        }
-        dbCloseTable(s);
+        });
     }
 
     struct Seen {

@@ -7,6 +7,7 @@
 #include "db/tablefields.h"
 #include "engine/seed/lanemask.h"
 #include "engine/seed/seedassign.h"
+#include "tests/data/number_rows.h"
 #include "tests/engine/finals_fixture.h"
 
 #include <gtest/gtest.h>
@@ -44,18 +45,12 @@ class SeedMeet : public FinalsMeet {
 
     static std::vector<ResRow> results(const std::string& key)
     {
-        std::vector<ResRow> out;
-        const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, key.c_str());
-        if (s < 0)
-            return out;
-        for (int32_t n = 1; n <= dbRecordCount(s); ++n) {
-            out.push_back({dbGetNumber(s, n, 5), dbGetNumber(s, n, 6), dbGetNumber(s, n, 2),
-                           dbGetNumber(s, n, 3), dbGetNumber(s, n, 4), dbGetNumber(s, n, 7),
-                           dbGetNumber(s, n, 9)});
+        return readRows(TBL_WR, key.c_str(), -1, [](int s, int32_t n) {
             EXPECT_EQ(dbGetNumber(s, n, 1), n) << "ResId in record order";
-        }
-        dbCloseTable(s);
-        return out;
+            return ResRow{dbGetNumber(s, n, 5), dbGetNumber(s, n, 6), dbGetNumber(s, n, 2),
+                          dbGetNumber(s, n, 3), dbGetNumber(s, n, 4), dbGetNumber(s, n, 7),
+                          dbGetNumber(s, n, 9)};
+        });
     }
 
     // Marks a result time on the first swimmer row of the key's result table.

@@ -7,6 +7,7 @@
 #include "db/tablefields.h"
 #include "engine/seed/sessioncounts.h"
 #include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,10 @@ class SessionCounts : public EventMeet {
   protected:
     static void clubs(const std::vector<int32_t>& ids)
     {
-        const int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        for (size_t i = 0; i < ids.size(); ++i) {
-            const auto n = static_cast<int32_t>(i + 1);
-            dbWriteNumber(s, n, VER_ID, ids[i]);
-            dbWriteText(s, n, VER_NAME, ("Club " + std::to_string(ids[i])).c_str());
-        }
-        dbCloseTable(s);
+        writeRows(TBL_WKVEREIN, nullptr, ids, [](int s, int32_t n, int32_t id) {
+            dbWriteNumber(s, n, VER_ID, id);
+            dbWriteText(s, n, VER_NAME, ("Club " + std::to_string(id)).c_str());
+        });
     }
     struct Entry {
         int32_t club, person;
@@ -35,18 +32,13 @@ class SessionCounts : public EventMeet {
     };
     static void entries(const std::vector<Entry>& rows)
     {
-        const int s = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const Entry& e : rows) {
-            ++n;
+        writeRows(TBL_WKMELD, nullptr, rows, [](int s, int32_t n, const Entry& e) {
             dbWriteNumber(s, n, MEL_ID, n);
             dbWriteNumber(s, n, MEL_CLUB, e.club);
             dbWriteNumber(s, n, MEL_PERSON, e.person);
             dbWriteText(s, n, MEL_EVENT, e.event);
             dbWriteNumber(s, n, MEL_CHECK, e.check);
-        }
-        dbCloseTable(s);
+        });
     }
     static int32_t number(int code, int32_t n, int field)
     {

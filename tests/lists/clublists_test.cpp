@@ -21,6 +21,7 @@
 #include "lists/pagestore.h"
 #include "tests/data/club_selection.h"
 #include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
 #include "tests/lists/lines_fixture.h"
 #include "tests/support/pagestore_reader.h"
 
@@ -64,11 +65,7 @@ class ClubLists : public EventMeet {
 
     static void write(int code, const char* key, const std::vector<Row>& rows)
     {
-        const int s = dbOpenTable(code, DB_OPEN_CREATE, 0, key);
-        ASSERT_GE(s, 0);
-        int32_t n = dbRecordCount(s);
-        for (const Row& row : rows) {
-            ++n;
+        writeRowsFrom(code, key, 0, rows, [code](int s, int32_t n, const Row& row) {
             (void)dbGoOrAppend(s, n);
             for (const auto& [field, value] : row) {
                 if (const int32_t* v = std::get_if<int32_t>(&value))
@@ -76,8 +73,7 @@ class ClubLists : public EventMeet {
                 else
                     dbWriteFieldText(s, code, n, field, std::get<std::string>(value).c_str(), 0);
             }
-        }
-        dbCloseTable(s);
+        });
         clubRelease();
         personRelease();
     }
@@ -155,14 +151,7 @@ class ClubLists : public EventMeet {
         ListFixedDevice device{ListFixedDevice::a4(300)};
         ctx.device = &device;
         ctx.listId = listId;
-        const ListDeviceMetrics m = device.metrics();
-        ctx.paperWidth = ctx.printableWidth = m.sizeMmX;
-        ctx.paperHeight = ctx.printableHeight = m.sizeMmY;
-        ctx.pageWidth = m.resX;
-        ctx.pageHeight = m.resY;
-        ctx.resX = ctx.resY = 300;
-        ctx.printRight = m.resX;
-        ctx.printBottom = m.resY;
+        setWholePage(ctx, device);
         ctx.fonts.assign(fonts, ListFontSlot{nullptr, 40});
         EXPECT_EQ(pageStoreOpen(ctx), 1);
         const int r = builder(ctx, options);
@@ -480,18 +469,8 @@ TEST_F(ClubLists, EntryFormCountsSinglesAndRelaysPerClub)
 
 namespace {
 
-class ClubListDialogRules : public MeetTest {
+class ClubListDialogRules : public MeetFolderTest {
   protected:
-    void SetUp() override
-    {
-        MeetTest::SetUp();
-        evlSetDataFolder(folder.path().c_str());
-    }
-    void TearDown() override
-    {
-        evlSetDataFolder(nullptr);
-        MeetTest::TearDown();
-    }
     static std::vector<int32_t> page(int32_t listId)
     {
         std::vector<int32_t> values(5);

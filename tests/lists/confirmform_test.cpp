@@ -12,6 +12,8 @@
 #include "data/people/personcache.h"
 #include "lists/pdf/pdfwriter.h"
 #include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
+#include "tests/lists/outside_check.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -22,39 +24,6 @@
 #include <vector>
 
 namespace {
-
-struct ToolRun {
-    bool ran = false;
-    int status = -1;
-    std::string output;
-};
-
-// Runs a command line on a host file; ran is false when the tool is missing.
-ToolRun runTool(const std::string& tool, const std::string& before, const std::string& file,
-                const std::string& after = "")
-{
-    ToolRun run;
-#ifndef _WIN32
-    if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0)
-        return run;
-    const std::string line = tool + " " + before + " '" + file + "' " + after + " 2>&1";
-    if (FILE* p = popen(line.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-            run.output.append(buffer, n);
-        const int status = pclose(p);
-        run.ran = true;
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-#else
-    (void)tool;
-    (void)before;
-    (void)file;
-    (void)after;
-#endif
-    return run;
-}
 
 // Runs of blanks as one blank, so that texts of a line read as words.
 std::string words(const std::string& text)
@@ -97,17 +66,12 @@ class ConfirmForm : public EventMeet {
     };
     static void clubs(const std::vector<Club>& rows)
     {
-        const int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const Club& c : rows) {
-            ++n;
+        writeRows(TBL_WKVEREIN, nullptr, rows, [](int s, int32_t n, const Club& c) {
             dbWriteNumber(s, n, VER_ID, c.id);
             dbWriteText(s, n, VER_NAME, c.name);
             dbWriteNumber(s, n, VER_CODE, c.code);
             dbWriteText(s, n, VER_NATION, "GER");
-        }
-        dbCloseTable(s);
+        });
     }
     struct Person {
         int32_t id, club;
@@ -116,11 +80,7 @@ class ConfirmForm : public EventMeet {
     };
     static void persons(const std::vector<Person>& rows)
     {
-        const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const Person& p : rows) {
-            ++n;
+        writeRows(TBL_WKPERSON, nullptr, rows, [](int s, int32_t n, const Person& p) {
             dbWriteNumber(s, n, PER_ID, p.id);
             dbWriteNumber(s, n, PER_CLUB, p.club);
             dbWriteText(s, n, PER_LAST_NAME, p.last);
@@ -128,8 +88,7 @@ class ConfirmForm : public EventMeet {
             dbWriteText(s, n, PER_GENDER, p.gender);
             dbWriteNumber(s, n, PER_BIRTH_YEAR, p.year);
             dbWriteNumber(s, n, PER_NUMBER, p.number);
-        }
-        dbCloseTable(s);
+        });
     }
     struct Entry {
         int32_t club, person;
@@ -138,18 +97,13 @@ class ConfirmForm : public EventMeet {
     };
     static void entries(const std::vector<Entry>& rows)
     {
-        const int s = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const Entry& e : rows) {
-            ++n;
+        writeRows(TBL_WKMELD, nullptr, rows, [](int s, int32_t n, const Entry& e) {
             dbWriteNumber(s, n, MEL_ID, n);
             dbWriteNumber(s, n, MEL_CLUB, e.club);
             dbWriteNumber(s, n, MEL_PERSON, e.person);
             dbWriteText(s, n, MEL_EVENT, e.event.c_str());
             dbWriteNumber(s, n, MEL_TIME, e.time);
-        }
-        dbCloseTable(s);
+        });
     }
     static void select(const std::vector<int32_t>& ids)
     {
@@ -169,11 +123,11 @@ class ConfirmForm : public EventMeet {
         const std::string path = folder / "Meldebest\xE4tigung_7.pdf";
         EXPECT_EQ(pdfFormCreate(nullptr, nullptr, path.c_str()), 1);
         const std::string host = hostPath(path.c_str());
-        const ToolRun check = runTool("qpdf", "--check", host);
+        const OutsideRun check = outsideRunOnFile("qpdf", "--check", host);
         if (!check.ran)
             return {};
         EXPECT_EQ(check.status, 0) << check.output;
-        const ToolRun text = runTool("pdftotext", "-layout -enc UTF-8", host, "-");
+        const OutsideRun text = outsideRunOnFile("pdftotext", "-layout -enc UTF-8", host, "-");
         if (!text.ran)
             return {};
         EXPECT_EQ(text.status, 0) << text.output;

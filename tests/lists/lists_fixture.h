@@ -8,6 +8,7 @@
 #include "base/appstate.h"
 #include "data/meet/printfonts.h"
 #include "db/meetsettings.h"
+#include "lists/listdevice.h"
 #include "lists/listfonts.h"
 #include "lists/listprint.h"
 #include "lists/pagestore.h"
@@ -29,12 +30,25 @@ struct ListRunSeen {
     std::string title;
 };
 
-class ListTest : public MeetTest {
+// The whole sheet of the device as the page and the printable area of ctx.
+inline void setWholePage(ListContext& ctx, const ListDevice& device)
+{
+    const ListDeviceMetrics m = device.metrics();
+    ctx.paperWidth = ctx.printableWidth = m.sizeMmX;
+    ctx.paperHeight = ctx.printableHeight = m.sizeMmY;
+    ctx.pageWidth = m.resX;
+    ctx.pageHeight = m.resY;
+    ctx.resX = m.dpiX;
+    ctx.resY = m.dpiY;
+    ctx.printRight = m.resX;
+    ctx.printBottom = m.resY;
+}
+
+class ListTest : public MeetFolderTest {
   protected:
     void SetUp() override
     {
-        MeetTest::SetUp();
-        evlSetDataFolder(folder.path().c_str());
+        MeetFolderTest::SetUp();
         temp_ = folder.path();
         appState.sysInfo.tempFolder = temp_.data();
         printerDoubleReset();
@@ -48,8 +62,7 @@ class ListTest : public MeetTest {
         appState.sysInfo.tempFolder = nullptr;
         listDriverReset();
         pageStoreResetLoaders();
-        evlSetDataFolder(nullptr);
-        MeetTest::TearDown();
+        MeetFolderTest::TearDown();
     }
 
     // A run on a fixed-metric A4 device at dpi with the store open and n

@@ -1,7 +1,8 @@
 // Outside readers of the files the list writers make: tidy for HTML pages,
-// unrtf for RTF documents. The bytes are handed over in a host file; a tool
-// that is not installed (or a Windows build) gives ran = false, and the test
-// skips that check with a printed line.
+// unrtf for RTF documents, qpdf and pdftotext for PDF files. The bytes are
+// handed over in a host file, or the file is named; a tool that is not
+// installed (or a Windows build) gives ran = false, and the test skips that
+// check with a printed line.
 #pragma once
 
 #include <cstdio>
@@ -19,6 +20,33 @@ struct OutsideRun {
     std::string output; // its standard output and error
 };
 
+// Runs "<tool> <before> '<file>' <after>" on a host file.
+inline OutsideRun outsideRunOnFile(const std::string& tool, const std::string& before,
+                                   const std::string& file, const std::string& after = "")
+{
+    OutsideRun run;
+#ifndef _WIN32
+    if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0)
+        return run;
+    const std::string line = tool + " " + before + " '" + file + "' " + after + " 2>&1";
+    if (FILE* p = popen(line.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            run.output.append(buffer, n);
+        const int status = pclose(p);
+        run.ran = true;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+#else
+    (void)tool;
+    (void)before;
+    (void)file;
+    (void)after;
+#endif
+    return run;
+}
+
 // Runs "<tool> <args> <file>" on the bytes written into a host file with
 // the suffix.
 inline OutsideRun outsideCheck(const std::string& tool, const std::string& args,
@@ -26,8 +54,6 @@ inline OutsideRun outsideCheck(const std::string& tool, const std::string& args,
 {
     OutsideRun run;
 #ifndef _WIN32
-    if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0)
-        return run;
     char name[] = "/tmp/tavena-outside-XXXXXX";
     const int fd = mkstemp(name);
     if (fd < 0)
@@ -39,15 +65,7 @@ inline OutsideRun outsideCheck(const std::string& tool, const std::string& args,
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
-    if (FILE* p = popen((tool + " " + args + " " + path + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-            run.output.append(buffer, n);
-        const int status = pclose(p);
-        run.ran = true;
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    run = outsideRunOnFile(tool, args, path);
     std::remove(path.c_str());
 #else
     (void)tool;

@@ -99,15 +99,11 @@ class ProtocolTest : public EventMeet {
     // Age groups (id, name) of wkak.
     static void ageGroups(const std::vector<std::pair<int32_t, std::string>>& groups)
     {
-        const int s = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const auto& [id, name] : groups) {
-            ++n;
+        writeRows(TBL_WKAK, nullptr, groups, [](int s, int32_t n, const auto& row) {
+            const auto& [id, name] = row;
             dbWriteNumber(s, n, AK_ID, id);
             dbWriteText(s, n, AK_TEXT, name.c_str());
-        }
-        dbCloseTable(s);
+        });
         qryLoadAgeGroups(0);
     }
 

@@ -85,14 +85,7 @@ class StartCards : public StartListMeet {
         ListContext ctx;
         ListFixedDevice device{ListFixedDevice::a4(300)};
         ctx.listId = kStartCardsList;
-        const ListDeviceMetrics m = device.metrics();
-        ctx.paperWidth = ctx.printableWidth = m.sizeMmX;
-        ctx.paperHeight = ctx.printableHeight = m.sizeMmY;
-        ctx.pageWidth = m.resX;
-        ctx.pageHeight = m.resY;
-        ctx.resX = ctx.resY = 300;
-        ctx.printRight = m.resX;
-        ctx.printBottom = m.resY;
+        setWholePage(ctx, device);
         openRun(ctx, &device, 8);
         const int r = listBuildStartCards(ctx, o);
         if (result)

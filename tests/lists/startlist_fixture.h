@@ -11,6 +11,7 @@
 #include "data/people/personcache.h"
 #include "data/queries/recordtexts.h"
 #include "db/tablefields.h"
+#include "tests/data/number_rows.h"
 #include "tests/lists/lines_fixture.h"
 
 #include <cstring>
@@ -56,8 +57,8 @@ class StartListMeet : public LinesTest {
         appState.courseLength = 25;
         evlApplyMeetSettings(appState);
         evlRelease();
-        vocabulary(TBL_DEFSTR, {{"F", "Freistil"}, {"R", "Rücken"}, {"B", "Brust"}});
-        vocabulary(TBL_DEFGES, {{"W", "weiblich"}, {"M", "männlich"}});
+        writeVocabulary(TBL_DEFSTR, {{"F", "Freistil"}, {"R", "Rücken"}, {"B", "Brust"}});
+        writeVocabulary(TBL_DEFGES, {{"W", "weiblich"}, {"M", "männlich"}});
         const int s = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         dbWriteNumber(s, 1, ABS_NUMBER, 1);
@@ -86,27 +87,10 @@ class StartListMeet : public LinesTest {
         LinesTest::TearDown();
     }
 
-    static void vocabulary(int code, const std::vector<std::pair<std::string, std::string>>& rows)
-    {
-        const int s = dbOpenTable(code, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const auto& [letter, text] : rows) {
-            ++n;
-            dbWriteText(s, n, DF_LETTER, letter.c_str());
-            dbWriteText(s, n, DF_TEXT, text.c_str());
-        }
-        dbCloseTable(s);
-    }
-
     // wkdef of session 1; the first event starts at 9:05.
     static void events(const std::vector<MeetEvent>& specs)
     {
-        const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const MeetEvent& e : specs) {
-            ++n;
+        writeRows(TBL_WKDEF, nullptr, specs, [](int s, int32_t n, const MeetEvent& e) {
             dbWriteText(s, n, WK_NR, e.key.c_str());
             dbWriteNumber(s, n, WK_ABS, 1);
             dbWriteNumber(s, n, WK_ANZAHL, e.legs);
@@ -119,24 +103,19 @@ class StartListMeet : public LinesTest {
             dbWriteNumber(s, n, WK_NUM_HEATS, e.heatCount);
             if (n == 1)
                 dbWriteText(s, n, WK_BEGINN, "9:05");
-        }
-        dbCloseTable(s);
+        });
         evlRelease();
     }
 
     // Clubs {id, name}; club 7 owes a fee of 305.
     static void clubs(const std::vector<std::pair<int32_t, std::string>>& specs)
     {
-        const int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const auto& [id, name] : specs) {
-            ++n;
+        writeRows(TBL_WKVEREIN, nullptr, specs, [](int s, int32_t n, const auto& row) {
+            const auto& [id, name] = row;
             dbWriteNumber(s, n, VER_ID, id);
             dbWriteText(s, n, VER_NAME, name.c_str());
             dbWriteText(s, n, VER_FEE, id == 7 ? "305" : "");
-        }
-        dbCloseTable(s);
+        });
         clubRelease();
     }
 
@@ -147,19 +126,14 @@ class StartListMeet : public LinesTest {
     };
     static void persons(const std::vector<Swimmer>& specs)
     {
-        const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const Swimmer& p : specs) {
-            ++n;
+        writeRows(TBL_WKPERSON, nullptr, specs, [](int s, int32_t n, const Swimmer& p) {
             dbWriteNumber(s, n, PER_ID, p.id);
             dbWriteNumber(s, n, PER_CLUB, p.club);
             dbWriteText(s, n, PER_LAST_NAME, p.last.c_str());
             dbWriteText(s, n, PER_FIRST_NAME, p.first.c_str());
             dbWriteText(s, n, PER_GENDER, "W");
             dbWriteNumber(s, n, PER_BIRTH_YEAR, 2010);
-        }
-        dbCloseTable(s);
+        });
         personRelease();
     }
 
@@ -167,11 +141,7 @@ class StartListMeet : public LinesTest {
     // record number.
     static void heats(const std::string& key, const std::vector<LaneRow>& rows)
     {
-        const int s = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, key.c_str());
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const LaneRow& r : rows) {
-            ++n;
+        writeRows(TBL_WR, key.c_str(), rows, [](int s, int32_t n, const LaneRow& r) {
             dbWriteNumber(s, n, RES_ID, n);
             dbWriteNumber(s, n, RES_CLUB, r.club);
             dbWriteNumber(s, n, RES_PERSON, r.person);
@@ -181,25 +151,19 @@ class StartListMeet : public LinesTest {
             dbWriteNumber(s, n, RES_TIME, r.time);
             dbWriteNumber(s, n, RES_ZE, r.ze);
             dbWriteNumber(s, n, RES_TYPE, r.type);
-        }
-        dbCloseTable(s);
+        });
     }
 
     static void officials(const std::vector<OfficialSpec>& specs)
     {
-        const int s = dbOpenTable(TBL_WKKARI, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        int32_t n = 0;
-        for (const OfficialSpec& o : specs) {
-            ++n;
+        writeRows(TBL_WKKARI, nullptr, specs, [](int s, int32_t n, const OfficialSpec& o) {
             dbWriteNumber(s, n, KGR_SESSION, 1);
             dbWriteNumber(s, n, KGR_TYPE, o.role);
             dbWriteNumber(s, n, KGR_NUMBER, o.numbering);
             dbWriteNumber(s, n, KGR_GENDER, o.gender);
             dbWriteText(s, n, KGR_NAME, o.name.c_str());
             dbWriteText(s, n, KGR_CLUB, o.club.c_str());
-        }
-        dbCloseTable(s);
+        });
     }
 
     static std::string personString(int32_t id, int format)
