@@ -255,3 +255,19 @@ std::string messageBoxText(HWND box)
 {
     return itemText(box, 0xFFFF);
 }
+
+std::string answerNextSystemBox(int buttonId, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        HWND box = FindWindowA("#32770", nullptr);
+        if (box != nullptr && IsWindowVisible(box)) {
+            const std::string text = messageBoxText(box);
+            answerBox(box, buttonId);
+            for (int gone = 0; gone < 5000 && IsWindow(box); gone += 50)
+                Sleep(50);
+            return text;
+        }
+        Sleep(50);
+    }
+    return "";
+}
