@@ -282,6 +282,32 @@ TEST_F(ResultEntryDialog, ADisqualificationIsEnteredWithItsTimeAndReason)
     EXPECT_STREQ(time, "12:3");
 }
 
+// After a step that did not come as expected: cancels every dialog and box
+// still open on the thread, so that the command returns and the test
+// fails instead of hanging.
+void giveUp(DWORD thread)
+{
+    for (int round = 0; round < 50; ++round) {
+        bool open = false;
+        EnumThreadWindows(
+            thread,
+            [](HWND w, LPARAM p) {
+                char cls[32] = "";
+                GetClassNameA(w, cls, sizeof cls);
+                if (IsWindowVisible(w) &&
+                    (lstrcmpA(cls, "zivcDialog") == 0 || lstrcmpA(cls, "#32770") == 0)) {
+                    PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+                    *reinterpret_cast<bool*>(p) = true;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&open));
+        if (!open)
+            return;
+        Sleep(200);
+    }
+}
+
 // Waits until a dialog has closed; false after the timeout.
 bool waitClosed(HWND dialog)
 {
@@ -297,21 +323,21 @@ TEST_F(ResultEntryDialog, SplitTimesTypedInTheirDialogReachTheSplitTableAndTheRo
     BoxWatcher watcher("zivcDialog", [&](HWND) {
         HWND dialog = waitForDialog(thread, nullptr);
         if (dialog == nullptr)
-            return;
+            return giveUp(thread);
         bringToFront(dialog);
         Sleep(300);
         // F7 on lane 2: split 1 0:31,12 and the final time 1:05,32.
         typeKeys("\x76");
         HWND splits = waitForDialog(thread, dialog);
         if (splits == nullptr)
-            return;
+            return giveUp(thread);
         heading = itemText(splits, IDC_RES_HEADING);
         typeKeys("03112\n10532\n");
         finalShown = cell(splits, 1, 1002);
         difference = cell(splits, 1, 1003);
         answerBox(splits, IDOK);
         if (!waitClosed(splits))
-            return;
+            return giveUp(thread);
         Sleep(300);
         laneTime = cell(dialog, 1, 1014);
         // F7 on lane 3: split 1 typed, then Escape.
@@ -321,10 +347,10 @@ TEST_F(ResultEntryDialog, SplitTimesTypedInTheirDialogReachTheSplitTableAndTheRo
         typeKeys("\x76");
         splits = waitForDialog(thread, dialog);
         if (splits == nullptr)
-            return;
+            return giveUp(thread);
         typeKeys("02950\x1b");
         if (!waitClosed(splits))
-            return;
+            return giveUp(thread);
         answerBox(dialog, IDOK);
     });
     EXPECT_EQ(cmdDispatch(nullptr, IDD_RESULT_ENTRY, 0), 1);
@@ -393,22 +419,22 @@ TEST_F(ResultEntryDialog, RelaySwimmersChosenForTheLegsReachTheSplitTable)
     BoxWatcher watcher("zivcDialog", [&](HWND) {
         HWND dialog = waitForDialog(thread, nullptr);
         if (dialog == nullptr)
-            return;
+            return giveUp(thread);
         bringToFront(dialog);
         Sleep(300);
         typeKeys("\x77"); // F8 on lane 2
         HWND relay = waitForDialog(thread, dialog, IDC_RES_LIST);
         if (relay == nullptr)
-            return;
+            return giveUp(thread);
         heading = itemText(relay, IDC_RES_HEADING);
         opened = listLines(relay);
         if (!pickPerson(thread, relay, 3) || !pickPerson(thread, relay, 1))
-            return;
+            return giveUp(thread);
         chosen = listLines(relay);
         selectedAfter = SendDlgItemMessageA(relay, IDC_RES_LIST, LB_GETCURSEL, 0, 0);
         answerBox(relay, IDOK);
         if (!waitClosed(relay))
-            return;
+            return giveUp(thread);
         // Lane 3: leg 1 chosen, then Escape.
         SendMessageA(GetDlgItem(dialog, IDC_RES_GRID), WFM_SELECTROW, 0, 2);
         bringToFront(dialog);
@@ -416,11 +442,11 @@ TEST_F(ResultEntryDialog, RelaySwimmersChosenForTheLegsReachTheSplitTable)
         typeKeys("\x77");
         relay = waitForDialog(thread, dialog, IDC_RES_LIST);
         if (relay == nullptr || !pickPerson(thread, relay, 2))
-            return;
+            return giveUp(thread);
         bringToFront(relay);
         typeKeys("\x1b");
         if (!waitClosed(relay))
-            return;
+            return giveUp(thread);
         answerBox(dialog, IDOK);
     });
     EXPECT_EQ(cmdDispatch(nullptr, IDD_RESULT_ENTRY, 0), 1);

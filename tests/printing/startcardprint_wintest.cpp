@@ -146,8 +146,10 @@ TEST_F(StartCardPrinting, F6PrintsTheChosenEventsAndF7ExportsThemIntoTheChosenFi
         SendDlgItemMessageA(dialog, IDC_STC_LANES, CB_SETCURSEL, 0, 0); // "Alle"
         HWND select = openSelection(thread, dialog, IDC_STC_PRINT);
         asked = select != nullptr;
-        if (select == nullptr)
+        if (select == nullptr) {
+            answerBox(dialog, IDCANCEL);
             return;
+        }
         SendDlgItemMessageA(select, IDC_SELECT_LIST_B, LB_SETSEL, TRUE, 0);
         closeSelection(select, IDOK);
         for (int waited = 0; waited < 10000 && printerDoubleLog("endDoc").empty(); waited += 50)
