@@ -5,7 +5,9 @@
 // disabled-sport dialog keeps an exponent typed with two decimals; the
 // import dialog offers the sets of the base-time file and rebuilds the
 // FINA table; the points-table dialog opens behind the system choice and
-// lists the disciplines of the table.
+// lists the disciplines of the table. The questions of the system choice,
+// of deleting marked record types and of the disabled-sport dialog's
+// Escape are answered both ways.
 #include "app/ptsrec_win.h"
 
 #include "controls/wform.h"
@@ -358,10 +360,11 @@ TEST_F(PointsRecordDialogs, PointsTypeChangesTheSystemOnlyWhenTheQuestionIsAnswe
         ASSERT_GE(protocol, 0);
         dbCloseTable(protocol);
         std::string question;
+        const DWORD thread = GetCurrentThreadId();
         BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
             CheckRadioButton(dialog, IDC_PTS_WOMEN, IDC_PTS_SINGLE, IDC_PTS_MIXED);
             answerBox(dialog, IDOK);
-            question = answerNextSystemBox(c.answer);
+            question = answerNextSystemBox(thread, c.answer);
         });
         EXPECT_EQ(cmdDispatch(nullptr, IDD_POINTS_TYPE, 0), 1) << c.answer;
         EXPECT_TRUE(watcher.join());
@@ -391,6 +394,7 @@ TEST_F(PointsRecordDialogs, RecordTypesMarkedInTheGridAreDeletedAfterTheQuestion
                {"VR", "Vereinsrekord", 3},
                {"XR", "Bezirksrekord", 4}});
         std::string question;
+        const DWORD thread = GetCurrentThreadId();
         BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
             HWND grid = GetDlgItem(dialog, IDC_PTS_GRID);
             bringToFront(dialog);
@@ -399,15 +403,27 @@ TEST_F(PointsRecordDialogs, RecordTypesMarkedInTheGridAreDeletedAfterTheQuestion
             SendMessageA(GetDlgItem(grid, 3), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 3));
             PostMessageA(GetDlgItem(grid, 3), WM_RBUTTONUP, 0, MAKELPARAM(5, 3));
             for (int waited = 0; waited < 10000; waited += 50) {
-                HWND menu = FindWindowA("#32768", nullptr);
-                if (menu != nullptr && IsWindowVisible(menu)) {
+                HWND menu = nullptr;
+                EnumThreadWindows(
+                    thread,
+                    [](HWND w, LPARAM p) {
+                        char cls[16] = "";
+                        GetClassNameA(w, cls, sizeof cls);
+                        if (IsWindowVisible(w) && lstrcmpA(cls, "#32768") == 0) {
+                            *reinterpret_cast<HWND*>(p) = w;
+                            return FALSE;
+                        }
+                        return TRUE;
+                    },
+                    reinterpret_cast<LPARAM>(&menu));
+                if (menu != nullptr) {
                     PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
                     PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
                     break;
                 }
                 Sleep(50);
             }
-            question = answerNextSystemBox(c.answer);
+            question = answerNextSystemBox(thread, c.answer);
             Sleep(300);
             answerBox(dialog, IDOK);
         });
@@ -440,13 +456,14 @@ TEST_F(PointsRecordDialogs, DisabledSportEscapeSavesTheEditOnlyWhenAnsweredYes)
     } cases[] = {{IDNO, 250}, {IDYES, 253}};
     for (const auto& c : cases) {
         std::string question;
+        const DWORD thread = GetCurrentThreadId();
         BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
             CheckRadioButton(dialog, IDC_PTS_SINGLE, IDC_PTS_RELAY, IDC_PTS_RELAY);
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PTS_RELAY, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_PTS_RELAY)));
             edit(GetDlgItem(dialog, IDC_PTS_GRID2), 4, 1003, "2,53");
             answerBox(dialog, IDCANCEL);
-            question = answerNextSystemBox(c.answer);
+            question = answerNextSystemBox(thread, c.answer);
         });
         EXPECT_EQ(cmdDispatch(nullptr, IDD_POINTS_DBS, 0), 0);
         EXPECT_TRUE(watcher.join());

@@ -1,9 +1,11 @@
 // Result entry as the program runs it, driven with real keys: a whole heat
 // typed (times, a ZE, N for a non-start), the heat handed to a scripted
 // timing answer that reports one lane only, and "D" typed in a row that is
-// not yet left. The test guards two faults: timing once gave every lane it
-// did not report the time 0, and closing once wrote the split rows before
-// the typed row was taken, so that its final split never reached w<key>z.
+// not yet left; F7 with split times typed and F8 with relay swimmers
+// chosen, each closed once with "Fertig" and once with Escape. The test
+// guards two faults: timing once gave every lane it did not report the time
+// 0, and closing once wrote the split rows before the typed row was taken,
+// so that its final split never reached w<key>z.
 #include "tests/app/dialog_fixture.h"
 
 #include "app/cmdtable.h"

@@ -2,7 +2,7 @@
 // on its first opening in a meet it writes the card defaults and shows the
 // geometry of card A; blank cards disable what they do not use; another
 // card kind shows its own geometry, and OK stores the geometry and the
-// options.
+// options; F4 overwrites the geometry with the defaults only after "Yes".
 #include "tests/app/dialog_fixture.h"
 
 #include "data/meet/dialogshared.h"
@@ -152,12 +152,13 @@ TEST_F(StartCardDialog, F4WritesTheDefaultsOnlyWhenTheQuestionIsAnsweredYes)
         ASSERT_EQ(startCardGeometryStore(2, own), 1);
         std::vector<std::string> before, after;
         std::string question;
+        const DWORD thread = GetCurrentThreadId();
         BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
             before = geometryShown(dialog);
-            bringToFront(dialog);
+            bringToFront(dialog); // the key filter works on the active dialog
             Sleep(200);
-            sendKey(VK_F4);
-            question = answerNextSystemBox(c.answer);
+            postKeys(thread, "\x73"); // F4
+            question = answerNextSystemBox(thread, c.answer);
             Sleep(200);
             after = geometryShown(dialog);
             answerBox(dialog, IDCANCEL);

@@ -256,11 +256,23 @@ std::string messageBoxText(HWND box)
     return itemText(box, 0xFFFF);
 }
 
-std::string answerNextSystemBox(int buttonId, int timeoutMs)
+std::string answerNextSystemBox(DWORD thread, int buttonId, int timeoutMs)
 {
     for (int waited = 0; waited < timeoutMs; waited += 50) {
-        HWND box = FindWindowA("#32770", nullptr);
-        if (box != nullptr && IsWindowVisible(box)) {
+        HWND box = nullptr;
+        EnumThreadWindows(
+            thread,
+            [](HWND w, LPARAM p) {
+                char cls[16] = "";
+                GetClassNameA(w, cls, sizeof cls);
+                if (IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0) {
+                    *reinterpret_cast<HWND*>(p) = w;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&box));
+        if (box != nullptr) {
             const std::string text = messageBoxText(box);
             answerBox(box, buttonId);
             for (int gone = 0; gone < 5000 && IsWindow(box); gone += 50)
@@ -270,4 +282,23 @@ std::string answerNextSystemBox(int buttonId, int timeoutMs)
         Sleep(50);
     }
     return "";
+}
+
+void postKeys(DWORD thread, const char* keys, int pauseMs)
+{
+    for (const char* k = keys; *k != 0; ++k) {
+        const WORD vk = static_cast<WORD>(*k == '\n' ? VK_RETURN : static_cast<unsigned char>(*k));
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        HWND target = nullptr;
+        if (GetGUIThreadInfo(thread, &info))
+            target = info.hwndFocus != nullptr ? info.hwndFocus : info.hwndActive;
+        if (target == nullptr)
+            return;
+        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)) << 16;
+        PostMessageA(target, WM_KEYDOWN, vk, 1 | scan);
+        PostMessageA(target, WM_KEYUP, vk, 1 | scan | (LPARAM{3} << 30));
+        Sleep(pauseMs);
+    }
+    Sleep(300);
 }

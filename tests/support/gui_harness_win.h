@@ -84,6 +84,13 @@ void answerBox(HWND box, int buttonId);
 // The text of a system message box.
 std::string messageBoxText(HWND box);
 // From a watcher thread: waits for the next visible system box ("#32770")
-// of any thread, answers it with the button and waits until it has gone;
-// its text, or "" when none came within the time.
-std::string answerNextSystemBox(int buttonId, int timeoutMs = 10000);
+// of the thread, answers it with the button and waits until it has gone;
+// its text, or "" when none came within the time. Boxes of other programs
+// on the display are left alone.
+std::string answerNextSystemBox(DWORD thread, int buttonId, int timeoutMs = 10000);
+// From a watcher thread: posts each key (down and up, with its scan code;
+// "\n" is Enter) to the window with the keyboard focus in the thread.
+// Unlike sendKey no other program on the display takes the key. Posted
+// keys come before the messages the program posts itself, which typed
+// input does not: use it for single keys, not for typing into a grid.
+void postKeys(DWORD thread, const char* keys, int pauseMs = 40);
