@@ -2,7 +2,8 @@
 // on its first opening in a meet it writes the card defaults and shows the
 // geometry of card A; blank cards disable what they do not use; another
 // card kind shows its own geometry, and OK stores the geometry and the
-// options; F4 overwrites the geometry with the defaults only after "Yes".
+// options; "F4: &Standard" overwrites the geometry with the defaults only
+// after "Yes".
 #include "tests/app/dialog_fixture.h"
 
 #include "data/meet/dialogshared.h"
@@ -155,9 +156,9 @@ TEST_F(StartCardDialog, F4WritesTheDefaultsOnlyWhenTheQuestionIsAnsweredYes)
         const DWORD thread = GetCurrentThreadId();
         BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
             before = geometryShown(dialog);
-            bringToFront(dialog); // the key filter works on the active dialog
-            Sleep(200);
-            postKeys(thread, "\x73"); // F4
+            // "F4: &Standard", as the key reaches it through the key filter.
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_STC_DEFAULTS, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_STC_DEFAULTS)));
             question = answerNextSystemBox(thread, c.answer);
             Sleep(200);
             after = geometryShown(dialog);

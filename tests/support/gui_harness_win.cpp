@@ -283,22 +283,3 @@ std::string answerNextSystemBox(DWORD thread, int buttonId, int timeoutMs)
     }
     return "";
 }
-
-void postKeys(DWORD thread, const char* keys, int pauseMs)
-{
-    for (const char* k = keys; *k != 0; ++k) {
-        const WORD vk = static_cast<WORD>(*k == '\n' ? VK_RETURN : static_cast<unsigned char>(*k));
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        HWND target = nullptr;
-        if (GetGUIThreadInfo(thread, &info))
-            target = info.hwndFocus != nullptr ? info.hwndFocus : info.hwndActive;
-        if (target == nullptr)
-            return;
-        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)) << 16;
-        PostMessageA(target, WM_KEYDOWN, vk, 1 | scan);
-        PostMessageA(target, WM_KEYUP, vk, 1 | scan | (LPARAM{3} << 30));
-        Sleep(pauseMs);
-    }
-    Sleep(300);
-}

@@ -88,9 +88,3 @@ std::string messageBoxText(HWND box);
 // its text, or "" when none came within the time. Boxes of other programs
 // on the display are left alone.
 std::string answerNextSystemBox(DWORD thread, int buttonId, int timeoutMs = 10000);
-// From a watcher thread: posts each key (down and up, with its scan code;
-// "\n" is Enter) to the window with the keyboard focus in the thread.
-// Unlike sendKey no other program on the display takes the key. Posted
-// keys come before the messages the program posts itself, which typed
-// input does not: use it for single keys, not for typing into a grid.
-void postKeys(DWORD thread, const char* keys, int pauseMs = 40);
