@@ -5,7 +5,9 @@
 // disabled-sport dialog keeps an exponent typed with two decimals; the
 // import dialog offers the sets of the base-time file and rebuilds the
 // FINA table; the points-table dialog opens behind the system choice and
-// lists the disciplines of the table.
+// lists the disciplines of the table. The questions of the system choice,
+// of deleting marked record types and of the disabled-sport dialog's
+// Escape are answered both ways.
 #include "app/ptsrec_win.h"
 
 #include "controls/wform.h"
@@ -329,6 +331,147 @@ TEST_F(PointsRecordDialogs, PointsTableOpensBehindTheSystemChoiceAndListsTheDisc
     ASSERT_EQ(pointsReadBaseTimeRow("WFE50", values, 0), 1);
     EXPECT_EQ(values[2], 300000);
     EXPECT_EQ(values[0], 250000);
+}
+
+// "Weiter" with another system asks before it changes the system: "Yes"
+// stores it and deletes the protocols, whose points change; "No" keeps
+// both. The dialog ends with 1 either way.
+TEST_F(PointsRecordDialogs, PointsTypeChangesTheSystemOnlyWhenTheQuestionIsAnsweredYes)
+{
+    const int def = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(def, 0);
+    dbGoOrAppend(def, 1);
+    dbWriteText(def, 1, WK_NR, "1");
+    dbWriteNumber(def, 1, WK_ABS, 1);
+    dbWriteNumber(def, 1, WK_LAENGE, 100);
+    dbWriteNumber(def, 1, WK_VW_STR, 1);
+    dbWriteNumber(def, 1, WK_VW_GES, 1);
+    dbWriteNumber(def, 1, WK_MODE_ZM, 1);
+    dbCloseTable(def);
+    evlRelease();
+    const struct {
+        int answer;
+        int32_t system;
+        bool protocolKept;
+    } cases[] = {{IDNO, PS_DSV, true}, {IDYES, PS_FINA_LONG, false}};
+    for (const auto& c : cases) {
+        meetSetValue(MS_POINTS_SYSTEM, PS_DSV);
+        const int protocol = dbOpenTable(TBL_WP, DB_OPEN_CREATE, 0, "1");
+        ASSERT_GE(protocol, 0);
+        dbCloseTable(protocol);
+        std::string question;
+        const DWORD thread = GetCurrentThreadId();
+        BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+            CheckRadioButton(dialog, IDC_PTS_WOMEN, IDC_PTS_SINGLE, IDC_PTS_MIXED);
+            answerBox(dialog, IDOK);
+            question = answerNextSystemBox(thread, c.answer);
+        });
+        EXPECT_EQ(cmdDispatch(nullptr, IDD_POINTS_TYPE, 0), 1) << c.answer;
+        EXPECT_TRUE(watcher.join());
+        EXPECT_NE(question.find("FINA LC-Standard"), std::string::npos) << question;
+        int32_t system = 0;
+        meetGetValue(MS_POINTS_SYSTEM, &system);
+        EXPECT_EQ(system, c.system) << c.answer;
+        EXPECT_EQ(dbTableExists(TBL_WP, "1"), c.protocolKept) << c.answer;
+    }
+}
+
+// With delete mode on, rows marked by the right mouse button are deleted
+// through the grid's menu after the question; "No" deletes nothing.
+TEST_F(PointsRecordDialogs, RecordTypesMarkedInTheGridAreDeletedAfterTheQuestion)
+{
+    appSetDeleteMode(1);
+    const struct {
+        int answer;
+        std::vector<std::string> left;
+    } cases[] = {
+        {IDNO, {"WR", "LR", "VR", "XR"}},
+        {IDYES, {"WR", "XR"}},
+    };
+    for (const auto& c : cases) {
+        types({{"WR", "Weltrekord", 1},
+               {"LR", "Landesrekord", 2},
+               {"VR", "Vereinsrekord", 3},
+               {"XR", "Bezirksrekord", 4}});
+        std::string question;
+        const DWORD thread = GetCurrentThreadId();
+        BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+            HWND grid = GetDlgItem(dialog, IDC_PTS_GRID);
+            bringToFront(dialog);
+            Sleep(300);
+            SendMessageA(GetDlgItem(grid, 2), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 3));
+            SendMessageA(GetDlgItem(grid, 3), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 3));
+            PostMessageA(GetDlgItem(grid, 3), WM_RBUTTONUP, 0, MAKELPARAM(5, 3));
+            for (int waited = 0; waited < 10000; waited += 50) {
+                HWND menu = nullptr;
+                EnumThreadWindows(
+                    thread,
+                    [](HWND w, LPARAM p) {
+                        char cls[16] = "";
+                        GetClassNameA(w, cls, sizeof cls);
+                        if (IsWindowVisible(w) && lstrcmpA(cls, "#32768") == 0) {
+                            *reinterpret_cast<HWND*>(p) = w;
+                            return FALSE;
+                        }
+                        return TRUE;
+                    },
+                    reinterpret_cast<LPARAM>(&menu));
+                if (menu != nullptr) {
+                    PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+                    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+                    break;
+                }
+                Sleep(50);
+            }
+            question = answerNextSystemBox(thread, c.answer);
+            Sleep(300);
+            answerBox(dialog, IDOK);
+        });
+        EXPECT_EQ(cmdDispatch(nullptr, IDD_RECORD_DEFS, 0), 1);
+        EXPECT_TRUE(watcher.join());
+        EXPECT_EQ(question, "M\xF6"
+                            "chten Sie die Zeilen 2 bis 3 wirklich l\xF6"
+                            "schen ?");
+        std::vector<std::string> left;
+        const int s = dbOpenTable(TBL_RECTYP, DB_OPEN_ONLY, 0, nullptr);
+        ASSERT_GE(s, 0);
+        for (int32_t n = 1; n <= dbRecordCount(s); ++n) {
+            char info[16] = "";
+            dbReadText(s, n, RECD_INFO, info, sizeof info);
+            left.emplace_back(info);
+        }
+        dbCloseTable(s);
+        EXPECT_EQ(left, c.left) << c.answer;
+    }
+    appSetDeleteMode(0);
+}
+
+// Escape after an edit asks whether to save: "Yes" saves the exponent,
+// "No" keeps the table as it was. The dialog ends with 0 either way.
+TEST_F(PointsRecordDialogs, DisabledSportEscapeSavesTheEditOnlyWhenAnsweredYes)
+{
+    const struct {
+        int answer;
+        int32_t stored;
+    } cases[] = {{IDNO, 250}, {IDYES, 253}};
+    for (const auto& c : cases) {
+        std::string question;
+        const DWORD thread = GetCurrentThreadId();
+        BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+            CheckRadioButton(dialog, IDC_PTS_SINGLE, IDC_PTS_RELAY, IDC_PTS_RELAY);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PTS_RELAY, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_PTS_RELAY)));
+            edit(GetDlgItem(dialog, IDC_PTS_GRID2), 4, 1003, "2,53");
+            answerBox(dialog, IDCANCEL);
+            question = answerNextSystemBox(thread, c.answer);
+        });
+        EXPECT_EQ(cmdDispatch(nullptr, IDD_POINTS_DBS, 0), 0);
+        EXPECT_TRUE(watcher.join());
+        EXPECT_NE(question.find("nderungen jetzt speichern"), std::string::npos) << question;
+        DbsEditBuffer buffer;
+        pointsDbsEditLoad(&buffer);
+        EXPECT_EQ(buffer.values[0][0][5], c.stored) << c.answer;
+    }
 }
 
 } // namespace

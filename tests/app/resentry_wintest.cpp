@@ -1,9 +1,11 @@
 // Result entry as the program runs it, driven with real keys: a whole heat
 // typed (times, a ZE, N for a non-start), the heat handed to a scripted
 // timing answer that reports one lane only, and "D" typed in a row that is
-// not yet left. The test guards two faults: timing once gave every lane it
-// did not report the time 0, and closing once wrote the split rows before
-// the typed row was taken, so that its final split never reached w<key>z.
+// not yet left; F7 with split times typed and F8 with relay swimmers
+// chosen, each closed once with "Fertig" and once with Escape. The test
+// guards two faults: timing once gave every lane it did not report the time
+// 0, and closing once wrote the split rows before the typed row was taken,
+// so that its final split never reached w<key>z.
 #include "tests/app/dialog_fixture.h"
 
 #include "app/cmdtable.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -279,6 +282,194 @@ TEST_F(ResultEntryDialog, ADisqualificationIsEnteredWithItsTimeAndReason)
     dbCloseTable(s);
     EXPECT_STREQ(text, "Wende nicht regelgerecht.");
     EXPECT_STREQ(time, "12:3");
+}
+
+// After a step that did not come as expected: cancels every dialog and box
+// still open on the thread, so that the command returns and the test
+// fails instead of hanging.
+void giveUp(DWORD thread)
+{
+    for (int round = 0; round < 50; ++round) {
+        bool open = false;
+        EnumThreadWindows(
+            thread,
+            [](HWND w, LPARAM p) {
+                char cls[32] = "";
+                GetClassNameA(w, cls, sizeof cls);
+                if (IsWindowVisible(w) &&
+                    (lstrcmpA(cls, "zivcDialog") == 0 || lstrcmpA(cls, "#32770") == 0)) {
+                    PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+                    *reinterpret_cast<bool*>(p) = true;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&open));
+        if (!open)
+            return;
+        Sleep(200);
+    }
+}
+
+// Waits until a dialog has closed; false after the timeout.
+bool waitClosed(HWND dialog)
+{
+    for (int waited = 0; waited < 10000 && IsWindow(dialog); waited += 50)
+        Sleep(50);
+    return !IsWindow(dialog);
+}
+
+TEST_F(ResultEntryDialog, SplitTimesTypedInTheirDialogReachTheSplitTableAndTheRow)
+{
+    const DWORD thread = GetCurrentThreadId();
+    std::string heading, finalShown, difference, laneTime;
+    BoxWatcher watcher("zivcDialog", [&](HWND) {
+        HWND dialog = waitForDialog(thread, nullptr);
+        if (dialog == nullptr)
+            return giveUp(thread);
+        bringToFront(dialog);
+        Sleep(300);
+        // F7 on lane 2: split 1 0:31,12 and the final time 1:05,32.
+        typeKeys("\x76");
+        HWND splits = waitForDialog(thread, dialog);
+        if (splits == nullptr)
+            return giveUp(thread);
+        heading = itemText(splits, IDC_RES_HEADING);
+        typeKeys("03112\n10532\n");
+        finalShown = cell(splits, 1, 1002);
+        difference = cell(splits, 1, 1003);
+        answerBox(splits, IDOK);
+        if (!waitClosed(splits))
+            return giveUp(thread);
+        Sleep(300);
+        laneTime = cell(dialog, 1, 1014);
+        // F7 on lane 3: split 1 typed, then Escape.
+        SendMessageA(GetDlgItem(dialog, IDC_RES_GRID), WFM_SELECTROW, 0, 2);
+        bringToFront(dialog);
+        Sleep(300);
+        typeKeys("\x76");
+        splits = waitForDialog(thread, dialog);
+        if (splits == nullptr)
+            return giveUp(thread);
+        typeKeys("02950\x1b");
+        if (!waitClosed(splits))
+            return giveUp(thread);
+        answerBox(dialog, IDOK);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_RESULT_ENTRY, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(heading, "Wk: 1,  Lauf: 1,  Bahn: 2");
+    EXPECT_EQ(finalShown, " 1:05,32");
+    EXPECT_EQ(difference, " 0:34,20");
+    EXPECT_EQ(laneTime, " 1:05,32"); // the final split became the row's time
+
+    // Result 2 holds split rows 3 and 4, result 3 rows 5 and 6.
+    EXPECT_EQ(number(TBL_WZ, 3, RZW_RESULT), 2);
+    EXPECT_EQ(number(TBL_WZ, 3, RZW_TIME), 311200);
+    EXPECT_EQ(number(TBL_WZ, 4, RZW_TIME), 653200);
+    EXPECT_EQ(number(TBL_WZ, 4, RZW_DIFF), 342000);
+    EXPECT_EQ(number(TBL_WR, 3, RES_TIME), 653200);
+    // Escape closes the split dialog keeping what was typed; the row's
+    // time stays as it was.
+    EXPECT_EQ(number(TBL_WZ, 5, RZW_RESULT), 3);
+    EXPECT_EQ(number(TBL_WZ, 5, RZW_TIME), 295000);
+    EXPECT_EQ(number(TBL_WZ, 6, RZW_TIME), 0);
+    EXPECT_EQ(number(TBL_WR, 4, RES_TIME), 0);
+}
+
+// Picks the person in the person selection and closes it with OK.
+bool pickPerson(DWORD thread, HWND relay, int32_t person)
+{
+    PostMessageA(relay, WM_COMMAND, IDC_RES_NAME, 0);
+    HWND select = waitForDialog(thread, relay, IDC_PEOPLE_LIST);
+    if (select == nullptr)
+        return false;
+    HWND list = GetDlgItem(select, IDC_PEOPLE_LIST);
+    const auto count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i)
+        if (SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == person)
+            SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    answerBox(select, IDOK);
+    return waitClosed(select);
+}
+
+std::vector<std::string> listLines(HWND dialog)
+{
+    std::vector<std::string> lines;
+    HWND list = GetDlgItem(dialog, IDC_RES_LIST);
+    const auto count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[256] = "";
+        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        lines.emplace_back(text);
+    }
+    return lines;
+}
+
+TEST_F(ResultEntryDialog, RelaySwimmersChosenForTheLegsReachTheSplitTable)
+{
+    // The event becomes a relay of four legs: four split rows per result.
+    const int def = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(def, 0);
+    dbWriteNumber(def, 1, WK_ANZAHL, 4);
+    dbWriteNumber(def, 1, WK_LAENGE, 50);
+    dbCloseTable(def);
+    evlRelease();
+    const DWORD thread = GetCurrentThreadId();
+    std::string heading;
+    std::vector<std::string> opened, chosen;
+    LRESULT selectedAfter = -1;
+    BoxWatcher watcher("zivcDialog", [&](HWND) {
+        HWND dialog = waitForDialog(thread, nullptr);
+        if (dialog == nullptr)
+            return giveUp(thread);
+        bringToFront(dialog);
+        Sleep(300);
+        typeKeys("\x77"); // F8 on lane 2
+        HWND relay = waitForDialog(thread, dialog, IDC_RES_LIST);
+        if (relay == nullptr)
+            return giveUp(thread);
+        heading = itemText(relay, IDC_RES_HEADING);
+        opened = listLines(relay);
+        if (!pickPerson(thread, relay, 3) || !pickPerson(thread, relay, 1))
+            return giveUp(thread);
+        chosen = listLines(relay);
+        selectedAfter = SendDlgItemMessageA(relay, IDC_RES_LIST, LB_GETCURSEL, 0, 0);
+        answerBox(relay, IDOK);
+        if (!waitClosed(relay))
+            return giveUp(thread);
+        // Lane 3: leg 1 chosen, then Escape.
+        SendMessageA(GetDlgItem(dialog, IDC_RES_GRID), WFM_SELECTROW, 0, 2);
+        bringToFront(dialog);
+        Sleep(300);
+        typeKeys("\x77");
+        relay = waitForDialog(thread, dialog, IDC_RES_LIST);
+        if (relay == nullptr || !pickPerson(thread, relay, 2))
+            return giveUp(thread);
+        bringToFront(relay);
+        typeKeys("\x1b");
+        if (!waitClosed(relay))
+            return giveUp(thread);
+        answerBox(dialog, IDOK);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_RESULT_ENTRY, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(heading, "Wk: 1,  Lauf: 1,  Bahn: 2");
+    EXPECT_EQ(opened, (std::vector<std::string>(4, "N.N.")));
+    ASSERT_EQ(chosen.size(), 4u);
+    EXPECT_EQ(chosen[0].substr(0, 7), "Claasen");
+    EXPECT_EQ(chosen[1].substr(0, 6), "Albers");
+    EXPECT_EQ(chosen[2], "N.N.");
+    EXPECT_EQ(selectedAfter, 2); // the leg below the changed one
+
+    // Result 2 holds split rows 5 to 8; leg k sits in its row k.
+    EXPECT_EQ(number(TBL_WZ, 5, RZW_RESULT), 2);
+    EXPECT_EQ(number(TBL_WZ, 5, RZW_PERSON), 3);
+    EXPECT_EQ(number(TBL_WZ, 5, RZW_CLUB), 1);
+    EXPECT_EQ(number(TBL_WZ, 6, RZW_PERSON), 1);
+    EXPECT_EQ(number(TBL_WZ, 7, RZW_PERSON), 0);
+    // Escape keeps the chosen swimmer as well.
+    EXPECT_EQ(number(TBL_WZ, 9, RZW_RESULT), 3);
+    EXPECT_EQ(number(TBL_WZ, 9, RZW_PERSON), 2);
 }
 
 } // namespace

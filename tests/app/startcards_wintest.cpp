@@ -2,12 +2,15 @@
 // on its first opening in a meet it writes the card defaults and shows the
 // geometry of card A; blank cards disable what they do not use; another
 // card kind shows its own geometry, and OK stores the geometry and the
-// options.
+// options; "F4: &Standard" overwrites the geometry with the defaults only
+// after "Yes".
 #include "tests/app/dialog_fixture.h"
 
 #include "data/meet/dialogshared.h"
 #include "data/meet/printfonts.h"
 #include "db/meetsettings.h"
+#include "controls/runner.h"
+#include "lists/startcards.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
 
@@ -18,7 +21,24 @@
 
 namespace {
 
-class StartCardDialog : public MeetDialogTest {};
+// The function keys reach the dialog through the program's message filter.
+class StartCardDialog : public MeetDialogTest {
+  protected:
+    void SetUp() override
+    {
+        MeetDialogTest::SetUp();
+        hook_ = SetWindowsHookExA(WH_MSGFILTER, appMsgFilterHook, nullptr, GetCurrentThreadId());
+        appState.msgFilterHook = reinterpret_cast<HookHandle>(hook_);
+    }
+    void TearDown() override
+    {
+        UnhookWindowsHookEx(hook_);
+        appState.msgFilterHook = nullptr;
+        MeetDialogTest::TearDown();
+    }
+
+    HHOOK hook_ = nullptr;
+};
 
 struct Seen {
     std::string caption, kind, firstClub;
@@ -111,6 +131,48 @@ TEST_F(StartCardDialog, FirstOpeningWritesDefaultsAndOkStoresGeometryAndOptions)
     PrintFontRecord heading{};
     ASSERT_EQ(qryPrintFontRow(-1, 13, 0, &heading), 1);
     EXPECT_EQ(heading.weight, 700);
+}
+
+// F4 asks before it writes the card defaults: "No" keeps the card's own
+// geometry, "Yes" shows and stores the defaults at once (Escape afterwards
+// stores nothing of its own).
+TEST_F(StartCardDialog, F4WritesTheDefaultsOnlyWhenTheQuestionIsAnsweredYes)
+{
+    ASSERT_EQ(qryRebuildPrintFonts(), 1);
+    const std::vector<std::string> defaultsA = {"20", "180", "9", "99"};
+    const struct {
+        int answer;
+        std::vector<std::string> shown;
+        std::vector<int32_t> stored;
+    } cases[] = {
+        {IDNO, {"11", "150", "7", "90"}, {11, 150, 7, 90}},
+        {IDYES, defaultsA, {20, 180, 9, 99}},
+    };
+    for (const auto& c : cases) {
+        const int32_t own[4] = {11, 150, 7, 90};
+        ASSERT_EQ(startCardGeometryStore(2, own), 1);
+        std::vector<std::string> before, after;
+        std::string question;
+        const DWORD thread = GetCurrentThreadId();
+        BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+            before = geometryShown(dialog);
+            // "F4: &Standard", as the key reaches it through the key filter.
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_STC_DEFAULTS, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_STC_DEFAULTS)));
+            question = answerNextSystemBox(thread, c.answer);
+            Sleep(200);
+            after = geometryShown(dialog);
+            answerBox(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(cmdDispatch(nullptr, IDD_START_CARDS, 0), 0);
+        EXPECT_TRUE(watcher.join());
+        EXPECT_EQ(before, (std::vector<std::string>{"11", "150", "7", "90"}));
+        EXPECT_NE(question.find("Standard"), std::string::npos) << question;
+        EXPECT_EQ(after, c.shown) << c.answer;
+        std::vector<int32_t> geometry(4);
+        ASSERT_EQ(meetGetIntList(startCardGeometryId(2), 'B', geometry.data(), 4), 4);
+        EXPECT_EQ(geometry, c.stored) << c.answer;
+    }
 }
 
 } // namespace

@@ -125,6 +125,7 @@ TEST_F(EntryConfirmation, SendsTheFormAndCountsOnlyWhatWentOut)
     std::vector<std::string> afterSent;
     std::vector<std::string> afterLink;
     std::string failureBox;
+    const DWORD thread = GetCurrentThreadId();
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
         caption = windowText(dialog);
         HWND list = GetDlgItem(dialog, 3281);
@@ -137,17 +138,7 @@ TEST_F(EntryConfirmation, SendsTheFormAndCountsOnlyWhatWentOut)
             // The failure is told in a box; the watcher of the box runs on
             // this thread's behalf while the dialog's thread shows it.
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(3121, BN_CLICKED), 0);
-            for (int i = 0; i < 200; ++i) {
-                HWND box = FindWindowA("#32770", nullptr);
-                if (box && IsWindowVisible(box)) {
-                    char text[512] = "";
-                    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-                    failureBox = text;
-                    answerBox(box, IDOK);
-                    break;
-                }
-                Sleep(50);
-            }
+            failureBox = answerNextSystemBox(thread, IDOK);
         }
         for (int i = 0; i < 100 && rows(list) == afterSent; ++i)
             Sleep(50);

@@ -152,6 +152,7 @@ TEST_F(TeamFormDialogs, TeamSheetAndYouthFormArePrintedFromTheirDialogs)
     EXPECT_TRUE(printed("Melde- und Ergebnisbogen"));
     EXPECT_TRUE(printed("Bezirksliga"));
     EXPECT_TRUE(printed("SV Alpha"));
+    EXPECT_TRUE(printed("1:00,00")); // the relay's time
 }
 
 } // namespace

@@ -255,3 +255,31 @@ std::string messageBoxText(HWND box)
 {
     return itemText(box, 0xFFFF);
 }
+
+std::string answerNextSystemBox(DWORD thread, int buttonId, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        HWND box = nullptr;
+        EnumThreadWindows(
+            thread,
+            [](HWND w, LPARAM p) {
+                char cls[16] = "";
+                GetClassNameA(w, cls, sizeof cls);
+                if (IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0) {
+                    *reinterpret_cast<HWND*>(p) = w;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&box));
+        if (box != nullptr) {
+            const std::string text = messageBoxText(box);
+            answerBox(box, buttonId);
+            for (int gone = 0; gone < 5000 && IsWindow(box); gone += 50)
+                Sleep(50);
+            return text;
+        }
+        Sleep(50);
+    }
+    return "";
+}

@@ -83,3 +83,8 @@ class BoxWatcher {
 void answerBox(HWND box, int buttonId);
 // The text of a system message box.
 std::string messageBoxText(HWND box);
+// From a watcher thread: waits for the next visible system box ("#32770")
+// of the thread, answers it with the button and waits until it has gone;
+// its text, or "" when none came within the time. Boxes of other programs
+// on the display are left alone.
+std::string answerNextSystemBox(DWORD thread, int buttonId, int timeoutMs = 10000);
