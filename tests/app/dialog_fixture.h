@@ -11,11 +11,15 @@
 #include "base/settings/settings.h"
 #include "controls/toolkit.h"
 #include "data/events/eventlist.h"
+#include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
+#include "db/tablefields.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 class MeetDialogTest : public ::testing::Test {
   protected:
@@ -45,6 +49,47 @@ class MeetDialogTest : public ::testing::Test {
                 DeleteObject(static_cast<HGDIOBJ>(gdi));
         appStateShutdown();
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Kelvara\\Tavena2Test");
+    }
+
+    // Event 1 of session 1 in wkdef: 100 m freestyle for women, single
+    // swims, with `splits` split times.
+    static void writeFreestyleEvent(int32_t splits = 0)
+    {
+        const int def = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(def, 0);
+        dbGoOrAppend(def, 1);
+        dbWriteText(def, 1, WK_NR, "1");
+        dbWriteNumber(def, 1, WK_ABS, 1);
+        dbWriteNumber(def, 1, WK_LAENGE, 100);
+        dbWriteNumber(def, 1, WK_VW_STR, 1);
+        dbWriteNumber(def, 1, WK_VW_GES, 1);
+        dbWriteNumber(def, 1, WK_MODE_ZM, 1);
+        if (splits > 0)
+            dbWriteNumber(def, 1, WK_NUM_ZW, splits);
+        dbCloseTable(def);
+    }
+    // Club 1 "SV Musterstadt" and its swimmers 1, 2, ... with these
+    // surnames, each "Eva", a woman born 2010.
+    static void writeClubSwimmers(const std::vector<const char*>& names)
+    {
+        const int clubs = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(clubs, 0);
+        dbGoOrAppend(clubs, 1);
+        dbWriteNumber(clubs, 1, VER_ID, 1);
+        dbWriteText(clubs, 1, VER_NAME, "SV Musterstadt");
+        dbCloseTable(clubs);
+        const int persons = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(persons, 0);
+        for (int32_t n = 1; n <= static_cast<int32_t>(names.size()); ++n) {
+            dbGoOrAppend(persons, n);
+            dbWriteNumber(persons, n, PER_ID, n);
+            dbWriteNumber(persons, n, PER_CLUB, 1);
+            dbWriteText(persons, n, PER_LAST_NAME, names[static_cast<size_t>(n - 1)]);
+            dbWriteText(persons, n, PER_FIRST_NAME, "Eva");
+            dbWriteText(persons, n, PER_GENDER, "W");
+            dbWriteNumber(persons, n, PER_BIRTH_YEAR, 2010);
+        }
+        dbCloseTable(persons);
     }
 
     TestFolder folder;

@@ -141,15 +141,7 @@ TEST_F(ProgramSettingsDialogs, ContactDataShowsAndWritesWkbase)
 
 TEST_F(ProgramSettingsDialogs, DeleteFilesRemovesTheGroupAnsweredYes)
 {
-    const int def = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
-    ASSERT_GE(def, 0);
-    dbWriteText(def, 1, WK_NR, "1");
-    dbWriteNumber(def, 1, WK_ABS, 1);
-    dbWriteNumber(def, 1, WK_LAENGE, 100);
-    dbWriteNumber(def, 1, WK_VW_STR, 1);
-    dbWriteNumber(def, 1, WK_VW_GES, 1);
-    dbWriteNumber(def, 1, WK_MODE_ZM, 1);
-    dbCloseTable(def);
+    ASSERT_NO_FATAL_FAILURE(writeFreestyleEvent());
     evlRelease();
     for (int code : {TBL_WM, TBL_WP}) {
         const int s = dbOpenTable(code, DB_OPEN_CREATE, 0, "1");

@@ -338,16 +338,7 @@ TEST_F(PointsRecordDialogs, PointsTableOpensBehindTheSystemChoiceAndListsTheDisc
 // both. The dialog ends with 1 either way.
 TEST_F(PointsRecordDialogs, PointsTypeChangesTheSystemOnlyWhenTheQuestionIsAnsweredYes)
 {
-    const int def = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
-    ASSERT_GE(def, 0);
-    dbGoOrAppend(def, 1);
-    dbWriteText(def, 1, WK_NR, "1");
-    dbWriteNumber(def, 1, WK_ABS, 1);
-    dbWriteNumber(def, 1, WK_LAENGE, 100);
-    dbWriteNumber(def, 1, WK_VW_STR, 1);
-    dbWriteNumber(def, 1, WK_VW_GES, 1);
-    dbWriteNumber(def, 1, WK_MODE_ZM, 1);
-    dbCloseTable(def);
+    ASSERT_NO_FATAL_FAILURE(writeFreestyleEvent());
     evlRelease();
     const struct {
         int answer;

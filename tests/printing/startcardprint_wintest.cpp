@@ -33,35 +33,8 @@ class StartCardPrinting : public MeetDialogTest {
         fileDialogDoubleReset();
         ASSERT_EQ(qryRebuildPrintFonts(), 1);
         appState.lanes = 4;
-        const int def = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(def, 0);
-        dbGoOrAppend(def, 1);
-        dbWriteText(def, 1, WK_NR, "1");
-        dbWriteNumber(def, 1, WK_ABS, 1);
-        dbWriteNumber(def, 1, WK_LAENGE, 100);
-        dbWriteNumber(def, 1, WK_VW_STR, 1);
-        dbWriteNumber(def, 1, WK_VW_GES, 1);
-        dbWriteNumber(def, 1, WK_MODE_ZM, 1);
-        dbCloseTable(def);
-        const int clubs = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(clubs, 0);
-        dbGoOrAppend(clubs, 1);
-        dbWriteNumber(clubs, 1, VER_ID, 1);
-        dbWriteText(clubs, 1, VER_NAME, "SV Musterstadt");
-        dbCloseTable(clubs);
-        const int persons = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(persons, 0);
-        const char* names[] = {"Albers", "Brandt"};
-        for (int32_t n = 1; n <= 2; ++n) {
-            dbGoOrAppend(persons, n);
-            dbWriteNumber(persons, n, PER_ID, n);
-            dbWriteNumber(persons, n, PER_CLUB, 1);
-            dbWriteText(persons, n, PER_LAST_NAME, names[n - 1]);
-            dbWriteText(persons, n, PER_FIRST_NAME, "Eva");
-            dbWriteText(persons, n, PER_GENDER, "W");
-            dbWriteNumber(persons, n, PER_BIRTH_YEAR, 2010);
-        }
-        dbCloseTable(persons);
+        ASSERT_NO_FATAL_FAILURE(writeFreestyleEvent());
+        ASSERT_NO_FATAL_FAILURE(writeClubSwimmers({"Albers", "Brandt"}));
         // One heat: lanes 2 and 3 with swimmers.
         const int heat = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "1");
         ASSERT_GE(heat, 0);
