@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 class MeetDialogTest : public ::testing::Test {
@@ -51,23 +52,26 @@ class MeetDialogTest : public ::testing::Test {
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Kelvara\\Tavena2Test");
     }
 
-    // Event 1 of session 1 in wkdef: 100 m freestyle for women, single
-    // swims, with `splits` split times.
-    static void writeFreestyleEvent(int32_t splits = 0)
+    // Events 1 to count of session 1 in wkdef: 100 m freestyle for women,
+    // single swims, each with `splits` split times.
+    static void writeFreestyleEvents(int32_t count, int32_t splits = 0)
     {
         const int def = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(def, 0);
-        dbGoOrAppend(def, 1);
-        dbWriteText(def, 1, WK_NR, "1");
-        dbWriteNumber(def, 1, WK_ABS, 1);
-        dbWriteNumber(def, 1, WK_LAENGE, 100);
-        dbWriteNumber(def, 1, WK_VW_STR, 1);
-        dbWriteNumber(def, 1, WK_VW_GES, 1);
-        dbWriteNumber(def, 1, WK_MODE_ZM, 1);
-        if (splits > 0)
-            dbWriteNumber(def, 1, WK_NUM_ZW, splits);
+        for (int32_t n = 1; n <= count; ++n) {
+            dbGoOrAppend(def, n);
+            dbWriteText(def, n, WK_NR, std::to_string(n).c_str());
+            dbWriteNumber(def, n, WK_ABS, 1);
+            dbWriteNumber(def, n, WK_LAENGE, 100);
+            dbWriteNumber(def, n, WK_VW_STR, 1);
+            dbWriteNumber(def, n, WK_VW_GES, 1);
+            dbWriteNumber(def, n, WK_MODE_ZM, 1);
+            if (splits > 0)
+                dbWriteNumber(def, n, WK_NUM_ZW, splits);
+        }
         dbCloseTable(def);
     }
+    static void writeFreestyleEvent(int32_t splits = 0) { writeFreestyleEvents(1, splits); }
     // Club 1 "SV Musterstadt" and its swimmers 1, 2, ... with these
     // surnames, each "Eva", a woman born 2010.
     static void writeClubSwimmers(const std::vector<const char*>& names)

@@ -130,17 +130,7 @@ class TeamAndReSwimDialogs : public MeetDialogTest {
         dbWriteNumber(s, 1, ABS_NUMBER, 1);
         dbCloseTable(s);
         // Two women's events of session 1.
-        s = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
-        ASSERT_GE(s, 0);
-        for (int32_t n = 1; n <= 2; ++n) {
-            dbWriteText(s, n, WK_NR, std::to_string(n).c_str());
-            dbWriteNumber(s, n, WK_ABS, 1);
-            dbWriteNumber(s, n, WK_LAENGE, 100);
-            dbWriteNumber(s, n, WK_VW_STR, 1);
-            dbWriteNumber(s, n, WK_VW_GES, 1);
-            dbWriteNumber(s, n, WK_MODE_ZM, 1);
-        }
-        dbCloseTable(s);
+        ASSERT_NO_FATAL_FAILURE(writeFreestyleEvents(2));
         evlRelease();
         s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);

@@ -535,16 +535,7 @@ class WholeMeet : public ::testing::Test {
     {
         program.stop();
         RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
-        std::string cmd = "cmd /c rmdir /s /q \"" + folder + "\"";
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi = {};
-        if (CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                           nullptr, &si, &pi)) {
-            WaitForSingleObject(pi.hProcess, 30000);
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
-        }
+        (void)removeFolder(folder);
     }
 
     // Step: a new meet "Stadtcup" with its meet data.
@@ -1358,14 +1349,8 @@ TEST_F(WholeMeet, FromANewMeetToTheRestoredArchive)
         }
     }
     {
-        HANDLE f = CreateFileA(startList.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(f, INVALID_HANDLE_VALUE);
-        std::string text(1 << 20, '\0');
-        DWORD n = 0;
-        ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
-        CloseHandle(f);
-        text.resize(n);
+        const std::string text = readFile(startList);
+        ASSERT_FALSE(text.empty());
         for (int i = 0; i < kSwimmers; ++i)
             EXPECT_NE(text.find(lastName(i)), std::string::npos) << lastName(i);
     }
