@@ -175,8 +175,10 @@ void printPath(HWND dialog, int id)
     }
     char title[64] = "";
     resLoadString(IDS_JOB_TITLE, title, sizeof title);
-    const int printed = listPrint(reinterpret_cast<WindowHandle>(dialog), list,
-                                  kind == PRK_EXPORT ? LOM_TEXT : 1, kind, options, title);
+    // Preview first; for the export the same 1 is the format, which the
+    // driver writes as a text file.
+    const int printed =
+        listPrint(reinterpret_cast<WindowHandle>(dialog), list, 1, kind, options, title);
     // Only a job the printer took marks its events.
     if (printed == 1 && kind != PRK_EXPORT)
         (void)certMarkPrinted();

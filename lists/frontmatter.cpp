@@ -707,7 +707,9 @@ int listClubsBlock(ListContext& ctx, int grouped)
         const bool totalsRow = i == count;
         if (totalsRow && filter != 0)
             break;
-        if (!totalsRow && filter != 0 && rows[i].state != filter)
+        // The association index counts from 0, VerLSV from 1 (as in the
+        // protocol's own filter).
+        if (!totalsRow && filter != 0 && rows[i].state - 1 != filter)
             continue;
         if (newPage) {
             newPage = false;

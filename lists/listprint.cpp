@@ -297,7 +297,7 @@ int listExportToFile(WindowHandle owner, int32_t listId, int32_t format, const v
     ListContext ctx;
     const bool html = format == LOM_HTML;
     const int fh = html ? htmlBeginPage(path, appText() ? appText()->title1 : "",
-                                        HTML_PAGE_STYLE | HTML_PAGE_BODY)
+                                        HTML_PAGE_STYLE | HTML_PAGE_SCRIPT | HTML_PAGE_BODY)
                         : fileOpenOrCreate(path, kFileCreate);
     if (fh < 0) {
         msgBoxFormat(MSGF_ERROR, 23552, 0, path);
@@ -314,7 +314,7 @@ int listExportToFile(WindowHandle owner, int32_t listId, int32_t format, const v
     (void)listBuild(ctx, options);
     listFreeFonts(ctx);
     if (html)
-        htmlEndPage(fh, 0);
+        htmlEndPage(fh, 1);
     else
         (void)fileClose(fh);
     return 1;

@@ -490,12 +490,14 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, c
         });
         const int32_t d = static_cast<int32_t>(details.size());
         const bool newGroup = grouped && row.ageGroupOrResult != lastGroup;
-        const int32_t needed = (first ? d + 2 : d + 1) * lh + (newGroup ? 2 * lh : 0);
+        // Room for the rest of the ranking: the title and every row at the
+        // first row, else the rows still to come.
+        const int32_t needed = (first ? n + 2 : n + 1 - r) * lh + (newGroup ? 2 * lh : 0);
         const int32_t rest = ctx.printBottom - ctx.currentY;
         if (needed > rest) {
             bool brk;
-            if (d > 0)
-                brk = true;
+            if (d > 0 && (d + 1) * lh > rest)
+                brk = true; // the row with its detail lines does not fit
             else if (first)
                 brk = rest < (grouped ? 10 : 8) * lh;
             else

@@ -68,10 +68,8 @@ enum : int {
     kTextAnnounced = 26150,
     kTextLaps = 26151,
     kTextStatusNa = 26152,
-    kTextStatusDq = 26153,
     kTextStatusWithdrawn = 26154,
     kTextStatusGaveUp = 26155,
-    kTextStatusOut = 26156,
     kTextChampionAnd = 26157,
     kTextNoResults = 31403,
     kTextNoEntries = 31406,
@@ -237,11 +235,9 @@ std::string timeText(Run& run, const EventRow& event, bool swimEvent, const Even
     if (noTime) {
         switch (r.ProType) {
         case 8: return listText(kTextStatusNa);
-        case 9: return listText(kTextStatusDq);
         case 10:
         case 13: return listText(kTextStatusWithdrawn);
         case 11: return listText(kTextStatusGaveUp);
-        case 12: return listText(kTextStatusOut);
         default: return "";
         }
     }
@@ -308,7 +304,7 @@ int typeHeading(int32_t type)
     case 6: return kTextWithdrawn;
     case 4: return kTextGaveUp;
     case 5: return kTextOutOfCompetition;
-    default: return type > 7 ? kTextNotAdvertised : 0;
+    default: return type >= 7 ? kTextNotAdvertised : 0;
     }
 }
 
@@ -365,13 +361,14 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
         run.previousTime = -1;
         run.previousPoints = -1;
     }
-    // Result-type heading; every type above 7 stands under one heading.
-    const int32_t group = r.ProType > 7 ? 99 : r.ProType;
+    // Result-type heading; every result outside the advertised scoring (types
+    // 7 and above, a swum time among them) stands under one heading.
+    const int32_t group = r.ProType >= 7 ? 99 : r.ProType;
     if (r.ProType != 0 && group != run.lastTypeGroup) {
         const int id = typeHeading(r.ProType);
         if (id != 0) {
             ctx.currentY += quarter;
-            const int kind = r.ProType > 7 ? PC_HEADING : PC_TYPE_HEADING;
+            const int kind = r.ProType >= 7 ? PC_HEADING : PC_TYPE_HEADING;
             drawCell(run, kind, ctx.currentY, listText(id));
             ctx.currentY += run.cells[kind].height + quarter;
         }

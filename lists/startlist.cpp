@@ -380,17 +380,19 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
     firstTitleLine_ = true;
     heatStart_ = 0;
     notAcceptedShown_ = false;
-    // The records and limit times under the first title of the event (on
-    // paper); a repeated title carries none.
-    const int32_t hq = 0;
+    // The records and limit times under the first title of the event (Hr),
+    // the limit times alone under a title repeated after a page break (Hq),
+    // in every output mode. One prepared block serves both: it holds Hr
+    // until the first title is drawn, then Hq.
     ListEventTimes times;
     RowTextArray records{};
-    const bool timesBlock = paper() && (o_[10] || o_[11]);
-    if (timesBlock && o_[11])
+    if (o_[11])
         records = recCollectForEvent(index, false);
-    const int32_t hr =
-        timesBlock ? listEventTimesBlock(ctx_, &times, records, 0, o_[10], o_[11], kBodyFont, index)
-                   : 0;
+    const int32_t hq =
+        o_[10] ? listEventTimesBlock(ctx_, &times, records, 0, 1, 0, kBodyFont, index) : 0;
+    const int32_t hr = o_[10] || o_[11] ? listEventTimesBlock(ctx_, &times, records, 0, o_[10],
+                                                              o_[11], kBodyFont, index)
+                                        : 0;
 
     for (int32_t pos = 0; pos < std::max<int32_t>(n, 1); ++pos) {
         const int32_t reserveRoom =
@@ -454,9 +456,16 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
             const std::string t = strBlankTrimmed(title);
             (void)listEmitLine(ctx_, titleTabs_, 2, t.c_str(), pageHasLines() ? -100 : 0,
                                mode_ != 0 && !o_[10] ? -50 : 0, 0, 0, LLK_TITLE);
-            if (firstTitleLine_ && hr > 0)
+            if (firstTitleLine_) {
+                if (hr > 0)
+                    ctx_.currentY = listEventTimesBlock(ctx_, &times, records, 1, o_[10], o_[11],
+                                                        kBodyFont, index);
+                if (hq > 0)
+                    (void)listEventTimesBlock(ctx_, &times, records, 0, 1, 0, kBodyFont, index);
+            } else if (hq > 0) {
                 ctx_.currentY =
-                    listEventTimesBlock(ctx_, &times, records, 1, o_[10], o_[11], kBodyFont, index);
+                    listEventTimesBlock(ctx_, &times, records, 1, 1, 0, kBodyFont, index);
+            }
             firstTitleLine_ = false;
             if (n == 0) {
                 const std::string none =

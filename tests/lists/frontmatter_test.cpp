@@ -167,7 +167,8 @@ namespace {
 
 // With the association filter of the program options ("ProtokollLSV") the
 // front matter lists only that association's clubs, without the totals,
-// and leaves the officials out.
+// and leaves the officials out. The filter counts associations from 0 as
+// the protocol does: a club with VerLSV n + 1 passes filter n.
 TEST_F(FrontMatter, AssociationFilterLeavesOutOfficialsAndTotals)
 {
     events({{"1"}});
@@ -175,7 +176,8 @@ TEST_F(FrontMatter, AssociationFilterLeavesOutOfficialsAndTotals)
     persons({{11, 7, "Alt", "Anna"}, {12, 8, "Berg", "Bea"}});
     int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_GE(s, 0);
-    dbWriteNumber(s, 1, VER_STATE, 3); // SV Nord
+    dbWriteNumber(s, 1, VER_STATE, 4); // SV Nord: association index 3
+    dbWriteNumber(s, 2, VER_STATE, 3); // SC Süd: association index 2
     dbCloseTable(s);
     s = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_GE(s, 0);

@@ -212,9 +212,18 @@ TEST_F(ListPrint, TextExportProposesTheListsFileName)
     EXPECT_EQ(seen.bottom, 60);
     EXPECT_TRUE(printerDoubleLog().empty());
 
+    // The certificate dialog exports with format 1: a text file as well.
+    fileDialogDoubleAnswer(FileDialogOp::Save, (folder / "urkunden.txt").c_str());
+    seen = ListRunSeen{};
+    EXPECT_EQ(listPrint(nullptr, 15300, 1, PRK_EXPORT, nullptr, "Urkunden"), 1);
+    EXPECT_EQ(fileDialogDoubleCalls().back().file, "export_urkunden.txt");
+    EXPECT_TRUE(folder.exists("urkunden.txt"));
+    EXPECT_EQ(seen.outputMode, LOM_TEXT);
+    EXPECT_EQ(seen.runKind, LRK_EXPORT);
+
     fileDialogDoubleAnswer(FileDialogOp::Save, (folder / "liste.htm").c_str());
     EXPECT_EQ(listExportToFile(nullptr, 15200, LOM_HTML, nullptr), 1);
-    EXPECT_EQ(fileDialogDoubleCalls()[1].file, "export_tavena.htm");
+    EXPECT_EQ(fileDialogDoubleCalls().back().file, "export_tavena.htm");
     const std::string page = folder.read("liste.htm");
     EXPECT_EQ(page.rfind("<html>", 0), 0u);
     EXPECT_NE(page.find("</html>"), std::string::npos);

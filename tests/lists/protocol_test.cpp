@@ -5,15 +5,20 @@
 // protocol lays out.
 #include "tests/lists/protocol_fixture.h"
 
+#include "base/mem/movable.h"
 #include "base/mem/rowlist.h"
 #include "base/text/swimtime.h"
+#include "data/cache/enginehooks.h"
 #include "data/queries/recordtexts.h"
 #include "data/queries/qrysplits.h"
 #include "db/meetsettings.h"
 #include "engine/kombidef.h"
+#include "lists/pageheader.h"
 #include "lists/protblocks.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -62,9 +67,14 @@ TEST_F(Protocol, ResultsWithTiesSectionsAndQualifyingTimesOncePerAgeGroup)
                       {.club = 2, .person = 7, .ageGroup = 2, .time = kMin + 9 * kSec, .place = 1},
                       {.club = 1, .person = 8, .ageGroup = 2, .time = kMin + 11 * kSec, .place = 2},
                       {.club = 2, .person = 9, .ageGroup = 2, .type = 1},
+                      // Outside the advertised scoring: a swum time right after
+                      // the not-started section, then results without a time.
+                      {.club = 1, .person = 12, .ageGroup = 2, .time = kMin + 20 * kSec, .type = 7},
                       {.club = 1, .person = 10, .ageGroup = 2, .type = 8},
                       {.club = 2, .person = 11, .ageGroup = 2, .type = 9},
-                      {.club = 1, .person = 12, .ageGroup = 2, .time = kMin + 20 * kSec, .type = 7},
+                      {.club = 2, .person = 1, .ageGroup = 2, .type = 10},
+                      {.club = 1, .person = 2, .ageGroup = 2, .type = 11},
+                      {.club = 2, .person = 3, .ageGroup = 2, .type = 12},
                   });
     std::vector<int32_t> o = options(-1000);
     o[10] = 1; // qualifying times in the age-group headings
@@ -84,8 +94,11 @@ TEST_F(Protocol, ResultsWithTiesSectionsAndQualifyingTimesOncePerAgeGroup)
             "SV Nord", "AK 2011    (Pflichtzeit:  1:10,00)", "   1.", "Eva Name7", " 10", sued,
             "1:09,00", "----", "-Pflichtzeit-", "   2.", "Eva Name8", " 10", "SV Nord", "1:11,00",
             "Nicht angetreten:", "Eva Name9", " 10", sued,
-            "Nicht in der ausgeschriebenen Wertung:", "Eva Name10", " 10", "SV Nord", "n.a.",
-            "Eva Name11", " 10", sued, "disq.", "Eva Name12", " 10", "SV Nord", "1:20,00",
+            // One heading over every type from 7 on; only 8, 10, 11 and 13
+            // say why a time is missing.
+            "Nicht in der ausgeschriebenen Wertung:", "Eva Name12", " 10", "SV Nord", "1:20,00",
+            "Eva Name10", " 10", "SV Nord", "n.a.", "Eva Name11", " 10", sued, "Eva Name1", " 10",
+            sued, "abm.", "Eva Name2", " 10", "SV Nord", "aufg.", "Eva Name3", " 10", sued,
             // The session footer of the session's last event.
             "Veranstaltungsort: ", "Abschnittsdatum: ", "14.03.2026",
             "Abschnittsbeginn: ", "09:00 Uhr",
@@ -534,6 +547,91 @@ TEST_F(ProtocolBlocks, RelayMembersWithTheirLegTimes)
                  "500,1060 Eva Name3", "1300,1060 10", "1380,1060 1:30,00", "1581,1060 (0:30,00)",
                  "500,1090 Eva Name4", "1300,1090 10", "1380,1090 2:00,00", "1581,1090 (0:30,00)"}))
         << dump(got);
+}
+
+// A combined ranking keeps its rows together: its first row needs room for
+// the whole ranking (n + 2 lines) and breaks the page when fewer than 8
+// lines (10 grouped) remain; a later row needs room for the rows still to
+// come (n + 1 - r lines) and breaks when less than one line remains, or
+// less than 3 lines with fewer than 3 rows to go.
+TEST_F(ProtocolBlocks, CombinedRankingBreaksByTheRowsStillToCome)
+{
+    constexpr int32_t n = 10;
+    constexpr int32_t kLater = -1;
+    MemHandle block = memAlloc((n + 1) * sizeof(KombiReadRow));
+    ASSERT_NE(block, nullptr);
+    auto* rows = static_cast<KombiReadRow*>(memLock(block));
+    std::fill(rows, rows + n + 1, KombiReadRow{});
+    rows[0].points = n;
+    for (int32_t r = 1; r <= n; ++r) {
+        rows[r].club = 1;
+        rows[r].person = r;
+        rows[r].points = 1000 - r;
+        rows[r].KorPlace = r;
+        rows[r].KorPosi = r;
+        rows[r].ageGroupOrResult = 1;
+    }
+    memUnlock(block);
+    auto placeText = [](int32_t r) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%4d.", static_cast<int>(r));
+        return std::string(text);
+    };
+    // Draws the ranking from y (on page 1); the tops of the rows' places and
+    // the first row on page 2 (0: none).
+    auto run = [&](int grouped, int32_t y, std::vector<int32_t>* tops) {
+        ListFixedDevice device(ListFixedDevice::a4(300));
+        ListContext ctx;
+        open(ctx, device);
+        ctx.pageNumber = 1;
+        (void)listPageBreak(ctx);
+        ctx.currentY = y;
+        (void)listKombiRows(ctx, block, n + 1, "Mehrkampf", grouped, 0, 1, 0, 1, 0, 0);
+        const int32_t lh = listLineHeight(ctx, 3);
+        const int32_t bottom = ctx.printBottom;
+        int32_t firstOnPage2 = 0;
+        for (const PageText& t : close(ctx))
+            for (int32_t r = 1; r <= n; ++r)
+                if (t.text == placeText(r)) {
+                    if (tops)
+                        tops->push_back(t.top);
+                    if (t.page == 2 && firstOnPage2 == 0)
+                        firstOnPage2 = r;
+                }
+        return std::tuple<int32_t, int32_t, int32_t>{firstOnPage2, lh, bottom};
+    };
+    // Where the rows stand when the ranking starts at y = 1000.
+    std::vector<int32_t> tops;
+    const auto [none, lh, bottom] = run(0, 1000, &tops);
+    ASSERT_EQ(none, 0);
+    ASSERT_EQ(tops.size(), static_cast<size_t>(n));
+    // The start y at which row r finds `rest` units to the bottom.
+    auto startFor = [&, bottom = bottom](int32_t r, int32_t rest) {
+        return bottom - rest - (r == 1 ? 0 : tops[static_cast<size_t>(r - 1)] - 1000);
+    };
+    const struct {
+        const char* what;
+        int grouped;
+        int32_t row;
+        int32_t halfLines;    // room at that row, in half lines
+        int32_t firstOnPage2; // kLater: a row after the first
+    } cases[] = {
+        {"first row, 7.5 lines left", 0, 1, 15, 1},
+        {"first row, 9 lines left", 0, 1, 18, kLater},
+        {"grouped first row, 9 lines left", 1, 1, 18, 1},
+        {"3 rows to go, 2.5 lines left", 0, 8, 5, 8},
+        // Row 7 stays; row 8 then has 1.5 lines for its 3.
+        {"4 rows to go, 2.5 lines left", 0, 7, 5, 8},
+    };
+    for (const auto& c : cases) {
+        const int32_t start = startFor(c.row, c.halfLines * lh / 2);
+        const int32_t first = std::get<0>(run(c.grouped, start, nullptr));
+        if (c.firstOnPage2 == kLater)
+            EXPECT_GT(first, 1) << c.what;
+        else
+            EXPECT_EQ(first, c.firstOnPage2) << c.what;
+    }
+    memFree(block);
 }
 
 TEST_F(ProtocolBlocks, LimitTimesAreDealtIntoColumnsBesideTheLabel)

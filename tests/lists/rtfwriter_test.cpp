@@ -39,8 +39,10 @@ TEST_F(RtfWriter, TextsAreEscaped)
         const char* source;
     } cases[] = {
         {"M\xFCller", "M\\'fcller"},
-        // OEM letters are not remapped: 0x81 is a code page 1252 byte too.
-        {"M\x81ller", "M\\'81ller"},
+        // The OEM letters become their code page 1252 letters first.
+        {"M\x81ller", "M\\'fcller"},
+        {"\x84\x8E\x94\x99\x9A\xE1", "\\'e4\\'c4\\'f6\\'d6\\'dc\\'df"},
+        {"\x80\x82\xE0", "\\'80\\'82\\'e0"},
         {"A\tB", "A\\tab B"},
         {"50% Start", "50% Start"},
         {"C:\\{x}", "C:\\\\\\{x\\}"},

@@ -328,43 +328,108 @@ TEST_F(StartList, PagesKeepHeatsWhole)
     }
 }
 
-// With "Pflicht/Richtzeiten am Wettkampf ausgeben" the qualifying times of
-// the event's scorings stand under its first title on paper, once.
-TEST_F(StartList, QualifyingTimesUnderTheFirstTitle)
+// With "Pflicht/Richtzeiten am Wettkampf ausgeben" and "Rekorde beim
+// Wettkampf mit ausgeben" the records and the qualifying times of the
+// event's scorings stand under its first title; a title repeated after a
+// page break carries the qualifying times again, without the records. The
+// text export, which takes no page breaks, shows both once.
+class StartListLimits : public StartList {
+  protected:
+    void SetUp() override
+    {
+        StartList::SetUp();
+        events({{"1", 100, 1, 1}});
+        int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+        ASSERT_GE(s, 0);
+        dbWriteText(s, 1, WK_WSV, "100 F W"); // the records' stroke letter
+        dbCloseTable(s);
+        evlRelease();
+        s = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(s, 0);
+        dbWriteNumber(s, 1, AK_ID, 2);
+        dbWriteText(s, 1, AK_TEXT, "AK 2011");
+        dbCloseTable(s);
+        qryLoadAgeGroups(0);
+        writeNumberRows(TBL_WW, "1", {{{WER_ID, 1}, {WER_AK, 2}, {WER_PFLICHT, kMin + 2 * kSec}}});
+        writeRows(TBL_RECTYP, nullptr, std::vector<int>{1}, [](int t, int32_t n, int) {
+            dbWriteText(t, n, RECD_INFO, "WR");
+            dbWriteText(t, n, RECD_TEXT, "Weltrekord");
+            dbWriteNumber(t, n, RECD_ORDER, 1);
+            dbWriteNumber(t, n, RECD_TYPE, 1);
+            dbWriteNumber(t, n, RECD_SHOW, 1);
+        });
+        writeRows(TBL_REC, "WR", std::vector<int>{1}, [](int t, int32_t n, int) {
+            dbGoOrAppend(t, n);
+            dbWriteNumber(t, n, REC_LANE, 25);
+            dbWriteText(t, n, REC_GENDER, "W");
+            dbWriteText(t, n, REC_STROKE, "F");
+            dbWriteNumber(t, n, REC_LENGTH, 100);
+            dbWriteNumber(t, n, REC_TIME, 51 * kSec);
+            dbWriteText(t, n, REC_NAME, "Rita Rekord");
+        });
+        evlSelect(1);
+        options[1] = 1;
+        options[10] = 1;
+        options[11] = 1;
+    }
+    // Heats of four lanes each.
+    static void manyHeats(int32_t count)
+    {
+        std::vector<LaneRow> rows;
+        for (int32_t heat = 1; heat <= count; ++heat) {
+            rows.push_back({heat, 0, 0, 0, kClock905});
+            for (int32_t l = 1; l <= 4; ++l)
+                rows.push_back({heat, l, l % 2 ? 7 : 8, 10 + l, kMin});
+        }
+        heats("1", rows);
+    }
+};
+
+TEST_F(StartListLimits, OnEveryPageOfTheEventRecordsOnTheFirst)
 {
     ASSERT_EQ(qryRebuildPrintFonts(), 1);
-    events({{"1", 100, 1, 1}});
-    const int s = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
-    ASSERT_GE(s, 0);
-    dbWriteNumber(s, 1, AK_ID, 2);
-    dbWriteText(s, 1, AK_TEXT, "AK 2011");
-    dbCloseTable(s);
-    qryLoadAgeGroups(0);
-    writeNumberRows(TBL_WW, "1", {{{WER_ID, 1}, {WER_AK, 2}, {WER_PFLICHT, kMin + 2 * kSec}}});
-    std::vector<LaneRow> rows;
-    for (int32_t heat = 1; heat <= 40; ++heat) {
-        rows.push_back({heat, 0, 0, 0, kClock905});
-        for (int32_t l = 1; l <= 4; ++l)
-            rows.push_back({heat, l, l % 2 ? 7 : 8, 10 + l, kMin});
-    }
-    heats("1", rows);
-    evlSelect(1);
-    options[1] = 1;
-    options[10] = 1;
+    manyHeats(40);
     printerDoubleReset();
     ASSERT_EQ(listPrint(nullptr, 15100, 0, PRK_LISTS, options, "x"), 1);
-    int page = 0, limits = 0, pages = 0;
+    int pages = 0;
+    std::vector<int> titles, limits, records;
     for (const std::string& e : printerDoubleLog()) {
         if (e == "startPage")
             ++pages;
-        if (e.find("  1:02,00") != std::string::npos) {
-            ++limits;
-            page = pages;
-        }
+        if (e.rfind("rect ", 0) == 0 && e.substr(e.find(' ', e.find(' ', 5) + 1) + 1) == title(0))
+            titles.push_back(pages);
+        if (e.find("  1:02,00") != std::string::npos)
+            limits.push_back(pages);
+        if (e.find("Rita Rekord") != std::string::npos)
+            records.push_back(pages);
     }
-    EXPECT_GT(pages, 1);
-    EXPECT_EQ(limits, 1);
-    EXPECT_EQ(page, 1);
+    ASSERT_GT(pages, 2);
+    std::vector<int> everyPage;
+    for (int p = 1; p <= pages; ++p)
+        everyPage.push_back(p);
+    EXPECT_EQ(titles, everyPage);
+    EXPECT_EQ(limits, everyPage);
+    EXPECT_EQ(records, std::vector<int>{1});
+}
+
+TEST_F(StartListLimits, TextExportShowsThemUnderTheTitle)
+{
+    manyHeats(2);
+    const std::vector<std::string> lines = exportText();
+    const auto at = std::find(lines.begin(), lines.end(), title(0));
+    ASSERT_NE(at, lines.end());
+    std::string block;
+    for (auto i = at + 1; i != lines.end() && i->find("Lauf") == std::string::npos; ++i)
+        block += *i + "\n";
+    EXPECT_NE(block.find("Pflichtzeiten:"), std::string::npos) << block;
+    EXPECT_NE(block.find("AK 2011:"), std::string::npos) << block;
+    EXPECT_NE(block.find("1:02,00"), std::string::npos) << block;
+    EXPECT_NE(block.find("Weltrekord"), std::string::npos) << block;
+    EXPECT_NE(block.find("Rita Rekord"), std::string::npos) << block;
+    int count = 0;
+    for (const std::string& line : lines)
+        count += line.find("1:02,00") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(count, 1);
 }
 
 } // namespace
@@ -555,7 +620,20 @@ TEST_F(StartList, HtmlExportEscapesNames)
     ASSERT_EQ(listPrint(nullptr, 15100, LOM_HTML, PRK_EXPORT, options, "Meldeergebnis"), 1);
     const std::string page = folder.read("liste.htm");
     EXPECT_EQ(page.rfind("<html>", 0), 0u);
-    EXPECT_NE(page.find("</html>"), std::string::npos);
+    // The page head carries the script, the style sheet and the body tag; the
+    // page ends with the footer.
+    const size_t script = page.find("<script language=\"JavaScript\">");
+    const size_t style = page.find("<style type=text/css>");
+    const size_t body = page.find("<body ");
+    EXPECT_NE(script, std::string::npos);
+    EXPECT_LT(script, style);
+    EXPECT_NE(style, std::string::npos);
+    EXPECT_LT(style, body);
+    EXPECT_NE(body, std::string::npos);
+    const size_t footer = page.find("href=\"https://www.tavena.de/\"");
+    EXPECT_NE(footer, std::string::npos);
+    EXPECT_GT(footer, page.find("SV &lt;Nord&gt; &amp; Co"));
+    EXPECT_EQ(crlfLines(page).back(), "</body></html>");
     EXPECT_NE(page.find("Lauf  1:"), std::string::npos);
     EXPECT_NE(page.find("ca.  9:05 Uhr"), std::string::npos);
     EXPECT_NE(page.find("SV &lt;Nord&gt; &amp; Co"), std::string::npos);
