@@ -37,6 +37,10 @@ TEST_F(KombiFormula, ParsesGroupsAndItems)
         {"999", {4, KOMBI_PLAIN, 1, none}},
         {"FIX(999)", {4, KOMBI_FIX, 1, none}},
         {"100,,;101", {5, KOMBI_PLAIN, 2, 0, 1}},
+        // A group without items is dropped; what follows takes its place.
+        {"FIX(),100", {4, KOMBI_PLAIN, 1, 0}},
+        {"100;BEST( );101,102", {8, KOMBI_PLAIN, 1, 0, KOMBI_PLAIN, 2, 1, 2}},
+        {"MAX(),FIX(103)", {4, KOMBI_FIX, 1, 3}},
         {"", {1}},
     };
     for (const auto& c : cases) {
