@@ -15,6 +15,7 @@
 #include "controls/wform.h"
 #include "db/dbfield.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 #include "engine/protocol/protbuild.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"

@@ -11,6 +11,7 @@
 
 #include "db/dbfield.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 #include "resources/resource.h"
 #include "controls/wform.h"
 #include "tests/support/gui_harness_win.h"
