@@ -304,7 +304,7 @@ void loadEvent(HWND dialog, int32_t e)
     int32_t lanes = 0;
     int32_t doubleLanes = 0;
     evlLaneCount(e, &lanes, &doubleLanes);
-    appState.eventLanes = doubleLanes != 0 ? 2 * lanes : lanes;
+    appState.eventLanes = lanes; // with double occupancy already both positions of each lane
     appState.eventDoubleLanes = doubleLanes;
     evlSplitCount(e, &appState.eventSplits, &appState.eventLegs);
     evlKeyOfNumber(e, s_res.key);

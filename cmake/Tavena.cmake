@@ -34,6 +34,9 @@ function(tv_flags target)
       target_compile_options(${target} PRIVATE -fsanitize=address,undefined
         -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
       target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+      # Bounds checks of the standard containers: a read past the end of a
+      # vector or string stops the test instead of reading a neighbour.
+      target_compile_definitions(${target} PRIVATE _GLIBCXX_ASSERTIONS)
     endif()
   endif()
 endfunction()

@@ -1,6 +1,7 @@
 // The computation of the combined rankings and their result tables. See kombicompute.h.
 #include "engine/kombicompute.h"
 
+#include "base/files/files.h"
 #include "base/mem/arrays.h"
 #include "base/seams/trace.h"
 #include "base/seams/uiservices.h"
@@ -24,6 +25,9 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +35,9 @@ namespace {
 std::map<int32_t, std::unique_ptr<std::vector<KombiProtocolRow>>> g_protocols;
 // Set while kombiComputeAll runs: the protocols read are kept for the next ranking.
 bool g_inPass = false;
+
+// The broken formulas reported since the meet was opened: definition number and texts.
+std::set<std::string> g_reportedFormulas;
 
 // Disciplines ranked by the distance swum ("Dauer").
 constexpr int32_t kEnduranceDiscipline = 13;
@@ -519,7 +526,37 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
     return written == 1 ? 1 : -1;
 }
 
+// Deletes the result tables of every stage of definition number; how many went.
+int dropRankingTables(int32_t number)
+{
+    char pattern[300];
+    std::snprintf(pattern, sizeof pattern, "%sk%03d???.dbf", dbDataFolder(),
+                  static_cast<int>(number % 1000));
+    std::vector<std::string> keys;
+    FileFindRecord found{};
+    for (int more = fileEnumerate(kEnumFirst, pattern, &found); more == 1;
+         more = fileEnumerate(kEnumNext, pattern, &found)) {
+        const std::string name = found.name;
+        const bool digits =
+            name.size() == 11 && std::all_of(name.begin() + 1, name.begin() + 7, [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c));
+            });
+        if (digits)
+            keys.push_back(name.substr(1, 6));
+    }
+    fileEnumerate(kEnumStop, nullptr, nullptr);
+    int dropped = 0;
+    for (const std::string& key : keys)
+        dropped += dbDeleteTableFiles(TBL_K, key.c_str()) == 1 ? 1 : 0;
+    return dropped;
+}
+
 } // namespace
+
+void kombiForgetReportedFormulas()
+{
+    g_reportedFormulas.clear();
+}
 
 int kombiComputeRanking(const KombiDefinition& definition, const char* formula, const char* filter,
                         const char* tableKey)
@@ -546,15 +583,21 @@ int kombiComputeAll()
         events[e].engineMark1 = kombiProtocolExists(events[e].key) ? 1 : 0;
     for (int32_t d = 0; d < kombiDefinitionCount(); ++d) {
         KombiDefinition& definition = *kombiDefinitionAt(d);
-        if (definition.stages.empty() || definition.grouping == 0)
+        if (definition.stages.empty())
             continue;
         const char* stageText = strCompareNoCase(definition.stages.c_str(), "ALLE", 5) == 0
                                     ? definition.formula.c_str()
                                     : definition.stages.c_str();
         KombiFormulaCode parsed;
-        if (!kombiParseDefinition(definition.formula.c_str(), &parsed) ||
-            !kombiParseDefinition(stageText, &parsed)) {
-            msgBoxFormat(MSGF_ERROR, 21015, 0, definition.name.c_str());
+        const bool parses = kombiParseDefinition(definition.formula.c_str(), &parsed) &&
+                            kombiParseDefinition(stageText, &parsed);
+        if (!parses || definition.grouping == 0) {
+            // No stage of it can be computed: the tables of its old formula go with it.
+            dropRankingTables(definition.number);
+            const std::string reported = std::to_string(definition.number) + '\n' +
+                                         definition.formula + '\n' + definition.stages;
+            if (!parses && g_reportedFormulas.insert(reported).second)
+                msgBoxFormat(MSGF_ERROR, 21015, 0, definition.name.c_str());
             continue;
         }
         if (!kombiMarkEvents(definition, stageText))

@@ -51,7 +51,14 @@ void kombiDropProtocols();
 // Computes every ranking whose stage is due after a protocol run: the events with the selection
 // mark (evlSelect) are those whose protocols were built. 1 after the pass, 0 when no definition
 // can be loaded or the event list cannot be locked. The definitions are freed at the end.
+//
+// A definition that cannot be computed (a formula or stage text that does not parse, a type
+// outside 1 to 10) keeps no result table: its tables of every stage are deleted, so that no list
+// or medal table counts a standing its definition no longer gives. A formula that does not parse
+// is reported (message 21015) once per meet opening and text, not at every protocol run.
 int kombiComputeAll();
+// Forgets which broken formulas were reported (called when a meet is opened or closed).
+void kombiForgetReportedFormulas();
 
 // Computes one ranking over the events with the ranking mark (engineMark2) and writes table
 // "k" + tableKey when it places anybody. 1 when the table was written; 0 when nothing was

@@ -179,8 +179,10 @@ bool kombiParseDefinition(const char* text, KombiFormulaCode* code)
         if (*p == '\0')
             break;
         if (!inBracket) {
-            if (group != 0 && (*code)[group + 1] == 0)
+            if (group != 0 && (*code)[group + 1] == 0) {
                 code->resize(group); // a group without items is overwritten
+                group = 0;           // and is no current group to join
+            }
             int32_t kind = 0;
             if (startsNoCase(p, "FIX(")) {
                 kind = KOMBI_FIX;

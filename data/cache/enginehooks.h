@@ -75,6 +75,6 @@ static_assert(sizeof(KombiReadRow) == 56, "layout of the table above");
 // and a block of one zero row. A block that cannot be allocated gives 0 and null.
 int32_t kombiReadResults(int32_t number, int32_t stage, MemHandle* block);
 
-// Frees the engine's tables of the open meet (the DSV-SMK base times), so
-// that the next use reads them again.
+// Frees the engine's tables of the open meet (the DSV-SMK base times and the
+// combined-ranking definitions), so that the next use reads them again.
 void engineReleaseMeetTables();

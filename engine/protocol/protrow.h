@@ -70,7 +70,7 @@ struct ProtocolRow {
 
 // The rules of one event while its protocol is built.
 struct EventProtocolRules {
-    int32_t heatOrderInverted = 0;   // WkLaufInv
+    int32_t heatOrderInverted = 0;   // WkLaufInv: 2 inverted, 0 and 1 normal
     int32_t certificatePlaces = 0;   // WkUrkPlatz
     int32_t certificateOpen = 0;     // WkUrkOffen
     int32_t certificateMinTime = 0;  // WkUrkMinZ

@@ -115,7 +115,9 @@ int16_t protHeatRank(const ProtocolContext& context, int32_t heatOrderInverted, 
 {
     if (context.roundType != 4 || context.noFinalPriority)
         return 0;
-    if (heatOrderInverted != 0 || heat == kWithdrawnHeat)
+    // Only WkLaufInv 2 ("invers") puts heat 1 first; 0 and 1 are the normal order, in which the
+    // last heat ranks above the earlier ones.
+    if (heatOrderInverted == 2 || heat == kWithdrawnHeat)
         return heat;
     return static_cast<int16_t>(kWithdrawnHeat - heat);
 }

@@ -72,7 +72,8 @@ void protSortByTime(ProtocolRow* rows, int32_t count);
 using ProtSportClass = int (*)(const ProtocolRow& row, void* context);
 int32_t protMarkRecords(const RecordRow* records, int32_t recordCount, ProtocolRow* rows,
                         int32_t count, ProtSportClass classOf = nullptr, void* context = nullptr);
-// The heat rank of a row (finals rank their last heat first).
+// The heat rank of a row: finals rank their last heat first, or heat 1 first when
+// heatOrderInverted (WkLaufInv) is 2.
 int16_t protHeatRank(const ProtocolContext& context, int32_t heatOrderInverted, int16_t heat);
 // Sorts into ranking order and numbers the open places.
 void protRankRows(const ProtocolContext& context, ProtocolRow* rows, int32_t count);

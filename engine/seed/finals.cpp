@@ -263,11 +263,10 @@ int finalBuildEntryLists()
         if (!evlRoundLink(e.recordNo, linkText, &heats, &reserve))
             continue;
         const std::string link = strBlankTrimmed(linkText);
+        // The event's lane count: with double occupancy already both
+        // positions of every lane.
         int32_t lanes = 0;
-        int32_t doubleLanes = 0;
-        evlLaneCount(i + 1, &lanes, &doubleLanes);
-        if (doubleLanes)
-            lanes *= 2;
+        evlLaneCount(i + 1, &lanes, nullptr);
         lanes = std::max<int32_t>(lanes, 1);
         heats = std::max<int32_t>(heats, 1);
         reserve = std::max<int32_t>(reserve, 0);

@@ -339,10 +339,10 @@ std::vector<SeedRow> loadRows(const char* key, int32_t capacity)
                 runGroup = r.ageGroup;
                 taken = 0;
             }
-            // Swimmers tied on the last final place are all finalists of the
-            // list: none of them is dropped for the lane count.
-            const bool tiedFinalist = (r.info & 7) == 5;
-            if (taken >= capacity && !tiedFinalist)
+            // Swimmers tied on the last final place all stand as finalists
+            // in the list, but the heats hold no more than the lanes: a
+            // swim-off decides, and the operator withdraws the loser.
+            if (taken >= capacity)
                 continue;
             ++taken;
         }

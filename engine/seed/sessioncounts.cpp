@@ -37,7 +37,9 @@ std::vector<std::vector<int32_t>> heatCountClubEntries()
         if (!list.ok())
             return {};
         for (const EventRow& row : list)
-            events.emplace(row.key, EventKind{row.session, row.legs > 0});
+            // A relay has two swimmers or more per entry: "Dauer" events keep
+            // WkAnzahl 1 as stored for their single swimmers.
+            events.emplace(row.key, EventKind{row.session, row.legs > 1});
         sessions = std::max<int32_t>(list[list.count() - 1].session, 0);
     }
     const size_t columns = 2 * static_cast<size_t>(sessions) + kColSessions;

@@ -127,11 +127,10 @@ void loadEvent(HWND dialog, int position)
     char key[kEvlKeySize] = "";
     if (position < 1 || !evlKeyOfNumber(position, key))
         return;
+    // Positions per heat: with double occupancy the event's lane count
+    // already holds both positions of every lane.
     int32_t lanes = 0;
-    int32_t doubleLanes = 0;
-    evlLaneCount(position, &lanes, &doubleLanes);
-    if (doubleLanes)
-        lanes *= 2;
+    evlLaneCount(position, &lanes, nullptr);
     int32_t session = 0;
     int32_t year = 0;
     evlSessionOf(position, &session, &year);

@@ -15,6 +15,7 @@
 #include "controls/wform.h"
 #include "db/dbfield.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 #include "engine/protocol/protbuild.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
@@ -254,6 +255,44 @@ TEST_F(ResultEntryDialog, ADisqualificationIsEnteredWithItsTimeAndReason)
     dbCloseTable(s);
     EXPECT_STREQ(text, "Wende nicht regelgerecht.");
     EXPECT_STREQ(time, "12:3");
+}
+
+TEST_F(ResultEntryDialog, DoubleOccupancyReachesEveryHeat)
+{
+    // Double occupancy on 4 lanes: three heats of 8 positions. Result entry
+    // used to double the event's lane count once more and offered only two
+    // of the three heats.
+    const int def = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(def, 0);
+    dbWriteNumber(def, 1, WK_DOUBLE, 2);
+    dbCloseTable(def);
+    evlRelease();
+    dbDeleteTableFiles(TBL_WR, "1");
+    const int results = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "1");
+    ASSERT_GE(results, 0);
+    int32_t n = 0;
+    for (int32_t heat = 1; heat <= 3; ++heat)
+        for (int32_t lane = 0; lane <= 2 * kLanes; ++lane) {
+            ++n;
+            dbGoOrAppend(results, n);
+            dbWriteNumber(results, n, RES_ID, n);
+            dbWriteNumber(results, n, RES_HEAT, heat);
+            dbWriteNumber(results, n, RES_LANE, lane);
+        }
+    dbCloseTable(results);
+
+    const DWORD thread = GetCurrentThreadId();
+    LRESULT heats = -1;
+    BoxWatcher watcher("zivcDialog", [&](HWND) {
+        HWND dialog = waitForDialog(thread, nullptr);
+        if (dialog == nullptr)
+            return;
+        heats = SendDlgItemMessageA(dialog, IDC_RES_HEAT, CB_GETCOUNT, 0, 0);
+        answerBox(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_RESULT_ENTRY, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(heats, 3);
 }
 
 // After a step that did not come as expected: cancels every dialog and box

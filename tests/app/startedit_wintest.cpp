@@ -11,6 +11,7 @@
 
 #include "db/dbfield.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 #include "resources/resource.h"
 #include "controls/wform.h"
 #include "tests/support/gui_harness_win.h"
@@ -116,6 +117,64 @@ TEST_F(EditDialog, SwapKeepsTheResultTypeOfTheMovedSwimmer)
     EXPECT_EQ(dbGetNumber(s, 5, RES_ID), 8);
     EXPECT_EQ(dbGetNumber(s, 8, RES_PERSON), 0) << "heat 2 lane 2 is empty now";
     EXPECT_EQ(dbGetNumber(s, 8, RES_TYPE), 0);
+    dbCloseTable(s);
+}
+
+TEST_F(EditDialog, DoubleOccupancyInsertsAHeatOfTwoPositionsPerLane)
+{
+    // Double occupancy on 4 lanes gives 8 positions per heat. The dialog
+    // used to double the event's lane count once more, so an inserted heat
+    // had 16 positions and broke the table's heat layout.
+    int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    dbWriteNumber(s, 1, WK_DOUBLE, 2);
+    dbCloseTable(s);
+    evlApplyMeetSettings(appState);
+    evlRelease();
+    dbDeleteTableFiles(TBL_WR, "1");
+    // Two heats of 8 positions, person p in heat 1 or 2 position p.
+    s = dbOpenTable(TBL_WR, DB_OPEN_CREATE, -1, "1");
+    ASSERT_GE(s, 0);
+    int32_t n = 0;
+    for (int32_t heat = 1; heat <= 2; ++heat)
+        for (int32_t lane = 0; lane <= 8; ++lane) {
+            ++n;
+            dbWriteNumber(s, n, RES_ID, n);
+            dbWriteNumber(s, n, RES_HEAT, heat);
+            dbWriteNumber(s, n, RES_LANE, lane);
+            dbWriteNumber(s, n, RES_PERSON, lane > 0 ? 8 * (heat - 1) + lane : 0);
+            dbWriteNumber(s, n, RES_CLUB, lane > 0 ? 7 : 0);
+            dbWriteText(s, n, RES_EVENT, "1");
+        }
+    dbCloseTable(s);
+
+    std::vector<std::string> shown, inserted;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        SendDlgItemMessageA(dialog, IDC_EDIT_EVENT, CB_SETCURSEL, 0, 0);
+        command(dialog, IDC_EDIT_EVENT, CBN_SELCHANGE);
+        shown = lines(dialog, IDC_EDIT_LIST);
+        // A new heat before heat 2 (list line 9).
+        SendDlgItemMessageA(dialog, IDC_EDIT_LIST, LB_SETCURSEL, 9, 0);
+        command(dialog, IDC_EDIT_LIST, LBN_SELCHANGE);
+        command(dialog, IDC_EDIT_INSERT_HEAT, BN_CLICKED);
+        inserted = lines(dialog, IDC_EDIT_LIST);
+        answerBox(dialog, IDOK);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_EDIT_STARTLIST, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    ASSERT_EQ(shown.size(), 19u);
+    EXPECT_EQ(shown[9], "Lauf 2");
+    ASSERT_EQ(inserted.size(), 28u) << "a heading and 8 positions";
+    EXPECT_EQ(inserted[9], "Lauf 2");
+    EXPECT_EQ(inserted[18], "Lauf 3");
+    EXPECT_EQ(inserted[27], "Lauf 4");
+
+    s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "1");
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(dbRecordCount(s), 27);
+    EXPECT_EQ(dbGetNumber(s, 19, RES_HEAT), 3);
+    EXPECT_EQ(dbGetNumber(s, 19, RES_LANE), 0);
+    EXPECT_EQ(dbGetNumber(s, 27, RES_PERSON), 16);
     dbCloseTable(s);
 }
 

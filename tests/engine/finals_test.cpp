@@ -88,8 +88,11 @@ TEST_F(Finals, TwelveHeatTimesGiveEightFinalistsAndTwoReserves)
 TEST_F(Finals, TieOnTheLastFinalPlaceKeepsBothSwimmers)
 {
     // Places 8 and 9 in the same time: with equal kinds (or a first kind of
-    // 0) both are eighth and finalists, and seeding takes both; with a first
-    // kind other than 0 and a different second kind there is no tie.
+    // 0) both are eighth and finalists and the operator is told that a
+    // swim-off decides; seeding still fills only the eight lanes of the one
+    // heat (nine swimmers used to make two heats, the seventh qualifier in
+    // the slower one). With a first kind other than 0 and a different
+    // second kind there is no tie.
     struct Case {
         int32_t ze8, ze9;
         bool tied;
@@ -122,13 +125,65 @@ TEST_F(Finals, TieOnTheLastFinalPlaceKeepsBothSwimmers)
         const std::vector<UiCall> calls = uiDoubleCalls("msgBoxFormat");
         EXPECT_EQ(calls.size(), c.tied ? 1u : 0u) << "the operator hears of the tie";
 
-        evlSelect(2);
-        EXPECT_EQ(seedAssignHeats(SEED_MODE_FROM_LISTS, 0, SEED_TIMES_NONE), 1);
-        int swimmers = 0;
-        for (const ResultRec& r : results("2"))
-            swimmers += r.person > 0 && r.heat < 9000;
-        EXPECT_EQ(swimmers, c.tied ? 9 : 8) << "no tied finalist is dropped";
+        // Seeds the final; the persons in its heats, by heat.
+        auto seed = [] {
+            dbDeleteTableFiles(TBL_WR, "2");
+            evlSelect(2);
+            EXPECT_EQ(seedAssignHeats(SEED_MODE_FROM_LISTS, 0, SEED_TIMES_NONE), 1);
+            std::vector<int32_t> heatOf(11, 0);
+            for (const ResultRec& r : results("2"))
+                if (r.person > 0 && r.person <= 10)
+                    heatOf[static_cast<size_t>(r.person)] = r.heat;
+            return heatOf;
+        };
+        std::vector<int32_t> heatOf = seed();
+        // Person p swam the p-th fastest time; persons 1 to 8 fill the heat.
+        for (int p = 1; p <= 8; ++p)
+            EXPECT_EQ(heatOf[static_cast<size_t>(p)], 1) << "person " << p;
+        EXPECT_EQ(heatOf[9], 0) << "the ninth is not seeded, tied or not";
+        if (!c.tied)
+            continue;
+        // The swim-off goes to the ninth: the eighth is withdrawn in the list
+        // and the ninth takes the free lane.
+        const int s = dbOpenTable(TBL_WM, DB_OPEN_ONLY, -1, "2");
+        ASSERT_GE(s, 0);
+        ASSERT_EQ(dbWriteNumber(s, 8, MLI_INFO, 5 | 8), 8);
+        dbCloseTable(s);
+        heatOf = seed();
+        EXPECT_EQ(heatOf[8], 9990) << "withdrawn";
+        EXPECT_EQ(heatOf[9], 1);
+        EXPECT_EQ(heatOf[7], 1);
     }
+}
+
+TEST_F(Finals, DoubleOccupancyCountsEachPositionOnce)
+{
+    // Two swimmers per lane in an 8-lane pool: one heat holds 16 finalists
+    // (the lanes used to be doubled twice, making all 20 finalists).
+    finalOf(1, 2);
+    setField(2, WK_DOUBLE, "", 2);
+    persons(20);
+    std::vector<int32_t> times;
+    for (int i = 1; i <= 20; ++i)
+        times.push_back(600000 + 1000 * i); // person i is the i-th fastest
+    prelims(times);
+    EXPECT_EQ(buildFinal(), 1);
+    const std::vector<ListRec> list = entryList("2");
+    ASSERT_EQ(list.size(), 18u);
+    for (int k = 0; k < 18; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(list[k].person, k + 1);
+        EXPECT_EQ(list[k].info, k < 16 ? 1 : 3);
+        EXPECT_EQ(list[k].heat, 1);
+    }
+    evlSelect(2);
+    EXPECT_EQ(seedAssignHeats(SEED_MODE_FROM_LISTS, 0, SEED_TIMES_NONE), 1);
+    int swimmers = 0;
+    for (const ResultRec& r : results("2")) {
+        EXPECT_LE(r.person, 16);
+        swimmers += r.person > 0 && r.heat == 1;
+    }
+    EXPECT_EQ(swimmers, 16);
 }
 
 TEST_F(Finals, QuestionsBeforeAListOrTypedResultsAreReplaced)

@@ -281,6 +281,45 @@ TEST_F(KombiCompute, RefusedFormulaIsReportedAndComputesNothing)
     EXPECT_FALSE(exists(1, 0));
     ASSERT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
     EXPECT_EQ(uiDoubleCalls("msgBoxFormat")[0].textId, 21015);
+    // The next protocol run says it no more; another text is reported again.
+    uiDoubleReset();
+    ASSERT_EQ(kombiComputeAll(), 1);
+    EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), 0u);
+    definitions({{.type = 3, .formula = "FIX(101,BEST(1,102))"}});
+    ASSERT_EQ(kombiComputeAll(), 1);
+    EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
+}
+
+TEST_F(KombiCompute, AnUncomputableDefinitionLeavesNoOldTables)
+{
+    // A formula that no longer parses, or a type outside the list, used to
+    // leave the tables of the old formula, which the lists and the medal
+    // table went on reading.
+    const struct {
+        DefSpec broken;
+        size_t messages;
+    } cases[] = {
+        {{.type = 3, .formula = "BEST(2,FIX(100))"}, 1},
+        {{.type = 11, .formula = "100,101"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.broken.type);
+        threeEvents();
+        definitions({{.type = 3, .formula = "100,101"}});
+        pointsOf("100", {500, 400});
+        pointsOf("101", {300, 200});
+        evlSelect(-1000);
+        ASSERT_EQ(kombiComputeAll(), 1);
+        ASSERT_TRUE(exists(1, 1));
+        ASSERT_TRUE(exists(1, 0));
+        definitions({c.broken});
+        uiDoubleReset();
+        ASSERT_EQ(kombiComputeAll(), 1);
+        EXPECT_FALSE(exists(1, 1));
+        EXPECT_FALSE(exists(1, 0));
+        EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), c.messages);
+        engineReleaseMeetTables();
+    }
 }
 
 TEST_F(KombiCompute, EventPositionOfTheMarkedEvents)

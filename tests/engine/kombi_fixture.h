@@ -59,6 +59,7 @@ class KombiMeet : public EventMeet {
     void SetUp() override
     {
         EventMeet::SetUp();
+        engineReleaseMeetTables(); // the definitions and the reported formulas
         kombiFreeDefinitions();
         kombiDropProtocols();
     }

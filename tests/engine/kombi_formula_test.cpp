@@ -3,6 +3,9 @@
 #include "engine/kombidef.h"
 
 #include "base/appstate.h"
+#include "base/files/files.h"
+#include "data/meet/meetopen.h"
+#include "tests/data/meetbase_fixture.h"
 #include "tests/engine/kombi_fixture.h"
 
 #include <climits>
@@ -37,6 +40,10 @@ TEST_F(KombiFormula, ParsesGroupsAndItems)
         {"999", {4, KOMBI_PLAIN, 1, none}},
         {"FIX(999)", {4, KOMBI_FIX, 1, none}},
         {"100,,;101", {5, KOMBI_PLAIN, 2, 0, 1}},
+        // A group without items is dropped; what follows takes its place.
+        {"FIX(),100", {4, KOMBI_PLAIN, 1, 0}},
+        {"100;BEST( );101,102", {8, KOMBI_PLAIN, 1, 0, KOMBI_PLAIN, 2, 1, 2}},
+        {"MAX(),FIX(103)", {4, KOMBI_FIX, 1, 3}},
         {"", {1}},
     };
     for (const auto& c : cases) {
@@ -133,6 +140,51 @@ TEST_F(KombiFormula, DefinitionsLoadTrimmedWithAClosedFilter)
     EXPECT_EQ(appState.kombiCount, 2); // what the dialogs read
     kombiFreeDefinitions();
     EXPECT_EQ(appState.kombiCount, 0);
+}
+
+class KombiMeetChange : public MeetBaseTest {
+  protected:
+    void SetUp() override
+    {
+        MeetBaseTest::SetUp();
+        kombiFreeDefinitions();
+    }
+    void TearDown() override
+    {
+        kombiFreeDefinitions();
+        MeetBaseTest::TearDown();
+    }
+    // One ranking of type 4 with this name in wkwkom of the current folder.
+    static void ranking(const char* name)
+    {
+        writeRows(TBL_WKWKOM, nullptr, std::vector<const char*>{name},
+                  [](int s, int32_t n, const char* text) {
+                      dbWriteNumber(s, n, KOM_TYPE, 4);
+                      dbWriteText(s, n, KOM_NAME, text);
+                      dbWriteText(s, n, KOM_DEF, "1");
+                      dbWriteText(s, n, KOM_OUT, "ALLE");
+                  });
+    }
+};
+
+TEST_F(KombiMeetChange, OpeningAnotherMeetDropsThePreviousDefinitions)
+{
+    // The definitions used to outlive the meet: the next meet's rankings
+    // and medal table were computed from the old formulas.
+    ranking("Alt");
+    ASSERT_EQ(kombiLoadDefinitions(0), 1);
+    const std::string other = folder / "Neu";
+    pathCreateDirs(other.c_str());
+    dbSetDataFolder(other.c_str());
+    ranking("Neu");
+    dbSetDataFolder(folder.path().c_str());
+
+    ASSERT_EQ(meetOpen(other.c_str()), 1);
+    EXPECT_EQ(kombiDefinitionCount(), 0);
+    EXPECT_EQ(appState.kombiCount, 0);
+    ASSERT_EQ(kombiLoadDefinitions(0), 1);
+    ASSERT_EQ(kombiDefinitionCount(), 1);
+    EXPECT_EQ(kombiDefinitionAt(0)->name, "Neu");
 }
 
 // The events marked by a text, as a string of 0 and 1 in list order.

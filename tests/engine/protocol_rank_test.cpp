@@ -121,10 +121,18 @@ TEST(ProtocolRanking, FinalsRankTheLastHeatFirstUnlessTurnedOff)
                                             result(2, 620000, RT_VALID, 2)};
     ProtocolContext final;
     final.roundType = 4;
-    std::vector<ProtocolRow> rows = heats;
-    EXPECT_EQ(written(build(rows, {scoring(1)}, final)), "2:0:1 1:0:2 ");
-    rows = heats;
-    EXPECT_EQ(written(build(rows, {scoring(1)}, final, 1, 1)), "1:0:1 2:0:2 ") << "inverted";
+    std::vector<ProtocolRow> rows;
+    // WkLaufInv: 0 and 1 are the normal order (the event dialog stores 1 for "normal"); only 2
+    // ("invers") puts heat 1 first.
+    const struct {
+        int32_t inverse;
+        const char* expected;
+    } orders[] = {{0, "2:0:1 1:0:2 "}, {1, "2:0:1 1:0:2 "}, {2, "1:0:1 2:0:2 "}};
+    for (const auto& o : orders) {
+        rows = heats;
+        EXPECT_EQ(written(build(rows, {scoring(1)}, final, 1, o.inverse)), o.expected)
+            << "WkLaufInv " << o.inverse;
+    }
     final.noFinalPriority = true;
     rows = heats;
     EXPECT_EQ(written(build(rows, {scoring(1)}, final)), "1:0:1 2:0:2 ") << "times alone";

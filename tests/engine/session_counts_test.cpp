@@ -103,6 +103,25 @@ TEST_F(SessionCounts, ASingleSessionLeavesOutTheSessionColumns)
     EXPECT_EQ(number(TBL_WKABS, 1, ABS_SINGLES), 2);
 }
 
+TEST_F(SessionCounts, EnduranceEventsCountByTheirSwimmersPerEntry)
+{
+    // "Dauer" (discipline type 13) keeps WkAnzahl as stored: 1 is one
+    // swimmer per entry, not a relay; 4 is a relay.
+    EventSpec single{"1", 1};
+    single.type = 13;
+    single.legs = 1;
+    EventSpec team{"2", 1};
+    team.type = 13;
+    team.legs = 4;
+    events({single, team});
+    clubs({7});
+    entries({{7, 1, "1", 0}, {7, 2, "1", 0}, {7, 0, "2", 0}});
+    const std::vector<std::vector<int32_t>> m = heatCountClubEntries();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0], (std::vector<int32_t>{0, 2, 2, 1, 2, 1}));
+    EXPECT_EQ(m[1], (std::vector<int32_t>{7, 2, 2, 1, 2, 1}));
+}
+
 TEST_F(SessionCounts, NoClubsStoresNothing)
 {
     events({{"1", 1}});

@@ -3,6 +3,7 @@
 // other field of the rows (result type, result time, result id, split
 // times), empty heats inserted and removed, and the withdrawals and
 // reserves of a finals list.
+#include "engine/seed/seedassign.h"
 #include "engine/seed/startedit.h"
 #include "tests/engine/finals_fixture.h"
 
@@ -188,6 +189,54 @@ TEST_F(StartEdit, FinalsListWithdrawalsAndReserves)
         EXPECT_EQ(list[c.finalists + 1].info, 3);
         EXPECT_EQ(list[c.finalists].place, c.finalists + 1);
     }
+}
+
+TEST_F(StartEdit, AWithdrawnFinalistsPlaceGoesToTheReserveOfItsScoring)
+{
+    // Two scorings of a final on 8 lanes, each with 8 finalists and one
+    // reserve. Seeding takes the first 8 swimmers of each scoring who are
+    // not withdrawn, whatever the list marks; the marks saved with the list
+    // (and printed with it) name the same swimmers: the reserve of the
+    // scoring whose finalist withdrew becomes a finalist, the other stays.
+    events({{"1"}, {"2"}});
+    setField(2, WK_LAUF_TYP, "", 4);
+    setField(2, WK_LAUF_WK, "1");
+    setField(2, WK_LAUF_ANZ, "", 1);
+    persons(18);
+    const int s = dbOpenTable(TBL_WM, DB_OPEN_CREATE, -1, "2");
+    ASSERT_GE(s, 0);
+    for (int k = 1; k <= 18; ++k) {
+        const int inGroup = (k - 1) % 9 + 1;
+        dbWriteNumber(s, k, MLI_CLUB, 7);
+        dbWriteNumber(s, k, MLI_PERSON, k);
+        dbWriteNumber(s, k, MLI_TIME, 600000 + k);
+        dbWriteNumber(s, k, MLI_INFO, inGroup <= 8 ? 1 : 3);
+        dbWriteNumber(s, k, MLI_PLACE, inGroup);
+        dbWriteNumber(s, k, MLI_HEAT, 1);
+        dbWriteNumber(s, k, MLI_AGE_GROUP, k <= 9 ? 11 : 12);
+    }
+    dbCloseTable(s);
+    StartListEdit edit;
+    ASSERT_TRUE(seedLoadEditedList("2", 8, 1, SEED_EDIT_LIST, edit, nullptr));
+    ASSERT_TRUE(seedToggleWithdrawal(edit, 9)); // the first of the second scoring
+    ASSERT_TRUE(seedSaveEditedList("2", edit));
+    const std::vector<ListRec> list = entryList("2");
+    ASSERT_EQ(list.size(), 18u);
+    EXPECT_EQ(list[8].info, 3) << "the first scoring is full";
+    EXPECT_EQ(list[9].info, 1 | 8);
+    EXPECT_EQ(list[17].info, 1) << "the reserve of the second scoring swims";
+
+    evlSelect(2);
+    ASSERT_EQ(seedAssignHeats(SEED_MODE_FROM_LISTS, 0, SEED_TIMES_NONE), 1);
+    std::set<int32_t> seeded;
+    for (const ResultRec& r : results("2"))
+        if (r.person > 0 && r.heat < 9000)
+            seeded.insert(r.person);
+    std::set<int32_t> marked;
+    for (const ListRec& r : list)
+        if (r.info == 1)
+            marked.insert(r.person);
+    EXPECT_EQ(seeded, marked);
 }
 
 TEST_F(StartEdit, OpenWaterStartGroupsFollowTheSizeList)
