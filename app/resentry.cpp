@@ -5,6 +5,7 @@
 
 #include "base/appstate.h"
 #include "base/mem/movable.h"
+#include "base/seams/uiservices.h"
 #include "base/text/restext.h"
 #include "base/text/text.h"
 #include "data/events/eventlist.h"
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr int32_t kWithdrawnHeat = 9990;
+constexpr int IDS_RESULTS_NOT_WRITTEN = IDS_23570;
 constexpr size_t kFinishOrderMax = 79;
 constexpr size_t kHintMax = 150;
 
@@ -121,25 +123,37 @@ int32_t resultsWriteRows(int slot, std::vector<ResultLane>& rows, int32_t eventP
     if (slot < 0)
         return 0;
     int32_t written = 0;
+    int32_t failed = 0;
+    int32_t firstFailedLane = 0;
     for (ResultLane& lane : rows) {
         if (lane.dirty == 0)
             continue;
         const HeatLaneRow& r = lane.row;
         const int32_t n = r.recordNo;
-        dbWriteNumber(slot, n, RES_LANE, r.lane);
-        dbWriteNumber(slot, n, RES_CLUB, r.clubId);
-        dbWriteNumber(slot, n, RES_PERSON, r.personId);
-        dbWriteNumber(slot, n, RES_TIME, r.time);
-        dbWriteNumber(slot, n, RES_ZE, r.ze);
-        dbWriteNumber(slot, n, RES_TYPE, r.resultType);
-        dbWriteNumber(slot, n, RES_DQ_REMARK, r.dqRemark);
-        dbWriteNumber(slot, n, RES_AGE, r.age);
-        dbWriteNumber(slot, n, RES_INFO, r.info);
-        dbWriteNumber(slot, n, RES_REACTION, r.reactionTime);
-        dbWriteNumber(slot, n, RES_DQ_STATE, r.dqState);
-        dbWriteNumber(slot, n, RES_ENM_OK, lane.enmOk);
+        bool ok = true;
+        const auto number = [&](int field, int32_t value) {
+            ok = dbWriteNumber(slot, n, field, value) == n && ok;
+        };
+        number(RES_LANE, r.lane);
+        number(RES_CLUB, r.clubId);
+        number(RES_PERSON, r.personId);
+        number(RES_TIME, r.time);
+        number(RES_ZE, r.ze);
+        number(RES_TYPE, r.resultType);
+        number(RES_DQ_REMARK, r.dqRemark);
+        number(RES_AGE, r.age);
+        number(RES_INFO, r.info);
+        number(RES_REACTION, r.reactionTime);
+        number(RES_DQ_STATE, r.dqState);
+        number(RES_ENM_OK, lane.enmOk);
         char gender[2] = {r.gender[0], 0};
-        dbWriteText(slot, n, RES_GENDER, gender);
+        ok = dbWriteText(slot, n, RES_GENDER, gender) == n && ok;
+        if (!ok) {
+            // The row stays changed, so that the next write tries it again.
+            if (failed++ == 0)
+                firstFailedLane = r.lane;
+            continue;
+        }
         lane.dirty = 0;
         ++written;
     }
@@ -156,6 +170,11 @@ int32_t resultsWriteRows(int slot, std::vector<ResultLane>& rows, int32_t eventP
         }
         if (record > 0)
             evlSetStatus(record, 56, heat);
+    }
+    if (failed > 0) {
+        msgBoxFormat(MSGF_ERROR, IDS_RESULTS_NOT_WRITTEN, 0, static_cast<long>(failed),
+                     static_cast<long>(heat), static_cast<long>(firstFailedLane));
+        return -1;
     }
     return written;
 }

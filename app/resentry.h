@@ -55,7 +55,8 @@ int32_t resultsLoadHeat(int slot, const char* key, int32_t heat, int32_t lanes, 
 // disqualified swimmer, entry-time proof and gender) and clears its dirty
 // flag. When at least one row was written and heat is above 0, the heat
 // goes into the event's WkstatRes (with the time of day). The rows
-// written; 0 for a slot below 0.
+// written; 0 for a slot below 0; -1 when a write failed: the operator is
+// told, the rows not written stay dirty and the others are written.
 int32_t resultsWriteRows(int slot, std::vector<ResultLane>& rows, int32_t eventPosition,
                          int32_t heat);
 

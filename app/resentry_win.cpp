@@ -245,7 +245,16 @@ void loadHeat(HWND dialog)
     HWND g = grid(dialog);
     writeSplits();
     SendMessageA(g, WFM_ENDEDIT, 0, 0);
-    resultsWriteRows(s_res.resultSlot, s_res.rows, appState.currentEvent, appState.loadedHeat);
+    if (resultsWriteRows(s_res.resultSlot, s_res.rows, appState.currentEvent, appState.loadedHeat) <
+            0 &&
+        appState.loadedHeat >= 1) {
+        // The rows that could not be written stay on screen, still changed.
+        appState.currentHeat = appState.loadedHeat;
+        SendMessageA(GetDlgItem(dialog, IDC_RES_HEAT), CB_SETCURSEL,
+                     static_cast<WPARAM>(appState.currentHeat - 1), 0);
+        buttonStates(dialog);
+        return;
+    }
     resultsLoadHeat(s_res.resultSlot, s_res.key, appState.currentHeat, appState.eventLanes,
                     s_res.block, s_res.rows);
     appState.loadedHeat = appState.currentHeat;
@@ -274,7 +283,8 @@ void leaveEvent(int32_t eventPosition)
     arrFree(&s_res.splits);
     s_res.splitsHeld = false;
     if (s_res.resultSlot >= 0) {
-        resultsWriteRows(s_res.resultSlot, s_res.rows, eventPosition, appState.loadedHeat);
+        // A failed write has been reported; the rows go with the event.
+        (void)resultsWriteRows(s_res.resultSlot, s_res.rows, eventPosition, appState.loadedHeat);
         qryBuildNonStarterTable(s_res.resultSlot, eventPosition);
         dbCloseTable(s_res.resultSlot);
         s_res.resultSlot = -1;
@@ -421,9 +431,11 @@ void workOnLane(HWND dialog, int code)
     bool changed = false;
     switch (code) {
     case 116:
-        if (appRunDialog(dialog, 13500, dlgSelectPersonProc, 0) > 0 &&
-            (appState.selectClub != lane->row.clubId ||
-             appState.selectPerson != lane->row.personId)) {
+        // The choice counts whatever the dialog answers: "&Leereingabe"
+        // ends it with 0 and an empty club and person.
+        appRunDialog(dialog, 13500, dlgSelectPersonProc, 0);
+        if (appState.selectClub != lane->row.clubId ||
+            appState.selectPerson != lane->row.personId) {
             lane->row.clubId = appState.selectClub;
             lane->row.personId = appState.selectPerson;
             lane->dirty = 1;

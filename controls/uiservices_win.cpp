@@ -15,6 +15,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -33,9 +34,92 @@ HINSTANCE resourceModule()
     return module ? module : GetModuleHandleA(nullptr);
 }
 
+// --- Modality ------------------------------------------------------------------------
+//
+// A box keeps every window of the program from input while it shows: the
+// code that asked may hold data (the locked event list, an open table) that
+// a live dialog under the box could free. The box is owned by the window
+// the operator works in, which the system disables; the other top-level
+// windows of the thread are disabled here for the box's lifetime.
+
+bool takesInput(HWND window)
+{
+    return window && IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window) &&
+           window != statusProgressWindow();
+}
+
+BOOL CALLBACK firstInputWindow(HWND window, LPARAM found)
+{
+    if (!takesInput(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// The owner of a box: the given window (its top-level window) while it takes
+// input, else the thread's active window, else its topmost window that takes
+// input; never the progress window. Null when no window takes input.
+HWND boxOwner(HWND given)
+{
+    if (given && IsWindow(given))
+        given = GetAncestor(given, GA_ROOT);
+    if (takesInput(given))
+        return given;
+    if (HWND active = GetActiveWindow(); takesInput(active))
+        return active;
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), firstInputWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Disables the thread's other top-level windows that take input for its
+// lifetime (the owner is left to the box, which disables and re-activates it).
+class OthersDisabled {
+  public:
+    explicit OthersDisabled(HWND owner) : owner_(owner)
+    {
+        EnumThreadWindows(GetCurrentThreadId(), collect, reinterpret_cast<LPARAM>(this));
+        for (HWND window : disabled_)
+            EnableWindow(window, FALSE);
+    }
+    ~OthersDisabled()
+    {
+        for (auto it = disabled_.rbegin(); it != disabled_.rend(); ++it)
+            if (IsWindow(*it))
+                EnableWindow(*it, TRUE);
+    }
+    OthersDisabled(const OthersDisabled&) = delete;
+    OthersDisabled& operator=(const OthersDisabled&) = delete;
+
+  private:
+    static BOOL CALLBACK collect(HWND window, LPARAM self)
+    {
+        auto* me = reinterpret_cast<OthersDisabled*>(self);
+        if (window != me->owner_ && IsWindowVisible(window) && IsWindowEnabled(window))
+            me->disabled_.push_back(window);
+        return TRUE;
+    }
+    HWND owner_;
+    std::vector<HWND> disabled_;
+};
+
+// A system box owned by the window the operator works in (task-modal when
+// none takes input), with the program's other windows disabled.
+int modalMessageBox(HWND given, const char* text, const char* caption, UINT style)
+{
+    HWND owner = boxOwner(given);
+    if (owner == nullptr) {
+        // Task-modal takes no system-modal bit; an OK box stays on top.
+        const bool onTop = (style & MB_MODEMASK) == MB_SYSTEMMODAL;
+        style = (style & ~MB_MODEMASK) | MB_TASKMODAL | (onTop ? MB_TOPMOST : 0);
+    }
+    const OthersDisabled others(owner);
+    return MessageBoxA(owner, text, caption, style);
+}
+
 int resourceMissing(HWND owner)
 {
-    MessageBoxA(owner, kFatalText, kFatalCaption, MB_OK | MB_SYSTEMMODAL | MB_ICONSTOP);
+    modalMessageBox(owner, kFatalText, kFatalCaption, MB_OK | MB_SYSTEMMODAL | MB_ICONSTOP);
     PostQuitMessage(0);
     return 0;
 }
@@ -185,7 +269,7 @@ int msgBox(int kind, int textId, WindowHandle ownerHandle)
         return resourceMissing(owner);
     if (kind & MSGF_FATAL)
         appendFatalTail(text);
-    const int button = MessageBoxA(owner, text, caption, boxStyle(plan.family));
+    const int button = modalMessageBox(owner, text, caption, boxStyle(plan.family));
     if (kind & MSGF_FATAL)
         PostQuitMessage(0);
     return answer(kind, button);
@@ -212,7 +296,7 @@ int msgBoxFormat(int kind, int textId, int secondId, ...)
         appendFatalTail(text);
     const int button = plan.family == MSG_OWNBUTTONS
                            ? msgBoxOwnButtons(appState.mainWindow, text, caption, plan.buttonSet)
-                           : MessageBoxA(nullptr, text, caption, boxStyle(plan.family));
+                           : modalMessageBox(nullptr, text, caption, boxStyle(plan.family));
     if (kind & MSGF_FATAL)
         PostQuitMessage(0);
     return answer(kind, button);
@@ -221,19 +305,23 @@ int msgBoxFormat(int kind, int textId, int secondId, ...)
 int msgBoxText(const char* text, const char* caption, int kind)
 {
     const UINT icon = (kind & MSGF_INFO) != 0 ? MB_ICONINFORMATION : MB_ICONSTOP;
-    MessageBoxA(reinterpret_cast<HWND>(appState.mainWindow), text ? text : "",
-                caption ? caption : "", MB_OK | icon | MB_TASKMODAL);
+    modalMessageBox(reinterpret_cast<HWND>(appState.mainWindow), text ? text : "",
+                    caption ? caption : "", MB_OK | icon | MB_TASKMODAL);
     return 1;
 }
 
 int msgBoxOwnButtons(WindowHandle owner, const char* text, const char* caption, int buttonSet)
 {
     OwnButtonsRequest request = {text ? text : "", caption ? caption : "", buttonSet};
-    const INT_PTR r = DialogBoxParamA(resourceModule(), MAKEINTRESOURCEA(IDD_OWNBUTTONS),
-                                      reinterpret_cast<HWND>(owner), ownButtonsProc,
-                                      reinterpret_cast<LPARAM>(&request));
+    HWND boxParent = boxOwner(reinterpret_cast<HWND>(owner));
+    INT_PTR r = 0;
+    {
+        const OthersDisabled others(boxParent);
+        r = DialogBoxParamA(resourceModule(), MAKEINTRESOURCEA(IDD_OWNBUTTONS), boxParent,
+                            ownButtonsProc, reinterpret_cast<LPARAM>(&request));
+    }
     if (r == -1 || r == 0)
-        return resourceMissing(reinterpret_cast<HWND>(owner));
+        return resourceMissing(boxParent);
     return static_cast<int>(r);
 }
 

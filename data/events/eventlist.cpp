@@ -31,12 +31,22 @@ namespace {
 const EventListSettings kDefaultSettings{0, 8, 25};
 EventListSettings g_settings = kDefaultSettings;
 MemHandle g_list = nullptr;
+// Set when the list was to be freed while somebody held a lock on it: the
+// last unlock frees it. Until then every holder reads the old rows.
+bool g_freePending = false;
 
-// Frees the current list and the lane lists of its rows.
-void freeList()
+// Frees the current list and the lane lists of its rows; while it is locked
+// (a holder may show a box whose message loop reaches here) the free waits
+// for the last unlock, unless force is set (module reset).
+void freeList(bool force = false)
 {
     if (!g_list)
         return;
+    if (!force && memLockCount(g_list) > 0) {
+        g_freePending = true;
+        return;
+    }
+    g_freePending = false;
     auto* block = static_cast<EventListBlock*>(memLock(g_list));
     EventRow* rows = evlRows(block);
     for (int32_t i = 0; i < block->count; ++i)
@@ -412,6 +422,8 @@ MemHandle packDrafts(std::vector<Draft>& drafts)
 
 MemHandle evlBuild()
 {
+    if (g_list && memLockCount(g_list) > 0)
+        return nullptr; // a held list is never replaced
     int32_t youthTable = 0;
     meetGetValue(MS_YOUTH_TABLE, &youthTable);
     const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
@@ -506,7 +518,7 @@ int evlUnlock(int freeList_)
     if (!g_list)
         return 0;
     memUnlock(g_list);
-    if (freeList_)
+    if (freeList_ || g_freePending)
         freeList();
     return 1;
 }
@@ -523,6 +535,7 @@ void evlRelease()
 void evlReset()
 {
     evlRelease();
+    freeList(true);
     g_settings = kDefaultSettings;
 }
 

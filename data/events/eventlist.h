@@ -27,7 +27,10 @@
 // block is locked. Every operation here that locks the list unlocks it
 // before it returns. The work fields of the rows (workCount, listMark,
 // selected, the engine marks) are shared by every holder and keep their
-// values until the list is rebuilt. User-interface thread only.
+// values until the list is rebuilt. A list is never freed while it is
+// locked: evlRelease and evlUnlock(1) under somebody else's lock only mark
+// it, every holder (and every later lock) keeps reading the old rows, and
+// the last unlock frees it. User-interface thread only.
 #pragma once
 
 #include "base/mem/handles.h"
@@ -159,11 +162,11 @@ int evlUnlock(int freeList);
 // Drops every cache derived from wkdef (classifications, age groups, events,
 // sessions) and frees the list.
 void evlRelease();
-// evlRelease, and the settings as at start (module state; tests call it
-// through dataResetState).
+// evlRelease, the list freed even when a lock was left over, and the
+// settings as at start (module state; tests call it through dataResetState).
 void evlReset();
 // A new block built from wkdef; null when wkdef cannot be opened or holds no
-// records. Called by evlLock.
+// records, or when the current list is locked. Called by evlLock.
 MemHandle evlBuild();
 
 // --- reading by position (1-based) --------------------------------------------------------

@@ -124,20 +124,26 @@ bool saveHeats(const char* key, const StartListEdit& edit)
         const bool copy = r.sourceRecord > 0 && from != nullptr &&
                           dbfGo(from->data, r.sourceRecord) == DBF_OK &&
                           dbAppendRecordBytes(to->data, from->data) == DBF_OK;
+        const auto number = [&](int field, int32_t value) {
+            ok = dbWriteNumber(slot, n, field, value) == n && ok;
+        };
+        const auto text = [&](int field, const char* value) {
+            ok = dbWriteText(slot, n, field, value) == n && ok;
+        };
         if (copy) {
             ok = dbfRecCount(to->data) == n;
         } else {
-            ok = dbWriteNumber(slot, n, RES_ID, 0) == n;
-            dbWriteNumber(slot, n, RES_CLUB, r.clubId);
-            dbWriteNumber(slot, n, RES_PERSON, r.personId);
-            dbWriteNumber(slot, n, RES_ENTRY_TIME, r.entryTime);
-            dbWriteNumber(slot, n, RES_BIRTH_YEAR, r.birthYear);
-            dbWriteText(slot, n, RES_GENDER, r.gender);
-            dbWriteText(slot, n, RES_EVENT, key);
-            dbWriteText(slot, n, RES_SCORING_GROUP, r.ageText);
+            number(RES_ID, 0);
+            number(RES_CLUB, r.clubId);
+            number(RES_PERSON, r.personId);
+            number(RES_ENTRY_TIME, r.entryTime);
+            number(RES_BIRTH_YEAR, r.birthYear);
+            text(RES_GENDER, r.gender);
+            text(RES_EVENT, key);
+            text(RES_SCORING_GROUP, r.ageText);
         }
-        dbWriteNumber(slot, n, RES_HEAT, r.heat);
-        dbWriteNumber(slot, n, RES_LANE, r.lane);
+        number(RES_HEAT, r.heat);
+        number(RES_LANE, r.lane);
         if (copy && r.resultId > 0)
             moved[r.resultId] = {r.heat, r.lane};
     }
@@ -147,18 +153,21 @@ bool saveHeats(const char* key, const StartListEdit& edit)
     if (!seedCommitTempTable(slot, TBL_WR, key, kTempKey, ok))
         return false;
 
+    // The heats are written; a split row that cannot follow its result
+    // makes the save fail, so that the operator hears of it.
+    bool splitsMoved = true;
     const int splits = dbOpenTable(TBL_WZ, DB_OPEN_ONLY, -1, key);
     if (splits >= 0) {
         for (int32_t k = 1; k <= dbRecordCount(splits); ++k) {
             const auto it = moved.find(dbGetNumber(splits, k, RZW_RESULT));
             if (it == moved.end())
                 continue;
-            dbWriteNumber(splits, k, RZW_HEAT, it->second.first);
-            dbWriteNumber(splits, k, RZW_LANE, it->second.second);
+            splitsMoved = dbWriteNumber(splits, k, RZW_HEAT, it->second.first) == k && splitsMoved;
+            splitsMoved = dbWriteNumber(splits, k, RZW_LANE, it->second.second) == k && splitsMoved;
         }
         dbCloseTable(splits);
     }
-    return true;
+    return splitsMoved;
 }
 
 bool saveEntryList(const char* key, const StartListEdit& edit)
@@ -170,15 +179,20 @@ bool saveEntryList(const char* key, const StartListEdit& edit)
     int32_t n = 0;
     for (const StartListEditRow& r : edit.rows) {
         ++n;
-        ok = ok && dbWriteNumber(slot, n, MLI_CLUB, r.clubId) == n;
-        dbWriteNumber(slot, n, MLI_PERSON, r.personId);
-        dbWriteNumber(slot, n, MLI_TIME, r.entryTime);
-        dbWriteNumber(slot, n, MLI_INFO, r.flags);
-        dbWriteNumber(slot, n, MLI_HEAT, r.heat);
-        dbWriteNumber(slot, n, MLI_PLACE, r.lane);
-        dbWriteNumber(slot, n, MLI_AGE_GROUP, r.group);
-        dbWriteText(slot, n, MLI_SCORING_GROUP, r.ageText);
-        dbWriteNumber(slot, n, MLI_POINTS, r.points);
+        if (!ok)
+            break;
+        const auto number = [&](int field, int32_t value) {
+            ok = dbWriteNumber(slot, n, field, value) == n && ok;
+        };
+        number(MLI_CLUB, r.clubId);
+        number(MLI_PERSON, r.personId);
+        number(MLI_TIME, r.entryTime);
+        number(MLI_INFO, r.flags);
+        number(MLI_HEAT, r.heat);
+        number(MLI_PLACE, r.lane);
+        number(MLI_AGE_GROUP, r.group);
+        ok = dbWriteText(slot, n, MLI_SCORING_GROUP, r.ageText) == n && ok;
+        number(MLI_POINTS, r.points);
     }
     return seedCommitTempTable(slot, TBL_WM, key, kTempKey, ok);
 }

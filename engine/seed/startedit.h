@@ -72,7 +72,8 @@ bool seedLoadEditedList(const char* key, int lanes, int heatsOfFinal, int tableC
 // Writes the rows back (the end row excepted) through a temporary table;
 // for an entry list first promotes reserves into free final places. For the
 // heats, the split times follow their results to the new heat and lane.
-// Whether the table was written (the old one is kept otherwise).
+// Whether the table was written (the old one is kept otherwise); false too
+// when a split row could not follow its result (the heats are written then).
 [[nodiscard]] bool seedSaveEditedList(const char* key, StartListEdit& edit);
 
 // Swaps the row with the row of heat and lane: everything but heat and lane

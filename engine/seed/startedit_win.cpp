@@ -26,6 +26,7 @@ namespace {
 enum : int {
     IDS_EDIT_HAS_RESULTS = IDS_23304,  // "Warnung: ... schon Ergebnisse eingegeben ..."
     IDS_EDIT_DELETE_ENTRY = IDS_20116, // "Diese Meldung wird hier unwiderruflich gelöscht ..."
+    IDS_EDIT_NOT_SAVED = IDS_23571,    // "Die Startliste ... konnte nicht gespeichert werden ..."
 };
 
 int param = 0;
@@ -51,11 +52,17 @@ int selectedRow(HWND dialog)
 }
 
 // Writes the rows back when they were changed.
-void saveIfModified()
+// Writes the changed rows: true, or false after telling the operator; the
+// rows then stay changed and the caller keeps them on screen.
+bool saveIfModified()
 {
-    if (modified && !edit.rows.empty() && !currentKey.empty())
-        (void)seedSaveEditedList(currentKey.c_str(), edit);
+    if (modified && !edit.rows.empty() && !currentKey.empty() &&
+        !seedSaveEditedList(currentKey.c_str(), edit)) {
+        msgBoxFormat(MSGF_ERROR, IDS_EDIT_NOT_SAVED, 0, currentKey.c_str());
+        return false;
+    }
     modified = false;
+    return true;
 }
 
 void dropEvent(HWND dialog)
@@ -122,7 +129,8 @@ void showSelection(HWND dialog)
 
 void loadEvent(HWND dialog, int position)
 {
-    saveIfModified();
+    if (!saveIfModified())
+        return;
     dropEvent(dialog);
     char key[kEvlKeySize] = "";
     if (position < 1 || !evlKeyOfNumber(position, key))
@@ -172,11 +180,13 @@ void loadEvent(HWND dialog, int position)
     showSelection(dialog);
 }
 
-void changeView(HWND dialog)
+bool changeView(HWND dialog)
 {
-    saveIfModified();
+    if (!saveIfModified())
+        return false;
     dropEvent(dialog);
     fillEvents(dialog, false);
+    return true;
 }
 
 void afterChange(HWND dialog, int select)
@@ -297,8 +307,14 @@ INT_PTR CALLBACK dlgEditStartListProc(HWND dialog, UINT message, WPARAM wParam, 
             return TRUE;
         case IDC_EDIT_VIEW_HEATS:
         case IDC_EDIT_VIEW_LIST:
-            if (HIWORD(wParam) == BN_CLICKED && viewCode(dialog) != edit.tableCode)
-                changeView(dialog);
+            if (HIWORD(wParam) == BN_CLICKED && viewCode(dialog) != edit.tableCode &&
+                !changeView(dialog)) {
+                // The rows of the old view could not be saved: it stays.
+                CheckRadioButton(dialog, IDC_EDIT_VIEW_HEATS, IDC_EDIT_VIEW_LIST,
+                                 edit.tableCode == SEED_EDIT_LIST ? IDC_EDIT_VIEW_LIST
+                                                                  : IDC_EDIT_VIEW_HEATS);
+                return TRUE;
+            }
             edit.tableCode = viewCode(dialog);
             return TRUE;
         case IDC_EDIT_LIST:
@@ -311,7 +327,8 @@ INT_PTR CALLBACK dlgEditStartListProc(HWND dialog, UINT message, WPARAM wParam, 
         case IDC_EDIT_INSERT_HEAT:
         case IDC_EDIT_REMOVE_HEAT: runAction(dialog, LOWORD(wParam)); return TRUE;
         case IDOK:
-            saveIfModified();
+            if (!saveIfModified())
+                return TRUE;
             edit = StartListEdit{};
             EndDialog(dialog, 1);
             return TRUE;

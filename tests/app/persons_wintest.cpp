@@ -247,15 +247,20 @@ TEST_F(PersonsDialogs, TheSelectionListsOnlyTheClubsWomenWhenAskedForW)
     appState.selectPerson = 0;
     appState.selectGender[0] = 'W';
     int listed = -1;
+    char line[128] = "";
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
         HWND list = GetDlgItem(dialog, IDC_PEOPLE_LIST);
         listed = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        if (SendMessageA(list, LB_GETTEXTLEN, 0, 0) < static_cast<LRESULT>(sizeof line))
+            SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
         SendMessageA(list, LB_SETCURSEL, 0, 0);
         answerBox(dialog, IDOK);
     });
     EXPECT_EQ(appRunDialog(nullptr, IDD_SELECT_PERSON, dlgSelectPersonProc, 0), 1);
     EXPECT_TRUE(watcher.join());
     EXPECT_EQ(listed, 1);
+    // The list once showed the name alone, without gender and year.
+    EXPECT_STREQ(line, "Name1, V\t(W,2010)");
     EXPECT_EQ(appState.selectPerson, 1);
     EXPECT_EQ(appState.selectClub, 1);
 }

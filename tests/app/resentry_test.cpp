@@ -6,6 +6,7 @@
 
 #include "base/appstate.h"
 #include "base/mem/movable.h"
+#include "base/seams/uiservices.h"
 #include "data/people/personcache.h"
 #include "resources/string_ids.h"
 #include "tests/data/event_fixture.h"
@@ -320,6 +321,43 @@ TEST_F(ResultEntry, HeatIsReadAndWrittenBackWithItsStatus)
     dbCloseTable(check);
     EXPECT_EQ(wkdefNumber(1, 56), 2); // WkstatRes: where the event opens next time
     EXPECT_EQ(evlStatusValue(1, 56), 2);
+}
+
+// Writing a heat once cleared each row's changed mark and counted it as
+// written without looking at its writes: a failed write lost the typed
+// time without a word. Now the operator is told and the row stays changed.
+TEST_F(ResultEntry, AFailedWriteIsReportedAndKeepsTheRowChanged)
+{
+    events({{.key = "1"}});
+    writeNumberRows(TBL_WR, "1",
+                    {{{RES_HEAT, 1}, {RES_LANE, 0}},
+                     {{RES_ID, 1}, {RES_HEAT, 1}, {RES_LANE, 1}, {RES_PERSON, 5}, {RES_CLUB, 2}},
+                     {{RES_ID, 2}, {RES_HEAT, 1}, {RES_LANE, 2}, {RES_PERSON, 6}, {RES_CLUB, 2}}});
+    int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "1");
+    ASSERT_GE(slot, 0);
+    MemHandle block = memAlloc(2 * sizeof(HeatLaneRow));
+    std::vector<ResultLane> rows;
+    ASSERT_EQ(resultsLoadHeat(slot, "1", 1, 2, block, rows), 2);
+    memFree(block);
+    ASSERT_EQ(resultsTakeTyped(rows[1], nullptr, 0, " 1:01,50", "", 0), RESULTS_ROW_CHANGED);
+    dbCloseTable(slot); // every write into the slot fails now
+
+    EXPECT_EQ(resultsWriteRows(slot, rows, 1, 1), -1);
+    EXPECT_NE(rows[1].dirty, 0);
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, IDS_23570);
+    EXPECT_EQ(boxes[0].kind, MSGF_ERROR);
+    EXPECT_EQ(wkdefNumber(1, 56), 0); // no heat was written
+
+    // The next write takes the row that is still changed.
+    slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "1");
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(resultsWriteRows(slot, rows, 1, 1), 1);
+    EXPECT_EQ(rows[1].dirty, 0);
+    EXPECT_EQ(dbGetNumber(slot, 3, RES_TIME), 615000);
+    dbCloseTable(slot);
+    EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
 }
 
 TEST_F(ResultEntry, TeamChampionshipInfoMarksStartsOverTheLimit)

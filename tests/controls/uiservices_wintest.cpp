@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -246,6 +249,102 @@ TEST_F(UiServices, OwnButtonsAnswerEnterHotLettersButNotHelp)
         },
         &seen);
     EXPECT_EQ(result, 1);
+}
+
+// A visible top-level window of the class in the thread, other than skip.
+HWND boxOfThread(DWORD thread, const char* windowClass, HWND skip)
+{
+    struct Search {
+        const char* windowClass;
+        HWND skip;
+        HWND found;
+    } search = {windowClass, skip, nullptr};
+    EnumThreadWindows(
+        thread,
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            char cls[64] = "";
+            GetClassNameA(w, cls, sizeof cls);
+            if (w == s->skip || !IsWindowVisible(w) || lstrcmpiA(cls, s->windowClass) != 0)
+                return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Seeding's boxes once had no owner: the start-list dialog under them stayed
+// live, and its "Fertig" freed the event list that the seeding still read.
+// A box now keeps every window of the program from input while it shows,
+// whatever owner its caller names, also with the progress window active.
+TEST_F(UiServices, BoxesKeepTheProgramsWindowsFromInput)
+{
+    const auto popup = [](const char* text, HWND owner) {
+        return CreateWindowA("STATIC", text, WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, owner,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+    };
+    HWND main = popup("Haupt", nullptr);
+    HWND work = popup("Startliste", main); // a modal dialog: main is disabled under it
+    EnableWindow(main, FALSE);
+    const WindowHandle oldMain = appState.mainWindow;
+    appState.mainWindow = reinterpret_cast<WindowHandle>(main);
+
+    struct Case {
+        const char* name;
+        const char* boxClass;
+        int button;
+        std::function<int()> open;
+    };
+    const Case cases[] = {
+        {"info", "#32770", IDOK, [] { return msgBox(MSGF_INFO, 21006, nullptr); }},
+        {"question to the main window", "#32770", IDNO,
+         [main] { return msgBox(MSGF_QUESTION, 21006, reinterpret_cast<WindowHandle>(main)); }},
+        {"formatted", "#32770", IDOK, [] { return msgBoxFormat(MSGF_ERROR, 23014, 0, 7L); }},
+        {"plain text", "#32770", IDOK, [] { return msgBoxText("Datei defekt", "DBF"); }},
+        {"own buttons", kZivcDialog, 2, [] { return msgBoxFormat(0x1001, 20102, 0, "100B"); }},
+        {"own buttons without owner", kZivcDialog, 2,
+         [] { return msgBoxOwnButtons(nullptr, "Text", "Titel", 1); }},
+    };
+    for (bool progress : {false, true}) {
+        statusProgressDialog(progress ? 1 : 0);
+        for (const Case& c : cases) {
+            bringToFront(progress ? statusProgressWindow() : work);
+            bool workLive = true;
+            bool progressLive = true;
+            // The progress window is a program dialog too: the watcher
+            // passes it over.
+            HWND progressWindow = statusProgressWindow();
+            std::atomic<bool> seen = false;
+            std::thread watcher([&, ui = GetCurrentThreadId()] {
+                for (int waited = 0; waited < 30000 && !seen; waited += 20) {
+                    HWND box = boxOfThread(ui, c.boxClass, progressWindow);
+                    if (box == nullptr) {
+                        Sleep(20);
+                        continue;
+                    }
+                    seen = true;
+                    workLive = IsWindowEnabled(work) != 0;
+                    progressLive = progressWindow && IsWindowEnabled(progressWindow) != 0;
+                    answerBox(box, c.button);
+                }
+            });
+            c.open();
+            watcher.join();
+            EXPECT_TRUE(seen) << c.name;
+            EXPECT_FALSE(workLive) << c.name << (progress ? " with progress" : "");
+            EXPECT_FALSE(progressLive) << c.name;
+            EXPECT_TRUE(IsWindowEnabled(work)) << c.name << ": enabled again after the box";
+            EXPECT_FALSE(IsWindowEnabled(main)) << c.name << ": its modal dialog still runs";
+            if (progress) {
+                EXPECT_TRUE(IsWindowEnabled(statusProgressWindow())) << c.name;
+            }
+        }
+    }
+    statusProgressDialog(0);
+    appState.mainWindow = oldMain;
+    DestroyWindow(work);
+    DestroyWindow(main);
 }
 
 class StatusText : public UiServices {

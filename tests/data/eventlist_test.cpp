@@ -452,6 +452,36 @@ TEST_F(EventMeet, LockLifetime)
     EXPECT_EQ(rebuilt[0].listMark, 0);
 }
 
+// Seeding once held the list across a message box whose loop reached a
+// dialog's "Fertig", which freed the list under it: the seeding went on
+// reading freed rows. A held list now outlives every free until its last
+// unlock.
+TEST_F(EventMeet, AHeldListIsFreedOnlyByItsLastUnlock)
+{
+    events({{.key = "1"}, {.key = "2"}});
+    {
+        const Locked held;
+        ASSERT_EQ(held.count(), 2);
+        const EventRow* rows = held.begin();
+        const std::string stroke = held.str(rows[1].strokeText);
+        setField(2, WK_NR, "7"); // writing wkdef drops the list
+        evlRelease();
+        {
+            const Locked inner; // a lock in between still gets the held rows
+            ASSERT_EQ(inner.count(), 2);
+            EXPECT_EQ(inner.begin(), rows);
+            EXPECT_EQ(evlLock(nullptr, nullptr, nullptr), 1);
+            EXPECT_EQ(evlUnlock(1), 1);
+        }
+        EXPECT_EQ(evlBuild(), nullptr); // nor is it replaced
+        EXPECT_STREQ(rows[1].key, "2");
+        EXPECT_EQ(held.str(rows[1].strokeText), stroke);
+    }
+    const Locked fresh; // the last unlock freed it: rebuilt from wkdef
+    ASSERT_EQ(fresh.count(), 2);
+    EXPECT_STREQ(fresh[1].key, "7");
+}
+
 TEST_F(EventMeet, DmsStartLimit)
 {
     events({{.key = "1"}, {.key = "2", .session = 3}});
