@@ -38,6 +38,17 @@ bool sameKey(const std::string& a, const std::string& b)
            strCompareNoCase(a.c_str(), b.c_str(), static_cast<int>(a.size())) == 0;
 }
 
+// The file name (without folder) that an event's tables take from the key:
+// the same for keys that differ only in what the name rule makes of them.
+// Empty for a key that names no file.
+std::string keyFileName(const std::string& key)
+{
+    char name[300] = "";
+    if (!dbTableFileName(TBL_WM, 0, key.c_str(), name, sizeof name))
+        return std::string();
+    return name;
+}
+
 // A list of events for a message, cut to a readable length.
 std::string listText(const std::vector<std::string>& items)
 {
@@ -65,17 +76,30 @@ bool eventKeySafe(const char* key)
     return true;
 }
 
-int eventKeyCheck(int slot, int32_t record, const char* key)
+int eventKeyCheck(int slot, int32_t record, const char* key, std::string* other)
 {
     const std::string k = trimmed(key);
     if (!eventKeySafe(k.c_str()))
         return IDS_EVENT_KEY_UNSAFE;
     if (k.empty())
         return 0;
+    const std::string file = keyFileName(k);
     const int32_t count = dbRecordCount(slot);
-    for (int32_t r = 1; r <= count; ++r)
-        if (r != record && sameKey(fieldText(slot, r, WK_NR), k))
-            return IDS_EVENT_KEY_TWICE;
+    for (int32_t r = 1; r <= count; ++r) {
+        if (r == record)
+            continue;
+        const std::string theirs = fieldText(slot, r, WK_NR);
+        if (theirs.empty())
+            continue;
+        const int refused = sameKey(theirs, k)                ? IDS_EVENT_KEY_TWICE
+                            : sameKey(keyFileName(theirs), file) ? IDS_EVENT_KEY_SAME_FILE
+                                                                 : 0;
+        if (refused != 0) {
+            if (other != nullptr)
+                *other = theirs;
+            return refused;
+        }
+    }
     return 0;
 }
 

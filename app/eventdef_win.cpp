@@ -117,9 +117,10 @@ bool eventsSaveRow(int slot, HWND dialog, int gridId)
     defWorkRow(grid, row);
     if (gridId == kFirstPage) {
         const std::string key = defCellText(grid, 1003);
-        const int refused = eventKeyCheck(slot, defCellValue(grid, 0), key.c_str());
+        std::string other;
+        const int refused = eventKeyCheck(slot, defCellValue(grid, 0), key.c_str(), &other);
         if (refused != 0) {
-            msgBoxFormat(MSGF_ERROR, refused, 0, key.c_str());
+            msgBoxFormat(MSGF_ERROR, refused, 0, key.c_str(), other.c_str());
             PostMessageA(grid, WFM_SELECTROW, 0, row);
             return false;
         }

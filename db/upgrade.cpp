@@ -190,7 +190,48 @@ std::string sortKey(DbfTable* table, int count, const int* fields)
     return key + (key.empty() ? "" : "+") + "STR(10000000+RECNO(),9,0)";
 }
 
+// The names (without folder) of the files of the meet folder that match.
+std::vector<std::string> folderFiles(const std::string& folder, const char* pattern)
+{
+    std::vector<std::string> names;
+    FileFindRecord r;
+    const std::string full = folder + pattern;
+    for (int more = fileEnumerate(kEnumFirst, full.c_str(), &r); more == 1;
+         more = fileEnumerate(kEnumNext, nullptr, &r))
+        if (r.name[0])
+            names.push_back(r.name);
+    return names;
+}
+
 } // namespace
+
+// --- leftovers of a stopped run --------------------------------------------------------
+
+int dbRemoveLeftovers()
+{
+    DbfContext* ctx = dbEngine();
+    const std::string folder = dbDataFolder();
+    if (ctx == nullptr || folder.empty())
+        return 0;
+    // Opening a table finishes or drops a stopped rewrite of it first.
+    std::vector<std::string> bases;
+    for (const char* pattern : {"*.dbn", "*.dtn", "*.dbr", "*.dtr"})
+        for (const std::string& name : folderFiles(folder, pattern))
+            bases.push_back(name.substr(0, name.rfind('.')));
+    DbfSettings& settings = dbfSettings(ctx);
+    const bool errOpen = settings.errOpen;
+    settings.errOpen = false;
+    for (const std::string& base : bases) {
+        if (DbfTable* t = dbfOpenReadOnly(ctx, (folder + base + ".dbf").c_str()))
+            dbfClose(t);
+    }
+    dbfClearError(ctx);
+    settings.errOpen = errOpen;
+    int removed = 0;
+    for (const char* stem : {"_cnv_", "_reorga_", "_new_"})
+        removed += fileDeleteMatching((std::string(stem) + "*.*").c_str(), folder.c_str());
+    return removed;
+}
 
 // --- converting ------------------------------------------------------------------------
 

@@ -22,6 +22,16 @@ struct DbfTable;
 // dbReorganizeTable: a slot holds the table code; nothing was done.
 enum : int { DB_ERR_IN_USE = -6 };
 
+// Clears what a run that was stopped (a kill, a power cut) left in the meet
+// folder: a table rewrite that was committed is finished, one that was not
+// loses its new files (".dbn", ".dtn"), and the temporary tables of
+// conversion, reorganisation and number tables ("_cnv_*", "_reorga_*",
+// "_new_*", never the only copy of a table: they take a table's place
+// through the rewrite protocol) are deleted, so that no archive or exchange
+// file packs them. The number of temporary files deleted. Called when the
+// meet opens and before it is packed.
+int dbRemoveLeftovers();
+
 // Converts every table file of the meet folder to the current layout: old
 // row names of the points and record tables first, "defpkt.dbf" becomes
 // "pkt_len.dbf", then each catalogue row's files (listed once, in name

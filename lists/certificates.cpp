@@ -4,6 +4,7 @@
 #include "lists/certificates.h"
 
 #include "base/appstate.h"
+#include "base/container/container.h"
 #include "base/mem/arrays.h"
 #include "base/mem/movable.h"
 #include "base/seams/uiservices.h"
@@ -210,11 +211,12 @@ std::string memberNames(const std::vector<int32_t>& members, bool untilMissing, 
 }
 
 // A picture's name is a plain file name in the meet folder: no folder, no
-// drive, no way up.
+// drive, no way up, no device (layouts arrive with archives and exchange
+// files; opening "COM1" or "AUX" would block the program).
 bool plainFileName(const std::string& name)
 {
     return !name.empty() && name.find_first_of("\\/:") == std::string::npos &&
-           name.find("..") == std::string::npos;
+           name.find("..") == std::string::npos && !packIsDeviceName(name.c_str());
 }
 
 std::string eventText(int32_t index, int format)

@@ -266,14 +266,21 @@ int pageRender(ListContext& ctx, int32_t first, int32_t last)
         return 0;
     std::vector<uint8_t> block(kPageBlockSize);
     std::vector<uint8_t> span; // the payload of a record that spans blocks
+    // The bytes behind the block in hand: a record cannot be longer than
+    // what is left of the file, whatever its header claims.
+    int64_t unread = fileSize(fh);
     Replay replay(ctx, first, last);
     replay.begin();
     int32_t offset = 0;
-    bool more = fileRead(fh, block.data(), kPageBlockSize) == kPageBlockSize;
+    const auto nextBlock = [&] {
+        unread -= kPageBlockSize;
+        return fileRead(fh, block.data(), kPageBlockSize) == kPageBlockSize;
+    };
+    bool more = nextBlock();
     while (more && !replay.stopped()) {
         // A block ends when no record header fits any more.
         if (offset + kPageHeaderSize > kPageBlockSize) {
-            more = fileRead(fh, block.data(), kPageBlockSize) == kPageBlockSize;
+            more = nextBlock();
             offset = 0;
             continue;
         }
@@ -291,12 +298,14 @@ int pageRender(ListContext& ctx, int32_t first, int32_t last)
             continue;
         }
         // A spanning record: the rest of this block and the blocks after it.
+        if (length > kPageBlockSize - offset + unread)
+            break; // longer than the file: a damaged store
         span.resize(static_cast<size_t>(length));
         int32_t got = kPageBlockSize - offset;
         std::memcpy(span.data(), block.data() + offset, got);
         offset = kPageBlockSize;
         while (got < length) {
-            if (fileRead(fh, block.data(), kPageBlockSize) != kPageBlockSize) {
+            if (!nextBlock()) {
                 more = false;
                 break;
             }

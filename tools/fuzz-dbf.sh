@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 ./tools/setup-deps.sh fuzz </dev/null
 SECONDS_TO_RUN="${1:-60}"
 TARGET="${2:-files}"
-SOURCES="db/dbf/*.cpp base/text/codepage.cpp base/files/hostpath.cpp tests/support/clock_double.cpp"
+SOURCES="db/dbf/*.cpp base/text/codepage.cpp base/text/cp437.cpp base/files/hostpath.cpp tests/support/clock_double.cpp"
 if [ "$TARGET" = expr ]; then
     OUT=build/fuzz-dbf-expr
     mkdir -p "$OUT/corpus"

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -365,6 +366,14 @@ class Unpacking {
         const int r = reader->next();
         if (r <= 0)
             return r < 0 ? refuse(*reader) : 0;
+        // More than a meet needs: the user decides, once, before it is
+        // expanded. No ends the unpacking with nothing written.
+        if (!askedMore_ && reader->total() > packAskLimit()) {
+            if (msgBoxFormat(MSGF_QUESTION, IDS_23558, 0, container_,
+                             static_cast<long>(packAskLimit() >> 20)) != 1)
+                return -1;
+            askedMore_ = true;
+        }
         // A name that is a folder of the target (the staging folder among
         // them) could never take its place.
         if (foldName(reader->name()) == foldName(stage_) ||
@@ -388,15 +397,14 @@ class Unpacking {
             return refuse(*reader);
         if (!expanded || !closed)
             return cannotWrite(reader->name());
-        // A later entry of the same name replaces an earlier one.
-        const std::string key = foldName(reader->name());
-        for (auto it = staged_.begin(); it != staged_.end(); ++it)
-            if (foldName(it->name) == key) {
-                fileDelete(it->path.c_str());
-                staged_.erase(it);
-                break;
-            }
-        staged_.push_back({staged, reader->name(), false});
+        // A later entry of the same name replaces an earlier one in its place.
+        const auto [at, added] = byName_.try_emplace(foldName(reader->name()), staged_.size());
+        if (added) {
+            staged_.push_back({staged, reader->name(), false});
+        } else {
+            fileDelete(staged_[at->second].path.c_str());
+            staged_[at->second] = {staged, reader->name(), false};
+        }
         ++stagedCount_;
         return 1;
     }
@@ -431,14 +439,9 @@ class Unpacking {
             s.placed = true;
         }
         // Every new file is in place: now the old ones may go.
-        for (const std::string& name : old) {
-            const std::string key = foldName(name);
-            bool replaced = false;
-            for (const Staged& s : staged_)
-                replaced = replaced || foldName(s.name) == key;
-            if (!replaced)
+        for (const std::string& name : old)
+            if (!byName_.contains(foldName(name)))
                 fileDelete(name.c_str());
-        }
         return 0;
     }
 
@@ -489,7 +492,9 @@ class Unpacking {
     int handle_;
     std::string stage_;
     std::vector<Staged> staged_;
+    std::unordered_map<std::string, size_t> byName_; // folded name -> index in staged_
     int32_t stagedCount_ = 0; // entries staged, duplicates counted
+    bool askedMore_ = false;  // the user let it unpack beyond the ask limit
     bool keepAside_ = false;
 };
 

@@ -39,7 +39,8 @@
 // code, an expanded size other than the stored one, more than 65535 entries.
 // It also refuses what no meet holds or the disk cannot take: an entry
 // larger than the entry limit, entries together larger than the total limit
-// (packSetSizeLimits), an entry larger than the free space of the target,
+// (packSetSizeLimits) or, unless the user says Yes, than the ask limit
+// (packSetAskLimit), an entry larger than the free space of the target,
 // and a name that is the name of a folder in the target (the staging folder
 // or one of the user's).
 // It unpacks into a staging folder inside the target and moves the files
@@ -67,12 +68,20 @@ enum : int32_t {
 inline constexpr int64_t kPackEntryLimit = 256ll << 20;
 inline constexpr int64_t kPackTotalLimit = 1024ll << 20;
 
+// Beyond this total an unpacking asks before it goes on ("Die Datei '%s'
+// entpackt zu mehr als %ld MB ..."): a meet with its pictures and layouts
+// stays far below it; the fuzz entry takes it as the answer No.
+inline constexpr int64_t kPackAskLimit = 256ll << 20;
+
 // The limits the unpacking and the fuzz entry apply (module state; tests
 // lower them). Values of 0 or below keep the limit as it is.
 void packSetSizeLimits(int64_t entryLimit, int64_t totalLimit);
 int64_t packEntryLimit();
 int64_t packTotalLimit();
-// Both limits back to kPackEntryLimit and kPackTotalLimit.
+void packSetAskLimit(int64_t askLimit);
+int64_t packAskLimit();
+// The three limits back to kPackEntryLimit, kPackTotalLimit and
+// kPackAskLimit.
 void packResetSizeLimits();
 
 // Receives the progress of writing and unpacking a container. Implemented by
@@ -117,7 +126,7 @@ int packWriteContainer(PackProgress* progress, const char* container, const char
 // not shown): a missing container, a wrong magic or version, a refused or
 // damaged container (with the entry and the check that failed), a folder or
 // file that cannot be written. Returns the number of files written; -1 when
-// the container is missing, the answer is No, an entry is refused or damaged
+// the container is missing, an answer is No, an entry is refused or damaged
 // (nothing written), or a file could not be placed (the target is then as
 // it was before); -2 for a wrong magic or
 // version, a header cut short, or a stored folder name without a target.
@@ -126,9 +135,13 @@ int packExtractContainer(PackProgress* progress, const char* container, const ch
 
 // Whether a stored name may become a file in the target folder: 1 to 49
 // characters, no control character, none of \ / : * ? " < > |, no "..", no
-// dot or blank at its end, and not a device name (CON, PRN, AUX, NUL, COM1-9,
-// LPT1-9, with or without an extension).
+// dot or blank at its end, and not a device name (packIsDeviceName).
 bool packIsPlainFileName(const char* name);
+// Whether a name is one Windows gives to a device, whatever the folder:
+// CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-9 and LPT1-9 (also with the
+// superscript digits), in any case, with or without an extension, blanks
+// before the extension ignored. Opening one blocks or reaches the device.
+bool packIsDeviceName(const char* name);
 
 // Fuzz entry of the container reader: reads the bytes as a container, in
 // memory, with every check of packExtractContainer (a stored folder name is

@@ -68,6 +68,7 @@ class PackEntryReader {
     int32_t index() const { return index_; }   // 1-based number of the entry
     const char* name() const { return name_; } // as far as it was read
     uint32_t size() const { return size_; }    // expanded size of the entry
+    int64_t total() const { return total_; }   // expanded sizes up to this entry
     // Refuses the current entry for a reason found outside the reader.
     void refuseEntry(PackFault fault) { refuse(fault); }
 

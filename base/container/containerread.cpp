@@ -8,6 +8,7 @@ namespace {
 
 int64_t entryLimit = kPackEntryLimit;
 int64_t totalLimit = kPackTotalLimit;
+int64_t askLimit = kPackAskLimit;
 
 } // namespace
 
@@ -29,10 +30,22 @@ int64_t packTotalLimit()
     return totalLimit;
 }
 
+void packSetAskLimit(int64_t ask)
+{
+    if (ask > 0)
+        askLimit = ask;
+}
+
+int64_t packAskLimit()
+{
+    return askLimit;
+}
+
 void packResetSizeLimits()
 {
     entryLimit = kPackEntryLimit;
     totalLimit = kPackTotalLimit;
+    askLimit = kPackAskLimit;
 }
 
 int32_t packReadUpTo(PackSource* source, uint8_t* data, int32_t n)
@@ -138,12 +151,11 @@ bool PackEntryReader::readName()
     return refuse(PackFault::BadName) == 1;
 }
 
-namespace {
-
-// The names Windows gives to devices, with or without an extension.
-bool isDeviceName(const char* name)
+bool packIsDeviceName(const char* name)
 {
-    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    if (name == nullptr)
+        return false;
     char base[8];
     size_t n = 0;
     while (name[n] != 0 && name[n] != '.') {
@@ -152,15 +164,18 @@ bool isDeviceName(const char* name)
         base[n] = name[n] >= 'a' && name[n] <= 'z' ? static_cast<char>(name[n] - 32) : name[n];
         ++n;
     }
+    // Windows drops blanks at the end of the base name: "COM1 .bmp" is COM1.
+    while (n > 0 && base[n - 1] == ' ')
+        --n;
     base[n] = 0;
     for (const char* device : kDevices)
         if (std::strcmp(base, device) == 0)
             return true;
+    // COM1-9 and LPT1-9, the superscript digits 1, 2 and 3 of 1252 included.
+    const auto digit = static_cast<unsigned char>(base[3]);
     return n == 4 && (std::strncmp(base, "COM", 3) == 0 || std::strncmp(base, "LPT", 3) == 0) &&
-           base[3] >= '1' && base[3] <= '9';
+           ((digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3);
 }
-
-} // namespace
 
 bool packIsPlainFileName(const char* name)
 {
@@ -173,7 +188,7 @@ bool packIsPlainFileName(const char* name)
     for (const char* p = name; *p; ++p)
         if (static_cast<unsigned char>(*p) < 32 || std::strchr("\\/:*?\"<>|", *p) != nullptr)
             return false;
-    return !isDeviceName(name);
+    return !packIsDeviceName(name);
 }
 
 int packFuzzInput(const uint8_t* data, size_t size)
@@ -188,6 +203,8 @@ int packFuzzInput(const uint8_t* data, size_t size)
         const int r = reader.next();
         if (r <= 0)
             return r < 0 ? -1 : entries;
+        if (reader.total() > packAskLimit())
+            return -1; // the answer No to the question of the unpacking
         PackMemorySink sink(false);
         if (!reader.expand(&sink))
             return -1;

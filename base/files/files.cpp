@@ -433,6 +433,25 @@ int fileMove(const char* source, const char* target, const char* folder)
     return hostReplace(from.c_str(), to.c_str()) ? 1 : 0;
 }
 
+int fileRecoverReplace(const char* path)
+{
+    if (path == nullptr || path[0] == 0 || fileExists(path) == 1)
+        return 0;
+    const std::string target = path;
+    bool back = fileExists((target + ".new").c_str()) == 1 &&
+                hostReplace((target + ".new").c_str(), path);
+    for (int i = 0; i < 10; ++i) {
+        const std::string aside = target + ".~" + std::to_string(i);
+        if (fileExists(aside.c_str()) != 1)
+            continue;
+        if (!back)
+            back = hostReplace(aside.c_str(), path);
+        else
+            hostRemove(aside.c_str());
+    }
+    return back ? 1 : 0;
+}
+
 void fileSanitizeName(char* text)
 {
     if (text == nullptr)

@@ -134,6 +134,14 @@ int fileDeleteMatching(const char* patterns, const char* folder);
 // relative names are taken in the folder when one is given. 1 on success; 0
 // for an empty name or when the move failed (the target is then as it was).
 int fileMove(const char* source, const char* target, const char* folder);
+// Brings back a file whose replace stopped half-way: earlier versions set
+// the old file aside as path + ".~0" (".~1", ...) and then moved the
+// complete path + ".new" in, and a kill between the two left neither. When
+// path is missing, path + ".new" takes its place, else the first aside comes
+// back; the asides go once path is there. 1 when path was brought back, 0
+// when it exists or nothing could bring it back. For files written through
+// path + ".new" only (the ini files).
+int fileRecoverReplace(const char* path);
 
 // Replaces blank, '/', '+' and ',' by '_' in place, and so everything that
 // cannot stand in a file name: control characters, '\', ':', '*', '?', '"',

@@ -14,6 +14,11 @@
 #ifdef _WIN32
 #include <direct.h>
 #include <io.h>
+
+// kernel32's replacing move, declared here so that the core needs no
+// windows.h; the run-time library cannot rename over a file.
+extern "C" __declspec(dllimport) int __stdcall MoveFileExA(const char* existing, const char* target,
+                                                           unsigned long flags);
 #else
 #include "base/text/codepage.h"
 
@@ -178,27 +183,15 @@ bool hostReplace(const char* source, const char* target)
         return false;
     if (_stat64(target, &st) != 0)
         return std::rename(source, target) == 0;
-    // A folder is never replaced (nor renamed aside) by a file.
+    // A folder is never replaced by a file.
     if ((st.st_mode & _S_IFDIR) != 0)
         return false;
-    // The run-time library cannot rename over a file: the old target steps
-    // aside under a free name and comes back when the move fails.
-    std::string aside;
-    for (int i = 0;; ++i) {
-        if (i == 1000)
-            return false;
-        aside = std::string(target) + ".~" + std::to_string(i);
-        if (_stat64(aside.c_str(), &st) != 0)
-            break;
-    }
-    if (std::rename(target, aside.c_str()) != 0)
-        return false;
-    if (std::rename(source, target) != 0) {
-        std::rename(aside.c_str(), target);
-        return false;
-    }
-    _unlink(aside.c_str());
-    return true;
+    // One step: a kill at any moment leaves the old file or the new one in
+    // its place, never neither (renaming the old one aside first left
+    // neither between the two renames).
+    constexpr unsigned long kReplaceExisting = 0x1; // MOVEFILE_REPLACE_EXISTING
+    constexpr unsigned long kWriteThrough = 0x8;    // MOVEFILE_WRITE_THROUGH
+    return MoveFileExA(source, target, kReplaceExisting | kWriteThrough) != 0;
 }
 
 bool hostMakeDir(const char* path)

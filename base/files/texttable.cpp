@@ -23,59 +23,37 @@ bool isBlank(unsigned char c)
 
 const TableCell* cellAt(const TextTable* table, int32_t row, int32_t column)
 {
-    if (table == nullptr || row < 0 || column < 0 || row >= table->rowCount ||
-        column >= table->columnCount)
+    if (table == nullptr || row < 0 || column < 0 || row >= table->rowCount)
         return nullptr;
-    return &table->cells[static_cast<size_t>(row) * table->columnCount + column];
+    const uint32_t at = table->rowStart[row] + static_cast<uint32_t>(column);
+    return at < table->rowStart[row + 1] ? &table->cells[at] : nullptr;
 }
 
-// Makes room for rows x columns cells: the row capacity at least doubles
-// (so that filling a table row by row copies each cell a few times only), up
-// to what the cell limit allows; a wider row moves the rows in use to the new
-// stride.
-bool tabGrow(TextTable* table, int32_t rows, int32_t columns)
+// The cell at row, column, the table grown to hold it: rows missing before
+// it are added empty, the row is lengthened with empty cells (the rows after
+// it move up). Null when the table would pass kTextTableMaxCells cells or
+// rows.
+TableCell* cellFor(TextTable* table, int32_t row, int32_t column)
 {
-    if (rows <= static_cast<int64_t>(table->rowCapacity) && columns <= table->columnCount)
-        return true;
-    const int32_t newColumns = columns > table->columnCount ? columns : table->columnCount;
-    uint32_t newCapacity = table->rowCapacity;
-    if (static_cast<uint32_t>(rows) > newCapacity) {
-        const uint64_t most = kTextTableMaxCells / static_cast<uint64_t>(newColumns);
-        uint64_t grown = static_cast<uint64_t>(newCapacity) * 2;
-        if (grown < 1024)
-            grown = 1024;
-        if (grown > most)
-            grown = most;
-        if (grown < static_cast<uint64_t>(rows))
-            grown = static_cast<uint64_t>(rows);
-        newCapacity = static_cast<uint32_t>(grown);
+    if (table == nullptr || row < 0 || column < 0 ||
+        static_cast<uint64_t>(row) >= kTextTableMaxCells)
+        return nullptr;
+    if (row >= table->rowCount) {
+        table->rowStart.resize(static_cast<size_t>(row) + 2, table->rowStart.back());
+        table->rowCount = row + 1;
     }
-    const uint64_t cells = static_cast<uint64_t>(newCapacity) * static_cast<uint64_t>(newColumns);
-    if (cells > kTextTableMaxCells)
-        return false;
-    auto* grown = static_cast<TableCell*>(std::realloc(table->cells, cells * sizeof(TableCell)));
-    if (grown == nullptr)
-        return false;
-    const uint64_t oldCells = static_cast<uint64_t>(table->rowCapacity) * table->columnCount;
-    std::memset(grown + oldCells, 0, (cells - oldCells) * sizeof(TableCell));
-    if (newColumns > table->columnCount) {
-        // Rows move to the wider stride, the last first: a row's new place
-        // lies behind the old places of all rows before it.
-        const size_t oldWidth = static_cast<size_t>(table->columnCount);
-        const size_t newWidth = static_cast<size_t>(newColumns);
-        for (int32_t r = table->rowCount - 1; r >= 1; --r) {
-            const size_t from = r * oldWidth, to = r * newWidth;
-            std::memmove(grown + to, grown + from, oldWidth * sizeof(TableCell));
-            std::memset(grown + to + oldWidth, 0, (newWidth - oldWidth) * sizeof(TableCell));
-            const size_t clearEnd = from + oldWidth < to ? from + oldWidth : to;
-            std::memset(grown + from, 0, (clearEnd - from) * sizeof(TableCell));
-        }
-        std::memset(grown + oldWidth, 0, (newWidth - oldWidth) * sizeof(TableCell));
+    const uint32_t length = table->rowStart[row + 1] - table->rowStart[row];
+    if (static_cast<uint32_t>(column) >= length) {
+        const uint32_t added = static_cast<uint32_t>(column) + 1 - length;
+        if (table->cells.size() + added > kTextTableMaxCells)
+            return nullptr;
+        table->cells.insert(table->cells.begin() + table->rowStart[row + 1], added, TableCell{});
+        for (size_t r = static_cast<size_t>(row) + 1; r < table->rowStart.size(); ++r)
+            table->rowStart[r] += added;
+        if (column + 1 > table->columnCount)
+            table->columnCount = column + 1;
     }
-    table->cells = grown;
-    table->rowCapacity = newCapacity;
-    table->columnCount = newColumns;
-    return true;
+    return &table->cells[table->rowStart[row] + static_cast<uint32_t>(column)];
 }
 
 // The number of an integer text, when it is one that fits a cell.
@@ -200,14 +178,15 @@ bool readLines(TextTable* table, const TextTableReader* reader, const std::strin
     std::string prepared;         // the prepared lines, one after the other
     std::vector<CellSpan> cells;  // the cells of all rows
     std::vector<size_t> rowStart; // index of each row's first cell
-    size_t columns = 1;
     std::vector<char> work;
     long lineNumber = 0;
     for (size_t pos = 0; pos < text.size();) {
-        size_t end = text.find('\n', pos);
+        // Lines end with CR LF, LF or CR alone.
+        size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos)
             end = text.size();
         const size_t lineLength = end - pos;
+        const size_t next = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         ++lineNumber;
         if (std::memchr(text.data() + pos, 0, lineLength) != nullptr) {
             fault->textId = IDS_23561;
@@ -217,7 +196,7 @@ bool readLines(TextTable* table, const TextTableReader* reader, const std::strin
         // The filter may lengthen a line up to 1024 bytes.
         work.assign((lineLength > 1024 ? lineLength : 1024) + 2, 0);
         std::memcpy(work.data(), text.data() + pos, lineLength);
-        pos = end + 1;
+        pos = next;
         int32_t length = static_cast<int32_t>(lineLength);
         if (reader->lineFilter != nullptr)
             length = reader->lineFilter(work.data(), length);
@@ -233,10 +212,7 @@ bool readLines(TextTable* table, const TextTableReader* reader, const std::strin
         rowStart.push_back(cells.size());
         splitLine(reader, work.data(), length, appended, prepared.size(), &cells);
         prepared.append(work.data(), length);
-        const size_t width = cells.size() - rowStart.back();
-        if (width > columns)
-            columns = width;
-        if (static_cast<uint64_t>(rowStart.size()) * columns > kTextTableMaxCells) {
+        if (cells.size() > kTextTableMaxCells || rowStart.size() > kTextTableMaxCells) {
             fault->textId = IDS_23563;
             fault->line = lineNumber;
             return false;
@@ -245,11 +221,8 @@ bool readLines(TextTable* table, const TextTableReader* reader, const std::strin
     const int32_t rows = static_cast<int32_t>(rowStart.size());
     if (rows == 0)
         return true;
-    if (!tabGrow(table, rows, static_cast<int32_t>(columns))) {
-        fault->textId = IDS_23563;
-        fault->line = lineNumber;
-        return false;
-    }
+    table->cells.reserve(cells.size());
+    table->rowStart.reserve(static_cast<size_t>(rows) + 1);
     rowStart.push_back(cells.size());
     for (int32_t r = 0; r < rows; ++r)
         for (size_t c = rowStart[r]; c < rowStart[r + 1]; ++c)
@@ -326,12 +299,11 @@ TextTable* tabNew()
 {
     auto* table = new TextTable();
     table->texts = xmlPoolNew();
-    table->cells = static_cast<TableCell*>(std::calloc(1, sizeof(TableCell)));
-    if (table->texts == nullptr || table->cells == nullptr) {
+    if (table->texts == nullptr) {
         tabFree(table);
         return nullptr;
     }
-    table->rowCapacity = 1;
+    table->rowStart.push_back(0);
     table->columnCount = 1;
     return table;
 }
@@ -346,7 +318,6 @@ void tabFree(TextTable* table)
 {
     if (table == nullptr)
         return;
-    std::free(table->cells);
     xmlPoolFree(table->texts);
     delete table;
 }
@@ -354,10 +325,9 @@ void tabFree(TextTable* table)
 uint32_t tabSetCellText(TextTable* table, const char* text, int32_t length, int32_t row,
                         int32_t column)
 {
-    if (table == nullptr || row < 0 || column < 0 || !tabGrow(table, row + 1, column + 1))
+    TableCell* at = cellFor(table, row, column);
+    if (at == nullptr)
         return 0;
-    if (row + 1 > table->rowCount)
-        table->rowCount = row + 1;
     if (text == nullptr)
         text = "";
     if (length < 0)
@@ -368,7 +338,7 @@ uint32_t tabSetCellText(TextTable* table, const char* text, int32_t length, int3
         ++text;
         --length;
     }
-    TableCell& cell = table->cells[static_cast<size_t>(row) * table->columnCount + column];
+    TableCell& cell = *at;
     if (table->numbersMode && length >= 1 &&
         (length < 10 || (length == 10 && static_cast<unsigned char>(text[0]) <= '2'))) {
         if (length > 1 && static_cast<unsigned char>(text[0]) == table->quote &&
@@ -391,11 +361,10 @@ uint32_t tabSetCellText(TextTable* table, const char* text, int32_t length, int3
 
 int32_t tabSetCellNumber(TextTable* table, int32_t value, int32_t row, int32_t column)
 {
-    if (table == nullptr || row < 0 || column < 0 || !tabGrow(table, row + 1, column + 1))
+    TableCell* at = cellFor(table, row, column);
+    if (at == nullptr)
         return value;
-    if (row + 1 > table->rowCount)
-        table->rowCount = row + 1;
-    TableCell& cell = table->cells[static_cast<size_t>(row) * table->columnCount + column];
+    TableCell& cell = *at;
     cell.kind = kCellNumber;
     cell.value = static_cast<uint32_t>(value);
     return value;
@@ -427,7 +396,8 @@ int32_t tabRowLength(const TextTable* table, int32_t row)
 {
     if (table == nullptr || row < 0 || row >= table->rowCount)
         return 0;
-    for (int32_t c = table->columnCount; c > 0; --c)
+    for (int32_t c = static_cast<int32_t>(table->rowStart[row + 1] - table->rowStart[row]); c > 0;
+         --c)
         if (tabHasCell(table, row, c - 1))
             return c;
     return 0;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // Called with each line before it is split; may change the line in place
 // (it holds at least 1024 bytes) and returns its new length.
@@ -29,12 +30,15 @@ struct TableCell {
     uint32_t value; // the number, or the text id in the table's pool
 };
 
+// The rows lie one after the other in one cell array, each as long as its
+// last written cell: a table of one wide row and many short ones costs the
+// cells it has, not rows x the widest row.
 struct TextTable {
     XmlStringPool* texts = nullptr; // pool of the text cells
-    TableCell* cells = nullptr;     // rowCapacity x columnCount, row after row
+    std::vector<TableCell> cells;   // all rows' cells, row after row
+    std::vector<uint32_t> rowStart; // rowCount + 1 entries: row r is cells [rowStart[r], rowStart[r + 1])
     int32_t rowCount = 0;           // highest row written + 1
-    uint32_t rowCapacity = 0;
-    int32_t columnCount = 0;       // the widest row
+    int32_t columnCount = 0;        // the widest row (at least 1)
     unsigned char numbersMode = 0; // 1: integer texts become number cells
     unsigned char quote = '"';
     char numberText[16] = {}; // decimal form of a number cell for tabCellText
@@ -72,12 +76,12 @@ int32_t tabWriteBlock(TextTableReader* reader, const void* data, uint32_t length
 unsigned char* tabReadBlock(TextTableReader* reader, uint32_t* length, const void* key,
                             uint32_t keyLength);
 
-// Cells of a table are bounded; a file that would need more is refused.
+// Cells (and rows) of a table are bounded; a file that would need more is
+// refused.
 constexpr uint64_t kTextTableMaxCells = 32u * 1024u * 1024u;
 constexpr uint64_t kTextTableMaxBytes = 512u * 1024u * 1024u;
 
-// A new empty table (one zeroed cell, one column, no rows); null when memory
-// is short.
+// A new empty table (one column, no rows); null when memory is short.
 TextTable* tabNew();
 void tabSetNumbersMode(TextTable* table, int32_t flag);
 void tabFree(TextTable* table); // null allowed

@@ -20,7 +20,10 @@ namespace {
 // The whole file; false when it cannot be opened or read.
 bool readWhole(const char* path, std::string* bytes)
 {
-    const int file = fileOpenRead(path);
+    int file = fileOpenRead(path);
+    // A replace that a kill stopped half-way is finished first.
+    if (file < 0 && fileRecoverReplace(path) == 1)
+        file = fileOpenRead(path);
     if (file < 0)
         return false;
     bytes->clear();

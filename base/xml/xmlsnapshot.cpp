@@ -101,8 +101,10 @@ void scramble(unsigned char* p, size_t n, size_t from, const BlobKey& key)
         p[i] ^= key.bytes[(from + i) % key.length];
 }
 
-// One block into a new buffer; expected 0 accepts any raw length.
-unsigned char* readBlock(Source& src, uint32_t expected, uint32_t* length, const BlobKey& key = {})
+// One block into a new buffer; expected 0 accepts any raw length. A
+// compressed block may hold at most maxRatio times its stored bytes.
+unsigned char* readBlock(Source& src, uint32_t expected, uint32_t* length, const BlobKey& key = {},
+                         uint64_t maxRatio = kXmlBlockMaxRatio)
 {
     unsigned char head[8];
     if (!src.read(head, 8))
@@ -127,7 +129,7 @@ unsigned char* readBlock(Source& src, uint32_t expected, uint32_t* length, const
         return nullptr;
     // A block may claim no more than its stored bytes can hold: a few bytes
     // that promise a huge array are refused before anything is unpacked.
-    if (raw > (kLzmaPropsSize + static_cast<uint64_t>(stored)) * kXmlBlockMaxRatio)
+    if (raw > (kLzmaPropsSize + static_cast<uint64_t>(stored)) * maxRatio)
         return nullptr;
     unsigned char props[kLzmaPropsSize];
     unsigned char* packed = static_cast<unsigned char*>(std::malloc(stored));
@@ -148,7 +150,8 @@ bool writeBytes(FILE* f, const void* p, size_t n)
     return n == 0 || std::fwrite(p, 1, n, f) == n;
 }
 
-bool writeBlock(FILE* f, const void* data, uint32_t length, const BlobKey& key = {})
+bool writeBlock(FILE* f, const void* data, uint32_t length, const BlobKey& key = {},
+                uint64_t maxRatio = kXmlBlockMaxRatio)
 {
     if (length == 0)
         return true; // an empty block is never written
@@ -162,7 +165,7 @@ bool writeBlock(FILE* f, const void* data, uint32_t length, const BlobKey& key =
             lzmaCompress(packed, &packedLength, static_cast<const unsigned char*>(data), length,
                          props) == 0 &&
             packedLength < length &&
-            length <= (kLzmaPropsSize + static_cast<uint64_t>(packedLength)) * kXmlBlockMaxRatio;
+            length <= (kLzmaPropsSize + static_cast<uint64_t>(packedLength)) * maxRatio;
         if (shorter) {
             scramble(props, kLzmaPropsSize, 0, key);
             scramble(packed, packedLength, kLzmaPropsSize, key);
@@ -275,7 +278,8 @@ XmlDocument* readSnapshot(Source& src, bool withMagic)
               readPool(src, doc->texts, textsCount, textsUsed);
     if (ok && nodeCount > 0) {
         uint32_t length = 0;
-        doc->nodes = reinterpret_cast<XmlNode*>(readBlock(src, nodeCount * 8, &length));
+        doc->nodes = reinterpret_cast<XmlNode*>(
+            readBlock(src, nodeCount * 8, &length, BlobKey{}, kXmlNodeBlockMaxRatio));
         doc->nodeCount = doc->nodeCapacity = doc->nodes ? nodeCount : 0;
         ok = doc->nodes != nullptr && validNodes(doc);
     } else if (ok) {
@@ -335,14 +339,15 @@ bool writeSnapshot(XmlDocument* doc, FILE* f, bool withMagic, bool withNodes)
     }
     if (ok && withNodes) {
         if (ended) {
-            ok = writeBlock(f, doc->nodes, doc->nodeCount * 8);
+            ok = writeBlock(f, doc->nodes, doc->nodeCount * 8, BlobKey{}, kXmlNodeBlockMaxRatio);
         } else {
             XmlNode* copy = static_cast<XmlNode*>(std::malloc(nodeCount * sizeof(XmlNode)));
             ok = copy != nullptr;
             if (ok) {
                 std::memcpy(copy, doc->nodes, doc->nodeCount * sizeof(XmlNode));
                 copy[nodeCount - 1] = XmlNode{0, XK_DOCUMENT_END, 0};
-                ok = writeBlock(f, copy, static_cast<uint32_t>(nodeCount * sizeof(XmlNode)));
+                ok = writeBlock(f, copy, static_cast<uint32_t>(nodeCount * sizeof(XmlNode)),
+                                BlobKey{}, kXmlNodeBlockMaxRatio);
             }
             std::free(copy);
         }

@@ -65,6 +65,28 @@ std::string freeSibling(const std::string& path, const char* suffix)
     return std::string();
 }
 
+// Marks of the folders beside a meet that only live while an operation
+// runs: a restore unpacks into "<new meet>.~rs" and renames it when
+// complete; an exchange read unpacks into "<meet>.~inN".
+constexpr char kRestoreMark[] = ".~rs";
+constexpr char kExchangeMark[] = ".~in";
+// The list of the new files that an exchange read puts in place, written
+// into its folder before the first file moves: while it exists, the read
+// is finished rather than undone.
+constexpr char kSwapList[] = "~swap.lst";
+
+// Whether a folder name is the mark followed by digits only or nothing.
+bool isStagingName(const std::string& name, const char* mark)
+{
+    const size_t at = name.rfind(mark);
+    if (at == std::string::npos || at == 0)
+        return false;
+    for (size_t i = at + std::strlen(mark); i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    return true;
+}
+
 // Removes a folder with its files and sub-folders.
 void removeFolder(const std::string& folder)
 {
@@ -201,6 +223,15 @@ int meetListMeets(const char* parent, std::vector<std::string>* entries)
         if (sub.empty() || sub == "..")
             continue;
         const std::string folder = base + "\\" + sub;
+        // A restore that was stopped: never a meet, and in the way of the
+        // next restore of that name. Exchange reads are finished or
+        // dropped when their meet opens (meetRemoveLeftovers).
+        if (isStagingName(sub, kRestoreMark)) {
+            removeFolder(folder);
+            continue;
+        }
+        if (isStagingName(sub, kExchangeMark))
+            continue;
         // A folder without wkbase is no meet: nothing is created in it.
         if (fileExists((folder + "\\wkbase.dbf").c_str()) != 1)
             continue;
@@ -233,10 +264,20 @@ int meetRestoreArchive(const char* archive, const char* folder, PackProgress* pr
         msgBoxFormat(MSGF_ERROR, IDS_MEET_FOLDER_EXISTS, 0, folder ? folder : "");
         return 0;
     }
-    pathCreateDirs(folder);
-    if (packExtractContainer(progress, archive, folder, "",
+    // Unpacked under a name that the meet list ignores, the folder gets its
+    // name only when complete: a stopped restore never shows as a meet.
+    const std::string staging = std::string(folder) + kRestoreMark;
+    if (pathExists(staging.c_str()))
+        removeFolder(staging);
+    pathCreateDirs(staging.c_str());
+    if (packExtractContainer(progress, archive, staging.c_str(), "",
                              resText(IDS_MEET_RESTORE_CAPTION).c_str()) < 0) {
-        removeFolder(folder);
+        removeFolder(staging);
+        return 0;
+    }
+    if (fileMove(staging.c_str(), folder, nullptr) != 1) {
+        msgBoxFormat(MSGF_INFO, IDS_23551, 0, folder);
+        removeFolder(staging);
         return 0;
     }
     appSetDatabaseFolder(folder);
@@ -272,6 +313,7 @@ int meetArchive(const char* archive, PackProgress* progress)
     (void)dbDeleteTableFiles(TBL_WP, nullptr);
     releaseCaches();
     fileDeleteMatching("*.mdx", meet.c_str());
+    (void)meetRemoveLeftovers(meet.c_str()); // never packed
     return packWriteContainer(progress, archive, meet.c_str(), "", "*.*",
                               resText(IDS_MEET_ARCHIVE_CAPTION).c_str()) >= 0
                ? 1
@@ -287,6 +329,7 @@ int meetWriteExchangeFile(PackProgress* progress)
         return 0;
     (void)dbDeleteTableFiles(TBL_WR, nullptr);
     (void)dbDeleteTableFiles(TBL_WP, nullptr);
+    (void)meetRemoveLeftovers(meet.c_str()); // never packed
     return packWriteContainer(progress, path, meet.c_str(), "", kExchangePatterns,
                               resText(IDS_MEET_EXCHANGE_WRITE_CAPTION).c_str()) >= 0
                ? 1
@@ -327,6 +370,24 @@ bool keepLocalFiles(const std::string& meet, const std::string& incoming)
     return fileExists(ini.c_str()) != 1 || copyFile(ini, incoming + "\\prt_set.ini");
 }
 
+// Writes the names of the new files of an exchange read into its folder,
+// one a line, made durable. False when it could not be written.
+bool writeSwapList(const std::string& incoming, const std::vector<std::string>& fresh)
+{
+    std::string text;
+    for (const std::string& name : fresh)
+        text += name + "\n";
+    const std::string path = incoming + "\\" + kSwapList;
+    const int out = fileOpenOrCreate(path.c_str(), kFileCreate);
+    if (out < 0)
+        return false;
+    bool ok = text.empty() ||
+              fileWrite(out, text.data(), static_cast<int32_t>(text.size())) ==
+                  static_cast<int32_t>(text.size());
+    ok = fileFlush(out) && ok;
+    return fileClose(out) == 0 && ok;
+}
+
 // Lets the unpacked files take the places of the meet's "*.dbf", "*.dbt",
 // "*.mdx" and "*.ini": those step aside into a folder inside the unpacked
 // one first, and come back when a file cannot be moved. True when done.
@@ -338,6 +399,8 @@ bool swapInFiles(const std::string& meet, const std::string& incoming)
     std::vector<std::string> moved;
     std::vector<std::string> placed;
     bool ok = fileHasAttributes(aside.c_str(), kAttrDirectory) == 1;
+    // From here a kill is finished at the next opening (finishSwap).
+    ok = ok && writeSwapList(incoming, fresh);
     const std::vector<std::string> old = ok ? filesOf(meet, kReplacedPatterns) : moved;
     for (const std::string& name : old) {
         if (fileMove((meet + "\\" + name).c_str(), (aside + "\\" + name).c_str(), nullptr) != 1) {
@@ -361,6 +424,8 @@ bool swapInFiles(const std::string& meet, const std::string& incoming)
     }
     if (ok)
         return true;
+    // Undone: the list goes first, so that a kill now drops the read.
+    fileDelete((incoming + "\\" + kSwapList).c_str());
     for (const std::string& name : placed)
         fileDelete((meet + "\\" + name).c_str());
     for (const std::string& name : moved)
@@ -368,7 +433,94 @@ bool swapInFiles(const std::string& meet, const std::string& incoming)
     return false;
 }
 
+// Finishes an exchange read whose swap a kill stopped: the listed files
+// still in the folder take their places, the meet's other replaceable files
+// go. True when every listed file is in place.
+bool finishSwap(const std::string& meet, const std::string& incoming)
+{
+    std::string text;
+    const int in = fileOpenRead((incoming + "\\" + kSwapList).c_str());
+    if (in < 0)
+        return false;
+    char chunk[4096];
+    for (int32_t n; (n = fileRead(in, chunk, sizeof chunk)) > 0;)
+        text.append(chunk, n);
+    fileClose(in);
+    std::vector<std::string> fresh;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            fresh.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    bool ok = true;
+    for (const std::string& name : fresh) {
+        const std::string from = incoming + "\\" + name;
+        if (fileExists(from.c_str()) == 1 &&
+            fileMove(from.c_str(), (meet + "\\" + name).c_str(), nullptr) != 1)
+            ok = false;
+        ok = ok && fileExists((meet + "\\" + name).c_str()) == 1;
+    }
+    if (!ok)
+        return false;
+    for (const std::string& name : filesOf(meet, kReplacedPatterns)) {
+        bool listed = false;
+        for (const std::string& f : fresh)
+            listed = listed || strCompareNoCase(f.c_str(), name.c_str(), kCompareAll) == 0;
+        if (!listed)
+            fileDelete((meet + "\\" + name).c_str());
+    }
+    return true;
+}
+
 } // namespace
+
+int meetRemoveLeftovers(const char* folder)
+{
+    std::string meet = folder ? folder : "";
+    while (meet.size() > 1 && meet.back() == '\\')
+        meet.pop_back();
+    if (meet.empty())
+        return 0;
+    int removed = 0;
+    // Exchange reads beside the meet: finished when their swap had begun,
+    // dropped otherwise.
+    const size_t cut = meet.find_last_of('\\');
+    std::string parent = cut == std::string::npos ? std::string(".") : meet.substr(0, cut + 1);
+    if (parent.size() > 1 && parent.back() == '\\' && parent[parent.size() - 2] != ':')
+        parent.pop_back();
+    const std::string name = cut == std::string::npos ? meet : meet.substr(cut + 1);
+    std::vector<std::string> subs;
+    pathListFolders(parent.c_str(), &subs);
+    for (const std::string& sub : subs) {
+        if (sub.size() <= name.size() || sub.rfind(kExchangeMark) != name.size() ||
+            strCompareNoCase(sub.c_str(), name.c_str(), static_cast<int>(name.size())) != 0 ||
+            !isStagingName(sub, kExchangeMark))
+            continue;
+        const std::string incoming =
+            (parent.back() == '\\' ? parent : parent + "\\") + sub;
+        if (fileExists((incoming + "\\" + kSwapList).c_str()) == 1 && !finishSwap(meet, incoming))
+            continue; // kept: it may hold the only copy of some tables
+        removeFolder(incoming);
+        ++removed;
+    }
+    // Tables of stopped rewrites and conversions, the settings file of a
+    // stopped write, archives that were being written.
+    const std::string open = dbDataFolder();
+    dbSetDataFolder(meet.c_str());
+    removed += dbRemoveLeftovers();
+    dbSetDataFolder(open.empty() ? nullptr : open.c_str());
+    const std::string ini = meet + "\\prt_set.ini";
+    fileRecoverReplace(ini.c_str());
+    removed += fileDelete((ini + ".new").c_str());
+    for (int i = 0; i < 10; ++i) {
+        removed += fileDelete((ini + ".~" + std::to_string(i)).c_str());
+        removed += fileDelete((meet + ".car.~" + std::to_string(i)).c_str());
+    }
+    return removed;
+}
 
 int meetReadExchangeFile(PackProgress* progress)
 {

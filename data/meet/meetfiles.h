@@ -18,6 +18,15 @@
 #include <string>
 #include <vector>
 
+// Clears what a stopped run left of the meet in the folder and beside it:
+// an exchange read is finished when it had begun to put its files in place
+// and dropped otherwise ("<meet>.~inN"), stopped table rewrites and temporary
+// tables (dbRemoveLeftovers), "prt_set.ini.new" and its old asides (a
+// missing "prt_set.ini" is brought back first), "<meet>.car.~N" of an
+// archive that was being written. The number of files and folders removed.
+// Called when the meet opens and before it is packed.
+int meetRemoveLeftovers(const char* folder);
+
 // Messages of the meet files.
 enum : int {
     IDS_MEET_NEW_TITLE = IDS_11111,       // "Neuer Wettkampf: " before the short name
@@ -65,14 +74,17 @@ bool meetFolderForName(const char* parent, const char* shortName, std::string* f
 // The meets below a folder of meets: one entry "name" TAB "title" per
 // sub-folder (sorted by name) whose wkbase holds a title (meet base text
 // 101); sub-folders without wkbase or title are left out and nothing is
-// created in them. The table layer gets the open meet's folder back
+// created in them, and so are the folders of a running or stopped exchange
+// read ("<meet>.~inN"); the folder of a stopped restore ("<meet>.~rs") is
+// removed. The table layer gets the open meet's folder back
 // (appText()->meetFolder, or none). The number of entries.
 int meetListMeets(const char* parent, std::vector<std::string>* entries);
 // The folder of a listed entry: parent + "\" + the entry up to its TAB.
 std::string meetListedFolder(const char* parent, const char* entry);
 
-// Unpacks an archive into the new folder (created; it must not exist yet)
-// with the progress given. Only when the archive was unpacked completely,
+// Unpacks an archive into the new folder (it must not exist yet) with the
+// progress given: into folder + ".~rs" first, which takes the folder's name
+// only when complete, so that a stopped restore is never listed as a meet. Only when the archive was unpacked completely,
 // the folder becomes "DatabaseFolder", "DatabaseLoadAtStart" is switched on
 // and the table layer takes the folder. 1 unpacked; 0 not (the container's
 // message was shown, and the created folder is removed again).

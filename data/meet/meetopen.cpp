@@ -94,6 +94,9 @@ int meetOpen(const char* folder)
     strCopyLimited(t->meetFolder, path.c_str(), sizeof t->meetFolder);
     evlSetDataFolder(path.c_str());
     dbSetDataFolder(path.c_str());
+    // What a kill left (a half-done exchange read, stopped rewrites,
+    // temporary tables and files) goes before anything is read.
+    (void)meetRemoveLeftovers(path.c_str());
     appState.enmOn = meetValue(MS_ENM_ON);
     appState.naHandling = meetValue(MS_NA_ON);
     appState.reactionTimes = meetValue(MS_REACTION_TIMES);

@@ -254,7 +254,9 @@ int dbfCloseAll(DbfContext* ctx);
 // _CORRUPT, _READ). A rewrite that stopped after its new files were complete
 // is finished first. Several opens of one file share its state.
 DbfTable* dbfOpen(DbfContext* ctx, const char* path);
-// As dbfOpen, but the files are only read; writes give DBF_ERR_READONLY.
+// As dbfOpen, but the files are only read; writes give DBF_ERR_READONLY. A
+// stopped rewrite is finished first here too; null (DBF_ERR_WRITE) when it
+// cannot be, rather than reading old and new files mixed.
 DbfTable* dbfOpenReadOnly(DbfContext* ctx, const char* path);
 // Creates a table (and its memo file when a field is M) and opens it; null on
 // DBF_ERR_ARGUMENT (bad field list), _EXISTS (safety on), _INUSE, _WRITE.

@@ -358,7 +358,10 @@ DbfTable* openTable(DbfContext* ctx, const char* path, bool readOnly)
     if (DbfFileSet* open = dbfFindSet(ctx, set->key))
         return dbfNewHandle(ctx, open);
     set->ctx = ctx;
-    if (!readOnly && recoverRewrite(ctx, set->base, set->path, set->memoPath) < 0)
+    // A read-only open finishes a stopped rewrite as well: stopped between
+    // the renames of step 3 the files hold the new data beside the old memo.
+    // When that cannot be done (a read-only medium), nothing is read.
+    if (recoverRewrite(ctx, set->base, set->path, set->memoPath) < 0)
         return nullptr;
     if (openFiles(set.get(), readOnly) < 0)
         return nullptr;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 const char* const kPointsKeys[kPointsKeyCount] = {
@@ -34,6 +35,11 @@ constexpr int kTitleShort = 26965;
 struct RefDocument {
     XmlDocument* doc = nullptr;
     bool read = false; // the file was parsed
+    // The Rudolph cells by cellKey, filled in one pass over the document at
+    // the first question (the file has some 8,000 cells: a scan per cell
+    // read the whole file 8,000 times).
+    std::unordered_map<std::string, SwimTime> cells;
+    bool indexed = false;
 };
 
 RefDocument g_fina;
@@ -45,6 +51,8 @@ void release(RefDocument& d)
     xmlFreeDocument(d.doc);
     d.doc = nullptr;
     d.read = false;
+    d.cells.clear();
+    d.indexed = false;
 }
 
 // Parses the file into the document; with keepEmpty an unreadable file
@@ -384,34 +392,55 @@ int pointsBuildDsvTableFromMasters(int longCourse)
     return pointsWriteTable(TBL_PKT, pointsSystemTableName(PS_DSV), rows) == 1 ? 1 : 0;
 }
 
-SwimTime pointsRudolphXmlTime(char gender, int age, char stroke, int length, int level)
+namespace {
+
+// The key of one Rudolph cell; the stroke name in capitals.
+std::string cellKey(char gender, int age, const char* stroke, int length, int level)
 {
-    const XmlDocument* doc = g_rudolph.doc;
-    if (doc == nullptr)
-        return 0;
-    const char* name = strokeName(stroke);
-    if (name == nullptr || stroke == 'F')
-        name = "FREE";
+    std::string key = std::string(1, gender) + '|' + std::to_string(age) + '|';
+    for (const char* p = stroke; *p != 0; ++p)
+        key += *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 32) : *p;
+    return key + '|' + std::to_string(length) + '|' + std::to_string(level);
+}
+
+// Every cell of the Rudolph document; where the file holds a cell twice the
+// first counts.
+void indexRudolph(RefDocument& d)
+{
+    d.indexed = true;
+    const XmlDocument* doc = d.doc;
     for (uint32_t s = xmlFindPath(doc, 0, "tables/table/strokes/stroke"); s != 0;
          s = xmlNextSameName(doc, s)) {
         const char* g = attr(doc, s, "gender");
-        int a = 0, len = 0;
-        if (g == nullptr || g[0] != gender || !intAttr(doc, s, "age", &a) || a != age ||
-            !intAttr(doc, s, "length", &len) || len != length)
-            continue;
         const char* st = attr(doc, s, "stroke");
-        if (st == nullptr || !sameNoCase(st, name))
+        int age = 0, length = 0;
+        if (g == nullptr || g[0] == 0 || st == nullptr || !intAttr(doc, s, "age", &age) ||
+            !intAttr(doc, s, "length", &length))
             continue;
         for (uint32_t t = xmlFindPath(doc, s, "time"); t != 0; t = xmlNextSameName(doc, t)) {
             int point = 0;
             const char* time = attr(doc, t, "time");
-            if (!intAttr(doc, t, "point", &point) || point != level || time == nullptr)
+            if (!intAttr(doc, t, "point", &point) || time == nullptr)
                 continue;
             const SwimTime value = swimTimeFromText(0, time);
-            return value > 0 ? value : 0;
+            d.cells.try_emplace(cellKey(g[0], age, st, length, point), value > 0 ? value : 0);
         }
     }
-    return 0;
+}
+
+} // namespace
+
+SwimTime pointsRudolphXmlTime(char gender, int age, char stroke, int length, int level)
+{
+    if (g_rudolph.doc == nullptr)
+        return 0;
+    const char* name = strokeName(stroke);
+    if (name == nullptr || stroke == 'F')
+        name = "FREE";
+    if (!g_rudolph.indexed)
+        indexRudolph(g_rudolph);
+    const auto found = g_rudolph.cells.find(cellKey(gender, age, name, length, level));
+    return found != g_rudolph.cells.end() ? found->second : 0;
 }
 
 void pointsXmlResetState()

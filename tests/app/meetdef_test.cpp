@@ -304,6 +304,31 @@ TEST_F(MeetDef, EventKeysMustNameFilesAndBeUnique)
     dbCloseTable(s);
 }
 
+TEST_F(MeetDef, KeysGivingTheSameFileNameAreRefused)
+{
+    // "1" and "_1" both name "w_____1m": after seeding one event's entries
+    // had no heats and the other showed the first one's swimmers.
+    events({{.key = "1"}, {.key = "_a2"}, {.key = "1_2"}});
+    const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    const struct {
+        const char* key;
+        int result;
+        const char* other;
+    } cases[] = {{"_1", IDS_EVENT_KEY_SAME_FILE, "1"},     {"__1", IDS_EVENT_KEY_SAME_FILE, "1"},
+                 {"A2", IDS_EVENT_KEY_SAME_FILE, "_a2"},  {"__A2", IDS_EVENT_KEY_SAME_FILE, "_a2"},
+                 {"_1_2", IDS_EVENT_KEY_SAME_FILE, "1_2"}, {"1_", 0, ""},
+                 {"01", 0, ""},                            {"12", 0, ""}};
+    for (const auto& c : cases) {
+        std::string other;
+        EXPECT_EQ(eventKeyCheck(s, 0, c.key, &other), c.result) << c.key;
+        EXPECT_EQ(other, c.other) << c.key;
+    }
+    EXPECT_EQ(eventKeyCheck(s, 1, "1"), 0);  // its own key
+    EXPECT_EQ(eventKeyCheck(s, 2, "a2"), 0); // its own file name under another key
+    dbCloseTable(s);
+}
+
 TEST_F(MeetDef, ClosingDeletesIncompleteEventsOnlyWhenTheyHoldNothingAndAfterAsking)
 {
     events({{.key = "1", .session = 2},

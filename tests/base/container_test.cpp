@@ -725,6 +725,60 @@ TEST_F(Container, EntriesBeyondTheSizeLimitsAreRefusedBeforeUnpacking)
     EXPECT_EQ(packEntryLimit(), kPackEntryLimit);
 }
 
+TEST_F(Container, BeyondWhatAMeetNeedsTheUserIsAskedFirst)
+{
+    // 1.7 MB of zeros pack into a few KB; beyond the ask limit (lowered to
+    // 2 MB here, 256 MB in the program) nothing unpacks without a Yes.
+    packSetAskLimit(2 << 20);
+    const Bytes zeros(600 << 10, 0);
+    const Bytes bomb = buildContainer({{"1.dbf", zeros}, {"2.dbf", zeros}, {"3.dbf", zeros},
+                                       {"4.dbf", zeros}});
+    EXPECT_LT(bomb.size(), 64u << 10);
+    EXPECT_EQ(packFuzzInput(bomb.data(), bomb.size()), -1);
+    write("Meet\\alt.dbf", "alt");
+    write("bomb.car", bomb);
+    const auto before = tree();
+    uiDoubleAnswer(IDS_23558, 0);
+    EXPECT_EQ(extract("bomb.car", "Meet"), -1);
+    EXPECT_EQ(tree(), before);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].first, IDS_23558);
+    EXPECT_NE(boxes()[0].second.find("mehr als 2 MB"), std::string::npos) << boxes()[0].second;
+
+    uiDoubleReset();
+    uiDoubleAnswer(IDS_23558, 1);
+    EXPECT_EQ(extract("bomb.car", "Meet"), 4);
+    EXPECT_EQ(boxes().size(), 1u); // asked once
+    EXPECT_EQ(read("Meet\\4.dbf"), zeros);
+    packResetSizeLimits();
+    EXPECT_EQ(packAskLimit(), kPackAskLimit);
+}
+
+TEST_F(Container, RepeatedNamesKeepTheLastEntryEach)
+{
+    // 3,000 entries over 1,000 names, the case changing: each name ends with
+    // its last entry's bytes; the other file of the folder stays.
+    std::vector<Entry> entries;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name = "n" + std::to_string(i % 1000) + ".dbf";
+        if (i / 1000 == 1)
+            name[0] = 'N';
+        entries.push_back({name, bytesOf(std::to_string(i))});
+    }
+    write("Meet\\alt.dbf", "alt");
+    write("many.car", buildContainer(entries));
+    uiDoubleAnswer(IDS_23542, 1);
+    EXPECT_EQ(extract("many.car", "Meet"), 3000) << (boxes().empty() ? "" : boxes()[0].second);
+    const auto after = tree();
+    EXPECT_EQ(after.count("Meet/alt.dbf"), 1u);
+    size_t files = 0;
+    for (const auto& [path, bytes] : after)
+        files += path.compare(0, 5, "Meet/") == 0 && path.back() != '/' ? 1 : 0;
+    EXPECT_EQ(files, 1001u);
+    EXPECT_EQ(read("Meet\\n7.dbf"), bytesOf("2007"));
+    EXPECT_EQ(read("Meet\\n999.dbf"), bytesOf("2999"));
+}
+
 // Damaged and hostile containers: each is refused with its reason, writes
 // nothing anywhere, and the fuzz entry refuses it the same way.
 TEST_F(Container, HostileContainersAreRefusedWithNothingWritten)

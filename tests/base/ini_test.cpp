@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 std::string readValue(const std::string& path, const char* section, const char* key,
@@ -35,6 +38,35 @@ TEST(IniFile, ReadCutsToTheBufferAndFallsBackWithoutAFile)
     EXPECT_EQ(readValue(dir / "rules.ini", "Base", "Quoted", "", 3), "  ");
     EXPECT_EQ(readValue(dir / "missing.ini", "Base", "TVout", "none"), "none");
     EXPECT_EQ(readValue(dir / "missing.ini", "Base", "TVout", "toolong", 4), "too");
+}
+
+TEST(IniFile, AReplaceStoppedHalfWayIsFinishedAtTheNextRead)
+{
+    // Earlier versions set "prt_set.ini" aside as ".~0" and then moved
+    // ".new" in: a kill between the two left only those two, and every
+    // option read as its default, the data version included.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> files;
+        const char* value;
+    };
+    const std::vector<Case> cases = {
+        {"new and aside", {{"s.ini.new", "[A]\r\nk=neu\r\n"}, {"s.ini.~0", "[A]\r\nk=alt\r\n"}},
+         "neu"},
+        {"new only", {{"s.ini.new", "[A]\r\nk=neu\r\n"}}, "neu"},
+        {"aside only", {{"s.ini.~1", "[A]\r\nk=alt\r\n"}}, "alt"},
+        {"nothing", {}, "def"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder dir;
+        for (const auto& [name, text] : c.files)
+            dir.write(name, text);
+        EXPECT_EQ(readValue(dir / "s.ini", "A", "k", "def"), c.value);
+        for (const char* left : {"s.ini.new", "s.ini.~0", "s.ini.~1"})
+            EXPECT_EQ(fileExists((dir / left).c_str()), 0) << left;
+        EXPECT_EQ(fileExists((dir / "s.ini").c_str()), c.files.empty() ? 0 : 1);
+    }
 }
 
 TEST(IniFile, ReadsFilesWithAByteOrderMark)

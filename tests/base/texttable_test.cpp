@@ -97,7 +97,7 @@ TEST(TextTable, WiderRowsKeepEarlierCells)
     tabSetCellText(t, "wide", -1, 2999, 7);
     EXPECT_EQ(tabColumnCount(t), 8);
     EXPECT_EQ(tabRowCount(t), 3000);
-    EXPECT_EQ(t->rowCapacity, 4096u); // grown by doubling from 1024
+    EXPECT_EQ(t->cells.size(), 3007u); // each row as long as its own cells
     for (int r = 0; r < 3000; ++r) {
         ASSERT_EQ(tabCellNumber(t, r, 0), r);
         for (int c = 1; c < 8; ++c)
@@ -210,7 +210,7 @@ TEST(TextTable, AShortFileCostsLittleMemory)
     ASSERT_NE(t.t, nullptr);
     EXPECT_EQ(tabRowCount(t.t), 40000);
     EXPECT_EQ(tabColumnCount(t.t), 1);
-    EXPECT_EQ(t.t->rowCapacity, 40000u);
+    EXPECT_EQ(t.t->cells.capacity(), 40000u);
 }
 
 TEST(TextTable, FailuresGiveNull)
@@ -225,18 +225,48 @@ TEST(TextTable, FailuresGiveNull)
     tabFree(nullptr);
 }
 
-TEST(TextTable, OversizedTablesAreRefused)
+TEST(TextTable, OneWideRowCostsOnlyItsOwnCells)
 {
-    // One wide row followed by many short ones would need rows x 1000 cells.
+    // 16 KB: one line of 8,000 cells and 3,999 one-cell lines. Kept as rows x
+    // the widest row it took 32 million cells; each row keeps its length.
     TempFolder folder("tvtab", 'T');
-    std::string wide(999, ';');
-    wide += "x\n";
-    std::string bytes = wide;
-    for (int i = 0; i < 40000; ++i)
+    std::string bytes(7999, ';');
+    bytes += "x\n";
+    for (int i = 0; i < 3999; ++i)
         bytes += "1\n";
-    TextTable* t = readText(folder, bytes, 1);
-    EXPECT_EQ(t, nullptr);
-    tabFree(t);
+    Table t{readText(folder, bytes, 1)};
+    ASSERT_NE(t.t, nullptr);
+    EXPECT_EQ(tabRowCount(t.t), 4000);
+    EXPECT_EQ(tabColumnCount(t.t), 8000);
+    EXPECT_EQ(t.t->cells.size(), 8000u + 3999u);
+    EXPECT_STREQ(tabCellText(t.t, 0, 7999), "x");
+    EXPECT_EQ(tabCellNumber(t.t, 3999, 0), 1);
+    EXPECT_EQ(tabHasCell(t.t, 3999, 1), 0);
+    EXPECT_EQ(tabRowLength(t.t, 3999), 1);
+
+    // A row or cell past the bounds is refused before anything grows.
+    const auto most = static_cast<int32_t>(kTextTableMaxCells);
+    EXPECT_EQ(tabSetCellNumber(t.t, 5, most, 0), 5);
+    EXPECT_EQ(tabSetCellText(t.t, "y", -1, 0, most), 0u);
+    EXPECT_EQ(tabRowCount(t.t), 4000);
+    EXPECT_EQ(t.t->cells.size(), 8000u + 3999u);
+    // A cell written into an earlier row lengthens that row alone.
+    tabSetCellText(t.t, "z", -1, 1, 3);
+    EXPECT_STREQ(tabCellText(t.t, 1, 3), "z");
+    EXPECT_EQ(tabCellNumber(t.t, 2, 0), 1);
+    EXPECT_EQ(tabRowLength(t.t, 2), 1);
+}
+
+TEST(TextTable, LineEndsCrLfAndCrAlone)
+{
+    TempFolder folder("tvtab", 'T');
+    for (const char* bytes : {"a;1\rb;2\rc;3", "a;1\r\nb;2\r\nc;3\r\n", "a;1\nb;2\r\rc;3\n"}) {
+        Table t{readText(folder, bytes, 1)};
+        ASSERT_NE(t.t, nullptr) << bytes;
+        EXPECT_EQ(tabRowCount(t.t), 3) << bytes;
+        EXPECT_STREQ(tabCellText(t.t, 1, 0), "b") << bytes;
+        EXPECT_EQ(tabCellNumber(t.t, 2, 1), 3) << bytes;
+    }
 }
 
 } // namespace

@@ -262,8 +262,16 @@ TEST(XmlSnapshot, HandmadeFilesAreChecked)
 // more memory than the data gives, and is refused.
 TEST(XmlSnapshot, CompressedBlockPromisingTooMuch)
 {
+    // Nodes that LZMA shortens less than the node block's bound allows.
     Handmade h;
-    h.nodes.insert(h.nodes.end() - 1, 2000, XmlNode{1, XK_TEXT, 0});
+    uint32_t seed = 3;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t pick = (seed >> 16) & 3;
+        h.nodes.insert(h.nodes.end() - 1,
+                       XmlNode{static_cast<uint16_t>(pick & 1),
+                               static_cast<uint16_t>((pick & 2) != 0 ? XK_TEXT : 0), 0});
+    }
     std::string bytes = h.bytes();
     const size_t nodesAt = bytes.size() - h.nodes.size() * sizeof(XmlNode) - 8;
     std::string raw = bytes.substr(nodesAt + 8);
@@ -312,6 +320,32 @@ TEST(XmlSnapshot, NodeCountsBeyondWhatTheBlockCanHold)
     bomb.append(reinterpret_cast<const char*>(props), kLzmaPropsSize);
     bomb.append(reinterpret_cast<const char*>(packed.data()), packedLength);
     EXPECT_EQ(XmlDoc(xmlReadSnapshotMemory(bomb.data(), bomb.size())), nullptr);
+
+    // Below the ratio of other blocks but above that of the node block: a
+    // small file still claiming far more nodes than its bytes can stand for.
+    Handmade mixed;
+    uint32_t seed = 7;
+    for (int i = 0; i < 400000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        mixed.nodes.insert(mixed.nodes.end() - 1,
+                           (seed >> 16) % 24 == 0 ? XmlNode{0, 0, 0} : XmlNode{1, XK_TEXT, 0});
+    }
+    const std::string mixedBytes = mixed.bytes();
+    const size_t mixedAt = mixedBytes.size() - mixed.nodes.size() * sizeof(XmlNode) - 8;
+    const std::string mixedRaw = mixedBytes.substr(mixedAt + 8);
+    packedLength = packed.size();
+    ASSERT_EQ(lzmaCompress(packed.data(), &packedLength,
+                           reinterpret_cast<const unsigned char*>(mixedRaw.data()),
+                           mixedRaw.size(), props),
+              0);
+    ASSERT_GT(mixedRaw.size(), (packedLength + kLzmaPropsSize) * kXmlNodeBlockMaxRatio);
+    ASSERT_LT(mixedRaw.size(), (packedLength + kLzmaPropsSize) * kXmlBlockMaxRatio);
+    std::string claims = mixedBytes.substr(0, mixedAt);
+    Handmade::put32(claims, static_cast<uint32_t>(mixedRaw.size()));
+    Handmade::put32(claims, static_cast<uint32_t>(packedLength));
+    claims.append(reinterpret_cast<const char*>(props), kLzmaPropsSize);
+    claims.append(reinterpret_cast<const char*>(packed.data()), packedLength);
+    EXPECT_EQ(XmlDoc(xmlReadSnapshotMemory(claims.data(), claims.size())), nullptr);
 
     XmlTempDir dir;
     XmlDoc doc(xmlNewDocument(1));

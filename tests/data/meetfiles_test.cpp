@@ -271,6 +271,49 @@ TEST_F(MeetFiles, AnArchiveHoldsTheMeetWithoutDerivedTablesAndRestoresIntoANewMe
     EXPECT_EQ(setting("DatabaseFolder"), copy);
 }
 
+// What a kill leaves: a restore that stopped ("<meet>.~rs", a whole meet
+// but for some tables) and an exchange read that stopped ("<meet>.~inN")
+// were listed as meets under the real meet's title; temporary tables,
+// "prt_set.ini.new" and a half-written archive stayed and the next archive
+// packed them.
+TEST_F(MeetFiles, LeftoversOfAStoppedRunGoAndAreNeverListed)
+{
+    const std::string cup = makeMeet("Meets\\Cup", "Stadtcup 2024", true);
+    makeMeet("Meets\\Cup.~in0", "Stadtcup 2024");
+    makeMeet("Meets\\Neu.~rs", "Stadtcup 2024");
+    put("Meets\\Neu.~rs\\~qnrv0.tmp\\1.tmp", "halb");
+    std::vector<std::string> entries;
+    EXPECT_EQ(meetListMeets((folder / "Meets").c_str(), &entries), 1);
+    EXPECT_EQ(entries, std::vector<std::string>{"Cup\tStadtcup 2024"});
+    EXPECT_FALSE(pathExists((folder / "Meets\\Neu.~rs").c_str())) << "in the way of a restore";
+
+    // Opening the meet: a read that had not begun to swap goes; one that had
+    // is finished (its listed files in place, the meet's other tables gone).
+    put("Meets\\Cup.~in1\\wkabs.dbf", "neu");
+    put("Meets\\Cup.~in1\\~swap.lst", "wkabs.dbf\nwkbase.dbf\nprt_set.ini\n");
+    put("Meets\\Cup\\w000009r.dbf", "alt");
+    put("Meets\\Cup\\eigen.txt", "bleibt");
+    const std::string base = folder.read("Meets\\Cup\\wkbase.dbf");
+    for (const char* name : {"_cnv_0001.dbf", "_cnv_0001.dbt", "_reorga_.dbf", "_new_0002.dbf",
+                             "wkkari.dbn", "wkkari.dtn", "prt_set.ini.new"})
+        put(std::string("Meets\\Cup\\") + name, "halb");
+    put("Meets\\Cup\\prt_set.ini", "[Settings]\r\n1202=1\r\n");
+    put("Meets\\Cup.car.~0", "halb");
+    const auto before = tree("Meets\\Cup");
+    EXPECT_GT(meetRemoveLeftovers(cup.c_str()), 0);
+    auto expected = before;
+    for (const char* gone : {"_cnv_0001.dbf", "_cnv_0001.dbt", "_reorga_.dbf", "_new_0002.dbf",
+                             "wkkari.dbn", "wkkari.dtn", "prt_set.ini.new", "w000009r.dbf",
+                             "wkabs.dbt"})
+        expected.erase(gone);
+    expected["wkabs.dbf"] = "neu";
+    EXPECT_EQ(tree("Meets\\Cup"), expected);
+    for (const char* gone : {"Meets\\Cup.~in0", "Meets\\Cup.~in1", "Meets\\Cup.car.~0"})
+        EXPECT_FALSE(fileExists((folder / gone).c_str()) == 1 || pathExists((folder / gone).c_str()))
+            << gone;
+    EXPECT_EQ(std::string(dbDataFolder()), cup + "\\");
+}
+
 // The exchange file of a first computer read by a second: its meet takes
 // everything but its own base data, print settings and certificate layouts;
 // tables that the file does not hold go; other files stay.

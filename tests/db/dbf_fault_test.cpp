@@ -258,8 +258,14 @@ TEST(DbfFault, StoppedRewriteKeepsTheDataFileAndLeavesNoTemporaryFiles)
             }
             const bool hit = faulty.faultHit();
             TestContext check(&vfs);
+            // A read-only open first (the medal table, the combined rankings):
+            // it read the new data beside the old memo until it finished the
+            // rewrite itself.
+            const auto seen = dbfDump(check.ctx, kPath, true);
+            EXPECT_TRUE(seen == before || seen == after) << "read-only rows: " << seen.size();
             const auto rows = dbfDump(check.ctx, kPath);
             EXPECT_TRUE(rows == before || rows == after) << "rows: " << rows.size();
+            EXPECT_EQ(seen, rows);
             EXPECT_TRUE(check.sink.errors.empty()) << check.sink.all();
             const auto stray = strayFiles(vfs);
             for (const std::string& s : stray)

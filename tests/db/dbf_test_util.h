@@ -47,9 +47,9 @@ struct TestContext {
 // Every record as text: "*" or " ", then each field's stored bytes (memo
 // fields: their text) separated by "|". An empty vector with "ERROR <code>"
 // when the table does not open.
-inline std::vector<std::string> dbfDump(DbfContext* ctx, const char* path)
+inline std::vector<std::string> dbfDump(DbfContext* ctx, const char* path, bool readOnly = false)
 {
-    DbfTable* t = dbfOpen(ctx, path);
+    DbfTable* t = readOnly ? dbfOpenReadOnly(ctx, path) : dbfOpen(ctx, path);
     if (t == nullptr)
         return {"ERROR " + std::to_string(dbfLastError(ctx).code)};
     std::vector<std::string> rows;

@@ -109,6 +109,37 @@ TEST_F(Rudolph, LevelsFromTheBuiltTable)
     EXPECT_EQ(table.Level('M', 10, 1), 0);
 }
 
+TEST_F(Rudolph, CellsOfTheFileAreFoundOnceReadAndAgainAfterALoad)
+{
+    // The first cell of a key counts; a stroke element without the level
+    // leaves it to a later one; stroke names in any case; a new load reads
+    // the new file, not the cells of the old one.
+    const auto file = [](const char* first) {
+        return std::string("<tables><table><strokes>"
+                           "<stroke gender=\"M\" age=\"0\" length=\"50\" stroke=\"fly\">"
+                           "<time point=\"1\" time=\"") +
+               first +
+               "\"/><time point=\"1\" time=\"0:59,00\"/></stroke>"
+               "<stroke gender=\"M\" age=\"0\" length=\"50\" stroke=\"FLY\">"
+               "<time point=\"2\" time=\"0:50,00\"/><time point=\"1\" time=\"0:58,00\"/>"
+               "</stroke><stroke gender=\"W\" age=\"8\" length=\"50\" stroke=\"Free\">"
+               "<time point=\"3\" time=\"1:00,00\"/></stroke></strokes></table></tables>";
+    };
+    reference(kRefRudolphFile, file("1:00,00"));
+    ASSERT_EQ(pointsLoadRudolphXml(), 1);
+    EXPECT_EQ(pointsRudolphXmlTime('M', 0, 'S', 50, 1), swimTimeFromText(0, "1:00,00"));
+    EXPECT_EQ(pointsRudolphXmlTime('M', 0, 'S', 50, 2), swimTimeFromText(0, "0:50,00"));
+    EXPECT_EQ(pointsRudolphXmlTime('W', 8, 'F', 50, 3), swimTimeFromText(0, "1:00,00"));
+    EXPECT_EQ(pointsRudolphXmlTime('W', 8, 'F', 50, 2), 0);
+    EXPECT_EQ(pointsRudolphXmlTime('M', 8, 'S', 50, 1), 0);
+    EXPECT_EQ(pointsRudolphXmlTime('M', 0, 'B', 50, 1), 0);
+    reference(kRefRudolphFile, file("1:01,00"));
+    ASSERT_EQ(pointsLoadRudolphXml(), 1);
+    EXPECT_EQ(pointsRudolphXmlTime('M', 0, 'S', 50, 1), swimTimeFromText(0, "1:01,00"));
+    pointsFreeRudolphXml();
+    EXPECT_EQ(pointsRudolphXmlTime('M', 0, 'S', 50, 1), 0);
+}
+
 TEST_F(Rudolph, TableIsBuiltAgainOnlyFromANewerFile)
 {
     reference(kRefRudolphFile, rudolphFile("2024-12-31"));

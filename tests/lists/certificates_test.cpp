@@ -202,11 +202,14 @@ TEST_F(Certificates, RelayMembersPicturesAndDetailRows)
     EXPECT_EQ(type, CERT_FIELD_MEMBERS + 2);
 
     EXPECT_EQ(render("<<BMP:logo.bmp>>", row, 0, {}, {}, &type), "C:\\Meet\\logo.bmp");
+    EXPECT_EQ(render("<<BMP:com10.bmp>>", row, 0, {}, {}, &type), "C:\\Meet\\com10.bmp");
     EXPECT_EQ(type, CERT_FIELD_PICTURE);
     EXPECT_EQ(render("x <<bild: wappen.png>>", row, 0, {}, {}, &type), "C:\\Meet\\wappen.png");
     EXPECT_EQ(type, CERT_FIELD_WIDE_PICTURE);
     for (const char* outside :
-         {"<<BMP:..\\..\\secret.bmp>>", "<<BILD:C:\\x.bmp>>", "<<BMP:a/b.bmp>>"}) {
+         {"<<BMP:..\\..\\secret.bmp>>", "<<BILD:C:\\x.bmp>>", "<<BMP:a/b.bmp>>", "<<BMP:COM1>>",
+          "<<BILD:aux>>", "<<BMP:Con.bmp>>", "<<BMP:nul.png>>", "<<BILD:PRN>>", "<<BMP:lpt1.bmp>>",
+          "<<BMP:COM9 .bmp>>", "<<BMP:CONOUT$>>"}) {
         EXPECT_EQ(render(outside, row, 0, {}, {}, &type), "--FEHLER in Definition--") << outside;
         EXPECT_EQ(type, CERT_FIELD_TEXT);
     }

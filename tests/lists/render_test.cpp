@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -155,6 +158,28 @@ TEST_F(Render, UnknownRecordsAndFillersAreSkippedByTheirLength)
     pageTextOut(ctx, 1, 1, 0, "danach");
     const auto log = without(render(1, 1), "font");
     EXPECT_EQ(log, (std::vector<std::string>{"startPage", "text 1,1 danach", "endPage"}));
+}
+
+TEST_F(Render, ARecordLongerThanTheFileEndsTheReplayWithoutAllocating)
+{
+    // A store of one block whose record header claims 0x7FFFFFF0 bytes: the
+    // renderer allocated and cleared 2 GB before it found the file short.
+    pageBegin(ctx, 1, 0);
+    pageTextOut(ctx, 1, 1, 0, "vorher");
+    const uint8_t huge[8] = {PAGE_TEXT, 0, 0x12, 0x34, 0xF0, 0xFF, 0xFF, 0x7F};
+    pageStoreReserve(ctx, sizeof huge);
+    pageStoreWrite(ctx, huge, sizeof huge);
+#ifndef _WIN32
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+#endif
+    const auto log = without(render(1, 1), "font");
+    EXPECT_EQ(log, (std::vector<std::string>{"startPage", "text 1,1 vorher", "endPage"}));
+#ifndef _WIN32
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256L * 1024) << "KB more resident";
+#endif
 }
 
 TEST_F(Render, CancelStopsBeforeTheNextPage)
