@@ -397,7 +397,19 @@ class Operator {
             send(grid, WFM_SETROWCOUNT, 0, row + 1);
         send(grid, WFM_SELECTROW, 0, row);
     }
-    static std::string boxText(HWND box) { return text(GetDlgItem(box, 0xFFFF)); }
+    // The text of a message box; a box just made shows before its text is
+    // set, so the text is waited for.
+    static std::string boxText(HWND box)
+    {
+        std::string shown;
+        for (DWORD waited = 0; waited < kWait && IsWindow(box); waited += 50) {
+            shown = text(GetDlgItem(box, 0xFFFF));
+            if (!shown.empty())
+                break;
+            Sleep(50);
+        }
+        return shown;
+    }
 
     // A message to a control of the program whose lparam is a plain value.
     static LRESULT send(HWND window, UINT message, WPARAM w, LPARAM l)
