@@ -145,23 +145,27 @@ function(tv_test_dir name)
     if(TV_WIN)
       target_link_options(test_${name} PRIVATE -static)
     endif()
-    # Native tests run in a new random order each time (the seed is printed
-    # first: --gtest_random_seed=<seed> repeats an order); under Wine in the
-    # written order.
+    # Tests run in a new random order each time, natively and under Wine
+    # (the seed is printed first: --gtest_random_seed=<seed> repeats an
+    # order).
     if(TV_WIN)
-      add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
-    else()
-      add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 --gtest_shuffle)
+      target_link_libraries(test_${name} PRIVATE tv_hang_guard)
     endif()
+    add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 --gtest_shuffle)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
   endif()
   if(TV_WIN AND winonly)
     add_executable(wintest_${name} ${winonly})
     tv_flags(wintest_${name})
-    target_link_libraries(wintest_${name} PRIVATE ${A_WINLIBS} tv_testsupport gmock gtest_main)
+    # The module resets of the layers that the portable tests reset, and
+    # the hang guard.
+    set(resets ${A_LIBS})
+    list(FILTER resets INCLUDE REGEX "^tv_reset_")
+    target_link_libraries(wintest_${name} PRIVATE ${A_WINLIBS} ${resets} tv_hang_guard
+      tv_testsupport gmock gtest_main)
     target_precompile_headers(wintest_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     target_link_options(wintest_${name} PRIVATE -static)
-    add_test(NAME win_${name} COMMAND wintest_${name} --gtest_brief=1)
+    add_test(NAME win_${name} COMMAND wintest_${name} --gtest_brief=1 --gtest_shuffle)
     # Window tests share the one display and its keyboard focus: one at a time.
     set_tests_properties(win_${name} PROPERTIES TIMEOUT ${A_TIMEOUT} RESOURCE_LOCK display)
   endif()

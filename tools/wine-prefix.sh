@@ -3,8 +3,7 @@
 set -eu
 BUILD="$(cd "$1" && pwd)"
 export WINEPREFIX="$BUILD/wineprefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(cd "$(dirname "$0")" && pwd)/wine-env.sh"
 if [ ! -f "$WINEPREFIX/.tavena-ready" ]; then
     echo "wine: creating prefix $WINEPREFIX"
     wineboot -i >/dev/null 2>&1 </dev/null || true

@@ -9,6 +9,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
+#include "tests/support/hang_guard_win.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,16 @@
 
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -227,14 +231,48 @@ class Operator {
         ADD_FAILURE() << "no file dialog";
         return false;
     }
-    // Waits until the dialog has handled everything sent before (a long
-    // run behind a button ends first). Message boxes on the way are
-    // answered with OK and their texts kept in told; false on a timeout.
-    bool settle(HWND dialog, std::vector<std::string>* told = nullptr, DWORD ms = 60000)
+    static constexpr DWORD kRunLimit = 60000; // the longest run of one command, in ms
+    // A button pressed or a menu command given, whose handling the test
+    // waits for: the command is sent from a thread of its own, and the run
+    // has ended when the program's window procedure has returned from it
+    // (its work done, the dialogs and boxes it showed closed).
+    class Run {
+      public:
+        Run(HWND window, int id)
+            : thread_([this, window, id] {
+                  DWORD_PTR r = 0;
+                  answered_ = SendMessageTimeoutA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                                                  reinterpret_cast<LPARAM>(GetDlgItem(window, id)),
+                                                  SMTO_NORMAL, kRunLimit, &r) != 0;
+                  ended_ = true;
+              })
+        {
+        }
+        ~Run() { thread_.join(); }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        // True once the window procedure has returned from the command.
+        bool ended() const { return ended_; }
+        bool answered() const { return answered_; }
+
+      private:
+        std::atomic<bool> ended_{false};
+        std::atomic<bool> answered_{false};
+        std::thread thread_;
+    };
+    // Presses a button of a dialog, or gives a command to the main window,
+    // and follows its run.
+    static std::unique_ptr<Run> press(HWND window, int id)
     {
-        DWORD_PTR r = 0;
-        bool answered = false;
-        for (DWORD waited = 0; waited < ms; waited += 100) {
+        return std::make_unique<Run>(window, id);
+    }
+    // Waits until the run has ended. Message boxes on the way are answered
+    // with OK and their texts kept in told (without told, a box fails the
+    // step); false, with the windows open, when the run has not ended
+    // within its limit.
+    bool finish(const Run& run, std::vector<std::string>* told = nullptr)
+    {
+        for (DWORD waited = 0; waited < kRunLimit; waited += 50) {
             if (HWND box = messageBox()) {
                 const std::string text = boxText(box);
                 if (told)
@@ -243,16 +281,16 @@ class Operator {
                     ADD_FAILURE() << "unexpected box: " << text;
                 click(box, GetDlgItem(box, IDOK) ? IDOK : IDCANCEL);
                 gone(box, 5000);
-                answered = false;
                 continue;
             }
-            if (answered)
-                return true;
-            answered = SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &r) != 0;
-            if (answered)
-                Sleep(300);
+            if (run.ended()) {
+                if (!run.answered())
+                    ADD_FAILURE() << "the command was not answered: " << describe();
+                return run.answered();
+            }
+            Sleep(50);
         }
-        ADD_FAILURE() << "the dialog stayed busy";
+        ADD_FAILURE() << "the run did not end within " << kRunLimit / 1000 << " s: " << describe();
         return false;
     }
     HWND mainWindow() const { return main_; }
@@ -283,29 +321,6 @@ class Operator {
             },
             reinterpret_cast<LPARAM>(&search));
         return search.text;
-    }
-    // True when the main window is the program's only visible top-level
-    // window (no dialog, box, preview or progress window).
-    bool alone() const
-    {
-        struct Search {
-            DWORD process;
-            HWND main;
-            bool other;
-        } search{pi_.dwProcessId, main_, false};
-        EnumWindows(
-            [](HWND w, LPARAM l) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(l);
-                DWORD process = 0;
-                GetWindowThreadProcessId(w, &process);
-                if (process == s->process && w != s->main && IsWindowVisible(w)) {
-                    s->other = true;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return !search.other;
     }
     // A visible top-level window of the program's class, or null.
     HWND window(const char* cls) const { return topWindow(cls, {}); }
@@ -382,7 +397,19 @@ class Operator {
             send(grid, WFM_SETROWCOUNT, 0, row + 1);
         send(grid, WFM_SELECTROW, 0, row);
     }
-    static std::string boxText(HWND box) { return text(GetDlgItem(box, 0xFFFF)); }
+    // The text of a message box; a box just made shows before its text is
+    // set, so the text is waited for.
+    static std::string boxText(HWND box)
+    {
+        std::string shown;
+        for (DWORD waited = 0; waited < kWait && IsWindow(box); waited += 50) {
+            shown = text(GetDlgItem(box, 0xFFFF));
+            if (!shown.empty())
+                break;
+            Sleep(50);
+        }
+        return shown;
+    }
 
     // A message to a control of the program whose lparam is a plain value.
     static LRESULT send(HWND window, UINT message, WPARAM w, LPARAM l)
@@ -519,8 +546,12 @@ class Tables {
 
 class WholeMeet : public ::testing::Test {
   protected:
+    static constexpr int kMeetLimit = 840; // seconds, within the runner's limit (900)
     void SetUp() override
     {
+        // The steps each wait within their own limits; the whole meet takes
+        // minutes.
+        hangGuardLimit(kMeetLimit);
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
         folder = std::string(temp) + "tavena-e2e-" + std::to_string(GetCurrentProcessId());
@@ -718,10 +749,9 @@ class WholeMeet : public ::testing::Test {
         const std::string lanesText = Operator::text(GetDlgItem(d, 3403));
         const size_t at = lanesText.find(">> ");
         const int lanes = at == std::string::npos ? 0 : std::atoi(lanesText.c_str() + at + 3);
-        Operator::click(d, 3121);
         // Each event without entries is reported and passed over.
         std::vector<std::string> told;
-        EXPECT_TRUE(program.settle(d, &told));
+        EXPECT_TRUE(program.finish(*Operator::press(d, 3121), &told));
         EXPECT_EQ(told.size(), 6u);
         for (const std::string& text : told)
             EXPECT_NE(text.find("keine Meldungen"), std::string::npos) << text;
@@ -732,9 +762,11 @@ class WholeMeet : public ::testing::Test {
         d = program.dialog(15100);
         if (d == nullptr)
             return lanes;
-        Operator::click(d, 3122);
-        EXPECT_TRUE(program.saveAs(file));
-        EXPECT_TRUE(program.settle(d));
+        {
+            const auto run = Operator::press(d, 3122);
+            EXPECT_TRUE(program.saveAs(file));
+            EXPECT_TRUE(program.finish(*run));
+        }
         Operator::click(d, IDOK);
         EXPECT_TRUE(program.gone(d));
         return lanes;
@@ -759,31 +791,25 @@ class WholeMeet : public ::testing::Test {
     }
 
     // Answers what a protocol run (or a list's output) shows until the
-    // dialog backTo shows again
-    // (0: until the main window is left alone): boxes with OK and the
+    // dialog backTo shows again, or (backTo 0) until the command's run has
+    // ended: boxes with OK and the
     // program's own question boxes with their first button ("Ja", "Weiter"),
     // the session end with the end times of kSessionEnd, the protocol's
     // print dialog and preview closed. The texts of the boxes.
-    std::vector<std::string> throughTheRun(int backTo)
+    std::vector<std::string> throughTheRun(int backTo, const Operator::Run* run = nullptr)
     {
         std::vector<std::string> told;
-        int quiet = 0;
-        bool busy = false;
-        for (DWORD waited = 0; waited < 60000; waited += 100) {
+        for (DWORD waited = 0; waited < Operator::kRunLimit; waited += 100) {
             if (HWND box = program.messageBox()) {
                 told.push_back(Operator::boxText(box));
                 Operator::click(box, GetDlgItem(box, IDOK) ? IDOK : IDCANCEL);
                 program.gone(box, 5000);
-                quiet = 0;
-                busy = true;
                 continue;
             }
             if (HWND own = program.showing(11216); own && GetDlgItem(own, 1)) {
                 told.push_back(Operator::text(GetDlgItem(own, 3401)));
                 Operator::click(own, 1);
                 program.gone(own, 5000);
-                quiet = 0;
-                busy = true;
                 continue;
             }
             if (HWND end = program.showing(14090)) {
@@ -792,36 +818,23 @@ class WholeMeet : public ::testing::Test {
                 Operator::click(end, IDCANCEL); // "Fertig"
                 program.gone(end, 5000);
                 ++sessionEnds;
-                quiet = 0;
-                busy = true;
                 continue;
             }
             if (HWND preview = program.window("CLASS_DAZIRIVIR")) {
                 PostMessageA(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
                 program.gone(preview, 5000);
-                quiet = 0;
-                busy = true;
                 continue;
             }
             if (HWND print = program.showing(15200)) {
                 Operator::click(print, IDCANCEL);
                 program.gone(print, 5000);
-                quiet = 0;
-                busy = true;
                 continue;
             }
             if (backTo != 0 && program.showing(backTo) != nullptr)
                 return told;
-            // Without a dialog to return to, the run has ended when the
-            // program was seen busy (its progress window) and has then
-            // been left alone for a while.
-            if (backTo == 0) {
-                if (!program.alone()) {
-                    busy = true;
-                    quiet = 0;
-                } else if (busy && ++quiet >= 10) {
-                    return told;
-                }
+            if (run != nullptr && run->ended()) {
+                EXPECT_TRUE(run->answered()) << program.describe();
+                return told;
             }
             Sleep(100);
         }
@@ -866,9 +879,7 @@ class WholeMeet : public ::testing::Test {
             lastHeat = std::max(lastHeat, std::stoi(h[0]));
         for (int heat = 1; heat <= lastHeat; ++heat) {
             if (heat > 1) {
-                Operator::send(d, WM_COMMAND, MAKEWPARAM(3132, 0),
-                               reinterpret_cast<LPARAM>(GetDlgItem(d, 3132)));
-                EXPECT_TRUE(program.settle(d));
+                EXPECT_TRUE(program.finish(*Operator::press(d, 3132)));
             }
             for (const auto& h : heats) {
                 const int32_t person = std::stoi(h[2]);
@@ -942,10 +953,9 @@ class WholeMeet : public ::testing::Test {
         Operator::send(d, WM_COMMAND, MAKEWPARAM(3281, LBN_SELCHANGE),
                        reinterpret_cast<LPARAM>(list));
         std::vector<std::string> told;
-        Operator::click(d, 3121); // "Qualifikation erstellen"
-        ASSERT_TRUE(program.settle(d, &told));
-        Operator::click(d, 3123); // "Laufeinteilung erstellen"
-        ASSERT_TRUE(program.settle(d, &told));
+        // "Qualifikation erstellen", then "Laufeinteilung erstellen".
+        ASSERT_TRUE(program.finish(*Operator::press(d, 3121), &told));
+        ASSERT_TRUE(program.finish(*Operator::press(d, 3123), &told));
         for (const std::string& text : told)
             ADD_FAILURE() << "box: " << text;
         Operator::click(d, IDOK);
@@ -956,13 +966,13 @@ class WholeMeet : public ::testing::Test {
     // both sessions chosen). The boxes' texts.
     std::vector<std::string> allProtocols()
     {
-        program.command(14100);
+        const auto run = Operator::press(program.mainWindow(), 14100);
         HWND d = program.dialog(13530);
         if (d == nullptr)
             return {};
         Operator::send(GetDlgItem(d, 3281), LB_SETSEL, TRUE, -1);
         Operator::click(d, IDOK);
-        return throughTheRun(0);
+        return throughTheRun(0, run.get());
     }
 
     // Step: the open scoring of event 1 counts for medal table 1; the
@@ -1086,12 +1096,12 @@ class WholeMeet : public ::testing::Test {
     // it) and the title typed is there when the dialog opens again.
     void medalTableOutput()
     {
-        program.command(15540);
+        const auto run = Operator::press(program.mainWindow(), 15540);
         HWND d = program.dialog(15540);
         ASSERT_NE(d, nullptr);
         Operator::setText(d, 3001, "Medaillen Stadtcup");
         Operator::click(d, IDOK);
-        const std::vector<std::string> told = throughTheRun(0);
+        const std::vector<std::string> told = throughTheRun(0, run.get());
         EXPECT_TRUE(program.gone(d));
         for (const std::string& text : told)
             EXPECT_TRUE(printerNote(text)) << text;
@@ -1112,10 +1122,12 @@ class WholeMeet : public ::testing::Test {
         HWND d = program.dialog(15930);
         ASSERT_NE(d, nullptr);
         Operator::send(GetDlgItem(d, 3301), CB_SETCURSEL, 0, 0);
-        Operator::click(d, 3126);
-        ASSERT_TRUE(program.saveAs(folder + "\\Abschnitt1.htm"));
-        ASSERT_TRUE(program.saveAs(folder + "\\Abschnitt2.htm"));
-        ASSERT_TRUE(program.settle(d));
+        {
+            const auto run = Operator::press(d, 3126);
+            ASSERT_TRUE(program.saveAs(folder + "\\Abschnitt1.htm"));
+            ASSERT_TRUE(program.saveAs(folder + "\\Abschnitt2.htm"));
+            ASSERT_TRUE(program.finish(*run));
+        }
         Operator::click(d, IDCANCEL);
         ASSERT_TRUE(program.gone(d));
         const std::string first = readFile(folder + "\\Abschnitt1.htm");
@@ -1222,16 +1234,18 @@ class WholeMeet : public ::testing::Test {
     void archiveDeleteRestore()
     {
         const std::string archive = folder + "\\Stadtcup.car";
-        program.command(11130);
-        ASSERT_TRUE(program.saveAs(archive));
-        ASSERT_TRUE(program.settle(program.mainWindow()));
+        {
+            const auto run = Operator::press(program.mainWindow(), 11130);
+            ASSERT_TRUE(program.saveAs(archive));
+            ASSERT_TRUE(program.finish(*run));
+        }
         ASSERT_NE(GetFileAttributesA(archive.c_str()), INVALID_FILE_ATTRIBUTES);
         ASSERT_TRUE(program.close());
         ASSERT_TRUE(removeFolder(meet));
         ASSERT_EQ(GetFileAttributesA(meet.c_str()), INVALID_FILE_ATTRIBUTES);
 
         ASSERT_TRUE(program.start(folder));
-        program.command(11140);
+        const auto run = Operator::press(program.mainWindow(), 11140);
         HWND d = program.dialog(11140);
         ASSERT_NE(d, nullptr);
         Operator::click(d, 3121);
@@ -1239,8 +1253,8 @@ class WholeMeet : public ::testing::Test {
         Operator::setText(d, 3001, (folder + "\\Meets").c_str());
         Operator::setText(d, 3002, "Stadtcup");
         Operator::click(d, IDOK);
-        ASSERT_TRUE(program.gone(d, 60000)) << program.describe();
-        ASSERT_TRUE(program.settle(program.mainWindow()));
+        ASSERT_TRUE(program.finish(*run));
+        ASSERT_TRUE(program.gone(d)) << program.describe();
     }
     static bool removeFolder(const std::string& path)
     {

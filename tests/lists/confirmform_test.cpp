@@ -58,6 +58,7 @@ class ConfirmForm : public EventMeet {
 
     AppTextBlock texts_{};
     AppTextBlock* saved_ = nullptr;
+    std::string skipped; // why the outside check did not run
 
     struct Club {
         int32_t id;
@@ -124,10 +125,12 @@ class ConfirmForm : public EventMeet {
         EXPECT_EQ(pdfFormCreate(nullptr, nullptr, path.c_str()), 1);
         const std::string host = hostPath(path.c_str());
         const OutsideRun check = outsideRunOnFile("qpdf", "--check", host);
+        skipped = check.why;
         if (!check.ran)
             return {};
         EXPECT_EQ(check.status, 0) << check.output;
         const OutsideRun text = outsideRunOnFile("pdftotext", "-layout -enc UTF-8", host, "-");
+        skipped = text.why;
         if (!text.ran)
             return {};
         EXPECT_EQ(text.status, 0) << text.output;
@@ -141,7 +144,7 @@ class ConfirmForm : public EventMeet {
 
 #define SKIP_WITHOUT_TOOLS(pages)                                                                  \
     if ((pages).empty())                                                                           \
-    GTEST_SKIP() << "qpdf or pdftotext is not installed: outside check skipped"
+    GTEST_SKIP() << skipped << ": outside check skipped"
 
 TEST_F(ConfirmForm, ClubWithEntriesInSeveralEvents)
 {

@@ -24,7 +24,7 @@ class HtmlWriter : public ::testing::Test {
     {
         const OutsideRun run = outsideCheck("tidy", "-errors -q", folder.read(name), ".htm");
         if (!run.ran) {
-            std::printf("tidy is not installed: outside check of %s skipped\n", name.c_str());
+            std::printf("%s: outside check of %s skipped\n", run.why.c_str(), name.c_str());
             return;
         }
         EXPECT_LT(run.status, 2) << run.output;

@@ -240,7 +240,7 @@ TEST_F(ListLines, HtmlExportPagePassesTidy)
     ctx.exportFile = -1;
 
     const OutsideRun run = outsideCheck("tidy", "-errors -q", folder.read("seite.htm"), ".htm");
-    SKIP_UNLESS_RAN(run, "tidy");
+    SKIP_UNLESS_RAN(run);
     EXPECT_LT(run.status, 2) << run.output;
     EXPECT_EQ(run.output.find("Error:"), std::string::npos) << run.output;
 }

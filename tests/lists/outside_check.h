@@ -1,8 +1,9 @@
 // Outside readers of the files the list writers make: tidy for HTML pages,
 // unrtf for RTF documents, qpdf and pdftotext for PDF files. The bytes are
 // handed over in a host file, or the file is named; a tool that is not
-// installed (or a Windows build) gives ran = false, and the test skips that
-// check with a printed line.
+// installed gives ran = false, and the test skips that check with a printed
+// line that says why. The host's tools run from the native tree only: a
+// Windows build (under Wine as well) skips the checks and says so.
 #pragma once
 
 #include <cstdio>
@@ -18,6 +19,7 @@ struct OutsideRun {
     bool ran = false;
     int status = -1;    // the tool's exit code
     std::string output; // its standard output and error
+    std::string why;    // why it did not run
 };
 
 // Runs "<tool> <before> '<file>' <after>" on a host file.
@@ -26,8 +28,10 @@ inline OutsideRun outsideRunOnFile(const std::string& tool, const std::string& b
 {
     OutsideRun run;
 #ifndef _WIN32
-    if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0)
+    if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0) {
+        run.why = tool + " is not installed (or not on PATH)";
         return run;
+    }
     const std::string line = tool + " " + before + " '" + file + "' " + after + " 2>&1";
     if (FILE* p = popen(line.c_str(), "r")) {
         char buffer[4096];
@@ -39,10 +43,10 @@ inline OutsideRun outsideRunOnFile(const std::string& tool, const std::string& b
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 #else
-    (void)tool;
     (void)before;
     (void)file;
     (void)after;
+    run.why = tool + " runs from the native tree only";
 #endif
     return run;
 }
@@ -56,8 +60,10 @@ inline OutsideRun outsideCheck(const std::string& tool, const std::string& args,
 #ifndef _WIN32
     char name[] = "/tmp/tavena-outside-XXXXXX";
     const int fd = mkstemp(name);
-    if (fd < 0)
+    if (fd < 0) {
+        run.why = std::string("no host file for ") + tool;
         return run;
+    }
     close(fd);
     const std::string path = std::string(name) + suffix;
     std::rename(name, path.c_str());
@@ -68,16 +74,15 @@ inline OutsideRun outsideCheck(const std::string& tool, const std::string& args,
     run = outsideRunOnFile(tool, args, path);
     std::remove(path.c_str());
 #else
-    (void)tool;
     (void)args;
     (void)bytes;
     (void)suffix;
+    run.why = tool + " runs from the native tree only";
 #endif
     return run;
 }
 
-// Skips the current test with a line naming the tool when the run did not
-// happen.
-#define SKIP_UNLESS_RAN(run, tool)                                                                 \
+// Skips the current test with a line saying why the run did not happen.
+#define SKIP_UNLESS_RAN(run)                                                                       \
     if (!(run).ran)                                                                                \
-    GTEST_SKIP() << tool << " is not installed: outside check skipped"
+    GTEST_SKIP() << (run).why << ": outside check skipped"

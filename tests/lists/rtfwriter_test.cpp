@@ -105,7 +105,7 @@ TEST_F(RtfWriter, DocumentWithHeaderFooterAndControlsReadsBack)
     EXPECT_EQ(source.substr(source.size() - 3), "}\r\n");
 
     const OutsideRun run = unrtfText("presse.rtf");
-    SKIP_UNLESS_RAN(run, "unrtf");
+    SKIP_UNLESS_RAN(run);
     EXPECT_EQ(run.status, 0) << run.output;
     // unrtf writes its text in Latin-1, which holds these letters as code page
     // 1252 does.
@@ -126,7 +126,7 @@ TEST_F(RtfWriter, PlainDocumentHasNoHeaderOrFooter)
     EXPECT_EQ(source.find("{\\footer"), std::string::npos);
 
     const OutsideRun run = unrtfText("plain.rtf");
-    SKIP_UNLESS_RAN(run, "unrtf");
+    SKIP_UNLESS_RAN(run);
     // The break in the source does not break the text.
     EXPECT_NE(run.output.find(letters), std::string::npos) << run.output;
 }

@@ -104,5 +104,22 @@ out=$(setup fuzz)
 [ $? -eq 0 ] || fail "set-up of the fuzz packages fails: $out"
 grep -q "install.*clang.*libclang-rt-dev" "$LOG" || fail "clang is not installed: $(cat "$LOG")"
 
+# 3. Wine gets a UTF-8 locale where the host has none; a locale of the
+#    user's own is kept. Each case: the environment, then the character set
+#    Wine sees (LC_ALL, else LC_CTYPE, else LANG).
+while IFS='|' read -r given expected; do
+    got=$(env -i PATH="$PATH" $given sh -c \
+        '. "$0/tools/wine-env.sh"; echo "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}"' "$ROOT")
+    [ "$got" = "$expected" ] || fail "wine locale for '$given': '$got', not '$expected'"
+done <<'CASES'
+|C.UTF-8
+LANG=C|C.UTF-8
+LANG=POSIX|C.UTF-8
+LANG=de_DE.UTF-8 LC_ALL=C|C.UTF-8
+LANG=de_DE.UTF-8|de_DE.UTF-8
+LC_CTYPE=en_US.UTF-8|en_US.UTF-8
+LC_ALL=C.UTF-8|C.UTF-8
+CASES
+
 [ $failures -eq 0 ] && echo "scripts: all checks passed"
 exit $failures

@@ -1,5 +1,8 @@
 // The GUI test harness. See gui_harness_win.h.
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/hang_guard_win.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 
@@ -229,7 +232,14 @@ BoxWatcher::BoxWatcher(const char* windowClass, std::function<void(HWND)> act, i
         if (search.found) {
             seen_ = true;
             act(search.found);
+            return;
         }
+        // The window never came: say what shows instead and close it, so
+        // that the call which shows it returns and the test goes on.
+        const std::string open = openWindowsText(owner);
+        ADD_FAILURE() << "no window of class " << windowClass << " came within " << timeoutMs
+                      << " ms; open: " << (open.empty() ? "no window" : open);
+        dismissOpenWindows(owner);
     });
 }
 

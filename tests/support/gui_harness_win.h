@@ -63,8 +63,10 @@ COLORREF pixelAt(HWND window, int x, int y);
 
 // Watches the calling thread for a visible top-level window of a class
 // ("#32770" for system message boxes) and hands it to act on its own thread;
-// act reads the box and answers it (answerBox or key input). The destructor
-// waits for the watcher.
+// act reads the box and answers it (answerBox or key input). A box that
+// does not come within the time fails the test with the windows open
+// instead, which are closed so that the call showing them returns. The
+// destructor waits for the watcher.
 class BoxWatcher {
   public:
     BoxWatcher(const char* windowClass, std::function<void(HWND)> act, int timeoutMs = 30000);

@@ -49,9 +49,18 @@ int answer(int textId, const std::string& text)
     return a;
 }
 
-int record(const char* op, int kind, int textId, const std::string& text)
+// Records a call that asks nothing (status, progress, wait cursor): its
+// value is no message kind.
+void record(const char* op, int value, int textId, const std::string& text)
 {
-    state().calls.push_back({op, kind, textId, text});
+    state().calls.push_back({op, value, textId, text});
+}
+
+// Records a message box; a question or an own-buttons box is answered from
+// the script.
+int box(const char* op, int kind, int textId, const std::string& text)
+{
+    record(op, kind, textId, text);
     const int proper = kind & ~MSGF_FATAL;
     if (proper == MSGF_QUESTION || (proper & MSGF_OWNBUTTONS))
         return answer(textId, text);
@@ -101,7 +110,7 @@ const std::string& uiDoubleStatus()
 
 int msgBox(int kind, int textId, WindowHandle)
 {
-    return record("msgBox", kind, textId, textOf(textId));
+    return box("msgBox", kind, textId, textOf(textId));
 }
 
 int msgBoxFormat(int kind, int textId, int secondId, ...)
@@ -114,7 +123,7 @@ int msgBoxFormat(int kind, int textId, int secondId, ...)
     va_start(args, secondId);
     std::vsnprintf(buffer, sizeof buffer, fmt.c_str(), args);
     va_end(args);
-    return record("msgBoxFormat", kind, textId, buffer);
+    return box("msgBoxFormat", kind, textId, buffer);
 }
 
 int msgBoxText(const char* text, const char* caption, int kind)
@@ -126,7 +135,7 @@ int msgBoxText(const char* text, const char* caption, int kind)
 int msgBoxOwnButtons(WindowHandle, const char* text, const char*, int buttonSet)
 {
     // Keyed by button set: the text is the caller's own.
-    return record("ownButtons", MSGF_OWNBUTTONS | (buttonSet & 0xFF), buttonSet, text ? text : "");
+    return box("ownButtons", MSGF_OWNBUTTONS | (buttonSet & 0xFF), buttonSet, text ? text : "");
 }
 
 void statusSetText(int textId)
