@@ -9,6 +9,7 @@
 #include "base/appstate.h"
 #include "base/seams/uiservices.h"
 #include "controls/runner.h"
+#include "data/events/eventlist.h"
 
 int cmdDispatch(HWND window, WPARAM command, LPARAM param)
 {
@@ -20,11 +21,19 @@ int cmdDispatch(HWND window, WPARAM command, LPARAM param)
     case CmdRouteKind::NoMeet:
         msgBox(MSGF_ERROR, IDS_CMD_NO_MEET, reinterpret_cast<WindowHandle>(window));
         return 0;
-    case CmdRouteKind::Direct:
+    default: break;
+    }
+    if (cmdNeedsEvents(route.command)) {
+        const EvlLocked events;
+        if (!events.ok() || events.count() == 0) {
+            msgBox(MSGF_INFO, IDS_CMD_NO_EVENTS, reinterpret_cast<WindowHandle>(window));
+            return 0;
+        }
+    }
+    if (route.kind == CmdRouteKind::Direct) {
         route.run(reinterpret_cast<WindowHandle>(window), route.command, param);
         statusSetText(0);
         return 1;
-    case CmdRouteKind::Dialog: break;
     }
     appState.selectClub = 0;
     appState.selectPerson = 0;

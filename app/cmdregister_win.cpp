@@ -20,10 +20,12 @@
 #include "app/ptsrec_win.h"
 #include "app/meetdef_win.h"
 #include "app/meetfiles_win.h"
+#include "base/seams/uiservices.h"
 #include "base/settings/settings.h"
 #include "controls/runner.h"
 #include "engine/seed/lanemask_win.h"
 #include "lists/printersetup_win.h"
+#include "resources/string_ids.h"
 #include "engine/seed/startlist_win.h"
 #include "engine/select/selectdlg_win.h"
 
@@ -50,7 +52,10 @@ int runWebPage(WindowHandle window, int, intptr_t)
 {
     char address[256] = "";
     regGetSettingText("WebPage", address, sizeof address, "https://www.kelvara.de/tavena");
-    ShellExecuteA(reinterpret_cast<HWND>(window), "open", address, nullptr, nullptr, SW_SHOWNORMAL);
+    const auto opened = reinterpret_cast<INT_PTR>(ShellExecuteA(
+        reinterpret_cast<HWND>(window), "open", address, nullptr, nullptr, SW_SHOWNORMAL));
+    if (opened <= 32) // no browser took the address
+        (void)msgBoxFormat(MSGF_ERROR, IDS_26814, 0, address);
     return 1;
 }
 

@@ -66,6 +66,27 @@ bool cmdNeedsMeet(int command)
     }
 }
 
+bool cmdNeedsEvents(int command)
+{
+    switch (command) {
+    case 13070: // seeding ("Meldeergebnis erstellen")
+    case 13080: // start-list editing
+    case 13090: // team-championship start lists
+    case 13100: // finals
+    case 13140: // withdrawals
+    case 14010: // result entry
+    case 14100: // building protocols
+    case 14130: // re-swims
+    case 15100: // printing the start list
+    case 15200: // printing the protocol
+    case 15300: // printing certificates
+    case 15400: // printing start cards
+    case 15930: // the HTML pages
+        return true;
+    default: return false;
+    }
+}
+
 CmdRoute cmdRoute(uintptr_t wParam, intptr_t param, int32_t competitionType, bool meetOpen)
 {
     CmdRoute route;

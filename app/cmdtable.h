@@ -19,6 +19,7 @@
 enum : int {
     IDS_CMD_UNKNOWN = IDS_23013, // "%d": the command id
     IDS_CMD_NO_MEET = IDS_23015, // the command needs an open meet
+    IDS_CMD_NO_EVENTS = IDS_26815, // the command works on events and the meet has none
 };
 
 // A dialog procedure, kept without its Win32 type: the win tree stores a
@@ -53,6 +54,13 @@ void cmdResetTable();
 // creating, loading and restoring a meet, printer set-up and the timing
 // configuration.
 bool cmdNeedsMeet(int command);
+
+// Whether a command works on the meet's events (seeding, start-list
+// editing, finals, result entry, protocols, printing their lists and
+// cards, the HTML pages) and so has nothing to show in a meet without
+// events: the dispatcher then says so (IDS_CMD_NO_EVENTS) instead of
+// opening an empty dialog or a blank preview.
+bool cmdNeedsEvents(int command);
 
 enum class CmdRouteKind {
     Unknown, // no row: message IDS_CMD_UNKNOWN with the id, result 0

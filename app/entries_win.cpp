@@ -35,6 +35,7 @@ int s_slot = -1;
 int s_gridId = IDC_DEF_GRID;
 MemHandle s_events = nullptr;
 int32_t s_refusedRow = -2;
+bool s_saving = false; // a row is being checked and saved
 
 std::span<const GridColumnBinding> entriesGridColumns(int gridId)
 {
@@ -83,13 +84,22 @@ void entriesLoadClub(HWND dialog)
 int entriesSaveRow(HWND dialog)
 {
     HWND grid = entriesGrid(dialog);
-    if (s_slot < 0)
-        return 0;
-    if (s_refusedRow == -2 && (appState.currentClub <= 0 || defCurrentRowState(grid) != 2))
-        return 0;
+    if (s_slot < 0 || s_saving)
+        return s_saving ? ENTRY_REFUSED : 0;
     const int32_t row = defCurrentRow(grid);
     if (row < 0)
         return 0;
+    // Only the row being left is saved: the refused row again, or an edited
+    // one. A row the grid merely passes through on its way back to the
+    // refused row is neither, and keeps what it holds.
+    if (row != s_refusedRow && (appState.currentClub <= 0 || defCurrentRowState(grid) != 2))
+        return 0;
+    // The checks may ask; a second leave of the row while a question is
+    // open refuses instead of asking again.
+    s_saving = true;
+    struct Done {
+        ~Done() { s_saving = false; }
+    } done;
     s_refusedRow = row;
     defWorkRow(grid, row);
     const std::string key = defCellText(grid, 1005);

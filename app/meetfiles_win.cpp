@@ -27,6 +27,12 @@
 
 namespace {
 
+enum : int {
+    IDS_EXCHANGE_WRITTEN = IDS_26810,      // "%s" the exchange file
+    IDS_TABLES_COMPRESSED = IDS_26811,
+    IDS_TABLES_NOT_COMPRESSED = IDS_26812, // "%d" the tables left as they were
+};
+
 // The container's progress in the main window's status bar.
 class StatusProgress final : public PackProgress {
   public:
@@ -367,7 +373,11 @@ int cmdWriteCertificateFile(HWND window)
 {
     StatusProgress progress(window);
     progress.packProgress(10);
-    (void)meetWriteExchangeFile(&progress);
+    if (meetWriteExchangeFile(&progress) == 1) { // a failure was reported where it happened
+        char path[300] = "";
+        (void)pathCertificateArchive(path, sizeof path);
+        (void)msgBoxFormat(MSGF_INFO, IDS_EXCHANGE_WRITTEN, 0, path);
+    }
     return 1;
 }
 
@@ -382,9 +392,16 @@ int cmdReadCertificateFile(HWND window)
 
 void cmdCompressFiles(HWND window)
 {
-    StatusProgress progress(window);
-    (void)meetCompressFiles(&progress);
+    int failed = 0;
+    {
+        StatusProgress progress(window);
+        failed = meetCompressFiles(&progress);
+    }
     statusSetText(0);
+    if (failed > 0)
+        (void)msgBoxFormat(MSGF_ERROR, IDS_TABLES_NOT_COMPRESSED, 0, failed);
+    else
+        (void)msgBox(MSGF_INFO, IDS_TABLES_COMPRESSED, reinterpret_cast<WindowHandle>(window));
 }
 
 void cmdRegisterMeetFiles()

@@ -41,6 +41,7 @@ struct WFormRowData {
 
 struct WFormState {
     HINSTANCE instance = nullptr;
+    uint32_t editsStarted = 0; // WFM_STARTEDIT calls, to see whether a dialog chose a cell
     HWND parent = nullptr;
     HWND grid = nullptr;
     UINT id = 0;
@@ -260,6 +261,16 @@ void parkControl(HWND control)
     SetWindowPos(control, nullptr, -10, -10, 8, 8, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The open list of a drop-down cell: its items up to a dozen, at least one.
+int dropDownListHeight(HWND control)
+{
+    constexpr LRESULT kVisibleItems = 12;
+    const LRESULT count = SendMessageA(control, CB_GETCOUNT, 0, 0);
+    const LRESULT item = SendMessageA(control, CB_GETITEMHEIGHT, 0, 0);
+    const LRESULT shown = std::clamp<LRESULT>(count, 1, kVisibleItems);
+    return static_cast<int>(shown * std::max<LRESULT>(item, 1)) + 2 * GetSystemMetrics(SM_CYBORDER);
+}
+
 std::string firstColumn(HWND control, int32_t data)
 {
     LRESULT n = SendMessageA(control, XBM_GETTEXTBYDATA, static_cast<WPARAM>(data), 0);
@@ -389,8 +400,12 @@ int ctlWFormSetCurrentCell(WFormState* f, int rowWnd, int cell, LPARAM click)
         ctlWFormHScroll(f, -1, cell);
         f->editing = c.control;
         SetParent(c.control, row);
+        // A combo box takes the height it is given as its closed field and
+        // its open list together: a drop-down cell gets the list's room
+        // below the cell, or its list opens with no height at all.
+        const int listHeight = c.kind == WFK_DROPDOWN ? dropDownListHeight(c.control) : 0;
         SetWindowPos(c.control, HWND_TOP, c.rect.left, c.rect.top, c.rect.right - c.rect.left + 1,
-                     c.rect.bottom - c.rect.top + 1, SWP_NOACTIVATE);
+                     c.rect.bottom - c.rect.top + 1 + listHeight, SWP_NOACTIVATE);
         if (c.kind == WFK_CHECK)
             SendMessageA(c.control, BTM_SETCHECK, r->values[cell], 0);
         else if (c.kind == WFK_DROPDOWN)
@@ -655,8 +670,14 @@ void moveAmongCells(WFormState* f, uint32_t bits, int backwards, bool enter)
             }
             if (f->current < f->count - 1) {
                 cell = ctlWFormNextCell(styles, bits, -1, 1);
-                if (ctlWFormVScroll(f, SB_LINEDOWN, 0) != 0 && enter)
+                if (ctlWFormVScroll(f, SB_LINEDOWN, 0) != 0 && enter) {
+                    const uint32_t started = f->editsStarted;
                     ctlWFormNotify(f, WFN_ENTERNEXTROW, true);
+                    // The dialog may start the new row in a cell of its own
+                    // choosing (the entries dialog continues in "Wk").
+                    if (f->editing && f->editsStarted != started)
+                        return;
+                }
             }
         }
     }
@@ -1030,6 +1051,7 @@ LRESULT ctlWFormCellMessage(WFormState* f, HWND window, UINT message, WPARAM wPa
     }
     case WFM_GETCELLVALUE: return r->values[cell];
     case WFM_STARTEDIT: {
+        ++f->editsStarted;
         ++f->inUpdate;
         ctlWFormSetCurrentCell(f, f->curRowWnd, cell, 0);
         --f->inUpdate;

@@ -466,6 +466,9 @@ void certificatesReset()
 
 namespace {
 
+// What the operator is told when no certificate came out.
+constexpr int32_t kTextNoCertificates = 26817;
+
 struct CertificateRun {
     ListContext& ctx;
     CDataUrkunde* cache = nullptr;
@@ -688,6 +691,7 @@ int listBuildCertificates(ListContext& ctx, const void* options)
             }
         }
         if (rows.empty()) {
+            ctx.emptyReason = kTextNoCertificates;
             (void)qryLoadAgeGroups(0);
             appWaitCursor(0);
             return 0;

@@ -45,6 +45,8 @@ enum : int {
     kTextZe = 26020,
     kTextEnm = 26021,
     kTextTypeHeadings = 26022, // 26022 to 26027 for the result types 1 to 6
+    kTextOutsideScoring = 26027, // "Nicht in der ausgeschriebenen Wertung:"
+    kTypeOutsideScoring = 99,    // the heading group of the types 7 and above
     kTextAnnounced = 26028,
     kTextClock = 26029,
 };
@@ -188,6 +190,12 @@ void resultRow(int file, const EventRow& event, const EventProtocolRow& r, RowSt
     if (r.ProType >= 1 && r.ProType <= 6 && r.ProType != state.type) {
         htmlWriteText(file, 3, htmlEscaped(listText(kTextTypeHeadings + r.ProType - 1)).c_str());
         state.type = r.ProType;
+    } else if (r.ProType >= 7 && state.type != kTypeOutsideScoring) {
+        // Results outside the advertised scoring (type 7, swum, and the
+        // types above) share one heading, as in the printed protocol;
+        // without it they would stand under the heading before them.
+        htmlWriteText(file, 3, htmlEscaped(listText(kTextOutsideScoring)).c_str());
+        state.type = kTypeOutsideScoring;
     }
 
     std::string line = r.ProType == 0 && r.ProPlace > 0

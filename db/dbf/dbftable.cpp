@@ -677,6 +677,31 @@ int checkClosed(DbfContext* ctx, const std::string& dataPath, const char* detail
 
 } // namespace
 
+namespace {
+
+// A dBASE IV memo file names its data file in its header: a memo file that
+// takes another table's place gets that table's name there, or it would
+// go on naming the temporary table it was written as. dBASE III memo files
+// carry no name and are left as they are.
+bool nameMemoHeader(DbfVfs& vfs, const std::string& memoPath, const std::string& base)
+{
+    std::unique_ptr<DbfFile> memo = vfs.open(memoPath.c_str(), DbfOpenMode::ReadWrite);
+    if (!memo)
+        return false;
+    uint8_t head[22] = {};
+    size_t got = 0;
+    if (!memo->read(0, head, sizeof head, &got))
+        return false;
+    if (got < sizeof head || head[16] == 0x03)
+        return true;
+    const auto header = dbfMemoHeader(DbfMemoStyle::Db4, 512, base);
+    if (std::equal(&header[8], &header[16], &head[8]))
+        return true;
+    return memo->write(8, &header[8], 8) && memo->flush();
+}
+
+} // namespace
+
 int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
 {
     if (path == nullptr || *path == 0 || newPath == nullptr || *newPath == 0)
@@ -703,6 +728,8 @@ int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
     // first.
     const std::string tmpData = tmpDataName(base);
     const bool withMemo = vfs.exists(newMemo.c_str());
+    if (withMemo && !nameMemoHeader(vfs, newMemo, base))
+        return dbfFail(ctx, DBF_ERR_WRITE, newMemo, 0, "Schreibfehler");
     if (!vfs.rename(newData.c_str(), tmpData.c_str()))
         return dbfFail(ctx, DBF_ERR_WRITE, newData, 0, "neue Datei kann nicht übernommen werden");
     if ((withMemo && !vfs.rename(newMemo.c_str(), readyMemoName(base).c_str())) ||

@@ -333,6 +333,65 @@ TEST_F(MeetDefDialogs, EntryWithAnOddTimeIsWrittenAfterYes)
     EXPECT_EQ(read(TBL_WKMELD, 1, MEL_ID), "1");
 }
 
+// An operator who answered "Nein" to an implausible entry time saw the
+// caret jump away from the row and the saved rows rewritten: the refused
+// row stays current, the rows the grid passes on its way back are not
+// saved, and the corrected time is written when the row is left again.
+TEST_F(MeetDefDialogs, EntryTimeRefusedWithNoStaysInItsRow)
+{
+    smallMeet();
+    for (const auto& [id, time] : {std::pair{"1", "700000"}, std::pair{"2", "650000"}})
+        append(TBL_WKMELD, nullptr,
+               {{MEL_ID, id},
+                {MEL_CLUB, "1"},
+                {MEL_PERSON, "7"},
+                {MEL_EVENT, "1"},
+                {MEL_TIME, time}});
+    appState.currentClub = 1;
+    const DWORD thread = GetCurrentThreadId();
+    std::string question;
+    int32_t rowAfterNo = -1;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
+        typeRow(grid, 2, {{1003, 7}}, {{1005, "1"}, {1007, "0:40,00"}});
+        PostMessageA(grid, WFM_SELECTROW, 0, 0); // the operator leaves the row upwards
+        question = answerNextSystemBox(thread, IDNO);
+        for (int waited = 0; waited < 10000; waited += 20) {
+            rowAfterNo = static_cast<int32_t>(SendMessageA(grid, WFM_GETCURROW, 0, 0));
+            if (rowAfterNo == 2)
+                break;
+            Sleep(20);
+        }
+        typeRow(grid, 2, {{1003, 7}}, {{1005, "1"}, {1007, "1:00,00"}});
+        answerBox(dialog, IDC_DEF_CLOSE);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_ENTRIES, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_NE(question.find("Meldezeit"), std::string::npos) << question;
+    EXPECT_EQ(rowAfterNo, 2) << "the refused row stays current";
+    ASSERT_EQ(count(TBL_WKMELD), 3);
+    EXPECT_EQ(read(TBL_WKMELD, 1, MEL_TIME), "700000");
+    EXPECT_EQ(read(TBL_WKMELD, 2, MEL_TIME), "650000");
+    EXPECT_EQ(read(TBL_WKMELD, 3, MEL_TIME), "600000");
+}
+
+// In a meet without events, result entry, the protocol run, the HTML pages,
+// the finals and the protocol print did nothing or showed a blank page
+// without a word: the operator is told that there are no events yet.
+TEST_F(MeetDefDialogs, EventCommandsInAMeetWithoutEventsSaySo)
+{
+    for (int command : {14010, 14100, 15930, 13100, 15200}) {
+        std::string said;
+        BoxWatcher box("#32770", [&](HWND b) {
+            said = messageBoxText(b);
+            answerBox(b, IDOK);
+        });
+        EXPECT_EQ(cmdDispatch(nullptr, command, 0), 0) << command;
+        EXPECT_TRUE(box.join()) << command;
+        EXPECT_NE(said.find("keine Wettkämpfe"), std::string::npos) << command << ": " << said;
+    }
+}
+
 TEST_F(MeetDefDialogs, ScoringCombinedRankingAndScoringGroupRows)
 {
     smallMeet();

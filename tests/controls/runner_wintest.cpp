@@ -283,9 +283,17 @@ class Runner : public ::testing::Test {
     {
         seen_.status = &status_;
         g_run = &seen_;
-        helpDoubleReset();
+        // A help window comes, so that F1 shows no "no help" box.
+        helpWindow_ = CreateWindowA("STATIC", "Hilfe", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+        helpDoubleReset(reinterpret_cast<WindowHandle>(helpWindow_));
     }
-    void TearDown() override { g_run = nullptr; }
+    void TearDown() override
+    {
+        g_run = nullptr;
+        DestroyWindow(helpWindow_);
+    }
+    HWND helpWindow_ = nullptr;
     StatusLine status_;
     RunSeen seen_;
 };
@@ -369,8 +377,17 @@ TEST(Help, TopicBesideTheProgramPlacedOverTheMainWindow)
     EXPECT_EQ(r.right, 900);
     EXPECT_EQ(r.bottom, 630);
 
-    helpDoubleReset(nullptr); // no help window came
+    // No help window came: the operator is told why nothing shows.
+    helpDoubleReset(nullptr);
+    std::string said;
+    BoxWatcher box("#32770", [&](HWND b) {
+        said = messageBoxText(b);
+        answerBox(b, IDOK);
+    });
     EXPECT_EQ(helpShowTopic(nullptr, 12020, 0), 0);
+    EXPECT_TRUE(box.join());
+    EXPECT_NE(said.find("Hilfedatei"), std::string::npos) << said;
+    EXPECT_NE(said.find(".chm"), std::string::npos) << said;
     appState.mainWindow = nullptr;
     DestroyWindow(helpWindow);
     DestroyWindow(mainWindow);

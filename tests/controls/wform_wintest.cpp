@@ -25,6 +25,7 @@ struct Seen {
     std::vector<std::pair<int, int>> notes;
     std::vector<int> commandIds, commandCodes;
     bool growOnAppend = false;
+    int startCellOnNextRow = 0; // the cell a dialog starts a row in after Enter
     int count(int code) const
     {
         int n = 0;
@@ -59,6 +60,9 @@ INT_PTR CALLBACK gridDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
                 std::string text = "Zeile " + std::to_string(work);
                 SendMessageA(grid, WFM_SETCELLTEXT, 1009, reinterpret_cast<LPARAM>(text.c_str()));
             }
+            if (code == WFN_ENTERNEXTROW && seen->startCellOnNextRow)
+                SendMessageA(grid, WFM_STARTEDIT, static_cast<WPARAM>(seen->startCellOnNextRow),
+                             0);
             if (code == WFN_APPENDROW && seen->growOnAppend) {
                 int n = static_cast<int>(SendMessageA(grid, WFM_GETROWCOUNT, 0, 0));
                 SendMessageA(grid, WFM_SETROWCOUNT, 0, n + 1);
@@ -328,6 +332,31 @@ TEST(ZivcWForm, EnterAtTheEndOfTheLastRowAppendsARow)
               reinterpret_cast<HWND>(d.send(WFM_GETCELLWND, 1002)));
 }
 
+// Enter at the end of an entries row put the caret on "Name" although the
+// dialog had started the new row in "Wk": the cell the dialog chooses on
+// the next-row notice stands.
+TEST(ZivcWForm, EnterIntoTheNextRowKeepsTheCellTheDialogChose)
+{
+    Seen seen;
+    seen.growOnAppend = true;
+    seen.startCellOnNextRow = 1004;
+    GridDialog d(&seen);
+    d.send(WFM_SETROWCOUNT, 0, 2);
+    d.fill(0, 1);
+    d.send(WFM_SELECTROW, 0, 1);
+    bringToFront(d.get());
+    SetFocus(d.grid());
+    pumpWaiting(d.get());
+    d.send(WFM_STARTEDIT, 1009);
+    pumpWaiting(d.get());
+    ASSERT_TRUE(pressKey(d.get(), VK_RETURN));
+    pumpWaiting(d.get());
+    EXPECT_EQ(d.send(WFM_GETCURROW), 2);
+    EXPECT_EQ(seen.count(WFN_ENTERNEXTROW), 1);
+    EXPECT_EQ(reinterpret_cast<HWND>(d.send(WFM_GETEDITCTRL)),
+              reinterpret_cast<HWND>(d.send(WFM_GETCELLWND, 1004)));
+}
+
 TEST(ZivcWForm, HeaderClickTabStaticValueAndClear)
 {
     Seen seen;
@@ -462,6 +491,44 @@ TEST(ZivcWForm, WideLayoutScrollsAndKeepsValues)
     send(WFM_SETCELLVALUE, 2003, 99);
     send(WFM_GETCELLTEXT, MAKEWPARAM(2003, sizeof text), reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, "");
+    DestroyWindow(dialog);
+}
+
+// An operator opening a drop-down cell with F4 saw a list 0 pixels high:
+// the cell's combo box was given the row's height for its list too.
+TEST(ZivcWForm, DropDownCellOpensAListItsItemsFit)
+{
+    Seen seen;
+    DialogTemplate t(kZivcDialog, "Breit", 10, 10, 260, 150);
+    t.add(kZivcWForm, "RES:64001-64002", kGrid, 5, 5, 200, 120, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    HWND dialog = openDialog(t, gridDialogProc, reinterpret_cast<LPARAM>(&seen));
+    ASSERT_NE(dialog, nullptr);
+    HWND grid = GetDlgItem(dialog, kGrid);
+    auto send = [&](UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(grid, m, w, l); };
+    HWND choice = reinterpret_cast<HWND>(send(WFM_GETCELLWND, 2003));
+    const char* items[] = {"männlich", "weiblich", "mixed", "divers"};
+    for (int i = 0; i < 4; ++i)
+        SendMessageA(choice, XBM_ADDITEM, i + 1, reinterpret_cast<LPARAM>(items[i]));
+    send(WFM_SETROWCOUNT, 0, 3);
+    bringToFront(dialog);
+    SetFocus(grid);
+    pumpWaiting(dialog);
+    send(WFM_SETWORKROW, 0, 0);
+    send(WFM_STARTEDIT, 2003);
+    pumpWaiting(dialog);
+    ASSERT_EQ(reinterpret_cast<HWND>(send(WFM_GETEDITCTRL)), choice);
+    ASSERT_EQ(GetFocus(), choice);
+    ASSERT_TRUE(pressKey(dialog, VK_F4));
+    pumpWaiting(dialog);
+    ASSERT_TRUE(SendMessageA(choice, CB_GETDROPPEDSTATE, 0, 0));
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(choice, &info));
+    RECT list;
+    GetWindowRect(info.hwndList, &list);
+    const int item = static_cast<int>(SendMessageA(choice, CB_GETITEMHEIGHT, 0, 0));
+    EXPECT_GE(list.bottom - list.top, 4 * item) << "the open list shows every item";
+    SendMessageA(choice, CB_SHOWDROPDOWN, FALSE, 0);
     DestroyWindow(dialog);
 }
 

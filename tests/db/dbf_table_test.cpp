@@ -95,6 +95,27 @@ TEST_F(DbfTableTest, CreateWritesDbaseIvHeaderAndMemoFile)
     EXPECT_EQ(vfs.names().size(), 2u);
 }
 
+// A table rewritten under a temporary name and put in place named the
+// temporary table in its memo header (a restored meet's "_CNV_000"): the
+// memo file takes the name of the table whose place it takes.
+TEST_F(DbfTableTest, ReplacingTableGivesTheMemoHeaderItsName)
+{
+    const auto defs = sessionFields();
+    for (const char* path : {"M:\\meet\\wkabs", "M:\\meet\\_cnv_000"}) {
+        DbfTable* t = dbfCreate(tc.ctx, path, defs);
+        ASSERT_NE(t, nullptr) << tc.sink.all();
+        EXPECT_EQ(dbfClose(t), DBF_OK);
+    }
+    ASSERT_EQ(std::memcmp(&bytes("M:\\meet\\_cnv_000.dbt")[8], "_CNV_000", 8), 0);
+    ASSERT_EQ(dbfReplaceTable(tc.ctx, "M:\\meet\\wkabs", "M:\\meet\\_cnv_000"), DBF_OK)
+        << tc.sink.all();
+    const auto dbt = bytes("M:\\meet\\wkabs.dbt");
+    ASSERT_GE(dbt.size(), 22u);
+    EXPECT_EQ(std::memcmp(&dbt[8], "WKABS   ", 8), 0);
+    EXPECT_EQ(dbt[20] | dbt[21] << 8, 512);
+    EXPECT_EQ(vfs.names().size(), 2u);
+}
+
 TEST_F(DbfTableTest, TableWithoutMemoIsVersion3WithoutMemoFile)
 {
     const auto defs = clubFields();

@@ -75,7 +75,7 @@ class Certificates : public ProtocolTest {
     }
 
     std::vector<std::string> print(std::vector<int32_t> o, int* result = nullptr,
-                                   int32_t* pages = nullptr)
+                                   int32_t* pages = nullptr, int32_t* emptyReason = nullptr)
     {
         ListFixedDevice device(ListFixedDevice::a4(300));
         ListContext ctx;
@@ -96,6 +96,8 @@ class Certificates : public ProtocolTest {
             *result = r;
         if (pages)
             *pages = ctx.pageCount;
+        if (emptyReason)
+            *emptyReason = ctx.emptyReason;
         pageStoreClose(ctx);
         listFreeFonts(ctx);
         return plain(texts());
@@ -319,8 +321,12 @@ TEST_F(Certificates, NothingToPrintWithoutEventsOrRows)
     EXPECT_EQ(result, 0);
     events({{.key = "1"}});
     layout(1, {{"<<PERSON>>", 0, 0}});
-    EXPECT_TRUE(print(certificateOptions(), &result).empty());
+    // Events without placed results: the operator is told what certificates
+    // need instead of getting a blank page.
+    int32_t reason = 0;
+    EXPECT_TRUE(print(certificateOptions(), &result, nullptr, &reason).empty());
     EXPECT_EQ(result, 0);
+    EXPECT_EQ(reason, 26817);
     EXPECT_TRUE(certPendingEvents().empty());
 }
 

@@ -100,7 +100,8 @@ class HtmlPages : public ProtocolTest {
                 {.key = "3", .session = 2, .legs = 4, .length = 50, .stroke = 5}});
         setField(1, WK_NUM_ZW, "", 2);
         protocol("1", {{.club = 2, .person = 1, .ageGroup = 1, .time = 2 * kMin + kSec, .place = 1},
-                       {.club = 1, .person = 2, .ageGroup = 1, .type = 2, .remark = 7}});
+                       {.club = 1, .person = 2, .ageGroup = 1, .type = 2, .remark = 7},
+                       {.club = 1, .person = 3, .ageGroup = 1, .time = 2 * kMin, .type = 7}});
         remark(7, "10:15", "Wende <nicht> regelgerecht");
         writeNumberRows(TBL_WZ, "1",
                         {{{RZW_RESULT, 1}, {RZW_NUMBER, 1}, {RZW_TIME, 30 * kSec}},
@@ -214,6 +215,11 @@ TEST_F(HtmlPages, ProtocolWritesOnePagePerSessionWithIndexResultsAndSplits)
     EXPECT_NE(event1.find("SV &lt;Nord&gt; &amp; Co"), std::string::npos) << event1;
     EXPECT_NE(event1.find("      Wende &lt;nicht&gt; regelgerecht\r\n      Uhrzeit der "
                           "Bekanntgabe: 10:15 Uhr"),
+              std::string::npos)
+        << event1;
+    // A swum time outside the advertised scoring stands under its own
+    // heading, not under the disqualifications before it.
+    EXPECT_NE(event1.find("Nicht in der ausgeschriebenen Wertung:\r\n      Name3, Eva"),
               std::string::npos)
         << event1;
     // Event 2 has no protocol rows.
