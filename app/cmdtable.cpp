@@ -80,7 +80,6 @@ bool cmdNeedsEvents(int command)
     case 15100: // printing the start list
     case 15200: // printing the protocol
     case 15300: // printing certificates
-    case 15400: // printing start cards
     case 15930: // the HTML pages
         return true;
     default: return false;

@@ -57,7 +57,7 @@ bool cmdNeedsMeet(int command);
 
 // Whether a command works on the meet's events (seeding, start-list
 // editing, finals, result entry, protocols, printing their lists and
-// cards, the HTML pages) and so has nothing to show in a meet without
+// certificates, the HTML pages) and so has nothing to show in a meet without
 // events: the dispatcher then says so (IDS_CMD_NO_EVENTS) instead of
 // opening an empty dialog or a blank preview.
 bool cmdNeedsEvents(int command);

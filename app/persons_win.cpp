@@ -304,12 +304,7 @@ void selectListPersons(HWND dialog)
                 if (second == nullptr || second[0] == '\0' || second[1] != wanted)
                     continue;
             }
-            // "Name, Vorname", a TAB and "(gender,year)".
-            std::string line = text;
-            if (const char* second = lstColumn(rows, i, 1); second != nullptr && second[0] != 0)
-                line.append("\t").append(second);
-            const LRESULT index =
-                send(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+            const LRESULT index = send(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
             if (index >= 0) {
                 const int32_t id = lstValue(rows, i);
                 send(list, LB_SETITEMDATA, static_cast<WPARAM>(index), id);

@@ -259,7 +259,7 @@ TEST_F(PersonsDialogs, TheSelectionListsOnlyTheClubsWomenWhenAskedForW)
     EXPECT_EQ(appRunDialog(nullptr, IDD_SELECT_PERSON, dlgSelectPersonProc, 0), 1);
     EXPECT_TRUE(watcher.join());
     EXPECT_EQ(listed, 1);
-    // The list once showed the name alone, without gender and year.
+    // Each line shows gender and year beside the name.
     EXPECT_STREQ(line, "Name1, V\t(W,2010)");
     EXPECT_EQ(appState.selectPerson, 1);
     EXPECT_EQ(appState.selectClub, 1);
