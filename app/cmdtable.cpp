@@ -77,7 +77,6 @@ bool cmdNeedsEvents(int command)
     case 14010: // result entry
     case 14100: // building protocols
     case 14130: // re-swims
-    case 15100: // printing the start list
     case 15200: // printing the protocol
     case 15300: // printing certificates
     case 15930: // the HTML pages

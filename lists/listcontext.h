@@ -114,8 +114,9 @@ struct ListContext {
     // Coordinates that did not fit the store's 16-bit fields and were held
     // at the nearest value they can store (lists/pagestore.cpp).
     int32_t storeClamped = 0;
-    // A builder that found nothing to put out names why (a text id); the
-    // driver shows it instead of an empty preview or a blank page.
+    // A builder that found nothing to put out names why (a text id); when
+    // no page came, the driver shows it instead of an empty preview or a
+    // blank page.
     int32_t emptyReason = 0;
     std::vector<PictureCacheEntry> pictures;
     // The progress window while printing, or none.

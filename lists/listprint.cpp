@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int32_t kTextListEmpty = 26816; // the list has nothing to print
-
 struct BuilderRow {
     int32_t listId;
     ListBuilder builder; // the list's builder; null until it is built in
@@ -246,8 +244,8 @@ int listPrint(WindowHandle owner, int32_t listId, int32_t previewOrFormat, int32
         endRun(ctx);
         return 0;
     }
-    if (ctx.pageCount == 0) {
-        (void)msgBox(MSGF_INFO, ctx.emptyReason > 0 ? ctx.emptyReason : kTextListEmpty, owner);
+    if (ctx.pageCount == 0 && ctx.emptyReason > 0) {
+        (void)msgBox(MSGF_INFO, ctx.emptyReason, owner);
         endRun(ctx);
         return 0;
     }

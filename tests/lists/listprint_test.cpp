@@ -126,31 +126,25 @@ TEST_F(ListPrint, PreviewClosedOrNoPrinterPrintsNothing)
     EXPECT_EQ(seen.outputMode, -1);
 }
 
-// A list without any page opened a blank preview or printed an empty page
-// without a word: the operator is told instead, in the builder's words
-// where it named why, and nothing reaches the preview or the printer.
-TEST_F(ListPrint, EmptyListIsReportedInsteadOfShown)
+// Certificates without any placed result printed a blank page without a
+// word: a builder that found nothing names why, the operator is told, and
+// nothing reaches the preview or the printer.
+TEST_F(ListPrint, EmptyListWithAReasonIsReportedInsteadOfShown)
 {
-    pagesToBuild = 0;
-    static constexpr int32_t kBuilderReason = 26817;
+    static constexpr int32_t kReason = 26817;
     listSetBuilder(15400, [](ListContext& ctx, const void*) {
-        ctx.emptyReason = kBuilderReason;
+        ctx.emptyReason = kReason;
         return 0;
     });
-    const struct {
-        int32_t list;
-        int32_t preview;
-        int textId;
-    } cases[] = {{15100, 1, 26816}, {15100, 0, 26816}, {15400, 1, kBuilderReason}};
-    for (const auto& c : cases) {
+    for (int32_t preview : {1, 0}) {
         uiDoubleReset();
         printerDoubleReset();
-        EXPECT_EQ(listPrint(nullptr, c.list, c.preview, PRK_LISTS, nullptr, "x"), 0) << c.list;
-        EXPECT_TRUE(printerDoubleLog("preview").empty()) << c.list;
-        EXPECT_TRUE(printerDoubleLog("startDoc").empty()) << c.list;
+        EXPECT_EQ(listPrint(nullptr, 15400, preview, PRK_LISTS, nullptr, "x"), 0) << preview;
+        EXPECT_TRUE(printerDoubleLog("preview").empty()) << preview;
+        EXPECT_TRUE(printerDoubleLog("startDoc").empty()) << preview;
         const auto boxes = uiDoubleCalls("msgBox");
-        ASSERT_EQ(boxes.size(), 1u) << c.list;
-        EXPECT_EQ(boxes[0].textId, c.textId) << c.list;
+        ASSERT_EQ(boxes.size(), 1u) << preview;
+        EXPECT_EQ(boxes[0].textId, kReason) << preview;
     }
 }
 
