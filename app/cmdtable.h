@@ -17,8 +17,8 @@
 #include <cstdint>
 
 enum : int {
-    IDS_CMD_UNKNOWN = IDS_23013, // "%d": the command id
-    IDS_CMD_NO_MEET = IDS_23015, // the command needs an open meet
+    IDS_CMD_UNKNOWN = IDS_23013,   // "%d": the command id
+    IDS_CMD_NO_MEET = IDS_23015,   // the command needs an open meet
     IDS_CMD_NO_EVENTS = IDS_26815, // the command works on events and the meet has none
 };
 

@@ -91,7 +91,7 @@ int eventKeyCheck(int slot, int32_t record, const char* key, std::string* other)
         const std::string theirs = fieldText(slot, r, WK_NR);
         if (theirs.empty())
             continue;
-        const int refused = sameKey(theirs, k)                ? IDS_EVENT_KEY_TWICE
+        const int refused = sameKey(theirs, k)                   ? IDS_EVENT_KEY_TWICE
                             : sameKey(keyFileName(theirs), file) ? IDS_EVENT_KEY_SAME_FILE
                                                                  : 0;
         if (refused != 0) {

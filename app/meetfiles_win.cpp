@@ -28,7 +28,7 @@
 namespace {
 
 enum : int {
-    IDS_EXCHANGE_WRITTEN = IDS_26810,      // "%s" the exchange file
+    IDS_EXCHANGE_WRITTEN = IDS_26810, // "%s" the exchange file
     IDS_TABLES_COMPRESSED = IDS_26811,
     IDS_TABLES_NOT_COMPRESSED = IDS_26812, // "%d" the tables left as they were
 };

@@ -44,7 +44,7 @@ enum : int {
     kTextOverwrite = 20112,
     kTextZe = 26020,
     kTextEnm = 26021,
-    kTextTypeHeadings = 26022, // 26022 to 26027 for the result types 1 to 6
+    kTextTypeHeadings = 26022,   // 26022 to 26027 for the result types 1 to 6
     kTextOutsideScoring = 26027, // "Nicht in der ausgeschriebenen Wertung:"
     kTypeOutsideScoring = 99,    // the heading group of the types 7 and above
     kTextAnnounced = 26028,

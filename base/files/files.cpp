@@ -438,8 +438,8 @@ int fileRecoverReplace(const char* path)
     if (path == nullptr || path[0] == 0 || fileExists(path) == 1)
         return 0;
     const std::string target = path;
-    bool back = fileExists((target + ".new").c_str()) == 1 &&
-                hostReplace((target + ".new").c_str(), path);
+    bool back =
+        fileExists((target + ".new").c_str()) == 1 && hostReplace((target + ".new").c_str(), path);
     for (int i = 0; i < 10; ++i) {
         const std::string aside = target + ".~" + std::to_string(i);
         if (fileExists(aside.c_str()) != 1)

@@ -315,9 +315,9 @@ int32_t xmlWriteFile(XmlDocument* doc, int32_t indent, const char* path, std::st
 // A block of 16 bytes or fewer, or one that LZMA does not shorten, is stored
 // raw; so is one that LZMA shortens more than kXmlBlockMaxRatio times, and
 // the reader refuses a compressed block that claims more than that many times
-// its stored bytes (a snapshot bomb; kXmlNodeBlockMaxRatio for the node block). The reader checks every block's length against the header,
-// every name and text id against its pool and the final XK_DOCUMENT_END node, and refuses the
-// snapshot otherwise.
+// its stored bytes (a snapshot bomb; kXmlNodeBlockMaxRatio for the node block). The reader checks
+// every block's length against the header, every name and text id against its pool and the final
+// XK_DOCUMENT_END node, and refuses the snapshot otherwise.
 
 constexpr uint32_t kXmlxVersion = 0x00010000;
 constexpr uint64_t kXmlBlockMaxRatio = 1024;

@@ -381,9 +381,8 @@ bool writeSwapList(const std::string& incoming, const std::vector<std::string>& 
     const int out = fileOpenOrCreate(path.c_str(), kFileCreate);
     if (out < 0)
         return false;
-    bool ok = text.empty() ||
-              fileWrite(out, text.data(), static_cast<int32_t>(text.size())) ==
-                  static_cast<int32_t>(text.size());
+    bool ok = text.empty() || fileWrite(out, text.data(), static_cast<int32_t>(text.size())) ==
+                                  static_cast<int32_t>(text.size());
     ok = fileFlush(out) && ok;
     return fileClose(out) == 0 && ok;
 }
@@ -499,8 +498,7 @@ int meetRemoveLeftovers(const char* folder)
             strCompareNoCase(sub.c_str(), name.c_str(), static_cast<int>(name.size())) != 0 ||
             !isStagingName(sub, kExchangeMark))
             continue;
-        const std::string incoming =
-            (parent.back() == '\\' ? parent : parent + "\\") + sub;
+        const std::string incoming = (parent.back() == '\\' ? parent : parent + "\\") + sub;
         if (fileExists((incoming + "\\" + kSwapList).c_str()) == 1 && !finishSwap(meet, incoming))
             continue; // kept: it may hold the only copy of some tables
         removeFolder(incoming);

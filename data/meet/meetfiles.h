@@ -84,10 +84,10 @@ std::string meetListedFolder(const char* parent, const char* entry);
 
 // Unpacks an archive into the new folder (it must not exist yet) with the
 // progress given: into folder + ".~rs" first, which takes the folder's name
-// only when complete, so that a stopped restore is never listed as a meet. Only when the archive was unpacked completely,
-// the folder becomes "DatabaseFolder", "DatabaseLoadAtStart" is switched on
-// and the table layer takes the folder. 1 unpacked; 0 not (the container's
-// message was shown, and the created folder is removed again).
+// only when complete, so that a stopped restore is never listed as a meet. Only when the archive
+// was unpacked completely, the folder becomes "DatabaseFolder", "DatabaseLoadAtStart" is switched
+// on and the table layer takes the folder. 1 unpacked; 0 not (the container's message was shown,
+// and the created folder is removed again).
 [[nodiscard]] int meetRestoreArchive(const char* archive, const char* folder,
                                      PackProgress* progress);
 // After a restored meet was opened, unless SHIFT is held: the person, club,

@@ -315,10 +315,14 @@ TEST_F(MeetDef, KeysGivingTheSameFileNameAreRefused)
         const char* key;
         int result;
         const char* other;
-    } cases[] = {{"_1", IDS_EVENT_KEY_SAME_FILE, "1"},     {"__1", IDS_EVENT_KEY_SAME_FILE, "1"},
-                 {"A2", IDS_EVENT_KEY_SAME_FILE, "_a2"},  {"__A2", IDS_EVENT_KEY_SAME_FILE, "_a2"},
-                 {"_1_2", IDS_EVENT_KEY_SAME_FILE, "1_2"}, {"1_", 0, ""},
-                 {"01", 0, ""},                            {"12", 0, ""}};
+    } cases[] = {{"_1", IDS_EVENT_KEY_SAME_FILE, "1"},
+                 {"__1", IDS_EVENT_KEY_SAME_FILE, "1"},
+                 {"A2", IDS_EVENT_KEY_SAME_FILE, "_a2"},
+                 {"__A2", IDS_EVENT_KEY_SAME_FILE, "_a2"},
+                 {"_1_2", IDS_EVENT_KEY_SAME_FILE, "1_2"},
+                 {"1_", 0, ""},
+                 {"01", 0, ""},
+                 {"12", 0, ""}};
     for (const auto& c : cases) {
         std::string other;
         EXPECT_EQ(eventKeyCheck(s, 0, c.key, &other), c.result) << c.key;

@@ -341,12 +341,9 @@ TEST_F(MeetDefDialogs, EntryTimeRefusedWithNoStaysInItsRow)
 {
     smallMeet();
     for (const auto& [id, time] : {std::pair{"1", "700000"}, std::pair{"2", "650000"}})
-        append(TBL_WKMELD, nullptr,
-               {{MEL_ID, id},
-                {MEL_CLUB, "1"},
-                {MEL_PERSON, "7"},
-                {MEL_EVENT, "1"},
-                {MEL_TIME, time}});
+        append(
+            TBL_WKMELD, nullptr,
+            {{MEL_ID, id}, {MEL_CLUB, "1"}, {MEL_PERSON, "7"}, {MEL_EVENT, "1"}, {MEL_TIME, time}});
     appState.currentClub = 1;
     const DWORD thread = GetCurrentThreadId();
     std::string question;

@@ -731,8 +731,8 @@ TEST_F(Container, BeyondWhatAMeetNeedsTheUserIsAskedFirst)
     // 2 MB here, 256 MB in the program) nothing unpacks without a Yes.
     packSetAskLimit(2 << 20);
     const Bytes zeros(600 << 10, 0);
-    const Bytes bomb = buildContainer({{"1.dbf", zeros}, {"2.dbf", zeros}, {"3.dbf", zeros},
-                                       {"4.dbf", zeros}});
+    const Bytes bomb =
+        buildContainer({{"1.dbf", zeros}, {"2.dbf", zeros}, {"3.dbf", zeros}, {"4.dbf", zeros}});
     EXPECT_LT(bomb.size(), 64u << 10);
     EXPECT_EQ(packFuzzInput(bomb.data(), bomb.size()), -1);
     write("Meet\\alt.dbf", "alt");

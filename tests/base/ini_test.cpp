@@ -51,7 +51,8 @@ TEST(IniFile, AReplaceStoppedHalfWayIsFinishedAtTheNextRead)
         const char* value;
     };
     const std::vector<Case> cases = {
-        {"new and aside", {{"s.ini.new", "[A]\r\nk=neu\r\n"}, {"s.ini.~0", "[A]\r\nk=alt\r\n"}},
+        {"new and aside",
+         {{"s.ini.new", "[A]\r\nk=neu\r\n"}, {"s.ini.~0", "[A]\r\nk=alt\r\n"}},
          "neu"},
         {"new only", {{"s.ini.new", "[A]\r\nk=neu\r\n"}}, "neu"},
         {"aside only", {{"s.ini.~1", "[A]\r\nk=alt\r\n"}}, "alt"},

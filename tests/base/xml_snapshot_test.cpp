@@ -335,8 +335,8 @@ TEST(XmlSnapshot, NodeCountsBeyondWhatTheBlockCanHold)
     const std::string mixedRaw = mixedBytes.substr(mixedAt + 8);
     packedLength = packed.size();
     ASSERT_EQ(lzmaCompress(packed.data(), &packedLength,
-                           reinterpret_cast<const unsigned char*>(mixedRaw.data()),
-                           mixedRaw.size(), props),
+                           reinterpret_cast<const unsigned char*>(mixedRaw.data()), mixedRaw.size(),
+                           props),
               0);
     ASSERT_GT(mixedRaw.size(), (packedLength + kLzmaPropsSize) * kXmlNodeBlockMaxRatio);
     ASSERT_LT(mixedRaw.size(), (packedLength + kLzmaPropsSize) * kXmlBlockMaxRatio);

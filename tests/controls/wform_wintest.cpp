@@ -61,8 +61,7 @@ INT_PTR CALLBACK gridDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
                 SendMessageA(grid, WFM_SETCELLTEXT, 1009, reinterpret_cast<LPARAM>(text.c_str()));
             }
             if (code == WFN_ENTERNEXTROW && seen->startCellOnNextRow)
-                SendMessageA(grid, WFM_STARTEDIT, static_cast<WPARAM>(seen->startCellOnNextRow),
-                             0);
+                SendMessageA(grid, WFM_STARTEDIT, static_cast<WPARAM>(seen->startCellOnNextRow), 0);
             if (code == WFN_APPENDROW && seen->growOnAppend) {
                 int n = static_cast<int>(SendMessageA(grid, WFM_GETROWCOUNT, 0, 0));
                 SendMessageA(grid, WFM_SETROWCOUNT, 0, n + 1);

@@ -302,14 +302,15 @@ TEST_F(MeetFiles, LeftoversOfAStoppedRunGoAndAreNeverListed)
     const auto before = tree("Meets\\Cup");
     EXPECT_GT(meetRemoveLeftovers(cup.c_str()), 0);
     auto expected = before;
-    for (const char* gone : {"_cnv_0001.dbf", "_cnv_0001.dbt", "_reorga_.dbf", "_new_0002.dbf",
-                             "wkkari.dbn", "wkkari.dtn", "prt_set.ini.new", "w000009r.dbf",
-                             "wkabs.dbt"})
+    for (const char* gone :
+         {"_cnv_0001.dbf", "_cnv_0001.dbt", "_reorga_.dbf", "_new_0002.dbf", "wkkari.dbn",
+          "wkkari.dtn", "prt_set.ini.new", "w000009r.dbf", "wkabs.dbt"})
         expected.erase(gone);
     expected["wkabs.dbf"] = "neu";
     EXPECT_EQ(tree("Meets\\Cup"), expected);
     for (const char* gone : {"Meets\\Cup.~in0", "Meets\\Cup.~in1", "Meets\\Cup.car.~0"})
-        EXPECT_FALSE(fileExists((folder / gone).c_str()) == 1 || pathExists((folder / gone).c_str()))
+        EXPECT_FALSE(fileExists((folder / gone).c_str()) == 1 ||
+                     pathExists((folder / gone).c_str()))
             << gone;
     EXPECT_EQ(std::string(dbDataFolder()), cup + "\\");
 }

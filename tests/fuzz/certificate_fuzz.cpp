@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     details[0].eventPosition = 1;
     for (int form = 0; form < 3; ++form) {
         std::string out;
-        (void)certRenderLayout(text.c_str(), &out, form, row, form == 1 ? members
-                                                                         : std::vector<int32_t>{},
+        (void)certRenderLayout(text.c_str(), &out, form, row,
+                               form == 1 ? members : std::vector<int32_t>{},
                                form == 2 ? details : std::vector<KombiDetailRow>{});
     }
     return 0;
