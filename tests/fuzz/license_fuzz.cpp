@@ -10,13 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string path = fuzzsupport::fuzzFolder() + "\\license.xml";
-    const int h = fileOpenOrCreate(path.c_str(), kFileCreate);
-    if (h < 0)
+    const std::string path = fuzzsupport::fuzzPutFile("license.xml", data, size);
+    if (path.empty())
         return 0;
-    if (size > 0)
-        fileWrite(h, data, static_cast<int32_t>(size));
-    fileClose(h);
     if (dsvAthleteFileLoad(path.c_str())) {
         (void)dsvAthleteFileIsUtf8();
         AthleteFileEntry entry;

@@ -12,13 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string path = fuzzsupport::fuzzFolder() + "\\dsl.dsl";
-    const int h = fileOpenOrCreate(path.c_str(), kFileCreate);
-    if (h < 0)
+    const std::string path = fuzzsupport::fuzzPutFile("dsl.dsl", data, size);
+    if (path.empty())
         return 0;
-    if (size > 0)
-        fileWrite(h, data, static_cast<int32_t>(size));
-    fileClose(h);
     ListFixedDevice device(ListFixedDevice::a4(300));
     ListContext ctx;
     ctx.device = &device;

@@ -16,13 +16,7 @@ namespace {
 
 void put(const char* name, const uint8_t* data, size_t size)
 {
-    const std::string path = fuzzsupport::fuzzFolder() + "\\" + name;
-    const int h = fileOpenOrCreate(path.c_str(), kFileCreate);
-    if (h < 0)
-        return;
-    if (size > 0)
-        fileWrite(h, data, static_cast<int32_t>(size));
-    fileClose(h);
+    (void)fuzzsupport::fuzzPutFile(name, data, size);
 }
 
 void countRow(void* context, const char*, int32_t)
