@@ -85,6 +85,14 @@ int eventKeyCheck(int slot, int32_t record, const char* key, std::string* other)
         return 0;
     const std::string file = keyFileName(k);
     const int32_t count = dbRecordCount(slot);
+    if (record >= 1 && record <= count) {
+        const std::string stored = fieldText(slot, record, WK_NR);
+        if (!stored.empty() && !sameKey(stored, k) && eventHasData(stored.c_str())) {
+            if (other != nullptr)
+                *other = stored;
+            return IDS_EVENT_KEY_HAS_DATA;
+        }
+    }
     for (int32_t r = 1; r <= count; ++r) {
         if (r == record)
             continue;
@@ -156,9 +164,9 @@ int eventsTidyOnClose(const std::vector<std::string>& keysAtOpen, bool bySort)
             r <= static_cast<int32_t>(keysAtOpen.size()) ? keysAtOpen[r - 1] : std::string();
         if (key.empty() && eventHasData(before.c_str())) {
             // Its tables and entries still carry the old key: give it back.
-            dbWriteText(slot, r, WK_NR, before.c_str());
-            restored.push_back("WK " + before);
-            continue;
+            if (dbWriteText(slot, r, WK_NR, before.c_str()) == r)
+                restored.push_back("WK " + before);
+            continue; // kept either way: its data must not go with it
         }
         if (eventHasData(key.c_str()))
             continue;

@@ -15,6 +15,7 @@ enum : int {
     IDS_EVENT_KEY_UNSAFE = 23120,    // "%s": the key
     IDS_EVENT_KEY_TWICE = 23121,     // "%s": the key
     IDS_EVENT_KEY_SAME_FILE = 23122, // "%s", "%s": the key and the other event's key
+    IDS_EVENT_KEY_HAS_DATA = 23123,  // "%s", "%s": the new key and the old one
     IDS_EVENTS_INCOMPLETE = 20119,   // "%ld", "%s": count and the events
     IDS_EVENTS_KEY_RESTORED = 20120, // "%s": the events whose key came back
 };
@@ -30,7 +31,9 @@ bool eventKeySafe(const char* key);
 // message id (IDS_EVENT_KEY_UNSAFE, IDS_EVENT_KEY_TWICE, or
 // IDS_EVENT_KEY_SAME_FILE for a different key whose tables would have the
 // same file names, as "1" and "_1": the key is padded with blanks and
-// blanks become '_'). `other`, when given, receives the key it clashes with.
+// blanks become '_'), or IDS_EVENT_KEY_HAS_DATA for a new key of an event
+// whose data are stored under its old key (the tables are named by the key).
+// `other`, when given, receives the key it clashes with (the old key).
 int eventKeyCheck(int slot, int32_t record, const char* key, std::string* other = nullptr);
 // Whether the event of the key has entries in wkmeld or any table of its
 // own (entry list, results, protocol, splits, non-starters, output rows,

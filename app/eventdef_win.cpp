@@ -224,6 +224,9 @@ INT_PTR CALLBACK dlgEventsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         HWND grid = GetDlgItem(dialog, kFirstPage);
         eventsFillPage(s_slot, dialog, kFirstPage, kSpareRows);
         PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(grid), TRUE);
+        // Typing starts at once in the first cell of the first row.
+        PostMessageA(grid, WFM_SELECTROW, 0, 0);
+        PostMessageA(grid, WFM_STARTEDIT, 1001, 0);
         defEnableMarking(grid);
         return IDD_EVENTS;
     }

@@ -346,14 +346,10 @@ LRESULT CALLBACK appMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        if (idleState != IDLE_ANIMATING) {
-            HGDIOBJ old = appState.fontSmall
-                              ? SelectObject(dc, reinterpret_cast<HFONT>(appState.fontSmall))
-                              : nullptr;
+        // The meet block is drawn in the context's own font; the small
+        // font belongs to the status bar.
+        if (idleState != IDLE_ANIMATING)
             appPaintMeetInfo(window, dc);
-            if (old)
-                SelectObject(dc, old);
-        }
         EndPaint(window, &ps);
         return 0;
     }

@@ -20,20 +20,20 @@
 #include <cstdio>
 
 const std::array<MeetDataField, kMeetDataFieldCount> kMeetDataFields = {{
-    {3001, MB_TITLE1, 80, ""},
-    {3002, MB_TITLE2, 80, ""},
+    {3001, MB_TITLE1, 0, ""},
+    {3002, MB_TITLE2, 0, ""},
     {3003, MB_ORGANISER, 80, ""},
     {3004, MB_HOST, 80, ""},
-    {3010, MB_POOL_NAME, 80, ""},
-    {3011, MB_POOL_TOWN, 80, ""},
-    {3012, MB_POOL_STREET, 80, ""},
-    {3013, MB_POOL_PHONE, 80, ""},
+    {3010, MB_POOL_NAME, 0, ""},
+    {3011, MB_POOL_TOWN, 0, ""},
+    {3012, MB_POOL_STREET, 0, ""},
+    {3013, MB_POOL_PHONE, 0, ""},
     {3016, MB_EXCHANGE_DRIVE, 1, ""},
-    {3007, MB_LANES, 80, "8"},
-    {3008, MB_POOL_LENGTH, 80, "50"},
-    {3009, MB_WATER_TEMP, 80, "26"},
-    {3014, MB_WATER_DEPTH, 80, "2,00 - 3,80 m"},
-    {3015, MB_LANE_ROPES, 80, "Wellenkiller-Leinen"},
+    {3007, MB_LANES, 0, "8"},
+    {3008, MB_POOL_LENGTH, 0, "50"},
+    {3009, MB_WATER_TEMP, 0, "26"},
+    {3014, MB_WATER_DEPTH, 0, "2,00 - 3,80 m"},
+    {3015, MB_LANE_ROPES, 0, "Wellenkiller-Leinen"},
 }};
 
 namespace {
@@ -64,8 +64,10 @@ int fieldOf(int baseId)
 MeetDataValues meetDataLoad()
 {
     MeetDataValues v;
-    for (int i = 0; i < kMeetDataFieldCount; ++i)
+    for (int i = 0; i < kMeetDataFieldCount; ++i) {
         v.texts[i] = kMeetDataFields[i].initial;
+        v.limits[i] = kMeetDataFields[i].limit;
+    }
     const int slot = dbOpenTable(TBL_WKBASE, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return v;
@@ -73,10 +75,14 @@ MeetDataValues meetDataLoad()
         char text[100] = "";
         int length = 0;
         int32_t value = 0;
+        int fieldSize = 0;
         if (meetGetBase(slot, kMeetDataFields[i].baseId, text, sizeof text, &length, &value,
-                        nullptr) == 0 &&
-            text[0] != '\0')
-            v.texts[i] = std::string(text).substr(0, kMeetDataFields[i].limit);
+                        &fieldSize) != 0 ||
+            text[0] == '\0')
+            continue;
+        if (v.limits[i] == 0 && fieldSize >= 1 && fieldSize <= 99)
+            v.limits[i] = fieldSize;
+        v.texts[i] = v.limits[i] > 0 ? std::string(text).substr(0, v.limits[i]) : text;
     }
     v.competitionType = std::clamp(meetGetBaseValue(slot, MB_MEET_TYPE, 0), 0, 3);
     int32_t timing = 0;
@@ -107,18 +113,19 @@ int meetDataStore(const MeetDataValues& v)
     const int slot = dbOpenTable(TBL_WKBASE, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return 0;
+    bool ok = true;
     for (int i = 0; i < kMeetDataFieldCount; ++i) {
         const std::string text = v.texts[i].substr(0, 80);
-        meetSetBase(slot, kMeetDataFields[i].baseId, text.c_str(), static_cast<int>(text.size()),
-                    0);
+        ok = meetSetBase(slot, kMeetDataFields[i].baseId, text.c_str(),
+                         static_cast<int>(text.size()), 0) == 0 && ok;
     }
-    meetSetBaseValue(slot, MB_TIMING, v.timing);
-    meetSetBaseValue(slot, MB_MEET_TYPE, v.competitionType);
+    ok = meetSetBaseValue(slot, MB_TIMING, v.timing) == 0 && ok;
+    ok = meetSetBaseValue(slot, MB_MEET_TYPE, v.competitionType) == 0 && ok;
     dbCloseTable(slot);
     meetLoadBaseSettings();
     evlRelease();
     evlCompleteEvents(-1, 0);
-    return 1;
+    return ok ? 1 : 0;
 }
 
 // --- sessions --------------------------------------------------------------------
@@ -147,13 +154,15 @@ int32_t sessionsFixMeetYear(int slot)
             char fixed[40];
             std::snprintf(fixed, sizeof fixed, "%02d.%02d.%04ld", date.Day(), date.Month(),
                           static_cast<long>(y));
-            dbWriteText(slot, r, ABS_DATE, fixed);
+            if (dbWriteText(slot, r, ABS_DATE, fixed) != r)
+                continue; // the date stays as it was and does not count
         }
         year = std::max(year, y);
     }
     if (year <= 0)
         year = clockNow().year;
-    meetSetBaseValue(-1, MB_YEAR, year);
+    if (meetSetBaseValue(-1, MB_YEAR, year) != 0)
+        return 0;
     return year;
 }
 
@@ -208,9 +217,10 @@ int ageGroupsAppend(int slot, const std::vector<AgeGroupRow>& rows)
         const int32_t n = dbRecordCount(slot) + 1;
         if (dbGoOrAppend(slot, n) != n)
             break;
-        dbWriteText(slot, n, AK_TEXT, row.text.c_str());
-        dbWriteNumber(slot, n, AK_FIRST_YEAR, row.first);
-        dbWriteNumber(slot, n, AK_LAST_YEAR, row.last);
+        DbRowWriter w(slot, n);
+        w.text(AK_TEXT, row.text.c_str()).number(AK_FIRST_YEAR, row.first);
+        if (!w.number(AK_LAST_YEAR, row.last).ok())
+            break;
         ++added;
     }
     return added;
@@ -261,6 +271,7 @@ int appResyncScoringGroups()
         dbCloseTable(defs);
         return 0;
     }
+    bool ok = true;
     statusProgressDialog(1);
     statusProgressText(IDS_TEST_CONSISTENCY);
     const int32_t akCount = dbRecordCount(ak);
@@ -292,13 +303,15 @@ int appResyncScoringGroups()
                 auto g = std::find_if(groups.begin(), groups.end(),
                                       [&](const AgeGroupWork& w) { return w.id == id; });
                 if (g == groups.end() || id <= 0) {
-                    dbDeleteRecord(ww);
-                    deleted = true;
+                    if (dbDeleteRecord(ww) == 1)
+                        deleted = true;
+                    else
+                        ok = false;
                     continue;
                 }
                 ++g->uses;
-                dbWriteNumber(ww, r, WER_FIRST_YEAR, g->first);
-                dbWriteNumber(ww, r, WER_LAST_YEAR, g->last);
+                DbRowWriter w(ww, r);
+                ok = w.number(WER_FIRST_YEAR, g->first).number(WER_LAST_YEAR, g->last).ok() && ok;
                 if (g->first <= 0 && g->last == 0) {
                     seen(0);
                     seen(year);
@@ -313,8 +326,8 @@ int appResyncScoringGroups()
         }
         if (high < 0)
             low = high = 0;
-        dbWriteNumber(defs, records[j], WK_JHG_MIN, low);
-        dbWriteNumber(defs, records[j], WK_JHG_MAX, high);
+        DbRowWriter w(defs, records[j]);
+        ok = w.number(WK_JHG_MIN, low).number(WK_JHG_MAX, high).ok() && ok;
         statusProgressBar(static_cast<int>((j + 1) * 100 / events.size()));
     }
     dbCloseTable(defs);
@@ -323,11 +336,11 @@ int appResyncScoringGroups()
     const int akw = dbOpenTable(TBL_WKAK, DB_OPEN_ONLY, 0, nullptr);
     if (akw >= 0) {
         for (const AgeGroupWork& g : groups)
-            dbWriteNumber(akw, g.record, AK_COUNTER, g.uses);
+            ok = dbWriteNumber(akw, g.record, AK_COUNTER, g.uses) == g.record && ok;
         dbCloseTable(akw);
     }
     statusProgressDialog(0);
-    return 1;
+    return ok ? 1 : 0;
 }
 
 int sessionsCheckRow(int slot, int32_t row, const char* dateText, bool deleteMode)

@@ -19,7 +19,7 @@
 struct MeetDataField {
     int control;         // control id in template 12010
     int baseId;          // MB_* of db/meetsettings.h
-    int limit;           // longest text the control takes
+    int limit;           // longest text the control always takes; 0 for the field's size
     const char* initial; // shown for a new meet (empty when none)
 };
 constexpr int kMeetDataFieldCount = 14;
@@ -31,6 +31,9 @@ struct MeetDataValues {
     int32_t timing = 0;          // MB_TIMING: 0 hand, 1 automatic, 2 semi, 3 both sides
     bool timingRead = false;     // a timing record was found
     int32_t competitionType = 0; // MB_MEET_TYPE
+    // Longest text each control takes (0: no limit): the fixed limit of the
+    // field, else the size of its stored field when a text is stored there.
+    std::array<int, kMeetDataFieldCount> limits{};
 };
 
 // The values of a new meet overlaid by every non-empty stored text, the
@@ -44,7 +47,8 @@ bool meetDataComplete(const MeetDataValues& values);
 int32_t meetDataTiming(bool hand, bool automatic, bool bothSides);
 // Stores every text (cut to 80 characters), the timing and the competition
 // type into wkbase and reloads the base settings into AppState. 1, or 0
-// when wkbase cannot be opened (nothing stored).
+// when wkbase cannot be opened (nothing stored) or a value could not be
+// written.
 [[nodiscard]] int meetDataStore(const MeetDataValues& values);
 
 // --- sessions --------------------------------------------------------------------
@@ -54,7 +58,8 @@ bool sessionDateGiven(const char* dateText);
 // Makes the session dates of wkabs (slot holding it) plausible and stores
 // the meet year: a year from 1 to 2001 becomes 2005; the largest year of
 // any date, or this year when no date has one, becomes MB_YEAR. Nothing for
-// a table without records. The year stored, 0 when none was.
+// a table without records. The year stored, 0 when none was (also when it
+// could not be written).
 int32_t sessionsFixMeetYear(int slot);
 
 // --- age groups ------------------------------------------------------------------
@@ -76,7 +81,8 @@ int ageGroupsAppend(int slot, const std::vector<AgeGroupRow>& rows);
 // Carries every age group's years into the scorings of every event, deletes
 // scorings of age groups that are gone, stores each event's range of birth
 // years (WkJhgMin, WkJhgMax) and each age group's use count (AkZaehler). 1,
-// or 0 when there are no events or wkdef or wkak cannot be opened.
+// or 0 when there are no events, wkdef or wkak cannot be opened or a record
+// could not be written (the rest is still brought up to date).
 int appResyncScoringGroups();
 
 // The row check of the sessions grid for row (0-based) with its date text:

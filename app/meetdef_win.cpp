@@ -53,7 +53,9 @@ void meetDataInit(HWND dialog)
     const MeetDataValues v = meetDataLoad();
     for (int i = 0; i < kMeetDataFieldCount; ++i) {
         const MeetDataField& f = kMeetDataFields[i];
-        SendDlgItemMessageA(dialog, f.control, EM_LIMITTEXT, static_cast<WPARAM>(f.limit), 0);
+        if (v.limits[i] > 0)
+            SendDlgItemMessageA(dialog, f.control, EM_LIMITTEXT, static_cast<WPARAM>(v.limits[i]),
+                                0);
         SetDlgItemTextA(dialog, f.control, v.texts[i].c_str());
     }
     HWND type = GetDlgItem(dialog, IDC_DEF_TYPE);

@@ -327,16 +327,14 @@ int appOfficialsCompare(const void* a, const void* b)
 int32_t appOfficialsWriteRecord(int slot, int32_t n, const OfficialRow& row,
                                 const OfficialsBlock* block)
 {
-    if (dbWriteNumber(slot, n, KGR_SESSION, row.session) <= 0)
-        return 0;
-    dbWriteNumber(slot, n, KGR_TYPE, row.position);
-    dbWriteNumber(slot, n, KGR_NUMBER, row.addition);
-    dbWriteNumber(slot, n, KGR_GENDER, row.gender);
+    DbRowWriter w(slot, n);
+    w.number(KGR_SESSION, row.session).number(KGR_TYPE, row.position);
+    w.number(KGR_NUMBER, row.addition).number(KGR_GENDER, row.gender);
     if (block != nullptr) {
-        dbWriteText(slot, n, KGR_NAME, officialsText(block, row.nameOffset));
-        dbWriteText(slot, n, KGR_CLUB, officialsText(block, row.clubOffset));
+        w.text(KGR_NAME, officialsText(block, row.nameOffset));
+        w.text(KGR_CLUB, officialsText(block, row.clubOffset));
     }
-    return n;
+    return w.ok() ? n : 0;
 }
 
 int32_t* appOfficialsCounts()

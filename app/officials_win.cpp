@@ -55,8 +55,9 @@ void officialsRemark(HWND dialog, bool load)
     const WindowHandle edit = defHandle(GetDlgItem(dialog, IDC_STAFF_REMARK));
     if (load)
         dbMemoToWindow(slot, TBL_WKABS, g_officials.session, ABS_JUDGES_MEMO, edit);
-    else if (g_officials.session <= dbRecordCount(slot))
-        dbWindowToMemo(slot, TBL_WKABS, g_officials.session, ABS_JUDGES_MEMO, edit);
+    else if (g_officials.session <= dbRecordCount(slot) &&
+             dbWindowToMemo(slot, TBL_WKABS, g_officials.session, ABS_JUDGES_MEMO, edit) < 0)
+        (void)msgBoxFormat(MSGF_ERROR, 23552, 0, "wkabs.dbt");
     dbCloseTable(slot);
 }
 

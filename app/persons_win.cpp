@@ -10,6 +10,7 @@
 #include "base/mem/rowlist.h"
 #include "base/settings/settings.h"
 #include "base/seams/uiservices.h"
+#include "resources/string_ids.h"
 #include "base/text/text.h"
 #include "controls/combo.h"
 #include "controls/extbutton.h"
@@ -342,7 +343,16 @@ INT_PTR CALLBACK dlgClubsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
             clubsSaveCurrent(dialog);
             clubsClose(dialog, 1);
             return TRUE;
-        case IDCANCEL: clubsClose(dialog, 0); return TRUE;
+        case IDCANCEL: {
+            // Escape leaves a typed row unsaved: only after asking.
+            HWND grid = GetDlgItem(dialog, g_clubs.page);
+            SendMessageA(grid, WFM_ENDEDIT, 0, 0);
+            if (g_clubs.slot >= 0 && defCurrentRowState(grid) == 2 &&
+                msgBox(MSGF_QUESTION, IDS_23813, defHandle(dialog)) == 1)
+                clubsSaveCurrent(dialog);
+            clubsClose(dialog, 0);
+            return TRUE;
+        }
         case kHelpCommand: helpShowTopic(dialog, IDD_CLUBS, 0); return TRUE;
         default: break;
         }

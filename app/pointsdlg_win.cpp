@@ -120,9 +120,13 @@ void tableWriteBack(HWND dialog)
 {
     SendMessageA(tableGrid(dialog), WFM_ENDEDIT, 0, 0);
     tableTakeRow(dialog);
-    if (g_table.changed && g_table.slot >= 0 && g_table.record > 0)
+    if (g_table.changed && g_table.slot >= 0 && g_table.record > 0) {
+        DbRowWriter w(g_table.slot, g_table.record);
         for (int c = 0; c < kBaseTimeColumns; ++c)
-            dbWriteNumber(g_table.slot, g_table.record, PKT_FIELD_OFFEN + c, g_table.values[c]);
+            w.number(PKT_FIELD_OFFEN + c, g_table.values[c]);
+        if (!w.ok())
+            return; // reported by the engine; the row stays changed
+    }
     g_table.changed = false;
     g_table.record = 0;
 }
@@ -270,10 +274,15 @@ INT_PTR typeInit(HWND dialog)
 
 void typeTake(HWND dialog)
 {
+    bool stored = true;
     for (int i = 0; i < 7; ++i) {
         BOOL ok = FALSE;
         const UINT value = GetDlgItemInt(dialog, IDC_PTS_MAX_FIRST + i, &ok, FALSE);
-        meetSetValue(kMaxima[i], ok ? static_cast<int32_t>(value) : 0);
+        stored = meetSetValue(kMaxima[i], ok ? static_cast<int32_t>(value) : 0) == 1 && stored;
+    }
+    if (!stored) {
+        meetReportSettingsNotWritten();
+        return;
     }
     HWND combo = GetDlgItem(dialog, IDC_PTS_COMBO);
     const auto youth = static_cast<int32_t>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
@@ -284,21 +293,25 @@ void typeTake(HWND dialog)
         GetWindowTextA(combo, text, sizeof text);
         if (msgBoxFormat(MSGF_QUESTION, kYouthQuestion, 0, text) == 1) {
             appDeleteTableFile(TBL_WP, nullptr); // the protocols' points change
-            meetSetValue(MS_YOUTH_TABLE, youth);
+            if (meetSetValue(MS_YOUTH_TABLE, youth) != 1)
+                meetReportSettingsNotWritten();
         }
     }
     const int radio = typeCheckedRadio(dialog);
     const int system = radio == IDC_PTS_MIXED    ? PS_FINA_LONG
                        : radio == IDC_PTS_SINGLE ? PS_FINA_SHORT
                                                  : PS_DSV;
-    int32_t stored = 0;
-    meetGetValue(MS_POINTS_SYSTEM, &stored);
-    if (system != stored) {
+    int32_t storedSystem = 0;
+    meetGetValue(MS_POINTS_SYSTEM, &storedSystem);
+    if (system != storedSystem) {
         char text[20] = "";
         if (radio != 0)
             GetDlgItemTextA(dialog, radio, text, sizeof text);
         if (msgBoxFormat(MSGF_QUESTION, kSystemQuestion, 0, text, text) == 1) {
-            meetSetValue(MS_POINTS_SYSTEM, system);
+            if (meetSetValue(MS_POINTS_SYSTEM, system) != 1) {
+                meetReportSettingsNotWritten();
+                return;
+            }
             appDeleteTableFile(TBL_WP, nullptr); // the protocols' points change
         }
     }

@@ -160,13 +160,16 @@ int contactStore(const ContactTexts& texts)
     const int slot = dbOpenTable(TBL_WKBASE, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return 0;
+    bool ok = true;
     for (int i = 0; i < kContactFieldCount; ++i) {
         const std::string& text = texts[static_cast<size_t>(i)];
         const int length = std::min(static_cast<int>(text.size()), kContactTextMax);
-        meetSetBase(slot, kContactFields[static_cast<size_t>(i)].baseId, text.c_str(), length, 0);
+        ok = meetSetBase(slot, kContactFields[static_cast<size_t>(i)].baseId, text.c_str(), length,
+                         0) == 0 &&
+             ok;
     }
     dbCloseTable(slot);
-    return 1;
+    return ok ? 1 : 0;
 }
 
 // --- deleting files ----------------------------------------------------------------
@@ -318,12 +321,15 @@ int listsEmptyRow(int slot, int gridId, int32_t row, bool deleteMode)
         return LISTS_ROW_IN_USE;
     }
     // Blanked in place: the rows after it keep their positions.
-    dbWriteText(slot, record, DF_LETTER, "");
-    dbWriteText(slot, record, DF_TEXT, "");
+    DbRowWriter w(slot, record);
+    if (!w.text(DF_LETTER, "").text(DF_TEXT, "").ok())
+        return LISTS_ROW_KEPT;
     int32_t last = count;
     while (last > g->fixedRows && recordBlank(slot, last) && listsRowUse(gridId, last) == 0)
         --last;
+    // Blank rows at the end that stay after a failed pack (reported) do no
+    // harm: they read as empty.
     if (last < count)
-        dbDeleteRecordRange(slot, last + 1, count, 1);
+        (void)dbDeleteRecordRange(slot, last + 1, count, 1);
     return LISTS_ROW_CLEARED;
 }

@@ -74,7 +74,7 @@ using ContactTexts = std::array<std::string, kContactFieldCount>;
 bool contactLoad(ContactTexts* texts);
 // Writes every text (cut to 79 characters, also when empty) as its meet
 // base text, creating wkbase when missing. 1, or 0 when wkbase cannot be
-// opened.
+// opened or a text could not be written.
 [[nodiscard]] int contactStore(const ContactTexts& texts);
 
 // --- deleting files ------------------------------------------------------------

@@ -5,8 +5,10 @@
 
 #include "app/cmdtable.h"
 #include "app/defgrid_win.h"
+#include "resources/string_ids.h"
 #include "app/progsettings.h"
 #include "app/shell_win.h"
+#include "base/seams/uiservices.h"
 #include "base/appstate.h"
 #include "base/settings/settings.h"
 #include "base/text/restext.h"
@@ -21,6 +23,9 @@
 #include <iterator>
 
 namespace {
+
+// The contact texts as the dialog showed them on opening.
+ContactTexts s_contactShown;
 
 HWND mainWindow()
 {
@@ -149,23 +154,31 @@ INT_PTR CALLBACK dlgContactDataProc(HWND dialog, UINT message, WPARAM wParam, LP
             SendDlgItemMessageA(dialog, kContactFields[i].control, EM_LIMITTEXT, kContactTextMax,
                                 0);
             SetDlgItemTextA(dialog, kContactFields[i].control, texts[i].c_str());
+            // As the control keeps it: cut to its limit.
+            texts[i] = texts[i].substr(0, kContactTextMax);
         }
+        s_contactShown = texts;
         return IDD_CONTACT_DATA;
     }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDOK: {
+        case IDOK:
+        case IDCANCEL: {
             ContactTexts texts;
             for (int i = 0; i < kContactFieldCount; ++i) {
                 char text[100] = "";
                 GetDlgItemTextA(dialog, kContactFields[i].control, text, sizeof text);
                 texts[i] = text;
             }
-            (void)contactStore(texts); // the table layer has shown why it could not
+            // Escape keeps what is stored; typed changes go only after asking.
+            const bool store = LOWORD(wParam) == IDOK ||
+                               (texts != s_contactShown &&
+                                msgBox(MSGF_QUESTION, IDS_23813, defHandle(dialog)) == 1);
+            if (store)
+                (void)contactStore(texts); // the table layer has shown why it could not
             EndDialog(dialog, 1);
             return TRUE;
         }
-        case IDCANCEL: EndDialog(dialog, 1); return TRUE;
         case kHelpCommand: helpShowTopic(dialog, IDD_CONTACT_DATA, 0); return TRUE;
         default: break;
         }

@@ -147,7 +147,9 @@ void typeClose(HWND dialog, bool save)
         GetDlgItemTextA(dialog, IDC_PTS_NATION, nation, sizeof nation);
         const int base = dbOpenTable(TBL_WKBASE, DB_OPEN_CREATE, 0, nullptr);
         if (base >= 0) {
-            meetSetBase(base, MB_RECORD_FILTER, nation, static_cast<int>(std::strlen(nation)), 0);
+            if (meetSetBase(base, MB_RECORD_FILTER, nation, static_cast<int>(std::strlen(nation)),
+                            0) != 0)
+                (void)msgBoxFormat(MSGF_ERROR, 23552, 0, "wkbase.dbf");
             dbCloseTable(base);
         }
         meetLoadBaseSettings();

@@ -48,6 +48,7 @@ constexpr UINT APPM_KEYCOMMAND = 1123;
 constexpr int kKeyN = 127;
 constexpr int kKeyA = 128;
 constexpr int kLowScanCodes = 0x36; // letters count only below this scan code
+constexpr int kTimeCell = 1014;
 
 // What result entry holds while it runs.
 struct ResultEntryState {
@@ -269,6 +270,9 @@ void loadHeat(HWND dialog)
     buttonStates(dialog);
     SetFocus(GetDlgItem(dialog, IDOK));
     PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(g), TRUE);
+    // A new heat is typed from the time of its first swimmer, whatever cell
+    // the last heat ended in.
+    PostMessageA(g, WFM_STARTEDIT, kTimeCell, 0);
 }
 
 // Leaves the event: split rows and changed rows written, the non-starter
@@ -867,9 +871,10 @@ void closeIncident(HWND dialog)
         appState.currentLane >= 1 &&
         appState.currentLane <= static_cast<int32_t>(s_res.rows.size())) {
         const std::string group = itemString(dialog, IDC_RES_GROUP, 15);
-        dbWriteText(s_res.resultSlot,
-                    s_res.rows[static_cast<size_t>(appState.currentLane - 1)].row.recordNo,
-                    RES_SCORING_GROUP, group.c_str());
+        const int32_t record =
+            s_res.rows[static_cast<size_t>(appState.currentLane - 1)].row.recordNo;
+        if (dbWriteText(s_res.resultSlot, record, RES_SCORING_GROUP, group.c_str()) != record)
+            (void)msgBoxFormat(MSGF_ERROR, 23552, 0, "w*r.dbf");
     }
     v.enmOk = IsDlgButtonChecked(dialog, IDC_RES_ENM) == BST_CHECKED ? 1 : 0;
     v.status = status;

@@ -64,23 +64,28 @@ int32_t scoringCopyToSelected(int sourceSlot)
         for (int32_t n = 1; n <= count; ++n) {
             if (dbGoOrAppend(target, n) != n)
                 break;
-            dbWriteNumber(target, n, WER_ID, position);
+            DbRowWriter w(target, n);
+            w.number(WER_ID, position);
             for (const int field : kCopied) {
                 char text[256] = "";
                 int32_t number = 0;
                 dbReadField(sourceSlot, TBL_WW, n, field, text, sizeof text, &number);
-                dbWriteFieldText(target, TBL_WW, n, field, text, number);
+                w.fieldText(TBL_WW, field, text, number);
             }
+            if (!w.ok())
+                break;
         }
+        const bool complete = dbRecordCount(target) >= count;
         dbCloseTable(target);
-        ++written;
+        if (complete)
+            ++written;
     }
     return written;
 }
 
-void kombiStoreWithDisq(bool checked)
+bool kombiStoreWithDisq(bool checked)
 {
-    meetSetValue(MS_KOMBI_WITH_DISQ, checked ? 2 : 1);
+    return meetSetValue(MS_KOMBI_WITH_DISQ, checked ? 2 : 1) == 1;
 }
 
 bool kombiWithDisq()

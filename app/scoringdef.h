@@ -34,6 +34,7 @@ int32_t scoringCopyMarkCandidates(int32_t sourceIndex, int filter);
 int32_t scoringCopyToSelected(int sourceSlot);
 // Stores the setting of the check box "Disqualifizierte Schwimmer in
 // Punktewertung mit aufnehmen" (MS_KOMBI_WITH_DISQ: 2 checked, 1 not).
-void kombiStoreWithDisq(bool checked);
+// False when the meet settings cannot be written.
+[[nodiscard]] bool kombiStoreWithDisq(bool checked);
 // Whether the check box starts checked (the setting is not 1).
 bool kombiWithDisq();

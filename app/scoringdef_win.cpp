@@ -15,6 +15,7 @@
 #include "data/events/selectlists.h"
 #include "data/meet/meetdefaults.h"
 #include "data/queries/recordtexts.h"
+#include "db/meetsettings.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetlists.h"
@@ -297,7 +298,9 @@ INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, 
         case IDOK:
         case IDCANCEL:
             if (LOWORD(wParam) == IDOK) {
-                kombiStoreWithDisq(IsDlgButtonChecked(dialog, IDC_DEF_BUTTON1) == BST_CHECKED);
+                if (!kombiStoreWithDisq(IsDlgButtonChecked(dialog, IDC_DEF_BUTTON1) ==
+                                        BST_CHECKED))
+                    meetReportSettingsNotWritten();
                 SendMessageA(grid, WFM_ENDEDIT, 0, 0);
                 kombiSaveRow(grid);
             }

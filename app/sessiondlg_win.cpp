@@ -1,6 +1,7 @@
 // The session-end and current-session dialogs (see sessiondlg_win.h).
 #include "app/sessiondlg_win.h"
 
+#include "base/seams/uiservices.h"
 #include "base/appstate.h"
 #include "base/text/restext.h"
 #include "base/text/text.h"
@@ -69,15 +70,19 @@ void saveSession(HWND dialog, int32_t session)
     if (slot < 0)
         return;
     if (session >= 1 && session <= dbRecordCount(slot)) {
+        DbRowWriter w(slot, session);
         for (const auto& [control, field] :
              {std::pair{IDC_SESSION_END, ABS_END}, std::pair{IDC_PROTOCOL_END, ABS_PROTOCOL_END}}) {
             char text[10] = "";
             GetDlgItemTextA(dialog, control, text, sizeof text);
             strTrim(text);
-            dbWriteFieldText(slot, TBL_WKABS, session, field, text, 0);
+            w.fieldText(TBL_WKABS, field, text, 0);
         }
-        dbWindowToMemo(slot, TBL_WKABS, session, ABS_MEMO,
-                       reinterpret_cast<WindowHandle>(GetDlgItem(dialog, IDC_APPENDIX)));
+        const bool memo =
+            dbWindowToMemo(slot, TBL_WKABS, session, ABS_MEMO,
+                           reinterpret_cast<WindowHandle>(GetDlgItem(dialog, IDC_APPENDIX))) >= 0;
+        if (!w.ok() || !memo)
+            (void)msgBoxFormat(MSGF_ERROR, 23552, 0, "wkabs.dbf");
     }
     dbCloseTable(slot);
 }
@@ -176,7 +181,8 @@ INT_PTR CALLBACK dlgSessionFilterProc(HWND dialog, UINT message, WPARAM wParam, 
                 SendDlgItemMessageA(dialog, IDC_SESSION_LIST, LB_GETCURSEL, 0, 0));
             if (chosen >= 0 && chosen != appState.currentSession) {
                 appState.currentSession = chosen;
-                meetSetValue(MS_CURRENT_SESSION, chosen);
+                if (meetSetValue(MS_CURRENT_SESSION, chosen) != 1)
+                    meetReportSettingsNotWritten();
                 if (appState.mainWindow)
                     InvalidateRect(reinterpret_cast<HWND>(appState.mainWindow), nullptr, TRUE);
             }

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,6 +23,7 @@ enum : int {
     kReadingText = IDS_26901, // "Einlesen aller benötigten Daten"
     kSavingText = IDS_26912,  // "Sichern/Speichern aller ausgewählten Daten"
     kChangedQuestion = IDS_23813,
+    kNotWritten = IDS_23572,
 };
 constexpr int32_t kListHeats = 9001; // from here on the heat is a list, not a heat
 constexpr int kDistanceFormat = 20;
@@ -37,6 +39,22 @@ struct EventOfStart {
     char key[8];
     int32_t session;
 };
+
+// The old-status cell: "M-Liste", the status letters, or the time.
+void showOldStatus(WithdrawalRow& row)
+{
+    row.statusText[0] = '\0';
+    if (row.source == WITHDRAW_SOURCE_ENTRY_LIST) {
+        copyText(row.statusText, sizeof row.statusText, "M-Liste");
+    } else if (row.oldStatus != 0) {
+        copyText(row.statusText, sizeof row.statusText,
+                 appResultStatusAbbrev(row.oldStatus).c_str());
+    } else if (row.time > 0) {
+        char time[kSwimTimeTextSize] = "";
+        swimTimeToText(appState.openWater + 10, time, row.time, 1);
+        copyText(row.statusText, sizeof row.statusText, time);
+    }
+}
 
 // The rows of one event's block that belong to the person.
 void takeRows(MemHandle block, int32_t count, const EventOfStart& event, int32_t index,
@@ -61,20 +79,11 @@ void takeRows(MemHandle block, int32_t count, const EventOfStart& event, int32_t
         row.person = lane.personId;
         row.info = lane.info;
         row.source = lane.source == 2 ? WITHDRAW_SOURCE_ENTRY_LIST : WITHDRAW_SOURCE_RESULTS;
-        if (row.source == WITHDRAW_SOURCE_ENTRY_LIST) {
-            row.oldStatus = withdrawalEntryListStatus(lane.info);
-            copyText(row.statusText, sizeof row.statusText, "M-Liste");
-        } else {
-            row.oldStatus = lane.resultType;
-            if (lane.resultType != 0) {
-                copyText(row.statusText, sizeof row.statusText,
-                         appResultStatusAbbrev(lane.resultType).c_str());
-            } else if (lane.time > 0) {
-                char time[kSwimTimeTextSize] = "";
-                swimTimeToText(appState.openWater + 10, time, lane.time, 1);
-                copyText(row.statusText, sizeof row.statusText, time);
-            }
-        }
+        row.time = lane.time;
+        row.oldStatus = row.source == WITHDRAW_SOURCE_ENTRY_LIST
+                            ? withdrawalEntryListStatus(lane.info)
+                            : lane.resultType;
+        showOldStatus(row);
         row.newStatus = row.oldStatus;
         rows.push_back(row);
     }
@@ -219,21 +228,34 @@ int withdrawalsApply(WindowHandle dialog, WithdrawalRows& rows)
     }
     statusProgressDialog(1);
     statusProgressText(kSavingText);
+    long failed = 0;
+    std::string firstFailed;
     for (WithdrawalRow& row : rows) {
         if (row.newStatus == row.oldStatus)
             continue;
+        bool written = false;
         if (row.source == WITHDRAW_SOURCE_RESULTS) {
-            (void)g_resultWriter(row.eventKey, 1, row.recordNumber, row.club, row.person,
-                                 row.newStatus);
+            written = g_resultWriter(row.eventKey, 1, row.recordNumber, row.club, row.person,
+                                     row.newStatus) == 1;
         } else {
             const int32_t info = withdrawalEntryListInfo(row.info, row.newStatus);
-            if (qryUpdateEntryListInfo(row.eventKey, 1, row.recordNumber, row.club, row.person,
-                                       info) == 1)
+            written = qryUpdateEntryListInfo(row.eventKey, 1, row.recordNumber, row.club,
+                                             row.person, info) == 1;
+            if (written)
                 row.info = info;
         }
+        if (!written) {
+            if (failed++ == 0)
+                firstFailed = row.eventKey;
+            row.newStatus = row.oldStatus; // shown as stored
+            continue;
+        }
         row.oldStatus = row.newStatus;
+        showOldStatus(row);
     }
     statusProgressDialog(0);
+    if (failed > 0)
+        (void)msgBoxFormat(MSGF_ERROR, kNotWritten, 0, failed, firstFailed.c_str());
     return 1;
 }
 

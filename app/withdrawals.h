@@ -55,6 +55,7 @@ struct WithdrawalRow {
     int32_t newStatus;
     int32_t info; // ResInfo / MliInfo
     int32_t source;
+    int32_t time; // ResZeit of a result row
 };
 using WithdrawalRows = std::vector<WithdrawalRow>;
 
@@ -91,9 +92,11 @@ int withdrawalsFillPage(GridView& grid, const WithdrawalRows& rows);
 int withdrawalsStoreRow(GridView& grid, WithdrawalRows& rows);
 
 // When a row changed: question 23813; on yes every changed row is written
-// (records that no longer hold the club and person are skipped by the
-// writers) and becomes unchanged, 1; on no every change is dropped, 0. 0
-// when nothing changed.
+// and becomes unchanged with its new status shown as the old one, 1; a row
+// that could not be written (its record no longer holds the club and
+// person, or the table cannot be written) keeps its old status and is
+// reported once with the count (23572). On no every change is dropped, 0.
+// 0 when nothing changed.
 int withdrawalsApply(WindowHandle dialog, WithdrawalRows& rows);
 
 // The writer of a changed result row, qrySetResultStatus's contract

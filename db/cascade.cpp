@@ -59,7 +59,7 @@ class OpenTable {
 };
 
 // Deletes the persons of the clubs; their ids.
-std::vector<int32_t> deletePersonsOfClubs(const std::vector<int32_t>& clubs)
+std::vector<int32_t> deletePersonsOfClubs(const std::vector<int32_t>& clubs, bool& ok)
 {
     std::vector<int32_t> persons;
     OpenTable t(TBL_WKPERSON, nullptr);
@@ -73,7 +73,7 @@ std::vector<int32_t> deletePersonsOfClubs(const std::vector<int32_t>& clubs)
         if (dbfGo(s->data, r) == DBF_OK &&
             std::binary_search(clubs.begin(), clubs.end(), dbfFieldLong(club)))
             persons.push_back(dbfFieldLong(id));
-    dbDeleteWhereIn(t.slot(), PER_CLUB, clubs);
+    ok = dbDeleteWhereIn(t.slot(), PER_CLUB, clubs) != -20 && ok;
     return persons;
 }
 
@@ -91,20 +91,22 @@ std::vector<std::string> rankingKeys()
     return keys;
 }
 
-void cascadeInto(int slot, const CascadeTable& table, const std::vector<int32_t>& clubs,
+bool cascadeInto(int slot, const CascadeTable& table, const std::vector<int32_t>& clubs,
                  const std::vector<int32_t>& persons)
 {
+    bool ok = true;
     auto act = [&](int field, const std::vector<int32_t>& ids) {
         if (field <= 0 || ids.empty())
             return;
-        if (table.action == CascadeAction::Delete)
-            dbDeleteWhereIn(slot, field, ids);
-        else
-            dbClearWhereIn(slot, field, ids);
+        const int32_t done = table.action == CascadeAction::Delete
+                                 ? dbDeleteWhereIn(slot, field, ids)
+                                 : dbClearWhereIn(slot, field, ids);
+        ok = done != -20 && ok; // -2 is an empty table
     };
     act(table.clubField, clubs);
     for (int field : table.personFields)
         act(field, persons);
+    return ok;
 }
 
 } // namespace
@@ -114,26 +116,29 @@ std::span<const CascadeTable> dbCascadeTables()
     return kTables;
 }
 
-void dbCascadeDelete(std::span<const int32_t> clubIds, std::span<const int32_t> personIds,
+bool dbCascadeDelete(std::span<const int32_t> clubIds, std::span<const int32_t> personIds,
                      std::span<const std::string> eventKeys)
 {
+    bool ok = true;
     const std::vector<int32_t> clubs = idSet({clubIds.begin(), clubIds.end()});
-    std::vector<int32_t> persons = deletePersonsOfClubs(clubs);
+    std::vector<int32_t> persons = deletePersonsOfClubs(clubs, ok);
     persons.insert(persons.end(), personIds.begin(), personIds.end());
     persons = idSet(std::move(persons));
     if (clubs.empty() && persons.empty())
-        return;
+        return ok;
     {
         OpenTable entries(TBL_WKMELD, nullptr);
-        dbDeleteWhereIn(entries.slot(), MEL_CLUB, clubs);
-        dbDeleteWhereIn(entries.slot(), MEL_PERSON, persons);
+        if (entries.slot() >= 0) {
+            ok = dbDeleteWhereIn(entries.slot(), MEL_CLUB, clubs) != -20 && ok;
+            ok = dbDeleteWhereIn(entries.slot(), MEL_PERSON, persons) != -20 && ok;
+        }
     }
     const std::vector<std::string> rankings = rankingKeys();
     for (const CascadeTable& table : kTables) {
         auto visit = [&](const char* key) {
             OpenTable t(table.code, key);
             if (t.slot() >= 0)
-                cascadeInto(t.slot(), table, clubs, persons);
+                ok = cascadeInto(t.slot(), table, clubs, persons) && ok;
         };
         switch (table.scope) {
         case CascadeScope::Event:
@@ -147,4 +152,5 @@ void dbCascadeDelete(std::span<const int32_t> clubIds, std::span<const int32_t> 
             break;
         }
     }
+    return ok;
 }

@@ -65,6 +65,8 @@ std::span<const CascadeTable> dbCascadeTables();
 // 3. the references in the tables of dbCascadeTables, the per-event ones for
 //    each of eventKeys. Tables that do not exist are skipped and never
 //    created.
-// The clubs' and persons' own records are deleted by the caller.
-void dbCascadeDelete(std::span<const int32_t> clubIds, std::span<const int32_t> personIds,
+// The clubs' and persons' own records are deleted by the caller. False when
+// a table could not be changed (the engine has reported why); the others are
+// still done.
+[[nodiscard]] bool dbCascadeDelete(std::span<const int32_t> clubIds, std::span<const int32_t> personIds,
                      std::span<const std::string> eventKeys);

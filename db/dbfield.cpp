@@ -740,10 +740,10 @@ int32_t dbClearWhereIn(int slot, int field, std::span<const int32_t> values)
 
 int dbPack(int slot)
 {
-    if (TableSlot* s = dbSlotInUse(slot)) {
-        dbfFlush(s->data);
-        dbfPack(s->data);
-        s->currentRecord = 0;
-    }
-    return 0;
+    TableSlot* s = dbSlotInUse(slot);
+    if (s == nullptr)
+        return 0;
+    const bool ok = dbfFlush(s->data) == DBF_OK && dbfPack(s->data) == DBF_OK;
+    s->currentRecord = 0;
+    return ok ? 0 : -20; // the engine has reported why
 }

@@ -90,12 +90,12 @@ MemHandle dbReadMemoGlobal(int slot, int code, int32_t n, int field);
 // Stores the 1252 text as the memo of field in record n (appending records
 // as needed; opens with mode 257): 0, -20 when no record could be reached,
 // or -2.
-int32_t dbWriteMemo(int slot, int code, int32_t n, int field, const char* text);
+[[nodiscard]] int32_t dbWriteMemo(int slot, int code, int32_t n, int field, const char* text);
 // The same with a window's text (win tree only): dbMemoToWindow sets the
 // window's text to the memo (or an empty text) and gives dbReadMemo's
 // result; dbWindowToMemo stores the window's whole text as dbWriteMemo.
 int32_t dbMemoToWindow(int slot, int code, int32_t n, int field, WindowHandle window);
-int32_t dbWindowToMemo(int slot, int code, int32_t n, int field, WindowHandle window);
+[[nodiscard]] int32_t dbWindowToMemo(int slot, int code, int32_t n, int field, WindowHandle window);
 
 // --- writing fields ------------------------------------------------------------
 // Writes field of physical record n, appending records as needed (opens
@@ -106,15 +106,43 @@ int32_t dbWindowToMemo(int slot, int code, int32_t n, int field, WindowHandle wi
 // read as a decimal number ("," or "."); N without decimals from number
 // (the text is ignored); others from the text in OEM. Values are fit to
 // the field's width.
-int32_t dbWriteFieldText(int slot, int code, int32_t n, int field, const char* text,
+[[nodiscard]] int32_t dbWriteFieldText(int slot, int code, int32_t n, int field, const char* text,
                          int32_t number);
 // Writes an N field without decimals (others are left alone): the record
 // number; 0 for a bad slot or when no record could be reached.
-int32_t dbWriteNumber(int slot, int32_t n, int field, int32_t value);
+[[nodiscard]] int32_t dbWriteNumber(int slot, int32_t n, int field, int32_t value);
 // Writes the text in OEM into any field; a D field takes DD.MM.YYYY,
 // YYYYMMDD or an empty text and refuses others (result 0). The record
 // number; 0 as for dbWriteNumber.
-int32_t dbWriteText(int slot, int32_t n, int field, const char* text);
+[[nodiscard]] int32_t dbWriteText(int slot, int32_t n, int field, const char* text);
+
+// Writes several fields of one record and keeps whether all of them were
+// written: after the first failure the rest are left alone, and ok() says so.
+class DbRowWriter {
+public:
+    DbRowWriter(int slot, int32_t n) : slot_(slot), n_(n) {}
+    DbRowWriter& number(int field, int32_t value)
+    {
+        ok_ = ok_ && dbWriteNumber(slot_, n_, field, value) > 0;
+        return *this;
+    }
+    DbRowWriter& text(int field, const char* text)
+    {
+        ok_ = ok_ && dbWriteText(slot_, n_, field, text) > 0;
+        return *this;
+    }
+    DbRowWriter& fieldText(int code, int field, const char* text, int32_t number)
+    {
+        ok_ = ok_ && dbWriteFieldText(slot_, code, n_, field, text, number) > 0;
+        return *this;
+    }
+    [[nodiscard]] bool ok() const { return ok_; }
+
+private:
+    int slot_;
+    int32_t n_;
+    bool ok_ = true;
+};
 
 // --- field text conversions ------------------------------------------------------
 // Modes: 2 keeps trailing blanks; any other mode trims them (and control
@@ -164,25 +192,26 @@ int dbFieldCount(int slot);      // 0 for a bad slot
 // Record width in bytes plus the number of fields; -1 for a bad slot.
 int32_t dbRowBufferSize(int slot);
 // Marks the current record deleted: 1; 0 for a bad slot or without one.
-int dbDeleteRecord(int slot);
+[[nodiscard]] int dbDeleteRecord(int slot);
 // Marks records first..last deleted as far as they exist; with pack the
 // table is packed and put on record 1. 0; -20 when last does not exist or
 // the pack failed; -2 for a bad slot; 0 without action for a negative slot.
-int dbDeleteRecordRange(int slot, int32_t first, int32_t last, int pack);
+[[nodiscard]] int dbDeleteRecordRange(int slot, int32_t first, int32_t last, int pack);
 // Deletes every record whose integer field equals value, then packs and
 // goes to record 1: 0; -20 when the pack failed; -2 for a bad slot, an empty
 // table or a field that is not an N field without decimals; 0 without action
 // for a negative slot, field or value.
-int dbDeleteWhere(int slot, int field, int32_t value);
+[[nodiscard]] int dbDeleteWhere(int slot, int field, int32_t value);
 // Sets the integer field to 0 wherever it equals value; nothing is deleted.
 // 0; -2 and no action as for dbDeleteWhere.
-int dbClearWhere(int slot, int field, int32_t value);
+[[nodiscard]] int dbClearWhere(int slot, int field, int32_t value);
 // The same for a set of values at once, in one walk of the table: values
 // sorted ascending; values of 0 or less are ignored. dbDeleteWhereIn packs
 // (and goes to record 1) only when it deleted a record. The number of
 // records deleted or cleared; -20 when the pack failed; -2 as dbDeleteWhere
 // (also for an empty table); 0 without action for a negative slot or field.
-int32_t dbDeleteWhereIn(int slot, int field, std::span<const int32_t> values);
-int32_t dbClearWhereIn(int slot, int field, std::span<const int32_t> values);
-// Removes the records marked deleted (open indexes follow): 0.
-int dbPack(int slot);
+[[nodiscard]] int32_t dbDeleteWhereIn(int slot, int field, std::span<const int32_t> values);
+[[nodiscard]] int32_t dbClearWhereIn(int slot, int field, std::span<const int32_t> values);
+// Removes the records marked deleted (open indexes follow): 0; -20 when the
+// table could not be written (reported, the table is as it was).
+[[nodiscard]] int dbPack(int slot);

@@ -621,11 +621,10 @@ int gridDeleteMarkedRows(GridView& grid, int slot, int keyField, std::vector<int
             deleted = dbDeleteRecordRange(slot, record, record, 0) == 0 || deleted;
     }
     grid.setWorkRow(-1);
-    if (deleted)
-        dbPack(slot);
+    const bool packed = !deleted || dbPack(slot) == 0;
     grid.selectRow(top);
     statusSetText(0);
-    return 1;
+    return packed ? 1 : 0;
 }
 
 int gridFillLookupById(GridView& grid, int sourceCell, int targetCell, MemHandle choices,

@@ -195,7 +195,8 @@ bool gridRowHasData(GridView& grid, int32_t row, GridBindings bindings);
 // marked rows from the last to the first with one pack at the end (progress
 // in the status bar), selects the old top row again and gives 1. With a key
 // field and keys, the key field's values of the deleted records are
-// collected into keys (last row first). 0 when nothing was deleted.
+// collected into keys (last row first). 0 when nothing was deleted, also
+// when the pack failed (reported; the records stay).
 int gridDeleteMarkedRows(GridView& grid, int slot, int keyField, std::vector<int32_t>* keys);
 // For every row of the page below the row count: the source cell read as an
 // integer id; a value above 0 selects the list row with that value; its

@@ -39,7 +39,7 @@ int meetGetBase(int slot, int id, char* text, int size, int* textLength, int32_t
     const int s = dbResolveSlot(slot, TBL_WKBASE, kOpenForReading, nullptr);
     if (s < 0)
         return DB_ERR_SLOT;
-    const int32_t n = id % 100;
+    int32_t n = id % 100;
     int result = DB_ERR_RECORD;
     if (id > 0 && n > 0 && dbRecordCount(s) >= n) {
         result = 0;
@@ -82,9 +82,10 @@ int meetSetBase(int slot, int id, const char* text, int length, int32_t value)
         return DB_ERR_SLOT;
     const int32_t n = id % 100;
     int result = DB_ERR_RECORD;
-    if (id > 0 && n > 0) {
-        if (dbRecordCount(s) == 0)
-            meetSetValue(MS_DATA_VERSION, kMeetDataVersion);
+    // Without its version a new meet would be converted as an old one at the
+    // next open: nothing is written then.
+    if (id > 0 && n > 0 &&
+        (dbRecordCount(s) > 0 || meetSetValue(MS_DATA_VERSION, kMeetDataVersion) == 1)) {
         char copy[kBaseTextWidth + 1] = "";
         if (text && length > 0)
             strCopyLimited(copy, text, std::min(length, kBaseTextWidth) + 1);

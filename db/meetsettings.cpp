@@ -2,6 +2,7 @@
 // own private-profile reader and writer.
 #include "db/meetsettings.h"
 
+#include "base/seams/uiservices.h"
 #include "base/settings/ini.h"
 #include "base/text/number.h"
 #include "base/text/text.h"
@@ -49,6 +50,12 @@ int meetIniAccess(int write, int skip, const char* section, const char* key, cha
     if (!buffer || size <= 0)
         return 0;
     return iniFileRead(path.c_str(), section, key, "", buffer, size);
+}
+
+void meetReportSettingsNotWritten()
+{
+    const std::string path = dataFolder + "prt_set.ini";
+    (void)msgBoxFormat(MSGF_ERROR, 23552, 0, path.c_str());
 }
 
 int meetSetValue(int id, int32_t value)

@@ -121,8 +121,11 @@ const char* evlDataFolder();
 // and returns 0.
 int meetIniAccess(int write, int skip, const char* section, const char* key, char* buffer,
                   int size);
+// Tells the operator that the meet settings file cannot be written; for the
+// dialogs, once after a failed meetSet* of a save.
+void meetReportSettingsNotWritten();
 // Writes "V" + id in "Value": 1, or 0 when the file cannot be written.
-int meetSetValue(int id, int32_t value);
+[[nodiscard]] int meetSetValue(int id, int32_t value);
 // 1 and the value of "V" + id (leading blanks, sign, digits up to the first
 // other character); 0 and value 0 when the key is missing or empty.
 int meetGetValue(int id, int32_t* value);
@@ -130,13 +133,13 @@ int meetGetValue(int id, int32_t* value);
 int32_t meetValue(int id);
 // Writes letter + id in "String" (the text cut to 79 characters; null is
 // empty): 1, or 0 when it cannot be written (also for a line break).
-int meetSetText(int id, char letter, const char* text);
+[[nodiscard]] int meetSetText(int id, char letter, const char* text);
 // The text of letter + id in "String" (empty when missing), at most
 // size - 1 characters; its length.
 int meetGetText(int id, char letter, char* buffer, int size);
 // Writes the values in decimal joined by "," as letter + id in "Settings";
 // values that do not fit into 79 characters are left off. 1, or 0.
-int meetSetIntList(int id, char letter, const int32_t* values, int count);
+[[nodiscard]] int meetSetIntList(int id, char letter, const int32_t* values, int count);
 // Reads up to count values of letter + id in "Settings" and returns how
 // many were read. Values not read are 0, but an "S" list keeps the
 // caller's values for them, and a "B" list of more than 3 values gets the
@@ -166,6 +169,7 @@ int32_t meetGetBaseValue(int slot, int id, int32_t def);
 // the integer read from text when length is above 0, else value. The first
 // record written into an empty table also stores MS_DATA_VERSION =
 // kMeetDataVersion in the meet settings, so a new meet is not converted.
-int meetSetBase(int slot, int id, const char* text, int length, int32_t value);
+// When that cannot be stored, nothing is written (-20).
+[[nodiscard]] int meetSetBase(int slot, int id, const char* text, int length, int32_t value);
 // meetSetBase of id with no text.
-int meetSetBaseValue(int slot, int id, int32_t value);
+[[nodiscard]] int meetSetBaseValue(int slot, int id, int32_t value);

@@ -70,12 +70,12 @@ constexpr DefaultField kFields[] = {
 static_assert(sizeof kFields / sizeof kFields[0] == 39, "39 default fields");
 
 // The font fields UrkF00 to UrkF13 of a default field: bold "Arial".
-void writeFont(int slot, int32_t n, int32_t height)
+void writeFont(DbRowWriter& w, int32_t height)
 {
-    dbWriteText(slot, n, 1, "Arial");
+    w.text(1, "Arial");
     const int32_t values[13] = {height, 0, 0, 0, 700, 0, 0, 0, 0, 3, 2, 1, 34};
     for (int i = 0; i < 13; ++i)
-        dbWriteNumber(slot, n, 2 + i, values[i]);
+        w.number(2 + i, values[i]);
 }
 
 } // namespace
@@ -105,12 +105,13 @@ int certDefaultTexts()
         const int32_t n = dbGoOrAppend(slot, 0);
         if (n <= 0)
             break;
-        dbWriteNumber(slot, n, URKSEL_ID, l.id);
-        dbWriteText(slot, n, URKSEL_NAME, l.name);
-        dbWriteNumber(slot, n, URKSEL_LEFT, 50);
-        dbWriteNumber(slot, n, URKSEL_TOP, 140);
-        dbWriteNumber(slot, n, URKSEL_WIDTH, 150);
-        dbWriteNumber(slot, n, URKSEL_HEIGHT, 100);
+        DbRowWriter w(slot, n);
+        w.number(URKSEL_ID, l.id).text(URKSEL_NAME, l.name).number(URKSEL_LEFT, 50);
+        w.number(URKSEL_TOP, 140).number(URKSEL_WIDTH, 150).number(URKSEL_HEIGHT, 100);
+        if (!w.ok()) {
+            dbCloseTable(slot);
+            return 0;
+        }
     }
     dbCloseTable(slot);
     // The fields once, after whatever urkdef already holds.
@@ -121,14 +122,15 @@ int certDefaultTexts()
         const int32_t n = dbGoOrAppend(slot, 0);
         if (n <= 0)
             break;
-        writeFont(slot, n, f.height);
-        dbWriteNumber(slot, n, URKDEF_LAYOUT, f.layout);
-        dbWriteNumber(slot, n, URKDEF_X, 0);
-        dbWriteNumber(slot, n, URKDEF_Y, f.y);
-        dbWriteNumber(slot, n, URKDEF_DX, 0);
-        dbWriteNumber(slot, n, URKDEF_DY, 0);
-        dbWriteNumber(slot, n, URKDEF_FORMAT, 2);
-        dbWriteText(slot, n, URKDEF_TEXT, f.text);
+        DbRowWriter w(slot, n);
+        writeFont(w, f.height);
+        w.number(URKDEF_LAYOUT, f.layout).number(URKDEF_X, 0).number(URKDEF_Y, f.y);
+        w.number(URKDEF_DX, 0).number(URKDEF_DY, 0).number(URKDEF_FORMAT, 2);
+        w.text(URKDEF_TEXT, f.text);
+        if (!w.ok()) {
+            dbCloseTable(slot);
+            return 0;
+        }
     }
     dbCloseTable(slot);
     return 1;

@@ -42,6 +42,9 @@
 namespace {
 
 constexpr int32_t kNoOptions[kListOptionsCount] = {};
+// Why a list built from the protocols or the start lists found nothing.
+constexpr int32_t kTextNoProtocols = 26818;
+constexpr int32_t kTextNoStartLists = 26819;
 
 // Texts of the club lists.
 enum : int {
@@ -317,6 +320,7 @@ int listBuildClubLists(ListContext& ctx, const void* options)
     if (array.count <= 0) {
         arrFree(&array);
         appWaitCursor(0);
+        ctx.emptyReason = code == TBL_WR ? kTextNoStartLists : kTextNoProtocols;
         return 0;
     }
     (void)clubSort(CS_ID);
@@ -419,6 +423,7 @@ int listBuildEnmOverview(ListContext& ctx, const void*)
     HandleArray array = qryCrossEventList(TBL_WP, 0, listId == 15520 ? 1 : 2);
     if (array.count <= 0) {
         arrFree(&array);
+        ctx.emptyReason = kTextNoProtocols;
         return 0;
     }
     const bool para = evlAnyWithMode(21) != 0;

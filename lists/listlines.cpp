@@ -321,13 +321,22 @@ int32_t listLineToHtml(ListContext& ctx, const TabStop* tabs, int count, const c
         return 1;
     default: break;
     }
+    // A rule is no text of a <pre> block: the block closes before it and
+    // the next text line opens a new one.
+    auto rule = [&] {
+        if (htmlBlock == 0 && !inTable) {
+            putLine(ctx, stringText(11102));
+            htmlBlock = -1;
+        }
+        putLine(ctx, "<hr width=\"100%\">");
+    };
+    if (ruleAbove != 0)
+        rule();
     if (kind == LLK_TEXT && htmlBlock != 0 && !inTable) {
         put(ctx, stringText(11101));
         htmlBlock = 0;
     }
-    if (ruleAbove != 0)
-        putLine(ctx, "<hr width=\"100%\">");
-    else if (spaceBefore != 0)
+    if (ruleAbove == 0 && spaceBefore != 0)
         putLine(ctx, "");
     if (kind == LLK_TITLE)
         put(ctx, "<br/><u><b>");
@@ -349,7 +358,7 @@ int32_t listLineToHtml(ListContext& ctx, const TabStop* tabs, int count, const c
     put(ctx, "\r\n");
 
     if (ruleBelow != 0)
-        putLine(ctx, "<hr width=\"100%\">");
+        rule();
     else if (spaceAfter != 0)
         putLine(ctx, "");
     return advanceWhileDrawing(ctx);

@@ -391,6 +391,11 @@ int32_t listResultMembers(ListContext& ctx, int draw, int32_t y, int32_t resultI
             drawTime(sc.left + column * unit, yy, own[k].RzwZeit, own[k].RzwDiff, false);
         }
     } else {
+        // A team without members and without times has nothing to show.
+        if (std::none_of(own.begin(), own.end(), [&](const SplitRow& r) {
+                return r.RzwPer > 0 || !emptyTime(r.RzwZeit);
+            }))
+            return 0;
         const int mode = (splitCount + 1 < legs || (splitCount + 1) / legs == 1) ? 2 : 3;
         const int32_t x0 = sc.left;
         const int32_t yearWidth = geometry.year.width;
@@ -399,6 +404,7 @@ int32_t listResultMembers(ListContext& ctx, int draw, int32_t y, int32_t resultI
         const int32_t x1 = x0 + nameWidth + yearWidth;
         const int32_t x2 = x1 + unit;
         int32_t member = 0;
+        int32_t drawn = 0;
         char buffer[kSwimTimeTextSize + 200];
         for (size_t i = 0; i < own.size(); ++i) {
             const int32_t c = static_cast<int32_t>(i) + 1;
@@ -406,7 +412,9 @@ int32_t listResultMembers(ListContext& ctx, int draw, int32_t y, int32_t resultI
             const bool hasMember = row.RzwPer > 0;
             if (!hasMember && c > splitCount + 1)
                 continue;
-            if (mode == 2 && hasMember && member > 0)
+            // One leg a line, also for legs whose swimmer is not entered:
+            // their times would otherwise print over each other.
+            if (mode == 2 && drawn++ > 0)
                 yy += step;
             if (mode == 3 && c >= 3 && c % 2 == 1)
                 yy += step;
@@ -444,8 +452,9 @@ int32_t listResultMembers(ListContext& ctx, int draw, int32_t y, int32_t resultI
             }
         }
     }
-    (void)ctx;
-    return (std::max(lines, 1) - 1) * step + std::max(geometry.rowHeight, step);
+    // The lines drawn: a team with fewer rows than expected leaves no gap.
+    (void)lines;
+    return (yy - y) + std::max(geometry.rowHeight, step);
 }
 
 int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, const char* name,

@@ -53,13 +53,15 @@ class WkdefRecord {
         dbReadText(slot_, -2, field, buffer, size);
         strTrim(buffer);
     }
+    // The record is current, so a write always reaches it; a failure to
+    // store it shows when the table is closed, where the engine reports it.
     void writeNumber(int field, int32_t value) const
     {
-        dbWriteNumber(slot_, record_, field, value);
+        (void)dbWriteNumber(slot_, record_, field, value);
     }
     void writeText(int field, const char* value) const
     {
-        dbWriteText(slot_, record_, field, value);
+        (void)dbWriteText(slot_, record_, field, value);
     }
 
   private:
@@ -113,22 +115,19 @@ void completeRecord(int slot, int32_t record, int strokes, int genders)
     const char stroke = letterOf(strokes, num(WK_VW_STR));
     const char gender = letterOf(genders, num(WK_VW_GES));
 
+    // The record is current (see WkdefRecord on writes to it).
+    DbRowWriter w(slot, record);
     for (int field : raise)
-        dbWriteNumber(slot, record, field, 1);
-    if (!raise.empty()) {
-        dbWriteNumber(slot, record, WK_PAUSE_L, 30);
-        dbWriteNumber(slot, record, WK_PAUSE_W, 1);
-        dbWriteNumber(slot, record, WK_URK_MIN_Z, 0);
-        dbWriteNumber(slot, record, WK_URK_MIN_N, 1);
-    }
+        w.number(field, 1);
+    if (!raise.empty())
+        w.number(WK_PAUSE_L, 30).number(WK_PAUSE_W, 1).number(WK_URK_MIN_Z, 0).number(WK_URK_MIN_N, 1);
     char wsv[48];
     if (count < 2)
         std::snprintf(wsv, sizeof wsv, "%ld %c %c", static_cast<long>(length), stroke, gender);
     else
         std::snprintf(wsv, sizeof wsv, "%ld*%ld %c %c", static_cast<long>(count),
                       static_cast<long>(length), stroke, gender);
-    dbWriteText(slot, record, WK_WSV, wsv);
-    dbWriteNumber(slot, record, WK_NUM_ZW, splitCountOf(count, length, stroke));
+    w.text(WK_WSV, wsv).number(WK_NUM_ZW, splitCountOf(count, length, stroke));
 }
 
 // Why a wkdef record positioned in slot cannot be kept.
@@ -383,11 +382,13 @@ void evlRenumberEvents()
         int32_t legs = 0, session = 0;
         dbReadNumber(slot, -2, WK_ANZAHL, &legs);
         dbReadNumber(slot, -2, WK_ABS, &session);
-        dbWriteNumber(slot, r, WK_IDX, r);
+        // The record is current (see WkdefRecord on writes to it).
+        DbRowWriter w(slot, r);
+        w.number(WK_IDX, r);
         if (legs == 1)
-            dbWriteNumber(slot, r, WK_ANZAHL, 0);
+            w.number(WK_ANZAHL, 0);
         if (session <= 0)
-            dbWriteNumber(slot, r, WK_ABS, 1);
+            w.number(WK_ABS, 1);
     }
     dbCloseTable(slot);
 }

@@ -56,7 +56,8 @@ void appShowSelectionText(HWND dialog, int item, int32_t value)
 
 void appSaveItemSetting(HWND dialog, int item, int settingId)
 {
-    meetSetValue(settingId, itemNumber(dialog, item, 19));
+    if (meetSetValue(settingId, itemNumber(dialog, item, 19)) != 1)
+        meetReportSettingsNotWritten();
 }
 
 void appLoadItemSetting(HWND dialog, int item, int settingId)

@@ -36,13 +36,16 @@ class DefaultsTable {
     bool ok() const { return slot_ >= 0; }
     int slot() const { return slot_; }
     int32_t records() const { return ok() ? dbRecordCount(slot_) : 0; }
+    // Defaults are written into a new table, record after record; a record
+    // that cannot be appended means the engine has reported a write error,
+    // and the rest of the defaults are left out with it.
     void number(int32_t n, int field, int32_t value) const
     {
-        dbWriteNumber(slot_, n, field, value);
+        (void)dbWriteNumber(slot_, n, field, value);
     }
     void text(int32_t n, int field, const char* value) const
     {
-        dbWriteText(slot_, n, field, value);
+        (void)dbWriteText(slot_, n, field, value);
     }
 
   private:
@@ -201,7 +204,8 @@ void dbFillTextTable(ModuleHandle, int code)
             const size_t end = row.find(';', start);
             const std::string part =
                 row.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            dbWriteFieldText(table.slot(), code, n, field, part.c_str(), 0);
+            if (dbWriteFieldText(table.slot(), code, n, field, part.c_str(), 0) != n)
+                return; // reported by the engine, as for DefaultsTable
             if (end == std::string::npos)
                 break;
             start = end + 1;

@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-void appCascadeDelete(int32_t clubId, int32_t personId)
+bool appCascadeDelete(int32_t clubId, int32_t personId)
 {
     if (clubId > 0)
-        appCascadeDeleteMany({&clubId, 1}, {});
-    else if (personId > 0)
-        appCascadeDeleteMany({}, {&personId, 1});
+        return appCascadeDeleteMany({&clubId, 1}, {});
+    if (personId > 0)
+        return appCascadeDeleteMany({}, {&personId, 1});
+    return true;
 }
 
-void appCascadeDeleteMany(std::span<const int32_t> clubIds, std::span<const int32_t> personIds)
+bool appCascadeDeleteMany(std::span<const int32_t> clubIds, std::span<const int32_t> personIds)
 {
     std::vector<std::string> keys;
     EventRow* rows = nullptr;
@@ -25,7 +26,8 @@ void appCascadeDeleteMany(std::span<const int32_t> clubIds, std::span<const int3
     const bool locked = evlLock(nullptr, &rows, &count) == 1;
     for (int32_t i = 0; locked && i < count; ++i)
         keys.emplace_back(rows[i].key);
-    dbCascadeDelete(clubIds, personIds, keys);
+    const bool ok = dbCascadeDelete(clubIds, personIds, keys);
     if (locked)
         evlUnlock(0);
+    return ok;
 }

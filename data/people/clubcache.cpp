@@ -228,7 +228,7 @@ MemHandle clubBuild(int mode)
             ++lockedClubs;
     }
     memUnlock(block);
-    meetSetValue(MS_LOCKED_CLUBS, lockedClubs);
+    (void)meetSetValue(MS_LOCKED_CLUBS, lockedClubs); // counted again at every load
     g_block = block;
     clubSort(CS_NAME);
     return block;

@@ -62,8 +62,9 @@ int personCountEntries()
                 const int32_t row = id > 0 ? personFindIndex(rows, count, id) : -1;
                 if (row < 0)
                     continue;
-                dbWriteNumber(people, n, PER_STARTS, rows[row].entries);
-                dbWriteNumber(people, n, PER_RELAY, rows[row].relay);
+                DbRowWriter w(people, n);
+                if (!w.number(PER_STARTS, rows[row].entries).number(PER_RELAY, rows[row].relay).ok())
+                    result = 0;
             }
             dbCloseTable(people);
         }

@@ -348,8 +348,8 @@ int qryUpdateEntryListInfo(const char* key, int writeFlag, int32_t n, int32_t cl
     if (n < 1 || n > list.records() || !list.go(n) || list.number(MLI_CLUB) != clubId ||
         list.number(MLI_PERSON) != personId)
         return 0;
-    if (writeFlag == 1)
-        dbWriteNumber(list.slot(), n, MLI_INFO, info);
+    if (writeFlag == 1 && dbWriteNumber(list.slot(), n, MLI_INFO, info) != n)
+        return 0;
     return 1;
 }
 

@@ -339,17 +339,20 @@ void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray*
         const StartRow& r = starts.rows[reused];
         if (dbGoRecord(s, n, 0, 0) != n)
             break;
-        dbWriteNumber(s, n, START_INDEX, eventIndex);
-        dbWriteNumber(s, n, START_CLUB, r.clubId);
-        dbWriteNumber(s, n, START_PERSON, r.personId);
-        dbWriteNumber(s, n, START_TYPE, r.resultType);
+        // The record is current: the writes reach it, and a failure to store
+        // it is reported when the table is closed.
+        DbRowWriter w(s, n);
+        w.number(START_INDEX, eventIndex).number(START_CLUB, r.clubId);
+        w.number(START_PERSON, r.personId).number(START_TYPE, r.resultType);
     }
     bool deleted = false;
     for (size_t i = reused; i < old.size(); ++i)
         if (dbGoRecord(s, old[i], 0, 0) == old[i] && dbDeleteRecord(s) == 1)
             deleted = true;
-    if (deleted)
-        dbPack(s);
+    if (deleted && dbPack(s) != 0) {
+        dbCloseTable(s); // reported; the index keeps its old starts
+        return;
+    }
     starts.rows.erase(starts.rows.begin(), starts.rows.begin() + static_cast<ptrdiff_t>(reused));
     (void)dbAppendRows(s, static_cast<int32_t>(starts.rows.size()), fill, &starts);
     dbCloseTable(s);

@@ -637,15 +637,15 @@ int qryCreateSwimOffEvent(const char* key)
         return 1;
     const QryTable scoring(TBL_WW, key);
     const int32_t records = scoring.records();
-    for (int32_t n = 1; n <= records; ++n) {
+    bool ok = true;
+    for (int32_t n = 1; ok && n <= records; ++n) {
         if (!scoring.go(n))
             continue;
-        dbGoOrAppend(target, n);
-        dbWriteNumber(target, n, WER_ID, 0);
-        dbWriteNumber(target, n, WER_MAX_PLACE, 0);
+        DbRowWriter w(target, n);
+        w.number(WER_ID, 0).number(WER_MAX_PLACE, 0);
         for (const int field : kScoringCopied)
-            dbWriteNumber(target, n, field, scoring.number(field));
-        dbWriteNumber(target, n, WER_NO_PLACE, 1);
+            w.number(field, scoring.number(field));
+        ok = w.number(WER_NO_PLACE, 1).ok();
     }
     dbCloseTable(target);
     return 1;
@@ -686,6 +686,7 @@ int qrySumClubEntryFees()
             statusSetProgress(static_cast<int>(int64_t{++counted} * 100 / records));
         }
     }
+    bool ok = true;
     const int clubs = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
     if (clubs >= 0) {
         const int32_t records = dbRecordCount(clubs);
@@ -694,12 +695,12 @@ int qrySumClubEntryFees()
             char text[32];
             std::snprintf(text, sizeof text, "%" PRId64 ".%02d", cents / 100,
                           static_cast<int>(cents % 100));
-            dbWriteFieldText(clubs, TBL_WKVEREIN, n, VER_FEE, text, 0);
+            ok = dbWriteFieldText(clubs, TBL_WKVEREIN, n, VER_FEE, text, 0) == n && ok;
         }
         dbCloseTable(clubs);
     }
     statusSetText(0);
-    return 1;
+    return ok ? 1 : 0;
 }
 
 HandleArray qryCrossEventList(int code, int pointsFlag, int filterMode)

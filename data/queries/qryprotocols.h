@@ -140,7 +140,8 @@ int qryCreateSwimOffEvent(const char* key);
 // Stores in VerMGeld of every club of wkverein the entry fees (WkzMgeld of
 // the event) of its persons' entries in wkmeld that have a person and
 // MelCheck 0; 0 for a club without such entries. The share of wkmeld
-// counted so far shows as progress in the status bar. 1.
+// counted so far shows as progress in the status bar. 1; 0 when a club's
+// sum could not be written.
 int qrySumClubEntryFees();
 
 // One protocol record of one or all events. The event fields come from the

@@ -7,6 +7,7 @@
 #include "data/events/eventlist.h"
 #include "data/queries/qryint.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 
 #include <algorithm>
 #include <string>
@@ -155,6 +156,7 @@ int qryWriteSplitRows(int slot, HandleArray* rows)
     if (r == nullptr)
         return 0;
     const int32_t records = dbRecordCount(slot);
+    bool ok = true;
     for (int32_t i = 0; i < rows->count; ++i) {
         SplitRow& row = r[i];
         if (row.recordNo < 1 || row.recordNo > records)
@@ -162,17 +164,15 @@ int qryWriteSplitRows(int slot, HandleArray* rows)
         if (row.RzwZeit == kSwimTimeEmptySplit)
             row.RzwZeit = 0;
         const int32_t n = row.recordNo;
-        dbWriteNumber(slot, n, RZW_RESULT, row.RzwRes);
-        dbWriteNumber(slot, n, RZW_NUMBER, row.RzwNr);
-        dbWriteNumber(slot, n, RZW_TIME, row.RzwZeit);
-        dbWriteNumber(slot, n, RZW_DIFF, row.RzwDiff);
-        dbWriteNumber(slot, n, RZW_CLUB, row.RzwVer);
-        dbWriteNumber(slot, n, RZW_PERSON, row.RzwPer);
-        dbWriteNumber(slot, n, RZW_TIME2, row.RzwTime2);
-        dbWriteNumber(slot, n, RZW_RECORD, row.RzwRecord);
+        DbRowWriter w(slot, n);
+        w.number(RZW_RESULT, row.RzwRes).number(RZW_NUMBER, row.RzwNr);
+        w.number(RZW_TIME, row.RzwZeit).number(RZW_DIFF, row.RzwDiff);
+        w.number(RZW_CLUB, row.RzwVer).number(RZW_PERSON, row.RzwPer);
+        w.number(RZW_TIME2, row.RzwTime2).number(RZW_RECORD, row.RzwRecord);
+        ok = w.ok() && ok;
     }
     arrUnlock(rows);
-    return 1;
+    return ok ? 1 : 0;
 }
 
 int32_t qrySplitTimesText(int ignored, int displayForm, HandleArray* rows, int32_t resultId,
@@ -278,11 +278,14 @@ int qryBuildSplitTable(int32_t eventNumber)
             const int32_t n = dbGoOrAppend(slot, -1);
             if (n <= 0)
                 break;
-            dbWriteNumber(slot, n, RZW_RESULT, id);
-            dbWriteNumber(slot, n, RZW_NUMBER, nr);
-            dbWriteText(slot, n, RZW_EVENT, key);
-            dbWriteNumber(slot, n, RZW_HEAT, heat);
-            dbWriteNumber(slot, n, RZW_LANE, lane);
+            DbRowWriter w(slot, n);
+            w.number(RZW_RESULT, id).number(RZW_NUMBER, nr).text(RZW_EVENT, key);
+            if (!w.number(RZW_HEAT, heat).number(RZW_LANE, lane).ok()) {
+                // A half-built table would count as built at the next call.
+                dbCloseTable(slot);
+                (void)dbDeleteTableFiles(TBL_WZ, key);
+                return 0;
+            }
         }
     }
     dbCloseTable(slot);

@@ -51,8 +51,8 @@ HandleArray qrySplitRowsForResults(int slot, const HeatLaneRow* rows, int32_t co
 // Writes every row into its record of the split table in slot (all fields
 // but RzwTime50; an empty split 59400000 becomes 0 in the row and the
 // table). Rows whose record number lies outside the table are skipped (rows
-// of a linked event belong to another table). 1; 0 for a bad slot or an
-// empty array.
+// of a linked event belong to another table). 1; 0 for a bad slot, an
+// empty array or a row that could not be written (the others are).
 int qryWriteSplitRows(int slot, HandleArray* rows);
 // The split times of resultId, each followed by ";", all but the last (the
 // caller appends the final time), into out (size bytes, cut to fit). Format
@@ -76,7 +76,7 @@ int32_t qryFindSplitRow(HandleArray* rows, int32_t resultId, int32_t n);
 // and missing: splits + 1 (or the legs, when more) blank rows per result
 // with id, heat and lane above 0. 1 when the table exists, is not needed or
 // was built; 0 when the result table is missing or empty or the split table
-// cannot be created.
+// cannot be created or written (a half-built table is removed again).
 int qryBuildSplitTable(int32_t eventNumber);
 // The rows of resultId. With withDifferences and a second time in any row,
 // every row twice: first with RzwTime2 as its time, then as stored without

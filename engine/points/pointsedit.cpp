@@ -234,14 +234,17 @@ int pointsImportRun(int fileType, int32_t course)
     if (fileType == POINTS_IMPORT_FINA) {
         int32_t remembered = 0;
         meetGetValue(MS_POINTS_SYSTEM, &remembered);
-        meetSetValue(MS_POINTS_SYSTEM, longCourse ? PS_FINA_LONG : PS_FINA_SHORT);
+        // The table is filled for the system that the settings name.
+        if (meetSetValue(MS_POINTS_SYSTEM, longCourse ? PS_FINA_LONG : PS_FINA_SHORT) != 1)
+            return 0;
         const int slot = pointsOpenTable(1, 0, 1);
         int built = 0;
         if (slot >= 0) {
             built = dbRecordCount(slot) > 0 ? 1 : 0;
             dbCloseTable(slot);
         }
-        meetSetValue(MS_POINTS_SYSTEM, remembered);
+        if (meetSetValue(MS_POINTS_SYSTEM, remembered) != 1)
+            return 0; // the settings were writable a moment ago; report as not built
         return built;
     }
     if (fileType == POINTS_IMPORT_MASTERS) {

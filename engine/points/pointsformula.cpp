@@ -122,7 +122,8 @@ PointsSystem pointsCurrentSystem()
         system = PS_FINA_SHORT;
     else if (appState.courseLength == 25)
         system = PS_FINA_SHORT;
-    meetSetValue(MS_POINTS_SYSTEM, system);
+    // Unstored, the same choice is made again at the next read.
+    (void)meetSetValue(MS_POINTS_SYSTEM, system);
     return system;
 }
 

@@ -217,14 +217,18 @@ int pointsFillFinaTable(int slot, int longCourse)
                 pointsFinaBaseTime("FINA", longCourse, genders[g], kPointsKeys[k][0], legs, length);
             const int32_t n = g * kPointsKeyCount + k + 1;
             const std::string code = std::string(1, genders[g]) + kPointsKeys[k];
-            dbWriteText(slot, n, PKT_FIELD_CODE, code.c_str());
-            dbWriteNumber(slot, n, PKT_FIELD_OFFEN, base);
+            DbRowWriter w(slot, n);
+            if (!w.text(PKT_FIELD_CODE, code.c_str()).number(PKT_FIELD_OFFEN, base).ok()) {
+                pointsFreeFinaXml();
+                return 0;
+            }
         }
     }
     pointsFreeFinaXml();
     char date[80];
     pointsFinaXmlDate(date, sizeof date);
-    meetSetText(longCourse ? MS_FINA_LC_DATE : MS_FINA_SC_DATE, 'T', date);
+    // The date only names the table's source; a meet without it still scores.
+    (void)meetSetText(longCourse ? MS_FINA_LC_DATE : MS_FINA_SC_DATE, 'T', date);
     return 1;
 }
 

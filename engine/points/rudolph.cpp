@@ -116,7 +116,7 @@ int CRudolphTable::RebuildTable(bool tell)
         return haveTable ? 1 : 0;
     char date[80];
     if (pointsRudolphXmlDate(date, sizeof date) > 0)
-        meetSetText(MS_RUDOLPH_DATE, 'T', date);
+        (void)meetSetText(MS_RUDOLPH_DATE, 'T', date); // names the source only
     fileNewer_ = false;
     return 1;
 }

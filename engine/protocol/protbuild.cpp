@@ -344,7 +344,10 @@ int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber, int
         dbCloseTable(slot);
         return 1;
     }
-    dbWriteNumber(slot, recordNumber, RES_TYPE, newType);
+    if (dbWriteNumber(slot, recordNumber, RES_TYPE, newType) != recordNumber) {
+        dbCloseTable(slot);
+        return 0;
+    }
     qryBuildNonStarterTable(slot, evlNumberOfKey(eventKey));
     dbCloseTable(slot);
     if (kombiProtocolExists(eventKey)) {

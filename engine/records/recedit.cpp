@@ -79,13 +79,10 @@ struct TemplateWriter {
         }
         const char sexText[2] = {sex, 0};
         const char strokeText[2] = {stroke, 0};
-        dbWriteNumber(slot, n, REC_AGE, age);
-        dbWriteNumber(slot, n, REC_LANE, course);
-        dbWriteNumber(slot, n, REC_RELAY, legs);
-        dbWriteNumber(slot, n, REC_LENGTH, length);
-        dbWriteText(slot, n, REC_TYPE, shortName.c_str());
-        dbWriteText(slot, n, REC_GENDER, sexText);
-        dbWriteText(slot, n, REC_STROKE, strokeText);
+        DbRowWriter w(slot, n);
+        w.number(REC_AGE, age).number(REC_LANE, course).number(REC_RELAY, legs);
+        w.number(REC_LENGTH, length).text(REC_TYPE, shortName.c_str());
+        ok = w.text(REC_GENDER, sexText).text(REC_STROKE, strokeText).ok();
     }
 };
 

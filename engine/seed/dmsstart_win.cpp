@@ -165,12 +165,15 @@ DmsBuildOptions readOptions(HWND dialog)
         o.lanesWomen = o.lanesMen = 0;
         o.laneShift = false;
     }
-    meetSetValue(MS_DMS_LANES_W, o.lanesWomen);
-    meetSetValue(MS_DMS_LANES_M, o.lanesMen);
-    meetSetValue(MS_DMS_LANES_MIXED, o.lanesMixed);
-    meetSetValue(MS_DMS_ROTATION, o.rotation ? 1 : 0);
-    meetSetValue(MS_DMS_ROTATE_SESSIONS, o.acrossSessions ? 1 : 0);
-    meetSetValue(MS_DMS_MIXED_SHIFT, o.laneShift ? 1 : 0);
+    // Remembered for the next time; this run uses them either way.
+    const bool stored = meetSetValue(MS_DMS_LANES_W, o.lanesWomen) == 1 &&
+                        meetSetValue(MS_DMS_LANES_M, o.lanesMen) == 1 &&
+                        meetSetValue(MS_DMS_LANES_MIXED, o.lanesMixed) == 1 &&
+                        meetSetValue(MS_DMS_ROTATION, o.rotation ? 1 : 0) == 1 &&
+                        meetSetValue(MS_DMS_ROTATE_SESSIONS, o.acrossSessions ? 1 : 0) == 1 &&
+                        meetSetValue(MS_DMS_MIXED_SHIFT, o.laneShift ? 1 : 0) == 1;
+    if (!stored)
+        meetReportSettingsNotWritten();
     return o;
 }
 

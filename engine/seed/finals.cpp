@@ -115,14 +115,12 @@ bool writeList(const char* key, const std::vector<ListRow>& rows)
     int32_t n = 0;
     for (const ListRow& r : rows) {
         ++n;
-        ok = ok && dbWriteNumber(slot, n, MLI_TIME, r.time) == n;
-        dbWriteNumber(slot, n, MLI_CLUB, r.clubId);
-        dbWriteNumber(slot, n, MLI_PERSON, r.personId);
-        dbWriteNumber(slot, n, MLI_INFO, r.info);
-        dbWriteNumber(slot, n, MLI_PLACE, r.place);
-        dbWriteNumber(slot, n, MLI_HEAT, r.heat);
-        dbWriteNumber(slot, n, MLI_AGE_GROUP, r.ageGroup);
-        dbWriteNumber(slot, n, MLI_POINTS, r.points);
+        if (!ok)
+            break;
+        DbRowWriter w(slot, n);
+        w.number(MLI_TIME, r.time).number(MLI_CLUB, r.clubId).number(MLI_PERSON, r.personId);
+        w.number(MLI_INFO, r.info).number(MLI_PLACE, r.place).number(MLI_HEAT, r.heat);
+        ok = w.number(MLI_AGE_GROUP, r.ageGroup).number(MLI_POINTS, r.points).ok();
     }
     return seedCommitTempTable(slot, TBL_WM, key, kTempKey, ok);
 }
@@ -451,12 +449,11 @@ int swimOffCreateHeats(const std::vector<ReSwimCandidate>& rows)
                 if (!c.mark || key != c.key)
                     continue;
                 ++n;
-                ok = ok && dbWriteNumber(slot, n, MLI_CLUB, c.clubId) == n;
-                dbWriteNumber(slot, n, MLI_PERSON, c.personId);
-                dbWriteNumber(slot, n, MLI_TIME, 0);
-                dbWriteNumber(slot, n, MLI_INFO, 0);
-                dbWriteNumber(slot, n, MLI_PLACE, 1);
-                dbWriteNumber(slot, n, MLI_HEAT, 0);
+                if (!ok)
+                    break;
+                DbRowWriter w(slot, n);
+                w.number(MLI_CLUB, c.clubId).number(MLI_PERSON, c.personId).number(MLI_TIME, 0);
+                ok = w.number(MLI_INFO, 0).number(MLI_PLACE, 1).number(MLI_HEAT, 0).ok();
             }
             if (!seedCommitTempTable(slot, TBL_WM, reKey.c_str(), kTempKey, ok))
                 continue;

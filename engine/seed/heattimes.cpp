@@ -61,7 +61,7 @@ bool readSessionStarts(int defSlot, std::map<int32_t, SwimTime>* starts)
 
 // Gives the heats of the event's result table their start times from t on;
 // the clock after its last heat (t unchanged without heats).
-SwimTime timeHeats(const char* key, SwimTime t, SwimTime heatPause)
+SwimTime timeHeats(const char* key, SwimTime t, SwimTime heatPause, bool& ok)
 {
     if (key[0] == 0 || !dbTableExists(TBL_WR, key))
         return t;
@@ -76,7 +76,7 @@ SwimTime timeHeats(const char* key, SwimTime t, SwimTime heatPause)
         auto closeHeat = [&] {
             if (header == 0)
                 return;
-            dbWriteNumber(slot, header, RES_ENTRY_TIME, t);
+            ok = dbWriteNumber(slot, header, RES_ENTRY_TIME, t) == header && ok;
             t += (slowest > 0 ? slowest : kSwimTimeMinute) + heatPause;
         };
         for (int32_t n = 1; n <= count; ++n) {
@@ -122,6 +122,7 @@ int heatComputeStartTimes()
     appWaitCursor(1);
     SwimTime t = 0, eventPause = 0;
     int32_t session = 0;
+    bool ok = true;
     bool first = true;
     const int32_t events = dbRecordCount(defSlot);
     for (int32_t n = 1; n <= events; ++n) {
@@ -136,17 +137,17 @@ int heatComputeStartTimes()
         char begin[16];
         std::snprintf(begin, sizeof begin, "%2d:%02d", static_cast<int>(minutes / 60),
                       static_cast<int>(minutes % 60));
-        dbWriteText(defSlot, n, WK_BEGINN, begin);
+        ok = dbWriteText(defSlot, n, WK_BEGINN, begin) == n && ok;
         const std::string key = readText(defSlot, n, WK_NR);
         statusProgressTextFormat(IDS_HEAT_TIMES_EVENT, key.c_str());
         statusProgressBar(static_cast<int>(100 * n / events));
 
         const SwimTime heatPause = dbGetNumber(defSlot, n, WK_PAUSE_L) * kSwimTimeSecond;
         eventPause = dbGetNumber(defSlot, n, WK_PAUSE_W) * kSwimTimeMinute;
-        t = timeHeats(key.c_str(), t, heatPause);
+        t = timeHeats(key.c_str(), t, heatPause, ok);
     }
     dbCloseTable(defSlot);
     appWaitCursor(0);
     statusProgressDialog(0);
-    return 1;
+    return ok ? 1 : 0;
 }

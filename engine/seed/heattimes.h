@@ -31,6 +31,6 @@ enum : int {
 // Every session start that an event uses is checked before anything is
 // written: a start that is not a time of day is reported (message
 // IDS_HEAT_BAD_SESSION_START with the text and the session) and nothing is
-// written. 1 when the times were stored, 0 when refused or when wkdef
-// cannot be opened.
+// written. 1 when the times were stored, 0 when refused, when wkdef
+// cannot be opened or when a time could not be written.
 [[nodiscard]] int heatComputeStartTimes();

@@ -105,17 +105,19 @@ bool heatStoreSessionCounts()
     const std::vector<int32_t>& totals = matrix[0];
     const int32_t sessions = static_cast<int32_t>(totals.size() - kColSessions) / 2;
 
+    bool ok = true;
     // Sessions: only the records that exist.
     const int abs = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
     if (abs >= 0) {
         const int32_t records = dbRecordCount(abs);
         for (int32_t s = 1; s <= sessions && s <= records; ++s) {
             const bool single = sessions == 1;
-            dbWriteNumber(abs, s, ABS_PERIOD, s == 1 ? totals[kColPersons] : 0);
-            dbWriteNumber(abs, s, ABS_SINGLES,
-                          single ? totals[kColSingles] : totals[kColSessions + 2 * (s - 1)]);
-            dbWriteNumber(abs, s, ABS_RELAYS,
-                          single ? totals[kColRelays] : totals[kColSessions + 2 * (s - 1) + 1]);
+            DbRowWriter w(abs, s);
+            w.number(ABS_PERIOD, s == 1 ? totals[kColPersons] : 0);
+            w.number(ABS_SINGLES, single ? totals[kColSingles] : totals[kColSessions + 2 * (s - 1)]);
+            w.number(ABS_RELAYS,
+                     single ? totals[kColRelays] : totals[kColSessions + 2 * (s - 1) + 1]);
+            ok = w.ok() && ok;
         }
         dbCloseTable(abs);
     }
@@ -160,12 +162,11 @@ bool heatStoreSessionCounts()
                 counts[1] = row[kColSingles];
                 counts[2] = row[kColRelays];
             }
-            dbWriteText(clubs, n, VER_ENTRY_TEXT, text.c_str());
-            dbWriteNumber(clubs, n, VER_PARTICIPANTS, counts[0]);
-            dbWriteNumber(clubs, n, VER_SINGLES, counts[1]);
-            dbWriteNumber(clubs, n, VER_RELAYS, counts[2]);
+            DbRowWriter w(clubs, n);
+            w.text(VER_ENTRY_TEXT, text.c_str()).number(VER_PARTICIPANTS, counts[0]);
+            ok = w.number(VER_SINGLES, counts[1]).number(VER_RELAYS, counts[2]).ok() && ok;
         }
         dbCloseTable(clubs);
     }
-    return true;
+    return ok;
 }

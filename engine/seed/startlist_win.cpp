@@ -60,7 +60,7 @@ void buildCollectedCounts()
     statusProgressDialog(1);
     statusProgressText(IDS_COLLECTING);
     qrySumClubEntryFees();
-    heatStoreSessionCounts();
+    (void)heatStoreSessionCounts(); // counts are refreshed at the next start list
     personCountEntries();
     statusProgressDialog(0);
     statusSetText(0);
@@ -105,8 +105,8 @@ INT_PTR CALLBACK dlgCreateStartListProc(HWND dialog, UINT message, WPARAM wParam
         switch (LOWORD(wParam)) {
         case IDC_STARTLIST_CHOOSE:
             selection = appRunSelectDialog(dialog, IDD_CREATE_STARTLIST, selection);
-            if (selection != kSelectNone)
-                meetSetValue(MS_HEAT_EVENT_SELECTION, selection);
+            if (selection != kSelectNone && meetSetValue(MS_HEAT_EVENT_SELECTION, selection) != 1)
+                meetReportSettingsNotWritten();
             showSelection(dialog);
             return TRUE;
         case IDC_STARTLIST_LANE_BUTTON:

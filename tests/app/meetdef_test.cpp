@@ -120,6 +120,10 @@ TEST_F(MeetDef, NewMeetShowsTheDefaultsAndOkStoresEverything)
     EXPECT_FALSE(v.timingRead);
     EXPECT_EQ(v.competitionType, 0);
     EXPECT_FALSE(meetDataComplete(v));
+    // Nothing stored: only the fixed limits (organiser, host, drive letter).
+    const std::array<int, kMeetDataFieldCount> fixedOnly = {0, 0, 80, 80, 0, 0, 0,
+                                                            0, 1, 0, 0,  0,  0, 0};
+    EXPECT_EQ(v.limits, fixedOnly);
 
     v.texts[0] = "Frühjahrsmeeting";
     v.texts[3] = "SV Musterstadt"; // host only
@@ -136,6 +140,11 @@ TEST_F(MeetDef, NewMeetShowsTheDefaultsAndOkStoresEverything)
 
     const MeetDataValues back = meetDataLoad();
     EXPECT_EQ(back.texts, v.texts);
+    // Stored texts take their field's size: 80 for texts, 4 for the numbers
+    // (lanes, pool length, water temperature); an empty record none.
+    const std::array<int, kMeetDataFieldCount> stored = {80, 0, 80, 80, 80, 80, 0,
+                                                         0,  1, 4,  4,  4,  80, 80};
+    EXPECT_EQ(back.limits, stored);
     EXPECT_TRUE(back.timingRead);
     EXPECT_EQ(back.timing, 3);
     EXPECT_EQ(back.competitionType, 3);
@@ -330,6 +339,26 @@ TEST_F(MeetDef, KeysGivingTheSameFileNameAreRefused)
     }
     EXPECT_EQ(eventKeyCheck(s, 1, "1"), 0);  // its own key
     EXPECT_EQ(eventKeyCheck(s, 2, "a2"), 0); // its own file name under another key
+    dbCloseTable(s);
+}
+
+TEST_F(MeetDef, AKeyWithDataStoredUnderItCannotBeChanged)
+{
+    // Its tables and entries are named by the key: a new key would leave
+    // them behind and the event would look empty.
+    events({{.key = "1"}, {.key = "2"}, {.key = "3"}});
+    entry("1");
+    scorings("2", {1});
+    const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    std::string other;
+    EXPECT_EQ(eventKeyCheck(s, 1, "7", &other), IDS_EVENT_KEY_HAS_DATA);
+    EXPECT_EQ(other, "1");
+    EXPECT_EQ(eventKeyCheck(s, 2, "8", &other), IDS_EVENT_KEY_HAS_DATA);
+    EXPECT_EQ(other, "2");
+    EXPECT_EQ(eventKeyCheck(s, 1, " 1"), 0);  // the same key
+    EXPECT_EQ(eventKeyCheck(s, 3, "9"), 0);   // nothing stored under "3"
+    EXPECT_EQ(eventKeyCheck(s, 0, "10"), 0);  // a new row
     dbCloseTable(s);
 }
 

@@ -266,6 +266,25 @@ TEST_F(MeetDefDialogs, EventsTypedRowIsCompletedAndAnUnsafeKeyIsRefused)
     EXPECT_EQ(appState.eventCount, 3);
 }
 
+TEST_F(MeetDefDialogs, EventsOpenWithTheFirstCellBeingEdited)
+{
+    smallMeet();
+    bool editing = false;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
+        // The opening posts its steps: wait until an edit control shows.
+        for (int waited = 0; waited < 10000 && !editing; waited += 50) {
+            editing = SendMessageA(grid, WFM_GETEDITCTRL, 0, 0) != 0;
+            if (!editing)
+                Sleep(50);
+        }
+        answerBox(dialog, IDCANCEL);
+    });
+    (void)cmdDispatch(nullptr, IDD_EVENTS, 0);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_TRUE(editing) << "no cell edited until a click";
+}
+
 // In an open-water meet the event dialog has a seventh page, the round
 // list offers only the timed final and the seeding list two kinds; a
 // change of page keeps the current row.

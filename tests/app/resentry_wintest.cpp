@@ -295,6 +295,54 @@ TEST_F(ResultEntryDialog, DoubleOccupancyReachesEveryHeat)
     EXPECT_EQ(heats, 3);
 }
 
+TEST_F(ResultEntryDialog, AfterF12TheTimeOfLaneOneTakesTheDigits)
+{
+    // Two heats with a swimmer on lane 1 of each. The caret once stayed in
+    // "ZE" after a heat change, and every lane's typed time landed there.
+    dbDeleteTableFiles(TBL_WR, "1");
+    const int results = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "1");
+    ASSERT_GE(results, 0);
+    int32_t n = 0;
+    for (int32_t heat = 1; heat <= 2; ++heat)
+        for (int32_t lane = 0; lane <= kLanes; ++lane) {
+            ++n;
+            dbGoOrAppend(results, n);
+            dbWriteNumber(results, n, RES_ID, n);
+            dbWriteNumber(results, n, RES_HEAT, heat);
+            dbWriteNumber(results, n, RES_LANE, lane);
+            if (lane == 1) {
+                dbWriteNumber(results, n, RES_CLUB, 1);
+                dbWriteNumber(results, n, RES_PERSON, heat);
+            }
+        }
+    dbCloseTable(results);
+
+    const DWORD thread = GetCurrentThreadId();
+    std::string heat, time, ze;
+    BoxWatcher watcher("zivcDialog", [&](HWND) {
+        HWND dialog = waitForDialog(thread, nullptr);
+        if (dialog == nullptr)
+            return;
+        bringToFront(dialog);
+        Sleep(300);
+        // A time on lane 1 and Enter: the caret moves on to its "ZE".
+        typeKeys("10532\n");
+        sendKey(VK_F12);
+        Sleep(300);
+        bringToFront(dialog);
+        typeKeys("12500\n");
+        heat = itemText(dialog, IDC_RES_HEAT);
+        time = cell(dialog, 0, 1014);
+        ze = cell(dialog, 0, 1005);
+        answerBox(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_RESULT_ENTRY, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_NE(heat.find('2'), std::string::npos) << heat;
+    EXPECT_EQ(time, " 1:25,00");
+    EXPECT_EQ(ze.find_first_of("0123456789"), std::string::npos) << ze;
+}
+
 // After a step that did not come as expected: cancels every dialog and box
 // still open on the thread, so that the command returns and the test
 // fails instead of hanging.

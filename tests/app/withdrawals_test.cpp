@@ -5,6 +5,7 @@
 // protocol builder for a start list, and the question that applies or
 // drops the changes.
 #include "app/withdrawals.h"
+#include "data/meet/dialogshared.h"
 
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
@@ -280,7 +281,37 @@ TEST_F(WithdrawMeet, ApplyingAsksOnceAndNoDropsEveryChange)
     ASSERT_EQ(g_statusCalls.size(), 1u);
     EXPECT_EQ(g_statusCalls[0].key, "2");
     EXPECT_EQ(g_statusCalls[0].type, 3);
+    // The skipped row is reported and keeps what is stored; the written one
+    // shows its new status as the old one.
+    const auto errors = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].textId, IDS_23572);
+    EXPECT_EQ(rows[0].oldStatus, 0);
+    EXPECT_EQ(rows[0].newStatus, 0);
+    EXPECT_EQ(rows[1].oldStatus, 3);
+    EXPECT_EQ(withdrawalCellText(rows[1], WITHDRAW_CELL_OLD), appResultStatusAbbrev(3));
+    EXPECT_FALSE(appResultStatusAbbrev(3).empty());
     EXPECT_EQ(withdrawalsApply(nullptr, rows), 0) << "applied changes are not asked again";
+}
+
+TEST_F(WithdrawMeet, AResultThatCannotBeWrittenStaysAsStoredAndIsReported)
+{
+    seed(2);
+    withdrawalsSetResultWriter(
+        [](const char*, int, int32_t, int32_t, int32_t, int) -> int { return 0; });
+    WithdrawalRows rows = collect(2);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string shown = withdrawalCellText(rows[1], WITHDRAW_CELL_OLD);
+    withdrawalTakeStatus(rows[1], 3);
+    uiDoubleAnswer(IDS_23813, 1);
+    EXPECT_EQ(withdrawalsApply(nullptr, rows), 1);
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("1 Start(s)"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("Wettkampf 2"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(rows[1].oldStatus, 0);
+    EXPECT_EQ(rows[1].newStatus, 0);
+    EXPECT_EQ(withdrawalCellText(rows[1], WITHDRAW_CELL_OLD), shown);
 }
 
 TEST_F(WithdrawMeet, EveryNonStartReachesTheProtocolBuilderOnce)

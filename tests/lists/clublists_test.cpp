@@ -4,6 +4,7 @@
 // list and the entry-list form.
 #include "base/appstate.h"
 #include "base/files/files.h"
+#include "data/meet/dialogshared.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "data/queries/qryagegroups.h"
@@ -328,6 +329,27 @@ TEST_F(ClubLists, ListsWithoutDataBuildNothing)
     const auto medals = exportLines(15540, listBuildMedalTable, nullptr, &result);
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(lineOf(medals, "Vereine:").empty());
+}
+
+TEST_F(ClubLists, ListsFromProtocolsOrStartListsSayWhyTheyAreEmpty)
+{
+    // Without a reason the preview would open on a blank page.
+    const struct {
+        int32_t listId;
+        int (*builder)(ListContext&, const void*);
+        int32_t reason;
+    } cases[] = {{15500, listBuildClubLists, 26818},   {15510, listBuildClubLists, 26818},
+                 {15610, listBuildClubLists, 26819},   {15520, listBuildEnmOverview, 26818},
+                 {15525, listBuildEnmOverview, 26818}};
+    for (const auto& c : cases) {
+        ListContext ctx;
+        ctx.listId = c.listId;
+        ctx.outputMode = LOM_TEXT;
+        ctx.runKind = LRK_EXPORT;
+        const int32_t options[kListOptionsCount] = {};
+        EXPECT_EQ(c.builder(ctx, options), 0) << c.listId;
+        EXPECT_EQ(ctx.emptyReason, c.reason) << c.listId;
+    }
 }
 
 TEST_F(ClubLists, ParticipantsWithoutStartsShowTwoDashes)

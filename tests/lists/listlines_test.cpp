@@ -174,9 +174,9 @@ TEST_F(ListLines, HtmlBlocksAreOpenedAndClosedByTheLineKinds)
                   "<a name=\"wk1\">1",
                   unpre,
                   "<br/>",
-                  // The block opens before the rule above.
-                  pre + "<hr width=\"100%\">",
-                  "Ende",
+                  // A rule stands outside the text block: before it opens.
+                  "<hr width=\"100%\">",
+                  pre + "Ende",
                   "",
                   unpre,
               }));

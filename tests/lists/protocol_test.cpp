@@ -549,6 +549,37 @@ TEST_F(ProtocolBlocks, RelayMembersWithTheirLegTimes)
         << dump(got);
 }
 
+TEST_F(ProtocolBlocks, ARelayWithoutEnteredSwimmersShowsOneLegALine)
+{
+    ListFixedDevice device(ListFixedDevice::a4(300));
+    ListContext ctx;
+    open(ctx, device);
+    // Leg times of a team whose swimmers were never entered; team 4 has
+    // neither swimmers nor times.
+    std::vector<SplitRow> rows;
+    for (int32_t k = 1; k <= 4; ++k) {
+        rows.push_back({.RzwRes = 3, .RzwNr = k, .RzwZeit = k * 30 * kSec, .RzwVer = 1});
+        rows.push_back({.RzwRes = 4, .RzwNr = k, .RzwVer = 1});
+    }
+    HandleArray splits = splitRows(rows);
+    EventRow event{};
+    event.splitCount = 3;
+    event.relayLegs = 4;
+    EXPECT_EQ(
+        listResultMembers(ctx, 1, 1000, 3, 0, 3, 4, 4, 0, &splits, geometry(), 11, 0, 0, event),
+        3 * 30 + 40);
+    EXPECT_EQ(
+        listResultMembers(ctx, 1, 2000, 4, 0, 3, 4, 4, 0, &splits, geometry(), 11, 0, 0, event), 0)
+        << "no empty lines after a team without swimmers and times";
+    arrFree(&splits);
+    std::vector<std::string> got;
+    for (const PageText& t : close(ctx))
+        got.push_back(std::to_string(t.left) + "," + std::to_string(t.top) + " " + t.text);
+    EXPECT_EQ(got, (std::vector<std::string>{"1380,1000 0:30,00", "1380,1030 1:00,00",
+                                             "1380,1060 1:30,00", "1380,1090 2:00,00"}))
+        << dump(got);
+}
+
 // A combined ranking keeps its rows together: its first row needs room for
 // the whole ranking (n + 2 lines) and breaks the page when fewer than 8
 // lines (10 grouped) remain; a later row needs room for the rows still to
