@@ -6,10 +6,9 @@
 #include <cstring>
 
 const DsvKeyword DsvKeywordTable[kDsvKeywordCount] = {
-    {"FORMAT", 1, 0},     {"VEREINSMELDELISTE", 0, 0}, {"VEREIN", 7, 0},
-    {"PNMELDUNG", 5, 0},  {"STMELDUNG", 2, 0},         {"STARTS", -2, 0},
-    {"VNKENNZAHL", 1, 2}, {"LSV", 1, 2},               {"NATION", 1, 2},
-    {"ANSPRECHPARTNER", 8, 2}, {"AK", 1, 4},           {"JG", 1, 4},
+    {"FORMAT", 1, 0},    {"VEREINSMELDELISTE", 0, 0}, {"VEREIN", 7, 0},     {"PNMELDUNG", 5, 0},
+    {"STMELDUNG", 2, 0}, {"STARTS", -2, 0},           {"VNKENNZAHL", 1, 2}, {"LSV", 1, 2},
+    {"NATION", 1, 2},    {"ANSPRECHPARTNER", 8, 2},   {"AK", 1, 4},         {"JG", 1, 4},
 };
 
 EntryImport& entryImport()

@@ -11,16 +11,14 @@
 // |---|---|---|---|---|
 // | 0 | FORMAT | 1 | 0 | version; not stored as an item |
 // | 1 | VEREINSMELDELISTE | 0 | 0 | not stored as an item |
-// | 2 | VEREIN | 7 | 0 | 0 club name; 1 contact; 2 street; 3 postcode; 4 town; 5 unused; 6 telephone (format 4: only 0) |
-// | 3 | PNMELDUNG | 5 | 0 | 0 name; 1 registration id; 2 gender; 3 birth year; 4, 5 unused; 6-8 nations; 9 DBS id; 10 IPC id; 11-13 sport classes free, breast, medley; 14 exceptions |
-// | 4 | STMELDUNG | 2 | 0 | 0 team name or number; 1 age value |
-// | 5 | STARTS | -2 | 0 | pairs of event (number or key) and entry time |
-// | 6 | VNKENNZAHL | 1 | 2 | 0 club number |
-// | 7 | LSV | 1 | 2 | 0 regional federation 1-18 |
-// | 8 | NATION | 1 | 2 | 0 nation code |
-// | 9 | ANSPRECHPARTNER | 8 | 2 | 0 name; 1 street; 2 postcode; 3 town; 4 country (unused); 5 telephone; 6 fax; 7 e-mail |
-// | 10 | AK | 1 | 4 | 0 a number |
-// | 11 | JG | 1 | 4 | 0 a number |
+// | 2 | VEREIN | 7 | 0 | 0 club name; 1 contact; 2 street; 3 postcode; 4 town; 5 unused; 6
+// telephone (format 4: only 0) | | 3 | PNMELDUNG | 5 | 0 | 0 name; 1 registration id; 2 gender; 3
+// birth year; 4, 5 unused; 6-8 nations; 9 DBS id; 10 IPC id; 11-13 sport classes free, breast,
+// medley; 14 exceptions | | 4 | STMELDUNG | 2 | 0 | 0 team name or number; 1 age value | | 5 |
+// STARTS | -2 | 0 | pairs of event (number or key) and entry time | | 6 | VNKENNZAHL | 1 | 2 | 0
+// club number | | 7 | LSV | 1 | 2 | 0 regional federation 1-18 | | 8 | NATION | 1 | 2 | 0 nation
+// code | | 9 | ANSPRECHPARTNER | 8 | 2 | 0 name; 1 street; 2 postcode; 3 town; 4 country (unused);
+// 5 telephone; 6 fax; 7 e-mail | | 10 | AK | 1 | 4 | 0 a number | | 11 | JG | 1 | 4 | 0 a number |
 //
 // An item's text is the values of its line in order, each followed by ";";
 // a value without a ";" after it is not read. Texts are code page 1252.
@@ -85,19 +83,19 @@ constexpr int32_t kEntryRelayOwner = 0x7FFFFFFF; // ownerId: team record not mad
 // a text that would reach kEntryTextBlockSize begins the next block.
 struct EntryImport {
     int32_t itemCount;
-    int32_t cursor;       // item being processed; also the source item of a person row
-    int32_t clubId;       // VerID chosen or created for this import; 0 none
-    int32_t ownerId;      // while storing: current person or team; 0 dropped
-    uint8_t gender;       // gender letter of the line being read ('X' relay)
-    uint8_t relayNamed;   // 1 when the relay line being read had a name
-    uint8_t dialogStep;   // 0 file choice, 2 club, 3 persons and entries
-    uint8_t lastKeyword;  // keyword of the last item walked; 255 none
-    uint16_t birthYear;   // of the person line being read
-    int16_t formatVersion; // 5 (default), 4 or 3
+    int32_t cursor;         // item being processed; also the source item of a person row
+    int32_t clubId;         // VerID chosen or created for this import; 0 none
+    int32_t ownerId;        // while storing: current person or team; 0 dropped
+    uint8_t gender;         // gender letter of the line being read ('X' relay)
+    uint8_t relayNamed;     // 1 when the relay line being read had a name
+    uint8_t dialogStep;     // 0 file choice, 2 club, 3 persons and entries
+    uint8_t lastKeyword;    // keyword of the last item walked; 255 none
+    uint16_t birthYear;     // of the person line being read
+    int16_t formatVersion;  // 5 (default), 4 or 3
     int32_t registrationId; // of the person line being read
-    int16_t ageValue;     // last AK or JG value (kept, not used)
-    int16_t clubIsGerman; // 1 when the club's nation is empty or "GER"
-    MemHandle items;      // EntryImportItem[itemCount]
+    int16_t ageValue;       // last AK or JG value (kept, not used)
+    int16_t clubIsGerman;   // 1 when the club's nation is empty or "GER"
+    MemHandle items;        // EntryImportItem[itemCount]
     MemHandle textBlocks[kEntryTextBlocks];
 };
 

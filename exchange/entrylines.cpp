@@ -148,8 +148,8 @@ std::vector<EntryStart> impParseStarts(const char* text)
     std::vector<EntryStart> starts;
     char event[256];
     char time[256];
-    for (int n = 0; impItemValue(text, n, event, sizeof event) &&
-                    impItemValue(text, n + 1, time, sizeof time);
+    for (int n = 0;
+         impItemValue(text, n, event, sizeof event) && impItemValue(text, n + 1, time, sizeof time);
          n += 2)
         starts.push_back({event, time});
     return starts;

@@ -28,7 +28,7 @@ struct EntryPersonLine {
     int32_t registrationId;
     char gender; // first character in capitals; 0 none
     int32_t birthYear;
-    char nations[3][8];     // at most 7 characters, else empty
+    char nations[3][8]; // at most 7 characters, else empty
     int32_t dbsId;
     int32_t ipcId;
     char sportClasses[3][8]; // free, breast, medley; at most 7 characters, else empty

@@ -66,7 +66,8 @@ void addLine(DsvScanner* s, const char* line)
 void fillWindow(int file, DsvScanner* s)
 {
     if (s->readPos > 0) {
-        std::memmove(s->window, s->window + s->readPos, static_cast<size_t>(s->length - s->readPos));
+        std::memmove(s->window, s->window + s->readPos,
+                     static_cast<size_t>(s->length - s->readPos));
         s->length -= s->readPos;
         s->valueStart = s->valueEnd = 0;
         s->readPos = 0;
@@ -203,8 +204,7 @@ int dsvScanEntryFile(const char* path, EntryScanProgress* progress, EntryImport*
             if (row == DSVKW_FORMAT) {
                 if (value[0] >= '3' && value[0] <= '5')
                     import->formatVersion = static_cast<int16_t>(value[0] - '0');
-                oem = value[0] == '3' ||
-                      strFindNoCase(value.c_str() + 1, "IBM", 1) >= 0;
+                oem = value[0] == '3' || strFindNoCase(value.c_str() + 1, "IBM", 1) >= 0;
                 return true;
             }
             if (row == DSVKW_LIST)

@@ -38,13 +38,13 @@ constexpr int kDsvScanLine = 500;
 // The reader's working state.
 struct DsvScanner {
     char window[kDsvScanWindow + kDsvScanLine + 2];
-    int32_t readPos;     // start of the part not yet consumed
-    int32_t length;      // characters in the window
-    int32_t keyStart;    // the keyword candidate found last
-    int32_t keyEnd;      // position of its colon
-    int32_t valueStart;  // the value of the keyword returned last
+    int32_t readPos;    // start of the part not yet consumed
+    int32_t length;     // characters in the window
+    int32_t keyStart;   // the keyword candidate found last
+    int32_t keyEnd;     // position of its colon
+    int32_t valueStart; // the value of the keyword returned last
     int32_t valueEnd;
-    int32_t moreInput;   // 1 while the file has lines left
+    int32_t moreInput; // 1 while the file has lines left
     int32_t commentDepth;
 };
 

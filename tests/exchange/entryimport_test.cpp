@@ -40,9 +40,9 @@ TEST(EntryKeywordTable, HoldsTheTwelveKeywordsWithValuesAndLevels)
         int level;
     };
     const Row expected[kDsvKeywordCount] = {
-        {"FORMAT", 1, 0},     {"VEREINSMELDELISTE", 0, 0}, {"VEREIN", 7, 0},  {"PNMELDUNG", 5, 0},
-        {"STMELDUNG", 2, 0},  {"STARTS", -2, 0},           {"VNKENNZAHL", 1, 2}, {"LSV", 1, 2},
-        {"NATION", 1, 2},     {"ANSPRECHPARTNER", 8, 2},   {"AK", 1, 4},      {"JG", 1, 4}};
+        {"FORMAT", 1, 0},    {"VEREINSMELDELISTE", 0, 0}, {"VEREIN", 7, 0},     {"PNMELDUNG", 5, 0},
+        {"STMELDUNG", 2, 0}, {"STARTS", -2, 0},           {"VNKENNZAHL", 1, 2}, {"LSV", 1, 2},
+        {"NATION", 1, 2},    {"ANSPRECHPARTNER", 8, 2},   {"AK", 1, 4},         {"JG", 1, 4}};
     for (int row = 0; row < kDsvKeywordCount; ++row) {
         SCOPED_TRACE(row);
         EXPECT_STREQ(DsvKeywordTable[row].keyword, expected[row].keyword);
@@ -79,15 +79,21 @@ TEST(EntryLines, EveryKeywordsValuesReadFromOneLine)
         const char* surname;
         const char* first;
     };
-    for (const Name& n : {Name{"Anna Lena Meier;", "Meier", "Anna Lena"}, Name{"Meier;", "Meier", ""},
-                          Name{"Meier,Anna;", "Meier", "Anna"}}) {
+    for (const Name& n : {Name{"Anna Lena Meier;", "Meier", "Anna Lena"},
+                          Name{"Meier;", "Meier", ""}, Name{"Meier,Anna;", "Meier", "Anna"}}) {
         impParsePersonLine(n.text, &p);
         EXPECT_STREQ(p.surname, n.surname) << n.text;
         EXPECT_STREQ(p.firstNames, n.first) << n.text;
     }
     // Birth years: 08 is 1908; digits up to the first other character.
-    for (const auto& [text, year] : std::initializer_list<std::pair<const char*, int>>{
-             {"08", 1908}, {"1999", 1999}, {"2008-04-01", 2008}, {"", 0}, {"x", 0}, {"999", 2899}, {"1000", 1000}})
+    for (const auto& [text, year] :
+         std::initializer_list<std::pair<const char*, int>>{{"08", 1908},
+                                                            {"1999", 1999},
+                                                            {"2008-04-01", 2008},
+                                                            {"", 0},
+                                                            {"x", 0},
+                                                            {"999", 2899},
+                                                            {"1000", 1000}})
         EXPECT_EQ(impBirthYear(text), year) << text;
 
     EntryRelayLine r;
