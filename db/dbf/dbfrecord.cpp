@@ -640,7 +640,15 @@ int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* conte
     }
     bytes.push_back(0x1A);
     const int32_t first = set->layout.count + 1;
+    // After a failure the end mark goes back behind the last record: the
+    // records written beyond the count would be taken as records when the
+    // table is opened next.
+    const auto dropTail = [set, first] {
+        const char end = 0x1A;
+        (void)dbfDataWrite(set, recordOffset(set, first), &end, 1);
+    };
     if (!dbfDataWrite(set, recordOffset(set, first), bytes.data(), bytes.size())) {
+        dropTail();
         dbfUnposition(table);
         return dbfFail(table->ctx, DBF_ERR_WRITE, set->path, first,
                        "Satz kann nicht angehängt werden");
@@ -648,6 +656,7 @@ int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* conte
     set->layout.count += n;
     if ((r = dbfWriteCount(set)) < 0) {
         set->layout.count -= n;
+        dropTail();
         dbfUnposition(table);
         return r;
     }

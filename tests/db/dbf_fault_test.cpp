@@ -277,3 +277,78 @@ TEST(DbfFault, StoppedRewriteKeepsTheDataFileAndLeavesNoTemporaryFiles)
 }
 
 } // namespace
+
+namespace {
+
+// A table without memo, whose appends of several records go in one write.
+const char* const kPlainPath = "D:\\meet\\wkmeld";
+
+void preparePlain(CDbfMemVfs& vfs)
+{
+    TestContext tc(&vfs);
+    DbfTable* t = dbfCreate(tc.ctx, kPlainPath, fieldsOf({{"Nr", 'N', 4, 0}, {"Wk", 'C', 6, 0}}));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+    dbfAssignLong(dbfFieldJ(t, 1), 1);
+    ASSERT_EQ(dbfClose(t), DBF_OK);
+}
+
+// A failed append of several records at once left their bytes behind the
+// record count, and the next open took them as records: the records of a
+// write reported as failed came back.
+TEST(DbfFault, AFailedAppendOfSeveralRecordsLeavesNoneOfThem)
+{
+    // appended: whether the append itself reported success.
+    bool appended = false;
+    const auto run = [&appended](DbfContext* ctx) {
+        appended = false;
+        DbfTable* t = dbfOpen(ctx, kPlainPath);
+        if (t == nullptr)
+            return false;
+        const DbfRecordFill fill = [](DbfTable* table, int32_t r, void*) {
+            return dbfAssignLong(dbfFieldJ(table, 1), 10 + r) == DBF_OK;
+        };
+        appended = ok(dbfAppendRecords(t, 3, fill, nullptr));
+        return ok(dbfClose(t)) && appended;
+    };
+    CDbfMemVfs clean;
+    preparePlain(clean);
+    TestContext first(&clean);
+    const auto before = dbfDump(first.ctx, kPlainPath);
+    CDbfMemVfs done;
+    preparePlain(done);
+    std::vector<std::string> after;
+    {
+        TestContext tc(&done);
+        ASSERT_TRUE(run(tc.ctx));
+    }
+    {
+        TestContext check(&done);
+        after = dbfDump(check.ctx, kPlainPath);
+    }
+    ASSERT_EQ(after.size(), before.size() + 3);
+    dbfFaultLoop("append records", [&](unsigned kinds, bool persistent, int n) {
+        CDbfMemVfs vfs;
+        preparePlain(vfs);
+        CDbfFaultVfs faulty(vfs, kinds);
+        faulty.failAt(n, persistent);
+        bool good = false;
+        std::string reported;
+        {
+            TestContext tc(&faulty);
+            good = run(tc.ctx);
+            good = dbfContextDestroy(tc.ctx) >= 0 && good;
+            tc.ctx = dbfContextCreate(&faulty);
+            reported = tc.sink.all();
+        }
+        const bool hit = faulty.faultHit();
+        TestContext check(&vfs);
+        const auto rows = dbfDump(check.ctx, kPlainPath);
+        if (!appended && !persistent) {
+            EXPECT_EQ(rows, before);
+        }
+        return dbfFaultVerdict(hit, good, reported, rows, after);
+    });
+}
+
+} // namespace

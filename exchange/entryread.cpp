@@ -1,0 +1,43 @@
+// Reading a club entry file in the "DSV-Import" order (see entryread.h).
+#include "exchange/entryread.h"
+
+#include "base/seams/filedialog.h"
+#include "base/text/text.h"
+#include "exchange/oldentries.h"
+
+namespace {
+
+EntryFileReader g_dsv7Reader = nullptr;
+
+} // namespace
+
+void impSetDsv7EntryReader(EntryFileReader reader)
+{
+    g_dsv7Reader = reader;
+}
+
+int impReadEntryPath(const char* path, EntryImport* import, EntryScanProgress* progress)
+{
+    impClearEntryImport(import);
+    import->formatVersion = 5;
+    // The DSV 6/7 club entry reader is asked first.
+    if (g_dsv7Reader != nullptr && g_dsv7Reader(path, import) == 1)
+        return 1;
+    impClearEntryImport(import);
+    import->formatVersion = 5;
+    if (dsvScanEntryFile(path, progress, import, DsvKeywordTable, kDsvKeywordCount) == 1)
+        return 1;
+    impClearEntryImport(import);
+    return 0;
+}
+
+int impReadEntryFile(WindowHandle owner, EntryImport* import, char* path, int size,
+                     EntryScanProgress* progress)
+{
+    impClearEntryImport(import);
+    import->formatVersion = 5;
+    strCopyLimited(path, "*.*", size);
+    if (appAskOpenFile(owner, FOK_DSV_ENTRIES, path, size, nullptr) != 1)
+        return 0;
+    return impReadEntryPath(path, import, progress);
+}

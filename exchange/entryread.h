@@ -1,0 +1,30 @@
+// Reading a club entry file for the "DSV-Import" of the entry import dialog:
+// the file is offered first to the DSV 6/7 club entry reader and, when that
+// refuses it, read as an old-format entry list (exchange/oldentries.h).
+#pragma once
+
+#include "base/mem/handles.h"
+#include "exchange/entryimport.h"
+
+class EntryScanProgress;
+
+// A reader that fills the import from a file: 1 when it read the file and
+// stored at least one line, 0 when it refuses the file (import untouched).
+using EntryFileReader = int (*)(const char* path, EntryImport* import);
+
+// The DSV 6/7 club entry reader that impReadEntryPath asks first; null (the
+// default) asks none and reads every file as an old-format entry list.
+void impSetDsv7EntryReader(EntryFileReader reader);
+
+// Clears the import, sets the format version 5 and offers the file to the
+// DSV 6/7 reader; when that refuses it, clears the import again and reads it
+// with the old-format reader and the keyword table. 1 when entries were
+// read, 0 when neither reader found any (the import is then empty).
+int impReadEntryPath(const char* path, EntryImport* import, EntryScanProgress* progress);
+
+// The "DSV-Import" button: asks for the file (open dialog of the DSV entry
+// file, starting with "*.*") and reads it with impReadEntryPath; path
+// (size bytes) receives the chosen path for the dialog's path static. 0 on
+// cancel, with the import cleared.
+int impReadEntryFile(WindowHandle owner, EntryImport* import, char* path, int size,
+                     EntryScanProgress* progress);
