@@ -269,8 +269,10 @@ XmlDocument* lenexLoadDocument(const char* path, LenexLoadResult* result)
     XmlDocument* doc = xmlNewDocument(1);
     if (doc == nullptr)
         return nullptr;
-    const bool wide = text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') ||
-                                           (text[0] == '\xFE' && text[1] == '\xFF'));
+    // UTF-16 or UTF-32 (a mark or zero bytes in front): the parser turns it
+    // into 1252 itself.
+    const bool wide =
+        text.size() >= 4 && (text[0] == '\xFF' || text[0] == '\xFE' || text.find('\0') < 4);
     result->encoding = declaredEncoding(text);
     const bool utf8 =
         !wide && (sameNoCase(result->encoding, "UTF-8") || sameNoCase(result->encoding, "UTF8"));

@@ -230,10 +230,17 @@ TEST_F(LenexFile, HostileArchivesAreReadSafely)
 TEST_F(LenexFile, EveryEncodingGivesTheSameTexts)
 {
     // "Müller €" and an en dash in each form.
-    const std::string body = "<LENEX><CLUB name=\"%s\">%s</CLUB></LENEX>";
     const auto file = [&](const std::string& declaration, const std::string& text) {
         std::string out =
             declaration + "<LENEX><CLUB name=\"" + text + "\">" + text + "</CLUB></LENEX>";
+        return out;
+    };
+    const auto utf16 = [](const std::u16string& text) {
+        std::string out = "\xFF\xFE";
+        for (const char16_t c : text) {
+            out += static_cast<char>(c & 0xFF);
+            out += static_cast<char>(c >> 8);
+        }
         return out;
     };
     struct Case {
@@ -257,6 +264,11 @@ TEST_F(LenexFile, EveryEncodingGivesTheSameTexts)
         // Declared UTF-8 but written in 1252: kept as it is.
         {"wrong.lef", file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "M\xFCller \x80 \x96"), 0,
          "M\xFCller \x80 \x96"},
+        {"utf16.lef",
+         utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><LENEX><CLUB "
+               u"name=\"M\u00fcller \u20ac \u2013\">M\u00fcller \u20ac \u2013"
+               u"</CLUB></LENEX>"),
+         0, "M\xFCller \x80 \x96"},
         // Cyrillic has no 1252 form: each letter becomes '?', counted.
         {"cyrillic.lef",
          file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
@@ -274,7 +286,6 @@ TEST_F(LenexFile, EveryEncodingGivesTheSameTexts)
         EXPECT_STREQ(xmlNodeText(doc.get(), club), c.expected) << c.name;
         EXPECT_EQ(result.replaced, c.replaced) << c.name;
     }
-    (void)body;
 }
 
 TEST(LenexEvents, TheDirectoryFindsEventNumbersById)
