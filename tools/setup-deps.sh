@@ -11,7 +11,8 @@ set -eu
 PKGS="cmake ninja-build g++ python3 \
 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
 wine wine64 xvfb xauth x11-utils libz-mingw-w64-dev zlib1g-dev googletest lzma-dev \
-python3-dbfread python3-dbf libbenchmark-dev libsqlite3-dev libxml2-dev libxml2-utils tidy unrtf qpdf poppler-utils"
+python3-dbfread python3-dbf libbenchmark-dev libsqlite3-dev libxml2-dev libxml2-utils tidy unrtf qpdf poppler-utils \
+libminizip-dev dpkg-dev unzip"
 if [ "${1:-}" = fuzz ]; then
     PKGS="$PKGS clang libclang-rt-dev"
 fi
@@ -22,10 +23,18 @@ for p in $PKGS; do
         missing="$missing $p"
     fi
 done
-[ -z "$missing" ] && exit 0
+# minizip's C sources for the mingw-w64 build (the native build links
+# libminizip-dev): Debian's source package, unpacked once into this folder,
+# which the build's TV_MINIZIP_DIR names.
+MINIZIP_DIR=/usr/local/src/tavena-minizip
+MINIZIP_FILES="ioapi.c ioapi.h unzip.c unzip.h zip.c zip.h crypt.h"
+need_minizip=""
+[ -f "$MINIZIP_DIR/zip.c" ] || need_minizip=yes
+[ -z "$missing" ] && [ -z "$need_minizip" ] && exit 0
 
 SCRIPT="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 count=$(echo $missing | wc -w)
+[ -n "$need_minizip" ] && [ "$count" = 0 ] && missing=" (minizip sources)"
 if [ "$(id -u)" = 0 ]; then
     SUDO=""
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
@@ -54,20 +63,46 @@ if [ -n "$(dpkg --audit 2>/dev/null || true)" ] ||
     echo "setup: finishing an interrupted package install (dpkg --configure -a)"
     $SUDO dpkg --configure -a </dev/null
 fi
-echo "setup: installing $count Debian packages (this takes a few minutes):$missing"
-echo "setup: reading the package lists"
-$SUDO apt-get update -q </dev/null | tail -n 1
-# One line per package as it is fetched and set up.
-$SUDO apt-get install -y -q -o Dpkg::Use-Pty=0 $missing </dev/null |
-    grep --line-buffered -E '^(Get:|Setting up|Unpacking|E:)' || true
-still=""
-for p in $missing; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        still="$still $p"
+if [ "$count" != 0 ]; then
+    echo "setup: installing $count Debian packages (this takes a few minutes):$missing"
+    echo "setup: reading the package lists"
+    $SUDO apt-get update -q </dev/null | tail -n 1
+    # One line per package as it is fetched and set up.
+    $SUDO apt-get install -y -q -o Dpkg::Use-Pty=0 $missing </dev/null |
+        grep --line-buffered -E '^(Get:|Setting up|Unpacking|E:)' || true
+    still=""
+    for p in $missing; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            still="$still $p"
+        fi
+    done
+    if [ -n "$still" ]; then
+        echo "setup: these packages could not be installed:$still" >&2
+        exit 1
     fi
-done
-if [ -n "$still" ]; then
-    echo "setup: these packages could not be installed:$still" >&2
-    exit 1
+fi
+if [ -n "$need_minizip" ]; then
+    echo "setup: fetching the sources of minizip for the Windows build"
+    # apt-get source needs source entries: those of the binary entries.
+    if ! grep -rqs -e '^deb-src' -e '^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        sed -n 's/^Types: deb$/Types: deb-src/; /^#/d; p' /etc/apt/sources.list.d/debian.sources \
+            >/tmp/tavena-deb-src.sources
+        $SUDO cp /tmp/tavena-deb-src.sources /etc/apt/sources.list.d/tavena-deb-src.sources
+        rm -f /tmp/tavena-deb-src.sources
+        $SUDO apt-get update -q </dev/null | tail -n 1
+    fi
+    work=$(mktemp -d)
+    (cd "$work" && apt-get source -q minizip </dev/null >/dev/null 2>&1) || true
+    src=$(ls -d "$work"/minizip-*/ 2>/dev/null | head -n 1)
+    if [ -z "$src" ] || [ ! -f "$src/zip.c" ]; then
+        rm -rf "$work"
+        echo "setup: the sources of minizip could not be fetched (apt-get source minizip)" >&2
+        exit 1
+    fi
+    $SUDO mkdir -p "$MINIZIP_DIR"
+    for f in $MINIZIP_FILES; do
+        $SUDO cp "$src/$f" "$MINIZIP_DIR/$f"
+    done
+    rm -rf "$work"
 fi
 echo "setup: done"

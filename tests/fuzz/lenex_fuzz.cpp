@@ -1,0 +1,25 @@
+// Fuzz entry of the Lenex file frame (exchange/lenexfile.h): the input is a
+// Lenex file, plain or zipped, opened, loaded with its code-page conversion
+// and read for its event directory.
+#include "base/xml/xml.h"
+#include "exchange/lenexfile.h"
+#include "tests/fuzz/fuzz_folder.h"
+
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = fuzzsupport::fuzzPutFile("input.lxf", data, size);
+    if (path.empty())
+        return 0;
+    std::string temp = lenexOpenFile(path.c_str());
+    lenexFreeTempFile(&temp);
+    LenexLoadResult result;
+    if (XmlDocument* doc = lenexLoadDocument(path.c_str(), &result)) {
+        const LenexEventDirectory directory = lenexBuildEventDirectory(doc);
+        (void)lenexEventNumberOf(directory, "1");
+        xmlFreeDocument(doc);
+    }
+    return 0;
+}
