@@ -90,6 +90,12 @@ struct XlsReadBack {
 inline XlsReadBack xlsReadBack(const std::string& hostPath, bool formats = true)
 {
     XlsReadBack r;
+    // tests/export/xls_libreoffice_check.py collects the workbooks here.
+    if (const char* keep = std::getenv("TV_XLS_KEEP"); keep && keep[0]) {
+        static int kept = 0;
+        std::ofstream(std::string(keep) + "/" + std::to_string(++kept) + ".xls", std::ios::binary)
+            << xlsReadFile(hostPath);
+    }
     const std::string out = hostPath + ".xlrd.txt";
     const std::string command = std::string("/usr/bin/python3 ") + TV_XLS_READ + " '" + hostPath +
                                 "'" + (formats ? "" : " --values") + " > '" + out + "' 2>&1";
