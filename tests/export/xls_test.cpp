@@ -429,6 +429,15 @@ TEST(XlsWriter, FailuresLeaveNoFiles)
     xlsWorkbookDestroy(book);
     EXPECT_EQ(FaultFile::writes, writes);
     EXPECT_EQ(folder.read("gut.xls").size(), 5632u);
+    // A stream beyond what the sheet offsets can address is refused, and
+    // no empty file stays (the sheet's size stands in for gigabytes).
+    book = xlsWorkbookNew((folder / "riesig.xls").c_str());
+    XlsWorksheet* huge = xlsWorkbookAddWorksheet(book, nullptr);
+    xlsWorksheetWriteStringPlain(huge, 0, 0, "a");
+    huge->stream.totalSize += kXlsMaxBiffSize;
+    EXPECT_EQ(xlsWorkbookClose(book), XLS_TOO_LARGE);
+    xlsWorkbookDestroy(book);
+    EXPECT_FALSE(folder.exists("riesig.xls"));
     // A file that cannot be made: no workbook.
     EXPECT_EQ(xlsWorkbookNew((folder / "fehlt\\nicht.xls").c_str()), nullptr);
 #ifndef _WIN32
