@@ -26,6 +26,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -213,6 +214,7 @@ int xlsExportResultOverview(int kind)
     for (int c = 0; c < headingCount; ++c)
         (void)xlsWorksheetWriteString(sheet, 2, c, headings[c], heading);
 
+    std::unordered_map<const AthleteItem*, std::string> athleteTexts;
     int row = 3;
     for (int32_t i = 0; i < list.Count(); ++i, ++row) {
         const ResultRow* r = list.RowAt(i);
@@ -220,10 +222,16 @@ int xlsExportResultOverview(int kind)
         if (r->athlete && r->athlete->team)
             (void)r->athlete->team->Format(1, text, sizeof text);
         (void)xlsWorksheetWriteStringPlain(sheet, row, 0, text);
-        text[0] = 0;
-        if (r->athlete)
-            (void)r->athlete->Format(2, text, sizeof text);
-        (void)xlsWorksheetWriteStringPlain(sheet, row, 1, text);
+        // An athlete's text once per athlete: its layout reads a meet setting
+        // from the settings file on every call.
+        std::string athlete;
+        if (r->athlete) {
+            auto [at, added] = athleteTexts.try_emplace(r->athlete);
+            if (added && r->athlete->Format(2, text, sizeof text) > 0)
+                at->second = text;
+            athlete = at->second;
+        }
+        (void)xlsWorksheetWriteStringPlain(sheet, row, 1, athlete.c_str());
         (void)qryAgeGroupName(r->ProIdxAk, 0, text, sizeof text);
         (void)xlsWorksheetWriteStringPlain(sheet, row, 2, trimmed(text).c_str());
         text[0] = 0;
