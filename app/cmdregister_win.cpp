@@ -10,6 +10,7 @@
 #include "app/finalscmds_win.h"
 #include "app/htmlexportcmds_win.h"
 #include "app/corrections_win.h"
+#include "app/exportcmds_win.h"
 #include "app/sessiondlg_win.h"
 #include "app/persons_win.h"
 #include "app/resentry_win.h"
@@ -135,4 +136,5 @@ void cmdRegisterAll()
     cmdRegisterHtmlExport();
     cmdRegisterPointsRecords();
     cmdRegisterCertificates();
+    cmdRegisterSpreadsheets();
 }

@@ -12,7 +12,7 @@ PKGS="cmake ninja-build g++ python3 \
 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
 wine wine64 xvfb xauth x11-utils libz-mingw-w64-dev zlib1g-dev googletest lzma-dev \
 python3-dbfread python3-dbf libbenchmark-dev libsqlite3-dev libxml2-dev libxml2-utils tidy unrtf qpdf poppler-utils \
-libminizip-dev dpkg-dev unzip"
+libminizip-dev dpkg-dev unzip python3-xlrd"
 if [ "${1:-}" = fuzz ]; then
     PKGS="$PKGS clang libclang-rt-dev"
 fi

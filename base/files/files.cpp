@@ -286,6 +286,11 @@ int fileOpenRead(const char* path)
     return hostOpen(path, kHostRead);
 }
 
+int fileOpenTemporary(const char* prefix)
+{
+    return hostOpenTemporary(prefix);
+}
+
 int fileClose(int handle)
 {
     return handle == -1 ? 0 : hostClose(handle);

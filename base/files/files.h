@@ -94,6 +94,11 @@ enum : int { kFileCreate = 1 };
 int fileOpenOrCreate(const char* path, int flags);
 // Opens an existing file for reading only. Handle or -1.
 int fileOpenRead(const char* path);
+// A new private temporary file for reading and writing (its name begins
+// with prefix), removed by the system when the handle is closed or the
+// program ends, even when it ends abnormally: nothing is ever left behind.
+// Handle or -1.
+int fileOpenTemporary(const char* prefix);
 // Closes the handle; 0, or -1 on failure; 0 for -1.
 int fileClose(int handle);
 // Bytes read (0 at the end of the file), or -1.

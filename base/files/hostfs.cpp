@@ -19,6 +19,11 @@
 // windows.h; the run-time library cannot rename over a file.
 extern "C" __declspec(dllimport) int __stdcall MoveFileExA(const char* existing, const char* target,
                                                            unsigned long flags);
+// The temporary folder of the spool files, and the seeds of their names.
+extern "C" __declspec(dllimport) unsigned long __stdcall GetTempPathA(unsigned long size,
+                                                                      char* buffer);
+extern "C" __declspec(dllimport) unsigned long __stdcall GetTickCount();
+extern "C" __declspec(dllimport) unsigned long __stdcall GetCurrentProcessId();
 #else
 #include "base/text/codepage.h"
 
@@ -172,6 +177,30 @@ bool hostFlush(int handle)
 bool hostRemove(const char* path)
 {
     return path && path[0] && _unlink(path) == 0;
+}
+
+int hostOpenTemporary(const char* prefix)
+{
+    char folder[260] = "";
+    const unsigned long length = GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length >= sizeof folder)
+        return -1;
+    static unsigned counter = 0;
+    const unsigned long seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char path[300];
+        std::snprintf(path, sizeof path, "%s%s%08lx.tmp", folder, prefix ? prefix : "",
+                      static_cast<unsigned long>(seed + counter++));
+        const int fd = _open(path,
+                             _O_BINARY | _O_NOINHERIT | _O_RDWR | _O_CREAT | _O_EXCL |
+                                 _O_TEMPORARY | _O_SHORT_LIVED,
+                             _S_IREAD | _S_IWRITE);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
 }
 
 bool hostReplace(const char* source, const char* target)
@@ -450,6 +479,20 @@ bool hostRemove(const char* path)
     const bool removed = !host.empty() && ::unlink(host.c_str()) == 0;
     hostForgetFolders();
     return removed;
+}
+
+int hostOpenTemporary(const char* prefix)
+{
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = folder && folder[0] ? folder : "/tmp";
+    pattern += '/';
+    pattern += prefix ? prefix : "";
+    pattern += "XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    ::unlink(pattern.c_str()); // gone from the folder; the data lives until the close
+    return fd;
 }
 
 bool hostReplace(const char* source, const char* target)

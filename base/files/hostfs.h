@@ -62,6 +62,11 @@ bool hostTruncate(int handle, int64_t size);
 bool hostFlush(int handle); // to the disk
 
 bool hostRemove(const char* path); // a file
+// A new private file for reading and writing in the system's temporary
+// folder, its name beginning with prefix, which the system removes when the
+// handle is closed or the process ends, however it ends (POSIX: unlinked at
+// once; Windows: opened delete-on-close). The handle, or -1.
+int hostOpenTemporary(const char* prefix);
 // Gives the source the target's name, replacing an existing target; on
 // failure the target is as it was.
 bool hostReplace(const char* source, const char* target);

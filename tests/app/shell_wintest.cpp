@@ -117,6 +117,14 @@ TEST_F(MainWindow, UnknownCommandsAndMeetCommandsWithoutAMeetAreRefused)
     EXPECT_NE(text.find("kein Wettkampf"), std::string::npos) << text;
 }
 
+// The export menu's "Anzahl Meldungen in Excel" writes the entry-count
+// workbook at once; it needs an open meet.
+TEST_F(MainWindow, TheEntryCountWorkbookIsADirectCommand)
+{
+    EXPECT_EQ(cmdRoute(15645, 0, 0, true).kind, CmdRouteKind::Direct);
+    EXPECT_EQ(cmdRoute(15645, 0, 0, false).kind, CmdRouteKind::NoMeet);
+}
+
 TEST_F(MainWindow, WithoutAMeetTheMeetMenusAreGray)
 {
     HMENU bar = GetMenu(window);
