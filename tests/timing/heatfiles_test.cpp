@@ -5,6 +5,7 @@
 // place only while the file still holds the listed heat.
 #include "timing/heatfiles.h"
 
+#include "tests/support/ui_double.h"
 #include "tests/timing/timing_fixture.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,11 @@ TEST(ThinTouches, SplitAndHalfColumnsAroundTheSteps)
 
 class HeatFiles : public ::testing::Test {
   protected:
-    void SetUp() override { timingTestReset(); }
+    void SetUp() override
+    {
+        uiDoubleReset();
+        timingTestReset();
+    }
     void TearDown() override { timingTestReset(); }
     TestFolder folder;
 };

@@ -4,7 +4,6 @@
 
 #include "base/mem/movable.h"
 #include "tests/support/test_folder.h"
-#include "tests/support/ui_double.h"
 #include "timing/timdialog.h"
 #include "timing/timsettings.h"
 
@@ -100,7 +99,6 @@ inline TimingDialogState stateOver(const HeatRecord& heat, const std::string& fo
 
 inline void timingTestReset()
 {
-    uiDoubleReset();
     timResetDialog();
     timResetSettings();
 }

@@ -3,6 +3,7 @@
 // reads back.
 #include "timing/timsettings.h"
 
+#include "tests/support/ui_double.h"
 #include "tests/timing/timing_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ class TimingSettings : public ::testing::Test {
   protected:
     void SetUp() override
     {
+        uiDoubleReset();
         timingTestReset();
         timSetSettingsPath((folder / "tavena.ini").c_str());
     }
