@@ -16,6 +16,7 @@
 #include "app/resentry_win.h"
 #include "app/staff_win.h"
 #include "app/startcardcmds_win.h"
+#include "app/timingcmds_win.h"
 #include "app/printcmds_win.h"
 #include "app/progsettings_win.h"
 #include "app/ptsrec_win.h"
@@ -137,4 +138,5 @@ void cmdRegisterAll()
     cmdRegisterPointsRecords();
     cmdRegisterCertificates();
     cmdRegisterSpreadsheets();
+    cmdRegisterTiming();
 }

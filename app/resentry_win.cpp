@@ -34,6 +34,7 @@
 #include "engine/select/selectdlg_win.h"
 #include "lists/listprint.h"
 #include "resources/resource.h"
+#include "timing/timdialog_win.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -1228,4 +1229,6 @@ void cmdRegisterResultEntry()
 {
     static const DirectCommand direct[] = {{14010, runResultEntry}};
     cmdAddDirect(direct, static_cast<int>(std::size(direct)));
+    // "&Elektronische ZN" runs the timing dialogs.
+    timInstallDialogs();
 }

@@ -217,8 +217,10 @@ bool fillEntry(DbfTable* t, int32_t record, void* context)
 // write that failed may have left some of them).
 void dropAppended(int slot, int32_t keep)
 {
+    // The import has failed already; a pack that fails too is reported by
+    // the engine.
     if (dbRecordCount(slot) > keep)
-        dbDeleteRecordRange(slot, keep + 1, dbRecordCount(slot), 1);
+        (void)dbDeleteRecordRange(slot, keep + 1, dbRecordCount(slot), 1);
 }
 
 // Appends the records and gives them new ids (the largest PerId + 1 on):
@@ -328,7 +330,7 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
         if (r == before + 1 && dbFillEmptyIds(slot, 2, VER_ID) == 0)
             result = dbGetNumber(slot, r, VER_ID);
         if (result <= 0 && dbRecordCount(slot) > before) {
-            dbDeleteRecordRange(slot, before + 1, dbRecordCount(slot), 1);
+            (void)dbDeleteRecordRange(slot, before + 1, dbRecordCount(slot), 1); // as above
             result = 0;
         }
     }

@@ -331,3 +331,32 @@
 #define IDD_CERT_LAYOUT 15320
 #define IDC_CERT_GRID 3850
 #define IDC_CERT_LAYOUT_NAME 3402
+
+// The timing dialogs: the import dialog on one heat (18200), the timing
+// configuration (18210), the starts file of the heat files (18240) and the
+// link to the sibling timing programs (18250).
+#define IDD_TIMING_IMPORT 18200
+#define IDD_TIMING_CONFIG 18210
+#define IDD_TIMING_STARTS 18240
+#define IDD_TIMING_LINK 18250
+#define IDC_TIM_LIST 3281          // the lanes (18200); the starts file's lines
+#define IDC_TIM_HEADING 3401       // 18200: the event and heat being edited
+#define IDC_TIM_COLUMNS 3402       // 18200: the list's column header
+#define IDC_TIM_STATUS 3414        // 18250: the request and its answer
+#define IDC_TIM_EVENT_100 3301     // 18250: the event's digits
+#define IDC_TIM_EVENT_10 3302
+#define IDC_TIM_EVENT_1 3303
+#define IDC_TIM_HEAT_10 3304       // 18250: the heat's digits
+#define IDC_TIM_HEAT_1 3305
+#define IDC_TIM_NEXT_EVENT 3121    // 18250: "+" next to the event
+#define IDC_TIM_GET 3122           // 18200: get the heat; 18250: "+" next to the heat
+#define IDC_TIM_TAKE_HEAT 3123     // 18200: take every lane; 18250: "Zeiten" (202)
+#define IDC_TIM_TAKE_LANE 3124     // 18200: take the lane; 18250: "Backup" (204)
+#define IDC_TIM_TAKE_BACKUP 3125   // 18200: take the lane's backup time
+#define IDC_TIM_SEARCH 3126        // 18200: search; 18250: "Version" (200)
+#define IDC_TIM_EVENT_ORDER 3127   // 18250: "EventOrder" (206)
+#define IDC_TIM_RACE 3128          // 18250: "Race" (201)
+#define IDC_TIM_SETTINGS 3129      // 18200: the configuration; 18250: race "Backup" (203)
+#define IDC_TIM_REFRESH 3131       // 18250: "Refr."
+#define IDC_TIM_TYPE 3201          // 18210: the timing system
+#define IDC_TIM_BASE_PATH 3202     // 18210: "BasePath"

@@ -6,6 +6,9 @@
 namespace {
 
 TimDialogHook s_hook = nullptr;
+TimDialogRunner s_runner = nullptr;
+int s_timeFormat = 0;
+int s_template = 0;
 
 } // namespace
 
@@ -38,13 +41,56 @@ void timSetDialogHook(TimDialogHook hook)
 void timResetDialog()
 {
     s_hook = nullptr;
+    s_timeFormat = 0;
+    s_template = 0;
 }
 
-int timRunDialog(WindowHandle owner, WindowHandle, int command, MemHandle data, int timeKind,
-                 int poolLength)
+void timSetDialogRunner(TimDialogRunner runner)
 {
-    if (s_hook == nullptr)
+    s_runner = runner;
+}
+
+int timTimeFormat()
+{
+    return s_timeFormat;
+}
+
+int timCurrentTemplate()
+{
+    return s_template;
+}
+
+int timEnterTemplate(int id)
+{
+    const int before = s_template;
+    s_template = id;
+    return before;
+}
+
+int timRunDialog(WindowHandle owner, WindowHandle mainWindow, int command, MemHandle data,
+                 int timeKind, int poolLength)
+{
+    if (command != TIM_DIALOG_HEAT && command != TIM_DIALOG_CONFIG)
         return 0;
+    if (command == TIM_DIALOG_HEAT && data == nullptr)
+        return 0;
+    if (s_hook == nullptr) {
+        if (s_runner == nullptr)
+            return 0;
+        s_timeFormat = timeKind;
+        MemHandle stateBlock = memAlloc(sizeof(TimingDialogState));
+        if (stateBlock == nullptr)
+            return 0;
+        auto* state = static_cast<TimingDialogState*>(memLock(stateBlock));
+        state->mainWindow = mainWindow;
+        state->heatHandle = data;
+        state->course = poolLength;
+        state->laneSelection = -1;
+        memUnlock(stateBlock);
+        const int result = s_runner(owner, command, stateBlock);
+        memFree(stateBlock);
+        return result;
+    }
     TimingHeatData* record = nullptr;
     if (data != nullptr)
         record = static_cast<TimingHeatData*>(memLock(data));

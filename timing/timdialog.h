@@ -4,9 +4,10 @@
 // back; the timing side fills the taken half of takenTimes, times,
 // backupReaction and halfSplits and sets taken.
 //
-// Until the timing systems have their own dialog, timRunDialog runs the
-// hook installed with timSetDialogHook (tests script the timing answer with
-// it) and otherwise ends at once with 0.
+// timRunDialog allocates a TimingDialogState for the call and runs the
+// timing dialogs installed by the win tree (timInstallDialogs); a hook
+// installed with timSetDialogHook stands in for them (tests script the
+// timing answer with it). Without either it ends at once with 0.
 #pragma once
 
 #include "base/mem/handles.h"
@@ -52,13 +53,54 @@ MemHandle timAllocMatrix(int32_t rows, int32_t columns);
 // Value (row, column) of a locked times-shaped block; 0 outside it.
 int32_t timMatrixValue(const int32_t* block, int32_t row, int32_t column);
 
+// The record that one call of timRunDialog allocates (zero-filled, movable)
+// and that every timing dialog and system reader shares through its handle.
+struct TimingDialogState {
+    WindowHandle mainWindow; // owner of nested dialogs, receiver of shell requests
+    int16_t system;          // "Type" (TIM_SYSTEM_*)
+    int32_t laneSelection;   // row to select after a fetch; -1 nothing fetched
+    int32_t command;         // button that started a fetch: 3122, 3126 or 3129
+    int32_t course;          // the meet's pool length
+    int32_t logFile;
+    int32_t algeCorrection;
+    MemHandle heatHandle; // the TimingHeatData of result entry; null from the menu
+    TimingHeatData* heat; // the locked record while a message is processed
+    int32_t port;
+    int32_t speed;
+    int32_t flow;
+    char workFolder[260]; // where the readers read, ending with a backslash
+    char sourcePath[260]; // the configured "BasePath" while files are copied
+};
+
+// Commands in progress.
+enum : int {
+    TIM_CMD_GET = 3122,
+    TIM_CMD_SEARCH = 3126,
+    TIM_CMD_TEST = 3129,
+};
+
+// The time format handed to the last timRunDialog.
+int timTimeFormat();
+// The template id of the innermost running timing dialog (0 none).
+int timCurrentTemplate();
+// Makes id the innermost template and returns the one before it.
+int timEnterTemplate(int id);
+
+// Runs one dialog of the timing module on the state (the win tree's
+// dialogs): its end value.
+using TimDialogRunner = int (*)(WindowHandle owner, int command, MemHandle state);
+// Installs the runner of the real dialogs (the win tree's
+// timInstallDialogs does so).
+void timSetDialogRunner(TimDialogRunner runner);
+
 // What stands in for the timing dialog: the record is locked for the call.
 // Its end value is the dialog's (1 for "Fertig", 0 when ended without data).
 using TimDialogHook = int (*)(WindowHandle owner, int command, TimingHeatData* data, int timeKind,
                               int poolLength);
 // Installs the hook (null removes it).
 void timSetDialogHook(TimDialogHook hook);
-// Removes the hook (module state; tests).
+// Removes the hook and restores the time format and template id (module
+// state; tests). The installed runner stays.
 void timResetDialog();
 
 // Runs the timing dialog of command (TIM_DIALOG_HEAT on the record in data,

@@ -19,10 +19,13 @@
 #include "engine/protocol/protbuild.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/timing/fake_sibling_win.h"
 #include "timing/timdialog.h"
+#include "timing/timsettings.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,6 +215,72 @@ TEST_F(ResultEntryDialog, AHeatTypedTimedAndPrintedReachesTheTables)
     EXPECT_EQ(number(TBL_WZ, 8, RZW_TIME), 700000);
     // The event keeps its heat for the next opening.
     EXPECT_EQ(evlStatusValue(1, 56), 1);
+}
+
+// "&Elektronische ZN" with the real timing dialog: the heat comes from the
+// heat file (timing system 2) or from the sibling timing program (3), and
+// the grid shows the times only after "Fertig".
+TEST_F(ResultEntryDialog, ElectronicTimesReachTheGridOnlyAfterFertig)
+{
+    struct Case {
+        int system;
+        const char* lane2;
+        const char* lane3;
+    };
+    const Case cases[] = {{2, " 1:05,40", " 0:58,99"}, {3, " 1:02,01", " 1:03,01"}};
+    for (const Case& c : cases) {
+        timResetDialog(); // no scripted answer: the timing dialog itself
+        appState.skipEventSelection = 1;
+        appState.currentEvent = 1;
+        TestFolder timing;
+        timing.write("tavena.ini", "[ATM]\r\nType=" + std::to_string(c.system) +
+                                       "\r\nBasePath=" + timing.path() + "\r\n");
+        timSetSettingsPath((timing / "tavena.ini").c_str());
+        if (c.system == 2)
+            timing.write("w001.ini", "[HEAT001000]\r\nMaxLanes=3\r\nL2_Result=6540\r\n"
+                                     "L3_Result=5899\r\n");
+        std::optional<FakeSibling> sibling;
+        if (c.system == 3)
+            sibling.emplace("horvex", timing.path());
+        const DWORD thread = GetCurrentThreadId();
+        std::string before, taken, after, lane3;
+        BoxWatcher watcher("zivcDialog", [&](HWND) {
+            HWND dialog = waitForDialog(thread, nullptr);
+            if (dialog == nullptr)
+                return;
+            PostMessageA(dialog, WM_COMMAND, IDC_RES_TIMING,
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_RES_TIMING)));
+            HWND import = waitForDialog(thread, dialog, IDC_TIM_LIST);
+            if (import == nullptr) {
+                answerBox(dialog, IDCANCEL);
+                return;
+            }
+            before = cell(dialog, 1, 1014);
+            PostMessageA(import, WM_COMMAND, IDC_TIM_GET, 0);
+            EXPECT_TRUE(waitFor([&] {
+                HWND list = GetDlgItem(import, IDC_TIM_LIST);
+                char line[300] = "";
+                SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(line));
+                return std::string(line).find(c.lane2 + 1) != std::string::npos;
+            }));
+            PostMessageA(import, WM_COMMAND, IDC_TIM_TAKE_HEAT, 0);
+            SendMessageA(import, WM_NULL, 0, 0);
+            taken = cell(dialog, 1, 1014);
+            PostMessageA(import, WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(waitFor([&] { return !IsWindow(import); }));
+            SendMessageA(dialog, WM_NULL, 0, 0);
+            after = cell(dialog, 1, 1014);
+            lane3 = cell(dialog, 2, 1014);
+            answerBox(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(cmdDispatch(nullptr, IDD_RESULT_ENTRY, 0), 1);
+        EXPECT_TRUE(watcher.join());
+        sibling.reset();
+        timSetSettingsPath(nullptr);
+        EXPECT_EQ(taken, before) << c.system;
+        EXPECT_EQ(after, c.lane2) << c.system;
+        EXPECT_EQ(lane3, c.lane3) << c.system;
+    }
 }
 
 TEST_F(ResultEntryDialog, ADisqualificationIsEnteredWithItsTimeAndReason)

@@ -1,0 +1,27 @@
+// The timing commands of the shell. See timingcmds_win.h.
+#include "app/timingcmds_win.h"
+
+#include "app/cmdtable.h"
+#include "base/appstate.h"
+#include "timing/timdialog.h"
+#include "timing/timdialog_win.h"
+
+#include <iterator>
+
+namespace {
+
+int runTimingConfig(WindowHandle window, int, intptr_t)
+{
+    WindowHandle owner = appState.mainWindow != nullptr ? appState.mainWindow : window;
+    timRunDialog(owner, appState.mainWindow, TIM_DIALOG_CONFIG, nullptr, 0, appState.courseLength);
+    return 1;
+}
+
+} // namespace
+
+void cmdRegisterTiming()
+{
+    timInstallDialogs();
+    static const DirectCommand direct[] = {{TIM_DIALOG_CONFIG, runTimingConfig}};
+    cmdAddDirect(direct, static_cast<int>(std::size(direct)));
+}

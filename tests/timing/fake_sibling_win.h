@@ -1,0 +1,60 @@
+// The fake sibling timing program (fake_sibling.exe, built beside the Wine
+// tests) started and ended by a test, and a wait for a condition on a
+// watcher thread.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+// Waits on a watcher thread until done holds; false after the time.
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (done())
+            return true;
+        Sleep(20);
+    }
+    return done();
+}
+
+// One running fake sibling; ended with the object.
+class FakeSibling {
+  public:
+    FakeSibling(const char* kind, const std::string& folder, const char* mode = "answer")
+    {
+        char exe[MAX_PATH];
+        GetModuleFileNameA(nullptr, exe, sizeof exe);
+        std::string path = exe;
+        path = path.substr(0, path.rfind('\\') + 1) + "fake_sibling.exe";
+        std::string command = "\"" + path + "\" " + kind + " \"" + folder + "\" " + mode;
+        STARTUPINFOA start{};
+        start.cb = sizeof start;
+        if (!CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            nullptr, &start, &process_)) {
+            ADD_FAILURE() << "cannot start " << path;
+            return;
+        }
+        const char* title = std::string(kind) == "quillon" ? "Quillon - Steuerung"
+                                                           : "Horvex - Online-Zeiterfassung";
+        EXPECT_TRUE(waitFor([title] { return FindWindowA("#32770", title) != nullptr; }))
+            << "the fake sibling shows no window";
+    }
+    ~FakeSibling()
+    {
+        if (process_.hProcess == nullptr)
+            return;
+        TerminateProcess(process_.hProcess, 0);
+        WaitForSingleObject(process_.hProcess, 10000);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+    FakeSibling(const FakeSibling&) = delete;
+    FakeSibling& operator=(const FakeSibling&) = delete;
+
+  private:
+    PROCESS_INFORMATION process_{};
+};

@@ -1,0 +1,356 @@
+// The link to the sibling timing programs and the timing dialogs, with the
+// fake sibling program (fake_sibling.exe) running beside the test: requests
+// carry their codes and parameters to Horvex before Quillon, a missing
+// sibling gets its box, a hung one is reported instead of hanging the
+// program, and the import dialog fills a heat from the heat files, from
+// the starts file and from the sibling, handing the times over only with
+// "Fertig".
+#include "timing/timdialog_win.h"
+
+#include "base/appstate.h"
+#include "base/mem/movable.h"
+#include "controls/toolkit.h"
+#include "resources/resource.h"
+#include "tests/support/gui_harness_win.h"
+#include "tests/timing/fake_sibling_win.h"
+#include "tests/timing/timing_fixture.h"
+#include "timing/busywindow.h"
+#include "timing/timsettings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TimingWin : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        timingTestReset();
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        ctlInit(instance);
+        appState.resourceModule = reinterpret_cast<ModuleHandle>(instance);
+        timInstallDialogs();
+        timSetSiblingTimes(20000, 0);
+        timSetSettingsPath((folder / "tavena.ini").c_str());
+    }
+    void TearDown() override
+    {
+        timSetSiblingTimes(10000, 1000);
+        timShowBusyWindow(0, nullptr);
+        timingTestReset();
+    }
+    void configure(int system)
+    {
+        folder.write("tavena.ini", "[ATM]\r\nType=" + std::to_string(system) +
+                                       "\r\nBasePath=" + folder.path() + "\r\n");
+    }
+    std::string requests(const TestFolder& f) const
+    {
+        return f.exists("requests.txt") ? f.read("requests.txt") : "";
+    }
+    TestFolder folder;
+};
+
+// --- the request ---------------------------------------------------------------------------
+
+TEST_F(TimingWin, RequestsCarryTheirCodeAndParameters)
+{
+    FakeSibling horvex("horvex", folder.path());
+    struct Case {
+        int code, event, heat;
+        const char* logged; // "<code> <lParam>"
+        int answer;
+    };
+    const Case cases[] = {
+        {TIM_REQ_HEAT, 12, 3, "202 786435\n", 1},  {TIM_REQ_HEAT_BACKUP, 12, 3, "204 786435\n", 1},
+        {TIM_REQ_RACE, 12, 7, "201 7\n", 1},       {TIM_REQ_RACE_BACKUP, 0, 9, "203 9\n", 1},
+        {TIM_REQ_VERSION, 12, 3, "200 0\n", 4711}, {TIM_REQ_EVENT_ORDER, 12, 3, "206 0\n", 0},
+    };
+    std::string log;
+    for (const Case& c : cases) {
+        EXPECT_EQ(timSiblingRequest(nullptr, c.code, c.event, c.heat), c.answer) << c.code;
+        log += c.logged;
+        EXPECT_EQ(requests(folder), log);
+    }
+    EXPECT_EQ(timSiblingParam(TIM_REQ_RACE, 17, 0), 17);
+    // The sibling's heat file reads as written.
+    HeatRecord heat(4, 1, 12, 3);
+    TimingDialogState state = stateOver(heat, folder.path());
+    ASSERT_EQ(timReadHeatIni((folder / "w012.ini").c_str(), 3, 0, &state, 0), 1);
+    EXPECT_EQ(heat.row(&TimingHeatData::times, 1), (std::vector<int32_t>{310100, 620300}));
+    EXPECT_EQ(heat.backupReaction(1), (std::vector<int32_t>{6000, 12000, 18000, 24000}));
+    EXPECT_EQ(statusProgressWindow(), nullptr) << "the busy window is left open";
+}
+
+TEST_F(TimingWin, HorvexIsAskedBeforeQuillon)
+{
+    TestFolder other;
+    FakeSibling quillon("quillon", other.path());
+    EXPECT_EQ(timSiblingRequest(nullptr, TIM_REQ_VERSION, 0, 0), 4711);
+    EXPECT_EQ(requests(other), "200 0\n");
+    FakeSibling horvex("horvex", folder.path());
+    EXPECT_EQ(timSiblingRequest(nullptr, TIM_REQ_VERSION, 0, 0), 4711);
+    EXPECT_EQ(requests(folder), "200 0\n");
+    EXPECT_EQ(requests(other), "200 0\n");
+}
+
+TEST_F(TimingWin, NoSiblingShowsItsBoxAndSendsNothing)
+{
+    std::string text;
+    BoxWatcher watcher("#32770", [&text](HWND box) {
+        text = messageBoxText(box);
+        answerBox(box, IDOK);
+    });
+    EXPECT_EQ(timSiblingRequest(nullptr, TIM_REQ_HEAT, 5, 2), 0);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(text, "Can't find Horvex or Quillon");
+    EXPECT_EQ(statusProgressWindow(), nullptr);
+}
+
+TEST_F(TimingWin, AHungSiblingIsReportedAndNotWaitedFor)
+{
+    FakeSibling hung("horvex", folder.path(), "hang");
+    timSetSiblingTimes(1500, 0);
+    std::string text;
+    BoxWatcher watcher("#32770", [&text](HWND box) {
+        text = messageBoxText(box);
+        answerBox(box, IDOK);
+    });
+    EXPECT_EQ(timSiblingRequest(nullptr, TIM_REQ_HEAT, 5, 2), 0);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_NE(text.find("antwortet nicht"), std::string::npos) << text;
+    EXPECT_EQ(requests(folder), "202 327682\n");
+    EXPECT_EQ(statusProgressWindow(), nullptr);
+}
+
+// --- the dialogs ---------------------------------------------------------------------------
+
+// A visible top-level window of the thread with that caption; null.
+HWND windowTitled(DWORD thread, const std::string& title)
+{
+    struct Search {
+        std::string title;
+        HWND found;
+    } search{title, nullptr};
+    EnumThreadWindows(
+        thread,
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            if (IsWindowVisible(w) && windowText(w) == s->title) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<std::string> listLines(HWND dialog)
+{
+    std::vector<std::string> lines;
+    HWND list = GetDlgItem(dialog, IDC_TIM_LIST);
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[300] = "";
+        if (SendMessageA(list, LB_GETTEXTLEN, i, 0) < 300)
+            SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+void press(HWND dialog, int id)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// Line 0 of the import dialog shows a touch time containing text.
+bool showsTouch(HWND dialog, const char* text)
+{
+    const std::vector<std::string> lines = listLines(dialog);
+    return !lines.empty() && lines[0].find(text) != std::string::npos;
+}
+
+class TimingDialogs : public TimingWin {
+  protected:
+    // Runs the import dialog on the heat; act drives it from the watcher
+    // thread. The dialog's result.
+    int runImport(const std::function<void(HWND dialog, DWORD thread)>& act)
+    {
+        const DWORD thread = GetCurrentThreadId();
+        BoxWatcher watcher("zivcDialog", [&act, thread](HWND dialog) { act(dialog, thread); });
+        const int result = timRunDialog(nullptr, nullptr, TIM_DIALOG_HEAT, heat.handle(), 0, 25);
+        EXPECT_TRUE(watcher.join());
+        return result;
+    }
+    // The taken time of each lane (the second half of the taken times).
+    std::vector<int32_t> taken() const
+    {
+        const TimingHeatData r = heat.record();
+        const auto* values = static_cast<const int32_t*>(memLock(r.takenTimes));
+        std::vector<int32_t> out(values + r.lanes, values + 2 * r.lanes);
+        memUnlock(r.takenTimes);
+        return out;
+    }
+    HeatRecord heat{4, 1, 5, 2};
+};
+
+const char kHeatFile[] = "[HEAT002000]\r\nMaxLanes=3\r\nL1_Result=6102\r\nL1_TimesI=3000,6102\r\n"
+                         "L2_Result=6202\r\nL2_Backup=6210\r\nL3_Result=6302\r\n";
+
+TEST_F(TimingDialogs, HeatFilesFillTheHeatAndOnlyFertigHandsItOver)
+{
+    configure(TIM_SYSTEM_HEAT_FILES);
+    folder.write("w005.ini", kHeatFile);
+    for (int button : {IDCANCEL, IDOK}) {
+        std::string caption;
+        const int result = runImport([&caption, button](HWND dialog, DWORD) {
+            caption = windowText(dialog);
+            press(dialog, IDC_TIM_GET);
+            EXPECT_TRUE(waitFor([dialog] { return showsTouch(dialog, "1:01,02"); }));
+            press(dialog, IDC_TIM_TAKE_HEAT);
+            press(dialog, button);
+        });
+        EXPECT_EQ(caption, "Automatische Zeitmessung - Horvex/Quillon (INI-Datei)");
+        EXPECT_EQ(result, button == IDOK ? 1 : 0);
+        EXPECT_EQ(heat.record().taken, 1);
+        EXPECT_EQ(taken(), (std::vector<int32_t>{610200, 620200, 630200, 0}));
+    }
+}
+
+TEST_F(TimingDialogs, AMissingHeatFileOpensTheStartsFile)
+{
+    configure(TIM_SYSTEM_HEAT_FILES);
+    folder.write("w011.ini", "[HEAT004000]\r\nMaxLanes=1\r\nL1_Result=7000\r\n");
+    const std::string other = "  11\t  4\t   0\t  0\t10:00:00,00     \t   -\t   -\r\n";
+    folder.write("starts.ome", other + "  12\t  1\t   0\t  0\t10:05:00,00     \t   -\t   -\r\n");
+    std::string box, starts;
+    const int result = runImport([&box, &starts](HWND dialog, DWORD thread) {
+        press(dialog, IDC_TIM_GET);
+        box = answerNextSystemBox(thread, IDOK);
+        HWND search = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            return (search = windowTitled(thread, "ZUZ - Horvex: Daten suchen")) != nullptr;
+        }));
+        if (search == nullptr)
+            return;
+        const std::vector<std::string> lines = listLines(search);
+        starts = lines.empty() ? "" : lines.back();
+        SendDlgItemMessageA(search, IDC_TIM_LIST, LB_SETCURSEL, 0, 0);
+        press(search, IDOK);
+        EXPECT_TRUE(waitFor([dialog] { return showsTouch(dialog, "1:10,00"); }));
+        press(dialog, IDC_TIM_TAKE_HEAT);
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(box.find("nicht gefunden"), std::string::npos) << box;
+    EXPECT_EQ(starts, "12\t  1\t   0\t  0\t10:05:00,00     \t   -\t   -");
+    EXPECT_EQ(taken(), (std::vector<int32_t>{700000, 0, 0, 0}));
+    EXPECT_EQ(folder.read("starts.ome").substr(0, 46),
+              "  11\t  4\t   0\t  0\t10:00:00,00     \t   5\t   2\r\n");
+}
+
+TEST_F(TimingDialogs, TheSiblingDeliversAMissingHeat)
+{
+    configure(TIM_SYSTEM_SIBLING);
+    FakeSibling horvex("horvex", folder.path());
+    const int result = runImport([](HWND dialog, DWORD) {
+        press(dialog, IDC_TIM_GET);
+        EXPECT_TRUE(waitFor([dialog] { return showsTouch(dialog, "1:01,02"); }));
+        press(dialog, IDC_TIM_TAKE_HEAT);
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(requests(folder), "202 327682\n");
+    EXPECT_EQ(taken(), (std::vector<int32_t>{610200, 620200, 630200, 640200}));
+}
+
+TEST_F(TimingDialogs, TheLinkDialogSendsWhatItsDigitsShow)
+{
+    configure(TIM_SYSTEM_SIBLING);
+    FakeSibling horvex("horvex", folder.path());
+    struct Shown {
+        std::string event, heat, status;
+    };
+    std::vector<Shown> shown;
+    const int result = runImport([&shown](HWND dialog, DWORD thread) {
+        press(dialog, IDC_TIM_SEARCH);
+        HWND link = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            return (link = windowTitled(thread, "ZUZ - Daktronic Omnisport: Daten suchen")) !=
+                   nullptr;
+        }));
+        if (link == nullptr)
+            return;
+        auto digits = [link](std::initializer_list<int> ids) {
+            std::string text;
+            for (int id : ids)
+                text += std::to_string(SendDlgItemMessageA(link, id, CB_GETCURSEL, 0, 0));
+            return text;
+        };
+        auto set = [link](int id, int value) {
+            SendDlgItemMessageA(link, id, CB_SETCURSEL, value, 0);
+        };
+        auto record = [&] {
+            // A sent message runs after the posted ones before it.
+            SendMessageA(link, WM_NULL, 0, 0);
+            shown.push_back({digits({IDC_TIM_EVENT_100, IDC_TIM_EVENT_10, IDC_TIM_EVENT_1}),
+                             digits({IDC_TIM_HEAT_10, IDC_TIM_HEAT_1}),
+                             itemText(link, IDC_TIM_STATUS)});
+        };
+        record(); // the heat of the record, nothing sent
+        set(IDC_TIM_EVENT_1, 9);
+        press(link, IDC_TIM_NEXT_EVENT);
+        record();
+        set(IDC_TIM_HEAT_1, 9);
+        press(link, IDC_TIM_GET);
+        record();
+        set(IDC_TIM_EVENT_100, 0);
+        set(IDC_TIM_EVENT_10, 1);
+        set(IDC_TIM_EVENT_1, 7);
+        press(link, IDC_TIM_RACE);
+        record();
+        set(IDC_TIM_EVENT_10, 0);
+        set(IDC_TIM_EVENT_1, 5);
+        set(IDC_TIM_HEAT_10, 0);
+        set(IDC_TIM_HEAT_1, 2);
+        press(link, IDC_TIM_TAKE_HEAT);
+        record();
+        // The timer fills the list again once the sibling has written the heat.
+        EXPECT_TRUE(waitFor([link] { return listLines(link).size() == 2; }));
+        SendDlgItemMessageA(link, IDC_TIM_LIST, LB_SETCURSEL, 1, 0);
+        press(link, IDOK);
+        EXPECT_TRUE(waitFor([dialog] { return showsTouch(dialog, "1:01,02"); }));
+        press(dialog, IDC_TIM_TAKE_HEAT);
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0].event + "/" + shown[0].heat + "/" + shown[0].status, "005/02/");
+    EXPECT_EQ(shown[1].event + "/" + shown[1].heat, "010/01");
+    EXPECT_EQ(shown[2].event + "/" + shown[2].heat, "010/10");
+    EXPECT_EQ(shown[3].status, "Ergebnis: 1");
+    EXPECT_EQ(requests(folder), "201 17\n202 327682\n");
+    EXPECT_EQ(taken(), (std::vector<int32_t>{610200, 620200, 630200, 640200}));
+}
+
+TEST_F(TimingDialogs, WithoutATimingSystemTheDialogSaysSo)
+{
+    configure(TIM_SYSTEM_NONE);
+    std::string text;
+    const DWORD thread = GetCurrentThreadId();
+    BoxWatcher watcher("#32770",
+                       [&text, thread](HWND) { text = answerNextSystemBox(thread, IDOK); });
+    EXPECT_EQ(timRunDialog(nullptr, nullptr, TIM_DIALOG_HEAT, heat.handle(), 0, 25), 0);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_NE(text.find("keine automatische Zeitmessung"), std::string::npos) << text;
+    EXPECT_EQ(timRunDialog(nullptr, nullptr, 18220, heat.handle(), 0, 25), 0);
+}
+
+} // namespace
