@@ -160,12 +160,7 @@ int timSiblingGetHeat(HWND dialog, TimingDialogState* state)
         return 0;
     int read = 0;
     if (state->command == TIM_CMD_GET && state->heat != nullptr) {
-        char name[32];
-        std::snprintf(name, sizeof name, "w%03d.ini", state->heat->timingNumber);
-        std::string folder = state->workFolder;
-        while (!folder.empty() && static_cast<unsigned char>(folder.back()) <= ' ')
-            folder.pop_back();
-        const std::string file = folder + name;
+        const std::string file = timHeatIniPath(state);
         read = timReadHeatIni(file.c_str(), state->heat->heat, 0, state, 0);
         if (!read) {
             timSiblingRequest(dialog, TIM_REQ_HEAT, state->heat->timingNumber, state->heat->heat);
@@ -184,13 +179,8 @@ INT_PTR CALLBACK dlgTimingLinkProc(HWND dialog, UINT message, WPARAM wParam, LPA
 {
     if (dialog == nullptr)
         return 0;
-    if (message == WM_INITDIALOG) {
-        if (lParam == 0) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-    }
+    if (!timAttachState(dialog, message, lParam))
+        return TRUE;
     TimLocked locked(dialog);
     TimingDialogState* state = locked.state();
     if (state == nullptr)

@@ -16,15 +16,6 @@ namespace {
 
 constexpr int kSearchHelp = 18220;
 
-std::string trimmedFolder(const TimingDialogState* state)
-{
-    std::string folder = state->workFolder;
-    folder.erase(0, folder.find_first_not_of(" \t"));
-    while (!folder.empty() && static_cast<unsigned char>(folder.back()) <= ' ')
-        folder.pop_back();
-    return folder;
-}
-
 } // namespace
 
 int timStartsListFill(TimingDialogState* state, HWND list)
@@ -73,9 +64,7 @@ int timIniGetHeat(HWND dialog, TimingDialogState* state)
         return 0;
     int read = 0;
     if (state->command == TIM_CMD_GET && state->heat != nullptr) {
-        char name[32];
-        std::snprintf(name, sizeof name, "w%03d.ini", state->heat->timingNumber);
-        const std::string file = trimmedFolder(state) + name;
+        const std::string file = timHeatIniPath(state);
         read = timReadHeatIni(file.c_str(), state->heat->heat, 0, state, 1);
         if (read)
             state->laneSelection = 0;
@@ -90,13 +79,8 @@ INT_PTR CALLBACK dlgTimingStartsProc(HWND dialog, UINT message, WPARAM wParam, L
 {
     if (dialog == nullptr)
         return 0;
-    if (message == WM_INITDIALOG) {
-        if (lParam == 0) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-    }
+    if (!timAttachState(dialog, message, lParam))
+        return TRUE;
     TimLocked locked(dialog);
     TimingDialogState* state = locked.state();
     if (state == nullptr)

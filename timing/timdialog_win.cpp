@@ -223,17 +223,35 @@ TimLocked::~TimLocked()
     memUnlock(handle_);
 }
 
+bool timAttachState(HWND dialog, UINT message, LPARAM lParam)
+{
+    if (message != WM_INITDIALOG)
+        return true;
+    if (lParam == 0) {
+        EndDialog(dialog, 0);
+        return false;
+    }
+    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    return true;
+}
+
+std::string timHeatIniPath(const TimingDialogState* state)
+{
+    std::string folder = state->workFolder;
+    folder.erase(0, folder.find_first_not_of(" \t"));
+    while (!folder.empty() && static_cast<unsigned char>(folder.back()) <= ' ')
+        folder.pop_back();
+    char name[32];
+    std::snprintf(name, sizeof name, "w%03d.ini", state->heat->timingNumber);
+    return folder + name;
+}
+
 INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (dialog == nullptr)
         return 0;
-    if (message == WM_INITDIALOG) {
-        if (lParam == 0) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-    }
+    if (!timAttachState(dialog, message, lParam))
+        return TRUE;
     TimLocked locked(dialog);
     TimingDialogState* state = locked.state();
     if (state == nullptr || state->heat == nullptr)
@@ -340,13 +358,8 @@ INT_PTR CALLBACK dlgTimingConfigProc(HWND dialog, UINT message, WPARAM wParam, L
 {
     if (dialog == nullptr)
         return 0;
-    if (message == WM_INITDIALOG) {
-        if (lParam == 0) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-    }
+    if (!timAttachState(dialog, message, lParam))
+        return TRUE;
     TimLocked locked(dialog);
     TimingDialogState* state = locked.state();
     if (state == nullptr)

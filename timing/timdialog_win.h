@@ -14,6 +14,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // Makes timRunDialog run the dialogs of this module (once per program; the
 // shell's command registration calls it).
 void timInstallDialogs();
@@ -26,6 +28,13 @@ int timModalDialog(HWND owner, HWND mainWindow, int templateId, DLGPROC proc, LP
 // A message box of the program's kinds (MSGF_INFO, MSGF_ERROR, others a
 // question); for a question 1 for Yes and 0 otherwise.
 int timMessageBox(HWND owner, int kind, int textId);
+
+// On WM_INITDIALOG keeps the state handed in lParam with the dialog; a
+// dialog opened without one ends at once. False when the dialog has ended.
+bool timAttachState(HWND dialog, UINT message, LPARAM lParam);
+// "w%03d.ini" of the state's heat in the work folder (blanks around the
+// folder dropped).
+std::string timHeatIniPath(const TimingDialogState* state);
 
 // The state and the heat record of a timing dialog, locked for one message.
 class TimLocked {
