@@ -446,6 +446,40 @@ bool waitClosed(HWND dialog)
     return !IsWindow(dialog);
 }
 
+TEST_F(ResultEntryDialog, LeereingabeEmptiesTheLane)
+{
+    // The person selection ends with 0 for "&Leereingabe"; result entry
+    // once took a choice only from a dialog that answered above 0.
+    const DWORD thread = GetCurrentThreadId();
+    std::string before, after;
+    BoxWatcher watcher("zivcDialog", [&](HWND) {
+        HWND dialog = waitForDialog(thread, nullptr);
+        if (dialog == nullptr)
+            return;
+        before = cell(dialog, 1, 1012);
+        bringToFront(dialog);
+        Sleep(300);
+        sendKey(VK_F5); // the person selection for lane 2
+        HWND select = waitForDialog(thread, dialog, IDC_SELECT_EMPTY);
+        if (select == nullptr)
+            return;
+        PostMessageA(select, WM_COMMAND, IDC_SELECT_EMPTY, 0);
+        if (!waitClosed(select))
+            return;
+        after = cell(dialog, 1, 1012);
+        answerBox(dialog, IDOK);
+    });
+    (void)cmdDispatch(nullptr, IDD_RESULT_ENTRY, 0);
+    const bool joined = watcher.join();
+    if (!joined)
+        giveUp(thread);
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(before.substr(0, 6), "Albers");
+    EXPECT_EQ(after.find_first_not_of(' '), std::string::npos) << after;
+    EXPECT_EQ(number(TBL_WR, 3, RES_PERSON), 0);
+    EXPECT_EQ(number(TBL_WR, 3, RES_CLUB), 0);
+}
+
 TEST_F(ResultEntryDialog, SplitTimesTypedInTheirDialogReachTheSplitTableAndTheRow)
 {
     const DWORD thread = GetCurrentThreadId();
