@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct KombiResultRow;
+struct KombiReadRow;
 
 // The start list of a session (0 or below: every session), one line per
 // occupied lane; ansi 1 writes the text as it is, 0 in the OEM code page.
@@ -21,5 +21,5 @@ int expCombinedRankingsCsv(int unused, int kind);
 // number of ranked entries in KorPunkt). Sets the selection mark of the
 // ranking's events and consumes the KorPosi links of the rows. 1 when the
 // file was written, 0 otherwise (cancelled, no events, not written).
-int expCombinedRankingCsv(int32_t number, KombiResultRow* rows, int32_t count, const char* name,
+int expCombinedRankingCsv(int32_t number, KombiReadRow* rows, int32_t count, const char* name,
                           int byAgeGroup, int persons, int byTime, int kind);

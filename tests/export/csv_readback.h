@@ -1,6 +1,5 @@
 // The outside check of the CSV exports: a file's bytes read back by Python's
-// csv module with the separator of a kind, as rows of cells (text in code
-// page 1252 as UTF-8 of the reader; the tests use ASCII cells).
+// csv module with the separator of a kind, as rows of cells in code page 1252.
 #pragma once
 
 #include "export/csvline.h"
@@ -37,4 +36,11 @@ inline OutsideRun csvReadBack(const std::string& bytes, int kind, CsvRows* rows)
         rows->push_back(cells);
     }
     return run;
+}
+
+// Whether the reader runs here at all (not from a Windows build).
+inline OutsideRun csvReaderProbe()
+{
+    CsvRows rows;
+    return csvReadBack("", CSV_KIND_SEMICOLON, &rows);
 }
