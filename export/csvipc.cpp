@@ -24,13 +24,6 @@ namespace {
 
 constexpr int32_t kNoPlace = 29999;
 
-std::string personString(int32_t id, int format)
-{
-    char text[256] = "";
-    (void)personText(id, format, text, sizeof text);
-    return text;
-}
-
 std::string eventString(int32_t index, int format)
 {
     char text[256] = "";

@@ -41,20 +41,6 @@ bool fitsKind(int kind, int32_t ageGroup)
     return true;
 }
 
-std::string personString(int32_t id, int format)
-{
-    char text[256] = "";
-    (void)personText(id, format, text, sizeof text);
-    return text;
-}
-
-std::string clubString(int32_t id)
-{
-    char text[256] = "";
-    (void)clubText(id, 1, text, sizeof text);
-    return text;
-}
-
 std::string trimmed(std::string s)
 {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
@@ -175,8 +161,8 @@ int expPressInfo(WindowHandle /*window*/, int kind, int form)
                     out.text.WriteLine("");
                 }
             }
-            const std::string mainName = relay ? clubString(p.club) : personString(p.person, 11);
-            const std::string second = relay ? personString(p.person, 11) : clubString(p.club);
+            const std::string mainName = relay ? clubString(p.club, 1) : personString(p.person, 11);
+            const std::string second = relay ? personString(p.person, 11) : clubString(p.club, 1);
             std::string year = personString(p.person, 14);
             if (!year.empty() && year[0] == '0')
                 year.clear();

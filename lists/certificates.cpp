@@ -151,13 +151,6 @@ bool splitTemplate(const char* templ, CTextList& list)
     return list.AddText(text.data() + at, text.size() - at);
 }
 
-std::string personName(int32_t person, int format)
-{
-    char text[256] = "";
-    (void)personText(person, format, text, sizeof text);
-    return text;
-}
-
 std::string numberText(long value)
 {
     char text[24];
@@ -200,7 +193,7 @@ std::string memberNames(const std::vector<int32_t>& members, bool untilMissing, 
             continue;
         }
         ++*taken;
-        const std::string name = personName(person, 11);
+        const std::string name = personString(person, 11);
         if (name.find("Mannschaft") != std::string::npos)
             continue;
         if (!out.empty())
@@ -355,8 +348,8 @@ int certRenderLayout(const char* templ, std::string* out, int nameForm,
             text = name;
             break;
         }
-        case KW_PERSONJHG: text = personName(row.person, 14); break;
-        case KW_PERSON: text = personName(row.person, nameForm ? 1 : 11); break;
+        case KW_PERSONJHG: text = personString(row.person, 14); break;
+        case KW_PERSON: text = personString(row.person, nameForm ? 1 : 11); break;
         case KW_LAGE:
             if (!row.kombi)
                 text = eventText(row.index, 10);
@@ -385,7 +378,7 @@ int certRenderLayout(const char* templ, std::string* out, int nameForm,
                 const int32_t person =
                     n <= static_cast<int32_t>(members.size()) ? members[n - 1] : 0;
                 if (person != 0)
-                    text = personName(person, id == KW_SPERSONJHG ? 14 : 11);
+                    text = personString(person, id == KW_SPERSONJHG ? 14 : 11);
             } else if (id != KW_SPERSONJHG) {
                 int32_t taken = 0;
                 text = memberNames(members, id == KW_KPERSON, &taken);

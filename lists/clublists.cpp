@@ -94,20 +94,6 @@ std::string fmt(const char* format, ...)
     return text;
 }
 
-std::string clubString(int32_t clubId, int format)
-{
-    char text[300] = "";
-    (void)clubText(clubId, format, text, sizeof text);
-    return text;
-}
-
-std::string personString(int32_t personId, int format)
-{
-    char text[300] = "";
-    (void)personText(personId, format, text, sizeof text);
-    return text;
-}
-
 std::string eventString(int32_t index, int format)
 {
     char text[300] = "";

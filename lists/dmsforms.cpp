@@ -72,20 +72,6 @@ std::string eventHeading(int32_t index)
     return text;
 }
 
-std::string clubName(int32_t clubId, int format)
-{
-    char text[300] = "";
-    (void)clubText(clubId, format, text, sizeof text);
-    return text;
-}
-
-std::string personName(int32_t personId, int format)
-{
-    char text[300] = "";
-    (void)personText(personId, format, text, sizeof text);
-    return text;
-}
-
 // Fonts of the forms.
 constexpr int kTitleFont = 2;
 constexpr int kTableTitleFont = 3;
@@ -204,7 +190,7 @@ class DmsForms {
         const int32_t R = ctx_.printRight;
         const int32_t T = ctx_.printTop;
         const int32_t lh = listLineHeight(ctx_, kTitleFont);
-        statusProgressTextFormat(26900, clubName(clubId, 1).c_str());
+        statusProgressTextFormat(26900, clubString(clubId, 1).c_str());
         cell(kTitleFont, kCentreTop, L, R, T, mm(14), listText(26700));
         cell(kTitleFont, kCentreTop, L, R, T + lh, mm(14), listText(26701));
         const int32_t yb = T + lh * 5 / 2;
@@ -224,7 +210,7 @@ class DmsForms {
         char text[300] = "";
         (void)meetGetText(15330, 'T', text, sizeof text);
         cell(kDataFont, kLeft, x40 + m1_, x105, vy, vh, text);
-        cell(kDataFont, kLeft, x105 + m1_, x175, vy, vh, clubName(clubId, 1));
+        cell(kDataFont, kLeft, x105 + m1_, x175, vy, vh, clubString(clubId, 1));
         char date[300] = "";
         (void)qryMeetDateText(date);
         cell(kDataFont, kLeft, x175 + m1_, x207, vy, vh, date);
@@ -304,11 +290,11 @@ class DmsForms {
         int32_t x[22];
         resultColumns(x);
         const int32_t y = ctx_.currentY;
-        cell(kDataFont, kLeft, x[0] + m1_, x[2] - 1, y + 1, r4_ - 1, personName(personId, 7));
+        cell(kDataFont, kLeft, x[0] + m1_, x[2] - 1, y + 1, r4_ - 1, personString(personId, 7));
         cell(kDataFont, kLeft, x[0] + m1_, x[1] - 1, y + r4_ + 1, r4_ - 1,
-             personName(personId, 10));
+             personString(personId, 10));
         cell(kDataFont, kCentre, x[1] + 1, x[2] - 1, y + r4_ + 1, r4_ - 1,
-             personName(personId, 15));
+             personString(personId, 15));
         char text[32];
         for (int c = 0; c < count && c < 17; ++c) {
             const DmsResultCell& cellData = cells[c];
@@ -392,7 +378,7 @@ class DmsForms {
         box(L + mm(103), y);
         box(L + mm(127), y);
         cross(gender == 'M' ? L + mm(127) : L + mm(103), y);
-        const std::string club = clubName(clubId, 1);
+        const std::string club = clubString(clubId, 1);
         if (swimmer >= 2) {
             cell(kTableTitleFont, kLeftTop, L, L + mm(22), y, r4_, sheetLabel(8));
             cell(kTableTitleFont, kLeftTop, L + mm(22) + m1_, L + mm(92), y, r4_, club);
@@ -427,9 +413,9 @@ class DmsForms {
         underlined(kDataFont, L + mm(32), L + mm(155), y, club);
         y += mm(8);
         cell(kTableTitleFont, kLeftTop, L, L + mm(25), y, r4_, sheetLabel(6));
-        underlined(kDataFont, L + mm(25), L + mm(50), y, clubName(clubId, 29));
+        underlined(kDataFont, L + mm(25), L + mm(50), y, clubString(clubId, 29));
         cell(kTableTitleFont, kLeftTop, L + mm(53), L + mm(81), y, r4_, sheetLabel(7));
-        underlined(kDataFont, L + mm(80), L + mm(155), y, clubName(clubId, 18));
+        underlined(kDataFont, L + mm(80), L + mm(155), y, clubString(clubId, 18));
         y += mm(8);
 
         // The club's declaration.
@@ -450,7 +436,7 @@ class DmsForms {
                  listTextLine(26728, static_cast<size_t>(i)));
             if (!suppressed)
                 cell(kLabelFont, kLeftTop, L + mm(81), L + mm(160) - m1_, y, r4_,
-                     clubName(clubId, contactForms[i]));
+                     clubString(clubId, contactForms[i]));
             line(L + mm(81), L + mm(160), y + r4_, y + r4_);
             y += r4_ + m1_;
         }
@@ -525,12 +511,12 @@ class DmsForms {
         char text[32];
         std::snprintf(text, sizeof text, "%d", static_cast<int>(swimmer));
         cell(kDataFont, kCentre, t[0], t[1], y + 1, 3 * r4_ - 1, text);
-        cell(kDataFont, kLeft, t[1] + m1_, t[2], y + 1, 2 * r4_ - 1, personName(personId, 7));
+        cell(kDataFont, kLeft, t[1] + m1_, t[2], y + 1, 2 * r4_ - 1, personString(personId, 7));
         cell(kDataFont, kLeft, t[1] + m1_, t[2], y + 2 * r4_ + 1, 2 * r4_ - 1,
-             personName(personId, 10));
+             personString(personId, 10));
         cell(kDataFont, kLeft, t[1] + m1_, t[2], y + 4 * r4_ + 1, 2 * r4_ - 1,
-             personName(personId, 31));
-        cell(kDataFont, kCentre, t[2], t[3], y + 2 * r4_ + 1, r4_ - 1, personName(personId, 14));
+             personString(personId, 31));
+        cell(kDataFont, kCentre, t[2], t[3], y + 2 * r4_ + 1, r4_ - 1, personString(personId, 14));
         std::vector<const DmsResultCell*> used;
         for (int c = 0; c < count; ++c)
             if (cells[c].session > 0)

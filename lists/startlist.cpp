@@ -54,20 +54,6 @@ enum : int32_t {
     kInfoNotAccepted = 0x80,
 };
 
-std::string personString(int32_t id, int fmt)
-{
-    char buffer[256] = "";
-    (void)personText(id, fmt, buffer, sizeof buffer);
-    return buffer;
-}
-
-std::string clubString(int32_t id, int fmt)
-{
-    char buffer[256] = "";
-    (void)clubText(id, fmt, buffer, sizeof buffer);
-    return buffer;
-}
-
 std::string baseText(int id)
 {
     char buffer[96] = "";

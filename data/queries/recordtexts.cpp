@@ -880,6 +880,20 @@ int clubText(int32_t clubId, int format, char* out, int capacity)
     return row != nullptr ? 1 : 0;
 }
 
+std::string personString(int32_t personId, int format)
+{
+    char text[300] = "";
+    (void)personText(personId, format, text, sizeof text);
+    return text;
+}
+
+std::string clubString(int32_t clubId, int format)
+{
+    char text[300] = "";
+    (void)clubText(clubId, format, text, sizeof text);
+    return text;
+}
+
 int TeamItem::Format(int format, char* out, int capacity) const
 {
     if (!clearOut(out, capacity) || capacity < kRecordTextMinCapacity)

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The person id that the federation result lists write (persons 29 and 42):
 // 31 PerNr, 22 PerIdDBS, any other value PerIdIPC. Set by the result-list
@@ -36,6 +37,9 @@ int personText(int32_t personId, int format, char* out, int capacity);
 // club is not cached. Texts that the cache's build mode did not load read
 // as empty; in build mode 3 the contact holds VerMeldung.
 int clubText(int32_t clubId, int format, char* out, int capacity);
+// The same as strings ("" where those give "").
+std::string personString(int32_t personId, int format);
+std::string clubString(int32_t clubId, int format);
 
 // The age class in the reference year: "" for a reference year of 0 or
 // less; the age is the year field itself, or reference year - year when the
