@@ -57,7 +57,7 @@ void officialsRemark(HWND dialog, bool load)
         dbMemoToWindow(slot, TBL_WKABS, g_officials.session, ABS_JUDGES_MEMO, edit);
     else if (g_officials.session <= dbRecordCount(slot) &&
              dbWindowToMemo(slot, TBL_WKABS, g_officials.session, ABS_JUDGES_MEMO, edit) < 0)
-        (void)msgBoxFormat(MSGF_ERROR, 23552, 0, "wkabs.dbt");
+        dbReportNotWritten(TBL_WKABS, nullptr);
     dbCloseTable(slot);
 }
 

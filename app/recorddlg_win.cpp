@@ -149,7 +149,7 @@ void typeClose(HWND dialog, bool save)
         if (base >= 0) {
             if (meetSetBase(base, MB_RECORD_FILTER, nation, static_cast<int>(std::strlen(nation)),
                             0) != 0)
-                (void)msgBoxFormat(MSGF_ERROR, 23552, 0, "wkbase.dbf");
+                dbReportNotWritten(TBL_WKBASE, nullptr);
             dbCloseTable(base);
         }
         meetLoadBaseSettings();

@@ -875,7 +875,7 @@ void closeIncident(HWND dialog)
         const int32_t record =
             s_res.rows[static_cast<size_t>(appState.currentLane - 1)].row.recordNo;
         if (dbWriteText(s_res.resultSlot, record, RES_SCORING_GROUP, group.c_str()) != record)
-            (void)msgBoxFormat(MSGF_ERROR, 23552, 0, "w*r.dbf");
+            dbReportNotWritten(TBL_WR, s_res.key);
     }
     v.enmOk = IsDlgButtonChecked(dialog, IDC_RES_ENM) == BST_CHECKED ? 1 : 0;
     v.status = status;

@@ -82,7 +82,7 @@ void saveSession(HWND dialog, int32_t session)
             dbWindowToMemo(slot, TBL_WKABS, session, ABS_MEMO,
                            reinterpret_cast<WindowHandle>(GetDlgItem(dialog, IDC_APPENDIX))) >= 0;
         if (!w.ok() || !memo)
-            (void)msgBoxFormat(MSGF_ERROR, 23552, 0, "wkabs.dbf");
+            dbReportNotWritten(TBL_WKABS, nullptr);
     }
     dbCloseTable(slot);
 }

@@ -148,6 +148,9 @@ void dbResetLayer();
 DbfContext* dbEngine();
 // Shows a fault of the table layer in the engine's box ("CODEBASE FEHLER").
 void dbReportError(const char* text);
+// Tells the operator that the table of code (and key) cannot be written
+// (message 23552 with its file name).
+void dbReportNotWritten(int code, const char* key);
 // The file system under the context of the next dbInit: null (the default)
 // for the real files through base/files/hostpath.h; tests give an in-memory or a
 // fault-injecting one (db/dbf/dbfmemvfs.h, dbffaultvfs.h).
