@@ -15,6 +15,7 @@
 #include "data/queries/recordtexts.h"
 #include "export/csvfile.h"
 #include "export/csvline.h"
+#include "export/resulttexts.h"
 
 #include <algorithm>
 #include <string>
@@ -23,13 +24,6 @@
 namespace {
 
 constexpr int32_t kNoPlace = 29999;
-
-std::string eventString(int32_t index, int format)
-{
-    char text[256] = "";
-    (void)evlEventText(index, format, text, sizeof text);
-    return text;
-}
 
 // 10000 + the year of the first scoring of the age group when its range
 // holds one year, else 20000.
@@ -43,16 +37,6 @@ int32_t classKey(const std::vector<ScoringRow>& scorings, int32_t ageGroup)
         return 20000;
     }
     return 20000;
-}
-
-// The persons of the split rows of a result that name one, in table order.
-std::vector<int32_t> swimmersOf(const std::vector<SplitRow>& splits, int32_t result)
-{
-    std::vector<int32_t> swimmers;
-    for (const SplitRow& s : splits)
-        if (s.RzwRes == result && s.RzwPer > 0)
-            swimmers.push_back(s.RzwPer);
-    return swimmers;
 }
 
 // The stroke choice of leg n (1-based) of a medley relay, else 0.
@@ -75,7 +59,7 @@ void addHead(CCsvLine& line, const IpcRow& r, const EventRow& event)
                                                       : "SC");
     const std::string g = personString(r.person, 17);
     (void)line.AddField(g == "F" || g == "W" ? "Women" : g == "M" ? "Men" : "Mixed");
-    (void)line.AddField(eventString(r.event, 43).c_str());
+    (void)line.AddField(expEventText(r.event, 43).c_str());
     (void)line.AddField(event.roundType == 4 ? "Final" : "Heat");
 }
 
@@ -170,7 +154,7 @@ void runPass(const EvlLocked& events, bool relays, int onlyWithId)
         if (r.place == 0 && r.type != 1 && r.type != 2 && r.type != 4)
             continue;
         const EventRow& event = events[r.event];
-        const std::string strokeText = eventString(r.event, 7);
+        const std::string strokeText = expEventText(r.event, 7);
         const char stroke = strokeText.empty() ? ' ' : strokeText[0];
         line.Clear();
         addHead(line, r, event);
@@ -178,7 +162,7 @@ void runPass(const EvlLocked& events, bool relays, int onlyWithId)
             const std::string id = personString(r.person, 34);
             if (onlyWithId && id == "000000")
                 continue;
-            std::string classes = eventString(r.event, 8);
+            std::string classes = expEventText(r.event, 8);
             std::replace(classes.begin(), classes.end(), ';', ',');
             (void)line.AddField(classes.c_str());
             (void)line.AddField(id.c_str());
@@ -190,15 +174,9 @@ void runPass(const EvlLocked& events, bool relays, int onlyWithId)
         } else {
             if (r.event != splitEvent) {
                 splitEvent = r.event;
-                splits.clear();
-                HandleArray array = qryEventSplitTimes(r.event, 0);
-                if (const SplitRow* s = arrLockAs<SplitRow>(&array)) {
-                    splits.assign(s, s + array.count);
-                    arrUnlock(&array);
-                }
-                arrFree(&array);
+                splits = expEventSplits(r.event);
             }
-            const std::vector<int32_t> swimmers = swimmersOf(splits, r.result);
+            const std::vector<int32_t> swimmers = expRelaySwimmers(splits, r.result);
             // The points class over the legs of this relay; a swimmer
             // without class makes it void.
             int32_t sum = 0;

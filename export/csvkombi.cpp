@@ -17,6 +17,7 @@
 #include "engine/kombidef.h"
 #include "export/csvfile.h"
 #include "export/csvline.h"
+#include "export/resulttexts.h"
 
 #include <cstdio>
 #include <string>
@@ -41,16 +42,6 @@ int32_t eventOfKey(const EvlLocked& events, const char* where)
         if (strCompareNoCase(events[i].key, key.c_str(), kCompareAll) == 0)
             return i;
     return -1;
-}
-
-std::string timeText(SwimTime time, int longForm)
-{
-    char text[kSwimTimeTextSize] = "";
-    swimTimeToText(appState.openWater ? 11 : 10, text, time, longForm);
-    std::string s(text);
-    while (!s.empty() && s.front() == ' ')
-        s.erase(0, 1);
-    return s;
 }
 
 } // namespace
@@ -145,7 +136,7 @@ int expCombinedRankingCsv(int32_t number, KombiReadRow* rows, int32_t count, con
         (void)clubText(entry.club, 21, text, sizeof text);
         (void)result.AddField(text);
         if (byTime) // a missing total stays empty instead of a blank time mask
-            (void)result.AddField(entry.time > 0 ? timeText(entry.time, 1).c_str() : "");
+            (void)result.AddField(entry.time > 0 ? expTimeText(entry.time, 1).c_str() : "");
         else
             (void)result.AddInt(entry.points);
         (void)points.AddSeparators(leading);
@@ -172,7 +163,8 @@ int expCombinedRankingCsv(int32_t number, KombiReadRow* rows, int32_t count, con
             if (component.time <= 0)
                 (void)result.AddField("");
             else
-                (void)result.AddField(timeText(component.time, evlIsSwimEvent(e) ? 1 : 0).c_str());
+                (void)result.AddField(
+                    expTimeText(component.time, evlIsSwimEvent(e) ? 1 : 0).c_str());
             if (component.points <= 0)
                 (void)points.AddField("");
             else

@@ -15,6 +15,7 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "export/csvfile.h"
+#include "export/resulttexts.h"
 #include "lists/rtfwriter.h"
 
 #include <cstdio>
@@ -117,15 +118,7 @@ int expPressInfo(WindowHandle /*window*/, int kind, int form)
                 break;
         }
         const bool relay = event.legs >= 2;
-        std::vector<SplitRow> splits;
-        if (relay) {
-            HandleArray array = qryEventSplitTimes(i, 0);
-            if (const SplitRow* s = arrLockAs<SplitRow>(&array)) {
-                splits.assign(s, s + array.count);
-                arrUnlock(&array);
-            }
-            arrFree(&array);
-        }
+        const std::vector<SplitRow> splits = relay ? expEventSplits(i) : std::vector<SplitRow>();
         (void)evlEventText(i, 2, buffer, sizeof buffer);
         if (rtf) {
             if (!firstEvent)
@@ -166,13 +159,10 @@ int expPressInfo(WindowHandle /*window*/, int kind, int form)
             std::string year = personString(p.person, 14);
             if (!year.empty() && year[0] == '0')
                 year.clear();
-            char time[kSwimTimeTextSize] = "";
-            swimTimeToText(appState.openWater ? 11 : 10, time, p.time, 1);
-            const std::string timeText = trimmed(time);
+            const std::string timeText = expTimeText(p.time);
             std::string swimmers;
-            for (const SplitRow& s : splits)
-                if (s.RzwRes == p.result && s.RzwPer > 0)
-                    swimmers += (swimmers.empty() ? "" : ", ") + personString(s.RzwPer, 11);
+            for (const int32_t swimmer : expRelaySwimmers(splits, p.result))
+                swimmers += (swimmers.empty() ? "" : ", ") + personString(swimmer, 11);
             switch (form) {
             case PRESS_TEXT_TAB:
             case PRESS_RTF:
