@@ -85,10 +85,18 @@ if [ -n "$need_minizip" ]; then
     echo "setup: fetching the sources of minizip for the Windows build"
     # apt-get source needs source entries: those of the binary entries.
     if ! grep -rqs -e '^deb-src' -e '^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-        sed -n 's/^Types: deb$/Types: deb-src/; /^#/d; p' /etc/apt/sources.list.d/debian.sources \
-            >/tmp/tavena-deb-src.sources
-        $SUDO cp /tmp/tavena-deb-src.sources /etc/apt/sources.list.d/tavena-deb-src.sources
-        rm -f /tmp/tavena-deb-src.sources
+        # Both forms of the entries: deb822 files and one-line lists.
+        for f in /etc/apt/sources.list.d/*.sources; do
+            [ -f "$f" ] && sed -n 's/^Types: deb$/Types: deb-src/; /^#/d; p' "$f" && echo
+        done >/tmp/tavena-deb-src.sources
+        for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+            [ -f "$f" ] && sed -n 's/^deb \(.*\)$/deb-src \1/p' "$f"
+        done >/tmp/tavena-deb-src.list
+        [ -s /tmp/tavena-deb-src.sources ] &&
+            $SUDO cp /tmp/tavena-deb-src.sources /etc/apt/sources.list.d/tavena-deb-src.sources
+        [ -s /tmp/tavena-deb-src.list ] &&
+            $SUDO cp /tmp/tavena-deb-src.list /etc/apt/sources.list.d/tavena-deb-src.list
+        rm -f /tmp/tavena-deb-src.sources /tmp/tavena-deb-src.list
         $SUDO apt-get update -q </dev/null | tail -n 1
     fi
     work=$(mktemp -d)
