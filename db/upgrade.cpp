@@ -18,6 +18,8 @@
 #include "db/upgradeint.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -227,10 +229,80 @@ int dbRemoveLeftovers()
     }
     dbfClearError(ctx);
     settings.errOpen = errOpen;
-    int removed = 0;
+    int removed = dbDropRunTables();
     for (const char* stem : {"_cnv_", "_reorga_", "_new_"})
         removed += fileDeleteMatching((std::string(stem) + "*.*").c_str(), folder.c_str());
     return removed;
+}
+
+namespace {
+
+constexpr const char* kRunTables = "~runtbl.lst";
+constexpr const char* kRunTablesEnd = "end";
+
+} // namespace
+
+bool dbRunTablesBegin(int code, const std::vector<std::string>& keys)
+{
+    const std::string folder = dbDataFolder();
+    if (folder.empty())
+        return false;
+    (void)dbDropRunTables();
+    const std::string list = folder + kRunTables;
+    const std::string fresh = list + ".new";
+    const int h = fileOpenOrCreate(fresh.c_str(), kFileCreate);
+    if (h < 0)
+        return false;
+    bool ok = true;
+    for (const std::string& key : keys)
+        ok = ok && fileWriteLine(0, h, (std::to_string(code) + ":" + key).c_str()) > 0;
+    // The last line tells a whole list from one a kill cut short.
+    ok = ok && fileWriteLine(0, h, kRunTablesEnd) > 0 && fileFlush(h) == 1;
+    ok = fileClose(h) == 0 && ok;
+    ok = ok && fileMove(fresh.c_str(), list.c_str(), nullptr) == 1;
+    if (!ok)
+        (void)fileDelete(fresh.c_str());
+    return ok;
+}
+
+void dbRunTablesEnd()
+{
+    const std::string folder = dbDataFolder();
+    if (!folder.empty())
+        (void)fileDelete((folder + kRunTables).c_str());
+}
+
+int dbDropRunTables()
+{
+    const std::string folder = dbDataFolder();
+    if (folder.empty())
+        return 0;
+    const std::string list = folder + kRunTables;
+    (void)fileDelete((list + ".new").c_str()); // never put in place: no table of it exists
+    const int h = fileOpenRead(list.c_str());
+    if (h < 0)
+        return 0;
+    std::vector<std::pair<int, std::string>> tables;
+    bool whole = false;
+    char line[256];
+    while (!whole && fileReadLine(line, sizeof line, h) >= 0) {
+        if (std::strcmp(line, kRunTablesEnd) == 0) {
+            whole = true;
+            break;
+        }
+        char* colon = std::strchr(line, ':'); // "<table code>:<key>"
+        if (colon == nullptr)
+            break;
+        *colon = '\0';
+        tables.emplace_back(std::atoi(line), colon + 1);
+    }
+    (void)fileClose(h);
+    int dropped = 0;
+    if (whole)
+        for (const auto& [code, key] : tables)
+            dropped += dbDeleteTableFiles(code, key.c_str()) > 0 ? 1 : 0;
+    (void)fileDelete(list.c_str());
+    return dropped;
 }
 
 // --- converting ------------------------------------------------------------------------

@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct DbfTable;
 
@@ -31,6 +33,21 @@ enum : int { DB_ERR_IN_USE = -6 };
 // file packs them. The number of temporary files deleted. Called when the
 // meet opens and before it is packed.
 int dbRemoveLeftovers();
+
+// Tables that a run makes for its own use and deletes again when it ends
+// (the entry lists that seeding builds for itself): listed in "~runtbl.lst"
+// of the meet folder for as long as the run lasts, so that the tables of a
+// run that was stopped go with the other leftovers (dbRemoveLeftovers, and
+// dbDropRunTables when the next run begins) instead of being taken later for
+// tables the operator made. The list is put in place whole, before the
+// first of its tables exists. false when it could not be written: the run
+// then must not make the tables.
+[[nodiscard]] bool dbRunTablesBegin(int code, const std::vector<std::string>& keys);
+// The run ended: the list goes (its tables are the caller's to delete).
+void dbRunTablesEnd();
+// Deletes the tables of a stopped run's list and the list; the number of
+// tables deleted.
+int dbDropRunTables();
 
 // Converts every table file of the meet folder to the current layout: old
 // row names of the points and record tables first, "defpkt.dbf" becomes

@@ -389,6 +389,9 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
         }
     }
     const int groupBest = iniOptionSwitch(INI_AK_LAUF_BESTER) * active.active;
+    // The entry lists of a seeding that was stopped are no lists of the
+    // operator's: they go before anything looks at them.
+    (void)dbDropRunTables();
     appWaitCursor(1);
 
     SeedAsk ask;
@@ -423,6 +426,19 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
             } else {
                 existed[static_cast<size_t>(i)] = dbTableExists(TBL_WM, e.key) ? 1 : 0;
             }
+        }
+        // The lists built here are this run's own and go at its end; they are
+        // listed first, so that a run stopped half way leaves none of them
+        // to be taken for the operator's (a later entry would be missed).
+        std::vector<std::string> own;
+        for (int32_t i = 0; i < count; ++i)
+            if (events[i].selected && !existed[static_cast<size_t>(i)])
+                own.emplace_back(events[i].key);
+        if (!dbRunTablesBegin(TBL_WM, own)) {
+            dbReportNotWritten(TBL_WM, own.empty() ? nullptr : own.front().c_str());
+            evlUnlock(0);
+            appWaitCursor(0);
+            return 0;
         }
         seedBuildEntryLists(0, &ask, &declined);
     }
@@ -552,6 +568,7 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
         for (int32_t i = 0; i < count; ++i)
             if (events[i].selected && !existed[static_cast<size_t>(i)])
                 dbDeleteTableFiles(TBL_WM, events[i].key);
+        dbRunTablesEnd();
     }
     evlUnlock(0);
     appWaitCursor(0);

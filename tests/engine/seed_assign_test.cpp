@@ -5,6 +5,7 @@
 // without the question; no active lane means nothing is touched).
 #include "data/queries/qryentries.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 #include "engine/seed/lanemask.h"
 #include "engine/seed/seedassign.h"
 #include "tests/data/number_rows.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,45 @@ TEST_F(SeedMeet, EntryListsWithdrawnAndTestMode)
         EXPECT_EQ(rows[i].lane, i - 10);
         EXPECT_EQ(rows[i].person, 0);
     }
+}
+
+// A seeding that was stopped (a kill) left the entry lists it had built for
+// itself; the next seeding took them for the operator's and missed an entry
+// made in between. Its own lists are listed while it runs and go first.
+TEST_F(SeedMeet, ListsOfAStoppedSeedingGoButTheOperatorsStay)
+{
+    events({{"1"}, {"2"}});
+    persons(5);
+    entries("1", 4);
+    entries("2", 4);
+    EXPECT_EQ(seedAll(SEED_MODE_LISTS), 1);
+    EXPECT_EQ(qryUpdateEntryListInfo("1", 1, 2, 7, 2, 8), 1); // person 2 withdrawn
+    // As a stopped run leaves it: list 2 is its own and still listed.
+    ASSERT_TRUE(dbRunTablesBegin(TBL_WM, {"2"}));
+    const int s = dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    const int32_t n = dbRecordCount(s) + 1;
+    dbWriteNumber(s, n, MEL_ID, n);
+    dbWriteNumber(s, n, MEL_CLUB, 7);
+    dbWriteNumber(s, n, MEL_PERSON, 5);
+    dbWriteText(s, n, MEL_EVENT, "2");
+    dbWriteNumber(s, n, MEL_TIME, 590000);
+    dbCloseTable(s);
+
+    EXPECT_EQ(seedAll(), 1);
+    std::vector<int32_t> seeded;
+    for (const ResRow& r : results("2"))
+        if (r.person > 0)
+            seeded.push_back(r.person);
+    std::sort(seeded.begin(), seeded.end());
+    EXPECT_EQ(seeded, (std::vector<int32_t>{1, 2, 3, 4, 5})) << "the later entry is seeded";
+    EXPECT_FALSE(dbTableExists(TBL_WM, "2"));
+    EXPECT_TRUE(dbTableExists(TBL_WM, "1")) << "the operator's list stays";
+    bool withdrawn = false;
+    for (const ResRow& r : results("1"))
+        withdrawn = withdrawn || (r.person == 2 && r.heat == kSeedWithdrawnHeat);
+    EXPECT_TRUE(withdrawn);
+    EXPECT_EQ(dbDropRunTables(), 0) << "the run's list went with it";
 }
 
 TEST_F(SeedMeet, OverwriteQuestionWithAllAndNone)
