@@ -1,0 +1,516 @@
+// The meet survives a kill at any moment: a child process runs one long
+// operation (meet settings written again and again, the exchange file read,
+// an archive restored, every event seeded) and is killed (SIGKILL) after a
+// random time within the operation's own duration; another child then opens
+// the meet as the program does and checks that nothing is lost, mixed or
+// listed wrongly, and that the operation can be run again.
+//
+// The number of kills per operation is TAVENA_KILLS (12 by default, so that
+// the test command stays short; a reliability run sets 100 or more), the
+// random delays follow TAVENA_KILL_SEED (printed, to repeat a run).
+#include "base/appstate.h"
+#include "base/container/container.h"
+#include "base/files/files.h"
+#include "base/files/hostpath.h"
+#include "base/settings/settings.h"
+#include "base/text/text.h"
+#include "data/events/eventlist.h"
+#include "data/meet/meetfiles.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/meetsettings.h"
+#include "db/tablefields.h"
+#include "engine/seed/seedassign.h"
+#include "tests/data/number_rows.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/ui_double.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Tree = std::map<std::string, std::string>;
+
+int killCount()
+{
+    const char* text = std::getenv("TAVENA_KILLS");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 12;
+}
+
+unsigned killSeed()
+{
+    const char* text = std::getenv("TAVENA_KILL_SEED");
+    static const unsigned seed = text && *text
+                                     ? static_cast<unsigned>(std::strtoul(text, nullptr, 10))
+                                     : static_cast<unsigned>(std::random_device{}());
+    return seed;
+}
+
+// Runs body in a child process; its exit status (0 when body returns an
+// empty text; the text is passed back through a pipe otherwise).
+struct ChildResult {
+    int status = -1;
+    std::string message;
+};
+
+pid_t startChild(const std::function<std::string()>& body, int* readEnd)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string message = body();
+        if (!message.empty())
+            (void)!write(fds[1], message.data(), message.size());
+        close(fds[1]);
+        _exit(message.empty() ? 0 : 1);
+    }
+    close(fds[1]);
+    *readEnd = fds[0];
+    return pid;
+}
+
+ChildResult finishChild(pid_t pid, int readEnd)
+{
+    ChildResult r;
+    char buffer[4096];
+    for (ssize_t n; (n = read(readEnd, buffer, sizeof buffer)) > 0;)
+        r.message.append(buffer, static_cast<size_t>(n));
+    close(readEnd);
+    int status = 0;
+    (void)waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+ChildResult runChild(const std::function<std::string()>& body)
+{
+    int readEnd = -1;
+    const pid_t pid = startChild(body, &readEnd);
+    if (pid < 0)
+        return {};
+    return finishChild(pid, readEnd);
+}
+
+// Every file below a host folder with its bytes; folders end in '/'.
+Tree tree(const std::string& host)
+{
+    Tree out;
+    std::error_code error;
+    if (!fs::exists(host, error))
+        return out;
+    for (const auto& e : fs::recursive_directory_iterator(host)) {
+        const std::string rel = fs::relative(e.path(), host).generic_string();
+        if (e.is_directory()) {
+            out[rel + "/"] = "";
+            continue;
+        }
+        std::ifstream in(e.path(), std::ios::binary);
+        out[rel] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
+}
+
+std::string describe(const Tree& got, const Tree& want)
+{
+    std::string text;
+    for (const auto& [name, bytes] : want)
+        if (!got.count(name))
+            text += " missing " + name;
+        else if (got.at(name) != bytes)
+            text += " changed " + name;
+    for (const auto& [name, bytes] : got)
+        if (!want.count(name))
+            text += " extra " + name;
+    return text;
+}
+
+class KillLoop : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        uiDoubleReset();
+        regCreateTree();
+        saved_ = appState.textBlock;
+        texts_ = AppTextBlock{};
+        appState.textBlock = &texts_;
+        dbInit(0, nullptr, folder.path().c_str());
+        std::printf("kill seed %u, %d kills per operation\n", killSeed(), killCount());
+    }
+    void TearDown() override
+    {
+        evlRelease();
+        evlSetDataFolder(nullptr);
+        dbShutdown(0);
+        appState.textBlock = saved_;
+    }
+
+    // Switches the table layer, the event list and the meet settings to a
+    // meet folder.
+    static void use(const std::string& meet)
+    {
+        dbSetDataFolder(meet.c_str());
+        evlSetDataFolder(meet.c_str());
+        evlRelease();
+        personRelease();
+        clubRelease();
+    }
+
+    // A meet with a title, sessions and some filler tables (each a few
+    // kilobytes), so that packing and unpacking take a while.
+    void makeMeet(const std::string& meet, const char* title, int fillers)
+    {
+        pathCreateDirs(meet.c_str());
+        use(meet);
+        ASSERT_EQ(meetSetBase(-1, MB_TITLE1, title, static_cast<int>(std::strlen(title)), 0), 0);
+        std::vector<NumberRow> rows;
+        for (int32_t n = 1; n <= 200; ++n)
+            rows.push_back({{1, n}, {2, n * 7}, {3, n * 13}, {4, n % 8}, {5, n % 3}});
+        for (int t = 1; t <= fillers; ++t)
+            writeNumberRows(TBL_WR, std::to_string(t).c_str(), rows);
+        const std::string back = texts_.meetFolder;
+        if (!back.empty())
+            use(back);
+    }
+
+    // Kills the operation killCount() times at random moments of its run;
+    // prepare() puts the files as they are before it (in the parent),
+    // wholeDone() sees the files after one whole run (in the parent), check()
+    // runs in a fresh child after each kill and names what is wrong.
+    void killLoop(const char* what, const std::function<void()>& prepare,
+                  const std::function<std::string()>& operation,
+                  const std::function<void()>& wholeDone, const std::function<std::string()>& check)
+    {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        const ChildResult whole = runChild(operation);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_EQ(whole.status, 0) << what << ": the operation itself fails: " << whole.message;
+        wholeDone();
+        const ChildResult afterWhole = runChild(check);
+        ASSERT_EQ(afterWhole.status, 0) << what << " run whole: " << afterWhole.message;
+        const auto span = std::max<int64_t>(
+            1, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+        std::mt19937 random(killSeed());
+        int killedRunning = 0;
+        for (int k = 0; k < killCount(); ++k) {
+            prepare();
+            int readEnd = -1;
+            const pid_t pid = startChild(operation, &readEnd);
+            ASSERT_GT(pid, 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                std::uniform_int_distribution<int64_t>(0, span + span / 10)(random)));
+            killedRunning += kill(pid, SIGKILL) == 0 ? 1 : 0;
+            (void)finishChild(pid, readEnd);
+            const ChildResult checked = runChild(check);
+            ASSERT_EQ(checked.status, 0) << what << ", kill " << k + 1 << ": " << checked.message;
+        }
+        std::printf("%s: %d kills, the operation took %lld us\n", what, killedRunning,
+                    static_cast<long long>(span));
+    }
+
+    std::string host(const std::string& relative) const
+    {
+        return hostPath((folder / relative).c_str());
+    }
+
+    TestFolder folder;
+    AppTextBlock texts_;
+    AppTextBlock* saved_ = nullptr;
+};
+
+// The settings file is written as a whole again and again: after a kill it
+// is there, whole, and holds one of the versions written (the keys written
+// before a key hold the same or the newer round).
+TEST_F(KillLoop, MeetSettings)
+{
+    constexpr int kKeys = 40;
+    const std::string meet = folder / "Cup";
+    makeMeet(meet, "Stadtcup", 0);
+    const std::string ini = host("Cup/prt_set.ini");
+    std::string original;
+    killLoop(
+        "settings",
+        [&] {
+            use(meet);
+            if (original.empty()) {
+                for (int i = 0; i < kKeys; ++i)
+                    ASSERT_EQ(meetSetValue(3001 + i, 0), 1);
+                original = tree(host("Cup"))["prt_set.ini"];
+            }
+            std::ofstream(ini, std::ios::binary) << original;
+        },
+        [&]() -> std::string {
+            for (int round = 1; round <= 10; ++round)
+                for (int i = 0; i < kKeys; ++i)
+                    if (meetSetValue(3001 + i, round) != 1)
+                        return "not written";
+            return "";
+        },
+        [] {},
+        [&]() -> std::string {
+            (void)meetRemoveLeftovers(meet.c_str());
+            const Tree files = tree(host("Cup"));
+            if (!files.count("prt_set.ini"))
+                return "prt_set.ini is missing";
+            for (const auto& [name, bytes] : files)
+                if (name != "prt_set.ini" && name.rfind("prt_set", 0) == 0)
+                    return "left over: " + name;
+            use(meet);
+            if (meetValue(MS_DATA_VERSION) != kMeetDataVersion)
+                return "the data version is lost";
+            int32_t first = 0;
+            if (meetGetValue(3001, &first) != 1)
+                return "key 3001 is lost";
+            for (int i = 0; i < kKeys; ++i) {
+                int32_t value = -1;
+                if (meetGetValue(3001 + i, &value) != 1)
+                    return "key " + std::to_string(3001 + i) + " is lost";
+                if (value != first && value != first - 1)
+                    return "rounds mixed at key " + std::to_string(3001 + i);
+                if (i > 0 && value > meetValue(3001 + i - 1))
+                    return "a later key is newer than an earlier one";
+            }
+            return "";
+        });
+}
+
+// The exchange file read into a meet: afterwards the meet is as it was or as
+// the whole read makes it, no staging folder is left or listed.
+TEST_F(KillLoop, ExchangeRead)
+{
+    const std::string exchange = folder / "Diskette";
+    pathCreateDirs(exchange.c_str());
+    hostSetDriveRoot('A', hostPath(exchange.c_str()).c_str());
+    strCopyLimited(texts_.exchangeRoot, "A:\\", sizeof texts_.exchangeRoot);
+    const std::string first = folder / "Meets\\Erster";
+    const std::string second = folder / "Meets\\Zweiter";
+    makeMeet(first, "Erster", 60);
+    strCopyLimited(texts_.meetFolder, first.c_str(), sizeof texts_.meetFolder);
+    use(first);
+    ASSERT_EQ(meetWriteExchangeFile(nullptr), 1);
+    makeMeet(second, "Zweiter", 20);
+    const Tree before = tree(host("Meets/Zweiter"));
+    Tree after;
+    strCopyLimited(texts_.meetFolder, second.c_str(), sizeof texts_.meetFolder);
+    use(second);
+    killLoop(
+        "exchange read",
+        [&] {
+            fs::remove_all(host("Meets"));
+            fs::create_directories(host("Meets/Zweiter"));
+            for (const auto& [name, bytes] : before)
+                if (name.back() != '/')
+                    std::ofstream(host("Meets/Zweiter/" + name), std::ios::binary) << bytes;
+            makeMeet(first, "Erster", 0);
+            use(second);
+        },
+        [&]() -> std::string {
+            uiDoubleAnswer(IDS_MEET_READ_EXCHANGE, 1);
+            uiDoubleAnswer(IDS_MEET_READ_EXCHANGE_AGAIN, 1);
+            return meetReadExchangeFile(nullptr) == 1 ? "" : "not read";
+        },
+        [&] { after = tree(host("Meets/Zweiter")); },
+        [&]() -> std::string {
+            (void)meetRemoveLeftovers(second.c_str());
+            const Tree now = tree(host("Meets/Zweiter"));
+            if (now != before && now != after)
+                return "neither before nor after:" + describe(now, after);
+            for (const auto& e : fs::directory_iterator(host("Meets")))
+                if (e.path().filename().string().find(".~") != std::string::npos)
+                    return "left beside the meet: " + e.path().filename().string();
+            std::vector<std::string> entries;
+            (void)meetListMeets((folder / "Meets").c_str(), &entries);
+            if (entries != std::vector<std::string>{"Erster\tErster", "Zweiter\tZweiter"})
+                return "the meet list is wrong (" + std::to_string(entries.size()) + " entries)";
+            return "";
+        });
+    EXPECT_NE(after, before) << "the whole read changes the meet";
+}
+
+// An archive restored into a new meet folder: after a kill the new meet is
+// either complete and listed or not there at all, and a new restore of the
+// name works.
+TEST_F(KillLoop, ArchiveRestore)
+{
+    const std::string cup = folder / "Meets\\Cup";
+    makeMeet(cup, "Stadtcup", 60);
+    strCopyLimited(texts_.meetFolder, cup.c_str(), sizeof texts_.meetFolder);
+    use(cup);
+    const std::string archive = folder / "Cup.car";
+    ASSERT_EQ(meetArchive(archive.c_str(), nullptr), 1);
+    const std::string copy = folder / "Meets\\Kopie";
+    Tree restoredWhole;
+    killLoop(
+        "restore",
+        [&] {
+            std::error_code error;
+            for (const auto& e : fs::directory_iterator(host("Meets")))
+                if (e.path().filename() != "Cup")
+                    fs::remove_all(e.path(), error);
+            use(cup);
+        },
+        [&]() -> std::string {
+            return meetRestoreArchive(archive.c_str(), copy.c_str(), nullptr) == 1 ? ""
+                                                                                   : "not restored";
+        },
+        [&] { restoredWhole = tree(host("Meets/Kopie")); },
+        [&]() -> std::string {
+            std::vector<std::string> entries;
+            (void)meetListMeets((folder / "Meets").c_str(), &entries);
+            const bool listed =
+                entries == std::vector<std::string>{"Cup\tStadtcup", "Kopie\tStadtcup"};
+            if (!listed && entries != std::vector<std::string>{"Cup\tStadtcup"})
+                return "the meet list is wrong (" + std::to_string(entries.size()) + " entries)";
+            for (const auto& e : fs::directory_iterator(host("Meets")))
+                if (e.path().filename() != "Cup" && e.path().filename() != "Kopie")
+                    return "left beside the meets: " + e.path().filename().string();
+            if (listed) {
+                const Tree restored = tree(host("Meets/Kopie"));
+                return restored == restoredWhole
+                           ? ""
+                           : "the restored meet differs:" + describe(restored, restoredWhole);
+            }
+            if (fs::exists(host("Meets/Kopie")))
+                return "an unlisted folder keeps the name";
+            return meetRestoreArchive(archive.c_str(), copy.c_str(), nullptr) == 1
+                       ? ""
+                       : "the name is blocked for a new restore";
+        });
+}
+
+// Every event seeded: after a kill every table opens, and the next seeding,
+// with an entry made in between, seeds every entry of every event.
+TEST_F(KillLoop, Seeding)
+{
+    constexpr int kEvents = 16, kStarts = 32, kAthletes = 300;
+    const std::string meet = folder / "Cup";
+    makeMeet(meet, "Stadtcup", 0);
+    use(meet);
+    appState.lanes = 8;
+    appState.competitionType = 0;
+    writeRows(TBL_WKABS, nullptr, std::vector<int>{1}, [](int s, int32_t n, int) {
+        dbWriteNumber(s, n, ABS_NUMBER, 1);
+        dbWriteText(s, n, ABS_DATE, "14.03.2026");
+    });
+    std::vector<int> events(kEvents);
+    for (int e = 0; e < kEvents; ++e)
+        events[static_cast<size_t>(e)] = e + 1;
+    writeRows(TBL_WKDEF, nullptr, events, [](int s, int32_t n, int e) {
+        dbWriteNumber(s, n, WK_ABS, 1);
+        dbWriteText(s, n, WK_NR, std::to_string(e).c_str());
+        dbWriteNumber(s, n, WK_LAENGE, 100);
+        dbWriteNumber(s, n, WK_VW_STR, 1 + e % 3);
+        dbWriteNumber(s, n, WK_VW_GES, 1 + e % 2);
+        dbWriteNumber(s, n, WK_MODE_ZM, 1);
+        dbWriteNumber(s, n, WK_LAUF_TYP, 1);
+    });
+    writeRows(TBL_WKVEREIN, nullptr, std::vector<int>{1, 2, 3}, [](int s, int32_t n, int c) {
+        dbWriteNumber(s, n, VER_ID, c);
+        dbWriteText(s, n, VER_NAME, ("SV " + std::to_string(c)).c_str());
+    });
+    std::vector<int> athletes(kAthletes + 1);
+    for (int p = 0; p <= kAthletes; ++p)
+        athletes[static_cast<size_t>(p)] = p + 1;
+    writeRows(TBL_WKPERSON, nullptr, athletes, [](int s, int32_t n, int p) {
+        dbWriteNumber(s, n, PER_ID, p);
+        dbWriteNumber(s, n, PER_CLUB, 1 + p % 3);
+        dbWriteText(s, n, PER_LAST_NAME, ("Name" + std::to_string(p)).c_str());
+        dbWriteText(s, n, PER_GENDER, p % 2 ? "W" : "M");
+        dbWriteNumber(s, n, PER_BIRTH_YEAR, 2008 + p % 8);
+    });
+    std::vector<std::pair<int, int>> entries; // event, athlete
+    for (int e = 1; e <= kEvents; ++e)
+        for (int k = 0; k < kStarts; ++k)
+            entries.emplace_back(e, 1 + (e * 37 + k * 7) % kAthletes);
+    writeRows(TBL_WKMELD, nullptr, entries, [](int s, int32_t n, const std::pair<int, int>& m) {
+        dbWriteNumber(s, n, MEL_ID, n);
+        dbWriteNumber(s, n, MEL_CLUB, 1 + m.second % 3);
+        dbWriteNumber(s, n, MEL_PERSON, m.second);
+        dbWriteText(s, n, MEL_EVENT, std::to_string(m.first).c_str());
+        dbWriteNumber(s, n, MEL_TIME, 600000 + (n * 7919) % 300000);
+    });
+    const Tree seeded0 = tree(host("Cup"));
+    const auto seedAll = [] {
+        uiDoubleReset();
+        uiDoubleAnswer(20101, 3121); // "&Alle": every event again
+        evlRelease();
+        evlSelect(-1000);
+        return seedAssignHeats(SEED_MODE_SEED, 0, SEED_TIMES_NONE);
+    };
+    killLoop(
+        "seeding",
+        [&] {
+            fs::remove_all(host("Cup"));
+            fs::create_directories(host("Cup"));
+            for (const auto& [name, bytes] : seeded0)
+                if (name.back() != '/')
+                    std::ofstream(host("Cup/" + name), std::ios::binary) << bytes;
+            use(meet);
+        },
+        [&]() -> std::string { return seedAll() == 1 ? "" : "not seeded"; }, [] {},
+        [&]() -> std::string {
+            (void)meetRemoveLeftovers(meet.c_str());
+            use(meet);
+            // An entry made after the kill, then seeding once more.
+            const int s = dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
+            if (s < 0)
+                return "the entries do not open";
+            const int32_t n = dbRecordCount(s) + 1;
+            if (n != kEvents * kStarts + 1)
+                return "entries lost or doubled";
+            dbWriteNumber(s, n, MEL_ID, n);
+            dbWriteNumber(s, n, MEL_CLUB, 1);
+            dbWriteNumber(s, n, MEL_PERSON, kAthletes + 1);
+            dbWriteText(s, n, MEL_EVENT, "1");
+            dbWriteNumber(s, n, MEL_TIME, 590000);
+            dbCloseTable(s);
+            if (seedAll() != 1)
+                return "seeding again fails";
+            for (int e = 1; e <= kEvents; ++e) {
+                std::multiset<int32_t> want, got;
+                for (const auto& [event, athlete] : entries)
+                    if (event == e)
+                        want.insert(athlete);
+                if (e == 1)
+                    want.insert(kAthletes + 1);
+                const int r = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, std::to_string(e).c_str());
+                if (r < 0)
+                    return "event " + std::to_string(e) + " has no heats";
+                for (int32_t k = 1; k <= dbRecordCount(r); ++k)
+                    if (dbGetNumber(r, k, 3) > 0)
+                        got.insert(dbGetNumber(r, k, 3));
+                dbCloseTable(r);
+                if (got != want)
+                    return "event " + std::to_string(e) + ": " + std::to_string(got.size()) +
+                           " of " + std::to_string(want.size()) + " entries seeded";
+            }
+            return "";
+        });
+}
+
+} // namespace
