@@ -94,7 +94,11 @@ int htmlBeginPage(const char* path, const char* title, int flags)
     const int handle = fileOpenOrCreate(path, kFileCreate);
     if (handle < 0)
         return -1;
-    putLine(handle, "<html><head><title>" + escaped(title) + " - erstellt durch Tavena</title>");
+    // The pages are written in the program's code page: say so, or browsers
+    // and checkers guess and garble the umlauts.
+    putLine(handle, "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                    "charset=windows-1252\" /><title>" +
+                        escaped(title) + " - erstellt durch Tavena</title>");
     putLine(handle, "<meta name=allow-search content=\"YES\" />");
     putLine(handle, "<meta name=revisit-after content=\"0\" />");
     putLine(handle, "<meta name=ROBOTS content=\"index, follow\" />");

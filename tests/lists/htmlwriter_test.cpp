@@ -56,8 +56,9 @@ TEST_F(HtmlWriter, PageHeadStyleBodyAndFooter)
 
     const std::vector<std::string> lines = crlfLines(folder.read("seite.htm"));
     ASSERT_GE(lines.size(), 28u);
-    EXPECT_EQ(lines[0], "<html><head><title>Ergebnisse &lt;A&amp;B&gt; - erstellt durch "
-                        "Tavena</title>");
+    EXPECT_EQ(lines[0], "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                        "charset=windows-1252\" /><title>Ergebnisse &lt;A&amp;B&gt; - erstellt "
+                        "durch Tavena</title>");
     EXPECT_EQ(lines[1], "<meta name=allow-search content=\"YES\" />");
     EXPECT_EQ(lines[5], "<meta name=content-language content=\"DE\" />");
     EXPECT_EQ(lines[6], "<script language=\"JavaScript\">");
