@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -407,6 +408,36 @@ int fileWriteLine(int mode, int handle, const char* text)
     return written + 2;
 }
 
+int fileWriteTextAnsi(int handle, const char* text)
+{
+    return fileWriteText(0, handle, text);
+}
+
+int fileWriteTextOem(int handle, const char* text)
+{
+    return fileWriteText(1, handle, text);
+}
+
+int fileWriteLineAnsi(int handle, const char* text)
+{
+    return fileWriteLine(0, handle, text);
+}
+
+int fileWriteLineOem(int handle, const char* text)
+{
+    return fileWriteLine(1, handle, text);
+}
+
+int fileSetWriteTime(const char* path, uint64_t writeTime)
+{
+    return hostSetWriteTime(path, writeTime) ? 1 : 0;
+}
+
+int fileSetAttributes(const char* path, uint32_t attributes)
+{
+    return hostSetAttributes(path, attributes) ? 1 : 0;
+}
+
 int fileDelete(const char* path)
 {
     return hostRemove(path) ? 1 : 0;
@@ -622,6 +653,37 @@ int pathAddBackslash(char* path, int size)
     path[n] = '\\';
     path[n + 1] = 0;
     return static_cast<int>(n + 1);
+}
+
+int pathDropBackslash(char* path)
+{
+    if (path == nullptr)
+        return 0;
+    size_t n = std::strlen(path);
+    if (n > 0 && path[n - 1] == '\\' && !(n >= 2 && path[n - 2] == ':'))
+        path[--n] = 0;
+    return static_cast<int>(n);
+}
+
+int pathFromListEntry(const char* entry, char* output, int size)
+{
+    if (output == nullptr || size <= 0)
+        return -1;
+    output[0] = 0;
+    std::string text = entry ? entry : "";
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+        text = text.substr(1, text.size() - 2);
+        // "[-c-]": a drive.
+        if (text.size() == 3 && text[0] == '-' && text[2] == '-' &&
+            ((text[1] >= 'a' && text[1] <= 'z') || (text[1] >= 'A' && text[1] <= 'Z')))
+            text = std::string(
+                       1, static_cast<char>(std::toupper(static_cast<unsigned char>(text[1])))) +
+                   ":\\";
+    }
+    if (text.size() >= static_cast<size_t>(size))
+        return -1;
+    std::memcpy(output, text.c_str(), text.size() + 1);
+    return static_cast<int>(text.size());
 }
 
 int pathCutLastLevel(char* path, int levels)

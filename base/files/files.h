@@ -80,6 +80,11 @@ int fileStatInfo(const char* path, FileInfoRecord* info);
 // read-only (1), hidden (2), system (4) and directory (0x10), or equal the
 // mask; else 0.
 int fileHasAttributes(const char* path, uint32_t mask);
+// Sets a file's last-write time (a system file time, as fileGetInfo reports
+// it) or its attribute bits (read-only 1, hidden 2, system 4, archive 0x20;
+// POSIX hosts keep the read-only bit only). 1, or 0 when they cannot be set.
+int fileSetWriteTime(const char* path, uint64_t writeTime);
+int fileSetAttributes(const char* path, uint32_t attributes);
 // 1 when the file exists and can be opened for reading.
 int fileExists(const char* path);
 // 1 when a file or folder of that path exists.
@@ -127,6 +132,11 @@ int fileReadLine(char* buffer, int size, int handle);
 int fileWriteText(int mode, int handle, const char* text);
 // fileWriteText, then CR LF; the bytes written, or -1.
 int fileWriteLine(int mode, int handle, const char* text);
+// The same in a fixed mode: the text as it is (Ansi) or in the OEM code page.
+int fileWriteTextAnsi(int handle, const char* text);
+int fileWriteTextOem(int handle, const char* text);
+int fileWriteLineAnsi(int handle, const char* text);
+int fileWriteLineOem(int handle, const char* text);
 
 // Deletes a file; 1, or 0 when it could not be deleted (or does not exist).
 int fileDelete(const char* path);
@@ -195,6 +205,15 @@ int pathAppend(char* folder, int size, const char* name);
 // Appends a backslash unless the path is empty or ends with one. The new
 // length; -1, path unchanged, when it does not fit.
 int pathAddBackslash(char* path, int size);
+// Drops a closing backslash unless it follows ':' (a drive root stays "C:\").
+// The new length.
+int pathDropBackslash(char* path);
+// The path of a directory entry as folder lists show them: a folder in
+// brackets ("[Meets]" gives "Meets", "[..]" the parent ".."), a drive in
+// brackets and dashes ("[-c-]" gives "C:\"); any other entry is a file name
+// and stays as it is. The length; -1 and an empty output when it does not
+// fit into size.
+int pathFromListEntry(const char* entry, char* output, int size);
 // Drops a closing backslash, then, when levels > 0, cuts the path at its last
 // backslash (one level whatever the count). The new length; 0 when no
 // backslash is left (the text then stays as it was less the closing one).

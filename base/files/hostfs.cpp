@@ -24,11 +24,15 @@ extern "C" __declspec(dllimport) unsigned long __stdcall GetTempPathA(unsigned l
                                                                       char* buffer);
 extern "C" __declspec(dllimport) unsigned long __stdcall GetTickCount();
 extern "C" __declspec(dllimport) unsigned long __stdcall GetCurrentProcessId();
+extern "C" __declspec(dllimport) int __stdcall SetFileAttributesA(const char* path,
+                                                                  unsigned long attributes);
+#include <sys/utime.h>
 #else
 #include "base/text/codepage.h"
 
 #include <dirent.h>
 #include <map>
+#include <time.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #endif
@@ -172,6 +176,25 @@ bool hostTruncate(int handle, int64_t size)
 bool hostFlush(int handle)
 {
     return _commit(handle) == 0;
+}
+
+bool hostSetWriteTime(const char* path, uint64_t writeTime)
+{
+    if (path == nullptr || path[0] == 0 || writeTime < kFileTimeEpoch * 10000000ull)
+        return false;
+    const int64_t seconds = static_cast<int64_t>(writeTime / 10000000ull - kFileTimeEpoch);
+    struct __utimbuf64 times = {seconds, seconds};
+    return _utime64(path, &times) == 0;
+}
+
+bool hostSetAttributes(const char* path, uint32_t attributes)
+{
+    if (path == nullptr || path[0] == 0)
+        return false;
+    const uint32_t settable =
+        kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive | kAttrNormal;
+    return SetFileAttributesA(path,
+                              (attributes & settable) ? (attributes & settable) : kAttrNormal) != 0;
 }
 
 bool hostRemove(const char* path)
@@ -471,6 +494,34 @@ bool hostTruncate(int handle, int64_t size)
 bool hostFlush(int handle)
 {
     return ::fsync(handle) == 0;
+}
+
+bool hostSetWriteTime(const char* path, uint64_t writeTime)
+{
+    if (path == nullptr || path[0] == 0 || writeTime < kFileTimeEpoch * 10000000ull)
+        return false;
+    const uint64_t since1970 = writeTime - kFileTimeEpoch * 10000000ull;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT; // the last access stays
+    times[1].tv_sec = static_cast<time_t>(since1970 / 10000000ull);
+    times[1].tv_nsec = static_cast<long>(since1970 % 10000000ull) * 100;
+    const std::string host = hostName(path);
+    return !host.empty() && utimensat(AT_FDCWD, host.c_str(), times, 0) == 0;
+}
+
+bool hostSetAttributes(const char* path, uint32_t attributes)
+{
+    struct stat st;
+    const std::string host = hostName(path);
+    if (host.empty() || stat(host.c_str(), &st) != 0)
+        return false;
+    mode_t mode = st.st_mode & 07777;
+    if (attributes & kAttrReadOnly)
+        mode &= static_cast<mode_t>(~0222);
+    else
+        mode |= S_IWUSR;
+    return chmod(host.c_str(), mode) == 0;
 }
 
 bool hostRemove(const char* path)

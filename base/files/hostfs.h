@@ -62,6 +62,12 @@ bool hostTruncate(int handle, int64_t size);
 bool hostFlush(int handle); // to the disk
 
 bool hostRemove(const char* path); // a file
+// Sets the last-write time (a system file time, 100 ns since 1601) of a file;
+// false when it cannot be set.
+bool hostSetWriteTime(const char* path, uint64_t writeTime);
+// Sets the attribute bits of a file (kAttr*; POSIX hosts keep only the
+// read-only bit, as write permission); false when they cannot be set.
+bool hostSetAttributes(const char* path, uint32_t attributes);
 // A new private file for reading and writing in the system's temporary
 // folder, its name beginning with prefix, which the system removes when the
 // handle is closed or the process ends, however it ends (POSIX: unlinked at

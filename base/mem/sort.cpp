@@ -17,9 +17,14 @@ struct Records {
     size_t size;
     SortCompare compare;
     unsigned char* swap;
+    SortCompareWith compareWith = nullptr; // the other form, when compare is null
+    void* context = nullptr;
 
     unsigned char* at(int32_t i) const { return base + static_cast<size_t>(i) * size; }
-    int cmp(int32_t a, int32_t b) const { return compare(at(a), at(b)); }
+    int cmp(int32_t a, int32_t b) const
+    {
+        return compare ? compare(at(a), at(b)) : compareWith(at(a), at(b), context);
+    }
     void exchange(int32_t a, int32_t b) const
     {
         if (a == b)
@@ -279,16 +284,56 @@ void sortQuick(void* array, int32_t low, int32_t high, int32_t size, SortCompare
         quick(r, low, high);
 }
 
-void sortExchange(void* array, int32_t low, int32_t high, int32_t size, SortCompare compare,
-                  void* swapBuffer)
+namespace {
+
+void exchangeSort(const Records& r, int32_t low, int32_t high)
 {
-    Records r;
-    if (!records(array, size, compare, swapBuffer, &r))
-        return;
     for (int32_t a = low; a < high; ++a)
         for (int32_t j = a + 1; j <= high; ++j)
             if (r.cmp(a, j) < 0)
                 r.exchange(a, j);
+}
+
+// The records of an array for a comparator of the other form; false as
+// records() is.
+bool recordsWith(void* array, int32_t size, SortCompareWith compare, void* context,
+                 void* swapBuffer, Records* r)
+{
+    if (array == nullptr || size <= 0 || compare == nullptr || swapBuffer == nullptr)
+        return false;
+    *r = Records{static_cast<unsigned char*>(array),
+                 static_cast<size_t>(size),
+                 nullptr,
+                 static_cast<unsigned char*>(swapBuffer),
+                 compare,
+                 context};
+    return true;
+}
+
+} // namespace
+
+void sortExchange(void* array, int32_t low, int32_t high, int32_t size, SortCompare compare,
+                  void* swapBuffer)
+{
+    Records r;
+    if (records(array, size, compare, swapBuffer, &r))
+        exchangeSort(r, low, high);
+}
+
+void sortQuickWith(void* array, int32_t low, int32_t high, int32_t size, SortCompareWith compare,
+                   void* context, void* swapBuffer)
+{
+    Records r;
+    if (recordsWith(array, size, compare, context, swapBuffer, &r))
+        quick(r, low, high);
+}
+
+void sortExchangeWith(void* array, int32_t low, int32_t high, int32_t size, SortCompareWith compare,
+                      void* context, void* swapBuffer)
+{
+    Records r;
+    if (recordsWith(array, size, compare, context, swapBuffer, &r))
+        exchangeSort(r, low, high);
 }
 
 int sortRecords(void* array, int32_t first, int32_t count, int32_t size, SortCompare compare)

@@ -32,3 +32,11 @@ void sortQuick(void* array, int32_t low, int32_t high, int32_t size, SortCompare
                void* swapBuffer);
 void sortExchange(void* array, int32_t low, int32_t high, int32_t size, SortCompare compare,
                   void* swapBuffer);
+
+// The other form of comparator: the same contract, with a context of the
+// caller handed to every call (a sort key chosen at run time, say).
+using SortCompareWith = int (*)(const void* x, const void* y, void* context);
+void sortQuickWith(void* array, int32_t low, int32_t high, int32_t size, SortCompareWith compare,
+                   void* context, void* swapBuffer);
+void sortExchangeWith(void* array, int32_t low, int32_t high, int32_t size, SortCompareWith compare,
+                      void* context, void* swapBuffer);

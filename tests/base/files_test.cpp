@@ -161,6 +161,28 @@ TEST_F(Files, InformationAboutFilesFoldersAndMissingPaths)
     EXPECT_EQ(pathExists(""), 0);
 }
 
+TEST_F(Files, WriteTimeAndReadOnlyAttributeAreSet)
+{
+    write("f.txt", "hello");
+    FileInfoRecord before;
+    ASSERT_EQ(fileGetInfo(p("f.txt").c_str(), &before), 1);
+    // 2024-05-12 10:00:00 UTC as a system file time.
+    const uint64_t when = (1715508000ull + 11644473600ull) * 10000000ull;
+    EXPECT_EQ(fileSetWriteTime(p("f.txt").c_str(), when), 1);
+    FileInfoRecord after;
+    ASSERT_EQ(fileGetInfo(p("f.txt").c_str(), &after), 1);
+    EXPECT_EQ(after.time, when);
+    EXPECT_EQ(fileSetWriteTime(p("missing").c_str(), when), 0);
+    EXPECT_EQ(fileSetWriteTime(p("f.txt").c_str(), 5), 0) << "before 1970";
+
+    EXPECT_EQ(fileSetAttributes(p("f.txt").c_str(), kAttrReadOnly), 1);
+    EXPECT_EQ(fileHasAttributes(p("f.txt").c_str(), kAttrReadOnly), 1);
+    EXPECT_EQ(fileSetAttributes(p("f.txt").c_str(), kAttrArchive), 1);
+    EXPECT_EQ(fileHasAttributes(p("f.txt").c_str(), kAttrReadOnly), 0);
+    EXPECT_EQ(fileOpenOrCreate(p("f.txt").c_str(), 0) >= 0, true) << "writable again";
+    EXPECT_EQ(fileSetAttributes(p("missing").c_str(), kAttrArchive), 0);
+}
+
 TEST_F(Files, HandlesOpenCreateReadWriteSeekAndTruncate)
 {
     EXPECT_EQ(fileOpenOrCreate(p("new.bin").c_str(), 0), -1); // does not exist
@@ -242,9 +264,15 @@ TEST_F(Files, WritersConvertToOemOnRequestAndEndLinesWithCrLf)
     EXPECT_EQ(fileWriteText(1, h, ""), 0);
     EXPECT_EQ(fileWriteText(1, h, nullptr), 0);
     EXPECT_EQ(fileWriteLine(0, h, ""), 2);
+    // The fixed-mode forms.
+    EXPECT_EQ(fileWriteTextAnsi(h, name), 6);
+    EXPECT_EQ(fileWriteTextOem(h, name), 6);
+    EXPECT_EQ(fileWriteLineAnsi(h, name), 8);
+    EXPECT_EQ(fileWriteLineOem(h, name), 8);
     fileClose(h);
     EXPECT_EQ(read("out.txt"), "M\xFCller"
-                               "M\x81ller\r\n\r\n");
+                               "M\x81ller\r\n\r\n"
+                               "M\xFCllerM\x81llerM\xFCller\r\nM\x81ller\r\n");
 }
 
 TEST_F(Files, DeleteMatchingDeletesOnlyInTheGivenFolder)
@@ -464,6 +492,32 @@ TEST(PathSurgery, AppendCutAndPick)
         EXPECT_EQ(pathFileTitle(t.in, out, t.size), static_cast<int>(std::strlen(t.out)));
         EXPECT_STREQ(out, t.out) << t.in;
     }
+}
+
+TEST(PathSurgery, ClosingBackslashAndFolderListEntries)
+{
+    for (const auto& [in, out] : std::vector<std::pair<std::string, std::string>>{
+             {"C:\\Meets\\", "C:\\Meets"}, {"C:\\", "C:\\"}, {"Cup", "Cup"}, {"", ""}}) {
+        char path[32];
+        std::strcpy(path, in.c_str());
+        EXPECT_EQ(pathDropBackslash(path), static_cast<int>(out.size())) << in;
+        EXPECT_EQ(std::string(path), out);
+    }
+    char out[8];
+    for (const auto& [entry, path] :
+         std::vector<std::pair<std::string, std::string>>{{"[Meets]", "Meets"},
+                                                          {"[..]", ".."},
+                                                          {"[-c-]", "C:\\"},
+                                                          {"[-D-]", "D:\\"},
+                                                          {"a.dbf", "a.dbf"},
+                                                          {"[x", "[x"},
+                                                          {"[]", ""}}) {
+        EXPECT_EQ(pathFromListEntry(entry.c_str(), out, sizeof out), static_cast<int>(path.size()))
+            << entry;
+        EXPECT_EQ(std::string(out), path);
+    }
+    EXPECT_EQ(pathFromListEntry("[Wettkampf]", out, sizeof out), -1);
+    EXPECT_STREQ(out, "");
 }
 
 TEST(PathSurgery, SiblingsAndTheProgramsOwnPath)

@@ -83,6 +83,45 @@ TEST(Sort, RandomInputsOnBothSidesOfTheAlgorithmSwitch)
     }
 }
 
+// The other comparator form gets the caller's context and gives the same
+// orders, equal records included, as the program's form.
+TEST(Sort, TheComparatorWithAContextSortsAsThePlainOne)
+{
+    struct Key {
+        bool descending;
+        long calls = 0;
+    };
+    const auto byKeyWith = [](const void* x, const void* y, void* context) {
+        auto* key = static_cast<Key*>(context);
+        ++key->calls;
+        const int32_t a = static_cast<const Rec*>(x)->key, b = static_cast<const Rec*>(y)->key;
+        return (key->descending ? a < b : a > b) ? -1 : 1;
+    };
+    std::mt19937 rng(7);
+    std::vector<int32_t> keys(300);
+    for (int32_t& k : keys)
+        k = static_cast<int32_t>(rng() % 9);
+    const std::vector<Rec> input = records(keys);
+    Rec swap;
+    for (const bool quick : {true, false}) {
+        std::vector<Rec> plain = input, with = input;
+        Key ascending{false};
+        if (quick) {
+            sortQuick(plain.data(), 0, 299, sizeof(Rec), byKey, &swap);
+            sortQuickWith(with.data(), 0, 299, sizeof(Rec), byKeyWith, &ascending, &swap);
+        } else {
+            sortExchange(plain.data(), 0, 299, sizeof(Rec), byKey, &swap);
+            sortExchangeWith(with.data(), 0, 299, sizeof(Rec), byKeyWith, &ascending, &swap);
+        }
+        EXPECT_EQ(ids(with), ids(plain)) << (quick ? "quick" : "exchange");
+        EXPECT_GT(ascending.calls, 0);
+        Key descending{true};
+        sortQuickWith(with.data(), 0, 299, sizeof(Rec), byKeyWith, &descending, &swap);
+        EXPECT_TRUE(std::is_sorted(with.begin(), with.end(),
+                                   [](const Rec& a, const Rec& b) { return a.key > b.key; }));
+    }
+}
+
 TEST(Sort, OnlyTheGivenRangeIsSorted)
 {
     const std::vector<Rec> input = records({9, 5, 3, 4, 1, 0});
