@@ -1,25 +1,21 @@
-// The spreadsheet commands (see app/exportcmds_win.h).
+// The commands of the results export (see app/exportcmds_win.h).
 #include "app/exportcmds_win.h"
 
 #include "app/shell_win.h"
-#include "export/xlsoverview.h"
+#include "export/resultsexportdlg_win.h"
+#include "resources/resource.h"
 
 #include <iterator>
 
-namespace {
-
-int runEntryCounts(WindowHandle, int, intptr_t)
-{
-    (void)xlsExportEntryCounts();
-    return 1;
-}
-
-} // namespace
-
 void cmdRegisterSpreadsheets()
 {
-    static const DirectCommand direct[] = {
-        {15645, runEntryCounts},
+    // 15640, 15645 and 15650 are routed to the template 15910 with their
+    // option as the parameter.
+    const CommandEntry dialogs[] = {
+        {IDD_RESULTS_EXPORT, cmdProc(dlgResultsExportProc)},
+        {15640, cmdProc(dlgResultsExportProc)},
+        {15645, cmdProc(dlgResultsExportProc)},
+        {15650, cmdProc(dlgResultsExportProc)},
     };
-    cmdAddDirect(direct, static_cast<int>(std::size(direct)));
+    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

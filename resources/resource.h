@@ -286,6 +286,32 @@
 #define IDC_PSET_TEAM_PLACE 3001     // settings: that place
 #define IDC_PSET_DELETE 3121         // deleting: "Löschen"
 #define IDC_PSET_SHEET 3800          // lists: the tab sheet
+// Results export: CSV files, spreadsheets, press texts and the clubs' e-mail
+// addresses, one option at a time.
+#define IDD_RESULTS_EXPORT 15910
+#define IDC_REX_CERTIFICATES 3201 // "Urkunden als CSV-Datei"
+#define IDC_REX_KOMBI 3202        // "Kombiwertungen als CSV-Datei"
+#define IDC_REX_RECORDS 3203      // "Rekorde als CSV-Datei"
+#define IDC_REX_IPC 3204          // "IPC-Result als CSV-Datei"
+#define IDC_REX_WITHDRAWALS 3206  // "Abmeldeliste"
+#define IDC_REX_ENM 3207          // "ENM-Liste"
+#define IDC_REX_RESULTS 3208      // "Ergebnisliste"
+#define IDC_REX_PRESS 3209        // "Presseinfo (Platz 1 - 3)"
+#define IDC_REX_START_LIST 3212   // "Meldeergebnis als CSV-Datei"
+#define IDC_REX_ENTRY_COUNTS 3213 // "Übersicht Anzahl Meldungen als XLS-Datei"
+#define IDC_REX_CLUB_EMAILS 3214  // "eMail-Adressen Vereine in Zwischenablage"
+#define IDC_REX_LAST_OPTION 3222
+#define IDC_REX_IPC_ONLY 3242       // "Nur Aktive mit IPC-ID"
+#define IDC_REX_OPEN 3250           // "Offene Wertung"
+#define IDC_REX_YEARS 3251          // "Jahrgangswertung"
+#define IDC_REX_FORM_TAB 3252       // "Text mit TAB getrennt"
+#define IDC_REX_FORM_BLANKS 3253    // "Text mit Leerzeichen formatiert"
+#define IDC_REX_FORM_RTF 3254       // "Word (RTF-Datei)"
+#define IDC_REX_FORM_SHORT_RTF 3255 // "Word (RTF-Datei) Kurzform"
+#define IDC_REX_SEMICOLON 3257      // "Trennzeichen Semikolon"
+#define IDC_REX_COMMA 3258          // "Trennzeichen Komma"
+#define IDC_REX_TAB 3259            // "Trennzeichen TAB"
+#define IDC_REX_EXPORT 3126         // "F6: &Export"
 // HTML protocol: the HTML export dialog with its three kinds of pages and
 // the session of the protocol pages.
 #define IDD_HTML_EXPORT 15930

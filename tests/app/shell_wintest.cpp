@@ -117,11 +117,14 @@ TEST_F(MainWindow, UnknownCommandsAndMeetCommandsWithoutAMeetAreRefused)
     EXPECT_NE(text.find("kein Wettkampf"), std::string::npos) << text;
 }
 
-// The export menu's "Anzahl Meldungen in Excel" writes the entry-count
-// workbook at once; it needs an open meet.
-TEST_F(MainWindow, TheEntryCountWorkbookIsADirectCommand)
+// The export menu's "Anzahl Meldungen in Excel" opens the results export
+// with its option chosen; it needs an open meet.
+TEST_F(MainWindow, TheEntryCountWorkbookOpensTheResultsExport)
 {
-    EXPECT_EQ(cmdRoute(15645, 0, 0, true).kind, CmdRouteKind::Direct);
+    const CmdRoute route = cmdRoute(15645, 0, 0, true);
+    EXPECT_EQ(route.kind, CmdRouteKind::Dialog);
+    EXPECT_EQ(route.templateId, 15910);
+    EXPECT_EQ(route.param, 3213);
     EXPECT_EQ(cmdRoute(15645, 0, 0, false).kind, CmdRouteKind::NoMeet);
 }
 

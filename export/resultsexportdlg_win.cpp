@@ -1,0 +1,174 @@
+// The results export dialog (see export/resultsexportdlg_win.h).
+#include "export/resultsexportdlg_win.h"
+
+#include "base/seams/uiservices.h"
+#include "controls/controlgroups_win.h"
+#include "controls/runner.h"
+#include "data/people/clubcache.h"
+#include "engine/select/selectdlg_win.h"
+#include "export/csvcertificates.h"
+#include "export/csvexports.h"
+#include "export/csvipc.h"
+#include "export/press.h"
+#include "export/xlsoverview.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr int kTextExporting = 26914; // "Exportiere Daten"
+constexpr int kSelectCertificateEvents = 13570;
+
+// The option chosen last; set again whenever the dialog opens.
+int currentOption = IDC_REX_CERTIFICATES;
+
+WindowHandle owner(HWND dialog)
+{
+    return reinterpret_cast<WindowHandle>(dialog);
+}
+
+CControlGroups* groupsOf(HWND dialog)
+{
+    return reinterpret_cast<CControlGroups*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+}
+
+void choose(HWND dialog, int option)
+{
+    currentOption = option;
+    if (CControlGroups* groups = groupsOf(dialog))
+        groups->Show(dialog, option);
+}
+
+bool checked(HWND dialog, int id)
+{
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+// A long export inside the progress window.
+template <typename Run> void withProgress(Run run)
+{
+    statusProgressDialog(1);
+    statusProgressText(kTextExporting);
+    run();
+    statusProgressDialog(0);
+}
+
+// Runs the current option's export; true when the dialog closes after it.
+bool runExport(HWND dialog)
+{
+    const int separator = dlgResultsExportSeparator(dialog);
+    switch (currentOption) {
+    case IDC_REX_CERTIFICATES:
+        (void)appRunSelectDialog(dialog, kSelectCertificateEvents, 0);
+        withProgress([&] { (void)expCertificateCsv(nullptr, separator); });
+        return false;
+    case IDC_REX_KOMBI:
+        withProgress([&] { (void)expCombinedRankingsCsv(1, separator); });
+        return false;
+    case IDC_REX_RECORDS: (void)expRecordsCsv(owner(dialog), "csv", separator); return true;
+    case IDC_REX_IPC:
+        (void)expIpcResultsCsv(checked(dialog, IDC_REX_IPC_ONLY) ? 1 : 0);
+        return false;
+    case IDC_REX_WITHDRAWALS: (void)xlsExportResultOverview(11); return false;
+    case IDC_REX_ENM: (void)xlsExportResultOverview(12); return false;
+    case IDC_REX_RESULTS: (void)xlsExportResultOverview(5); return false;
+    case IDC_REX_PRESS: {
+        const int kind = checked(dialog, IDC_REX_YEARS) ? 1 : 0;
+        const int form = checked(dialog, IDC_REX_FORM_TAB)      ? 0
+                         : checked(dialog, IDC_REX_FORM_BLANKS) ? 1
+                         : checked(dialog, IDC_REX_FORM_RTF)    ? 2
+                                                                : 3;
+        withProgress([&] { (void)expPressInfo(owner(dialog), kind, form); });
+        return false;
+    }
+    case IDC_REX_START_LIST: (void)expStartListCsv(0, 1, separator); return true;
+    case IDC_REX_ENTRY_COUNTS: (void)xlsExportEntryCounts(); return true;
+    case IDC_REX_CLUB_EMAILS: clubCopyEmailsToClipboard(owner(dialog), separator); return true;
+    default: return false;
+    }
+}
+
+void close(HWND dialog, INT_PTR result)
+{
+    delete groupsOf(dialog);
+    SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
+    EndDialog(dialog, result);
+}
+
+void start(HWND dialog, int parameter)
+{
+    auto* groups = new CControlGroups;
+    SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(groups));
+    for (const int option :
+         {IDC_REX_CERTIFICATES, IDC_REX_KOMBI, IDC_REX_RECORDS, IDC_REX_START_LIST})
+        groups->AddGroup(option, {IDC_REX_SEMICOLON, IDC_REX_COMMA, IDC_REX_TAB});
+    groups->AddGroup(IDC_REX_IPC, {IDC_REX_IPC_ONLY});
+    groups->AddGroup(IDC_REX_PRESS,
+                     {IDC_REX_OPEN, IDC_REX_YEARS, IDC_REX_FORM_TAB, IDC_REX_FORM_BLANKS,
+                      IDC_REX_FORM_RTF, IDC_REX_FORM_SHORT_RTF});
+    groups->AddGroup(IDC_REX_CLUB_EMAILS, {IDC_REX_SEMICOLON, IDC_REX_COMMA});
+    const int option = parameter == IDC_REX_START_LIST || parameter == IDC_REX_ENTRY_COUNTS ||
+                               parameter == IDC_REX_CLUB_EMAILS
+                           ? parameter
+                           : IDC_REX_CERTIFICATES;
+    CheckRadioButton(dialog, IDC_REX_CERTIFICATES, IDC_REX_LAST_OPTION, option);
+    CheckRadioButton(dialog, IDC_REX_OPEN, IDC_REX_YEARS, IDC_REX_OPEN);
+    CheckRadioButton(dialog, IDC_REX_FORM_TAB, IDC_REX_FORM_SHORT_RTF, IDC_REX_FORM_RTF);
+    CheckRadioButton(dialog, IDC_REX_SEMICOLON, IDC_REX_TAB, IDC_REX_SEMICOLON);
+    CheckDlgButton(dialog, IDC_REX_IPC_ONLY, BST_CHECKED);
+    groups->Show(dialog, 0);
+    choose(dialog, option);
+}
+
+} // namespace
+
+int dlgResultsExportSeparator(HWND dialog)
+{
+    const auto chosen = [dialog](int id) {
+        HWND radio = GetDlgItem(dialog, id);
+        return radio != nullptr && IsWindowEnabled(radio) &&
+               IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+    };
+    return chosen(IDC_REX_SEMICOLON) ? 1 : chosen(IDC_REX_COMMA) ? 2 : chosen(IDC_REX_TAB) ? 4 : 0;
+}
+
+INT_PTR CALLBACK dlgResultsExportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    static const int32_t keys[] = {VK_F6};
+    switch (message) {
+    case WM_INITDIALOG: start(dialog, static_cast<int>(lParam)); return IDD_RESULTS_EXPORT;
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (id >= IDC_REX_CERTIFICATES && id <= IDC_REX_LAST_OPTION) {
+            if (HIWORD(wParam) == BN_CLICKED) {
+                choose(dialog, id);
+                // The CSV files of other programs want TABs; the start list
+                // and the e-mail addresses a semicolon.
+                if (id == IDC_REX_CERTIFICATES || id == IDC_REX_KOMBI || id == IDC_REX_RECORDS)
+                    CheckRadioButton(dialog, IDC_REX_SEMICOLON, IDC_REX_TAB, IDC_REX_TAB);
+                else if (id == IDC_REX_START_LIST || id == IDC_REX_CLUB_EMAILS)
+                    CheckRadioButton(dialog, IDC_REX_SEMICOLON, IDC_REX_TAB, IDC_REX_SEMICOLON);
+            }
+            return TRUE;
+        }
+        switch (id) {
+        case IDC_REX_EXPORT:
+        case IDOK:
+            if (runExport(dialog)) {
+                close(dialog, 1);
+            } else {
+                SetFocus(GetDlgItem(dialog, currentOption));
+                statusSetText(0);
+            }
+            return TRUE;
+        case IDCANCEL: close(dialog, 0); return TRUE;
+        case 47: helpShowTopic(dialog, IDD_RESULTS_EXPORT, 0); return TRUE;
+        default: break;
+        }
+        break;
+    }
+    case APPM_KEYPREVIEW:
+        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 1, keys);
+    default: break;
+    }
+    return FALSE;
+}
