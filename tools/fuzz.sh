@@ -2,9 +2,11 @@
 # Fuzzes the readers of outside input with libFuzzer (Debian's clang, which
 # the script installs like the other packages): the XML text parser, the
 # XMLX snapshot reader, the ini files, the text tables, the container
-# reader and the DBF engine's files and expressions, each for a bounded
-# time. (The native tree builds these and the entries that need the seams'
-# doubles with a replay main and runs their seeds: tests/fuzz/CMakeLists.txt.)
+# reader, the DBF engine's files and expressions, the page store, the
+# combined-ranking texts, the certificate placeholders, the reference files,
+# "license.xml", old-format entry lists, DSV lists, Lenex files and timing
+# heat files, each for a bounded time. (The native tree builds the same
+# entries with a replay main and runs their seeds: tests/fuzz/CMakeLists.txt.)
 #   tools/fuzz.sh [seconds per target, default 60]
 # The build lives in build/fuzz, the growing corpus in build/fuzz/corpus/<kind>,
 # findings in build/fuzz/findings/<kind>. An input that once failed goes into
@@ -17,12 +19,12 @@ per=${1:-60}
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTV_FUZZ=ON -DTV_SANITIZE=OFF >/dev/null
 cmake --build build/fuzz
-kinds="text snapshot ini table container dbf dbf_expr"
+kinds="text snapshot ini table container dbf dbf_expr pagestore kombi certificate refdata license oldentries dsv lenex heatfile"
 for kind in $kinds; do
     mkdir -p "build/fuzz/corpus/$kind" "build/fuzz/findings/$kind" "tests/fuzz/regressions/$kind"
 done
-for kind in text ini table dbf_expr; do
-    cp "tests/fuzz/seeds/$kind"/* "build/fuzz/corpus/$kind/"
+for kind in $kinds; do
+    if [ -d "tests/fuzz/seeds/$kind" ]; then cp "tests/fuzz/seeds/$kind"/* "build/fuzz/corpus/$kind/"; fi
 done
 build/fuzz/tests/fuzz/fuzz_make_seeds tests/fuzz/seeds/text build/fuzz/corpus/snapshot
 
