@@ -17,6 +17,7 @@
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/file_tree.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -87,18 +88,7 @@ class MeetFiles : public MeetTest {
     // marked with a closing '/'.
     std::map<std::string, std::string> tree(const std::string& relative) const
     {
-        std::map<std::string, std::string> out;
-        const std::string host = hostPath((folder / relative).c_str());
-        for (const auto& e : fs::recursive_directory_iterator(host)) {
-            const std::string rel = fs::relative(e.path(), host).generic_string();
-            if (e.is_directory()) {
-                out[rel + "/"] = "";
-                continue;
-            }
-            std::ifstream in(e.path(), std::ios::binary);
-            out[rel] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
-        return out;
+        return readFileTree(hostPath((folder / relative).c_str()));
     }
 
     // Writes a file below the test folder, creating its folders.

@@ -24,6 +24,7 @@
 #include "db/tablefields.h"
 #include "engine/seed/seedassign.h"
 #include "tests/data/number_rows.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/ui_double.h"
 
@@ -116,23 +117,9 @@ ChildResult runChild(const std::function<std::string()>& body)
     return finishChild(pid, readEnd);
 }
 
-// Every file below a host folder with its bytes; folders end in '/'.
 Tree tree(const std::string& host)
 {
-    Tree out;
-    std::error_code error;
-    if (!fs::exists(host, error))
-        return out;
-    for (const auto& e : fs::recursive_directory_iterator(host)) {
-        const std::string rel = fs::relative(e.path(), host).generic_string();
-        if (e.is_directory()) {
-            out[rel + "/"] = "";
-            continue;
-        }
-        std::ifstream in(e.path(), std::ios::binary);
-        out[rel] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return out;
+    return readFileTree(host);
 }
 
 std::string describe(const Tree& got, const Tree& want)

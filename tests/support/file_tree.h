@@ -1,0 +1,30 @@
+// Every file below a host folder with its bytes, by its path relative to
+// the folder ('/' between elements); folders stand as their path and a
+// closing '/' with no bytes. Empty when the folder does not exist.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <system_error>
+
+inline std::map<std::string, std::string> readFileTree(const std::string& hostFolder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> out;
+    std::error_code error;
+    if (!fs::exists(hostFolder, error))
+        return out;
+    for (const auto& e : fs::recursive_directory_iterator(hostFolder)) {
+        const std::string rel = fs::relative(e.path(), hostFolder).generic_string();
+        if (e.is_directory()) {
+            out[rel + "/"] = "";
+            continue;
+        }
+        std::ifstream in(e.path(), std::ios::binary);
+        out[rel] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
+}
