@@ -3,11 +3,12 @@
 
 #include "base/seams/filedialog.h"
 #include "base/text/text.h"
+#include "exchange/dsvclubentry.h"
 #include "exchange/oldentries.h"
 
 namespace {
 
-EntryFileReader g_dsv7Reader = nullptr;
+EntryFileReader g_dsv7Reader = dsv7ReadClubEntryList;
 
 } // namespace
 
@@ -21,9 +22,12 @@ int impReadEntryPath(const char* path, EntryImport* import, EntryScanProgress* p
     impClearEntryImport(import);
     import->formatVersion = 5;
     // The DSV 6/7 club entry reader is asked first.
-    if (g_dsv7Reader != nullptr && g_dsv7Reader(path, import) == 1)
+    const int dsv7 = g_dsv7Reader != nullptr ? g_dsv7Reader(path, import) : 0;
+    if (dsv7 == 1)
         return 1;
     impClearEntryImport(import);
+    if (dsv7 < 0)
+        return 0; // the reader's own file, refused with a message
     import->formatVersion = 5;
     if (dsvScanEntryFile(path, progress, import, DsvKeywordTable, kDsvKeywordCount) == 1)
         return 1;
