@@ -2,8 +2,10 @@
 #include "exchange/entryread.h"
 
 #include "base/seams/filedialog.h"
+#include "base/seams/uiservices.h"
 #include "base/text/text.h"
 #include "exchange/dsvclubentry.h"
+#include "exchange/lenexentries.h"
 #include "exchange/oldentries.h"
 
 namespace {
@@ -44,4 +46,21 @@ int impReadEntryFile(WindowHandle owner, EntryImport* import, char* path, int si
     if (appAskOpenFile(owner, FOK_DSV_ENTRIES, path, size, nullptr) != 1)
         return 0;
     return impReadEntryPath(path, import, progress);
+}
+
+int impReadLenexFile(WindowHandle owner, EntryImport* import, char* path, int size)
+{
+    impClearEntryImport(import);
+    import->formatVersion = 5;
+    strCopyLimited(path, "*.lxf", size);
+    if (appAskOpenFile(owner, FOK_LENEX, path, size, nullptr) != 1)
+        return 0;
+    appWaitCursor(1);
+    const int read = lenexReadEntries(path, import);
+    appWaitCursor(0);
+    if (read != 1) {
+        impClearEntryImport(import);
+        import->formatVersion = 5;
+    }
+    return read == 1 ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // Reading a club entry file for the "DSV-Import" of the entry import dialog:
 // the file is offered first to the DSV 6/7 club entry reader and, when that
-// refuses it, read as an old-format entry list (exchange/oldentries.h).
+// refuses it, read as an old-format entry list (exchange/oldentries.h); and
+// for its "Lenex-Import" with the Lenex entry reader.
 #pragma once
 
 #include "base/mem/handles.h"
@@ -32,3 +33,10 @@ int impReadEntryPath(const char* path, EntryImport* import, EntryScanProgress* p
 // cancel, with the import cleared.
 int impReadEntryFile(WindowHandle owner, EntryImport* import, char* path, int size,
                      EntryScanProgress* progress);
+
+// The "Lenex-Import" button: asks for the file (open dialog of Lenex files,
+// starting with "*.lxf") and, with the wait cursor, reads it with
+// lenexReadEntries (exchange/lenexentries.h) into the cleared import; path
+// (size bytes) receives the chosen path. 1 when entries were read; 0 on
+// cancel and when the file gave none (the import is then empty).
+int impReadLenexFile(WindowHandle owner, EntryImport* import, char* path, int size);
