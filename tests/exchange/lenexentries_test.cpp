@@ -299,13 +299,13 @@ TEST_F(LenexEntries, EveryRealFileWithEntriesGivesTheCountsItHolds)
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const std::string path = kLenexDir + "/" + name;
-        const bool zipped = name.size() > 4 && name.compare(name.size() - 4, 4, ".lxf") == 0;
         const RealFile* known = nullptr;
         for (const RealFile& f : kEntryFiles)
             if (name == f.name)
                 known = &f;
 #if defined(TV_XMLLINT) && !defined(_WIN32)
         // The table above is what xmllint counts.
+        const bool zipped = name.size() > 4 && name.compare(name.size() - 4, 4, ".lxf") == 0;
         const std::string club = "/LENEX/MEETS/MEET[1]/CLUBS/CLUB[normalize-space(@name)!=\"\"]";
         const Counts counted = {xmllint(path, zipped, "count(" + club + ")"),
                                 xmllint(path, zipped, "count(" + club + "/ATHLETES/ATHLETE)"),
