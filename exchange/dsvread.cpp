@@ -9,8 +9,10 @@
 #include "exchange/dsvdef.h"
 #include "resources/string_ids.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,7 +57,17 @@ bool splitInto(TextTable* table, const std::string& line, int32_t row)
             --to;
         }
         const char* text = line.data() + from;
-        const auto length = static_cast<int32_t>(to - from);
+        auto length = static_cast<int32_t>(to - from);
+        // Digits with a leading zero ("01067", a postcode) stay text: as a
+        // number cell they would lose the zero.
+        std::string quoted;
+        if (length > 1 && text[0] == '0' &&
+            std::all_of(text, text + length, [](char c) { return c >= '0' && c <= '9'; })) {
+            quoted = static_cast<char>(kQuote) + std::string(text, static_cast<size_t>(length)) +
+                     static_cast<char>(kQuote);
+            text = quoted.c_str();
+            length += 2;
+        }
         // An empty cell is stored as text too: the row keeps its length.
         tabSetCellText(table, text, length, row, column);
         return tabHasCell(table, row, column++) != 0;
@@ -84,6 +96,17 @@ bool hasTextTag(const TextTable* table, int32_t row)
 {
     return tabRowLength(table, row) >= DSV_COL_VALUES && tabHasCell(table, row, DSV_COL_TAG) &&
            !tabIsNumberCell(table, row, DSV_COL_TAG);
+}
+
+// A text of 2 to 9 digits (a number written with a leading zero) and its
+// value.
+bool digitText(const char* text, int32_t* value)
+{
+    const size_t n = std::strlen(text);
+    if (n < 2 || n > 9 || !std::all_of(text, text + n, [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    *value = static_cast<int32_t>(std::strtol(text, nullptr, 10));
+    return true;
 }
 
 int32_t valuesOf(const TextTable* table, int32_t row)
@@ -384,8 +407,11 @@ int32_t dsv7ValidateRows(TextTable* table, int32_t kind, XmlDocument* document, 
             const char* name = dsv7DefName(kind, value);
             const bool isNumber = tabIsNumberCell(table, row, column) != 0;
             if (dsv7DefType(kind, value) == DSV_VT_ID) {
+                int32_t id = 0;
                 if (isNumber)
                     tabSetCellNumber(table, tabCellNumber(table, row, column), row, DSV_COL_ID);
+                else if (digitText(tabCellText(table, row, column), &id))
+                    tabSetCellNumber(table, id, row, DSV_COL_ID); // with a leading zero
                 else
                     error(row, tag, "ID-Field '%s' contain no valid value", name);
             }

@@ -20,7 +20,9 @@
 //
 // A cell of 1 to 10 characters made of digits with at most one leading sign
 // (a 10-character one beginning with a character not above "2") that fits
-// 32 bits is a number cell; every other cell is text. The texts stay UTF-8.
+// 32 bits is a number cell; every other cell is text. Digits with a leading
+// zero stay text, so that "01067" keeps its zero; as an ID such a value
+// counts with its number. The texts stay UTF-8.
 #pragma once
 
 #include "base/files/texttable.h"

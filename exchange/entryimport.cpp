@@ -2,6 +2,7 @@
 #include "exchange/entryimport.h"
 
 #include "base/mem/movable.h"
+#include "exchange/entrylines.h"
 
 #include <cstring>
 
@@ -87,6 +88,32 @@ int impAppendItem(EntryImport* import, int keyword, int level, const char* text,
                                 static_cast<uint16_t>(level), offset};
     memUnlock(import->items);
     ++import->itemCount;
+    return 1;
+}
+
+int impStoreLines(EntryImport* import, const std::vector<EntryLine>& lines)
+{
+    const int32_t before = import->itemCount;
+    bool blockUsed[kEntryTextBlocks];
+    for (int i = 0; i < kEntryTextBlocks; ++i)
+        blockUsed[i] = import->textBlocks[i] != nullptr;
+    for (const EntryLine& line : lines) {
+        if (impAppendItem(import, line.keyword, line.level, line.text.c_str(),
+                          static_cast<int>(line.text.size())) == 1)
+            continue;
+        // Take back what this call stored: its items and the blocks it began.
+        import->itemCount = before;
+        for (int i = 0; i < kEntryTextBlocks; ++i)
+            if (!blockUsed[i]) {
+                memFree(import->textBlocks[i]);
+                import->textBlocks[i] = nullptr;
+            }
+        if (before == 0) {
+            memFree(import->items);
+            import->items = nullptr;
+        }
+        return 0;
+    }
     return 1;
 }
 

@@ -30,6 +30,7 @@
 #include "base/mem/handles.h"
 
 #include <cstdint>
+#include <vector>
 
 // Rows of the keyword table.
 enum : int {
@@ -111,6 +112,13 @@ int impClearEntryImport(EntryImport* import);
 // are full, the keyword is outside the table or memory is short (nothing
 // stored then).
 int impAppendItem(EntryImport* import, int keyword, int level, const char* text, int length);
+
+// Stores the lines of a reader (exchange/entrylines.h) after the items
+// already there, all or none: 1 when every line was stored; 0 when the ten
+// text blocks cannot hold them or memory is short, with the items and text
+// blocks taken back to what they were.
+struct EntryLine;
+int impStoreLines(EntryImport* import, const std::vector<EntryLine>& lines);
 
 // Locks the item block and the text block of the cursor's item: its text
 // and its length; null (length 0) when the cursor is outside the items.

@@ -2,6 +2,7 @@
 #include "exchange/entrylines.h"
 
 #include "base/text/text.h"
+#include "exchange/entryimport.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -161,4 +162,59 @@ std::string impJoinValues(const std::vector<std::string>& values)
     for (const std::string& v : values)
         text += v + ";";
     return text;
+}
+
+std::string impEntryTimeText(const std::string& time)
+{
+    if (time.size() < 10)
+        return time;
+    if (time.compare(0, 3, "00:") == 0)
+        return time.substr(3);
+    std::string text = time;
+    const size_t colon = text.find(':');
+    if (colon == 1 || colon == 2)
+        text[colon] = 'h';
+    return text;
+}
+
+size_t impAddValuesLine(std::vector<EntryLine>* lines, int keyword, int level,
+                        std::vector<std::string> values)
+{
+    size_t length = values.size();
+    for (const std::string& v : values)
+        length += v.size();
+    size_t cut = 0;
+    while (length > kEntryMaxTextBytes) {
+        auto longest = std::max_element(
+            values.begin(), values.end(),
+            [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+        const size_t excess = std::min(length - kEntryMaxTextBytes, longest->size());
+        longest->resize(longest->size() - excess);
+        length -= excess;
+        cut += excess;
+        if (excess == 0)
+            break; // cannot happen: 499 bytes hold the ";" of every line's values
+    }
+    lines->push_back({keyword, level, impJoinValues(values)});
+    return cut;
+}
+
+void impAddStartsLines(std::vector<EntryLine>* lines, const std::vector<EntryStart>& starts)
+{
+    std::vector<std::string> values;
+    size_t length = 0;
+    for (const EntryStart& start : starts) {
+        // A pair that alone exceeds a line is cut by impAddValuesLine.
+        const size_t pair = start.event.size() + start.time.size() + 2;
+        if (!values.empty() && length + pair > kEntryMaxTextBytes) {
+            impAddValuesLine(lines, DSVKW_STARTS, 0, values);
+            values.clear();
+            length = 0;
+        }
+        values.push_back(start.event);
+        values.push_back(start.time);
+        length += pair;
+    }
+    if (!values.empty())
+        impAddValuesLine(lines, DSVKW_STARTS, 0, values);
 }

@@ -75,3 +75,39 @@ std::vector<EntryStart> impParseStarts(const char* text);
 
 // An item text from values: each value followed by ";".
 std::string impJoinValues(const std::vector<std::string>& values);
+
+// ---- Writing the lines: what the club entry readers share ---------------
+
+// The message of a club entry file that needs more than the import holds
+// ('%s': the path).
+enum : int { IDS_ENTRY_IMPORT_FULL = 23590 };
+
+// The longest item text a reader stores, its last ";" included.
+constexpr size_t kEntryMaxTextBytes = 499;
+
+// One keyword line before it is stored: keyword row, level and its text in
+// code page 1252.
+struct EntryLine {
+    int keyword = 0;
+    int level = 0;
+    std::string text;
+};
+
+// An entry time as the line keeps it: a text shorter than 10 characters as
+// written; a longer one that begins with "00:" without those three
+// characters ("00:01:02,34" gives "01:02,34"); any other longer one with
+// its ':' at the second or third character made an 'h' ("01:02:03,45"
+// gives "01h02:03,45").
+std::string impEntryTimeText(const std::string& time);
+
+// Appends the line of values (impJoinValues). Values are cut, the longest
+// first, until the text holds at most kEntryMaxTextBytes; none of the
+// readers' lines comes near that but a damaged file. Returns the number of
+// bytes cut (0 normally).
+size_t impAddValuesLine(std::vector<EntryLine>* lines, int keyword, int level,
+                        std::vector<std::string> values);
+// Appends the STARTS lines of the pairs: as many pairs as fit into one line
+// of kEntryMaxTextBytes, then a further STARTS line for the rest, so that no
+// entry is lost (the walk takes every STARTS line of its owner). Nothing for
+// no pairs.
+void impAddStartsLines(std::vector<EntryLine>* lines, const std::vector<EntryStart>& starts);

@@ -2,12 +2,15 @@
 #include "exchange/entryread.h"
 
 #include "base/seams/filedialog.h"
+#include "base/seams/uiservices.h"
 #include "base/text/text.h"
+#include "exchange/dsvclubentry.h"
+#include "exchange/lenexentries.h"
 #include "exchange/oldentries.h"
 
 namespace {
 
-EntryFileReader g_dsv7Reader = nullptr;
+EntryFileReader g_dsv7Reader = dsv7ReadClubEntryList;
 
 } // namespace
 
@@ -21,9 +24,12 @@ int impReadEntryPath(const char* path, EntryImport* import, EntryScanProgress* p
     impClearEntryImport(import);
     import->formatVersion = 5;
     // The DSV 6/7 club entry reader is asked first.
-    if (g_dsv7Reader != nullptr && g_dsv7Reader(path, import) == 1)
+    const int dsv7 = g_dsv7Reader != nullptr ? g_dsv7Reader(path, import) : 0;
+    if (dsv7 == 1)
         return 1;
     impClearEntryImport(import);
+    if (dsv7 < 0)
+        return 0; // the reader's own file, refused with a message
     import->formatVersion = 5;
     if (dsvScanEntryFile(path, progress, import, DsvKeywordTable, kDsvKeywordCount) == 1)
         return 1;
@@ -40,4 +46,21 @@ int impReadEntryFile(WindowHandle owner, EntryImport* import, char* path, int si
     if (appAskOpenFile(owner, FOK_DSV_ENTRIES, path, size, nullptr) != 1)
         return 0;
     return impReadEntryPath(path, import, progress);
+}
+
+int impReadLenexFile(WindowHandle owner, EntryImport* import, char* path, int size)
+{
+    impClearEntryImport(import);
+    import->formatVersion = 5;
+    strCopyLimited(path, "*.lxf", size);
+    if (appAskOpenFile(owner, FOK_LENEX, path, size, nullptr) != 1)
+        return 0;
+    appWaitCursor(1);
+    const int read = lenexReadEntries(path, import);
+    appWaitCursor(0);
+    if (read != 1) {
+        impClearEntryImport(import);
+        import->formatVersion = 5;
+    }
+    return read == 1 ? 1 : 0;
 }

@@ -201,19 +201,96 @@ bool sameNoCase(const std::string& a, const char* b)
 // The UTF-8 texts of one load become 1252; replacements are counted here.
 int32_t loadReplaced = 0;
 
+// The UTF-8 form of a code point.
+std::string utf8Of(uint32_t c)
+{
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Character references ("&#252;", "&#x20AC;") become their 1252 characters
+// (one that 1252 lacks becomes '?', counted); a reference to '&' or '<'
+// becomes that character's entity, which the parser then decodes once.
+// False when the text holds none.
+bool decodeReferences(std::string* text)
+{
+    if (text->find("&#") == std::string::npos)
+        return false;
+    const std::string& t = *text;
+    std::string out;
+    for (size_t i = 0; i < t.size();) {
+        if (t.compare(i, 2, "&#") == 0) {
+            size_t j = i + 2;
+            const bool hex = j < t.size() && (t[j] == 'x' || t[j] == 'X');
+            j += hex ? 1 : 0;
+            uint32_t c = 0;
+            size_t digits = 0;
+            for (; j < t.size() && digits < 7; ++j, ++digits) {
+                const char d = t[j];
+                int v = -1;
+                if (d >= '0' && d <= '9')
+                    v = d - '0';
+                else if (hex && d >= 'a' && d <= 'f')
+                    v = d - 'a' + 10;
+                else if (hex && d >= 'A' && d <= 'F')
+                    v = d - 'A' + 10;
+                if (v < 0)
+                    break;
+                c = c * (hex ? 16 : 10) + static_cast<uint32_t>(v);
+            }
+            if (digits > 0 && j < t.size() && t[j] == ';' && c > 0 && c <= 0x10FFFF) {
+                const std::string ansi = dsvUtf8ToLatin1(utf8Of(c), &loadReplaced);
+                out += ansi == "&" ? "&amp;" : ansi == "<" ? "&lt;" : ansi;
+                i = j + 1;
+                continue;
+            }
+        }
+        out += t[i++];
+    }
+    *text = out;
+    return true;
+}
+
+char* copyOut(const std::string& text)
+{
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    if (out != nullptr)
+        std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+
+// A text of a file in a single-byte encoding: only its references change.
+char* ansiTextToAnsi(const char* text, int32_t length)
+{
+    std::string ansi(text, static_cast<size_t>(length));
+    return decodeReferences(&ansi) ? copyOut(ansi) : nullptr;
+}
+
 char* utf8TextToAnsi(const char* text, int32_t length)
 {
     const std::string_view view(text, static_cast<size_t>(length));
     bool wide = false;
     for (const char c : view)
         wide = wide || static_cast<unsigned char>(c) >= 0x80;
-    if (!wide || !dsvIsUtf8(view))
-        return nullptr; // ASCII, or no UTF-8 after all: kept as 1252
-    const std::string ansi = dsvUtf8ToLatin1(view, &loadReplaced);
-    char* out = static_cast<char*>(std::malloc(ansi.size() + 1));
-    if (out != nullptr)
-        std::memcpy(out, ansi.c_str(), ansi.size() + 1);
-    return out;
+    // ASCII, or no UTF-8 after all: kept as 1252.
+    const bool convert = wide && dsvIsUtf8(view);
+    std::string ansi = convert ? dsvUtf8ToLatin1(view, &loadReplaced) : std::string(view);
+    return decodeReferences(&ansi) || convert ? copyOut(ansi) : nullptr;
 }
 
 } // namespace
@@ -277,7 +354,7 @@ XmlDocument* lenexLoadDocument(const char* path, LenexLoadResult* result)
     const bool utf8 =
         !wide && (sameNoCase(result->encoding, "UTF-8") || sameNoCase(result->encoding, "UTF8"));
     loadReplaced = 0;
-    doc->textTransform = utf8 ? utf8TextToAnsi : nullptr;
+    doc->textTransform = wide ? nullptr : utf8 ? utf8TextToAnsi : ansiTextToAnsi;
     const int32_t parsed = xmlParse(doc, nullptr, text.data(), text.size(), 0);
     doc->textTransform = nullptr;
     result->replaced = loadReplaced;

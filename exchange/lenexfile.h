@@ -48,7 +48,8 @@ struct LenexLoadResult {
 // Reads a Lenex file of either form into a new document (free with
 // xmlFreeDocument) whose texts are code page 1252: UTF-8 (declared, or by
 // default) is converted; ISO-8859-1 and windows-1252 are taken as 1252; a
-// text that is not UTF-8 after all is kept as 1252. Null when the file
+// text that is not UTF-8 after all is kept as 1252. Character references
+// ("&#252;", "&#x20AC;") become their 1252 characters in every encoding. Null when the file
 // cannot be read (lenexReadText) or parsed.
 XmlDocument* lenexLoadDocument(const char* path, LenexLoadResult* result = nullptr);
 

@@ -119,7 +119,7 @@ TEST(DsvRead, EveryLineEndAndAByteOrderMarkGiveTheSameRows)
     using Rows = std::vector<std::vector<std::string>>;
     const Rows expected{
         {"0", "0", "0", "0", "FORMAT:", "Vereinsmeldeliste", "7"},
-        {"0", "0", "0", "0", "VEREIN:", "SV \"A;B\" Haren", "1234", "11", "GER"},
+        {"0", "0", "0", "0", "VEREIN:", "SV \"A;B\" Haren", "01234", "11", "GER"},
         {"0", "0", "0", "0"},
         {"0", "0", "0", "0"},
         {"0", "0", "0", "0", "DATEIENDE"},
@@ -134,7 +134,8 @@ TEST(DsvRead, EveryLineEndAndAByteOrderMarkGiveTheSameRows)
         for (int32_t r = 0; r < tabRowCount(t.get()); ++r)
             rows.push_back(cells(t.get(), r));
         EXPECT_EQ(rows, expected);
-        EXPECT_TRUE(tabIsNumberCell(t.get(), 1, 6)); // the leading zero is gone
+        EXPECT_FALSE(tabIsNumberCell(t.get(), 1, 6)); // the leading zero stays
+        EXPECT_TRUE(tabIsNumberCell(t.get(), 1, 7));
         EXPECT_EQ(dsv7DetectListKind(t.get()), DSV_KIND_CLUB_ENTRY);
     }
 }
@@ -287,11 +288,11 @@ TEST(DsvRead, ValidationFindsEachFaultWithItsLineAndTag)
         EXPECT_EQ(tabCellNumber(t.get(), m.row, DSV_COL_ENTRY), m.entry) << m.row;
         EXPECT_EQ(tabCellNumber(t.get(), m.row, DSV_COL_ID), m.id) << m.row;
     }
-    // The DSV-ID lost its leading zero; the content holds the line's values.
+    // The DSV-ID keeps its leading zero; the content holds the line's values.
     XmlDocument* d = v.doc.get();
     const uint32_t athlete = xmlFindPath(d, 0, "DSV/CONTENT/PNMELDUNG");
     ASSERT_NE(athlete, 0u);
-    EXPECT_STREQ(xmlNodeText(d, xmlFindAttribute(d, athlete, "dsvid")), "345678");
+    EXPECT_STREQ(xmlNodeText(d, xmlFindAttribute(d, athlete, "dsvid")), "0345678");
     EXPECT_STREQ(xmlNodeText(d, xmlFindAttribute(d, athlete, "name")), "M\xC3\xBCller, Anna");
     EXPECT_EQ(xmlFindAttribute(d, athlete, "agegroup"), 0u); // empty values are left out
 
@@ -355,7 +356,7 @@ TEST(DsvRead, RowsBecomeElementsAndAreFoundByKindAndId)
         const uint32_t a = xmlAttributeAt(d, found, n);
         attributes.push_back(std::string(xmlNodeName(d, a)) + "=" + xmlNodeText(d, a));
     }
-    EXPECT_EQ(attributes, (std::vector<std::string>{"name=M\xC3\xBCller, Anna", "dsvid=345678",
+    EXPECT_EQ(attributes, (std::vector<std::string>{"name=M\xC3\xBCller, Anna", "dsvid=0345678",
                                                     "id=7", "gender=W", "birthyear=2010"}));
     const uint32_t start = xmlFindPath(d, 0, "DSV/ATHLETE/ENTRY");
     ASSERT_NE(start, 0u);

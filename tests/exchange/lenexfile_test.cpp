@@ -261,6 +261,13 @@ TEST_F(LenexFile, EveryEncodingGivesTheSameTexts)
          0, "M\xFCller \x80 \x96"},
         {"nodecl.lef", file("", "M\xC3\xBCller \xE2\x82\xAC \xE2\x80\x93"), 0,
          "M\xFCller \x80 \x96"},
+        // Character references in any encoding ("&#38;lt;" is "&lt;" as text).
+        {"refs.lef",
+         file("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "M&#252;ller &#x20ac; &#8211;"), 0,
+         "M\xFCller \x80 \x96"},
+        {"refs8.lef",
+         file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "M&#xFC;ller &#8364; &#38;lt;&#1050;"),
+         2, "M\xFCller \x80 &lt;?"},
         // Declared UTF-8 but written in 1252: kept as it is.
         {"wrong.lef", file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "M\xFCller \x80 \x96"), 0,
          "M\xFCller \x80 \x96"},

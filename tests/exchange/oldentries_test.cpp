@@ -5,6 +5,7 @@
 // that are no entry list, and the DSV 6/7 reader asked first.
 #include "base/seams/filedialog.h"
 #include "exchange/entryimport.h"
+#include "exchange/dsvclubentry.h"
 #include "exchange/entryread.h"
 #include "exchange/oldentries.h"
 #include "base/mem/movable.h"
@@ -27,7 +28,7 @@ class OldEntries : public ::testing::Test {
     void TearDown() override
     {
         impClearEntryImport(&import);
-        impSetDsv7EntryReader(nullptr);
+        impSetDsv7EntryReader(dsv7ReadClubEntryList);
         EXPECT_EQ(fileDialogDoublePending(), 0);
     }
 

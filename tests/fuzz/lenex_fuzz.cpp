@@ -1,7 +1,10 @@
-// Fuzz entry of the Lenex file frame (exchange/lenexfile.h): the input is a
-// Lenex file, plain or zipped, opened, loaded with its code-page conversion
-// and read for its event directory.
+// Fuzz entry of the Lenex file frame (exchange/lenexfile.h) and the Lenex
+// entry reader (exchange/lenexentries.h): the input is a Lenex file, plain
+// or zipped, opened, loaded with its code-page conversion, read for its
+// event directory and read for its club entries.
 #include "base/xml/xml.h"
+#include "exchange/entryimport.h"
+#include "exchange/lenexentries.h"
 #include "exchange/lenexfile.h"
 #include "tests/fuzz/fuzz_folder.h"
 
@@ -21,5 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)lenexEventNumberOf(directory, "1");
         xmlFreeDocument(doc);
     }
+    EntryImport import{};
+    (void)lenexReadEntries(path.c_str(), &import);
+    impClearEntryImport(&import);
     return 0;
 }

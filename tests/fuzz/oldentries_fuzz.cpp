@@ -1,7 +1,8 @@
-// Fuzz entry of the old-format club entry lists (exchange/oldentries.h):
-// the input is the file, read in the "DSV-Import" order into the
-// entry-import record, and every item's values read by the layout of its
-// keyword.
+// Fuzz entry of the club entry readers of the "DSV-Import" (the DSV 6/7
+// club entry lists of exchange/dsvclubentry.h and the old-format lists of
+// exchange/oldentries.h): the input is the file, read in that order into
+// the entry-import record, and every item's values read by the layout of
+// its keyword.
 #include "exchange/entryimport.h"
 #include "exchange/entrylines.h"
 #include "exchange/entryread.h"
