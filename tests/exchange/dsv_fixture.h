@@ -31,6 +31,7 @@ struct DsvPerson {
     std::string last, first, gender;
     int32_t year, number = 0, dbs = 0;
     std::string nation = "";
+    int32_t relay = 0;
 };
 struct DsvClub {
     int32_t id;
@@ -106,6 +107,7 @@ class DsvMeet : public MeetBaseTest {
             dbWriteNumber(s, n, PER_NUMBER, p.number);
             dbWriteNumber(s, n, PER_DBS_ID, p.dbs);
             dbWriteText(s, n, PER_NATION, p.nation.c_str());
+            dbWriteNumber(s, n, PER_RELAY, p.relay);
         });
         personRelease();
     }
