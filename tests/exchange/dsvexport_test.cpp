@@ -10,6 +10,7 @@
 #include "base/files/hostfs.h"
 #include "base/files/hostpath.h"
 #include "base/settings/settings.h"
+#include "base/text/swimtime.h"
 #include "exchange/dsvresults.h"
 #include "exchange/dsvwrite.h"
 #include "exchange/oldentries.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -156,6 +158,87 @@ TEST_F(DsvExport, ClubsWithTheSameNameStartGetACounter)
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], "2024-05-12-Muenster-SchwimmvereinNor-Pr.dsv7");
     EXPECT_EQ(names[1], "2024-05-12-Muenster-SchwimmvereinNo1-Pr.dsv7");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DsvExport, FormatFiveEntryFileOfOneClub)
+{
+    ASSERT_EQ(regSetSettingText(kDsvWebPageSetting, "www.tavena.example"), 1);
+    base(MB_TITLE1, "Pokal");
+    dsvSessions({{"11.05.2024", "08:00", "08:15", "08:30", "09:00"}});
+    events({{.key = "1", .length = 100, .wsv = "100 F W"},
+            {.key = "2", .length = 50, .stroke = 2, .wsv = "50 R W"},
+            {.key = "3", .legs = 4, .length = 50, .stroke = 5, .gender = 3, .wsv = "4*50 L X"}});
+    clubs({{1, "SV Alpha", 1234, 10}, {2, "SC Beta", 77, 3}});
+    persons({{11, 1, "Meier", "Anna", "W", 2010, 123456},
+             {12, 1, "Roth", "Carl", "M", 2008, 345678},
+             {21, 1, "SV Alpha", "1", "X", 40},
+             {31, 2, "Kurz", "Berta", "W", 2010}});
+    const std::vector<std::tuple<int32_t, std::string, int32_t>> entries = {
+        {11, "1", 653000}, {11, "2", kSwimTimeNone}, {21, "3", 0}, {31, "1", 700000}};
+    writeRows(TBL_WKMELD, nullptr, entries,
+              [](int s, int32_t n, const std::tuple<int32_t, std::string, int32_t>& e) {
+                  dbWriteNumber(s, n, MEL_PERSON, std::get<0>(e));
+                  dbWriteText(s, n, MEL_EVENT, std::get<1>(e).c_str());
+                  dbWriteNumber(s, n, MEL_TIME, std::get<2>(e));
+              });
+    selectClubs({1});
+    const std::string path = folder / "dsv_meldung.txt";
+    fileDialogDoubleAnswer(FileDialogOp::Save, path.c_str());
+    ASSERT_EQ(dsvExportClubEntries(shell, 5), 1);
+    EXPECT_EQ(fileDialogDoubleCalls().back().file, "dsv_meldung.txt");
+    const std::string text = folder.read("dsv_meldung.txt");
+    EXPECT_EQ(text,
+              "(* Tavena 2.64, Kelvara, <www.tavena.example> *)\r\n"
+              "VEREINSMELDELISTE:\r\n"
+              "FORMAT: 5;\r\n"
+              "VERANSTALTUNG: Pokal; Ort nicht eingegeben; \r\n"
+              "ABSCHNITT:1;11.05.2024;09:00; (* 08:00;08:15;08:30;09:00 *)\r\n"
+              "WETTKAMPF:      1; 1;   100 F W;\r\n"
+              "WETTKAMPF:      2; 1;    50 R W;\r\n"
+              "WETTKAMPF:      3; 1;  4x50 L X;\r\n"
+              "VEREIN: SV Alpha; VNKENNZAHL: 1234; LSV:9; NATION:GER;ANSPRECHPARTNER:; ; ; ; ; ; ; "
+              "; \r\n"
+              "PNMELDUNG: Meier, Anna;123456;W;2010;;;;;;\r\n"
+              "STARTS: 1; 1:05,30; 2; 59h39:08,36; \r\n"
+              "PNMELDUNG: Roth, Carl;345678;M;2008;;;;;;\r\n"
+              "STMELDUNG: 1;AK:40;\r\n"
+              "STARTS: 3; 0:00,00; \r\n"
+              "DATEIENDE\r\n");
+
+    // The program's own reader of old-format lists takes the file back.
+    EntryImport import{};
+    impClearEntryImport(&import);
+    ASSERT_EQ(dsvScanEntryFile(path.c_str(), nullptr, &import, DsvKeywordTable, kDsvKeywordCount),
+              1);
+    std::vector<int> keywords;
+    for (import.cursor = 0; import.cursor < import.itemCount; ++import.cursor)
+        keywords.push_back(impCurrentItemKeyword(&import));
+    EXPECT_EQ(keywords, (std::vector<int>{DSVKW_CLUB, DSVKW_CLUB_NUMBER, DSVKW_REGION, DSVKW_NATION,
+                                          DSVKW_CONTACT, DSVKW_PERSON, DSVKW_STARTS, DSVKW_PERSON,
+                                          DSVKW_RELAY, DSVKW_AGE, DSVKW_STARTS}));
+    impClearEntryImport(&import);
+}
+
+TEST_F(DsvExport, FormatFiveNeedsAClubAndAFile)
+{
+    events({{.key = "1", .wsv = "100 F W"}});
+    EXPECT_EQ(dsvExportClubEntries(shell, 5), 0); // no selection: no dialog
+    selectClubs({1});
+    fileDialogDoubleAnswer(FileDialogOp::Save, nullptr);
+    EXPECT_EQ(dsvExportClubEntries(shell, 5), 0);
+    // A folder of the file's name: the file cannot be put in its place.
+    const std::string blocked = folder / "ziel.txt";
+    ASSERT_EQ(pathCreateDirs(blocked.c_str()), 1);
+    fileDialogDoubleAnswer(FileDialogOp::Save, blocked.c_str());
+    EXPECT_EQ(dsvExportClubEntries(shell, 5), 0);
+    const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("ziel.txt"), std::string::npos);
+    EXPECT_FALSE(folder.exists("ziel.txt.new"));
 }
 
 } // namespace
