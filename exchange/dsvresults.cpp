@@ -222,7 +222,7 @@ int32_t addEventResults(const ListContext& c, int32_t index, const EventRow& eve
     arrUnlock(&array);
     arrFree(&array);
     if (added > 0)
-        dsv7AddResults(c.tree, c.root, index, c.club, c.idKind);
+        dsv7AddResults(c.tree, c.root, index, c.club, c.idKind, c.version);
     return added;
 }
 
@@ -312,7 +312,7 @@ void addClubs(const ListContext& c)
 } // namespace
 
 void dsv7AddResults(XmlDocument* tree, uint32_t root, int32_t eventIndex, int32_t club,
-                    int32_t idKind)
+                    int32_t idKind, int32_t version)
 {
     EventRow event{};
     {
@@ -375,6 +375,11 @@ void dsv7AddResults(XmlDocument* tree, uint32_t root, int32_t eventIndex, int32_
                 dsv7AddValue(tree, line, "", personString(swimmer, 17).c_str());
                 dsv7AddValue(tree, line, "", personString(swimmer, 14).c_str());
                 dsv7AddValue(tree, line, "", "");
+                if (version >= 7) {
+                    dsv7AddValue(tree, line, "", personString(swimmer, 36).c_str());
+                    dsv7AddValue(tree, line, "", "");
+                    dsv7AddValue(tree, line, "", "");
+                }
             }
         }
         if (n <= 0)

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 
 namespace {
 
@@ -162,10 +164,10 @@ TEST_F(DsvResults, MeetResultListWithRelaysDisqualificationsAndSplits)
         "STERGEBNIS: 2;E;201;0;DS;1;22;SC Beta;0077;00:00:00,00;1;;;",
         "(* Wettkampf 2: 4*100 m Lagen mixed *)",
         "(* SV Alpha - SV Alpha, 2 *)",
-        "STAFFELPERSON: 21;2;E;Meier, Anna;123456;1;W;2010;;",
-        "STAFFELPERSON: 21;2;E;Roth, Carl;345678;2;M;2008;;",
-        "STAFFELPERSON: 21;2;E;Lang, Dora;456789;3;W;2009;;",
-        "STAFFELPERSON: 21;2;E;Wolf, Emil;567890;4;M;2007;;",
+        "STAFFELPERSON: 21;2;E;Meier, Anna;123456;1;W;2010;;GER;;;",
+        "STAFFELPERSON: 21;2;E;Roth, Carl;345678;2;M;2008;;GER;;;",
+        "STAFFELPERSON: 21;2;E;Lang, Dora;456789;3;W;2009;;GER;;;",
+        "STAFFELPERSON: 21;2;E;Wolf, Emil;567890;4;M;2007;;GER;;;",
         "STZWISCHENZEIT: 21;2;E;1;50;00:00:30,00;",
         "STZWISCHENZEIT: 21;2;E;1;100;00:01:00,00;",
         "STZWISCHENZEIT: 21;2;E;2;150;00:01:30,00;",
@@ -195,10 +197,10 @@ TEST_F(DsvResults, ClubResultListWithItsPersonsAndTeams)
         "PERSONENERGEBNIS: 11;1;E;102;1;00:01:05,30;;;;",
         "PNZWISCHENZEIT: 11;1;E;50;00:00:32,00;",
         "STAFFELERGEBNIS: 21;2;E;201;0;00:00:00,00;DS;3;;;",
-        "STAFFELPERSON: 21;2;E;Meier, Anna;123456;1;W;2010;;",
-        "STAFFELPERSON: 21;2;E;Roth, Carl;345678;2;M;2008;;",
-        "STAFFELPERSON: 21;2;E;Lang, Dora;456789;3;W;2009;;",
-        "STAFFELPERSON: 21;2;E;Wolf, Emil;567890;4;M;2007;;",
+        "STAFFELPERSON: 21;2;E;Meier, Anna;123456;1;W;2010;;GER;;;",
+        "STAFFELPERSON: 21;2;E;Roth, Carl;345678;2;M;2008;;GER;;;",
+        "STAFFELPERSON: 21;2;E;Lang, Dora;456789;3;W;2009;;GER;;;",
+        "STAFFELPERSON: 21;2;E;Wolf, Emil;567890;4;M;2007;;GER;;;",
         "STZWISCHENZEIT: 21;2;E;1;50;00:00:30,00;",
         "STZWISCHENZEIT: 21;2;E;1;100;00:01:00,00;",
         "STZWISCHENZEIT: 21;2;E;2;150;00:01:30,00;",
@@ -237,6 +239,70 @@ TEST_F(DsvResults, NoResultsNoFile)
     const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].textId, IDS_DSV_NO_RESULTS);
+}
+
+} // namespace
+
+namespace {
+
+#ifdef TV_TEST_DATA_DIR
+const std::string kDsvDir = std::string(TV_TEST_DATA_DIR) + "/dsv";
+#else
+const std::string kDsvDir;
+#endif
+
+// The tags of a list in the order they first appear, and the number of
+// values of each tag's first line (a last value without its ";" counts).
+std::pair<std::vector<std::string>, std::map<std::string, int>> tagsOf(const std::string& text)
+{
+    std::vector<std::string> order;
+    std::map<std::string, int> values;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t colon = line.find(':');
+        if (line.rfind("(*", 0) == 0 || colon == std::string::npos)
+            continue;
+        const std::string tag = line.substr(0, colon);
+        if (values.count(tag) != 0)
+            continue;
+        order.push_back(tag);
+        const std::string rest = line.substr(colon + 1);
+        values[tag] = static_cast<int>(std::count(rest.begin(), rest.end(), ';')) +
+                      (!rest.empty() && rest.back() != ';' ? 1 : 0);
+    }
+    return {order, values};
+}
+
+// Our meet result list and one written by another program: the tags they
+// share come in the same order with the same number of values.
+TEST_F(DsvResults, MeetResultListShapedLikeARealOne)
+{
+    std::ifstream in(kDsvDir + "/dsv_dsc-2025-11-02-Dresden-Pr-DSV.dsv7", std::ios::binary);
+    if (!in)
+        GTEST_SKIP() << "no real result list in " << kDsvDir;
+    const std::string real((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    resultMeet();
+    write(0, 7, DSV_ID_DSV, {});
+    const auto [wantOrder, wantValues] = tagsOf(real);
+    const auto [gotOrder, gotValues] = tagsOf(text);
+    std::vector<std::string> shared, ours;
+    for (const std::string& tag : wantOrder)
+        if (gotValues.count(tag) != 0)
+            shared.push_back(tag);
+    for (const std::string& tag : gotOrder)
+        if (wantValues.count(tag) != 0)
+            ours.push_back(tag);
+    EXPECT_EQ(ours, shared);
+    EXPECT_GE(shared.size(), 11u);
+    for (const std::string& tag : shared)
+        EXPECT_EQ(gotValues.at(tag), wantValues.at(tag)) << tag;
 }
 
 } // namespace
