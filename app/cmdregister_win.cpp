@@ -10,6 +10,7 @@
 #include "app/finalscmds_win.h"
 #include "app/htmlexportcmds_win.h"
 #include "app/corrections_win.h"
+#include "app/dsvcmds_win.h"
 #include "app/exportcmds_win.h"
 #include "app/sessiondlg_win.h"
 #include "app/persons_win.h"
@@ -138,5 +139,6 @@ void cmdRegisterAll()
     cmdRegisterPointsRecords();
     cmdRegisterCertificates();
     cmdRegisterSpreadsheets();
+    cmdRegisterDsv();
     cmdRegisterTiming();
 }

@@ -65,6 +65,13 @@ enum : int {
     MS_RUDOLPH_DATE = 18065,         // "String" T18065: Rudolph table date
     MS_YOUTH_MAX_1 = 19391,          // .. MS_YOUTH_MAX_1 + 6: maximum points of youth tests 1-7
     MS_YOUTH_TABLE = 19398,          // youth multi-event points table variant
+    MS_PROOF_COURSES = 15550,        // entry-time proofs: bit 16 on 25 m, bit 32 on 50 m courses
+    MS_PROOF_FROM = 15551,           // "String" T15551: first day of the proof period, yyyy-mm-dd
+    MS_PROOF_TO = 15552,             // "String" T15552: last day of the proof period
+    MS_DSV_CLOSING_DATE = 15900,     // "String" T15900: DSV entry deadline date
+    MS_DSV_CLOSING_TIME = 15901,     // "String" T15901: DSV entry deadline time
+    MS_DSV_WEB_ADDRESS = 15902,      // "String" T15902: web page of the invitation
+    MS_DSV_REMARKS = 15903,          // "String" T15903: special remarks of the invitation
 };
 
 // Meet base record ids: 100 + n the text, 200 + n the value of record n.

@@ -1,0 +1,13 @@
+// The DSV commands of the shell: 13060 "Meldungen exportieren" lets the
+// operator choose clubs (13520) and writes their entries as the club entry
+// list of format 5 (exchange/dsvexport.h); and the shell's side of every DSV
+// export: the main window as owner and the contact-data dialog (18190) that
+// an export opens first when the meet lacks its contact or city.
+#pragma once
+
+#include "exchange/dsvexport.h"
+
+// The main window and the contact-data dialog for the DSV exports.
+DsvExportShell dsvShell();
+// Adds the rows to the command table.
+void cmdRegisterDsv();
