@@ -1,6 +1,7 @@
 // The DSV commands of the shell (see app/dsvcmds_win.h).
 #include "app/dsvcmds_win.h"
 
+#include "app/dsvexportdlg_win.h"
 #include "app/shell_win.h"
 #include "base/appstate.h"
 #include "base/mem/movable.h"
@@ -50,4 +51,8 @@ void cmdRegisterDsv()
         {13060, runClubEntries},
     };
     cmdAddDirect(direct, static_cast<int>(std::size(direct)));
+    const CommandEntry dialogs[] = {
+        {IDD_DSV_EXPORT, cmdProc(dlgDsvExportProc)},
+    };
+    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

@@ -2,7 +2,8 @@
 // operator choose clubs (13520) and writes their entries as the club entry
 // list of format 5 (exchange/dsvexport.h); and the shell's side of every DSV
 // export: the main window as owner and the contact-data dialog (18190) that
-// an export opens first when the meet lacks its contact or city.
+// an export opens first when the meet lacks its contact or city; 15900
+// "DSV-Dateien exportieren" opens the DSV export dialog (app/dsvexportdlg_win.h).
 #pragma once
 
 #include "exchange/dsvexport.h"

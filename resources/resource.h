@@ -312,6 +312,27 @@
 #define IDC_REX_COMMA 3258          // "Trennzeichen Komma"
 #define IDC_REX_TAB 3259            // "Trennzeichen TAB"
 #define IDC_REX_EXPORT 3126         // "F6: &Export"
+// DSV export: the result list, the club result lists and the event
+// definition list with its entry information.
+#define IDD_DSV_EXPORT 15900
+#define IDC_DSVX_RESULTS 3201    // "DSV-Ergebnisliste"
+#define IDC_DSVX_CLUBS 3202      // "DSV-Vereinsergebnisliste"
+#define IDC_DSVX_DEFINITION 3203 // "DSV-WK-Definitionsliste"
+#define IDC_DSVX_DSV_ID 3231     // "Schwimmer DSV-ID"
+#define IDC_DSVX_DBS_ID 3232     // "Schwimmer DBS-ID"
+#define IDC_DSVX_IPC_ID 3233     // "Schwimmer IPC-ID"
+#define IDC_DSVX_FORMAT7 3245    // "DSV 7 - Format"
+#define IDC_DSVX_FORMAT6 3246    // "DSV 6 - Format"
+#define IDC_DSVX_METERS 3151     // "auch Strecken mit Metern ... exportieren"
+#define IDC_DSVX_INFO_BOX 3409   // " Meldeinformation "
+#define IDC_DSVX_DEADLINE_LABEL 3401
+#define IDC_DSVX_DEADLINE_DATE 3001
+#define IDC_DSVX_DEADLINE_TIME 3011
+#define IDC_DSVX_WEB_LABEL 3402
+#define IDC_DSVX_WEB 3002
+#define IDC_DSVX_REMARKS_LABEL 3403
+#define IDC_DSVX_REMARKS 3003
+#define IDC_DSVX_EXPORT 3126 // "F6: &Export"
 // HTML protocol: the HTML export dialog with its three kinds of pages and
 // the session of the protocol pages.
 #define IDD_HTML_EXPORT 15930
