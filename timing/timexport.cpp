@@ -2,7 +2,6 @@
 #include "timing/timexport.h"
 
 #include "base/appstate.h"
-#include "base/files/files.h"
 #include "base/mem/arrays.h"
 #include "base/seams/filedialog.h"
 #include "base/seams/uiservices.h"
@@ -19,6 +18,7 @@
 #include "engine/records/reclookup.h"
 #include "lists/frontmatter.h"
 #include "resources/string_ids.h"
+#include "timing/timfile.h"
 #include "timing/timsettings.h"
 
 #include <cstdio>
@@ -28,9 +28,8 @@
 
 namespace {
 
-constexpr int kTextNoHeats = IDS_18290;     // no seeded heats in the session
-constexpr int kTextNameTooLong = IDS_18291; // a number does not fit the file names
-constexpr int kTextCannotWrite = IDS_23552; // "Die Datei '%s' kann nicht geschrieben werden"
+constexpr int kTextNoHeats = IDS_18290;               // no seeded heats in the session
+constexpr int kTextNameTooLong = IDS_18291;           // a number does not fit the file names
 constexpr int kSaveKindControlFile = FSK_DSV_RESULTS; // the save dialog of kind 1
 constexpr int32_t kFirstNonHeat = 9990;               // heats from here on hold no swimmers
 constexpr int kResultWithdrawn = 3;
@@ -116,70 +115,6 @@ int meetTimeType()
 {
     return appState.openWater ? 11 : 10;
 }
-
-// One export file: written beside its place ("<path>.new") and moved in
-// only when every line was written. A failure shows message 23552 with the
-// path once; the file it was to replace is left as it was.
-class ExportFile {
-  public:
-    ExportFile() = default;
-    ~ExportFile() { drop(); }
-    ExportFile(const ExportFile&) = delete;
-    ExportFile& operator=(const ExportFile&) = delete;
-
-    bool open(const std::string& path, int mode)
-    {
-        drop();
-        path_ = path;
-        mode_ = mode;
-        failed_ = false;
-        handle_ = fileOpenOrCreate((path + ".new").c_str(), kFileCreate);
-        if (handle_ < 0) {
-            report();
-            return false;
-        }
-        return true;
-    }
-    bool isOpen() const { return handle_ >= 0; }
-    void line(const std::string& text)
-    {
-        if (handle_ < 0 || failed_)
-            return;
-        if (fileWriteLine(mode_, handle_, text.c_str()) < 0)
-            failed_ = true;
-    }
-    // Puts the file in place: true; false after the message.
-    bool close()
-    {
-        if (handle_ < 0)
-            return false;
-        const bool written = !failed_ && fileFlush(handle_) == 1;
-        const bool closed = fileClose(handle_) == 0;
-        handle_ = -1;
-        const std::string temporary = path_ + ".new";
-        if (written && closed && fileMove(temporary.c_str(), path_.c_str(), nullptr) == 1)
-            return true;
-        (void)fileDelete(temporary.c_str());
-        report();
-        return false;
-    }
-
-  private:
-    void drop()
-    {
-        if (handle_ < 0)
-            return;
-        (void)fileClose(handle_);
-        handle_ = -1;
-        (void)fileDelete((path_ + ".new").c_str());
-    }
-    void report() const { (void)msgBoxFormat(MSGF_ERROR, kTextCannotWrite, 0, path_.c_str()); }
-
-    std::string path_;
-    int handle_ = -1;
-    int mode_ = 0;
-    bool failed_ = false;
-};
 
 // One row of an event's result table.
 struct ResultRow {
@@ -340,7 +275,7 @@ bool writeHeatFiles(const Rg96Format& format, const EventRow& event, const std::
                     int mode, bool lane0First)
 {
     const bool relay = event.legs >= 2;
-    ExportFile file;
+    TimFile file;
     int32_t heat = -1;
     for (const ResultRow& r : resultRows(event.key)) {
         if (!r.inHeat())
@@ -432,7 +367,7 @@ std::string laneEntry(const ResultRow& r, bool relay)
     return entry + ";" + fieldOf(shortText, true) + ";";
 }
 
-void writeEventFile(ExportFile& file, int32_t index, const EventRow& event,
+void writeEventFile(TimFile& file, int32_t index, const EventRow& event,
                     const std::vector<ResultRow>& rows)
 {
     char title[256] = "";
@@ -518,7 +453,7 @@ int timExportRg96(WindowHandle owner, int32_t session, int format, int ansi)
     if (!askFirstFile(owner, f.controlFile, &path, &folder))
         return 0;
     const int mode = ansi ? 0 : 1;
-    ExportFile control;
+    TimFile control;
     if (!control.open(path, mode))
         return 0;
     for (int32_t i = 0; i < events.count(); ++i) {
@@ -551,7 +486,7 @@ int timExportSiblingLists(WindowHandle owner, int32_t session)
     std::string path, folder;
     if (!askFirstFile(owner, "events.ini", &path, &folder))
         return 0;
-    ExportFile list;
+    TimFile list;
     if (!list.open(path, 0))
         return 0;
     int32_t count = 0;
@@ -573,7 +508,7 @@ int timExportSiblingLists(WindowHandle owner, int32_t session)
         const std::vector<ResultRow> rows = resultRows(event.key);
         if (rows.size() < 2)
             continue;
-        ExportFile file;
+        TimFile file;
         if (!file.open(folder + fmt("n%03d.ini", static_cast<int>(event.timingNo)), 0))
             return 0;
         writeEventFile(file, i, event, rows);
