@@ -1,13 +1,19 @@
 // The ALGE database through ADO and the Jet OLE DB provider: the row source
-// of algeConvertMdb. ADO is driven late-bound through IDispatch
-// ("ADODB.Connection", "ADODB.Recordset"), so no type library is needed at
-// build time; every COM failure is turned into a text here (the HRESULT and
-// the provider's source and description) and reported by algeConvert.
+// of algeConvertMdb. The objects are made from their program ids
+// ("ADODB.Connection", "ADODB.Recordset") and driven through their vtable
+// interfaces (adoint.h), so that no type library is needed; every COM
+// failure is turned into a text here (the HRESULT and the error object's
+// source and description) and reported by algeConvert.
 #include "timing/alge.h"
 
 #include <windows.h>
 
+#include <ole2.h>
 #include <oleauto.h>
+// The ADO interface header asks for a newer RPC header than mingw-w64
+// ships; the interfaces it declares need nothing of that version.
+#define __REQUIRED_RPCNDR_H_VERSION__ 475
+#include <adoint.h>
 
 #include <cstdio>
 #include <string>
@@ -37,6 +43,15 @@ std::wstring widen(const std::string& text)
     out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
     return out;
 }
+
+// The interfaces of ADO: those of ADO 6 and their older twins of the same
+// layout (the ones Wine's ADO answers to).
+const IID kIidConnection[] = {
+    {0x00001550, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}},
+    {0x00000550, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}}};
+const IID kIidRecordset[] = {
+    {0x00001556, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}},
+    {0x00000556, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}}};
 
 // The error of a failed call: code, message, source and description.
 std::string errorText(HRESULT hr, const EXCEPINFO* info)
@@ -71,65 +86,40 @@ void clearInfo(EXCEPINFO* info)
     *info = EXCEPINFO{};
 }
 
-// One late-bound call: the member's name, the kind (method or property
-// get) and the arguments in their natural order.
-HRESULT invoke(IDispatch* object, const wchar_t* name, WORD kind, std::vector<VARIANT> args,
-               VARIANT* result, std::string* error)
+// The error of a failed ADO call with the thread's error object, when the
+// provider left one.
+std::string callError(HRESULT hr, const char* call)
 {
-    if (result != nullptr)
-        VariantInit(result);
-    DISPID id = 0;
-    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-    HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-    if (FAILED(hr)) {
-        *error = errorText(hr, nullptr) + "\r\n(" + narrow(name, lstrlenW(name)) + ")";
-        return hr;
-    }
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
     EXCEPINFO info{};
-    UINT badArgument = 0;
-    hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &params, result, &info,
-                        &badArgument);
-    if (FAILED(hr))
-        *error = errorText(hr == DISP_E_EXCEPTION && info.scode ? info.scode : hr,
-                           hr == DISP_E_EXCEPTION ? &info : nullptr);
+    IErrorInfo* error = nullptr;
+    if (GetErrorInfo(0, &error) == S_OK && error != nullptr) {
+        (void)error->GetSource(&info.bstrSource);
+        (void)error->GetDescription(&info.bstrDescription);
+        error->Release();
+    }
+    std::string text = errorText(hr, &info) + "\r\n(" + call + ")";
     clearInfo(&info);
-    return hr;
+    return text;
 }
 
-VARIANT text(const std::wstring& value)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocString(value.c_str());
-    return v;
-}
-
-VARIANT number(long value)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
-void freeArgs(std::vector<VARIANT>& args)
-{
-    for (VARIANT& v : args)
-        VariantClear(&v);
-}
-
-HRESULT create(const wchar_t* progId, IDispatch** object, std::string* error)
+template <typename T>
+HRESULT create(const wchar_t* progId, const IID (&iids)[2], T** object, std::string* error)
 {
     *object = nullptr;
     CLSID clsid;
+    IUnknown* unknown = nullptr;
     HRESULT hr = CLSIDFromProgID(progId, &clsid);
     if (SUCCEEDED(hr))
-        hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                              IID_IDispatch, reinterpret_cast<void**>(object));
+        hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                              reinterpret_cast<void**>(&unknown));
+    if (SUCCEEDED(hr)) {
+        for (const IID& iid : iids) {
+            hr = unknown->QueryInterface(iid, reinterpret_cast<void**>(object));
+            if (SUCCEEDED(hr))
+                break;
+        }
+        unknown->Release();
+    }
     if (FAILED(hr))
         *error = errorText(hr, nullptr) + "\r\n(" + narrow(progId, lstrlenW(progId)) + ")";
     return hr;
@@ -144,14 +134,26 @@ std::string connectionValue(const std::string& value)
     return "\"" + value + "\"";
 }
 
+class Bstr {
+  public:
+    explicit Bstr(const std::string& text) : value_(SysAllocString(widen(text).c_str())) {}
+    ~Bstr() { SysFreeString(value_); }
+    Bstr(const Bstr&) = delete;
+    Bstr& operator=(const Bstr&) = delete;
+    BSTR get() const { return value_; }
+
+  private:
+    BSTR value_;
+};
+
 class AdoRowSource : public AlgeRowSource {
   public:
     AdoRowSource() { comReady_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
     ~AdoRowSource() override
     {
         if (connection_ != nullptr) {
-            std::string ignored;
-            (void)invoke(connection_, L"Close", DISPATCH_METHOD, {}, nullptr, &ignored);
+            if (connected_)
+                (void)connection_->Close();
             connection_->Release();
         }
         if (comReady_)
@@ -167,71 +169,88 @@ class AdoRowSource : public AlgeRowSource {
             *error = "Die Datei ist nicht vorhanden.";
             return 0;
         }
-        if (FAILED(create(L"ADODB.Connection", &connection_, error)))
+        if (FAILED(create(L"ADODB.Connection", kIidConnection, &connection_, error)))
             return 0;
-        const std::string connect =
-            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + connectionValue(path) + ";";
-        std::vector<VARIANT> args = {text(widen(connect)), text(L"admin"), text(L""), number(-1)};
-        const HRESULT hr = invoke(connection_, L"Open", DISPATCH_METHOD, args, nullptr, error);
-        freeArgs(args);
+        const Bstr connect("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + connectionValue(path) +
+                           ";");
+        const Bstr user("admin"), password("");
+        const HRESULT hr = connection_->Open(connect.get(), user.get(), password.get(), -1);
         if (FAILED(hr)) {
-            connection_->Release();
-            connection_ = nullptr;
+            *error = callError(hr, "Connection.Open");
+            // ADO names a provider it cannot find by its own code or by
+            // the failed look-up of the provider's class.
+            if (hr == CO_E_CLASSSTRING || hr == static_cast<HRESULT>(0x800A0E7A))
+                *error = "Der Datenbank-Treiber (OLE DB Provider \"Microsoft.Jet.OLEDB.4.0\") "
+                         "ist auf diesem Rechner nicht installiert.\r\n" +
+                         *error;
             return 0;
         }
+        connected_ = true;
         return 1;
     }
 
     int query(const char* sql, std::vector<AlgeCellRow>* rows, std::string* error) override
     {
-        IDispatch* set = nullptr;
-        if (connection_ == nullptr || FAILED(create(L"ADODB.Recordset", &set, error)))
+        _ADORecordset* set = nullptr;
+        if (!connected_ || FAILED(create(L"ADODB.Recordset", kIidRecordset, &set, error)))
             return 0;
-        VARIANT connection;
+        VARIANT source, connection;
+        VariantInit(&source);
+        source.vt = VT_BSTR;
+        source.bstrVal = SysAllocString(widen(sql).c_str());
         VariantInit(&connection);
         connection.vt = VT_DISPATCH;
         connection.pdispVal = connection_;
-        std::vector<VARIANT> args = {text(widen(sql)), connection, number(-1), number(-1),
-                                     number(1)};
-        HRESULT hr = invoke(set, L"Open", DISPATCH_METHOD, args, nullptr, error);
-        VariantClear(&args[0]); // the connection stays ours
-        int ok = SUCCEEDED(hr) ? readRows(set, rows, error) : 0;
-        if (SUCCEEDED(hr)) {
-            std::string ignored;
-            (void)invoke(set, L"Close", DISPATCH_METHOD, {}, nullptr, &ignored);
+        const HRESULT hr =
+            set->Open(source, connection, adOpenUnspecified, adLockUnspecified, adCmdText);
+        VariantClear(&source); // the connection stays ours
+        int ok = 0;
+        if (FAILED(hr)) {
+            *error = callError(hr, "Recordset.Open");
+        } else {
+            ok = readRows(set, rows, error);
+            (void)set->Close();
         }
         set->Release();
         return ok;
     }
 
   private:
-    static int readRows(IDispatch* set, std::vector<AlgeCellRow>* rows, std::string* error)
+    static int readRows(_ADORecordset* set, std::vector<AlgeCellRow>* rows, std::string* error)
     {
         for (;;) {
-            VARIANT eof;
-            if (FAILED(invoke(set, L"EOF", DISPATCH_PROPERTYGET, {}, &eof, error)))
+            VARIANT_BOOL atEnd = VARIANT_TRUE;
+            HRESULT hr = set->get_EOF(&atEnd);
+            if (FAILED(hr)) {
+                *error = callError(hr, "Recordset.EOF");
                 return 0;
-            const bool atEnd = eof.vt == VT_BOOL && eof.boolVal != VARIANT_FALSE;
-            VariantClear(&eof);
-            if (atEnd)
+            }
+            if (atEnd != VARIANT_FALSE)
                 return 1;
-            VARIANT fields;
-            if (FAILED(invoke(set, L"Fields", DISPATCH_PROPERTYGET, {}, &fields, error)))
+            ADOFields* fields = nullptr;
+            hr = set->get_Fields(&fields);
+            if (FAILED(hr) || fields == nullptr) {
+                *error = callError(hr, "Recordset.Fields");
                 return 0;
+            }
             AlgeCellRow row;
-            bool ok = fields.vt == VT_DISPATCH && fields.pdispVal != nullptr;
-            for (int k = 0; ok && k < kAlgeColumns; ++k) {
-                VARIANT field, value;
-                ok = SUCCEEDED(invoke(fields.pdispVal, L"Item",
-                                      DISPATCH_PROPERTYGET | DISPATCH_METHOD, {number(k)}, &field,
-                                      error)) &&
-                     field.vt == VT_DISPATCH &&
-                     SUCCEEDED(
-                         invoke(field.pdispVal, L"Value", DISPATCH_PROPERTYGET, {}, &value, error));
-                if (field.vt == VT_DISPATCH)
-                    VariantClear(&field);
-                if (!ok)
+            for (int k = 0; k < kAlgeColumns && SUCCEEDED(hr); ++k) {
+                VARIANT index;
+                VariantInit(&index);
+                index.vt = VT_I4;
+                index.lVal = k;
+                ADOField* field = nullptr;
+                hr = fields->get_Item(index, &field);
+                VARIANT value;
+                VariantInit(&value);
+                if (SUCCEEDED(hr) && field != nullptr)
+                    hr = field->get_Value(&value);
+                if (field != nullptr)
+                    field->Release();
+                if (FAILED(hr)) {
+                    *error = callError(hr, "Field.Value");
                     break;
+                }
                 if (value.vt != VT_NULL && value.vt != VT_EMPTY &&
                     SUCCEEDED(VariantChangeTypeEx(&value, &value, MAKELCID(0x0409, SORT_DEFAULT), 0,
                                                   VT_BSTR))) {
@@ -241,16 +260,20 @@ class AdoRowSource : public AlgeRowSource {
                 }
                 VariantClear(&value);
             }
-            VariantClear(&fields);
-            if (!ok)
+            fields->Release();
+            if (FAILED(hr))
                 return 0;
             rows->push_back(row);
-            if (FAILED(invoke(set, L"MoveNext", DISPATCH_METHOD, {}, nullptr, error)))
+            hr = set->MoveNext();
+            if (FAILED(hr)) {
+                *error = callError(hr, "Recordset.MoveNext");
                 return 0;
+            }
         }
     }
 
-    IDispatch* connection_ = nullptr;
+    _ADOConnection* connection_ = nullptr;
+    bool connected_ = false;
     bool comReady_ = false;
 };
 

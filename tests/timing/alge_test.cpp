@@ -245,7 +245,10 @@ TEST_F(Alge, AdoReaderReportsTheMissingProvider)
     const auto boxes = uiDoubleCalls("msgBoxFormat");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].textId, 18293);
-    EXPECT_NE(boxes[0].text.find("Code = "), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("\"Microsoft.Jet.OLEDB.4.0\") ist auf diesem Rechner nicht "
+                                 "installiert"),
+              std::string::npos)
+        << boxes[0].text;
     std::printf("ADO: %s\n", boxes[0].text.c_str());
     EXPECT_EQ(folder.read("starts.ome"), "alt");
     EXPECT_EQ(folder.read("convert_log.txt").substr(0, 8), "Error:\r\n");
