@@ -2,14 +2,19 @@
 // on one heat and the configuration. See timdialog_win.h.
 #include "timing/timdialog_win.h"
 
+#include "base/appstate.h"
+#include "base/files/files.h"
 #include "base/mem/movable.h"
 #include "base/seams/uiservices.h"
 #include "base/text/restext.h"
 #include "base/text/swimtime.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
+#include "db/meetsettings.h"
 #include "resources/resource.h"
+#include "timing/alge.h"
 #include "timing/busywindow.h"
+#include "timing/omega.h"
 #include "timing/timsettings.h"
 
 #include <algorithm>
@@ -17,6 +22,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +54,63 @@ void loadWorkFolder(TimingDialogState* state)
         folder.clear();
     std::snprintf(state->workFolder, sizeof state->workFolder, "%s", folder.c_str());
     state->sourcePath[0] = 0;
+}
+
+// Copies a file over the target, three tries 200 ms apart; a copy that
+// still fails is left out (the converter works with what the folder has).
+void copyWithRetries(const std::string& source, const std::string& target)
+{
+    (void)fileDelete(target.c_str());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (CopyFileA(source.c_str(), target.c_str(), FALSE))
+            return;
+        Sleep(200);
+    }
+}
+
+// Systems 5 and 6: the configured folder (Omega) or database (ALGE) is the
+// source; its files are copied into a folder of the meet ("Omega",
+// "Alge"), which becomes the work folder, and converted there into heat
+// files, so that the timing system keeps its own files to itself.
+void copyAndConvert(TimingDialogState* state)
+{
+    const std::string source = state->workFolder;
+    const char* meet = appState.textBlock != nullptr ? appState.textBlock->meetFolder : "";
+    state->workFolder[0] = 0;
+    if (source.empty() || meet[0] == 0)
+        return;
+    const bool omega = state->system == TIM_SYSTEM_OMEGA;
+    std::string work = meet;
+    if (work.back() != '\\')
+        work += '\\';
+    work += omega ? "Omega" : "Alge";
+    if (work.size() + 2 >= sizeof state->workFolder || source.size() >= sizeof state->sourcePath)
+        return;
+    (void)pathCreateDirs(work.c_str());
+    work += '\\';
+    std::snprintf(state->workFolder, sizeof state->workFolder, "%s", work.c_str());
+    std::snprintf(state->sourcePath, sizeof state->sourcePath, "%s", source.c_str());
+    if (omega) {
+        std::vector<std::string> names;
+        FileFindRecord found{};
+        for (int more = fileEnumerate(kEnumFirst, (source + "lst*.txt").c_str(), &found); more;
+             more = fileEnumerate(kEnumNext, (source + "lst*.txt").c_str(), &found))
+            if (found.name[0] != 0)
+                names.push_back(found.name);
+        for (const std::string& name : names)
+            copyWithRetries(source + name, work + name);
+        const std::string list = work + "lstrslt.txt";
+        omegaConvertResults(list.c_str(), work.c_str(), list.c_str(),
+                            meetValue(MS_LANE0_FIRST) != 0);
+        return;
+    }
+    std::string path = source;
+    if (!path.empty() && (path.back() == '\\' || path.back() == '/'))
+        path.pop_back();
+    const size_t slash = path.find_last_of("\\/");
+    const std::string target = work + (slash == std::string::npos ? path : path.substr(slash + 1));
+    copyWithRetries(path, target);
+    algeConvertMdb(target.c_str(), work.c_str(), state->algeCorrection, state->logFile);
 }
 
 const char* const kSuffix[] = {"",
@@ -273,6 +336,8 @@ INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, L
                                 reinterpret_cast<WPARAM>(ctlGetGdiObject(9)), FALSE);
         if (state->system >= TIM_SYSTEM_HEAT_FILES)
             loadWorkFolder(state);
+        if (state->system == TIM_SYSTEM_OMEGA || state->system == TIM_SYSTEM_ALGE)
+            copyAndConvert(state);
         fillImportList(dialog, state, 0);
         enableLaneButtons(dialog);
         setImportCaption(dialog, state->system);

@@ -4,10 +4,12 @@
 // sibling gets its box, a hung one is reported instead of hanging the
 // program, and the import dialog fills a heat from the heat files, from
 // the starts file and from the sibling, handing the times over only with
-// "Fertig".
+// "Fertig"; the Omega lists and the ALGE database are copied into a folder
+// of the meet and converted there when the dialog opens.
 #include "timing/timdialog_win.h"
 
 #include "base/appstate.h"
+#include "base/files/files.h"
 #include "base/mem/movable.h"
 #include "controls/toolkit.h"
 #include "resources/resource.h"
@@ -351,6 +353,71 @@ TEST_F(TimingDialogs, WithoutATimingSystemTheDialogSaysSo)
     EXPECT_TRUE(watcher.join());
     EXPECT_NE(text.find("keine automatische Zeitmessung"), std::string::npos) << text;
     EXPECT_EQ(timRunDialog(nullptr, nullptr, 18220, heat.handle(), 0, 25), 0);
+}
+
+// Omega: the configured folder's lists are copied into the meet's "Omega"
+// folder and converted there; the heat is read as from heat files.
+TEST_F(TimingDialogs, OmegaListsAreCopiedIntoTheMeetAndConverted)
+{
+    AppTextBlock texts{};
+    std::snprintf(texts.meetFolder, sizeof texts.meetFolder, "%s", (folder / "Kiel").c_str());
+    AppTextBlock* saved = appState.textBlock;
+    appState.textBlock = &texts;
+    ASSERT_EQ(pathCreateDirs((folder / "Kiel").c_str()), 1);
+    ASSERT_EQ(pathCreateDirs((folder / "Ares").c_str()), 1);
+    folder.write("Ares\\lstrslt.txt", "event;heat;lap;lane;idStatus;rank;time;btime;dtime\r\n"
+                                      "5;1;0;0;0;0;36000000;0;0\r\n"
+                                      "5;1;1;1;0;1;30000;0;0\r\n"
+                                      "5;1;2;1;0;1;61020;0;0\r\n");
+    folder.write("tavena.ini", "[ATM]\r\nType=5\r\nBasePath=" + folder.path() + "\\Ares\r\n");
+    std::string caption;
+    const int result = runImport([&caption](HWND dialog, DWORD) {
+        caption = windowText(dialog);
+        press(dialog, IDC_TIM_GET);
+        EXPECT_TRUE(waitFor([dialog] { return showsTouch(dialog, "1:01,02"); }));
+        press(dialog, IDC_TIM_TAKE_HEAT);
+        press(dialog, IDOK);
+    });
+    appState.textBlock = saved;
+    EXPECT_EQ(caption, "Automatische Zeitmessung - Omega Ares/Quantum (LstRslt)");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(taken(), (std::vector<int32_t>{610200, 0, 0, 0}));
+    EXPECT_TRUE(folder.exists("Kiel\\Omega\\lstrslt.txt"));
+    EXPECT_TRUE(folder.exists("Kiel\\Omega\\starts.ome"));
+    EXPECT_FALSE(folder.exists("Ares\\w005.ini")); // the timing system's folder stays as it was
+}
+
+// ALGE under Wine: the database is copied into the meet's "Alge" folder;
+// its conversion meets the missing provider and says so before the dialog
+// shows.
+TEST_F(TimingDialogs, AlgeDatabaseWithoutItsProviderIsReported)
+{
+    AppTextBlock texts{};
+    std::snprintf(texts.meetFolder, sizeof texts.meetFolder, "%s", (folder / "Kiel").c_str());
+    AppTextBlock* saved = appState.textBlock;
+    appState.textBlock = &texts;
+    ASSERT_EQ(pathCreateDirs((folder / "Kiel").c_str()), 1);
+    folder.write("Zeit.mdb", "Standard Jet DB");
+    folder.write("tavena.ini", "[ATM]\r\nType=6\r\nBasePath=" + folder.path() + "\\Zeit.mdb\r\n");
+    const DWORD thread = GetCurrentThreadId();
+    std::string box;
+    BoxWatcher watcher("#32770", [&box, thread](HWND found) {
+        box = messageBoxText(found);
+        answerBox(found, IDOK);
+        HWND dialog = nullptr;
+        EXPECT_TRUE(waitFor([&dialog, thread] {
+            return (dialog = windowTitled(
+                        thread, "Automatische Zeitmessung - Alge (MDB-Datenbank)")) != nullptr;
+        }));
+        if (dialog != nullptr)
+            press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(timRunDialog(nullptr, nullptr, TIM_DIALOG_HEAT, heat.handle(), 0, 25), 0);
+    EXPECT_TRUE(watcher.join());
+    appState.textBlock = saved;
+    EXPECT_NE(box.find("Microsoft.Jet.OLEDB.4.0"), std::string::npos) << box;
+    EXPECT_TRUE(folder.exists("Kiel\\Alge\\Zeit.mdb"));
+    EXPECT_FALSE(folder.exists("Kiel\\Alge\\starts.ome"));
 }
 
 } // namespace
