@@ -80,6 +80,7 @@ bool cmdNeedsEvents(int command)
     case 15200: // printing the protocol
     case 15300: // printing certificates
     case 15930: // the HTML pages
+    case 15940: // the timing export
         return true;
     default: return false;
     }

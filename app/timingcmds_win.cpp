@@ -2,9 +2,12 @@
 #include "app/timingcmds_win.h"
 
 #include "app/cmdtable.h"
+#include "app/shell_win.h"
 #include "base/appstate.h"
+#include "resources/resource.h"
 #include "timing/timdialog.h"
 #include "timing/timdialog_win.h"
+#include "timing/timexportdlg_win.h"
 
 #include <iterator>
 
@@ -24,4 +27,8 @@ void cmdRegisterTiming()
     timInstallDialogs();
     static const DirectCommand direct[] = {{TIM_DIALOG_CONFIG, runTimingConfig}};
     cmdAddDirect(direct, static_cast<int>(std::size(direct)));
+    const CommandEntry dialogs[] = {
+        {IDD_TIMING_EXPORT, cmdProc(dlgTimingExportProc)},
+    };
+    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

@@ -6,7 +6,7 @@
 #include "base/seams/uiservices.h"
 #include "base/text/restext.h"
 #include "controls/runner.h"
-#include "data/events/eventlist.h"
+#include "data/meet/dialogshared_win.h"
 #include "engine/select/selectdlg_win.h"
 #include "lists/htmlprotocol.h"
 #include "resources/resource.h"
@@ -16,8 +16,6 @@
 namespace {
 
 enum : int {
-    kTextAllSessions = 31526,
-    kTextSession = 31527,
     kTextExporting = 26914,
 };
 
@@ -39,31 +37,6 @@ void showOption(HWND dialog, int option)
         ShowWindow(GetDlgItem(dialog, item), show);
         EnableWindow(GetDlgItem(dialog, item), show == SW_SHOW);
     }
-}
-
-// "Alle Abschnitte" and one entry per session up to the last event's; false
-// when the meet has no events.
-bool fillSessions(HWND dialog)
-{
-    EvlLocked events;
-    if (!events.ok() || events.count() == 0)
-        return false;
-    const int32_t last = events[events.count() - 1].session;
-    char text[kResTextSize] = "";
-    (void)resLoadString(kTextAllSessions, text, sizeof text);
-    SendDlgItemMessageA(dialog, IDC_HTML_SESSION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    char format[kResTextSize] = "";
-    (void)resLoadString(kTextSession, format, sizeof format);
-    for (int32_t s = 1; s <= last; ++s) {
-        std::snprintf(text, sizeof text, format, static_cast<int>(s));
-        SendDlgItemMessageA(dialog, IDC_HTML_SESSION, CB_ADDSTRING, 0,
-                            reinterpret_cast<LPARAM>(text));
-    }
-    const int32_t current = appState.currentSession > 0 && appState.currentSession <= last
-                                ? appState.currentSession
-                                : 0;
-    SendDlgItemMessageA(dialog, IDC_HTML_SESSION, CB_SETCURSEL, static_cast<WPARAM>(current), 0);
-    return true;
 }
 
 void runExport(HWND dialog)
@@ -95,7 +68,7 @@ INT_PTR CALLBACK dlgHtmlExportProc(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_INITDIALOG:
         freeClubSelection();
         CheckRadioButton(dialog, IDC_HTML_PROTOCOL, IDC_HTML_RESULTS, IDC_HTML_PROTOCOL);
-        if (!fillSessions(dialog)) {
+        if (!appFillSessionCombo(dialog, IDC_HTML_SESSION)) {
             EndDialog(dialog, 0);
             return IDD_HTML_EXPORT;
         }

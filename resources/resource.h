@@ -333,6 +333,22 @@
 #define IDC_DSVX_REMARKS_LABEL 3403
 #define IDC_DSVX_REMARKS 3003
 #define IDC_DSVX_EXPORT 3126 // "F6: &Export"
+// Timing export: the sibling programs' lists, or the start data of a
+// timing system in its format and character set, for one or all sessions.
+#define IDD_TIMING_EXPORT 15940
+#define IDC_TEX_SIBLING 3201       // "Listen für Quillon/Horvex"
+#define IDC_TEX_SYSTEMS 3202       // "Listen für Zeitmessungen"
+#define IDC_TEX_COLORADO 3230      // "Format RG96 (Colorado)"
+#define IDC_TEX_ARES 3231          // "Format RG96 (Ares 21)"
+#define IDC_TEX_QUANTUM 3232       // "Format RG96 (Quantum)"
+#define IDC_TEX_SWIM 3233          // "Format Swim (NAM-Datei)"
+#define IDC_TEX_WAVE 3234          // "Format Wave (NAM-Datei)"
+#define IDC_TEX_OMEGA 3235         // "Omega (LST-Format)"
+#define IDC_TEX_DOS 3240           // "Zeichenformat DOS"
+#define IDC_TEX_ANSI 3241          // "Zeichenformat ANSI"
+#define IDC_TEX_SESSION 3301       // the session combo
+#define IDC_TEX_SESSION_LABEL 3401 // "Abschnitt:"
+#define IDC_TEX_EXPORT 3126        // "F6: &Export"
 // HTML protocol: the HTML export dialog with its three kinds of pages and
 // the session of the protocol pages.
 #define IDD_HTML_EXPORT 15930

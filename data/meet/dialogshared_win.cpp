@@ -1,7 +1,10 @@
 // The shared dialog functions on dialog items (see dialogshared_win.h).
 #include "data/meet/dialogshared_win.h"
 
+#include "base/appstate.h"
 #include "base/text/number.h"
+#include "base/text/restext.h"
+#include "data/events/eventlist.h"
 #include "data/meet/dialogshared.h"
 #include "db/meetsettings.h"
 
@@ -100,4 +103,27 @@ int appChooseFont(HWND owner, int slot, int32_t row, PrintFontRecord* font)
     font->height = choose.iPointSize;
     qryPrintFontRow(slot, row, 1, font);
     return 1;
+}
+
+bool appFillSessionCombo(HWND dialog, int comboId)
+{
+    constexpr int kTextAllSessions = 31526, kTextSession = 31527;
+    EvlLocked events;
+    if (!events.ok() || events.count() == 0)
+        return false;
+    const int32_t last = events[events.count() - 1].session;
+    char text[kResTextSize] = "";
+    (void)resLoadString(kTextAllSessions, text, sizeof text);
+    SendDlgItemMessageA(dialog, comboId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    char format[kResTextSize] = "";
+    (void)resLoadString(kTextSession, format, sizeof format);
+    for (int32_t s = 1; s <= last; ++s) {
+        std::snprintf(text, sizeof text, format, static_cast<int>(s));
+        SendDlgItemMessageA(dialog, comboId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    const int32_t current = appState.currentSession > 0 && appState.currentSession <= last
+                                ? appState.currentSession
+                                : 0;
+    SendDlgItemMessageA(dialog, comboId, CB_SETCURSEL, static_cast<WPARAM>(current), 0);
+    return true;
 }

@@ -33,3 +33,9 @@ void appLoadItemSetting(HWND dialog, int item, int settingId);
 // stored font (10 point Arial when the row holds no size), and stores the
 // choice in font and the row. 1 when chosen, 0 when cancelled.
 int appChooseFont(HWND owner, int slot, int32_t row, PrintFontRecord* font);
+
+// Fills a session combo: "Alle Abschnitte" and "Abschnitt %d" for 1 up to the
+// session of the event list's last event, the session shown in the main
+// list (appState.currentSession, 0 all) selected; the index is the session
+// number. false, with nothing filled, when the meet has no events.
+bool appFillSessionCombo(HWND dialog, int comboId);

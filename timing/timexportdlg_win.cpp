@@ -1,0 +1,133 @@
+// The timing export dialog (see timing/timexportdlg_win.h).
+#include "timing/timexportdlg_win.h"
+
+#include "base/appstate.h"
+#include "base/mem/movable.h"
+#include "base/seams/uiservices.h"
+#include "controls/controlgroups_win.h"
+#include "controls/runner.h"
+#include "data/meet/dialogshared_win.h"
+#include "resources/resource.h"
+#include "timing/omega.h"
+#include "timing/timexport.h"
+
+namespace {
+
+constexpr int kTextExporting = 26914; // "Exportiere Daten"
+
+int currentOption = IDC_TEX_SIBLING;
+
+CControlGroups* groupsOf(HWND dialog)
+{
+    return reinterpret_cast<CControlGroups*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+}
+
+bool checked(HWND dialog, int id)
+{
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+void choose(HWND dialog, int option)
+{
+    currentOption = option;
+    if (CControlGroups* groups = groupsOf(dialog))
+        groups->Show(dialog, option);
+}
+
+// The selection blocks of the selection dialogs are shared; this dialog
+// starts and ends without one.
+void freeSelections()
+{
+    memFree(appState.clubSelection);
+    appState.clubSelection = nullptr;
+}
+
+void runExport(HWND dialog)
+{
+    const auto index =
+        static_cast<int32_t>(SendDlgItemMessageA(dialog, IDC_TEX_SESSION, CB_GETCURSEL, 0, 0));
+    const int32_t session = index < 0 ? 0 : index;
+    const auto owner = reinterpret_cast<WindowHandle>(dialog);
+    statusProgressDialog(1);
+    statusProgressText(kTextExporting);
+    if (currentOption == IDC_TEX_SIBLING) {
+        (void)timExportSiblingLists(owner, session);
+    } else {
+        const int ansi = checked(dialog, IDC_TEX_ANSI) ? 1 : 0;
+        if (checked(dialog, IDC_TEX_OMEGA)) {
+            (void)omegaExportLists(appState.mainWindow, session, ansi);
+        } else {
+            const int format = checked(dialog, IDC_TEX_WAVE)       ? 1
+                               : checked(dialog, IDC_TEX_ARES)     ? 2
+                               : checked(dialog, IDC_TEX_COLORADO) ? 3
+                               : checked(dialog, IDC_TEX_QUANTUM)  ? 4
+                                                                   : 0;
+            (void)timExportRg96(owner, session, format, ansi);
+        }
+    }
+    statusProgressDialog(0);
+}
+
+void close(HWND dialog, INT_PTR result)
+{
+    delete groupsOf(dialog);
+    SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
+    freeSelections();
+    EndDialog(dialog, result);
+}
+
+bool start(HWND dialog)
+{
+    freeSelections();
+    if (!appFillSessionCombo(dialog, IDC_TEX_SESSION))
+        return false;
+    auto* groups = new CControlGroups;
+    SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(groups));
+    groups->AddGroup(IDC_TEX_SIBLING, {IDC_TEX_SESSION_LABEL, IDC_TEX_SESSION});
+    groups->AddGroup(IDC_TEX_SYSTEMS, {IDC_TEX_SESSION_LABEL, IDC_TEX_SESSION, IDC_TEX_COLORADO,
+                                       IDC_TEX_ARES, IDC_TEX_QUANTUM, IDC_TEX_SWIM, IDC_TEX_WAVE,
+                                       IDC_TEX_OMEGA, IDC_TEX_DOS, IDC_TEX_ANSI});
+    CheckRadioButton(dialog, IDC_TEX_SIBLING, IDC_TEX_SYSTEMS, IDC_TEX_SIBLING);
+    CheckRadioButton(dialog, IDC_TEX_COLORADO, IDC_TEX_OMEGA, IDC_TEX_OMEGA);
+    CheckRadioButton(dialog, IDC_TEX_DOS, IDC_TEX_ANSI, IDC_TEX_ANSI);
+    groups->Show(dialog, 0);
+    choose(dialog, IDC_TEX_SIBLING);
+    return true;
+}
+
+} // namespace
+
+INT_PTR CALLBACK dlgTimingExportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    static const int32_t keys[] = {VK_F6};
+    switch (message) {
+    case WM_INITDIALOG:
+        if (!start(dialog))
+            close(dialog, 0); // a meet without events has nothing to export
+        return IDD_TIMING_EXPORT;
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        switch (id) {
+        case IDC_TEX_SIBLING:
+        case IDC_TEX_SYSTEMS:
+            if (HIWORD(wParam) == BN_CLICKED)
+                choose(dialog, id);
+            return TRUE;
+        case IDC_TEX_EXPORT:
+        case IDOK:
+            runExport(dialog);
+            SetFocus(GetDlgItem(dialog, currentOption));
+            statusSetText(0);
+            return TRUE;
+        case IDCANCEL: close(dialog, 0); return TRUE;
+        case 47: helpShowTopic(dialog, IDD_TIMING_EXPORT, 0); return TRUE;
+        default: break;
+        }
+        break;
+    }
+    case APPM_KEYPREVIEW:
+        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 1, keys);
+    default: break;
+    }
+    return FALSE;
+}
