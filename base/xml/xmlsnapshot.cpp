@@ -420,6 +420,8 @@ int32_t xmlWriteSnapshot(XmlDocument* doc, const char* path, FILE* file, int32_t
 {
     if (doc == nullptr || doc->nodes == nullptr || doc->names == nullptr || doc->texts == nullptr)
         return 0;
+    if (!xmlPrepareWrite(doc))
+        return 0;
     if (doc->sharedTexts && !detachTexts) {
         // The snapshot holds the texts the nodes use, in a pool of its own.
         XmlDocument* own = xmlCopyDocument(doc);
@@ -430,8 +432,6 @@ int32_t xmlWriteSnapshot(XmlDocument* doc, const char* path, FILE* file, int32_t
         return written;
     }
     const bool detach = detachTexts && doc->sharedTexts;
-    if (!xmlPrepareWrite(doc))
-        return 0;
     xmlPoolCompact(doc->names, 1);
     if (!detach)
         xmlPoolCompact(doc->texts, 1);

@@ -166,12 +166,13 @@ TEST(XmlSnapshot, SharedTextsDetachedOrCopied)
     ASSERT_EQ(xmlShareTexts(doc.get(), owner.get()), 1);
     const uint32_t top = xmlAddNode(doc.get(), 0, "CITY", "Herne", XT_ELEMENT);
     ASSERT_NE(xmlAddAttribute(doc.get(), top, "club", "SV Bonn"), 0u);
-    ASSERT_EQ(xmlPrepareWrite(doc.get()), 1);
-    const std::string nodes = xmlListNodes(doc.get());
 
-    // Without detach the snapshot holds the texts itself.
+    // Without detach the snapshot holds the texts itself (written from a
+    // copy of the document, prepared while it was still being built).
     const std::string copied = dir.path("copied.xmlx");
     ASSERT_EQ(xmlWriteSnapshot(doc.get(), copied.c_str(), nullptr, 1, 0), 1);
+    const std::string nodes = xmlListNodes(doc.get());
+    EXPECT_EQ(nodes, "?xml|@version=1.0|@encoding=UTF-8|?/|<CITY=Herne|@club=SV Bonn|</CITY|$");
     XmlDoc alone(xmlReadSnapshot(copied.c_str(), nullptr));
     ASSERT_NE(alone, nullptr);
     EXPECT_EQ(xmlListNodes(alone.get()), nodes);
