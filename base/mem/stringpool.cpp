@@ -223,6 +223,12 @@ uint32_t findExact(const XmlStringPool* pool, const char* key, uint32_t n)
     }
     if (pool->entryShift)
         return 0; // cannot happen: the pair form always has its index
+    if (!pool->sorted) {
+        for (uint32_t i = 0; i < pool->entryCount; ++i)
+            if (storedEquals(pool, pool->offsets[i], key, n, false))
+                return pool->offsets[i];
+        return 0;
+    }
     uint32_t low = 0;
     uint32_t high = pool->entryCount;
     while (low < high) {
@@ -321,7 +327,7 @@ void sortItems(const char* text, SortItem* items, size_t n)
 // merges it into the ordered part.
 bool ensureOrder(XmlStringPool* pool)
 {
-    if (!pool->entryShift || pool->orderedCount >= pool->entryCount)
+    if (!pool->sorted || !pool->entryShift || pool->orderedCount >= pool->entryCount)
         return true;
     const uint32_t m = pool->orderedCount;
     const size_t k = pool->entryCount - m;
@@ -464,9 +470,11 @@ uint32_t xmlPoolAdd(XmlStringPool* pool, const char* text, int32_t length, int32
         return 0;
     if (!pool->entryShift && !restorePairs(pool))
         return 0;
-    const uint32_t found = caseSensitive ? findExact(pool, text, n) : findFolded(pool, text, n);
-    if (found != 0)
-        return found;
+    if (pool->sorted) {
+        const uint32_t found = caseSensitive ? findExact(pool, text, n) : findFolded(pool, text, n);
+        if (found != 0)
+            return found;
+    }
 
     const uint64_t used = static_cast<uint64_t>(pool->textUsed) + n + 1;
     if (used > kMaxText)
@@ -492,7 +500,7 @@ uint32_t xmlPoolAdd(XmlStringPool* pool, const char* text, int32_t length, int32
     pool->textUsed = static_cast<uint32_t>(used);
     pool->pairs[pool->entryCount] = XmlPoolPair{id, n};
     // A text that sorts after all ordered ones extends the ordered part.
-    if (pool->orderedCount == pool->entryCount) {
+    if (pool->sorted && pool->orderedCount == pool->entryCount) {
         const XmlPoolPair* last =
             pool->orderedCount ? &pool->pairs[pool->orderedCount - 1] : nullptr;
         if (last == nullptr ||
@@ -609,7 +617,7 @@ uint32_t xmlPoolCompact(XmlStringPool* pool, int32_t shrink)
 }
 
 int32_t xmlPoolAdopt(XmlStringPool* pool, char* text, uint32_t textUsed, uint32_t* offsets,
-                     uint32_t entryCount)
+                     uint32_t entryCount, int32_t sorted)
 {
     if (pool == nullptr) {
         std::free(text);
@@ -648,7 +656,7 @@ int32_t xmlPoolAdopt(XmlStringPool* pool, char* text, uint32_t textUsed, uint32_
                 return false;
         return true;
     };
-    if (ok && !inOrder()) {
+    if (ok && sorted && !inOrder()) {
         SortItem* items = static_cast<SortItem*>(std::malloc(entryCount * sizeof(SortItem)));
         ok = items != nullptr;
         if (ok) {
@@ -670,6 +678,7 @@ int32_t xmlPoolAdopt(XmlStringPool* pool, char* text, uint32_t textUsed, uint32_
         initEmpty(pool);
         return 0;
     }
+    pool->sorted = sorted ? 1 : 0;
     pool->entryShift = 0;
     pool->offsets = offsets;
     pool->entryCount = entryCount;
@@ -685,6 +694,8 @@ XmlStringPool* xmlPoolCopy(const XmlStringPool* pool)
     if (pool == nullptr)
         return nullptr;
     XmlStringPool* copy = xmlPoolNew();
+    if (copy != nullptr)
+        copy->sorted = pool->sorted;
     if (copy == nullptr || pool->text == nullptr || pool->textUsed <= 1 || pool->entryCount == 0)
         return copy;
     char* text = static_cast<char*>(std::malloc(pool->textUsed));
@@ -699,7 +710,7 @@ XmlStringPool* xmlPoolCopy(const XmlStringPool* pool)
     std::memcpy(text, pool->text, pool->textUsed);
     for (uint32_t i = 0; i < pool->entryCount; ++i)
         offsets[i] = entryOffset(pool, i);
-    if (!xmlPoolAdopt(copy, text, pool->textUsed, offsets, pool->entryCount)) {
+    if (!xmlPoolAdopt(copy, text, pool->textUsed, offsets, pool->entryCount, pool->sorted)) {
         xmlPoolFree(copy);
         return nullptr;
     }
@@ -745,5 +756,52 @@ int32_t xmlPoolMerge(XmlStringPool* pool, XmlStringPool* other, int32_t caseSens
         if (remap != nullptr)
             remap->emplace_back(from, to);
     }
+    return 1;
+}
+
+int32_t xmlPoolSetSorted(XmlStringPool* pool, int32_t sorted)
+{
+    if (pool == nullptr)
+        return 0;
+    if (!sorted) {
+        if (pool->sorted && !ensureOrder(pool))
+            return 0;
+        pool->sorted = 0;
+        return 1;
+    }
+    if (pool->sorted)
+        return 1;
+    if (pool->text == nullptr || pool->entryCount == 0) {
+        pool->sorted = 1;
+        pool->orderedCount = pool->entryCount;
+        return 1;
+    }
+    if (!pool->entryShift && !restorePairs(pool))
+        return 0;
+    // Sort a copy of the entries; the pool keeps its order when a text
+    // turns up twice.
+    const uint32_t count = pool->entryCount;
+    SortItem* items = static_cast<SortItem*>(std::malloc(count * sizeof(SortItem)));
+    if (items == nullptr)
+        return 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const XmlPoolPair p = pool->pairs[i];
+        items[i] = SortItem{prefixKey(pool->text + p.offset, p.length), p};
+    }
+    sortItems(pool->text, items, count);
+    for (uint32_t i = 1; i < count; ++i) {
+        const XmlPoolPair& a = items[i - 1].pair;
+        const XmlPoolPair& b = items[i].pair;
+        if (xmlPoolCompareTexts(pool->text + a.offset, a.length, pool->text + b.offset, b.length) ==
+            0) {
+            std::free(items);
+            return 0;
+        }
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        pool->pairs[i] = items[i].pair;
+    std::free(items);
+    pool->orderedCount = count;
+    pool->sorted = 1;
     return 1;
 }

@@ -29,6 +29,10 @@ struct XmlPoolPair {
 struct XmlPoolSlot;
 
 struct XmlStringPool {
+    // 1: each text is stored once and the entries are in pool order; 0
+    // (xmlPoolSetSorted): adds append without lookup, duplicates allowed, and
+    // the entries stay in the order they were added.
+    int32_t sorted = 1;
     int32_t entryShift = 1;       // 1: pairs, 0: compact form (offsets only)
     XmlPoolPair* pairs = nullptr; // the entries in the pair form
     uint32_t* offsets = nullptr;  // the entries in the compact form, in pool order
@@ -83,12 +87,24 @@ uint32_t xmlPoolCompact(XmlStringPool* pool, int32_t shrink);
 // snapshot reader finds them. The pool takes both blocks in every case. The
 // block must hold non-empty texts, each ended by a zero byte, after a zero
 // byte at offset 0, and the offsets must name each text exactly once
-// (entries out of pool order are sorted). Returns 1, or 0 when the blocks
-// break these rules or memory is short; the pool is then empty.
+// (entries out of pool order are sorted). With sorted 0 the pool becomes an
+// unsorted one: the entries keep their order and may name equal texts.
+// Returns 1, or 0 when the blocks break these rules or memory is short; the
+// pool is then empty.
 int32_t xmlPoolAdopt(XmlStringPool* pool, char* text, uint32_t textUsed, uint32_t* offsets,
-                     uint32_t entryCount);
+                     uint32_t entryCount, int32_t sorted = 1);
 
-// A new pool with the same texts under the same ids (in the compact form);
+// Switches the pool between sorted (1) and unsorted (0). An unsorted pool
+// stores every add at the end without looking for the text first, so equal
+// texts get ids of their own; finds return the first added, and entries,
+// searches and saved pools follow the order of adding. Switching back sorts
+// the entries into pool order; a pool that holds a text twice cannot be
+// sorted (its ids must stay) and stays unsorted. 1, or 0 then, for a null
+// pool or when memory is short.
+int32_t xmlPoolSetSorted(XmlStringPool* pool, int32_t sorted);
+
+// A new pool with the same texts under the same ids (in the compact form),
+// sorted or not like the pool;
 // null for a null pool or when memory is short.
 XmlStringPool* xmlPoolCopy(const XmlStringPool* pool);
 

@@ -336,8 +336,19 @@ XmlDocument* xmlReadSnapshotMemory(const void* data, size_t size);
 // Writes a snapshot of the document (prepared first; both pools compacted)
 // to the path (under a new name that replaces it when complete) or to the
 // open file at its position; with withNodes 0 without names and nodes.
-// Returns 1, or 0 when writing fails.
-int32_t xmlWriteSnapshot(XmlDocument* doc, const char* path, FILE* file, int32_t withNodes);
+// A document that shares another's texts pool (xmlShareTexts) is written
+// with detachTexts as a detached snapshot: an empty texts pool, the node
+// text ids naming texts of the shared pool (read it back with
+// xmlReadSnapshotShared); without detachTexts it is written from a copy
+// that holds its texts in a pool of its own. Returns 1, or 0 when writing
+// fails.
+int32_t xmlWriteSnapshot(XmlDocument* doc, const char* path, FILE* file, int32_t withNodes,
+                         int32_t detachTexts = 0);
+// Reads a detached snapshot as xmlReadSnapshot does into a document that
+// shares the texts pool of owner (which must outlive it); every text id is
+// checked against that pool. Null as xmlReadSnapshot, for a null owner, or
+// for a snapshot that holds texts of its own.
+XmlDocument* xmlReadSnapshotShared(const char* path, FILE* file, XmlDocument* owner);
 // Reads one block into a new buffer of its raw length (free with
 // std::free); null on a short read, a raw length of 0, or damaged data.
 // With a key, the leading kXmlBlobKeyedBytes bytes behind the two lengths

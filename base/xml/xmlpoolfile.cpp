@@ -15,7 +15,9 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 constexpr char kMagic[4] = {'X', 'P', 'O', 'L'};
+constexpr char kByteMagic[4] = {'X', 'B', 'P', 'L'};
 constexpr uint32_t kBlocks = 1;
+constexpr uint32_t kUnsorted = 2;
 
 bool writeAll(FILE* f, const void* p, size_t n)
 {
@@ -66,7 +68,7 @@ int32_t xmlPoolSave(XmlStringPool* pool, FILE* file, int32_t blocks)
     }
     const char empty[1] = {0};
     const char* text = pool->text != nullptr ? pool->text : empty;
-    uint32_t head[3] = {count, used, blocks ? kBlocks : 0};
+    uint32_t head[3] = {count, used, (blocks ? kBlocks : 0) | (pool->sorted ? 0 : kUnsorted)};
     if (!writeAll(file, kMagic, 4) || !writeAll(file, head, sizeof head))
         return 0;
     if (blocks) {
@@ -86,7 +88,7 @@ XmlStringPool* xmlPoolLoad(FILE* file)
     uint32_t head[3];
     if (std::fread(magic, 1, 4, file) != 4 || std::memcmp(magic, kMagic, 4) != 0 ||
         std::fread(head, 1, sizeof head, file) != sizeof head || head[1] == 0 ||
-        (head[2] & ~kBlocks) != 0)
+        (head[2] & ~(kBlocks | kUnsorted)) != 0)
         return nullptr;
     const bool blocks = (head[2] & kBlocks) != 0;
     unsigned char* offsets = readPart(file, static_cast<uint64_t>(head[0]) * 4u, blocks);
@@ -99,7 +101,8 @@ XmlStringPool* xmlPoolLoad(FILE* file)
     }
     // The pool takes both blocks and checks them.
     if (!xmlPoolAdopt(pool, reinterpret_cast<char*>(text), head[1],
-                      head[0] ? reinterpret_cast<uint32_t*>(offsets) : nullptr, head[0])) {
+                      head[0] ? reinterpret_cast<uint32_t*>(offsets) : nullptr, head[0],
+                      (head[2] & kUnsorted) ? 0 : 1)) {
         if (head[0] == 0)
             std::free(offsets);
         xmlPoolFree(pool);
@@ -107,6 +110,53 @@ XmlStringPool* xmlPoolLoad(FILE* file)
     }
     if (head[0] == 0)
         std::free(offsets);
+    return pool;
+}
+
+int32_t xmlBytePoolSave(XmlBytePool* pool, FILE* file, int32_t blocks)
+{
+    if (pool == nullptr || file == nullptr)
+        return 0;
+    const uint32_t count = pool->entryCount;
+    const uint32_t used = pool->bytesUsed;
+    const uint32_t head[3] = {count, used, blocks ? kBlocks : 0};
+    if (!writeAll(file, kByteMagic, 4) || !writeAll(file, head, sizeof head))
+        return 0;
+    const uint64_t entryBytes = static_cast<uint64_t>(count) * sizeof(XmlPoolPair);
+    if (blocks) {
+        return (count == 0 ||
+                xmlWriteBlob(file, pool->entries, static_cast<uint32_t>(entryBytes))) &&
+                       (used == 0 || xmlWriteBlob(file, pool->bytes, used))
+                   ? 1
+                   : 0;
+    }
+    return writeAll(file, pool->entries, entryBytes) && writeAll(file, pool->bytes, used) ? 1 : 0;
+}
+
+XmlBytePool* xmlBytePoolLoad(FILE* file)
+{
+    if (file == nullptr)
+        return nullptr;
+    char magic[4];
+    uint32_t head[3];
+    if (std::fread(magic, 1, 4, file) != 4 || std::memcmp(magic, kByteMagic, 4) != 0 ||
+        std::fread(head, 1, sizeof head, file) != sizeof head || (head[2] & ~kBlocks) != 0)
+        return nullptr;
+    const bool blocks = (head[2] & kBlocks) != 0;
+    unsigned char* entries =
+        readPart(file, static_cast<uint64_t>(head[0]) * sizeof(XmlPoolPair), blocks);
+    unsigned char* bytes = entries != nullptr ? readPart(file, head[1], blocks) : nullptr;
+    XmlBytePool* pool = bytes != nullptr ? xmlBytePoolNew() : nullptr;
+    if (pool == nullptr) {
+        std::free(entries);
+        std::free(bytes);
+        return nullptr;
+    }
+    // The pool takes both blocks and checks them.
+    if (!xmlBytePoolAdopt(pool, bytes, head[1], reinterpret_cast<XmlPoolPair*>(entries), head[0])) {
+        xmlBytePoolFree(pool);
+        return nullptr;
+    }
     return pool;
 }
 

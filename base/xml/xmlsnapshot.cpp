@@ -9,6 +9,7 @@
 #include "base/files/hostpath.h"
 #include "base/xml/lzmacodec.h"
 #include "base/xml/xml.h"
+#include "base/xml/xmledit.h"
 #include "base/xml/xmlinternal.h"
 
 #include <algorithm>
@@ -247,7 +248,10 @@ bool validNodes(const XmlDocument* doc)
     return true;
 }
 
-XmlDocument* readSnapshot(Source& src, bool withMagic)
+// With owner, the snapshot must have been written detached (no texts); the
+// document then shares owner's texts pool and its text ids are checked
+// against that.
+XmlDocument* readSnapshot(Source& src, bool withMagic, XmlDocument* owner = nullptr)
 {
     unsigned char header[kHeaderSize];
     if (withMagic && (!src.read(header, 4) || std::memcmp(header, "XMLX", 4) != 0))
@@ -263,6 +267,8 @@ XmlDocument* readSnapshot(Source& src, bool withMagic)
     // Name ids must stay below the node kinds.
     if (namesUsed > kXmlNameIdLimit || nodeCount > 0x1FFFFFFFu)
         return nullptr;
+    if (owner != nullptr && (owner->texts == nullptr || textsCount != 0 || textsUsed != 0))
+        return nullptr;
 
     XmlDocument* doc = xmlCreate(0);
     if (doc == nullptr)
@@ -276,6 +282,11 @@ XmlDocument* readSnapshot(Source& src, bool withMagic)
 
     bool ok = readPool(src, doc->names, namesCount, namesUsed) &&
               readPool(src, doc->texts, textsCount, textsUsed);
+    if (ok && owner != nullptr) {
+        xmlPoolFree(doc->texts);
+        doc->texts = owner->texts;
+        doc->sharedTexts = 1;
+    }
     if (ok && nodeCount > 0) {
         uint32_t length = 0;
         doc->nodes = reinterpret_cast<XmlNode*>(
@@ -295,7 +306,9 @@ XmlDocument* readSnapshot(Source& src, bool withMagic)
     return doc;
 }
 
-bool writeSnapshot(XmlDocument* doc, FILE* f, bool withMagic, bool withNodes)
+// With detach the texts pool is left out (counts 0): the node text ids keep
+// naming texts of the pool the document shares.
+bool writeSnapshot(XmlDocument* doc, FILE* f, bool withMagic, bool withNodes, bool detach)
 {
     const XmlStringPool* names = doc->names;
     const XmlStringPool* texts = doc->texts;
@@ -317,8 +330,8 @@ bool writeSnapshot(XmlDocument* doc, FILE* f, bool withMagic, bool withNodes)
     putU32(h + 4, doc->userValue);
     putU32(h + 8, withNodes ? names->entryCount : 0);
     putU32(h + 12, withNodes ? names->textUsed : 0);
-    putU32(h + 16, texts->entryCount);
-    putU32(h + 20, texts->textUsed);
+    putU32(h + 16, detach ? 0 : texts->entryCount);
+    putU32(h + 20, detach ? 0 : texts->textUsed);
     putU32(h + 24, static_cast<uint32_t>(nodeCount));
     for (int i = 0; i < 3; ++i)
         putU16(h + 28 + 2 * i,
@@ -333,7 +346,7 @@ bool writeSnapshot(XmlDocument* doc, FILE* f, bool withMagic, bool withNodes)
         ok = writeBlock(f, names->offsets, names->entryCount * 4) &&
              writeBlock(f, names->text, names->textUsed);
     }
-    if (ok) {
+    if (ok && !detach) {
         ok = writeBlock(f, texts->offsets, texts->entryCount * 4) &&
              writeBlock(f, texts->text, texts->textUsed);
     }
@@ -402,30 +415,61 @@ XmlDocument* xmlReadSnapshotMemory(const void* data, size_t size)
     return readSnapshot(src, true);
 }
 
-int32_t xmlWriteSnapshot(XmlDocument* doc, const char* path, FILE* file, int32_t withNodes)
+int32_t xmlWriteSnapshot(XmlDocument* doc, const char* path, FILE* file, int32_t withNodes,
+                         int32_t detachTexts)
 {
     if (doc == nullptr || doc->nodes == nullptr || doc->names == nullptr || doc->texts == nullptr)
         return 0;
     if (!xmlPrepareWrite(doc))
         return 0;
+    if (doc->sharedTexts && !detachTexts) {
+        // The snapshot holds the texts the nodes use, in a pool of its own.
+        XmlDocument* own = xmlCopyDocument(doc);
+        if (own == nullptr)
+            return 0;
+        const int32_t written = xmlWriteSnapshot(own, path, file, withNodes, 0);
+        xmlFreeDocument(own);
+        return written;
+    }
+    const bool detach = detachTexts && doc->sharedTexts;
     xmlPoolCompact(doc->names, 1);
-    xmlPoolCompact(doc->texts, 1);
-    if (doc->names->entryShift || doc->texts->entryShift)
+    if (!detach)
+        xmlPoolCompact(doc->texts, 1);
+    if (doc->names->entryShift || (!detach && doc->texts->entryShift))
         return 0; // compaction found no memory
     if (file != nullptr) {
         uint64_t position = 0;
         uint64_t remaining = 0;
         const bool atStart = xmlFileSpan(file, &position, &remaining) && position == 0;
-        return writeSnapshot(doc, file, atStart, withNodes != 0) ? 1 : 0;
+        return writeSnapshot(doc, file, atStart, withNodes != 0, detach) ? 1 : 0;
     }
     XmlNewFile out;
     if (!xmlNewFileOpen(out, path))
         return 0;
-    if (!writeSnapshot(doc, out.file, true, withNodes != 0)) {
+    if (!writeSnapshot(doc, out.file, true, withNodes != 0, detach)) {
         xmlNewFileAbandon(out);
         return 0;
     }
     return xmlNewFileCommit(out) ? 1 : 0;
+}
+
+XmlDocument* xmlReadSnapshotShared(const char* path, FILE* file, XmlDocument* owner)
+{
+    if (owner == nullptr)
+        return nullptr;
+    FILE* f = file;
+    if (f == nullptr) {
+        if (path == nullptr || path[0] == 0)
+            return nullptr;
+        f = hostOpenFile(path, "rb");
+        if (f == nullptr)
+            return nullptr;
+    }
+    Source src(f);
+    XmlDocument* doc = readSnapshot(src, src.position() == 0, owner);
+    if (f != file)
+        std::fclose(f);
+    return doc;
 }
 
 unsigned char* xmlReadBlob(FILE* file, uint32_t* length, const void* key, uint32_t keyLength)

@@ -1,6 +1,6 @@
 // Further operations of the string pool: copies, entries by index, the n-th
 // text containing a part, merging with remapped ids, saving and loading in
-// an open file (raw and as blocks), and the listing.
+// an open file (raw and as blocks), the listing, and the unsorted pool.
 #include "base/mem/stringpool.h"
 #include "base/xml/xmlpoolfile.h"
 #include "tests/base/xml_test_util.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,77 @@ TEST(PoolMore, Listing)
     EXPECT_NE(text.find("4      "), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 7), "Herne\r\n");
     EXPECT_EQ(xmlPoolWriteListing(nullptr, dir.path("x.txt").c_str()), 0);
+}
+
+TEST(PoolMore, UnsortedPoolAppendsAndKeepsDuplicates)
+{
+    Pool pool = towns();
+    const uint32_t herne = xmlPoolFind(pool.p, "Herne", -1, 1);
+    ASSERT_EQ(xmlPoolSetSorted(pool.p, 0), 1);
+    const uint32_t again = xmlPoolAdd(pool.p, "Herne", -1, 1);
+    EXPECT_NE(again, herne); // no lookup: a second copy
+    EXPECT_NE(xmlPoolAdd(pool.p, "herne", -1, 0), again);
+    EXPECT_NE(xmlPoolAdd(pool.p, "Aachen", -1, 1), 0u);
+    EXPECT_EQ(pool.p->entryCount, 7u);
+    EXPECT_EQ(xmlPoolFind(pool.p, "Herne", -1, 1), herne); // the first added
+    // Entries: the pool order at the switch, then the order of adding; also
+    // after compaction, in a copy and in a saved and loaded pool.
+    const std::vector<std::string> order = {"Berlin", "Bonn",  "Erfurt", "Herne",
+                                            "Herne",  "herne", "Aachen"};
+    auto entries = [](XmlStringPool* p) {
+        std::vector<std::string> out;
+        for (uint32_t i = 0; i < p->entryCount; ++i)
+            out.push_back(xmlPoolEntryText(p, i));
+        return out;
+    };
+    EXPECT_EQ(entries(pool.p), order);
+    int32_t* found = xmlPoolSearch(pool.p, "erne", -1, 1);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found[0], 3);
+    std::free(found);
+    xmlPoolCompact(pool.p, 1);
+    EXPECT_EQ(entries(pool.p), order);
+    EXPECT_EQ(xmlPoolFind(pool.p, "Herne", -1, 1), herne);
+    EXPECT_EQ(xmlPoolFind(pool.p, "Aachen", -1, 1), xmlPoolEntryId(pool.p, 6));
+    Pool copy{xmlPoolCopy(pool.p)};
+    ASSERT_NE(copy.p, nullptr);
+    EXPECT_EQ(copy.p->sorted, 0);
+    EXPECT_EQ(entries(copy.p), order);
+    for (int blocks = 0; blocks < 2; ++blocks) {
+        FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(xmlPoolSave(pool.p, f, blocks), 1);
+        std::rewind(f);
+        Pool back{xmlPoolLoad(f)};
+        std::fclose(f);
+        ASSERT_NE(back.p, nullptr) << blocks;
+        EXPECT_EQ(back.p->sorted, 0);
+        EXPECT_EQ(entries(back.p), order);
+    }
+    // A text stored twice keeps the pool unsorted: its ids must stay.
+    EXPECT_EQ(xmlPoolSetSorted(pool.p, 1), 0);
+    EXPECT_EQ(pool.p->sorted, 0);
+    EXPECT_EQ(entries(pool.p), order);
+    EXPECT_EQ(xmlPoolSetSorted(nullptr, 1), 0);
+}
+
+TEST(PoolMore, SwitchingBackSortsTheEntries)
+{
+    for (int compact = 0; compact < 2; ++compact) {
+        Pool pool{xmlPoolNew()};
+        ASSERT_EQ(xmlPoolSetSorted(pool.p, 0), 1);
+        const uint32_t zoo = xmlPoolAdd(pool.p, "Zoo", -1, 1);
+        const uint32_t bad = xmlPoolAdd(pool.p, "Bad", -1, 1);
+        xmlPoolAdd(pool.p, "apple", -1, 1);
+        if (compact)
+            xmlPoolCompact(pool.p, 1);
+        ASSERT_EQ(xmlPoolSetSorted(pool.p, 1), 1);
+        EXPECT_STREQ(xmlPoolEntryText(pool.p, 0), "Bad");
+        EXPECT_STREQ(xmlPoolEntryText(pool.p, 2), "apple");
+        EXPECT_EQ(xmlPoolAdd(pool.p, "Zoo", -1, 1), zoo); // looked up again
+        EXPECT_EQ(xmlPoolAdd(pool.p, "bad", -1, 0), bad);
+        EXPECT_EQ(pool.p->entryCount, 3u);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // damaged or hand-made files that the reader must refuse.
 #include "base/xml/lzmacodec.h"
 #include "base/xml/xml.h"
+#include "base/xml/xmledit.h"
 #include "tests/base/xml_test_util.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,57 @@ TEST(XmlSnapshot, WithoutNodesAndInsideAnotherFile)
     ASSERT_NE(embedded, nullptr);
     EXPECT_EQ(xmlListNodes(embedded.get()), xmlListNodes(doc.get()));
     EXPECT_EQ(dir.read("inner.bin").substr(6, 4), std::string("\0\0\1\0", 4));
+}
+
+TEST(XmlSnapshot, SharedTextsDetachedOrCopied)
+{
+    XmlTempDir dir;
+    XmlDoc owner = xmlParseText("<A><B>Herne</B><B>Bonn</B></A>");
+    XmlDoc doc(xmlNewDocument(1));
+    ASSERT_EQ(xmlShareTexts(doc.get(), owner.get()), 1);
+    const uint32_t top = xmlAddNode(doc.get(), 0, "CITY", "Herne", XT_ELEMENT);
+    ASSERT_NE(xmlAddAttribute(doc.get(), top, "club", "SV Bonn"), 0u);
+
+    // Without detach the snapshot holds the texts itself (written from a
+    // copy of the document, prepared while it was still being built).
+    const std::string copied = dir.path("copied.xmlx");
+    ASSERT_EQ(xmlWriteSnapshot(doc.get(), copied.c_str(), nullptr, 1, 0), 1);
+    const std::string nodes = xmlListNodes(doc.get());
+    EXPECT_EQ(nodes, "?xml|@version=1.0|@encoding=UTF-8|?/|<CITY=Herne|@club=SV Bonn|</CITY|$");
+    XmlDoc alone(xmlReadSnapshot(copied.c_str(), nullptr));
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(xmlListNodes(alone.get()), nodes);
+    EXPECT_EQ(alone->sharedTexts, 0);
+    EXPECT_EQ(doc->texts, owner->texts); // the writer left the document sharing
+
+    // With detach the texts stay with the owner: the snapshot reads back
+    // only together with it.
+    const std::string detached = dir.path("detached.xmlx");
+    ASSERT_EQ(xmlWriteSnapshot(doc.get(), detached.c_str(), nullptr, 1, 1), 1);
+    const std::string file = dir.read("detached.xmlx");
+    EXPECT_EQ(u32At(file, 20), 0u); // texts pool: no entries,
+    EXPECT_EQ(u32At(file, 24), 0u); // no bytes
+    EXPECT_EQ(file.find("SV Bonn"), std::string::npos);
+    EXPECT_EQ(xmlReadSnapshot(detached.c_str(), nullptr), nullptr); // its ids name no text
+    XmlDoc shared(xmlReadSnapshotShared(detached.c_str(), nullptr, owner.get()));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->texts, owner->texts);
+    EXPECT_EQ(xmlListNodes(shared.get()), nodes);
+    shared.reset(); // leaves the owner's pool alone
+    EXPECT_STREQ(xmlNodeText(owner.get(), xmlFindPath(owner.get(), 0, "A/B#2")), "Bonn");
+    // A snapshot with texts of its own is no detached one; no owner, nothing.
+    EXPECT_EQ(xmlReadSnapshotShared(copied.c_str(), nullptr, owner.get()), nullptr);
+    EXPECT_EQ(xmlReadSnapshotShared(detached.c_str(), nullptr, nullptr), nullptr);
+    // Against an owner whose texts do not fit, the ids are refused.
+    XmlDoc other = xmlParseText("<A>x</A>");
+    EXPECT_EQ(xmlReadSnapshotShared(detached.c_str(), nullptr, other.get()), nullptr);
+
+    // A document of its own is written whole also when asked to detach.
+    const std::string own = dir.path("own.xmlx");
+    ASSERT_EQ(xmlWriteSnapshot(owner.get(), own.c_str(), nullptr, 1, 1), 1);
+    XmlDoc ownBack(xmlReadSnapshot(own.c_str(), nullptr));
+    ASSERT_NE(ownBack, nullptr);
+    EXPECT_EQ(xmlListNodes(ownBack.get()), xmlListNodes(owner.get()));
 }
 
 TEST(XmlSnapshot, TruncatedFilesAreRefused)
