@@ -20,21 +20,9 @@ constexpr int kDefinitionExtraHeight = 140;
 
 int currentOption = IDC_DSVX_RESULTS;
 
-CControlGroups* groupsOf(HWND dialog)
-{
-    return reinterpret_cast<CControlGroups*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
-}
-
 bool checked(HWND dialog, int id)
 {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
-void choose(HWND dialog, int option)
-{
-    currentOption = option;
-    if (CControlGroups* groups = groupsOf(dialog))
-        groups->Show(dialog, option);
 }
 
 // The edit's text into a meet setting, cut to size - 1 characters.
@@ -91,8 +79,7 @@ void runExport(HWND dialog)
 
 void start(HWND dialog)
 {
-    auto* groups = new CControlGroups;
-    SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(groups));
+    CControlGroups* groups = CControlGroups::Attach(dialog);
     for (const int option : {IDC_DSVX_RESULTS, IDC_DSVX_CLUBS})
         groups->AddGroup(option, {IDC_DSVX_FORMAT7, IDC_DSVX_FORMAT6, IDC_DSVX_DSV_ID,
                                   IDC_DSVX_DBS_ID, IDC_DSVX_IPC_ID});
@@ -113,14 +100,7 @@ void start(HWND dialog)
     show(dialog, IDC_DSVX_WEB, MS_DSV_WEB_ADDRESS, false);
     show(dialog, IDC_DSVX_REMARKS, MS_DSV_REMARKS, false);
     groups->Show(dialog, 0);
-    choose(dialog, IDC_DSVX_RESULTS);
-}
-
-void close(HWND dialog, INT_PTR result)
-{
-    delete groupsOf(dialog);
-    SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
-    EndDialog(dialog, result);
+    CControlGroups::Choose(dialog, IDC_DSVX_RESULTS, &currentOption);
 }
 
 } // namespace
@@ -137,7 +117,7 @@ INT_PTR CALLBACK dlgDsvExportProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         case IDC_DSVX_CLUBS:
         case IDC_DSVX_DEFINITION:
             if (HIWORD(wParam) == BN_CLICKED)
-                choose(dialog, id);
+                CControlGroups::Choose(dialog, id, &currentOption);
             return TRUE;
         case IDC_DSVX_EXPORT:
         case IDOK:
@@ -145,7 +125,7 @@ INT_PTR CALLBACK dlgDsvExportProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             SetFocus(GetDlgItem(dialog, currentOption));
             statusSetText(0);
             return TRUE;
-        case IDCANCEL: close(dialog, 0); return TRUE;
+        case IDCANCEL: CControlGroups::EndDialog(dialog, 0); return TRUE;
         case 47: helpShowTopic(dialog, IDD_DSV_EXPORT, 0); return TRUE;
         default: break;
         }

@@ -61,3 +61,29 @@ void CControlGroups::Show(HWND dialog, int key)
         applied_ = extra;
     }
 }
+
+CControlGroups* CControlGroups::Attach(HWND dialog)
+{
+    auto* groups = new CControlGroups;
+    SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(groups));
+    return groups;
+}
+
+CControlGroups* CControlGroups::Of(HWND dialog)
+{
+    return reinterpret_cast<CControlGroups*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+}
+
+void CControlGroups::EndDialog(HWND dialog, INT_PTR result)
+{
+    delete Of(dialog);
+    SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
+    ::EndDialog(dialog, result);
+}
+
+void CControlGroups::Choose(HWND dialog, int option, int* current)
+{
+    *current = option;
+    if (CControlGroups* groups = Of(dialog))
+        groups->Show(dialog, option);
+}

@@ -13,6 +13,15 @@
 
 class CControlGroups {
   public:
+    // A dialog's groups live in its window's user data from WM_INITDIALOG
+    // until it ends: Attach makes them, Of finds them, EndDialog frees them
+    // and ends the dialog with the result.
+    static CControlGroups* Attach(HWND dialog);
+    static CControlGroups* Of(HWND dialog);
+    static void EndDialog(HWND dialog, INT_PTR result);
+    // Makes the option current and shows its controls.
+    static void Choose(HWND dialog, int option, int* current);
+
     // Appends a group of control ids for a key.
     void AddGroup(int key, std::initializer_list<int> ids);
     // Appends the extra height (pixels) of the dialog for a key.

@@ -26,18 +26,6 @@ WindowHandle owner(HWND dialog)
     return reinterpret_cast<WindowHandle>(dialog);
 }
 
-CControlGroups* groupsOf(HWND dialog)
-{
-    return reinterpret_cast<CControlGroups*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
-}
-
-void choose(HWND dialog, int option)
-{
-    currentOption = option;
-    if (CControlGroups* groups = groupsOf(dialog))
-        groups->Show(dialog, option);
-}
-
 bool checked(HWND dialog, int id)
 {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
@@ -87,17 +75,9 @@ bool runExport(HWND dialog)
     }
 }
 
-void close(HWND dialog, INT_PTR result)
-{
-    delete groupsOf(dialog);
-    SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
-    EndDialog(dialog, result);
-}
-
 void start(HWND dialog, int parameter)
 {
-    auto* groups = new CControlGroups;
-    SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(groups));
+    CControlGroups* groups = CControlGroups::Attach(dialog);
     for (const int option :
          {IDC_REX_CERTIFICATES, IDC_REX_KOMBI, IDC_REX_RECORDS, IDC_REX_START_LIST})
         groups->AddGroup(option, {IDC_REX_SEMICOLON, IDC_REX_COMMA, IDC_REX_TAB});
@@ -116,7 +96,7 @@ void start(HWND dialog, int parameter)
     CheckRadioButton(dialog, IDC_REX_SEMICOLON, IDC_REX_TAB, IDC_REX_SEMICOLON);
     CheckDlgButton(dialog, IDC_REX_IPC_ONLY, BST_CHECKED);
     groups->Show(dialog, 0);
-    choose(dialog, option);
+    CControlGroups::Choose(dialog, option, &currentOption);
 }
 
 } // namespace
@@ -140,7 +120,7 @@ INT_PTR CALLBACK dlgResultsExportProc(HWND dialog, UINT message, WPARAM wParam, 
         const int id = LOWORD(wParam);
         if (id >= IDC_REX_CERTIFICATES && id <= IDC_REX_LAST_OPTION) {
             if (HIWORD(wParam) == BN_CLICKED) {
-                choose(dialog, id);
+                CControlGroups::Choose(dialog, id, &currentOption);
                 // The CSV files of other programs want TABs; the start list
                 // and the e-mail addresses a semicolon.
                 if (id == IDC_REX_CERTIFICATES || id == IDC_REX_KOMBI || id == IDC_REX_RECORDS)
@@ -154,13 +134,13 @@ INT_PTR CALLBACK dlgResultsExportProc(HWND dialog, UINT message, WPARAM wParam, 
         case IDC_REX_EXPORT:
         case IDOK:
             if (runExport(dialog)) {
-                close(dialog, 1);
+                CControlGroups::EndDialog(dialog, 1);
             } else {
                 SetFocus(GetDlgItem(dialog, currentOption));
                 statusSetText(0);
             }
             return TRUE;
-        case IDCANCEL: close(dialog, 0); return TRUE;
+        case IDCANCEL: CControlGroups::EndDialog(dialog, 0); return TRUE;
         case 47: helpShowTopic(dialog, IDD_RESULTS_EXPORT, 0); return TRUE;
         default: break;
         }

@@ -17,21 +17,9 @@ constexpr int kTextExporting = 26914; // "Exportiere Daten"
 
 int currentOption = IDC_TEX_SIBLING;
 
-CControlGroups* groupsOf(HWND dialog)
-{
-    return reinterpret_cast<CControlGroups*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
-}
-
 bool checked(HWND dialog, int id)
 {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
-void choose(HWND dialog, int option)
-{
-    currentOption = option;
-    if (CControlGroups* groups = groupsOf(dialog))
-        groups->Show(dialog, option);
 }
 
 // The selection blocks of the selection dialogs are shared; this dialog
@@ -70,10 +58,8 @@ void runExport(HWND dialog)
 
 void close(HWND dialog, INT_PTR result)
 {
-    delete groupsOf(dialog);
-    SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
     freeSelections();
-    EndDialog(dialog, result);
+    CControlGroups::EndDialog(dialog, result);
 }
 
 bool start(HWND dialog)
@@ -81,8 +67,7 @@ bool start(HWND dialog)
     freeSelections();
     if (!appFillSessionCombo(dialog, IDC_TEX_SESSION))
         return false;
-    auto* groups = new CControlGroups;
-    SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(groups));
+    CControlGroups* groups = CControlGroups::Attach(dialog);
     groups->AddGroup(IDC_TEX_SIBLING, {IDC_TEX_SESSION_LABEL, IDC_TEX_SESSION});
     groups->AddGroup(IDC_TEX_SYSTEMS, {IDC_TEX_SESSION_LABEL, IDC_TEX_SESSION, IDC_TEX_COLORADO,
                                        IDC_TEX_ARES, IDC_TEX_QUANTUM, IDC_TEX_SWIM, IDC_TEX_WAVE,
@@ -91,7 +76,7 @@ bool start(HWND dialog)
     CheckRadioButton(dialog, IDC_TEX_COLORADO, IDC_TEX_OMEGA, IDC_TEX_OMEGA);
     CheckRadioButton(dialog, IDC_TEX_DOS, IDC_TEX_ANSI, IDC_TEX_ANSI);
     groups->Show(dialog, 0);
-    choose(dialog, IDC_TEX_SIBLING);
+    CControlGroups::Choose(dialog, IDC_TEX_SIBLING, &currentOption);
     return true;
 }
 
@@ -111,7 +96,7 @@ INT_PTR CALLBACK dlgTimingExportProc(HWND dialog, UINT message, WPARAM wParam, L
         case IDC_TEX_SIBLING:
         case IDC_TEX_SYSTEMS:
             if (HIWORD(wParam) == BN_CLICKED)
-                choose(dialog, id);
+                CControlGroups::Choose(dialog, id, &currentOption);
             return TRUE;
         case IDC_TEX_EXPORT:
         case IDOK:
