@@ -4,6 +4,8 @@
 // half-written file nor destroys the file it was to replace.
 #pragma once
 
+#include "base/files/replacingfile.h"
+
 #include <string>
 
 // Folder kinds of the CSV exports (pathLastFolder).
@@ -14,29 +16,18 @@ enum : int { CSV_FOLDER_CERTIFICATES = 4, CSV_FOLDER_EXPORT = 5 };
 // window; remembers the folder. The chosen path, or "" when cancelled.
 std::string csvAskFile(const char* name, int fileKind, int folderKind);
 
-class CsvFile {
+// The CSV exports' file (see base/files/replacingfile.h) under the names
+// the exports use.
+class CsvFile : private ReplacingFile {
   public:
-    CsvFile() = default;
-    ~CsvFile(); // an unfinished file is dropped
-    CsvFile(const CsvFile&) = delete;
-    CsvFile& operator=(const CsvFile&) = delete;
-
     // Creates the file for path; mode 0 writes the text as it is, 1 in the
     // OEM code page. true when it was created; false after the error box
     // (text 23552 with the path).
-    bool Open(const std::string& path, int mode);
-    bool IsOpen() const { return handle_ >= 0; }
+    bool Open(const std::string& path, int mode) { return open(path, mode); }
+    bool IsOpen() const { return isOpen(); }
     // Writes the text and CR LF; a failure is remembered for Close.
-    void WriteLine(const char* text);
+    void WriteLine(const char* text) { line(text ? text : ""); }
     // Puts the complete file in place: true; false after the error box, and
     // nothing of the export is left.
-    bool Close();
-
-  private:
-    void Drop();
-
-    std::string path_;
-    int handle_ = -1;
-    int mode_ = 0;
-    bool failed_ = false;
+    bool Close() { return close(); }
 };

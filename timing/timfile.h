@@ -1,37 +1,7 @@
 // The files that the timing code writes for other programs (start data,
-// heat files, the starts file): each is written beside its place
-// ("<path>.new") and moved in only when every line was written, so that a
-// failed write never leaves a half-written file nor destroys the file it
-// was to replace. A failure shows message 23552 ("Die Datei '%s' kann
-// nicht geschrieben werden") with the path, once.
+// heat files, the starts file), each put in place only when complete.
 #pragma once
 
-#include <string>
+#include "base/files/replacingfile.h"
 
-class TimFile {
-  public:
-    TimFile() = default;
-    ~TimFile(); // an unfinished file is dropped
-    TimFile(const TimFile&) = delete;
-    TimFile& operator=(const TimFile&) = delete;
-
-    // Creates the working file; mode 0 writes the text as it is, 1 in the
-    // OEM code page. false after the message.
-    bool open(const std::string& path, int mode);
-    bool isOpen() const { return handle_ >= 0; }
-    // Writes the text and CR LF; a failure is kept for close.
-    void line(const std::string& text);
-    // Writes the bytes as they are.
-    void raw(const std::string& bytes);
-    // Puts the complete file in place: true; false after the message.
-    bool close();
-
-  private:
-    void drop();
-    void report() const;
-
-    std::string path_;
-    int handle_ = -1;
-    int mode_ = 0;
-    bool failed_ = false;
-};
+using TimFile = ReplacingFile;

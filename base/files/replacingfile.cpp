@@ -1,5 +1,5 @@
-// The timing code's output files. See timfile.h.
-#include "timing/timfile.h"
+// Files written beside their place and moved in. See replacingfile.h.
+#include "base/files/replacingfile.h"
 
 #include "base/files/files.h"
 #include "base/seams/uiservices.h"
@@ -11,12 +11,12 @@ constexpr int kTextCannotWrite = IDS_23552; // "Die Datei '%s' kann nicht geschr
 
 } // namespace
 
-TimFile::~TimFile()
+ReplacingFile::~ReplacingFile()
 {
     drop();
 }
 
-void TimFile::drop()
+void ReplacingFile::drop()
 {
     if (handle_ < 0)
         return;
@@ -25,12 +25,12 @@ void TimFile::drop()
     (void)fileDelete((path_ + ".new").c_str());
 }
 
-void TimFile::report() const
+void ReplacingFile::report() const
 {
     (void)msgBoxFormat(MSGF_ERROR, kTextCannotWrite, 0, path_.c_str());
 }
 
-bool TimFile::open(const std::string& path, int mode)
+bool ReplacingFile::open(const std::string& path, int mode)
 {
     drop();
     path_ = path;
@@ -44,7 +44,7 @@ bool TimFile::open(const std::string& path, int mode)
     return true;
 }
 
-void TimFile::line(const std::string& text)
+void ReplacingFile::line(const std::string& text)
 {
     if (handle_ < 0 || failed_)
         return;
@@ -52,7 +52,7 @@ void TimFile::line(const std::string& text)
         failed_ = true;
 }
 
-void TimFile::raw(const std::string& bytes)
+void ReplacingFile::raw(const std::string& bytes)
 {
     if (handle_ < 0 || failed_ || bytes.empty())
         return;
@@ -61,7 +61,7 @@ void TimFile::raw(const std::string& bytes)
         failed_ = true;
 }
 
-bool TimFile::close()
+bool ReplacingFile::close()
 {
     if (handle_ < 0)
         return false;
