@@ -125,6 +125,16 @@ function(tv_folder name)
   endif()
 endfunction()
 
+# The flags of test code: the bodies of the tests need no optimisation. At
+# -O0 the assertion macros compile several times faster (tests are most of
+# the build), and the code under test keeps the level of its libraries.
+function(tv_test_flags target)
+  tv_flags(${target})
+  if(NOT TV_FUZZ)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # tv_test_dir(<name> LIBS <libs> [WINLIBS <libs>] [GUI])
 # tests/<name>/*_test.cpp become test_<name> in both trees (under Wine in the
 # win tree); *_wintest.cpp become wintest_<name>, win tree only. One CTest test
@@ -138,7 +148,7 @@ function(tv_test_dir name)
   file(GLOB winonly CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*_wintest.cpp)
   if(portable)
     add_executable(test_${name} ${portable})
-    tv_flags(test_${name})
+    tv_test_flags(test_${name})
     target_link_libraries(test_${name} PRIVATE ${A_LIBS} tv_testsupport gmock gtest_main)
     # The test framework's headers are the heaviest part of every test file.
     target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
@@ -156,7 +166,7 @@ function(tv_test_dir name)
   endif()
   if(TV_WIN AND winonly)
     add_executable(wintest_${name} ${winonly})
-    tv_flags(wintest_${name})
+    tv_test_flags(wintest_${name})
     # The module resets of the layers that the portable tests reset, and
     # the hang guard.
     set(resets ${A_LIBS})
