@@ -139,6 +139,8 @@ int pageStoreOpen(ListContext& ctx)
 {
     pageStoreDiscard(ctx);
     if (ctx.storeBlock) {
+        // The context holds the buffer locked while it is open.
+        memUnlock(ctx.storeBlock);
         memFree(ctx.storeBlock);
         ctx.storeBlock = nullptr;
         ctx.storeBytes = nullptr;
@@ -499,7 +501,10 @@ std::vector<uint8_t> pageLoadBmpFile(const char* path)
 ListContext::~ListContext()
 {
     // A run that ended early still frees its block buffer; the driver
-    // discards the store and frees the fonts on every path.
-    if (storeBlock)
+    // discards the store and frees the fonts on every path. The buffer is
+    // locked while it is open.
+    if (storeBlock) {
+        memUnlock(storeBlock);
         memFree(storeBlock);
+    }
 }

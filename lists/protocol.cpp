@@ -583,12 +583,13 @@ void readScorings(Run& run, const char* key)
 }
 
 // One block: the rows of blockEvent (e's own, or a correction's).
-void runBlock(Run& run, const EventRow* rows, int32_t eIndex, int32_t blockIndex, bool correction,
+void runBlock(Run& run, EventRow* rows, int32_t eIndex, int32_t blockIndex, bool correction,
               bool opensEvent, int32_t ageGroup)
 {
     ListContext& ctx = run.ctx;
     const EventRow& e = rows[eIndex];
-    const EventRow& b = rows[blockIndex];
+    EventRow& b = rows[blockIndex];
+    b.teamPoints = meetValue(MS_TEAM_EVERY_EVENT) != 0 ? 1 : 0;
     int found = 0;
     std::vector<ProtocolPrintRow> list =
         listLoadProtocolRows(b.key, run.ceremony ? 3 : 0, run.association, ageGroup, &found);
@@ -609,7 +610,7 @@ void runBlock(Run& run, const EventRow* rows, int32_t eIndex, int32_t blockIndex
     flags.sportClasses = b.modeWB == 21 || run.sportClassesAlways;
     flags.points = b.doLen;
     flags.rudolph = b.rudolph;
-    flags.teamPoints = meetValue(MS_TEAM_EVERY_EVENT) != 0;
+    flags.teamPoints = b.teamPoints;
     flags.enm = b.doEnm;
     flags.ze = e.sessionYear > 0 && e.sessionYear < 2004;
     flags.reaction = meetValue(MS_REACTION_TIMES) != 0;

@@ -8,12 +8,28 @@ struct MovableBlock {
     unsigned char* data;
     size_t size;
     int locks;
+    bool freed; // memFree came while it was locked: freed at the last unlock
 };
 
 namespace {
 
 int g_failCountdown = -1;
 bool g_failPersistent = false;
+int g_lockFaults = 0;
+MemLockFaultHandler g_lockFaultHandler = nullptr;
+
+void lockFault(const char* what)
+{
+    ++g_lockFaults;
+    if (g_lockFaultHandler != nullptr)
+        g_lockFaultHandler(what);
+}
+
+void release(MovableBlock* block)
+{
+    std::free(block->data);
+    std::free(block);
+}
 
 // False when the fault injection of the tests says this allocation fails.
 bool allocationAllowed()
@@ -45,13 +61,14 @@ MemHandle memAlloc(size_t bytes)
     }
     block->size = bytes;
     block->locks = 0;
+    block->freed = false;
     return block;
 }
 
 bool memReAlloc(MemHandle block, size_t bytes)
 {
-    if (block == nullptr || block->locks > 0 || bytes == 0 || bytes > kMemMaxBlock ||
-        !allocationAllowed())
+    if (block == nullptr || block->locks > 0 || block->freed || bytes == 0 ||
+        bytes > kMemMaxBlock || !allocationAllowed())
         return false;
     // Always a new place: pointers kept across a resize are a fault.
     auto* data = static_cast<unsigned char*>(std::malloc(bytes));
@@ -77,8 +94,14 @@ void* memLock(MemHandle block)
 
 void memUnlock(MemHandle block)
 {
-    if (block != nullptr && block->locks > 0)
-        --block->locks;
+    if (block == nullptr)
+        return;
+    if (block->locks <= 0) {
+        lockFault("unlock of a block that is not locked");
+        return;
+    }
+    if (--block->locks == 0 && block->freed)
+        release(block);
 }
 
 int memLockCount(MemHandle block)
@@ -95,8 +118,30 @@ void memFree(MemHandle block)
 {
     if (block == nullptr)
         return;
-    std::free(block->data);
-    std::free(block);
+    if (block->locks > 0) {
+        lockFault("free of a block that is still locked");
+        block->freed = true;
+        return;
+    }
+    release(block);
+}
+
+void memFreeForced(MemHandle block)
+{
+    if (block != nullptr)
+        release(block);
+}
+
+MemLockFaultHandler memSetLockFaultHandler(MemLockFaultHandler handler)
+{
+    MemLockFaultHandler before = g_lockFaultHandler;
+    g_lockFaultHandler = handler;
+    return before;
+}
+
+int memLockFaultCount()
+{
+    return g_lockFaults;
 }
 
 void memTestFailAfter(int countdown, bool persistent)

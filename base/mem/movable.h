@@ -8,6 +8,13 @@
 // only until the block is resized or freed, which may move it (a resize
 // always moves the block, so a stale pointer is caught by the sanitizers).
 // A block may only be resized while nobody holds a lock on it.
+//
+// Lock pairing is a checked invariant: an unlock of a block that is not
+// locked, and freeing a block that somebody still holds locked, are faults
+// of the caller. Each is counted and passed to the fault handler (the tests
+// install one that fails the running test). Neither lets memory be read after
+// it is freed: a block freed while locked stays until its last lock is
+// undone, and is freed then.
 #pragma once
 
 #include "base/mem/handles.h"
@@ -29,7 +36,9 @@ bool memReAlloc(MemHandle block, size_t bytes);
 
 // One more lock; the pointer to the first byte (null for a null handle).
 void* memLock(MemHandle block);
-// One lock fewer; nothing when the block is not locked or the handle is null.
+// One lock fewer; nothing when the handle is null. An unlock of a block that
+// is not locked changes nothing and is a lock fault. The last unlock of a
+// block freed while locked frees it.
 void memUnlock(MemHandle block);
 // Locks not yet undone (0 for a null handle).
 int memLockCount(MemHandle block);
@@ -37,8 +46,21 @@ int memLockCount(MemHandle block);
 // Size in bytes (0 for a null handle).
 size_t memSize(MemHandle block);
 
-// Frees the block, locked or not; nothing for a null handle.
+// Frees the block; nothing for a null handle. A block that is still locked
+// is a lock fault: it is freed when its last lock is undone, so the holder
+// of the lock keeps valid memory. The handle is gone for the caller either
+// way.
 void memFree(MemHandle block);
+// Frees the block whatever locks are left on it: for the resets of module
+// state, which drop what a failed operation left behind.
+void memFreeForced(MemHandle block);
+
+// The checked lock pairing: faults so far, and the function told of each
+// (null: none; the program only counts). `what` names the fault. Setting a
+// handler returns the one before.
+using MemLockFaultHandler = void (*)(const char* what);
+MemLockFaultHandler memSetLockFaultHandler(MemLockFaultHandler handler);
+int memLockFaultCount();
 
 // Fault injection for tests: after `countdown` more successful allocations
 // and resizes, the next ones fail; persistent makes every later one fail too,

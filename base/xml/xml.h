@@ -363,3 +363,9 @@ unsigned char* xmlReadBlob(FILE* file, uint32_t* length, const void* key = nullp
 int32_t xmlWriteBlob(FILE* file, const void* data, uint32_t length, const void* key = nullptr,
                      uint32_t keyLength = 0);
 constexpr uint32_t kXmlBlobKeyedBytes = 64;
+// The older block pair, without key: every block, however short, is
+// compressed when that makes it shorter (xmlWriteBlob keeps blocks of up to
+// 16 bytes raw). The form on disk is the same, so either reader reads
+// either writer's blocks.
+int32_t xmlWriteBlobPlain(FILE* file, const void* data, uint32_t length);
+unsigned char* xmlReadBlobPlain(FILE* file, uint32_t* length);

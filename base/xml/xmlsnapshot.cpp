@@ -152,12 +152,12 @@ bool writeBytes(FILE* f, const void* p, size_t n)
 }
 
 bool writeBlock(FILE* f, const void* data, uint32_t length, const BlobKey& key = {},
-                uint64_t maxRatio = kXmlBlockMaxRatio)
+                uint64_t maxRatio = kXmlBlockMaxRatio, uint32_t rawLimit = kRawLimit)
 {
     if (length == 0)
         return true; // an empty block is never written
     unsigned char head[8];
-    if (length > kRawLimit) {
+    if (length > rawLimit) {
         unsigned char* packed = static_cast<unsigned char*>(std::malloc(length));
         size_t packedLength = length;
         unsigned char props[kLzmaPropsSize];
@@ -490,4 +490,16 @@ int32_t xmlWriteBlob(FILE* file, const void* data, uint32_t length, const void* 
                       BlobKey{static_cast<const unsigned char*>(key), key ? keyLength : 0})
                ? 1
                : 0;
+}
+
+unsigned char* xmlReadBlobPlain(FILE* file, uint32_t* length)
+{
+    return xmlReadBlob(file, length);
+}
+
+int32_t xmlWriteBlobPlain(FILE* file, const void* data, uint32_t length)
+{
+    if (file == nullptr || (data == nullptr && length > 0))
+        return 0;
+    return writeBlock(file, data, length, BlobKey{}, kXmlBlockMaxRatio, 0) ? 1 : 0;
 }

@@ -52,7 +52,11 @@ void freeList(bool force = false)
     for (int32_t i = 0; i < block->count; ++i)
         std::free(rows[i].laneList);
     memUnlock(g_list);
-    memFree(g_list);
+    // A reset drops a lock that a failed operation left behind.
+    if (force)
+        memFreeForced(g_list);
+    else
+        memFree(g_list);
     g_list = nullptr;
 }
 

@@ -94,6 +94,8 @@ struct EventRow {
     uint8_t doLenAk;        // WkzDoLENAK
     uint8_t rudolph;        // WkRudolph
     uint8_t doEnm;          // WkzDoENM
+    uint8_t teamPoints;     // team points printed with the event: the protocol list writes it
+                            // from meet setting 1210 when it prints the event
     uint8_t listMark;       // work byte of lists and printing
     uint8_t selected;       // selection mark (evlSelect)
     uint8_t engineMark1;    // work bytes of the competition engine
@@ -155,9 +157,10 @@ const FixedDiscipline* evlFixedDiscipline(int type);
 // first row and the row count (each output may be null). 0 with null
 // outputs and nothing locked when the list cannot be built or has no rows.
 int evlLock(EventListBlock** block, EventRow** rows, int32_t* count);
-// Unlocks; with freeList set also frees the list as evlRelease does (lane
-// lists included), so that the next evlLock rebuilds it. 0 without a list,
-// else 1.
+// Undoes a successful evlLock (an unlock without one, also after a failed
+// lock, is a lock fault: base/mem/movable.h); with freeList set also frees
+// the list as evlRelease does (lane lists included), so that the next
+// evlLock rebuilds it. 0 without a list, else 1.
 int evlUnlock(int freeList);
 // Drops every cache derived from wkdef (classifications, age groups, events,
 // sessions) and frees the list.

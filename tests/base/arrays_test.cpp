@@ -26,7 +26,6 @@ TEST(Movable, BlocksAreZeroedKeptOnResizeAndCountTheirLocks)
     // A locked block does not move.
     EXPECT_FALSE(memReAlloc(b, 16));
     memUnlock(b);
-    memUnlock(b); // not locked: nothing
     EXPECT_EQ(memLockCount(b), 0);
 
     ASSERT_TRUE(memReAlloc(b, 12));
@@ -42,6 +41,57 @@ TEST(Movable, BlocksAreZeroedKeptOnResizeAndCountTheirLocks)
     EXPECT_EQ(memLock(nullptr), nullptr);
     EXPECT_EQ(memSize(nullptr), 0u);
     memFree(nullptr);
+}
+
+// Collects the lock faults of a scope instead of failing the test.
+class LockFaults {
+  public:
+    LockFaults() : before_(memLockFaultCount()), previous_(memSetLockFaultHandler(note)) {}
+    ~LockFaults()
+    {
+        memSetLockFaultHandler(previous_);
+        seen.clear();
+    }
+    int count() const { return memLockFaultCount() - before_; }
+    static inline std::vector<std::string> seen;
+
+  private:
+    static void note(const char* what) { seen.push_back(what); }
+    int before_;
+    MemLockFaultHandler previous_;
+};
+
+TEST(Movable, LockPairingIsCheckedAndNoLockHolderReadsFreedMemory)
+{
+    // The test harness's handler fails a test on a fault; this scope
+    // expects them.
+    LockFaults faults;
+    MemHandle b = memAlloc(4);
+    ASSERT_NE(b, nullptr);
+    memUnlock(b); // an unlock without a lock
+    EXPECT_EQ(faults.count(), 1);
+    EXPECT_EQ(memLockCount(b), 0);
+
+    // Freed while a holder has it locked: the holder's pointer stays valid
+    // (the sanitizers would see a read of freed memory) until its unlock.
+    auto* p = static_cast<char*>(memLock(b));
+    std::memcpy(p, "abc", 4);
+    memLock(b);
+    memFree(b);
+    EXPECT_EQ(faults.count(), 2);
+    EXPECT_STREQ(p, "abc");
+    memUnlock(b);
+    EXPECT_STREQ(p, "abc");
+    memUnlock(b); // the last unlock frees it (the leak checker sees no block)
+    EXPECT_EQ(faults.count(), 2);
+    ASSERT_EQ(LockFaults::seen.size(), 2u);
+    EXPECT_EQ(LockFaults::seen[1], "free of a block that is still locked");
+
+    // A reset frees a block whatever was left locked.
+    MemHandle c = memAlloc(4);
+    memLock(c);
+    memFreeForced(c);
+    EXPECT_EQ(faults.count(), 2);
 }
 
 TEST(Movable, FaultInjectionFailsTheChosenAllocation)
@@ -301,8 +351,17 @@ TEST(RowTextBlocks, AllocationReplacesTheOldBlocks)
     ASSERT_EQ(arrBlocksAllocTexts(&b, 32), 1);
 
     b.extra = memAlloc(4);
-    arrBlocksLockTexts(&b); // no lock counting: freed all the same
-    arrBlocksFree(&b);
+    // No lock counting: freed all the same, but a holder of a lock keeps
+    // its block until it unlocks (a fault of the holder all the same).
+    MemHandle texts = b.texts;
+    char* held = arrBlocksLockTexts(&b);
+    {
+        LockFaults faults;
+        arrBlocksFree(&b);
+        EXPECT_EQ(faults.count(), 1);
+    }
+    held[0] = 'y';
+    memUnlock(texts);
     EXPECT_EQ(b.rows, nullptr);
     EXPECT_EQ(b.texts, nullptr);
     EXPECT_EQ(b.extra, nullptr);

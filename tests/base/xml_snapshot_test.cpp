@@ -41,6 +41,34 @@ std::string blob(const std::string& data, XmlTempDir& dir)
     return dir.read("blob.bin");
 }
 
+TEST(XmlSnapshot, ThePlainBlockPairCompressesShortBlocksToo)
+{
+    XmlTempDir dir;
+    const std::string path = dir.path("plain.bin");
+    const std::string run(16, 'a');
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(xmlWriteBlobPlain(f, run.data(), 16), 1);
+    EXPECT_EQ(xmlWriteBlob(f, run.data(), 16), 1);
+    std::fclose(f);
+    const std::string bytes = dir.read("plain.bin");
+    EXPECT_EQ(u32At(bytes, 0), 16u);
+    const uint32_t stored = u32At(bytes, 4);
+    EXPECT_LT(stored, 16u); // packed, where the keyed writer keeps it raw
+    EXPECT_EQ(u32At(bytes, 8 + 5 + stored + 4), 16u);
+
+    f = std::fopen(path.c_str(), "rb");
+    for (int i = 0; i < 2; ++i) {
+        uint32_t length = 0;
+        unsigned char* back = xmlReadBlobPlain(f, &length);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(back), length), run);
+        std::free(back);
+    }
+    std::fclose(f);
+    EXPECT_EQ(xmlWriteBlobPlain(nullptr, run.data(), 16), 0);
+}
+
 TEST(XmlSnapshot, BlockForms)
 {
     XmlTempDir dir;

@@ -426,9 +426,9 @@ TEST_F(EventMeet, LockLifetime)
     EXPECT_EQ(evlUnlock(0), 0);
 
     // Only unlisted rows: the built list stays, but every lock answers 0.
+    // A failed lock leaves nothing locked, so nothing to unlock.
     events({{.key = "1", .gender = 0}});
     EXPECT_EQ(evlLock(nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(evlUnlock(0), 1);
     events({{.key = "2"}}); // evlRelease: rebuilt with the new row
     ASSERT_EQ(evlLock(&block, &rows, &count), 1);
     EXPECT_EQ(count, 1);

@@ -363,6 +363,25 @@ TEST_F(Protocol, OptionalCellsOfAResultLine)
     ASSERT_EQ(meetSetValue(MS_REACTION_TIMES, 0), 1);
 }
 
+// Team points with every event (setting 1210): the event carries the flag
+// from the setting at the time of printing, and its results their points.
+TEST_F(Protocol, TeamPointsFollowTheSettingWhenTheEventIsPrinted)
+{
+    events({{.key = "1"}});
+    protocol("1", {{.club = 1, .person = 2, .ageGroup = 1, .time = kMin, .place = 1}});
+    writeNumberRows(TBL_WP, "1", {{{PRO_MS_POINT, 188}}});
+    const auto flag = [] {
+        EvlLocked list;
+        return list.ok() ? list.at(0)->teamPoints : -1;
+    };
+    for (int on : {1, 0}) {
+        ASSERT_EQ(meetSetValue(MS_TEAM_EVERY_EVENT, on), 1);
+        const std::vector<std::string> body = plain(build(options(-1000)), eventTitle(0));
+        EXPECT_EQ(std::count(body.begin(), body.end(), "188"), on) << dump(body);
+        EXPECT_EQ(flag(), on);
+    }
+}
+
 TEST_F(Protocol, ResultLineCellsFillThePrintableWidth)
 {
     ListFixedDevice device(ListFixedDevice::a4(300));
