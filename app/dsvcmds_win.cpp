@@ -5,6 +5,7 @@
 #include "app/shell_win.h"
 #include "base/appstate.h"
 #include "base/mem/movable.h"
+#include "exchange/entryimportdlg_win.h"
 #include "resources/resource.h"
 
 #include <iterator>
@@ -53,6 +54,7 @@ void cmdRegisterDsv()
     cmdAddDirect(direct, static_cast<int>(std::size(direct)));
     const CommandEntry dialogs[] = {
         {IDD_DSV_EXPORT, cmdProc(dlgDsvExportProc)},
+        {IDD_ENTRY_IMPORT, cmdProc(dlgEntryImportProc)},
     };
     cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

@@ -3,7 +3,9 @@
 // list of format 5 (exchange/dsvexport.h); and the shell's side of every DSV
 // export: the main window as owner and the contact-data dialog (18190) that
 // an export opens first when the meet lacks its contact or city; 15900
-// "DSV-Dateien exportieren" opens the DSV export dialog (app/dsvexportdlg_win.h).
+// "DSV-Dateien exportieren" opens the DSV export dialog (app/dsvexportdlg_win.h);
+// 13050 "Meldungen importieren" the entry import dialog
+// (exchange/entryimportdlg_win.h).
 #pragma once
 
 #include "exchange/dsvexport.h"

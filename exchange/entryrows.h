@@ -40,6 +40,9 @@ struct ImportRow {
     int32_t eventPosition = 0; // in the event list, from 1; 0 = the meet has no such event
     std::string eventKey;      // the event's key, or the text as read when there is none
     SwimTime time = 0;         // entry time; 0 none
+    // the automatic checks (exchange/entryimportdlg.h)
+    uint32_t checks = 0;   // IMPORT_CHECK_* bits
+    std::string checkText; // what the list's "Check" column shows
 };
 
 // The club's values as the club fields of the dialog hold them.

@@ -111,8 +111,8 @@ NewPerson personOf(const ImportRow& row, EntryImport* import, char gender)
 }
 
 // The persons and the entries (person id, upper-case event key) of the
-// meet, records marked deleted left out. False when a record cannot be
-// reached.
+// meet, records marked deleted left out; a slot below 0 (a table the meet
+// does not have) adds nothing. False when a record cannot be reached.
 bool readMeet(int personSlot, int entrySlot, std::vector<KnownPerson>* persons,
               std::set<std::pair<int32_t, std::string>>* entries)
 {
@@ -129,26 +129,31 @@ bool readMeet(int personSlot, int entrySlot, std::vector<KnownPerson>* persons,
         const DbfField* f = dbfFieldJ(t, field);
         return f != nullptr ? dbfFieldLong(f) : 0;
     };
-    DbfTable* t = dbTableSlots()[personSlot].data;
-    for (int32_t r = 1; r <= dbfRecCount(t); ++r) {
-        if (dbfGo(t, r) != DBF_OK)
-            return false;
-        if (dbfDeleted(t))
-            continue;
-        const std::string gender = textOf(t, PER_GENDER);
-        persons->push_back({numberOf(t, PER_ID), numberOf(t, PER_CLUB), textOf(t, PER_LAST_NAME),
-                            textOf(t, PER_FIRST_NAME), gender.empty() ? '\0' : gender[0],
-                            numberOf(t, PER_BIRTH_YEAR), numberOf(t, PER_NUMBER)});
+    if (personSlot >= 0) {
+        DbfTable* t = dbTableSlots()[personSlot].data;
+        for (int32_t r = 1; r <= dbfRecCount(t); ++r) {
+            if (dbfGo(t, r) != DBF_OK)
+                return false;
+            if (dbfDeleted(t))
+                continue;
+            const std::string gender = textOf(t, PER_GENDER);
+            persons->push_back({numberOf(t, PER_ID), numberOf(t, PER_CLUB),
+                                textOf(t, PER_LAST_NAME), textOf(t, PER_FIRST_NAME),
+                                gender.empty() ? '\0' : gender[0], numberOf(t, PER_BIRTH_YEAR),
+                                numberOf(t, PER_NUMBER)});
+        }
+        dbTableSlots()[personSlot].currentRecord = 0;
     }
-    dbTableSlots()[personSlot].currentRecord = 0;
-    t = dbTableSlots()[entrySlot].data;
-    for (int32_t r = 1; r <= dbfRecCount(t); ++r) {
-        if (dbfGo(t, r) != DBF_OK)
-            return false;
-        if (!dbfDeleted(t))
-            entries->emplace(numberOf(t, MEL_PERSON), upper(textOf(t, MEL_EVENT)));
+    if (entrySlot >= 0) {
+        DbfTable* t = dbTableSlots()[entrySlot].data;
+        for (int32_t r = 1; r <= dbfRecCount(t); ++r) {
+            if (dbfGo(t, r) != DBF_OK)
+                return false;
+            if (!dbfDeleted(t))
+                entries->emplace(numberOf(t, MEL_PERSON), upper(textOf(t, MEL_EVENT)));
+        }
+        dbTableSlots()[entrySlot].currentRecord = 0;
     }
-    dbTableSlots()[entrySlot].currentRecord = 0;
     return true;
 }
 
@@ -292,6 +297,19 @@ int32_t impFindClub(const ImportClub& club, const EntryImport* import)
     return found != 0 ? found : byName;
 }
 
+int impDropClub(int32_t clubId)
+{
+    if (clubId <= 0)
+        return 1;
+    const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    if (slot < 0)
+        return 0;
+    const int done = dbRecordCount(slot) == 0 || dbDeleteWhere(slot, VER_ID, clubId) == 0;
+    dbCloseTable(slot);
+    clubRelease();
+    return done ? 1 : 0;
+}
+
 int32_t impStoreClub(const ImportClub& club, EntryImport* import)
 {
     const auto item = [](int field, const char* text, int32_t number = 0) {
@@ -339,31 +357,27 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
     return import->clubId = result;
 }
 
-int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
-                        ImportStoreReport* report)
-{
-    ImportStoreReport local;
-    ImportStoreReport& out = report != nullptr ? *report : local;
-    out = ImportStoreReport{};
-    if (import->clubId <= 0)
-        return 0;
-    const int entrySlot = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
-    const int personSlot =
-        entrySlot < 0 ? -1 : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
-    std::vector<KnownPerson> known;
-    std::set<std::pair<int32_t, std::string>> knownEntries;
-    const auto close = [&] {
-        if (personSlot >= 0)
-            dbCloseTable(personSlot);
-        if (entrySlot >= 0)
-            dbCloseTable(entrySlot);
-    };
-    if (personSlot < 0 || !readMeet(personSlot, entrySlot, &known, &knownEntries)) {
-        close();
-        msgBox(MSGF_ERROR, IDS_IMPORT_WRITE_FAILED, nullptr);
-        return 0;
-    }
+namespace {
 
+// What a storing run would write: the new person and team records and the
+// entries (their owners by index into adds, or persons of the meet).
+struct StorePlan {
+    std::vector<NewPerson> adds;
+    std::vector<NewEntry> entries;
+    int32_t matches = 0; // records of the run that match a person or team of the meet
+};
+
+// Plans the run over the rows (the report's missingEvents, personsTaken
+// and entriesKnown are set). takeKnown(matches) says whether the records
+// that match persons of the meet take those persons; it is asked once,
+// only when there are matches.
+template <typename Ask>
+StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
+                    const std::vector<KnownPerson>& known,
+                    const std::set<std::pair<int32_t, std::string>>& knownEntries,
+                    ImportStoreReport& out, Ask takeKnownAsk)
+{
+    StorePlan plan;
     // The owners' groups: a person or relay row and the entry rows after it.
     struct Group {
         size_t owner;
@@ -425,14 +439,10 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
                     break;
                 }
     }
-    int32_t matches = 0;
     for (const Need& n : needs)
-        matches += n.knownId > 0 ? 1 : 0;
-    const bool takeKnown =
-        matches > 0 && msgBoxFormat(MSGF_QUESTION, IDS_IMPORT_PERSONS_KNOWN, 0, long{matches}) == 1;
+        plan.matches += n.knownId > 0 ? 1 : 0;
+    const bool takeKnown = plan.matches > 0 && takeKnownAsk(plan.matches);
 
-    std::vector<NewPerson> adds;
-    std::vector<NewEntry> entries;
     std::set<std::pair<int64_t, std::string>> planned; // owner (id, or -1 - new index), key
     for (Need& n : needs) {
         NewEntry owner;
@@ -440,8 +450,8 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
             owner.ownerId = n.knownId;
             ++out.personsTaken;
         } else {
-            owner.newIndex = static_cast<int>(adds.size());
-            adds.push_back(std::move(n.person));
+            owner.newIndex = static_cast<int>(plan.adds.size());
+            plan.adds.push_back(std::move(n.person));
         }
         const int64_t token = owner.newIndex >= 0 ? -1 - owner.newIndex : owner.ownerId;
         for (const size_t e : groups[n.group].entries) {
@@ -459,9 +469,70 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
             NewEntry entry = owner;
             entry.key = key;
             entry.time = row.time;
-            entries.push_back(entry);
+            plan.entries.push_back(entry);
         }
     }
+    return plan;
+}
+
+} // namespace
+
+int32_t impPreviewEntries(const std::vector<ImportRow>& rows, EntryImport* import,
+                          ImportStoreReport* report)
+{
+    ImportStoreReport local;
+    ImportStoreReport& out = report != nullptr ? *report : local;
+    out = ImportStoreReport{};
+    // Tables the meet does not have yet hold nobody to match.
+    const int entrySlot = dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
+    const int personSlot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+    std::vector<KnownPerson> known;
+    std::set<std::pair<int32_t, std::string>> knownEntries;
+    const bool read = readMeet(personSlot, entrySlot, &known, &knownEntries);
+    if (personSlot >= 0)
+        dbCloseTable(personSlot);
+    if (entrySlot >= 0)
+        dbCloseTable(entrySlot);
+    if (!read) {
+        known.clear();
+        knownEntries.clear();
+    }
+    const StorePlan plan =
+        planStore(rows, import, known, knownEntries, out, [](int32_t) { return true; });
+    out.entries = static_cast<int32_t>(plan.entries.size());
+    out.personsAdded = static_cast<int32_t>(plan.adds.size());
+    return out.entries;
+}
+
+int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
+                        ImportStoreReport* report)
+{
+    ImportStoreReport local;
+    ImportStoreReport& out = report != nullptr ? *report : local;
+    out = ImportStoreReport{};
+    if (import->clubId <= 0)
+        return 0;
+    const int entrySlot = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
+    const int personSlot =
+        entrySlot < 0 ? -1 : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
+    std::vector<KnownPerson> known;
+    std::set<std::pair<int32_t, std::string>> knownEntries;
+    const auto close = [&] {
+        if (personSlot >= 0)
+            dbCloseTable(personSlot);
+        if (entrySlot >= 0)
+            dbCloseTable(entrySlot);
+    };
+    if (personSlot < 0 || !readMeet(personSlot, entrySlot, &known, &knownEntries)) {
+        close();
+        msgBox(MSGF_ERROR, IDS_IMPORT_WRITE_FAILED, nullptr);
+        return 0;
+    }
+    const StorePlan plan = planStore(rows, import, known, knownEntries, out, [](int32_t matches) {
+        return msgBoxFormat(MSGF_QUESTION, IDS_IMPORT_PERSONS_KNOWN, 0, long{matches}) == 1;
+    });
+    const std::vector<NewPerson>& adds = plan.adds;
+    const std::vector<NewEntry>& entries = plan.entries;
 
     bool ok = true;
     std::vector<int32_t> ids;

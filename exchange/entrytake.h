@@ -39,6 +39,11 @@ struct ImportStoreReport {
 // wkverein cannot be opened or written, or the club id names no club.
 int32_t impStoreClub(const ImportClub& club, EntryImport* import);
 
+// Takes a club written by impStoreClub out again (the records of wkverein
+// with that VerID), when nothing of the import came to refer to it. 1 when
+// done; 0 when wkverein cannot be opened or rewritten.
+int impDropClub(int32_t clubId);
+
 // The VerID of the meet's club that the import's club most likely is (the
 // same club number for a German club, else the same name, case ignored), so
 // that the dialog can offer it instead of a new club; 0 when none.
@@ -51,6 +56,14 @@ int32_t impFindClub(const ImportClub& club, const EntryImport* import);
 // written. report may be null.
 int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
                         ImportStoreReport* report);
+
+// What impStoreEntries would do with the rows, the operator taking the
+// persons of the meet that match: the report's counts and the entries
+// without event, nothing written, nothing asked. Works with the import's
+// club id as it is (0 for a club not yet in the meet). The number of
+// entries that would be written.
+int32_t impPreviewEntries(const std::vector<ImportRow>& rows, EntryImport* import,
+                          ImportStoreReport* report);
 
 // Appends one person (with the values of its person line) or relay team
 // record for the import's club: its new PerId, 0 on failure.

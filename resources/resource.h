@@ -423,3 +423,48 @@
 #define IDC_TIM_REFRESH 3131       // 18250: "Refr."
 #define IDC_TIM_TYPE 3201          // 18210: the timing system
 #define IDC_TIM_BASE_PATH 3202     // 18210: "BasePath"
+
+// The entry import dialog (13050): the file buttons and path, the club
+// fields and choices of the club step, the list of persons, relay teams and
+// entries with their fields, and the notice of what will not be taken.
+#define IDD_ENTRY_IMPORT 13050
+#define IDC_IMP_CLUB_NAME 3002      // club name
+#define IDC_IMP_CONTACT 3004        // contact person
+#define IDC_IMP_STREET 3005
+#define IDC_IMP_POSTCODE 3006
+#define IDC_IMP_TOWN 3007
+#define IDC_IMP_PHONE 3008
+#define IDC_IMP_FAX 3009
+#define IDC_IMP_EMAIL 3010
+#define IDC_IMP_NATION 3011
+#define IDC_IMP_CLUB_NUMBER 3013    // "Vereins-ID:"
+#define IDC_IMP_SURNAME 3015
+#define IDC_IMP_FIRST_NAMES 3016
+#define IDC_IMP_GENDER 3017
+#define IDC_IMP_YEAR 3018           // "Jahrgang/AK:"
+#define IDC_IMP_REG_ID 3019
+#define IDC_IMP_TIME 3021           // entry time
+#define IDC_IMP_DSV 3121            // "DSV-Import"
+#define IDC_IMP_LENEX 3122          // "Lenex-Import"
+#define IDC_IMP_TAKE 3123           // "Übernehmen"
+#define IDC_IMP_DISCARD 3124        // "Verwerfen"
+#define IDC_IMP_CORRECT 3128        // "Korrigieren"
+#define IDC_IMP_DROP 3129           // "Löschen" / "Aufnehmen"
+#define IDC_IMP_LIST 3281           // persons, relay teams and entries
+#define IDC_IMP_CLUB_CHOICE 3301    // "hinzufügen:" new club or one of the meet's
+#define IDC_IMP_REGION 3303         // "LSV:"
+#define IDC_IMP_EVENT 3304          // the entry's event
+#define IDC_IMP_CLUB_LABEL 3401     // "Verein:"
+#define IDC_IMP_CLUB_SHOWN 3402     // the club taken
+#define IDC_IMP_CHOICE_LABEL 3403
+#define IDC_IMP_CONTACT_LABEL 3404  // labels 3404-3411 of the fields 3004-3011
+#define IDC_IMP_NATION_LABEL 3411
+#define IDC_IMP_REGION_LABEL 3412
+#define IDC_IMP_NUMBER_LABEL 3413
+#define IDC_IMP_SURNAME_LABEL 3415  // labels 3415-3419 of the fields 3015-3019
+#define IDC_IMP_REG_ID_LABEL 3419
+#define IDC_IMP_EVENT_LABEL 3420
+#define IDC_IMP_TIME_LABEL 3421
+#define IDC_IMP_COUNTS 3428         // "%d Einzel %d Staffel"
+#define IDC_IMP_NOTICE 3429         // what "Übernehmen" leaves out and why
+#define IDC_IMP_PATH 3430           // the file read

@@ -1,0 +1,380 @@
+// The open-water CSV import: the readers of one column, a race time and a
+// race name as tables of cases (hours in times, kilometres, "Mixed"); the
+// header's column names with the ini file's own; a file in UTF-8 and in
+// 1252; the import's clubs, athletes, entries and times, with the rows it
+// cannot place listed instead of events made for them; a second import
+// that only rewrites the times; a file of 5,000 rows; and a write that
+// fails at any file operation leaves the meet as it was.
+#include "base/settings/ini.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "db/dbf/dbffaultvfs.h"
+#include "export/openwatercsv.h"
+#include "tests/data/event_fixture.h"
+#include "tests/data/number_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TEST(OpenWaterCsvText, TimesInEveryFormTheFileMayCarry)
+{
+    const struct {
+        const char* text;
+        SwimTime time;
+    } cases[] = {
+        {"1:02:03", 37230000}, // hours, minutes, seconds: the usual net time
+        {"01:02:03,45", 37234500},
+        {"1:02:03.4", 37234000},
+        {"62:03,5", 37235000}, // minutes beyond the hour
+        {"2:03", 1230000},
+        {"45,3", 453000},
+        {" 0:58:59.1234 ", 35391234},
+        {"", 0},
+        {"   ", 0},
+        {"DNF", -1},
+        {"1:60:00", -1}, // no 60th minute
+        {"1:02:03:04", -1},
+        {"1:02,3:04", -1},
+        {"12,34567", -1},
+        {"1.02.03", -1},
+        {"1:2:3x", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(expOpenWaterCsvTime(c.text), c.time) << c.text;
+}
+
+TEST(OpenWaterCsvText, RaceNamesGiveLegsMetresAndGender)
+{
+    const struct {
+        const char* name;
+        bool read;
+        int32_t legs, distance;
+        char gender;
+    } cases[] = {
+        {"5 km Frauen", true, 1, 5000, 'W'},
+        {"4x1250m Mixed", true, 4, 1250, 'X'},
+        {"10km Herren", true, 1, 10000, 'M'},
+        {"2,5 km", true, 1, 2500, 'X'},
+        {"0.75km Damen", true, 1, 750, 'W'},
+        {"1500 m Freistil Männer", true, 1, 1500, 'M'},
+        {"3*500m W", true, 3, 500, 'W'},
+        {"Jedermann", false, 0, 0, 0},
+        {"", false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        OpenWaterRace race;
+        EXPECT_EQ(expOpenWaterRaceOfName(c.name, &race), c.read) << c.name;
+        if (!c.read)
+            continue;
+        EXPECT_EQ(race.legs, c.legs) << c.name;
+        EXPECT_EQ(race.distance, c.distance) << c.name;
+        EXPECT_EQ(race.gender, c.gender) << c.name;
+    }
+}
+
+TEST(OpenWaterCsvText, CleaningAColumn)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"  \"Meier;  Anna\"  ", "Meier; Anna"},
+        {"a\t\t b", "a\tb"},
+        {"   ", ""},
+        {"\"\"", ""},
+        {"x", "x"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.in;
+        const int n = expOpenWaterCsvCleanField(text.data());
+        EXPECT_EQ(std::string(text.c_str()), c.out) << c.in;
+        EXPECT_EQ(n, static_cast<int>(std::strlen(c.out))) << c.in;
+    }
+}
+
+TEST(OpenWaterCsvText, TheHeaderNamesTheColumns)
+{
+    auto columns = expOpenWaterCsvColumns();
+    const OpenWaterRowSet set =
+        expOpenWaterCsvParse("run_no;MATCH_NAME;surname;name;x;run_no;netto_time\r\n"
+                             "7;5 km Frauen;\"Meier;Schulz\";Anna;;W5;1:02:03\r\n"
+                             "\r\n"
+                             "8;5 km Frauen;Kurz\n",
+                             columns);
+    ASSERT_EQ(set.rows.size(), 3u); // the empty line is a row too
+    const OpenWaterRow& row = set.rows[0];
+    EXPECT_EQ(row[6], "7");              // the first run_no is "Rennen"
+    EXPECT_EQ(row[OWC_EVENT_KEY], "W5"); // the second the event key
+    EXPECT_EQ(row[OWC_RACE], "5 km Frauen");
+    EXPECT_EQ(row[OWC_LAST_NAME], "Meier;Schulz");
+    EXPECT_EQ(row[OWC_NET_TIME], "1:02:03");
+    EXPECT_EQ(set.rows[1][OWC_RACE], "");
+    EXPECT_EQ(set.rows[2][OWC_LAST_NAME], "Kurz");
+    EXPECT_EQ(set.rows[2][OWC_NET_TIME], "");
+
+    // A name from the ini file replaces the default of its field only.
+    columns[OWC_LAST_NAME] = "Nachname";
+    const OpenWaterRowSet own = expOpenWaterCsvParse("surname;Nachname;name\r\nA;B;C\r\n", columns);
+    EXPECT_EQ(own.rows[0][OWC_LAST_NAME], "B");
+    EXPECT_EQ(own.rows[0][OWC_FIRST_NAME], "C");
+}
+
+TEST(OpenWaterCsvText, Utf8And1252ReadAlike)
+{
+    const auto columns = expOpenWaterCsvColumns();
+    const std::string header = "surname;name\r\n";
+    for (const std::string& bytes : {header + "M\xC3\xBCller;J\xC3\xB6rg\r\n",
+                                     "\xEF\xBB\xBF" + header + "M\xC3\xBCller;J\xC3\xB6rg\r\n",
+                                     header + "M\xFCller;J\xF6rg\r\n"}) {
+        const OpenWaterRowSet set = expOpenWaterCsvParse(bytes, columns);
+        ASSERT_EQ(set.rows.size(), 1u);
+        EXPECT_EQ(set.rows[0][OWC_LAST_NAME], "M\xFCller");
+        EXPECT_EQ(set.rows[0][OWC_FIRST_NAME], "J\xF6rg");
+    }
+}
+
+class OpenWaterImport : public EventMeet {
+  protected:
+    void SetUp() override
+    {
+        EventMeet::SetUp();
+        setMeet(3, 8, 25);
+        events({{.key = "1", .length = 5000, .gender = 2},
+                {.key = "2", .length = 5000, .gender = 1},
+                {.key = "3", .legs = 4, .length = 1250, .gender = 3}});
+        uiDoubleReset();
+    }
+    void TearDown() override
+    {
+        personRelease();
+        clubRelease();
+        iniSetPath(nullptr);
+        EventMeet::TearDown();
+    }
+
+    int32_t run(const std::string& text, const std::string& race, int32_t event)
+    {
+        folder.write("race.csv", text);
+        int32_t imported = -1;
+        OpenWaterRowSet* set =
+            expOpenWaterCsvRead((folder / "race.csv").c_str(),
+                                [&](const OpenWaterRowSet&, std::string* name, int32_t* position) {
+                                    *name = race;
+                                    *position = event;
+                                    return true;
+                                },
+                                &imported);
+        expOpenWaterCsvFree(set);
+        return imported;
+    }
+
+    static Texts clubs()
+    {
+        return readRows(TBL_WKVEREIN, nullptr, 0, [](int s, int32_t n) {
+            return std::to_string(dbGetNumber(s, n, VER_ID)) + "/" + text(s, n, VER_NAME);
+        });
+    }
+    static Texts persons()
+    {
+        return readRows(TBL_WKPERSON, nullptr, 0, [](int s, int32_t n) {
+            return std::to_string(dbGetNumber(s, n, PER_ID)) + "/" +
+                   std::to_string(dbGetNumber(s, n, PER_CLUB)) + "/" + text(s, n, PER_LAST_NAME) +
+                   "," + text(s, n, PER_FIRST_NAME) + "/" + text(s, n, PER_GENDER) + "/" +
+                   std::to_string(dbGetNumber(s, n, PER_BIRTH_YEAR));
+        });
+    }
+    static Texts entries()
+    {
+        return readRows(TBL_WKMELD, nullptr, 0, [](int s, int32_t n) {
+            return std::to_string(dbGetNumber(s, n, MEL_CLUB)) + "/" +
+                   std::to_string(dbGetNumber(s, n, MEL_PERSON)) + "/" + text(s, n, MEL_EVENT) +
+                   "/" + std::to_string(dbGetNumber(s, n, MEL_TIME));
+        });
+    }
+    static int32_t eventCount()
+    {
+        return static_cast<int32_t>(
+            readRows(TBL_WKDEF, nullptr, 0, [](int, int32_t n) { return n; }).size());
+    }
+};
+
+TEST_F(OpenWaterImport, TheIniFileNamesTheColumnsItGives)
+{
+    folder.write("Tavena.ini", "[Base]\r\nx=1\r\n[CsvFreiwasser]\r\nNachname=Familienname\r\n");
+    iniSetPath((folder / "Tavena.ini").c_str());
+    const auto columns = expOpenWaterCsvColumns();
+    EXPECT_EQ(columns[OWC_LAST_NAME], "Familienname");
+    EXPECT_EQ(columns[OWC_FIRST_NAME], "name");
+    EXPECT_EQ(columns[OWC_EVENT_KEY], "run_no");
+    iniSetPath(nullptr);
+    EXPECT_EQ(expOpenWaterCsvColumns()[OWC_LAST_NAME], "surname");
+}
+
+const char kRace[] =
+    "match_name;surname;name;gender;birth;team_name;brutto_time;netto_time;run_no;run_no\r\n"
+    "5 km Frauen;Meier;Anna;F;1990;SV Nord;1:05:00;1:02:03;1;\r\n"
+    "5 km Frauen;Kurz;Eva;W;1985;SC Sued;1:10:00,5;;1;\r\n"        // gross time only
+    "5 km Frauen;Lang;Ida;W;1992;SV Nord;;;1;\r\n"                 // no time at all
+    "5 km Frauen;Huber;Ute;W;1991;sv nord;DNF;DNF;1;\r\n"          // no time: left out
+    "5 km Frauen;Graf;Lea;W;1993;SV Nord;1:20:00;1:19:00;1;99\r\n" // no event 99: by the name
+    "5 km Männer;Schulz;Ben;M;1980;SV Nord;;0:59:00;1;\r\n";       // another race
+
+TEST_F(OpenWaterImport, TheChosenRaceBecomesEntriesWithTheirTimes)
+{
+    EXPECT_EQ(run(kRace, "5 KM FRAUEN", 2), 2);
+    EXPECT_EQ(clubs(), (Texts{"1/SV Nord", "2/SC Sued"}));
+    EXPECT_EQ(persons(), (Texts{"1/1/Meier,Anna/W/1990", "2/2/Kurz,Eva/W/1985",
+                                "3/1/Lang,Ida/W/1992", "4/1/Graf,Lea/W/1993"}));
+    EXPECT_EQ(entries(), (Texts{"1/1/2/37230000", "2/2/2/42005000", "1/3/2/0", "1/4/2/47400000"}));
+    // The operator reads which row stayed out and why.
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("1 Zeilen"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("Zeile 5: Huber, Ute: keine gültige Zeit ('DNF')"),
+              std::string::npos)
+        << boxes[0].text;
+    // The heats of the chosen event hold the times as results.
+    const Texts results = readRows(TBL_WR, "2", 0, [](int s, int32_t n) {
+        return std::to_string(dbGetNumber(s, n, RES_PERSON)) + "/" +
+               std::to_string(dbGetNumber(s, n, RES_TIME));
+    });
+    EXPECT_NE(std::find(results.begin(), results.end(), "1/37230000"), results.end());
+}
+
+TEST_F(OpenWaterImport, ARaceNameFindsAnEventOnlyWhenTheMeetHasIt)
+{
+    // The key names no event: the race name finds the 4x1250 m mixed relay;
+    // an empty key takes the chosen event.
+    const std::string text = "match_name;surname;name;team_name;netto_time;run_no;run_no\r\n"
+                             "4x1250m Mixed;Team;A;SV Nord;1:30:00;1;R7\r\n"
+                             "4x1250m Mixed;Team;B;SV Nord;1:31:00;1;\r\n";
+    EXPECT_EQ(run(text, "4x1250m Mixed", 1), 1);
+    EXPECT_EQ(entries(), (Texts{"1/1/3/54000000", "1/2/1/54600000"}));
+
+    // A race the meet has no event for: the row is listed, no event is made.
+    const int32_t events = eventCount();
+    uiDoubleReset();
+    uiDoubleAnswer(20101, 1); // the heats of event 1 are built anew
+    EXPECT_EQ(run("match_name;surname;name;team_name;netto_time;run_no;run_no\r\n"
+                  "3 km Jugend;Jung;Tim;SV Nord;0:40:00;1;J3\r\n",
+                  "3 km Jugend", 1),
+              1);
+    EXPECT_EQ(eventCount(), events);
+    EXPECT_EQ(entries().size(), 2u);
+    std::vector<UiCall> boxes;
+    for (const UiCall& call : uiDoubleCalls("msgBoxFormat"))
+        if (call.textId == 13591)
+            boxes.push_back(call);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("Zeile 2: Jung, Tim: kein Wettkampf der Veranstaltung passt "
+                                 "(WkNr 'J3')"),
+              std::string::npos)
+        << boxes[0].text;
+}
+
+TEST_F(OpenWaterImport, TheSameFileAgainRewritesTheTimesOnly)
+{
+    ASSERT_EQ(run(kRace, "5 km Frauen", 2), 2);
+    const Texts clubsBefore = clubs();
+    const Texts personsBefore = persons();
+    std::string faster = kRace;
+    faster.replace(faster.find("1:02:03"), 7, "1:01:00");
+    uiDoubleReset();
+    uiDoubleAnswer(20101, 1); // the heats of event 2 are built anew
+    ASSERT_EQ(run(faster, "5 km Frauen", 2), 2);
+    EXPECT_EQ(clubs(), clubsBefore);
+    EXPECT_EQ(persons(), personsBefore);
+    EXPECT_EQ(entries(), (Texts{"1/1/2/36600000", "2/2/2/42005000", "1/3/2/0", "1/4/2/47400000"}));
+}
+
+TEST_F(OpenWaterImport, AFileOf5000Rows)
+{
+    std::string text = "match_name;surname;name;gender;birth;team_name;netto_time\r\n";
+    for (int i = 0; i < 5000; ++i)
+        text += "5 km Frauen;Name" + std::to_string(i) + ";Eva;W;1990;Club" +
+                std::to_string(i % 150) + ";1:" + std::to_string(10 + i % 50) + ":00\r\n";
+    EXPECT_EQ(run(text, "5 km Frauen", 2), 2);
+    EXPECT_EQ(clubs().size(), 150u);
+    EXPECT_EQ(persons().size(), 5000u);
+    const Texts stored = entries();
+    ASSERT_EQ(stored.size(), 5000u);
+    EXPECT_EQ(stored[4999], "50/5000/2/" + std::to_string((3600 + 59 * 60) * 10000));
+}
+
+TEST_F(OpenWaterImport, AFileThatCannotBeReadImportsNothing)
+{
+    int32_t imported = -1;
+    bool asked = false;
+    OpenWaterRowSet* set =
+        expOpenWaterCsvRead((folder / "missing.csv").c_str(),
+                            [&](const OpenWaterRowSet& rows, std::string*, int32_t*) {
+                                asked = rows.rows.empty();
+                                return false;
+                            },
+                            &imported);
+    ASSERT_NE(set, nullptr);
+    EXPECT_FALSE(set->opened);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(imported, 0);
+    expOpenWaterCsvFree(set);
+    expOpenWaterCsvFree(nullptr);
+    EXPECT_FALSE(folder.exists("wkmeld.dbf"));
+}
+
+TEST_F(OpenWaterImport, AFailedWriteLeavesTheMeetAsItWas)
+{
+    // A first import, then a second file with new athletes and new times.
+    ASSERT_EQ(run(kRace, "5 km Frauen", 2), 2);
+    std::string second = kRace;
+    second.replace(second.find("1:02:03"), 7, "1:01:00");
+    second += "5 km Frauen;Neu;Nora;W;1999;TSV West;1:30:00;;1;\r\n";
+    folder.write("race.csv", second);
+    OpenWaterRowSet set = expOpenWaterCsvParse(folder.read("race.csv"), expOpenWaterCsvColumns());
+    ASSERT_GT(evlNumberOfKey("2"), 0); // the event list is built before the faults
+    const Texts names = {"wkverein.dbf", "wkperson.dbf", "wkmeld.dbf"};
+    std::vector<std::string> before;
+    for (const std::string& name : names)
+        before.push_back(folder.read(name));
+    const Texts entriesBefore = entries();
+
+    bool hit = true;
+    for (int n = 1; hit && n < 300; ++n) {
+        SCOPED_TRACE(n);
+        dbShutdown(0);
+        CDbfFaultVfs fault(dbfHostVfs());
+        dbSetFileSystem(&fault);
+        dbInit(0, nullptr, folder.path().c_str());
+        fault.failAt(n, false);
+        uiDoubleReset();
+        uiDoubleAnswer(20101, 0); // the heats stay: the entries are the test's matter
+        OpenWaterReport report;
+        const int written = expOpenWaterCsvImport(set, "5 km Frauen", 2, &report);
+        hit = fault.faultHit();
+        dbShutdown(0);
+        dbSetFileSystem(nullptr);
+        dbInit(0, nullptr, folder.path().c_str());
+        if (written == 0) {
+            EXPECT_TRUE(hit);
+            EXPECT_FALSE(report.written);
+            EXPECT_EQ(entries(), entriesBefore);
+            EXPECT_EQ(clubs().size(), 2u);
+        } else {
+            EXPECT_EQ(entries().size(), entriesBefore.size() + 1);
+        }
+        dbShutdown(0);
+        for (size_t i = 0; i < names.size(); ++i)
+            folder.write(names[i], before[i]);
+        dbInit(0, nullptr, folder.path().c_str());
+    }
+    EXPECT_FALSE(hit); // the loop reached a run without fault
+}
+
+} // namespace
