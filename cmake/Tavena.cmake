@@ -131,7 +131,9 @@ endfunction()
 function(tv_test_flags target)
   tv_flags(${target})
   if(NOT TV_FUZZ)
-    target_compile_options(${target} PRIVATE -O0)
+    # Without optimisation GCC cannot bound the numbers that a formatted
+    # text holds and warns of truncation where there is none.
+    target_compile_options(${target} PRIVATE -O0 -Wno-format-truncation)
   endif()
 endfunction()
 
