@@ -101,7 +101,7 @@ class LenexProofs : public DsvMeet {
         if (boxes.size() != 1 || boxes[0].textId != 23641)
             return "no box";
         std::string counts;
-        for (const char c : boxes[0].text.substr(boxes[0].text.find(':')))
+        for (const char c : boxes[0].text.substr(boxes[0].text.rfind("':")))
             if (std::isdigit(static_cast<unsigned char>(c)) || c == '\n')
                 counts += c == '\n' ? ' ' : c;
         return counts;
