@@ -3,6 +3,7 @@
 
 #include "app/shell_win.h"
 #include "export/resultsexportdlg_win.h"
+#include "export/uploaddlg_win.h"
 #include "resources/resource.h"
 
 #include <iterator>
@@ -16,6 +17,7 @@ void cmdRegisterSpreadsheets()
         {15640, cmdProc(dlgResultsExportProc)},
         {15645, cmdProc(dlgResultsExportProc)},
         {15650, cmdProc(dlgResultsExportProc)},
+        {IDD_WEB_UPLOAD, cmdProc(dlgWebUploadProc)},
     };
     cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }
