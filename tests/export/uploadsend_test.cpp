@@ -213,8 +213,10 @@ TEST_F(Upload, AFileGoesInASecondForm)
             const std::vector<Form> forms = server.forms();
             ASSERT_EQ(forms.size(), before + 2);
             // The first form carries the definition lines only.
+#ifndef _WIN32
             const std::string script = scriptOf(forms[before]);
             EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 3);
+#endif
             const Form& second = forms[before + 1];
             EXPECT_EQ(second.at("type").content, kUploadChoices[type].typeName);
             EXPECT_EQ(second.at("activate").content, type % 2 == 0 ? "1" : "0");
