@@ -9,6 +9,7 @@
 #include "app/collected.h"
 #include "app/finalscmds_win.h"
 #include "app/htmlexportcmds_win.h"
+#include "app/lenexcmds_win.h"
 #include "app/corrections_win.h"
 #include "app/dsvcmds_win.h"
 #include "app/exportcmds_win.h"
@@ -140,5 +141,6 @@ void cmdRegisterAll()
     cmdRegisterCertificates();
     cmdRegisterSpreadsheets();
     cmdRegisterDsv();
+    cmdRegisterLenex();
     cmdRegisterTiming();
 }

@@ -7,6 +7,7 @@
 #include "engine/select/selectdlg_win.h"
 #include "export/openwatercsv.h"
 #include "export/resultsexportdlg_win.h"
+#include "export/uploaddlg_win.h"
 #include "resources/resource.h"
 
 #include <iterator>
@@ -68,6 +69,7 @@ void cmdRegisterSpreadsheets()
         {15640, cmdProc(dlgResultsExportProc)},
         {15645, cmdProc(dlgResultsExportProc)},
         {15650, cmdProc(dlgResultsExportProc)},
+        {IDD_WEB_UPLOAD, cmdProc(dlgWebUploadProc)},
     };
     cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

@@ -468,3 +468,18 @@
 #define IDC_IMP_COUNTS 3428         // "%d Einzel %d Staffel"
 #define IDC_IMP_NOTICE 3429         // what "Übernehmen" leaves out and why
 #define IDC_IMP_PATH 3430           // the file read
+
+// 15560: the upload to the results web service
+#define IDD_WEB_UPLOAD 15560
+#define IDC_UPL_LINK 3002         // the organiser's link
+#define IDC_UPL_PATH 3005         // the file of choices 1 to 9
+#define IDC_UPL_BROWSE 3125       // ".."
+#define IDC_UPL_STARTLIST 3151    // "Meldeergebnis aktivieren"
+#define IDC_UPL_PROTOCOL 3152     // "Protokoll aktivieren"
+#define IDC_UPL_CERTIFICATES 3153 // "Urkundendruck aktivieren"
+#define IDC_UPL_MEDALS 3154       // "Medaillenlabel aktivieren"
+#define IDC_UPL_DEACTIVATE 3155   // "Diesen Dateityp im WEB deaktivieren"
+#define IDC_UPL_CONSENT 3160      // the publication consent
+#define IDC_UPL_CHOICE 3305       // what is uploaded
+#define IDC_UPL_CONSENT_TEXT 3410 // the consent's second line
+#define IDC_UPL_CLEAR_NOTE 3411   // shown when the address is not encrypted

@@ -13,6 +13,9 @@ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
 wine wine64 xvfb xauth x11-utils libz-mingw-w64-dev zlib1g-dev googletest lzma-dev \
 python3-dbfread python3-dbf libbenchmark-dev libsqlite3-dev libxml2-dev libxml2-utils tidy unrtf qpdf poppler-utils \
 libminizip-dev dpkg-dev unzip python3-xlrd"
+# HTTP of the result upload: cpp-httplib (the Windows build compiles the
+# single header of its Debian source package, fetched below).
+PKGS="$PKGS libcpp-httplib-dev"
 if [ "${1:-}" = fuzz ]; then
     PKGS="$PKGS clang libclang-rt-dev"
 fi
@@ -30,11 +33,17 @@ MINIZIP_DIR=/usr/local/src/tavena-minizip
 MINIZIP_FILES="ioapi.c ioapi.h unzip.c unzip.h zip.c zip.h crypt.h"
 need_minizip=""
 [ -f "$MINIZIP_DIR/zip.c" ] || need_minizip=yes
-[ -z "$missing" ] && [ -z "$need_minizip" ] && exit 0
+# cpp-httplib's single header for the mingw-w64 build (Debian's binary
+# package holds only the declarations of its shared library).
+HTTPLIB_DIR=/usr/local/src/tavena-httplib
+need_httplib=""
+[ -f "$HTTPLIB_DIR/httplib.h" ] || need_httplib=yes
+[ -z "$missing" ] && [ -z "$need_minizip" ] && [ -z "$need_httplib" ] && exit 0
 
 SCRIPT="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 count=$(echo $missing | wc -w)
 [ -n "$need_minizip" ] && [ "$count" = 0 ] && missing=" (minizip sources)"
+[ -n "$need_httplib" ] && [ "$count" = 0 ] && missing="$missing (cpp-httplib sources)"
 if [ "$(id -u)" = 0 ]; then
     SUDO=""
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
@@ -111,6 +120,20 @@ if [ -n "$need_minizip" ]; then
     for f in $MINIZIP_FILES; do
         $SUDO cp "$src/$f" "$MINIZIP_DIR/$f"
     done
+    rm -rf "$work"
+fi
+if [ -n "$need_httplib" ]; then
+    echo "setup: fetching the sources of cpp-httplib for the Windows build"
+    work=$(mktemp -d)
+    (cd "$work" && apt-get source -q cpp-httplib </dev/null >/dev/null 2>&1) || true
+    src=$(ls -d "$work"/cpp-httplib-*/ 2>/dev/null | head -n 1)
+    if [ -z "$src" ] || [ ! -f "$src/httplib.h" ]; then
+        rm -rf "$work"
+        echo "setup: the sources of cpp-httplib could not be fetched (apt-get source cpp-httplib)" >&2
+        exit 1
+    fi
+    $SUDO mkdir -p "$HTTPLIB_DIR"
+    $SUDO cp "$src/httplib.h" "$HTTPLIB_DIR/httplib.h"
     rm -rf "$work"
 fi
 echo "setup: done"

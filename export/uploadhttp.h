@@ -1,0 +1,42 @@
+// The HTTP transfer of the result upload: one POST of a multipart form to
+// the results web service, through cpp-httplib (its own socket layer on
+// each platform). The answer's status is handed back, so that a refused or
+// failed upload is told to the operator.
+//
+// An "https://" address is sent encrypted (TLS) where the build has TLS
+// (the native build links Debian's cpp-httplib with OpenSSL); where it has
+// none (the mingw-w64 build, whose tree holds no OpenSSL) an "https://"
+// address is refused and nothing is sent, so that the meet's personal data
+// never go out in the clear when the operator asked for encryption. A plain
+// "http://" address (or one without scheme) is sent as it is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One item of a multipart form; plain fields have no file name and no
+// content type.
+struct UploadFormItem {
+    std::string name;
+    std::string content;
+    std::string fileName;
+    std::string contentType;
+};
+
+struct UploadReply {
+    int status = 0;    // the HTTP status; 0 when no answer came
+    std::string error; // why no answer came (or why nothing was sent)
+    bool ok() const { return status >= 200 && status < 300; }
+};
+
+// Whether this build can send over TLS.
+bool uploadTlsAvailable();
+// Whether the address names an encrypted connection ("https://").
+bool uploadAddressEncrypted(const std::string& address);
+
+// POSTs the items as multipart form data to path at the address ("http://"
+// or "https://" host and optional port; without scheme plain HTTP), with
+// the timeouts for connecting, reading and writing.
+UploadReply uploadPostForm(const std::string& address, const std::string& path,
+                           const std::vector<UploadFormItem>& items, int timeoutSeconds);

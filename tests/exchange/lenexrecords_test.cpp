@@ -1,0 +1,410 @@
+// The Lenex record list import: the rows of a list's types, ages, strokes,
+// dates and sport classes as they reach the record tables and the kinds
+// table; a type whose lists have and lack age groups keeps all its rows;
+// a failed write keeps the old table; types that cannot be file names are
+// refused; relay holders and umlauts; and the real record list of the
+// shared data giving as many records per type as a plain count of its text
+// finds.
+#include "db/dbf/dbffaultvfs.h"
+#include "db/dbf/dbffile.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/tablefields.h"
+#include "db/upgrade.h"
+#include "exchange/lenexfile.h"
+#include "exchange/lenexrecords.h"
+#include "tests/db/meet_test_util.h"
+#include "tests/support/ui_double.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+#ifdef TV_TEST_DATA_DIR
+const std::string kLenexDir = std::string(TV_TEST_DATA_DIR) + "/lenex";
+#else
+const std::string kLenexDir;
+#endif
+
+// A record file with these RECORDLIST elements.
+std::string recordFile(const std::string& lists)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<LENEX version=\"3.0\"><RECORDLISTS>" +
+           lists + "</RECORDLISTS></LENEX>\r\n";
+}
+
+// A RECORDLIST with attributes, an optional AGEGROUP and its RECORDs.
+std::string recordList(const std::string& attributes, const std::string& ages,
+                       const std::string& records)
+{
+    return "<RECORDLIST " + attributes + ">" + (ages.empty() ? "" : "<AGEGROUP " + ages + "/>") +
+           "<RECORDS>" + records + "</RECORDS></RECORDLIST>";
+}
+
+// A RECORD of an athlete.
+std::string record(const std::string& time, int distance, const std::string& stroke,
+                   const std::string& last = "Kurz", const std::string& date = "2019-07-14",
+                   int relayCount = 1)
+{
+    return "<RECORD swimtime=\"" + time + "\"><SWIMSTYLE distance=\"" + std::to_string(distance) +
+           "\" relaycount=\"" + std::to_string(relayCount) + "\" stroke=\"" + stroke +
+           "\"/><MEETINFO city=\"Ulm\" date=\"" + date +
+           "\" nation=\"GER\"/><ATHLETE firstname=\"Lena\" lastname=\"" + last +
+           "\" gender=\"F\" birthdate=\"2008-03-01\" nation=\"GER\"><CLUB name=\"SV Nord\"/>"
+           "</ATHLETE></RECORD>";
+}
+
+// One stored record in a comparable form.
+struct Stored {
+    std::string type;
+    int32_t age;
+    int32_t course;
+    std::string sex;
+    int32_t relay, length;
+    std::string stroke;
+    int32_t time;
+    std::string name;
+    int32_t year;
+    std::string team, nation, date, town;
+    bool operator==(const Stored&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Stored& s)
+{
+    return out << s.type << "/" << s.age << "/" << s.course << "/" << s.sex << "/" << s.relay << "/"
+               << s.length << "/" << s.stroke << "/" << s.time << "/" << s.name << "/" << s.year
+               << "/" << s.team << "/" << s.nation << "/" << s.date << "/" << s.town;
+}
+
+class LenexRecords : public MeetFolderTest {
+  protected:
+    // Imports the text as a ".lef" file of the meet folder.
+    int import(const std::string& text)
+    {
+        folder.write("records.lef", text);
+        return lenexImportRecords((folder / "records.lef").c_str());
+    }
+
+    static std::vector<Stored> records(int code, const char* type)
+    {
+        std::vector<Stored> out;
+        if (!dbTableExists(code, type))
+            return out;
+        const int s = dbOpenTable(code, DB_OPEN_ONLY, 0, type);
+        EXPECT_GE(s, 0);
+        for (int32_t n = 1; n <= dbRecordCount(s); ++n) {
+            EXPECT_EQ(dbGetNumber(s, n, REC_INDEX), n);
+            out.push_back(
+                {text(s, n, REC_TYPE), dbGetNumber(s, n, REC_AGE), dbGetNumber(s, n, REC_LANE),
+                 text(s, n, REC_GENDER), dbGetNumber(s, n, REC_RELAY),
+                 dbGetNumber(s, n, REC_LENGTH), text(s, n, REC_STROKE), dbGetNumber(s, n, REC_TIME),
+                 text(s, n, REC_NAME), dbGetNumber(s, n, REC_BIRTH_YEAR), text(s, n, REC_TEAM),
+                 text(s, n, REC_NATION), text(s, n, REC_DATE), text(s, n, REC_TOWN)});
+        }
+        dbCloseTable(s);
+        return out;
+    }
+    static int32_t recordCount(int code, const char* type)
+    {
+        return static_cast<int32_t>(records(code, type).size());
+    }
+
+    // The kinds table as "info/text/nation/type" rows.
+    static std::vector<std::string> kinds()
+    {
+        std::vector<std::string> out;
+        const int s = dbOpenTable(TBL_RECTYP, DB_OPEN_ONLY, 0, nullptr);
+        if (s < 0)
+            return out;
+        for (int32_t n = 1; n <= dbRecordCount(s); ++n)
+            out.push_back(std::to_string(dbGetNumber(s, n, RECD_INDEX)) + "/" +
+                          text(s, n, RECD_INFO) + "/" + text(s, n, RECD_TEXT) + "/" +
+                          text(s, n, RECD_NATION) + "/" +
+                          std::to_string(dbGetNumber(s, n, RECD_TYPE)));
+        dbCloseTable(s);
+        return out;
+    }
+};
+
+TEST_F(LenexRecords, AListOfTheFederationWithoutAgeGroupIsTheNationalRecords)
+{
+    ASSERT_EQ(import(recordFile(recordList(
+                  "type=\"GER\" gender=\"F\" name=\"Deutsche Rekorde\" course=\"LCM\"", "",
+                  record("00:00:53.61", 100, "FREE") + record("00:02:01.00", 200, "IMRELAY") +
+                      record("00:00:30.00", 50, "fly", "Ohne", "14.07.2019")))),
+              1);
+    EXPECT_EQ(kinds(), std::vector<std::string>{"1/DR/Deutsche Rekorde/GER/1"});
+    const std::vector<Stored> expected = {
+        {"DR", 0, 50, "W", 0, 100, "F", 536100, "Lena Kurz", 2008, "SV Nord", "GER", "14.07.2019",
+         "Ulm"},
+        {"DR", 0, 50, "W", 0, 50, "S", 300000, "Lena Ohne", 2008, "SV Nord", "GER", "  .  .",
+         "Ulm"}, // no date
+        {"DR", 0, 50, "W", 0, 200, "X", 1210000, "Lena Kurz", 2008, "SV Nord", "GER", "14.07.2019",
+         "Ulm"},
+    };
+    EXPECT_EQ(records(TBL_REC, "DR"), expected);
+    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+}
+
+TEST_F(LenexRecords, AgeGroupsMastersAndRelaysGiveTheirAges)
+{
+    struct Case {
+        std::string type, ages;
+        int relayCount;
+        std::string key;
+        std::vector<int32_t> stored;
+    };
+    const std::vector<Case> cases = {
+        {"", "agemin=\"10\" agemax=\"12\"", 1, "AKR", {10, 11, 12}},
+        {"", "agemin=\"12\" agemax=\"10\"", 1, "AKR", {10, 11, 12}}, // exchanged
+        {"", "agemin=\"25\" agemax=\"29\"", 1, "MAS", {25}},
+        {"GER", "agemin=\"25\" agemax=\"29\"", 1, "MAS", {25}},
+        {"GER", "agemin=\"14\" agemax=\"14\"", 1, "AKR", {14}},
+        {"", "agemin=\"-1\" agemax=\"-1\"", 1, "REC", {0}},
+        {"", "agemin=\"80\" agemax=\"99\"", 4, "MAS", {20}}, // 80 by the four swimmers
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + " " + c.ages);
+        dbDeleteTableFiles(TBL_REC_SHORT, c.key.c_str());
+        dbDeleteTableFiles(TBL_RECTYP, nullptr);
+        ASSERT_EQ(import(recordFile(recordList(
+                      "type=\"" + c.type + "\" gender=\"M\" name=\"Liste\" course=\"SCM\"", c.ages,
+                      record("00:01:00.00", 100, "BREAST", "Kurz", "2019-07-14", c.relayCount)))),
+                  1);
+        // Age groups and masters go to the short tables.
+        const int code = c.key == "REC" ? TBL_REC : TBL_REC_SHORT;
+        const std::vector<Stored> got = records(code, c.key.c_str());
+        std::vector<int32_t> ages;
+        for (const Stored& s : got) {
+            ages.push_back(s.age);
+            EXPECT_EQ(s.course, 25);
+            EXPECT_EQ(s.sex, "M");
+            EXPECT_EQ(s.relay, c.relayCount > 1 ? c.relayCount : 0);
+        }
+        EXPECT_EQ(ages, c.stored);
+        EXPECT_EQ(kinds().size(), 1u);
+    }
+}
+
+TEST_F(LenexRecords, DisabledSportListsGetEveryClass)
+{
+    const auto list = [](int handicap, const std::string& records) {
+        return recordList("type=\"DBS\" gender=\"M\" name=\"DBS\" course=\"SCM\" handicap=\"" +
+                              std::to_string(handicap) + "\"",
+                          "", records);
+    };
+    ASSERT_EQ(import(recordFile(list(5, record("00:00:40.00", 50, "FREE")) +
+                                list(3, record("00:00:45.00", 50, "FREE")) +
+                                list(16, record("00:01:40.00", 100, "BACK")))),
+              1);
+    std::map<int32_t, std::vector<int32_t>> classes; // by distance: class, or -class for fillers
+    for (const Stored& s : records(TBL_REC_SHORT, "DBS"))
+        classes[s.length].push_back(s.time > 0 ? s.age : -s.age);
+    EXPECT_EQ(classes[50], (std::vector<int32_t>{-1, -2, 3, -4, 5, -6, -7, -8, -9, -10, -11, -12,
+                                                 -13, -14, -15, -16, -17}));
+    EXPECT_EQ(classes[100], (std::vector<int32_t>{-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12,
+                                                  -13, -14, 15, -16, -17}));
+    EXPECT_EQ(kinds(), std::vector<std::string>{"1/DBS/DBS//4"});
+}
+
+// Lists of one type with and without age group used to leave only the rows
+// after the type's last change between the two.
+TEST_F(LenexRecords, ATypeWithAndWithoutAgeGroupsKeepsAllItsRows)
+{
+    const std::string lists =
+        recordList("type=\"SUI.JCR\" gender=\"M\" name=\"Junior\" course=\"LCM\"",
+                   "agemin=\"-1\" agemax=\"12\"",
+                   record("00:01:00.00", 100, "FREE") + record("00:01:10.00", 100, "BACK")) +
+        recordList("type=\"SUI.JCR\" gender=\"M\" name=\"Junior\" course=\"LCM\"",
+                   "agemin=\"13\" agemax=\"13\"",
+                   record("00:00:58.00", 100, "FREE") + record("00:01:08.00", 100, "BACK")) +
+        recordList("type=\"SUI.JCR\" gender=\"M\" name=\"Junior\" course=\"LCM\"",
+                   "agemin=\"14\" agemax=\"15\"", record("00:00:56.00", 100, "FREE"));
+    ASSERT_EQ(import(recordFile(lists)), 1);
+    std::vector<std::string> got;
+    for (const Stored& s : records(TBL_REC_SHORT, "SUIJC"))
+        got.push_back(s.stroke + std::to_string(s.age) + "=" + std::to_string(s.time / 10000));
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"F0=60", "F13=58", "F14=56", "F15=56", "R0=70", "R13=68"}));
+    EXPECT_EQ(kinds(), std::vector<std::string>{"1/SUIJC/Junior//2"});
+}
+
+TEST_F(LenexRecords, TypesThatCannotBeFileNamesAreRefused)
+{
+    for (const char* type : {"..\\..\\x", "a/b", "C:", "x*", "\xc3\xa4", "...", "a|b"}) {
+        SCOPED_TRACE(type);
+        uiDoubleReset();
+        ASSERT_EQ(import(recordFile(
+                      recordList("type=\"" + std::string(type) + "\" gender=\"M\" name=\"Böse\"",
+                                 "", record("00:01:00.00", 100, "FREE")) +
+                      recordList("type=\"WR\" gender=\"M\" name=\"Welt\"", "",
+                                 record("00:00:46.00", 100, "FREE")))),
+                  1);
+        const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].textId, 23640);
+        EXPECT_EQ(kinds(), std::vector<std::string>{"1/WR/Welt//1"});
+        EXPECT_EQ(recordCount(TBL_REC, "WR"), 1);
+    }
+    // Letters and digits with separators left out; capitals; at most five.
+    EXPECT_EQ(lenexRecordTypeKey("sui.jcr"), "SUIJC");
+    EXPECT_EQ(lenexRecordTypeKey("LRK 2"), "LRK2");
+    EXPECT_EQ(lenexRecordTypeKey("A+B"), "");
+    EXPECT_EQ(lenexRecordTypeKey(""), "");
+    // Nothing beside the meet folder.
+    EXPECT_FALSE(folder.exists("..\\x.dbf"));
+}
+
+TEST_F(LenexRecords, RelayHoldersAndUmlautsReachTheTable)
+{
+    const std::string relay =
+        "<RECORD swimtime=\"00:03:44.23\"><SWIMSTYLE distance=\"100\" relaycount=\"4\" "
+        "stroke=\"FREE\"/><MEETINFO city=\"Schaffhausen\" date=\"2006-07-16\" nation=\"SUI\"/>"
+        "<RELAY><CLUB name=\"Red-Fish Neuch\xc3\xa2tel\" nation=\"SUI\"/><RELAYPOSITIONS>"
+        "<RELAYPOSITION number=\"1\"><ATHLETE lastname=\"Jegerlehner\"/></RELAYPOSITION>"
+        "</RELAYPOSITIONS></RELAY></RECORD>"
+        "<RECORD swimtime=\"00:03:50.00\"><SWIMSTYLE distance=\"100\" relaycount=\"4\" "
+        "stroke=\"MEDLEY\"/><RELAY><RELAYPOSITIONS>"
+        "<RELAYPOSITION number=\"1\"><ATHLETE lastname=\"K\xc3\xa4ser\"/></RELAYPOSITION>"
+        "<RELAYPOSITION number=\"2\"><ATHLETE lastname=\"Liess\"/></RELAYPOSITION>"
+        "</RELAYPOSITIONS></RELAY></RECORD>";
+    ASSERT_EQ(import(recordFile(
+                  recordList("type=\"LR\" gender=\"M\" name=\"Landesrekorde\"", "", relay))),
+              1);
+    const std::vector<Stored> got = records(TBL_REC, "LR");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].name, "Red-Fish Neuch\xe2tel");
+    EXPECT_EQ(got[0].team, "Red-Fish Neuch\xe2tel");
+    EXPECT_EQ(got[0].nation, "SUI");
+    EXPECT_EQ(got[0].relay, 4);
+    EXPECT_EQ(got[1].name, "K\xe4ser, Liess");
+    EXPECT_EQ(got[1].team, "");
+}
+
+TEST_F(LenexRecords, AFailedWriteKeepsTheOldTable)
+{
+    expectBoxes = true;
+    const std::string file = recordFile(
+        recordList("type=\"WR\" gender=\"F\" name=\"Welt\"", "",
+                   record("00:00:51.00", 100, "FREE") + record("00:00:25.00", 50, "FREE", "Neu")));
+    ASSERT_EQ(import(recordFile(recordList("type=\"WR\" gender=\"F\" name=\"Welt\"", "",
+                                           record("00:00:52.00", 100, "FREE", "Alt")))),
+              1);
+    const std::string before = folder.read("rec_WR.dbf");
+    for (const bool persistent : {false, true}) {
+        bool hit = true;
+        for (int n = 1; hit && n < 200; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
+            dbShutdown(0);
+            CDbfFaultVfs fault(dbfHostVfs());
+            dbSetFileSystem(&fault);
+            dbInit(0, nullptr, folder.path().c_str());
+            folder.write("records.lef", file);
+            fault.failAt(n, persistent);
+            EXPECT_EQ(lenexImportRecords((folder / "records.lef").c_str()), 1);
+            hit = fault.faultHit();
+            dbShutdown(0);
+            dbSetFileSystem(nullptr);
+            dbInit(0, nullptr, folder.path().c_str());
+            std::vector<std::string> names;
+            for (const Stored& s : records(TBL_REC, "WR"))
+                names.push_back(s.name);
+            if (names.size() == 1) {
+                EXPECT_EQ(names, std::vector<std::string>{"Lena Alt"});
+                // The operator was told.
+                EXPECT_FALSE(uiDoubleCalls("msgBoxFormat").empty() &&
+                             uiDoubleCalls("msgBoxText").empty());
+            } else {
+                EXPECT_EQ(names, (std::vector<std::string>{"Lena Neu", "Lena Kurz"}));
+            }
+            uiDoubleReset();
+            dbShutdown(0);
+            folder.write("rec_WR.dbf", before);
+            dbInit(0, nullptr, folder.path().c_str());
+        }
+        EXPECT_FALSE(hit);
+    }
+}
+
+TEST_F(LenexRecords, FilesWithoutRecordsChangeNothing)
+{
+    EXPECT_EQ(import(recordFile("")), 0);
+    EXPECT_EQ(
+        import(recordFile(recordList("type=\"WR\"", "", "<RECORD swimtime=\"00:01:00.00\"/>"))),
+        1); // a RECORD without swim style is left out
+    EXPECT_EQ(import("no Lenex"), 0);
+    EXPECT_TRUE(kinds().empty());
+    EXPECT_FALSE(dbTableExists(TBL_REC, "WR"));
+}
+
+// The records a plain reading of the file's text expects per type key: each
+// RECORD of a list once per age of its group (agemin to agemax when agemin is
+// 1 to 19), once otherwise.
+// The value of name="..." inside the tag that begins at start; "" when none.
+std::string tagValue(const std::string& text, size_t start, const std::string& name)
+{
+    const size_t end = text.find('>', start);
+    const size_t at = text.find(" " + name + "=\"", start);
+    if (start == std::string::npos || at == std::string::npos || at > end)
+        return {};
+    const size_t value = at + name.size() + 3;
+    return text.substr(value, text.find('"', value) - value);
+}
+
+std::map<std::string, int32_t> expectedCounts(const std::string& text)
+{
+    std::map<std::string, int32_t> counts;
+    for (size_t start = text.find("<RECORDLIST "); start != std::string::npos;
+         start = text.find("<RECORDLIST ", start + 1)) {
+        const std::string list = text.substr(start, text.find("</RECORDLIST>", start) - start);
+        std::string type;
+        for (const char c : tagValue(list, 0, "type"))
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                type += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        type = type.substr(0, 5);
+        int32_t per = 1;
+        const size_t group = list.find("<AGEGROUP ");
+        if (group != std::string::npos) {
+            const int32_t min = std::stoi(tagValue(list, group, "agemin"));
+            const int32_t max = std::stoi(tagValue(list, group, "agemax"));
+            if (min > 0 && min < 20)
+                per = max - min + 1;
+        }
+        int32_t n = 0;
+        for (size_t p = list.find("<RECORD "); p != std::string::npos;
+             p = list.find("<RECORD ", p + 1))
+            ++n;
+        counts[type] += n * per;
+    }
+    return counts;
+}
+
+TEST_F(LenexRecords, TheRealRecordListGivesTheRecordsItHolds)
+{
+    const std::string lef = kLenexDir + "/lenex-java_example-records.lef";
+    std::string text;
+    if (!lenexReadText(lef.c_str(), &text))
+        GTEST_SKIP() << "no real record list in " << kLenexDir;
+    const std::map<std::string, int32_t> expected = expectedCounts(text);
+    ASSERT_EQ(expected.size(), 1u);
+    for (const char* name : {"lenex-java_example-records.lef", "lenex-java_example-records.lxf"}) {
+        SCOPED_TRACE(name);
+        dbDeleteTableFiles(TBL_REC_SHORT, "SUIJC");
+        ASSERT_EQ(lenexImportRecords((kLenexDir + "/" + name).c_str()), 1);
+        for (const auto& [type, count] : expected)
+            EXPECT_EQ(recordCount(TBL_REC_SHORT, type.c_str()), count) << type;
+        EXPECT_EQ(kinds(), std::vector<std::string>{
+                               "1/SUIJC/Swiss Junior Championship Record//2"}); // RecdText: 32
+    }
+    // A holder with an accent, decoded from UTF-8.
+    bool found = false;
+    for (const Stored& s : records(TBL_REC_SHORT, "SUIJC"))
+        found = found || s.team == "Gen\xe8ve Natation 1885";
+    EXPECT_TRUE(found);
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+// The rules of the upload dialog: the controls of each choice, the upload
+// button (link of more than 10 characters and the consent), the activate
+// switch of a file, and the domain shown in the caption.
+#include "export/uploaddlg.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(UploadDialog, Rules)
+{
+    EXPECT_FALSE(uploadChoiceControls(0).path);
+    EXPECT_FALSE(uploadChoiceControls(0).deactivate);
+    EXPECT_TRUE(uploadChoiceControls(1).path);
+    EXPECT_FALSE(uploadChoiceControls(1).deactivate);
+    EXPECT_TRUE(uploadChoiceControls(9).deactivate);
+
+    EXPECT_FALSE(uploadButtonEnabled("0123456789", true)); // exactly 10
+    EXPECT_TRUE(uploadButtonEnabled("0123456789a", true));
+    EXPECT_FALSE(uploadButtonEnabled("0123456789a", false));
+
+    // The certificate template follows the certificate print check.
+    EXPECT_FALSE(uploadActivate(1, false, false));
+    EXPECT_TRUE(uploadActivate(1, true, true));
+    EXPECT_FALSE(uploadActivate(3, true, true));
+    EXPECT_TRUE(uploadActivate(5, false, false));
+
+    EXPECT_EQ(uploadAddressDomain("http://www.service.de:8080/x"), "www.service.de");
+    EXPECT_EQ(uploadAddressDomain("https://service.de"), "service.de");
+    EXPECT_EQ(uploadAddressDomain("service.de"), "service.de");
+}
+
+} // namespace
