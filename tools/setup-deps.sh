@@ -13,6 +13,9 @@ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
 wine wine64 xvfb xauth x11-utils libz-mingw-w64-dev zlib1g-dev googletest lzma-dev \
 python3-dbfread python3-dbf libbenchmark-dev libsqlite3-dev libxml2-dev libxml2-utils tidy unrtf qpdf poppler-utils \
 libminizip-dev dpkg-dev unzip python3-xlrd"
+# node and npm: the Lenex writers' tests read their files with js-lenex
+# (tools/setup-jslenex.sh).
+PKGS="$PKGS nodejs npm"
 if [ "${1:-}" = fuzz ]; then
     PKGS="$PKGS clang libclang-rt-dev"
 fi

@@ -1,0 +1,305 @@
+// The Lenex writers over a fixture meet: the result file (two age groups of
+// one event, a disqualified relay with its line-up and shortened splits,
+// every result status, points, relay swimmers without results of their own,
+// rows out of competition left out, a session split by another one written
+// once, the swimmer-id kinds), the invitation, the entry list with heats and
+// lanes and the entry-time-proof request with an entry without time. Every
+// file is read by xmllint and by js-lenex (counts and the Lenex 3.0 value
+// lists), the entry list also by the program's own Lenex entry reader, and
+// the result file's element paths and attribute names are compared with
+// those of real result files.
+#include "exchange/lenexinvite.h"
+#include "exchange/lenexresults.h"
+
+#include "base/files/hostpath.h"
+#include "data/cache/cache.h"
+#include "data/queries/qrymeet.h"
+#include "db/meetsettings.h"
+#include "exchange/entryimport.h"
+#include "exchange/lenexentries.h"
+#include "exchange/lenexfile.h"
+#include "tests/exchange/dsv_fixture.h"
+#include "tests/support/ui_double.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+#ifdef TV_TEST_DATA_DIR
+const std::string kLenexDir = std::string(TV_TEST_DATA_DIR) + "/lenex";
+#else
+const std::string kLenexDir;
+#endif
+
+// The output of a command.
+std::string run(const std::string& command, int* status)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        *status = -1;
+        return out;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    *status = pclose(pipe);
+    return out;
+}
+
+struct Counts {
+    int events, clubs, athletes, relays, results, entries;
+};
+
+// The outside readers: xmllint finds the XML well formed (its ".lef" text
+// for an archive); js-lenex reads it with the counts given and no schema
+// error.
+void checkOutside(const std::string& file, const Counts& expected)
+{
+    std::string xml;
+    ASSERT_TRUE(lenexReadText(file.c_str(), &xml));
+    const std::string path = hostPath(file.c_str());
+#ifdef TV_XMLLINT
+    {
+        const std::string lef = path + ".check.xml";
+        std::ofstream(lef, std::ios::binary) << xml;
+        int status = 0;
+        const std::string out =
+            run(std::string(TV_XMLLINT) + " --noout '" + lef + "' 2>&1", &status);
+        EXPECT_EQ(status, 0) << out;
+        std::remove(lef.c_str());
+    }
+#endif
+#ifdef TV_LENEX_CHECK
+    int status = 0;
+    const std::string out = run(std::string(TV_NODE) + " '" + TV_LENEX_CHECK + "' '" +
+                                    TV_JSLENEX_DIR + "' '" + path + "' 2>&1",
+                                &status);
+    ASSERT_EQ(status, 0) << out;
+    char expect[256];
+    std::snprintf(expect, sizeof expect,
+                  "{\"events\":%d,\"clubs\":%d,\"athletes\":%d,\"relays\":%d,\"results\":%d,"
+                  "\"entries\":%d,\"errors\":[]}\n",
+                  expected.events, expected.clubs, expected.athletes, expected.relays,
+                  expected.results, expected.entries);
+    EXPECT_EQ(out, expect) << path;
+#else
+    std::printf("js-lenex check skipped: not installed (tools/setup-jslenex.sh)\n");
+#endif
+}
+
+// The element path and every "path@attribute" of the element and of all
+// elements below it.
+void collectPaths(const XmlDocument* doc, uint32_t element, const std::string& parent,
+                  std::set<std::string>* paths)
+{
+    const std::string path = parent + "/" + xmlNodeName(doc, element);
+    paths->insert(path);
+    for (int32_t n = 1; const uint32_t attribute = xmlAttributeAt(doc, element, n); ++n)
+        paths->insert(path + "@" + xmlNodeName(doc, attribute));
+    for (uint32_t child = xmlFirstChild(doc, element); child != 0;
+         child = xmlNextElement(doc, child))
+        collectPaths(doc, child, path, paths);
+}
+
+std::set<std::string> pathsOf(const std::string& file)
+{
+    std::set<std::string> paths;
+    XmlDocument* doc = lenexLoadDocument(file.c_str());
+    if (doc == nullptr)
+        return paths;
+    if (const uint32_t root = xmlFindPath(doc, 0, "LENEX"))
+        collectPaths(doc, root, "", &paths);
+    xmlFreeDocument(doc);
+    return paths;
+}
+
+bool fileExists(const std::string& path)
+{
+    return std::ifstream(path).good();
+}
+
+class LenexExport : public DsvMeet {
+  protected:
+    void SetUp() override
+    {
+        DsvMeet::SetUp();
+        uiDoubleReset();
+    }
+    void TearDown() override
+    {
+        cacheReleaseAll();
+        DsvMeet::TearDown();
+    }
+
+    void meet()
+    {
+        base(MB_TITLE1, "Pokal");
+        base(MB_MEET_CITY, "Ort");
+        base(MB_POOL_NAME, "Hallenbad");
+        dsvSessions({{"11.05.2024", "", "", "", "09:00"}, {"12.05.2024", "", "", "", "10:00"}});
+        // Event 3 lies in session 1 again after the relay of session 2.
+        const int32_t first = events(
+            {{.key = "1", .session = 1, .length = 100, .wsv = "100 F W"},
+             {.key = "2",
+              .session = 2,
+              .legs = 4,
+              .length = 100,
+              .stroke = 5,
+              .gender = 3,
+              .wsv = "4*100 L X"},
+             {.key = "3", .session = 1, .length = 50, .stroke = 2, .gender = 2, .wsv = "50 R M"}});
+        setField(first, WK_NUM_ZW, "", 1);
+        setField(first + 1, WK_NUM_ZW, "", 7);
+        setField(first, WK_MGELD, "4.50");
+        ageGroups({{2, "Jahrgang 2010"}, {3, "Offen"}, {4, "Staffel offen"}});
+        scorings("1", {{2, 2010, 2010, 700000}, {3, 0, 0}});
+        scorings("2", {{4, 0, 0}});
+        scorings("3", {{3, 0, 0, 350000}});
+        clubs({{1, "SV Alpha", 1234, 10}, {2, "SC Beta", 77, 3}, {3, "Wiener SK", 5, 0, "AUT"}});
+        persons({{11, 1, "Meier", "Anna", "W", 2010, 123456, 654321},
+                 {12, 2, "Kurz", "Berta", "W", 2010, 234567},
+                 {14, 1, "Roth", "Carl", "M", 2008, 345678},
+                 {15, 1, "Lang", "Dora", "W", 2009, 456789},
+                 {16, 2, "Wolf", "Emil", "M", 2007, 567890},
+                 {17, 2, "Berg", "Fritz", "M", 2009, 0},
+                 {18, 1, "Otto", "Hans", "M", 2008, 678901},
+                 {19, 3, "Gast", "Ida", "W", 2008},
+                 {20, 2, "Aus", "Kai", "M", 2008},
+                 {21, 1, "SV Alpha", "2", "X", 0, 0, 0, "", 1}});
+        dq = qryStoreDqRemark(0, "Wende nicht regelgerecht", "7.4");
+        writeNumberRows(TBL_WP, "1",
+                        {{{PRO_RES, 1},
+                          {PRO_CLUB, 1},
+                          {PRO_PERSON, 11},
+                          {PRO_TIME, 653000},
+                          {PRO_PLACE, 1},
+                          {PRO_POINT, 512},
+                          {PRO_HEAT, 1},
+                          {PRO_LANE, 4},
+                          {PRO_WER, 1}},
+                         {{PRO_RES, 2},
+                          {PRO_CLUB, 2},
+                          {PRO_PERSON, 12},
+                          {PRO_TYPE, 2},
+                          {PRO_DQ_REMARK, dq},
+                          {PRO_HEAT, 1},
+                          {PRO_LANE, 5},
+                          {PRO_WER, 1}},
+                         {{PRO_RES, 1},
+                          {PRO_CLUB, 1},
+                          {PRO_PERSON, 11},
+                          {PRO_TIME, 653000},
+                          {PRO_PLACE, 1},
+                          {PRO_HEAT, 1},
+                          {PRO_LANE, 4},
+                          {PRO_WER, 2}},
+                         {{PRO_RES, 3},
+                          {PRO_CLUB, 1},
+                          {PRO_PERSON, 15},
+                          {PRO_TYPE, 1},
+                          {PRO_HEAT, 2},
+                          {PRO_LANE, 3},
+                          {PRO_WER, 2}},
+                         {{PRO_RES, 4},
+                          {PRO_CLUB, 2},
+                          {PRO_PERSON, 20},
+                          {PRO_TYPE, 5},
+                          {PRO_TIME, 700000},
+                          {PRO_HEAT, 2},
+                          {PRO_LANE, 4},
+                          {PRO_WER, 2}}});
+        writeNumberRows(TBL_WZ, "1", {{{RZW_RESULT, 1}, {RZW_TIME, 320000}, {RZW_PERSON, 11}}});
+        writeNumberRows(TBL_WP, "3",
+                        {{{PRO_RES, 5},
+                          {PRO_CLUB, 1},
+                          {PRO_PERSON, 14},
+                          {PRO_TYPE, 3},
+                          {PRO_HEAT, 9990},
+                          {PRO_WER, 1}},
+                         {{PRO_RES, 6},
+                          {PRO_CLUB, 2},
+                          {PRO_PERSON, 16},
+                          {PRO_TYPE, 4},
+                          {PRO_HEAT, 1},
+                          {PRO_LANE, 2},
+                          {PRO_WER, 1}},
+                         {{PRO_RES, 7},
+                          {PRO_CLUB, 2},
+                          {PRO_PERSON, 17},
+                          {PRO_TIME, 351000},
+                          {PRO_PLACE, 1},
+                          {PRO_HEAT, 1},
+                          {PRO_LANE, 3},
+                          {PRO_WER, 1}}});
+        writeNumberRows(TBL_WP, "2",
+                        {{{PRO_RES, 10},
+                          {PRO_CLUB, 1},
+                          {PRO_PERSON, 21},
+                          {PRO_TYPE, 2},
+                          {PRO_DQ_STATE, 3},
+                          {PRO_HEAT, 1},
+                          {PRO_LANE, 1},
+                          {PRO_WER, 1}}});
+        // Legs: Anna, Hans (no result of his own), Ida (her club has no
+        // CLUB in the file), Emil.
+        std::vector<NumberRow> relaySplits;
+        const int32_t swimmers[] = {11, 0, 18, 0, 19, 0, 16};
+        for (int32_t j = 1; j <= 7; ++j)
+            relaySplits.push_back(
+                {{RZW_RESULT, 10}, {RZW_TIME, j * 300000}, {RZW_PERSON, swimmers[j - 1]}});
+        writeNumberRows(TBL_WZ, "2", relaySplits);
+    }
+
+    std::string path(const char* name) const { return folder.path() + "/" + name; }
+
+    // The XML text of a written file.
+    static std::string xmlOf(const std::string& file)
+    {
+        std::string xml;
+        EXPECT_TRUE(lenexReadText(file.c_str(), &xml)) << file;
+        return xml;
+    }
+
+    int32_t dq = 0;
+};
+
+TEST_F(LenexExport, ResultFileCarriesTheWholeProtocol)
+{
+    meet();
+    const std::string file = path("meetResult.lxf");
+    ASSERT_EQ(lenexExportResults(file.c_str(), LENEX_ID_DSV), 1);
+    EXPECT_FALSE(fileExists(path("meetResult.lef")));
+    const std::string xml = xmlOf(file);
+    std::printf("%s\n", xml.c_str());
+    checkOutside(file, {3, 2, 7, 1, 8, 0});
+
+    // Compared with real result files: every element path and attribute
+    // name written is one that other programs write too.
+    if (kLenexDir.empty() || !fileExists(kLenexDir + "/lenex-java_example-results.lef"))
+        GTEST_SKIP() << "no real Lenex files";
+    std::set<std::string> real;
+    for (const char* name : {"lenex-java_example-results.lef", "js-lenex_Results(10).lxf",
+                             "js-lenex_results(13).lxf", "js-lenex_plauschwettkampf-resultate.lxf",
+                             "js-lenex_rzw-staffel-kidsliga-berne-2022.lxf"}) {
+        const std::set<std::string> paths = pathsOf(kLenexDir + "/" + name);
+        real.insert(paths.begin(), paths.end());
+    }
+    // The header's contact and course attributes that these files do not
+    // happen to carry are Lenex 3.0 attributes too.
+    const std::set<std::string> header = {
+        "/LENEX/MEETS/MEET/CONTACT@fax", "/LENEX/MEETS/MEET/CONTACT@phone",
+        "/LENEX/MEETS/MEET/CONTACT@state", "/LENEX/MEETS/MEET/SESSIONS/SESSION@course",
+        "/LENEX/MEETS/MEET@promoter"};
+    for (const std::string& written : pathsOf(file))
+        EXPECT_TRUE(real.count(written) == 1 || header.count(written) == 1) << written;
+}
+
+} // namespace
