@@ -13,6 +13,7 @@
 
 #include "base/files/hostpath.h"
 #include "data/cache/cache.h"
+#include "data/people/athletecache.h"
 #include "data/queries/qrymeet.h"
 #include "db/meetsettings.h"
 #include "exchange/entryimport.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -265,6 +267,7 @@ class LenexExport : public DsvMeet {
     {
         std::string xml;
         EXPECT_TRUE(lenexReadText(file.c_str(), &xml)) << file;
+        xml.erase(std::remove(xml.begin(), xml.end(), '\r'), xml.end());
         return xml;
     }
 
@@ -278,8 +281,54 @@ TEST_F(LenexExport, ResultFileCarriesTheWholeProtocol)
     ASSERT_EQ(lenexExportResults(file.c_str(), LENEX_ID_DSV), 1);
     EXPECT_FALSE(fileExists(path("meetResult.lef")));
     const std::string xml = xmlOf(file);
-    std::printf("%s\n", xml.c_str());
     checkOutside(file, {3, 2, 7, 1, 8, 0});
+    const auto has = [&](const std::string& part) { return xml.find(part) != std::string::npos; };
+    const auto count = [&](const std::string& part) {
+        int n = 0;
+        for (size_t at = xml.find(part); at != std::string::npos; at = xml.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    // Session 1 once, with events 1 and 3, though the relay of session 2
+    // lies between them.
+    EXPECT_EQ(count("<SESSION number=\"1\""), 1);
+    EXPECT_LT(xml.find("eventid=\"1003\" number=\"3\""), xml.find("<SESSION number=\"2\""));
+    // Two age groups of event 1, their rankings; the heats counted across
+    // the meet, heat 9990 none.
+    EXPECT_TRUE(has("<AGEGROUP agemin=\"14\" agemax=\"14\" agegroupid=\"4001\" "
+                    "name=\"Jahrgang 2010\">"));
+    EXPECT_TRUE(has("<RANKING resultid=\"6002\" order=\"2\" place=\"-1\"/>"));
+    EXPECT_TRUE(has("<HEAT heatid=\"2002\" order=\"2\" number=\"2\"/>"));
+    EXPECT_TRUE(has("<HEAT heatid=\"2004\" order=\"1\" number=\"1\"/>"));
+    // Statuses, points, the remark; a valid time without points.
+    EXPECT_TRUE(has("resultid=\"6001\" points=\"512\" swimtime=\"00:01:05.30\" "
+                    "heatid=\"2001\" lane=\"4\">"));
+    EXPECT_TRUE(has("resultid=\"6002\" status=\"DSQ\" swimtime=\"00:00:00.00\" "
+                    "heatid=\"2001\" lane=\"5\" comment=\"Wende nicht regelgerecht - 7.4\"/>"));
+    EXPECT_TRUE(has("resultid=\"6004\" status=\"DNS\""));
+    EXPECT_TRUE(has("resultid=\"6007\" status=\"WDR\" swimtime=\"00:00:00.00\"/>"));
+    EXPECT_TRUE(has("resultid=\"6008\" status=\"DNF\""));
+    EXPECT_TRUE(has("resultid=\"6009\" swimtime=\"00:00:35.10\""));
+    // Out of competition: nowhere.
+    EXPECT_FALSE(has("6005"));
+    EXPECT_FALSE(has("lastname=\"Aus\""));
+    // The relay disqualified on leg 3: two legs of splits, all positions;
+    // Hans swam no race of his own and stands last in his club's athletes;
+    // Ida's club has no CLUB, so she is not written.
+    EXPECT_EQ(count("<SPLIT "), 2 + 4);
+    EXPECT_TRUE(has("<SPLIT swimtime=\"00:02:00.00\" distance=\"200\"/>\n         </SPLITS>"));
+    EXPECT_EQ(count("<RELAYPOSITION "), 4);
+    EXPECT_TRUE(has("<ATHLETE athleteid=\"18\" lastname=\"Otto\" firstname=\"Hans\" "
+                    "gender=\"M\" birthdate=\"2008-01-01\" nation=\"GER\" "
+                    "license=\"678901\"/>\n     </ATHLETES>"));
+    EXPECT_FALSE(has("athleteid=\"19\" lastname"));
+    EXPECT_TRUE(has("<CLUB name=\"SV Alpha\" code=\"1234\" nation=\"GER\" region=\"9\" "
+                    "type=\"CLUB\">"));
+    EXPECT_TRUE(has("<RELAY gender=\"X\" number=\"2\" agemin=\"-1\""));
+    // Every mark and club reference is cleared afterwards.
+    CDataAthlete* athletes = cacheAthletes(true);
+    for (int32_t i = 0; const AthleteItem* a = athletes->ItemByOrder(i, -1); ++i)
+        EXPECT_EQ(a->exportMark, 0) << a->PerId;
 
     // Compared with real result files: every element path and attribute
     // name written is one that other programs write too.
@@ -300,6 +349,74 @@ TEST_F(LenexExport, ResultFileCarriesTheWholeProtocol)
         "/LENEX/MEETS/MEET@promoter"};
     for (const std::string& written : pathsOf(file))
         EXPECT_TRUE(real.count(written) == 1 || header.count(written) == 1) << written;
+}
+
+TEST_F(LenexExport, ResultFileIdKindsAndNoResults)
+{
+    // No protocol row: nothing written.
+    const std::string none = path("none.lxf");
+    events({{.key = "1"}});
+    EXPECT_EQ(lenexExportResults(none.c_str(), LENEX_ID_DSV), 0);
+    EXPECT_FALSE(fileExists(none));
+
+    meet();
+    struct Case {
+        int32_t kind;
+        const char* license;
+    };
+    for (const Case& c : {Case{LENEX_ID_DSV, " license=\"123456\">"},
+                          Case{LENEX_ID_DBS, " license=\"654321\">"}, Case{LENEX_ID_IPC, ">"}}) {
+        const std::string file = path("ids.lef");
+        ASSERT_EQ(lenexExportResults(file.c_str(), c.kind), 1);
+        const std::string xml = xmlOf(file);
+        EXPECT_NE(xml.find(std::string("firstname=\"Anna\" gender=\"F\" "
+                                       "birthdate=\"2010-01-01\" nation=\"GER\"") +
+                           c.license),
+                  std::string::npos)
+            << c.kind;
+    }
+}
+
+TEST_F(LenexExport, ASaveThatFailsIsReported)
+{
+    meet();
+    const std::string file = path("missing/folder/result.lxf");
+    EXPECT_EQ(lenexExportResults(file.c_str(), LENEX_ID_DSV), -1);
+    const std::vector<UiCall> messages = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].textId, 23552);
+    EXPECT_FALSE(fileExists(file));
+}
+
+TEST(LenexValueForms, StandardForms)
+{
+    EXPECT_EQ(lenexSwimTime(653000, false), "00:01:05.30");
+    EXPECT_EQ(lenexSwimTime(0, false), "00:00:00.00");
+    EXPECT_EQ(lenexSwimTime(0, true), "NT");
+    EXPECT_EQ(lenexSwimTime(2147483647, false), "NT");
+    EXPECT_STREQ(lenexAthleteGender("W"), "F");
+    EXPECT_STREQ(lenexAthleteGender("M"), "M");
+    EXPECT_EQ(lenexAthleteGender("X"), nullptr);
+    EXPECT_EQ(lenexBirthDate(2012), "2012-01-01");
+    EXPECT_EQ(lenexBirthDate(0), "");
+    EXPECT_EQ(lenexBirthDate(12), "");
+    const std::pair<const char*, const char*> classes[] = {
+        {"9", "9"}, {"14", "14"}, {"15", "GER.AB"}, {"ab", "GER.AB"}, {"", "0"}, {"x", "0"}};
+    for (const auto& [given, written] : classes)
+        EXPECT_EQ(lenexHandicapClass(given), written) << given;
+    struct Ages {
+        int32_t first, last, year, min, max;
+    };
+    const Ages ages[] = {{2010, 2012, 2024, 12, 14},
+                         {0, 2012, 2024, 12, -1},
+                         {10, 12, 2024, 10, 12},
+                         {0, 0, 2024, -1, -1}};
+    for (const Ages& a : ages) {
+        int32_t min = 0, max = 0;
+        lenexScoringAges(a.first, a.last, a.year, &min, &max);
+        EXPECT_EQ(min, a.min) << a.first << " " << a.last;
+        EXPECT_EQ(max, a.max) << a.first << " " << a.last;
+    }
 }
 
 } // namespace
