@@ -93,6 +93,8 @@ void addEvent(XmlDocument* doc, uint32_t events, Kind kind, const EventRow& row,
     const uint32_t groups = xmlAddNode(doc, event, "AGEGROUPS", nullptr, XT_ELEMENT);
     Rows scorings(qryEventScorings(row.key, 0));
     const ScoringRow* scoring = scorings.Lock<ScoringRow>();
+    // The query drops the age-group names when it ends.
+    qryLoadAgeGroups(1);
     for (int32_t s = 0; scoring != nullptr && s < scorings.array.count; ++s) {
         int32_t ageMin = -1, ageMax = -1;
         lenexScoringAges(scoring[s].firstYear, scoring[s].lastYear, row.sessionYear, &ageMin,
@@ -270,12 +272,17 @@ void addTimeStandards(XmlDocument* doc, uint32_t lenex, const EventRow* events, 
                       int32_t poolLength)
 {
     const uint32_t lists = xmlAddNode(doc, lenex, "TIMESTANDARDLISTS", nullptr, XT_ELEMENT);
+    // The age groups in cache order, taken before the scorings' queries
+    // drop the cache.
     qryLoadAgeGroups(1);
+    std::vector<int32_t> ageGroups;
+    AgeGroupNameRow row{};
+    for (int32_t g = 0; g < 1000 && qryAgeGroupRow(g, &row) == 1; ++g)
+        ageGroups.push_back(row.AkId);
     int32_t listId = 1;
     const char* const genders[] = {"F", "M", "X"};
     for (const char* gender : genders) {
-        AgeGroupNameRow group{};
-        for (int32_t g = 0; g < 1000 && qryAgeGroupRow(g, &group) == 1; ++g) {
+        for (const int32_t ageGroup : ageGroups) {
             uint32_t standards = 0;
             for (int32_t e = 0; e < eventCount; ++e) {
                 const EventRow& event = events[e];
@@ -284,7 +291,7 @@ void addTimeStandards(XmlDocument* doc, uint32_t lenex, const EventRow* events, 
                 Rows scorings(qryEventScorings(event.key, 0));
                 const ScoringRow* scoring = scorings.Lock<ScoringRow>();
                 for (int32_t s = 0; scoring != nullptr && s < scorings.array.count; ++s) {
-                    if (scoring[s].WerAK != group.AkId || scoring[s].WerPflicht <= 0)
+                    if (scoring[s].WerAK != ageGroup || scoring[s].WerPflicht <= 0)
                         continue;
                     if (standards == 0) {
                         int32_t ageMin = -1, ageMax = -1;

@@ -419,4 +419,130 @@ TEST(LenexValueForms, StandardForms)
     }
 }
 
+// The heats and lanes of events 1 and 2 (w<key>r), and the entries of
+// wkmeld.
+void LenexEntries()
+{
+    const auto heats = [](const char* key, const std::vector<std::vector<int32_t>>& rows) {
+        writeRows(TBL_WR, key, rows, [key](int s, int32_t n, const std::vector<int32_t>& r) {
+            dbWriteText(s, n, RES_EVENT, key);
+            dbWriteNumber(s, n, RES_CLUB, r[0]);
+            dbWriteNumber(s, n, RES_PERSON, r[1]);
+            dbWriteNumber(s, n, RES_ENTRY_TIME, r[2]);
+            dbWriteNumber(s, n, RES_HEAT, r[3]);
+            dbWriteNumber(s, n, RES_LANE, r[4]);
+        });
+    };
+    // Heats 1, 2 and 4; Carl without heat and lane; Berta without time.
+    heats("1", {{1, 11, 660000, 1, 4}, {2, 12, 0, 2, 3}, {1, 15, 700000, 4, 5}, {1, 14, 0, 0, 0}});
+    heats("2", {{1, 21, 2400000, 1, 2}});
+    struct Entry {
+        int32_t club, person;
+        const char* event;
+        int32_t time;
+    };
+    const std::vector<Entry> entries = {{1, 11, "1", 660000},
+                                        {1, 11, "3", 410000},
+                                        {2, 12, "1", 0},
+                                        {1, 21, "2", 2400000},
+                                        {1, 99, "1", 500000}};
+    writeRows(TBL_WKMELD, nullptr, entries, [](int s, int32_t n, const Entry& e) {
+        dbWriteNumber(s, n, MEL_ID, n);
+        dbWriteNumber(s, n, MEL_CLUB, e.club);
+        dbWriteNumber(s, n, MEL_PERSON, e.person);
+        dbWriteText(s, n, MEL_EVENT, e.event);
+        dbWriteNumber(s, n, MEL_TIME, e.time);
+    });
+}
+
+TEST_F(LenexExport, InvitationDescribesTheEvents)
+{
+    meet();
+    // Event 3 takes its heats from event 1: not in the invitation.
+    setField(3, WK_LAUF_WK, "1");
+    const std::string file = path("Invitation.lxf");
+    ASSERT_EQ(lenexExportInvitation(file.c_str()), 1);
+    checkOutside(file, {2, 0, 0, 0, 0, 0});
+    const std::string xml = xmlOf(file);
+    EXPECT_NE(xml.find("<EVENT eventid=\"1\" order=\"1\" number=\"1\" gender=\"F\" "
+                       "round=\"TIM\">"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<FEE value=\"450\" currency=\"EUR\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<AGEGROUP agemin=\"14\" agemax=\"14\" agegroupid=\"1\" "
+                       "name=\"Jahrgang 2010\" calculate=\"SINGLE\"/>"),
+              std::string::npos);
+    EXPECT_NE(xml.find("agegroupid=\"3\" name=\"Staffel offen\""), std::string::npos);
+    EXPECT_EQ(xml.find("number=\"3\""), std::string::npos);
+    EXPECT_EQ(xml.find("<CLUBS"), std::string::npos);
+}
+
+TEST_F(LenexExport, EntryListCarriesHeatsAndLanes)
+{
+    meet();
+    LenexEntries();
+    const std::string file = path("Entrylist.lxf");
+    ASSERT_EQ(lenexExportEntryList(file.c_str(), LENEX_ID_DSV, 1), 1);
+    checkOutside(file, {3, 2, 4, 1, 0, 4});
+    const std::string xml = xmlOf(file);
+    // Event 1 has heats 1 to 4 (heat 3 empty); 3 events, so heat 4 of
+    // event 1 is heatid 10.
+    EXPECT_NE(xml.find("<HEAT heatid=\"10\" number=\"4\" order=\"4\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<HEAT heatid=\"7\" number=\"3\" order=\"3\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<ENTRY entrytime=\"00:01:10.00\" eventid=\"1\" heatid=\"10\" "
+                       "lane=\"5\"/>"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<ENTRY entrytime=\"NT\" eventid=\"1\" heatid=\"4\" lane=\"3\"/>"),
+              std::string::npos);
+    // Carl has no heat: his athlete without an ENTRY.
+    EXPECT_NE(xml.find("firstname=\"Carl\" gender=\"M\" birthdate=\"2008-01-01\" "
+                       "license=\"345678\">\n       <ENTRIES/>"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<RELAY number=\"2\" gender=\"X\""), std::string::npos);
+
+    // The program's own Lenex entry reader takes the file back.
+    EntryImport import{};
+    impClearEntryImport(&import);
+    ASSERT_EQ(lenexReadEntries(file.c_str(), &import), 1);
+    std::map<int, int> keywords;
+    std::string texts;
+    for (import.cursor = 0; import.cursor < import.itemCount; ++import.cursor) {
+        int length = 0;
+        const char* text = impLockItemText(&import, &length);
+        texts += std::string(text, length) + "|";
+        impUnlockItemText(&import);
+        ++keywords[impCurrentItemKeyword(&import)];
+    }
+    impClearEntryImport(&import);
+    EXPECT_EQ(keywords[DSVKW_CLUB], 2) << texts;
+    EXPECT_EQ(keywords[DSVKW_PERSON], 4) << texts;
+    EXPECT_EQ(keywords[DSVKW_RELAY], 1) << texts;
+    EXPECT_NE(texts.find("Meier, Anna;123456;W;2010-01-01;"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("|1;01:10,00;|"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("|2;04:00,00;|"), std::string::npos) << texts;
+}
+
+TEST_F(LenexExport, ProofRequestListsEntriesAndQualifyingTimes)
+{
+    meet();
+    LenexEntries();
+    setMeet(0, 8, 50);
+    ASSERT_EQ(meetSetText(MS_PROOF_FROM, 'T', "2023-05-11"), 1);
+    ASSERT_EQ(meetSetText(MS_PROOF_TO, 'T', "2024-05-10"), 1);
+    const std::string file = path("EnmList.lxf");
+    ASSERT_EQ(lenexExportEnmList(file.c_str()), 1);
+    // The default courses of a 50 m pool are stored.
+    EXPECT_EQ(meetValue(MS_PROOF_COURSES), 50);
+    checkOutside(file, {3, 2, 2, 0, 0, 3});
+    const std::string xml = xmlOf(file);
+    EXPECT_NE(xml.find("<QUALIFY from=\"2023-05-11\" until=\"2024-05-10\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<ENTRY eventid=\"1\" entrytime=\"NT\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("license=\"123456\" license_dbs=\"654321\">"), std::string::npos);
+    EXPECT_EQ(xml.find("license_dbs=\"000000\""), std::string::npos);
+    EXPECT_NE(xml.find("<TIMESTANDARDLIST timestandardlistid=\"1\" course=\"LCM\" "
+                       "gender=\"F\" name=\"Limite\">"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<TIMESTANDARD swimtime=\"00:00:35.00\">"), std::string::npos);
+    EXPECT_NE(xml.find("timestandardlistid=\"2\" course=\"LCM\" gender=\"M\""), std::string::npos);
+}
+
 } // namespace
