@@ -2,6 +2,7 @@
 #include "app/dsvcmds_win.h"
 
 #include "app/dsvexportdlg_win.h"
+#include "app/lenexexportdlg_win.h"
 #include "app/shell_win.h"
 #include "base/appstate.h"
 #include "base/mem/movable.h"
@@ -53,6 +54,11 @@ void cmdRegisterDsv()
     cmdAddDirect(direct, static_cast<int>(std::size(direct)));
     const CommandEntry dialogs[] = {
         {IDD_DSV_EXPORT, cmdProc(dlgDsvExportProc)},
+        // The Lenex files: template 15550 with the command as parameter.
+        {11151, cmdProc(dlgLenexExportProc)},
+        {11153, cmdProc(dlgLenexExportProc)},
+        {11154, cmdProc(dlgLenexExportProc)},
+        {11155, cmdProc(dlgLenexExportProc)},
     };
     cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }
