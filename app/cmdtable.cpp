@@ -118,6 +118,9 @@ CmdRoute cmdRoute(uintptr_t wParam, intptr_t param, int32_t competitionType, boo
     } else if (command == 15640 || command == 15645 || command == 15650) {
         route.templateId = 15910;
         route.param = 3212 + (command - 15640) / 5;
+    } else if (command == 11151 || (command >= 11153 && command <= 11155)) {
+        route.templateId = 15550; // the Lenex export dialog for the command's file
+        route.param = command;
     }
     return route;
 }

@@ -81,6 +81,7 @@ struct CmdRoute {
 // 1) 13070 becomes 13090; a direct command before a table row; 12030 opens
 // template 12038 in an open-water meet (type 3); 15605 to 15635 open 15600
 // with the command as parameter; 15640, 15645, 15650 open 15910 with 3212,
-// 3213, 3214; every other dialog opens its own id with the caller's
+// 3213, 3214; 11151, 11153, 11154, 11155 open 15550 with the command as
+// parameter; every other dialog opens its own id with the caller's
 // parameter.
 CmdRoute cmdRoute(uintptr_t wParam, intptr_t param, int32_t competitionType, bool meetOpen);

@@ -2,6 +2,7 @@
 #include "app/dsvcmds_win.h"
 
 #include "app/dsvexportdlg_win.h"
+#include "app/lenexexportdlg_win.h"
 #include "app/shell_win.h"
 #include "base/appstate.h"
 #include "base/mem/movable.h"
@@ -55,6 +56,11 @@ void cmdRegisterDsv()
     const CommandEntry dialogs[] = {
         {IDD_DSV_EXPORT, cmdProc(dlgDsvExportProc)},
         {IDD_ENTRY_IMPORT, cmdProc(dlgEntryImportProc)},
+        // The Lenex files: template 15550 with the command as parameter.
+        {11151, cmdProc(dlgLenexExportProc)},
+        {11153, cmdProc(dlgLenexExportProc)},
+        {11154, cmdProc(dlgLenexExportProc)},
+        {11155, cmdProc(dlgLenexExportProc)},
     };
     cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

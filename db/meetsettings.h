@@ -68,6 +68,7 @@ enum : int {
     MS_PROOF_COURSES = 15550,        // entry-time proofs: bit 16 on 25 m, bit 32 on 50 m courses
     MS_PROOF_FROM = 15551,           // "String" T15551: first day of the proof period, yyyy-mm-dd
     MS_PROOF_TO = 15552,             // "String" T15552: last day of the proof period
+    MS_LENEX_ID_KIND = 15553,        // Lenex swimmer id: 1 PerNr, 2 PerIdDBS, 3 PerIdIPC
     MS_DSV_CLOSING_DATE = 15900,     // "String" T15900: DSV entry deadline date
     MS_DSV_CLOSING_TIME = 15901,     // "String" T15901: DSV entry deadline time
     MS_DSV_WEB_ADDRESS = 15902,      // "String" T15902: web page of the invitation

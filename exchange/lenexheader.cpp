@@ -1,6 +1,7 @@
 // The Lenex meet header, SESSION and SWIMSTYLE elements. See lenexheader.h.
 #include "exchange/lenexheader.h"
 
+#include "base/text/date.h"
 #include "base/xml/xml.h"
 #include "data/events/eventlist.h"
 #include "exchange/lenexfile.h"
@@ -57,7 +58,9 @@ LenexHeaderIds lenexAddMeetHeader(XmlDocument* document, int32_t variant,
     const uint32_t lenex = xmlAddNode(document, 0, "LENEX", nullptr, XT_ELEMENT);
     if (lenex == 0)
         return ids;
-    xmlAddAttribute(document, lenex, "version", proof ? "2.0" : "3.0");
+    // Every file is Lenex 3.0, the proof request too: readers of the standard
+    // refuse any other version.
+    xmlAddAttribute(document, lenex, "version", "3.0");
     const uint32_t constructor = xmlAddNode(document, lenex, "CONSTRUCTOR", nullptr, XT_ELEMENT);
     xmlAddAttribute(document, constructor, "name", kLenexProgramName);
     xmlAddAttribute(document, constructor, "version", kLenexProgramVersion);
@@ -107,7 +110,11 @@ uint32_t lenexAddSession(XmlDocument* document, uint32_t sessions, int32_t numbe
     if (session == 0)
         return 0;
     xmlAddIntAttribute(document, session, "number", number);
-    xmlAddAttribute(document, session, "date", lenexDateToIso(dateText).c_str());
+    // Lenex requires a real date: a session without one is written without
+    // it rather than with an impossible "0000-00-00".
+    CDate date;
+    if (dateText != nullptr && date.ParseDotted(dateText) == 1)
+        xmlAddAttribute(document, session, "date", lenexDateToIso(dateText).c_str());
     xmlAddAttribute(document, session, "daytime", lenexTimeToHhMm(beginText).c_str());
     if (course != nullptr && course[0] != 0)
         xmlAddAttribute(document, session, "course", course);

@@ -35,7 +35,7 @@ struct LenexMeetHeader {
 
 enum : int32_t {
     LENEX_HEADER_STANDARD = 0,
-    LENEX_HEADER_PROOF_REQUEST = 1, // version "2.0", no "OPEN" course, a QUALIFY element
+    LENEX_HEADER_PROOF_REQUEST = 1, // no "OPEN" course, a QUALIFY element
 };
 
 struct LenexHeaderIds {
@@ -57,8 +57,9 @@ const char* lenexGender(char letter);
 // an element cannot be added.
 LenexHeaderIds lenexAddMeetHeader(XmlDocument* document, int32_t variant,
                                   const LenexMeetHeader& meet);
-// A SESSION under SESSIONS with number, date and daytime (from the session's
-// texts "d.m.yyyy" and "h:m") and, unless empty, course; returns the EVENTS
+// A SESSION under SESSIONS with number, date (left out when the text is no
+// valid date) and daytime (from the session's texts "d.m.yyyy" and "h:m")
+// and, unless empty, course; returns the EVENTS
 // element added under it, 0 on failure.
 uint32_t lenexAddSession(XmlDocument* document, uint32_t sessions, int32_t number,
                          const char* dateText, const char* beginText, const char* course);

@@ -333,6 +333,23 @@
 #define IDC_DSVX_REMARKS_LABEL 3403
 #define IDC_DSVX_REMARKS 3003
 #define IDC_DSVX_EXPORT 3126 // "F6: &Export"
+// Lenex export: the result file, the invitation, the entry list and the
+// entry-time-proof request, chosen by the command (11151, 11153 to 11155).
+#define IDD_LENEX_EXPORT 15550
+#define IDC_LXE_PATH 3001        // the file
+#define IDC_LXE_FROM 3002        // proofs: first day
+#define IDC_LXE_TO 3003          // proofs: last day
+#define IDC_LXE_BROWSE 3121      // ".."
+#define IDC_LXE_COURSE25 3151    // "Nachweis auf 25m Bahn"
+#define IDC_LXE_COURSE50 3152    // "Nachweis auf 50m Bahn"
+#define IDC_LXE_ID_FIRST 3230    // + the id kind: the radio of that kind
+#define IDC_LXE_DSV_ID 3231      // "Schwimmer DSV-ID"
+#define IDC_LXE_DBS_ID 3232      // "Schwimmer DBS-ID"
+#define IDC_LXE_IPC_ID 3233      // "Schwimmer IPC-ID"
+#define IDC_LXE_PROOF_GROUP 3241 // group key of the proof controls
+#define IDC_LXE_ID_GROUP 3242    // group key of the id radios
+#define IDC_LXE_FROM_LABEL 3402  // "Nachweisdatum von:"
+#define IDC_LXE_TO_LABEL 3403    // "Nachweisdatum bis:"
 // Timing export: the sibling programs' lists, or the start data of a
 // timing system in its format and character set, for one or all sessions.
 #define IDD_TIMING_EXPORT 15940

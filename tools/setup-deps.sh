@@ -16,6 +16,9 @@ libminizip-dev dpkg-dev unzip python3-xlrd"
 # HTTP of the result upload: cpp-httplib (the Windows build compiles the
 # single header of its Debian source package, fetched below).
 PKGS="$PKGS libcpp-httplib-dev"
+# node and npm: the Lenex writers' tests read their files with js-lenex
+# (tools/setup-jslenex.sh).
+PKGS="$PKGS nodejs npm"
 if [ "${1:-}" = fuzz ]; then
     PKGS="$PKGS clang libclang-rt-dev"
 fi

@@ -27,7 +27,7 @@ class CommandTable : public ::testing::Test {
         static const CommandEntry rows[] = {
             {12030, dialogA}, {13070, dialogA}, {13090, dialogB}, {15600, dialogA},
             {15605, dialogA}, {15625, dialogA}, {15645, dialogA}, {15910, dialogA},
-            {11110, dialogA}, {19210, dialogA},
+            {11110, dialogA}, {19210, dialogA}, {11151, dialogB}, {11155, dialogB},
         };
         cmdAddDialogs(rows, static_cast<int>(std::size(rows)));
         static const DirectCommand direct[] = {{47, directRun}, {11152, directRun}};
@@ -53,6 +53,8 @@ TEST_F(CommandTable, TemplatesAndParametersFollowTheMeet)
         {15625, 0, 15625, 15600, 15625, dialogA},
         {15605, 0, 15605, 15600, 15605, dialogA},
         {15645, 0, 15645, 15910, 3213, dialogA},
+        {11151, 0, 11151, 15550, 11151, dialogB}, // the Lenex files: one dialog
+        {11155, 3, 11155, 15550, 11155, dialogB},
         {0x10000 | 19210, 0, 19210, 19210, 7, dialogA}, // only the low word counts
     };
     for (const auto& c : cases) {

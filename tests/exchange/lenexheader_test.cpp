@@ -68,7 +68,7 @@ TEST(LenexHeader, TheHeaderHoldsItsElementsAndAttributesInOrder)
     EXPECT_NE(xml.find(expected), std::string::npos) << xml;
 }
 
-TEST(LenexHeader, TheProofRequestWritesVersion2AQualifyAndNoOpenCourse)
+TEST(LenexHeader, TheProofRequestWritesAQualifyAndNoOpenCourse)
 {
     LenexMeetHeader meet = sampleMeet();
     meet.competitionType = 3;
@@ -79,7 +79,7 @@ TEST(LenexHeader, TheProofRequestWritesVersion2AQualifyAndNoOpenCourse)
     const LenexHeaderIds ids = lenexAddMeetHeader(doc.get(), LENEX_HEADER_PROOF_REQUEST, meet);
     ASSERT_NE(ids.qualify, 0u);
     const std::string xml = written(doc.get());
-    EXPECT_NE(xml.find("<LENEX version=\"2.0\">"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<LENEX version=\"3.0\">"), std::string::npos) << xml;
     EXPECT_NE(xml.find("course=\"LCM\" timing=\"MANUAL1\""), std::string::npos) << xml;
     EXPECT_EQ(xml.find("AGEDATE"), std::string::npos) << xml;
     EXPECT_NE(xml.find("nation=\"GER\"><QUALIFY/><POOL"), std::string::npos) << xml;

@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs the js-lenex package from the npm registry into build/jslenex,
+# when it is not there yet: the outside reader that the Lenex writers' tests
+# run with node (tests/exchange/lenex_check.mjs). Never committed. Exits
+# non-zero when npm is missing or the install fails; the tests then skip
+# the check and say so.
+set -eu
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+DIR="$ROOT/build/jslenex"
+VERSION=0.0.7
+[ -f "$DIR/node_modules/js-lenex/package.json" ] &&
+    grep -q "\"version\": \"$VERSION\"" "$DIR/node_modules/js-lenex/package.json" && exit 0
+command -v npm >/dev/null 2>&1 || { echo "setup-jslenex: npm is missing" >&2; exit 1; }
+mkdir -p "$DIR"
+npm install --prefix "$DIR" --no-audit --no-fund --no-save --loglevel=error "js-lenex@$VERSION"
