@@ -25,6 +25,9 @@ fi
 
 missing=""
 for p in $PKGS; do
+    # A node installed from elsewhere (NodeSource) brings its own npm, which
+    # Debian's npm package conflicts with.
+    [ "$p" = npm ] && command -v npm >/dev/null 2>&1 && continue
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing="$missing $p"
     fi
