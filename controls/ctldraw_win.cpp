@@ -184,14 +184,24 @@ static void drawHeaderCell(HDC dc, const RECT* rect, const char* text, const COL
         DeleteObject(brush);
     }
     if (text && text[0]) {
+        // The text stays inside the frame: the rules of the cell never run
+        // through it. A text too wide or too long for the cell ends in an
+        // ellipsis on one line rather than losing its end unseen.
         RECT r = *rect;
         r.top += 4;
-        if (leftAligned)
-            r.left += 3;
+        r.left += leftAligned ? 3 : 2;
+        r.right -= 2;
+        r.bottom -= 2;
+        UINT format = leftAligned ? DT_LEFT | DT_NOPREFIX : DT_CENTER;
+        RECT need = r;
+        DrawTextA(dc, text, -1, &need, format | DT_WORDBREAK | DT_CALCRECT);
+        if (need.right > r.right || need.bottom > r.bottom)
+            format |= DT_SINGLELINE | DT_END_ELLIPSIS;
+        else
+            format |= DT_WORDBREAK;
         const int oldMode = SetBkMode(dc, TRANSPARENT);
         const COLORREF oldColour = SetTextColor(dc, textColour);
-        DrawTextA(dc, text, -1, &r,
-                  leftAligned ? DT_LEFT | DT_WORDBREAK | DT_NOPREFIX : DT_CENTER | DT_WORDBREAK);
+        DrawTextA(dc, text, -1, &r, format);
         SetTextColor(dc, oldColour);
         SetBkMode(dc, oldMode);
     }

@@ -301,8 +301,12 @@ bool ctlWFormCommitDropDown(WFormState* f, bool mark)
         return false;
     WFormCell& c = f->cells[f->curCell];
     WFormRowData* r = rowOf(rowWindow(f, f->curRowWnd));
+    // A list showing no choice (the cell's value matches no item) was only
+    // passed through: the cell keeps its value and the row stays unedited.
+    if (r == nullptr || SendMessageA(c.control, CB_GETCURSEL, 0, 0) < 0)
+        return false;
     int32_t v = static_cast<int32_t>(SendMessageA(c.control, XBM_GETSELDATA, 0, 0));
-    if (r == nullptr || v == r->values[f->curCell])
+    if (v == r->values[f->curCell])
         return false;
     r->values[f->curCell] = v;
     r->texts[f->curCell] = firstColumn(c.control, v);

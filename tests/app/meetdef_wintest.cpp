@@ -285,6 +285,35 @@ TEST_F(MeetDefDialogs, EventsOpenWithTheFirstCellBeingEdited)
     EXPECT_TRUE(editing) << "no cell edited until a click";
 }
 
+// A spare row whose session cell was only passed through (as Enter at the
+// end of the last event leaves it) is no event: the "Laufinfo" page shows
+// the events alone, and closing finds no incomplete event to ask about.
+TEST_F(MeetDefDialogs, EventsSpareRowPassedThroughStaysOffTheOtherPages)
+{
+    smallMeet();
+    int32_t page2Rows = -1;
+    std::string question;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+        HWND grid = GetDlgItem(dialog, 3850);
+        SendMessageA(grid, WFM_SELECTROW, 0, 2);
+        SendMessageA(grid, WFM_STARTEDIT, 1001, 0);
+        // Clicking the tab takes the focus from the cell first.
+        SendMessageA(grid, WFM_ENDEDIT, 0, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(3802, 0),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_DEF_SHEET)));
+        page2Rows =
+            static_cast<int32_t>(SendMessageA(GetDlgItem(dialog, 3851), WFM_GETROWCOUNT, 0, 0));
+        answerBox(dialog, IDOK);
+        question = answerNextSystemBox(thread, IDNO, 3000);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_EVENTS, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(page2Rows, 2);
+    EXPECT_EQ(question, "");
+    EXPECT_EQ(count(TBL_WKDEF), 2);
+}
+
 // In an open-water meet the event dialog has a seventh page, the round
 // list offers only the timed final and the seeding list two kinds; a
 // change of page keeps the current row.

@@ -300,6 +300,27 @@ TEST_F(Drawing, BevelButtonsAndHeaderCells)
     }
 }
 
+// Header texts wider than their column (the club table's, in a larger
+// font) ran under the cell's rules: the text stays inside the frame, with
+// the columns next to the rules left plain.
+TEST_F(Drawing, HeaderTextStaysOffTheCellRules)
+{
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (int leftAligned : {0, 1}) {
+        Canvas c(40, 24);
+        const RECT cell = {0, 0, 40, 24};
+        ctlDrawHeaderCell(c.dc(), &cell, "Wertungsgruppenkennzahl", 1, 0, leftAligned);
+        int inked = 0;
+        for (int y = 1; y < 23; ++y) {
+            EXPECT_EQ(c.at(1, y), face) << "left, row " << y << ", aligned " << leftAligned;
+            EXPECT_EQ(c.at(38, y), face) << "right, row " << y << ", aligned " << leftAligned;
+            for (int x = 2; x < 38; ++x)
+                inked += c.at(x, y) != face;
+        }
+        EXPECT_GT(inked, 0) << "the text shows";
+    }
+}
+
 // --- Stand-in UxTheme entry points ------------------------------------------
 
 struct ThemeCalls {

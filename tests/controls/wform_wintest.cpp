@@ -531,4 +531,43 @@ TEST(ZivcWForm, DropDownCellOpensAListItsItemsFit)
     DestroyWindow(dialog);
 }
 
+// A blank row whose drop-down cell was only passed through (its value
+// matches no item, so the list shows no choice) stays unedited: the events
+// dialog saved such a spare row as an event without a key, the phantom
+// row "0" of its other pages.
+TEST(ZivcWForm, DropDownCellLeftWithoutAChoiceLeavesTheRowUnedited)
+{
+    Seen seen;
+    DialogTemplate t(kZivcDialog, "Breit", 10, 10, 260, 150);
+    t.add(kZivcWForm, "RES:64001-64002", kGrid, 5, 5, 200, 120, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    HWND dialog = openDialog(t, gridDialogProc, reinterpret_cast<LPARAM>(&seen));
+    ASSERT_NE(dialog, nullptr);
+    HWND grid = GetDlgItem(dialog, kGrid);
+    auto send = [&](UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(grid, m, w, l); };
+    HWND choice = reinterpret_cast<HWND>(send(WFM_GETCELLWND, 2003));
+    SendMessageA(choice, XBM_ADDITEM, 1, reinterpret_cast<LPARAM>("Abschnitt 1"));
+    SendMessageA(choice, XBM_ADDITEM, 2, reinterpret_cast<LPARAM>("Abschnitt 2"));
+    send(WFM_SETROWCOUNT, 0, 3);
+    bringToFront(dialog);
+    SetFocus(grid);
+    pumpWaiting(dialog);
+    send(WFM_SELECTROW, 0, 1);
+    send(WFM_SETWORKROW, 0, 1);
+    send(WFM_STARTEDIT, 2003);
+    pumpWaiting(dialog);
+    ASSERT_EQ(reinterpret_cast<HWND>(send(WFM_GETEDITCTRL)), choice);
+    send(WFM_ENDEDIT);
+    send(WFM_SETWORKROW, 0, 1);
+    EXPECT_NE(send(WFM_GETROWSTATE), 2);
+    EXPECT_EQ(send(WFM_GETCELLVALUE, 2003), 0);
+    // A choice made in the list still counts.
+    send(WFM_STARTEDIT, 2003);
+    SendMessageA(choice, CB_SETCURSEL, 1, 0);
+    send(WFM_ENDEDIT);
+    send(WFM_SETWORKROW, 0, 1);
+    EXPECT_EQ(send(WFM_GETROWSTATE), 2);
+    EXPECT_EQ(send(WFM_GETCELLVALUE, 2003), 2);
+    DestroyWindow(dialog);
+}
+
 } // namespace

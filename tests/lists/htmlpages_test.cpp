@@ -7,7 +7,9 @@
 #include "base/files/files.h"
 #include "base/mem/movable.h"
 #include "base/settings/settings.h"
+#include "data/queries/qrymeet.h"
 #include "data/queries/qryprotocols.h"
+#include "db/meetsettings.h"
 #include "lists/htmlwriter.h"
 #include "lists/listlines.h"
 #include "tests/lists/outside_check.h"
@@ -285,6 +287,30 @@ TEST_F(HtmlPages, ProtocolOfAMeetWithoutEventsWritesNothing)
 {
     EXPECT_EQ(htmlExportProtocol(0), 0);
     EXPECT_TRUE(fileDialogDoubleCalls().empty());
+}
+
+// Organiser and host at the longest the meet stores: both whole in the
+// header table, joined by " / " once they are too long for the labels.
+TEST_F(HtmlPages, HeaderTableCarriesOrganiserAndHostWhole)
+{
+    const std::string organiser = "Schwimmverein Nord " + std::string(61, 'O');
+    const std::string host = "Schwimmclub Sued " + std::string(63, 'H');
+    ASSERT_EQ(organiser.size(), 80u);
+    ASSERT_EQ(host.size(), 80u);
+    ASSERT_EQ(meetSetBase(-1, MB_ORGANISER, organiser.c_str(), 80, 0), 0);
+    ASSERT_EQ(meetSetBase(-1, MB_HOST, host.c_str(), 80, 0), 0);
+    const AppState saved = appState;
+    ASSERT_EQ(meetLoadBaseSettings(), 1);
+    appState = saved;
+
+    const std::string name = "kopf.htm";
+    const int file = fileOpenOrCreate((folder / name).c_str(), kFileCreate);
+    ASSERT_GE(file, 0);
+    htmlWriteTableRow(file, 5, 0);
+    fileClose(file);
+    EXPECT_NE(folder.read(name).find("<p class=\"h1\">" + organiser + " / " + host + "</p>"),
+              std::string::npos)
+        << folder.read(name);
 }
 
 TEST_F(HtmlPages, ClubResultPagesLinkToEachOtherAndEscapeNames)
