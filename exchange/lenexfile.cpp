@@ -4,6 +4,9 @@
 #include "exchange/lenexfile.h"
 
 #include "base/appstate.h"
+#include "base/seams/filedialog.h"
+#include "base/seams/uiservices.h"
+#include "base/settings/settings.h"
 #include "base/files/hostfs.h"
 #include "base/files/hostpath.h"
 #include "base/xml/xml.h"
@@ -514,4 +517,18 @@ const char* lenexEventNumberOf(const LenexEventDirectory& directory, const char*
         if (row.hasNumber && row.eventId == id && id != 0)
             return row.number.c_str();
     return "";
+}
+
+int lenexRunImportCommand(WindowHandle owner, int (*import)(const char* path))
+{
+    char folder[300] = "";
+    (void)pathLastFolder(5, folder, sizeof folder);
+    char path[300] = "*.lxf";
+    if (appAskOpenFile(owner, FOK_LENEX, path, sizeof path, folder) != 1)
+        return 1;
+    (void)pathRememberFolder(5, path, 1);
+    appWaitCursor(1);
+    (void)import(path);
+    appWaitCursor(0);
+    return 1;
 }

@@ -10,6 +10,8 @@
 // with its real byte count up to kLenexMaxMemberBytes.
 #pragma once
 
+#include "base/mem/handles.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -102,3 +104,8 @@ LenexEventDirectory lenexBuildEventDirectory(const XmlDocument* document);
 // The number of the first row whose eventId is the integer value of the
 // text; the empty text when none matches (a row without number never does).
 const char* lenexEventNumberOf(const LenexEventDirectory& directory, const char* eventId);
+
+// A Lenex import command: asks for the file (".lxf", in the last Lenex
+// folder, which it remembers) and runs the import on it under the wait
+// cursor. 1 also when the operator cancels.
+int lenexRunImportCommand(WindowHandle owner, int (*import)(const char* path));

@@ -429,14 +429,5 @@ int lenexImportRecords(const char* path)
 
 int lenexRecordImportCommand(WindowHandle owner)
 {
-    char folder[300] = "";
-    (void)pathLastFolder(5, folder, sizeof folder);
-    char path[300] = "*.lxf";
-    if (appAskOpenFile(owner, FOK_LENEX, path, sizeof path, folder) != 1)
-        return 1;
-    (void)pathRememberFolder(5, path, 1);
-    appWaitCursor(1);
-    (void)lenexImportRecords(path);
-    appWaitCursor(0);
-    return 1;
+    return lenexRunImportCommand(owner, lenexImportRecords);
 }

@@ -55,9 +55,7 @@ LRESULT CALLBACK dlgCaptionWindowProc(HWND window, UINT message, WPARAM wParam, 
         EndPaint(window, &ps);
         return 0;
     }
-    case WM_PRINTCLIENT:
-        paintCaption(window, reinterpret_cast<HDC>(wParam));
-        return 0;
+    case WM_PRINTCLIENT: paintCaption(window, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_NCHITTEST: {
         const LRESULT hit = DefWindowProcA(window, message, wParam, lParam);
         if (hit != HTCLIENT)
@@ -96,8 +94,8 @@ void putDword(std::vector<WORD>& out, DWORD d)
 void putText(std::vector<WORD>& out, const std::string& text)
 {
     if (!text.empty()) {
-        const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                          nullptr, 0);
+        const int n =
+            MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
         std::wstring wide(static_cast<size_t>(n), L'\0');
         MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
         for (wchar_t c : wide)

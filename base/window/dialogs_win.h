@@ -30,8 +30,8 @@ LRESULT CALLBACK dlgCaptionWindowProc(HWND window, UINT message, WPARAM wParam, 
 // 0x0081 edit, 0x0082 static, 0x0083 list box, 0x0084 scroll bar, 0x0085
 // combo box) or a registered class by name; positions in dialog units.
 struct DialogItemDescription {
-    WORD classAtom = 0;      // 0: className names the class
-    std::string className;   // used when classAtom is 0
+    WORD classAtom = 0;    // 0: className names the class
+    std::string className; // used when classAtom is 0
     std::string text;
     WORD id = 0;
     DWORD style = WS_CHILD | WS_VISIBLE;

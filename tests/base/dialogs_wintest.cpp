@@ -17,12 +17,22 @@ DialogDescription sample()
     d.cy = 60;
     d.caption = "Überschrift";
     d.face = "MS Shell Dlg";
-    d.items.push_back({.classAtom = 0x0081, .text = "abc", .id = 101,
+    d.items.push_back({.classAtom = 0x0081,
+                       .text = "abc",
+                       .id = 101,
                        .style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
-                       .x = 5, .y = 5, .cx = 80, .cy = 12});
-    d.items.push_back({.className = "BUTTON", .text = "OK", .id = IDOK,
+                       .x = 5,
+                       .y = 5,
+                       .cx = 80,
+                       .cy = 12});
+    d.items.push_back({.className = "BUTTON",
+                       .text = "OK",
+                       .id = IDOK,
                        .style = WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON,
-                       .x = 100, .y = 40, .cx = 50, .cy = 14});
+                       .x = 100,
+                       .y = 40,
+                       .cx = 50,
+                       .cy = 14});
     return d;
 }
 
@@ -36,7 +46,8 @@ std::string itemText(HWND dialog, int id)
 INT_PTR CALLBACK endsItself(HWND dialog, UINT message, WPARAM, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
-        *reinterpret_cast<std::string*>(lParam) = itemText(dialog, 101) + "|" + itemText(dialog, IDOK);
+        *reinterpret_cast<std::string*>(lParam) =
+            itemText(dialog, 101) + "|" + itemText(dialog, IDOK);
         PostMessageA(dialog, WM_APP, 0, 0);
         return TRUE;
     }
@@ -51,11 +62,9 @@ TEST(DialogHelpers, TemplatesBuiltInMemoryMakeRealDialogs)
 {
     const std::vector<WORD> t = dlgBuildTemplate(sample());
     const auto* tpl = reinterpret_cast<const DLGTEMPLATE*>(t.data());
-    HWND modeless = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), tpl, nullptr,
-                                               [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR {
-                                                   return FALSE;
-                                               },
-                                               0);
+    HWND modeless = CreateDialogIndirectParamA(
+        GetModuleHandleA(nullptr), tpl, nullptr,
+        [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
     ASSERT_NE(modeless, nullptr);
     char caption[64] = "";
     GetWindowTextA(modeless, caption, sizeof caption);
