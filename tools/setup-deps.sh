@@ -96,9 +96,9 @@ if [ "$count" != 0 ]; then
         exit 1
     fi
 fi
-if [ -n "$need_minizip" ]; then
-    echo "setup: fetching the sources of minizip for the Windows build"
-    # apt-get source needs source entries: those of the binary entries.
+# apt-get source needs source entries: those of the binary entries, added
+# once.
+source_entries() {
     if ! grep -rqs -e '^deb-src' -e '^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
         # Both forms of the entries: deb822 files and one-line lists.
         for f in /etc/apt/sources.list.d/*.sources; do
@@ -114,6 +114,10 @@ if [ -n "$need_minizip" ]; then
         rm -f /tmp/tavena-deb-src.sources /tmp/tavena-deb-src.list
         $SUDO apt-get update -q </dev/null | tail -n 1
     fi
+}
+if [ -n "$need_minizip" ]; then
+    echo "setup: fetching the sources of minizip for the Windows build"
+    source_entries
     work=$(mktemp -d)
     (cd "$work" && apt-get source -q minizip </dev/null >/dev/null 2>&1) || true
     src=$(ls -d "$work"/minizip-*/ 2>/dev/null | head -n 1)
@@ -130,6 +134,7 @@ if [ -n "$need_minizip" ]; then
 fi
 if [ -n "$need_httplib" ]; then
     echo "setup: fetching the sources of cpp-httplib for the Windows build"
+    source_entries
     work=$(mktemp -d)
     (cd "$work" && apt-get source -q cpp-httplib </dev/null >/dev/null 2>&1) || true
     src=$(ls -d "$work"/cpp-httplib-*/ 2>/dev/null | head -n 1)
