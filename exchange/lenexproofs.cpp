@@ -1,9 +1,7 @@
 // The Lenex entry-time proof import (see lenexproofs.h).
 #include "exchange/lenexproofs.h"
 
-#include "base/seams/filedialog.h"
 #include "base/seams/uiservices.h"
-#include "base/settings/settings.h"
 #include "base/text/swimtime.h"
 #include "base/text/text.h"
 #include "base/xml/xml.h"

@@ -1,9 +1,7 @@
 // The Lenex record list import (see lenexrecords.h).
 #include "exchange/lenexrecords.h"
 
-#include "base/seams/filedialog.h"
 #include "base/seams/uiservices.h"
-#include "base/settings/settings.h"
 #include "base/text/text.h"
 #include "base/xml/xml.h"
 #include "db/dbfield.h"

@@ -390,7 +390,11 @@ bool xmlFileSpan(FILE* f, uint64_t* position, uint64_t* remaining)
     return true;
 }
 
-XmlDocument* xmlReadSnapshot(const char* path, FILE* file)
+namespace {
+
+// A snapshot from the open file, else from the path (opened and closed
+// here); with an owner a detached one that shares the owner's texts.
+XmlDocument* readSnapshotFile(const char* path, FILE* file, XmlDocument* owner)
 {
     FILE* f = file;
     if (f == nullptr) {
@@ -401,10 +405,17 @@ XmlDocument* xmlReadSnapshot(const char* path, FILE* file)
             return nullptr;
     }
     Source src(f);
-    XmlDocument* doc = readSnapshot(src, src.position() == 0);
+    XmlDocument* doc = readSnapshot(src, src.position() == 0, owner);
     if (f != file)
         std::fclose(f);
     return doc;
+}
+
+} // namespace
+
+XmlDocument* xmlReadSnapshot(const char* path, FILE* file)
+{
+    return readSnapshotFile(path, file, nullptr);
 }
 
 XmlDocument* xmlReadSnapshotMemory(const void* data, size_t size)
@@ -455,21 +466,7 @@ int32_t xmlWriteSnapshot(XmlDocument* doc, const char* path, FILE* file, int32_t
 
 XmlDocument* xmlReadSnapshotShared(const char* path, FILE* file, XmlDocument* owner)
 {
-    if (owner == nullptr)
-        return nullptr;
-    FILE* f = file;
-    if (f == nullptr) {
-        if (path == nullptr || path[0] == 0)
-            return nullptr;
-        f = hostOpenFile(path, "rb");
-        if (f == nullptr)
-            return nullptr;
-    }
-    Source src(f);
-    XmlDocument* doc = readSnapshot(src, src.position() == 0, owner);
-    if (f != file)
-        std::fclose(f);
-    return doc;
+    return owner != nullptr ? readSnapshotFile(path, file, owner) : nullptr;
 }
 
 unsigned char* xmlReadBlob(FILE* file, uint32_t* length, const void* key, uint32_t keyLength)
