@@ -15,6 +15,7 @@ void baseResetCheapState()
     memTestFailAfter(-1);
     fileEnumerateReset();
     hostForgetFolders();
+    iniForgetKeptFiles();
     xmlSetParseWindow(0, 0);
     regResetState();
     packResetSizeLimits();

@@ -5,6 +5,7 @@
 #include "base/mem/movable.h"
 #include "base/seams/uiservices.h"
 #include "base/text/restext.h"
+#include "controls/controlgroups_win.h"
 #include "controls/runner.h"
 #include "data/meet/dialogshared_win.h"
 #include "engine/select/selectdlg_win.h"
@@ -28,17 +29,6 @@ void freeClubSelection()
     appState.clubSelection = nullptr;
 }
 
-// Shows the session choice only for the protocol pages.
-void showOption(HWND dialog, int option)
-{
-    htmlOption = option;
-    const int show = option == IDC_HTML_PROTOCOL ? SW_SHOW : SW_HIDE;
-    for (int item : {IDC_HTML_SESSION_LABEL, IDC_HTML_SESSION}) {
-        ShowWindow(GetDlgItem(dialog, item), show);
-        EnableWindow(GetDlgItem(dialog, item), show == SW_SHOW);
-    }
-}
-
 void runExport(HWND dialog)
 {
     if (htmlOption == IDC_HTML_PROTOCOL) {
@@ -59,6 +49,27 @@ void runExport(HWND dialog)
     statusSetText(0);
 }
 
+void close(HWND dialog, INT_PTR result)
+{
+    freeClubSelection();
+    CControlGroups::EndDialog(dialog, result);
+}
+
+// The protocol pages of one session or of all; the session choice shows
+// for them alone.
+bool start(HWND dialog)
+{
+    freeClubSelection();
+    if (!appFillSessionCombo(dialog, IDC_HTML_SESSION))
+        return false;
+    CheckRadioButton(dialog, IDC_HTML_PROTOCOL, IDC_HTML_RESULTS, IDC_HTML_PROTOCOL);
+    CControlGroups* groups = CControlGroups::Attach(dialog);
+    groups->AddGroup(IDC_HTML_PROTOCOL, {IDC_HTML_SESSION_LABEL, IDC_HTML_SESSION});
+    groups->Show(dialog, 0);
+    CControlGroups::Choose(dialog, IDC_HTML_PROTOCOL, &htmlOption);
+    return true;
+}
+
 } // namespace
 
 INT_PTR CALLBACK dlgHtmlExportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -66,13 +77,8 @@ INT_PTR CALLBACK dlgHtmlExportProc(HWND dialog, UINT message, WPARAM wParam, LPA
     static const int32_t keys[] = {VK_F6};
     switch (message) {
     case WM_INITDIALOG:
-        freeClubSelection();
-        CheckRadioButton(dialog, IDC_HTML_PROTOCOL, IDC_HTML_RESULTS, IDC_HTML_PROTOCOL);
-        if (!appFillSessionCombo(dialog, IDC_HTML_SESSION)) {
-            EndDialog(dialog, 0);
-            return IDD_HTML_EXPORT;
-        }
-        showOption(dialog, IDC_HTML_PROTOCOL);
+        if (!start(dialog))
+            close(dialog, 0); // a meet without events has no pages
         return IDD_HTML_EXPORT;
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
@@ -81,14 +87,11 @@ INT_PTR CALLBACK dlgHtmlExportProc(HWND dialog, UINT message, WPARAM wParam, LPA
         case IDC_HTML_ENTRIES:
         case IDC_HTML_RESULTS:
             if (HIWORD(wParam) == BN_CLICKED)
-                showOption(dialog, id);
+                CControlGroups::Choose(dialog, id, &htmlOption);
             return TRUE;
         case IDC_HTML_EXPORT:
         case IDOK: runExport(dialog); return TRUE;
-        case IDCANCEL:
-            freeClubSelection();
-            EndDialog(dialog, 0);
-            return TRUE;
+        case IDCANCEL: close(dialog, 0); return TRUE;
         case 47: helpShowTopic(dialog, IDD_HTML_EXPORT, 0); return TRUE;
         default: break;
         }
@@ -98,6 +101,5 @@ INT_PTR CALLBACK dlgHtmlExportProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 1, keys);
     default: break;
     }
-    (void)lParam;
     return FALSE;
 }

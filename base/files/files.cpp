@@ -186,6 +186,14 @@ int pathListFolders(const char* folder, std::vector<std::string>* names)
     return static_cast<int>(names->size());
 }
 
+int fileListNames(const char* folder, std::vector<std::string>* names)
+{
+    if (names == nullptr)
+        return 0;
+    *names = hostListNames(folder && folder[0] ? folder : nullptr);
+    return static_cast<int>(names->size());
+}
+
 int fileEnumerate(int mode, const char* pattern, FileFindRecord* record)
 {
     if (record) {
@@ -249,6 +257,11 @@ int fileGetInfo(const char* path, FileInfoRecord* info)
 int fileStatInfo(const char* path, FileInfoRecord* info)
 {
     return readInfo(path, info, true);
+}
+
+int fileWriteStamp(const char* path, uint64_t* writeTime, uint64_t* size)
+{
+    return path != nullptr && path[0] != 0 && hostWriteStamp(path, writeTime, size) ? 1 : 0;
 }
 
 int fileHasAttributes(const char* path, uint32_t mask)

@@ -68,6 +68,10 @@ void fileEnumerateReset();
 // nor ".."), sorted case-insensitively in the German collation; the
 // number found (0 also when the folder does not exist).
 int pathListFolders(const char* folder, std::vector<std::string>* names);
+// The names of every entry of a folder (files and folders, hidden and of
+// the system too), unsorted; the number found (0 also when the folder does
+// not exist).
+int fileListNames(const char* folder, std::vector<std::string>* names);
 
 // Attributes, last-write time (system file time) and size. 1 when the file
 // can be opened for reading; 0 otherwise, with time and size 0 (and
@@ -76,6 +80,10 @@ int fileGetInfo(const char* path, FileInfoRecord* info);
 // From the run-time library's file status: st_mode, the last-access time in
 // seconds since 1970 (lower 32 bits) and the size; 1, or 0 with every field 0.
 int fileStatInfo(const char* path, FileInfoRecord* info);
+// Last-write time (system file time) and size of a file or folder, from
+// its status alone (nothing is opened); 1, or 0 with both 0 when the path
+// does not exist.
+int fileWriteStamp(const char* path, uint64_t* writeTime, uint64_t* size);
 // 1 when the path exists and its attributes contain any of the mask's bits
 // read-only (1), hidden (2), system (4) and directory (0x10), or equal the
 // mask; else 0.

@@ -26,6 +26,14 @@ extern "C" __declspec(dllimport) unsigned long __stdcall GetTickCount();
 extern "C" __declspec(dllimport) unsigned long __stdcall GetCurrentProcessId();
 extern "C" __declspec(dllimport) int __stdcall SetFileAttributesA(const char* path,
                                                                   unsigned long attributes);
+// The status of a file or folder with the system's full time resolution.
+struct WinAttributeData {
+    unsigned long attributes;
+    unsigned long creation[2], access[2], write[2]; // low, high
+    unsigned long sizeHigh, sizeLow;
+};
+extern "C" __declspec(dllimport) int __stdcall GetFileAttributesExA(const char* name, int level,
+                                                                    void* data);
 #include <sys/utime.h>
 #else
 #include "base/text/codepage.h"
@@ -64,6 +72,17 @@ bool isDriveLetter(char c)
 
 // ---- Windows: the C run-time library with program paths as they are ----
 
+bool hostWriteStamp(const char* path, uint64_t* writeTime, uint64_t* size)
+{
+    *writeTime = *size = 0;
+    WinAttributeData data{};
+    if (path == nullptr || path[0] == 0 || GetFileAttributesExA(path, 0, &data) == 0)
+        return false;
+    *writeTime = (static_cast<uint64_t>(data.write[1]) << 32) | data.write[0];
+    *size = (static_cast<uint64_t>(data.sizeHigh) << 32) | data.sizeLow;
+    return true;
+}
+
 bool hostStatus(const char* path, HostFileStatus* status)
 {
     *status = HostFileStatus{};
@@ -98,7 +117,10 @@ bool hostStatus(const char* path, HostFileStatus* status)
     return true;
 }
 
-std::vector<std::string> hostListFiles(const char* folder, bool folders)
+namespace {
+
+// The names of a folder's entries that keep passes ("." and ".." never).
+template <class Keep> std::vector<std::string> listFolder(const char* folder, Keep keep)
 {
     std::vector<std::string> names;
     std::string pattern = folder ? folder : "";
@@ -111,15 +133,27 @@ std::vector<std::string> hostListFiles(const char* folder, bool folders)
     if (h == -1)
         return names;
     do {
-        if ((found.attrib & (_A_HIDDEN | _A_SYSTEM)) != 0)
-            continue;
-        const bool isFolder = (found.attrib & _A_SUBDIR) != 0;
-        if (isFolder == folders && std::strcmp(found.name, ".") != 0 &&
-            std::strcmp(found.name, "..") != 0)
+        if (std::strcmp(found.name, ".") != 0 && std::strcmp(found.name, "..") != 0 &&
+            keep(found.attrib))
             names.push_back(found.name);
     } while (_findnext64(h, &found) == 0);
     _findclose(h);
     return names;
+}
+
+} // namespace
+
+std::vector<std::string> hostListFiles(const char* folder, bool folders)
+{
+    return listFolder(folder, [folders](unsigned attributes) {
+        return (attributes & (_A_HIDDEN | _A_SYSTEM)) == 0 &&
+               ((attributes & _A_SUBDIR) != 0) == folders;
+    });
+}
+
+std::vector<std::string> hostListNames(const char* folder)
+{
+    return listFolder(folder, [](unsigned) { return true; });
 }
 
 int hostOpen(const char* path, HostOpenMode mode)
@@ -132,7 +166,10 @@ int hostOpen(const char* path, HostOpenMode mode)
     case kHostReadWrite: flags |= _O_RDWR; break;
     case kHostCreate: flags |= _O_RDWR | _O_CREAT | _O_TRUNC; break;
     }
-    return _open(path, flags, _S_IREAD | _S_IWRITE);
+    const int fd = _open(path, flags, _S_IREAD | _S_IWRITE);
+    if (mode == kHostCreate)
+        hostForgetFolders();
+    return fd;
 }
 
 int hostClose(int handle)
@@ -199,7 +236,9 @@ bool hostSetAttributes(const char* path, uint32_t attributes)
 
 bool hostRemove(const char* path)
 {
-    return path && path[0] && _unlink(path) == 0;
+    const bool removed = path && path[0] && _unlink(path) == 0;
+    hostForgetFolders();
+    return removed;
 }
 
 int hostOpenTemporary(const char* prefix)
@@ -233,6 +272,7 @@ bool hostReplace(const char* source, const char* target)
     struct _stat64 st;
     if (_stat64(source, &st) != 0)
         return false;
+    hostForgetFolders();
     if (_stat64(target, &st) != 0)
         return std::rename(source, target) == 0;
     // A folder is never replaced by a file.
@@ -248,12 +288,16 @@ bool hostReplace(const char* source, const char* target)
 
 bool hostMakeDir(const char* path)
 {
-    return path && path[0] && _mkdir(path) == 0;
+    const bool made = path && path[0] && _mkdir(path) == 0;
+    hostForgetFolders();
+    return made;
 }
 
 bool hostRemoveDir(const char* path)
 {
-    return path && path[0] && _rmdir(path) == 0;
+    const bool removed = path && path[0] && _rmdir(path) == 0;
+    hostForgetFolders();
+    return removed;
 }
 
 int64_t hostFreeSpace(const char* path)
@@ -379,6 +423,17 @@ bool statHost(const std::string& host, struct stat* st)
 
 } // namespace
 
+bool hostWriteStamp(const char* path, uint64_t* writeTime, uint64_t* size)
+{
+    *writeTime = *size = 0;
+    struct stat st;
+    if (!statHost(hostName(path), &st))
+        return false;
+    *writeTime = fileTimeOf(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    *size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
 bool hostStatus(const char* path, HostFileStatus* status)
 {
     *status = HostFileStatus{};
@@ -416,6 +471,20 @@ std::vector<std::string> hostListFiles(const char* folder, bool folders)
             (folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)))
             names.push_back(cpUtf8ToAnsi(e->d_name));
     }
+    ::closedir(d);
+    return names;
+}
+
+std::vector<std::string> hostListNames(const char* folder)
+{
+    std::vector<std::string> names;
+    const std::string host = folder && folder[0] ? hostName(folder) : std::string(".");
+    DIR* d = ::opendir(host.c_str());
+    if (d == nullptr)
+        return names;
+    while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.push_back(cpUtf8ToAnsi(e->d_name));
     ::closedir(d);
     return names;
 }

@@ -41,12 +41,19 @@ struct HostFileStatus {
 
 // Status of a file or folder; false when it does not exist.
 bool hostStatus(const char* path, HostFileStatus* status);
+// Last-write time (system file time) and size alone, with one question to
+// the system; false when the path does not exist.
+bool hostWriteStamp(const char* path, uint64_t* writeTime, uint64_t* size);
 
 // The names of the ordinary files of a folder (no folders, no hidden or
 // system files), in the order the system lists them; "" is the current
 // directory. An empty list when the folder does not exist. With folders
 // the sub-folders instead, under the same rules ("." and ".." left out).
 std::vector<std::string> hostListFiles(const char* folder, bool folders = false);
+// The names of every entry of a folder, files and folders, hidden and of
+// the system too ("." and ".." left out), unsorted; empty when the folder
+// does not exist.
+std::vector<std::string> hostListNames(const char* folder);
 
 // Opening: kHostRead read only; kHostReadWrite an existing file for reading and
 // writing; kHostCreate a new empty file for reading and writing (an existing

@@ -1,6 +1,17 @@
 // Mapping of program paths to host file names. See hostpath.h.
 #include "base/files/hostpath.h"
 
+#include <cstring>
+
+namespace {
+unsigned long long folderChangeCount = 0;
+} // namespace
+
+unsigned long long hostFolderChanges()
+{
+    return folderChangeCount;
+}
+
 #ifdef _WIN32
 
 std::string hostPath(const char* path)
@@ -14,7 +25,10 @@ void hostSetDriveRoot(char, const char*)
 
 FILE* hostOpenFile(const char* path, const char* mode)
 {
-    return std::fopen(path, mode);
+    FILE* f = std::fopen(path, mode);
+    if (mode != nullptr && (std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr))
+        hostForgetFolders();
+    return f;
 }
 
 std::string hostProgramPath(const std::string& hostName)
@@ -24,6 +38,7 @@ std::string hostProgramPath(const std::string& hostName)
 
 void hostForgetFolders()
 {
+    ++folderChangeCount;
 }
 
 bool hostAnyExists(const std::vector<std::string>& paths)
@@ -289,6 +304,7 @@ std::string hostProgramPath(const std::string& hostName)
 
 void hostForgetFolders()
 {
+    ++folderChangeCount;
     listings().clear();
 }
 

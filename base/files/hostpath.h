@@ -35,6 +35,10 @@ std::string hostProgramPath(const std::string& hostName);
 // create, rename or remove a file or folder (a change made elsewhere is seen
 // from the folder's change time). Tests may call it as a reset.
 void hostForgetFolders();
+// How many times hostForgetFolders ran: a count of the program's own changes
+// of folders (both platforms). What a cache holds of a folder stays good
+// while the count stands, or while only the cache's owner moved it.
+unsigned long long hostFolderChanges();
 
 // Whether any of the program paths names an existing file, found as
 // hostPath finds it; the names of one folder cost one look into it.

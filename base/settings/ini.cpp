@@ -8,8 +8,10 @@
 #include "base/text/number.h"
 #include "base/text/text.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -311,6 +313,86 @@ std::vector<Line> fileLines(const std::string& bytes, Encoding* encoding, std::s
     return splitLines(std::string_view(bytes).substr(markLength), *encoding);
 }
 
+// --- Files read lately ----------------------------------------------------------
+
+// Settings are read far more often than written: each file's lines are kept
+// with the write time and size the file had, and a read looks only at those
+// while they are unchanged. A file another program writes gets a new time;
+// a file the program writes itself is kept as written. A file read within
+// the file system's time resolution of its last change (FAT keeps two
+// seconds) is not trusted, as a second change could then leave time and
+// size equal: it is read again at each use until it is older.
+struct KeptFile {
+    bool present = false; // false: the file was missing (and nothing to recover)
+    bool trusted = false;
+    uint64_t writeTime = 0;
+    uint64_t size = 0;
+    std::string bytes;
+    Encoding encoding = Encoding::Ansi;
+    std::vector<Line> lines; // never copied: each line's views point into its own text
+};
+
+constexpr size_t kMaxKeptFiles = 16;
+constexpr uint64_t kTimeResolution = 21'000'000ull; // 2.1 s in 100 ns units
+
+std::map<std::string, KeptFile>& keptFiles()
+{
+    static std::map<std::string, KeptFile> files;
+    return files;
+}
+
+// The clock as a system file time (100 ns since 1601).
+uint64_t fileTimeNow()
+{
+    using namespace std::chrono;
+    const auto since1970 = duration_cast<microseconds>(system_clock::now().time_since_epoch());
+    return static_cast<uint64_t>(since1970.count()) * 10 + 116'444'736'000'000'000ull;
+}
+
+KeptFile& keepFile(const std::string& path, std::string bytes, bool present, bool trusted,
+                   uint64_t writeTime, uint64_t size)
+{
+    auto& files = keptFiles();
+    if (files.size() >= kMaxKeptFiles && files.count(path) == 0)
+        files.clear();
+    KeptFile& kept = files[path];
+    kept.present = present;
+    kept.trusted = trusted;
+    kept.writeTime = writeTime;
+    kept.size = size;
+    kept.bytes = std::move(bytes);
+    kept.lines = fileLines(kept.bytes, &kept.encoding, nullptr);
+    return kept;
+}
+
+// The kept lines of path, read anew when the file changed; null when the
+// file exists but cannot be read.
+const KeptFile* keptFile(const char* path)
+{
+    uint64_t writeTime = 0, size = 0;
+    const bool present = fileWriteStamp(path, &writeTime, &size) == 1;
+    auto& files = keptFiles();
+    const auto it = files.find(path);
+    if (it != files.end() && it->second.trusted && it->second.present == present &&
+        (!present || (it->second.writeTime == writeTime && it->second.size == size)))
+        return &it->second;
+
+    const uint64_t readAt = fileTimeNow();
+    std::string bytes;
+    if (!readWhole(path, &bytes)) {
+        // Missing, and no stopped replace to finish: kept as missing.
+        uint64_t t, n;
+        if (fileWriteStamp(path, &t, &n) == 0)
+            return &keepFile(path, std::string(), false, true, 0, 0);
+        files.erase(path);
+        return nullptr;
+    }
+    // A file that a finished replace just put in place has no stamp yet: the
+    // next read takes one.
+    const bool trusted = present && writeTime + kTimeResolution < readAt;
+    return &keepFile(path, std::move(bytes), true, trusted, writeTime, size);
+}
+
 // Where a section's lines are: its header (-1 for the lines before the
 // first header) and the index behind its last line. begin < 0 when absent.
 struct SectionSpan {
@@ -414,11 +496,11 @@ int iniFileRead(const char* path, const char* section, const char* key, const ch
     while (!fallback.empty() && fallback.back() == ' ')
         fallback.remove_suffix(1);
     const std::string_view wantKey = trimmed(key ? key : "");
-    std::string bytes;
-    if (path == nullptr || section == nullptr || wantKey.empty() || !readWhole(path, &bytes))
+    const KeptFile* file =
+        path == nullptr || section == nullptr || wantKey.empty() ? nullptr : keptFile(path);
+    if (file == nullptr || !file->present)
         return copyOut(fallback, buffer, size);
-    Encoding encoding;
-    const std::vector<Line> lines = fileLines(bytes, &encoding, nullptr);
+    const std::vector<Line>& lines = file->lines;
     const SectionSpan span = findSection(lines, trimmed(section));
     const int at = span.found ? findKey(lines, span, wantKey) : -1;
     if (at < 0)
@@ -438,9 +520,10 @@ int iniFileWrite(const char* path, const char* section, const char* key, const c
         wantKey.find('=') != std::string_view::npos || wantKey.front() == '[')
         return 0;
 
-    std::string bytes;
-    if (pathExists(path) && !readWhole(path, &bytes))
+    const KeptFile* file = keptFile(path);
+    if (file == nullptr)
         return 0;
+    const std::string bytes = file->bytes;
     Encoding encoding = Encoding::Ansi;
     std::string mark;
     std::vector<Line> lines = fileLines(bytes, &encoding, &mark);
@@ -491,7 +574,19 @@ int iniFileWrite(const char* path, const char* section, const char* key, const c
     std::string out = mark;
     for (const Line& l : lines)
         out += l.changed ? fromAnsi(l.text + l.end, encoding) : l.raw;
-    return replaceWhole(path, out) ? 1 : 0;
+    if (!replaceWhole(path, out)) {
+        keptFiles().erase(path);
+        return 0;
+    }
+    uint64_t writeTime = 0, size = 0;
+    const bool present = fileWriteStamp(path, &writeTime, &size) == 1;
+    keepFile(path, std::move(out), present, present, writeTime, size);
+    return 1;
+}
+
+void iniForgetKeptFiles()
+{
+    keptFiles().clear();
 }
 
 std::string iniChoosePath(const IniPlaces& places)

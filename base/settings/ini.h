@@ -35,6 +35,11 @@ int iniFileRead(const char* path, const char* section, const char* key, const ch
 // as it was).
 int iniFileWrite(const char* path, const char* section, const char* key, const char* value);
 
+// The reader keeps the lines of the files it read lately and looks again
+// only when a file's write time or size changed. Forgets them (tests that
+// write ini files behind the reader's back; the program never needs to).
+void iniForgetKeptFiles();
+
 // --- The user's ini file --------------------------------------------------
 
 // Where the ini file may go, gathered from the system by iniLocate.

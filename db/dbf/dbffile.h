@@ -47,6 +47,14 @@ enum class DbfOpenMode {
     Create,    // new empty file, replacing one of the same name
 };
 
+// The extensions of the files a rewrite of a table holds while it runs:
+// the new data and memo files, then the same when complete. A kill can
+// leave them; the next open of the table finishes or drops the rewrite.
+inline constexpr const char* kDbfNewData = ".dbn";
+inline constexpr const char* kDbfNewMemo = ".dtn";
+inline constexpr const char* kDbfReadyData = ".dbr";
+inline constexpr const char* kDbfReadyMemo = ".dtr";
+
 // The file system as the engine sees it. Implemented by dbfHostVfs(),
 // CDbfMemVfs and CDbfFaultVfs; called by the engine only.
 class DbfVfs {

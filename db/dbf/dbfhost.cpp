@@ -4,11 +4,16 @@
 // write is reported by the call that made it.
 #include "db/dbf/dbffile.h"
 
+#include "base/files/files.h"
 #include "base/files/hostpath.h"
 #include "base/text/codepage.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <map>
+#include <set>
 #include <string>
 
 #include <sys/stat.h>
@@ -162,6 +167,194 @@ class HostFile : public DbfFile {
     }
 };
 
+// The engine asks many times for files that are not there: the files a
+// stopped rewrite may have left, an index file, a table not made yet. Each
+// such question costs a search of the folder (Windows finds names whatever
+// their case, and so does hostPath). So the names of a folder are listed
+// once and kept while the folder's write time stands: this file system's
+// own creates, renames and removes update the list and its time, and any
+// other change of a folder by the program (hostFolderChanges) or by others
+// (its write time) drops it. A list answers only that a file is
+// missing; a file it holds is looked for as before, so a file that cannot
+// be opened still counts as missing.
+class FolderNames {
+  public:
+    // True when the list of the path's folder shows that it is missing.
+    bool missing(const char* path)
+    {
+        dropIfStale();
+        Place place;
+        if (!split(path, &place))
+            return false;
+        if (const List* list = kept(place))
+            return list->names.count(place.name) == 0;
+        List list;
+        bool keep = false;
+        if (!read(place, &list, &keep))
+            return false;
+        const bool answer = list.names.count(place.name) == 0;
+        if (keep) {
+            if (lists_.size() >= kMaxFolders)
+                lists_.clear();
+            lists_[place.key] = std::move(list);
+        }
+        return answer;
+    }
+
+    // Runs one change of the file system's own on path; the list of its
+    // folder stays good when nothing else changed the folder.
+    template <class Change> bool own(const char* path, Change change)
+    {
+        dropIfStale();
+        Place place;
+        List* list = split(path, &place) ? kept(place) : nullptr;
+        const bool done = change();
+        seen_ = hostFolderChanges();
+        if (list != nullptr)
+            list->stamp = stampOf(place);
+        return done;
+    }
+
+    // After own changes: path now exists, or no longer does, or is unknown.
+    void added(const char* path) { note(path, 1); }
+    void removed(const char* path) { note(path, 0); }
+    void unknown(const char* path) { note(path, -1); }
+
+  private:
+    struct List {
+        uint64_t stamp = 0; // the folder's write time when the list was right
+        std::set<std::string> names;
+    };
+    struct Place {
+        std::string key;    // the folder, one key for every spelling of it
+        std::string folder; // the folder as the program spelt it
+        std::string name;   // the file name, folded
+    };
+
+    std::map<std::string, List> lists_; // by folder key
+    unsigned long long seen_ = 0;
+    static constexpr size_t kMaxFolders = 16;
+
+    void dropIfStale()
+    {
+        if (hostFolderChanges() != seen_) {
+            lists_.clear();
+            seen_ = hostFolderChanges();
+        }
+    }
+
+    static uint64_t stampOf(const Place& place)
+    {
+        uint64_t time = 0, size = 0;
+        return fileWriteStamp(place.folder.c_str(), &time, &size) == 1 ? time : 0;
+    }
+
+    // Folds ASCII letters and the letters of code page 1252.
+    static std::string folded(std::string s)
+    {
+        for (char& c : s) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
+                c = static_cast<char>(u + 32);
+        }
+        return s;
+    }
+
+    // The place of a program path: the folder's key is an absolute name,
+    // folded on Windows, whose names ignore case (another spelling of a
+    // folder may still get a key of its own). false for a path without
+    // folder or with wildcards.
+    static bool split(const char* path, Place* place)
+    {
+        const std::string p = path ? path : "";
+        const size_t slash = p.find_last_of("\\/");
+        if (slash == std::string::npos || slash == 0 || slash + 1 >= p.size() ||
+            p.find_first_of("*?") != std::string::npos)
+            return false;
+        place->name = folded(p.substr(slash + 1));
+        // A drive's root keeps its backslash: "C:" alone is a folder on C:.
+        place->folder = p.substr(0, p[slash - 1] == ':' ? slash + 1 : slash);
+#ifdef _WIN32
+        char full[_MAX_PATH];
+        if (_fullpath(full, place->folder.c_str(), sizeof full) == nullptr)
+            return false;
+        place->key = folded(full);
+#else
+        // The folder as spelt (names keep their case here); a relative one
+        // with the working folder it lies in.
+        place->key = place->folder;
+        const bool absolute = place->folder[0] == '\\' || place->folder[0] == '/' ||
+                              (place->folder.size() > 1 && place->folder[1] == ':');
+        if (!absolute) {
+            char* cwd = ::getcwd(nullptr, 0);
+            if (cwd == nullptr)
+                return false;
+            place->key = std::string(cwd) + "|" + place->key;
+            std::free(cwd);
+        }
+#endif
+        return true;
+    }
+
+    // The kept list of the place's folder while the folder is unchanged.
+    List* kept(const Place& place)
+    {
+        const auto it = lists_.find(place.key);
+        if (it == lists_.end())
+            return nullptr;
+        if (it->second.stamp != 0 && it->second.stamp == stampOf(place))
+            return &it->second;
+        lists_.erase(it);
+        return nullptr;
+    }
+
+    // Lists the place's folder; false when it cannot be read. The list is
+    // kept unless the folder's time has whole seconds (FAT keeps two) and
+    // its last change lies less than that back: there a second change could
+    // leave the time as it is. Finer times change with each clock tick.
+    bool read(const Place& place, List* list, bool* keep)
+    {
+        list->stamp = stampOf(place);
+        if (list->stamp == 0)
+            return false;
+        using namespace std::chrono;
+        const auto now = duration_cast<microseconds>(system_clock::now().time_since_epoch());
+        const uint64_t listedAt =
+            static_cast<uint64_t>(now.count()) * 10 + 116'444'736'000'000'000ull;
+        *keep = list->stamp % 10'000'000 != 0 || list->stamp + 21'000'000 < listedAt;
+        std::vector<std::string> names;
+        fileListNames(place.folder.c_str(), &names);
+        for (const std::string& n : names)
+            list->names.insert(folded(n));
+        return true;
+    }
+
+    void note(const char* path, int exists)
+    {
+        Place place;
+        if (!split(path, &place))
+            return;
+        const auto it = lists_.find(place.key);
+        if (it == lists_.end()) {
+            if (exists > 0)
+                lists_.clear();
+            return;
+        }
+        if (exists < 0) {
+            lists_.erase(it);
+        } else if (exists > 0) {
+            // Another spelling of the folder may have a list too: only this
+            // one learns of the new file.
+            List list = std::move(it->second);
+            list.names.insert(place.name);
+            lists_.clear();
+            lists_[place.key] = std::move(list);
+        } else {
+            it->second.names.erase(place.name);
+        }
+    }
+};
+
 class HostVfs : public DbfVfs {
   public:
     std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override
@@ -169,15 +362,19 @@ class HostVfs : public DbfVfs {
         const char* how = mode == DbfOpenMode::ReadOnly    ? "rb"
                           : mode == DbfOpenMode::ReadWrite ? "r+b"
                                                            : "w+b";
-        FILE* f = hostOpenFile(path, how);
-        if (f == nullptr)
-            return nullptr;
-        std::setvbuf(f, nullptr, _IONBF, 0);
-        return std::make_unique<HostFile>(f);
+        if (mode != DbfOpenMode::Create)
+            return names_.missing(path) ? nullptr : wrap(hostOpenFile(path, how));
+        FILE* f = nullptr;
+        names_.own(path, [&] { return (f = hostOpenFile(path, how)) != nullptr; });
+        if (f != nullptr)
+            names_.added(path);
+        return wrap(f);
     }
 
     bool exists(const char* path) override
     {
+        if (names_.missing(path))
+            return false;
         FILE* f = hostOpenFile(path, "rb");
         if (f == nullptr)
             return false;
@@ -185,9 +382,56 @@ class HostVfs : public DbfVfs {
         return true;
     }
 
-    bool existsAny(const std::vector<std::string>& paths) override { return hostAnyExists(paths); }
+    bool existsAny(const std::vector<std::string>& paths) override
+    {
+        for (const std::string& p : paths)
+            if (!names_.missing(p.c_str()))
+                return hostAnyExists(paths);
+        return false;
+    }
 
     bool rename(const char* from, const char* to) override
+    {
+        const bool moved = names_.own(from, [&] {
+            return names_.own(to, [&] { return renameFile(from, to); });
+        });
+        if (moved) {
+            names_.removed(from);
+            names_.added(to);
+        } else {
+            names_.unknown(from);
+            names_.unknown(to);
+        }
+        return moved;
+    }
+
+    bool remove(const char* path) override
+    {
+        const bool removed = names_.own(path, [&] {
+            const std::string host = hostPath(path);
+            const bool gone = !host.empty() && std::remove(host.c_str()) == 0;
+            hostForgetFolders();
+            return gone;
+        });
+        if (removed)
+            names_.removed(path);
+        else
+            names_.unknown(path);
+        return removed;
+    }
+
+  private:
+    FolderNames names_;
+
+    static std::unique_ptr<DbfFile> wrap(FILE* f)
+    {
+        if (f == nullptr)
+            return nullptr;
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        return std::make_unique<HostFile>(f);
+    }
+
+    static bool renameFile(const char* from, const char* to)
     {
         const std::string source = hostPath(from);
         const std::string target = hostPath(to);
@@ -196,7 +440,9 @@ class HostVfs : public DbfVfs {
 #ifdef _WIN32
         // The C library of Windows does not replace an existing target.
         std::remove(target.c_str());
-        return std::rename(source.c_str(), target.c_str()) == 0;
+        const bool moved = std::rename(source.c_str(), target.c_str()) == 0;
+        hostForgetFolders();
+        return moved;
 #else
         // The new file takes the spelling of to. Where the file it replaces
         // is spelt otherwise, that one goes only once the new one is there,
@@ -216,14 +462,6 @@ class HostVfs : public DbfVfs {
         hostForgetFolders();
         return moved;
 #endif
-    }
-
-    bool remove(const char* path) override
-    {
-        const std::string host = hostPath(path);
-        const bool removed = !host.empty() && std::remove(host.c_str()) == 0;
-        hostForgetFolders();
-        return removed;
     }
 };
 

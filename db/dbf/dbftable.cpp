@@ -123,20 +123,20 @@ namespace {
 
 std::string tmpDataName(const std::string& base)
 {
-    return base + ".dbn";
+    return base + kDbfNewData;
 }
 std::string tmpMemoName(const std::string& base)
 {
-    return base + ".dtn";
+    return base + kDbfNewMemo;
 }
 std::string readyName(const std::string& base)
 {
-    return base + ".dbr";
+    return base + kDbfReadyData;
 }
 
 std::string readyMemoName(const std::string& base)
 {
-    return base + ".dtr";
+    return base + kDbfReadyMemo;
 }
 
 // Removes a file when it exists: true unless it stayed.

@@ -56,6 +56,7 @@ TEST_F(HtmlExportDialog, ExportWritesTheProtocolPageOfTheChosenSession)
 {
     std::string caption, sessions, chosen, proposed;
     bool protocolChecked = false, pageWritten = false;
+    bool sessionShown[4] = {};
     char expected[260] = "";
     ASSERT_GT(fileMeetPrefixedName(expected, sizeof expected, "Protokoll-Abschnitt-%d.html", 2), 0);
     const std::string page = folder / expected;
@@ -77,6 +78,18 @@ TEST_F(HtmlExportDialog, ExportWritesTheProtocolPageOfTheChosenSession)
             SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
             sessions += std::string(text) + ";";
         }
+        // The session choice belongs to the protocol pages alone.
+        const auto click = [&](int radio) {
+            CheckRadioButton(dialog, IDC_HTML_PROTOCOL, IDC_HTML_RESULTS, radio);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(radio, BN_CLICKED), 0);
+        };
+        sessionShown[0] = IsWindowVisible(combo) != FALSE;
+        click(IDC_HTML_ENTRIES);
+        sessionShown[1] = IsWindowVisible(combo) != FALSE;
+        click(IDC_HTML_RESULTS);
+        sessionShown[2] = IsWindowVisible(combo) != FALSE;
+        click(IDC_HTML_PROTOCOL);
+        sessionShown[3] = IsWindowVisible(combo) != FALSE && IsWindowEnabled(combo) != FALSE;
         SendMessageA(combo, CB_SETCURSEL, 2, 0);
         PostMessageA(dialog, WM_COMMAND, IDC_HTML_EXPORT, 0);
         for (int waited = 0; waited < 20000 && !pageWritten; waited += 50) {
@@ -93,6 +106,10 @@ TEST_F(HtmlExportDialog, ExportWritesTheProtocolPageOfTheChosenSession)
     EXPECT_EQ(caption, "HTML exportieren");
     EXPECT_TRUE(protocolChecked);
     EXPECT_EQ(sessions, "Alle Abschnitte;Abschnitt 1;Abschnitt 2;");
+    EXPECT_TRUE(sessionShown[0]);
+    EXPECT_FALSE(sessionShown[1]);
+    EXPECT_FALSE(sessionShown[2]);
+    EXPECT_TRUE(sessionShown[3]);
     EXPECT_EQ(proposed, expected);
     ASSERT_TRUE(pageWritten);
     char other[260] = "";

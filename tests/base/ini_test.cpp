@@ -70,6 +70,41 @@ TEST(IniFile, AReplaceStoppedHalfWayIsFinishedAtTheNextRead)
     }
 }
 
+TEST(IniFile, KeptLinesFollowEveryChangeOfTheFile)
+{
+    // Reads keep a file's lines while its write time and size stand; a
+    // change by another program shows in one of them, and a file changed
+    // within the time resolution of the file system is read at each use.
+    TestFolder dir;
+    const std::string path = dir / "s.ini";
+    const auto rewrite = [&](const char* text, uint64_t writeTime) {
+        dir.write("s.ini", text);
+        if (writeTime != 0) {
+            ASSERT_EQ(fileSetWriteTime(path.c_str(), writeTime), 1);
+        }
+    };
+    FileInfoRecord info{};
+    rewrite("[A]\r\nk=one\r\n", 0);
+    ASSERT_EQ(fileGetInfo(path.c_str(), &info), 1);
+    const uint64_t dayAgo = info.time - 864'000'000'000ull;
+
+    EXPECT_EQ(readValue(path, "A", "k"), "one");
+    rewrite("[A]\r\nk=two\r\n", 0); // fresh: same size, maybe the same time
+    EXPECT_EQ(readValue(path, "A", "k"), "two");
+    rewrite("[A]\r\nk=old\r\n", dayAgo);
+    EXPECT_EQ(readValue(path, "A", "k"), "old");
+    rewrite("[A]\r\nk=new\r\n", dayAgo + 20'000'000); // same size, other time
+    EXPECT_EQ(readValue(path, "A", "k"), "new");
+    rewrite("[A]\r\nk=longer\r\n", dayAgo); // the first time again, other size
+    EXPECT_EQ(readValue(path, "A", "k"), "longer");
+    ASSERT_EQ(iniFileWrite(path.c_str(), "A", "k", "own"), 1);
+    EXPECT_EQ(readValue(path, "A", "k"), "own");
+    ASSERT_EQ(fileDelete(path.c_str()), 1);
+    EXPECT_EQ(readValue(path, "A", "k", "gone"), "gone");
+    rewrite("[A]\r\nk=back\r\n", dayAgo);
+    EXPECT_EQ(readValue(path, "A", "k"), "back");
+}
+
 TEST(IniFile, ReadsFilesWithAByteOrderMark)
 {
     TestFolder dir;

@@ -4,6 +4,7 @@
 // the engine writes reads the same in dbfread and python-dbf, and a table
 // written by python-dbf reads correctly in the engine.
 #include "db/dbf/dbf.h"
+#include "base/files/files.h"
 #include "base/text/codepage.h"
 #include "tests/db/dbf_test_util.h"
 
@@ -70,6 +71,39 @@ TEST(DbfHostFiles, TablesLiveInRealFiles)
     }
     EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkabs.dbf", "wkabs.dbt"}));
     EXPECT_EQ(fs::file_size(path + ".dbf"), 32u + 32 + 1 + 1);
+}
+
+TEST(DbfHostFiles, TheNamesOfAFolderFollowEveryChangeOfTheProgram)
+{
+    // The engine keeps the names of a folder to answer its many questions
+    // for missing files: its own creates, renames and removes, and every
+    // change the program makes to a folder elsewhere, must reach them.
+    TempFolder folder("dbf-names");
+    const std::string abs = folder.file("wkabs"), def = folder.file("wkdef");
+    const std::string restored = folder.file("wkneu");
+    TestContext tc(nullptr);
+    const auto make = [&](const std::string& path, const char* value) {
+        DbfTable* t = dbfCreate(tc.ctx, path.c_str(), fieldsOf({{"Nr", 'C', 2, 0}}));
+        ASSERT_NE(t, nullptr) << tc.sink.all();
+        ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+        dbfAssign(dbfFieldJ(t, 1), value);
+        ASSERT_EQ(dbfClose(t), DBF_OK);
+    };
+    make(abs, "1");
+    EXPECT_FALSE(dbfExists(tc.ctx, (def + ".dbf").c_str()));
+    make(def, "9");
+    EXPECT_TRUE(dbfExists(tc.ctx, (def + ".dbf").c_str()));
+    EXPECT_EQ(dbfDump(tc.ctx, abs.c_str()), std::vector<std::string>({" |1 "}));
+    // A rewrite that a kill stopped after its commit, brought in by the
+    // program's file functions (a restored copy of a meet folder): the next
+    // open finishes it.
+    make(restored, "2");
+    ASSERT_EQ(fileMove((restored + ".dbf").c_str(), (abs + ".dbr").c_str(), nullptr), 1);
+    EXPECT_EQ(dbfDump(tc.ctx, abs.c_str()), std::vector<std::string>({" |2 "}));
+    EXPECT_FALSE(dbfExists(tc.ctx, (abs + ".dbr").c_str()));
+    EXPECT_EQ(dbfDeleteTable(tc.ctx, def.c_str()), DBF_OK);
+    EXPECT_FALSE(dbfExists(tc.ctx, (def + ".dbf").c_str()));
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkabs.dbf"}));
 }
 
 #ifndef _WIN32

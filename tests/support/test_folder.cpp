@@ -62,6 +62,10 @@ std::string TestFolder::host(const std::string& relative) const
 void TestFolder::write(const std::string& relative, const std::string& bytes) const
 {
     std::ofstream(host(relative), std::ios::binary) << bytes;
+    // A file put in place behind the program's back within the clock tick
+    // of its last own change would not show in the folder's time: the
+    // test says so, as the program's own file functions do.
+    hostForgetFolders();
 }
 
 std::string TestFolder::read(const std::string& relative) const
