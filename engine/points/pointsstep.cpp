@@ -42,7 +42,7 @@ void readRows(const char* code, bool finaLong, SwimTime rows[3][kBaseTimeColumns
     }
 }
 
-void normalBranch(const PointsRun& run, const PointsEvent& event, std::vector<PointsRow>& rows)
+void normalBranch(PointsRun& run, const PointsEvent& event, std::vector<PointsRow>& rows)
 {
     char code[kEvlCodeSize + 1] = {};
     int32_t doLenAk = 0;
@@ -74,6 +74,9 @@ void normalBranch(const PointsRun& run, const PointsEvent& event, std::vector<Po
             SwimTime b = base[g][column];
             if (column != 0 && b == 0)
                 b = base[g][0];
+            if (b == 0 && t > 0 && t != kSwimTimeNone &&
+                (run.withoutBaseTime.empty() || run.withoutBaseTime.back() != event.key))
+                run.withoutBaseTime.push_back(event.key);
             int32_t points = pointsFromTime(b, t, run.system);
             if (mode == ZM_SMK_3X)
                 points *= 3;
@@ -209,7 +212,7 @@ void pointsEndRun(PointsRun* run)
     pointsDsvSmkTable(false);
 }
 
-void pointsForEventResults(const PointsRun& run, const PointsEvent& event,
+void pointsForEventResults(PointsRun& run, const PointsEvent& event,
                            std::vector<PointsRow>& rows, PointsRelayMembers members, void* context)
 {
     if (run.dbsMeet)

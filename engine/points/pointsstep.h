@@ -14,6 +14,7 @@
 #include "engine/points/pointstables.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The event values the points step reads.
@@ -51,6 +52,9 @@ struct PointsRun {
     int32_t caps[ZM_SMK_3X + 1] = {}; // by mode; 0 or less: no cap
     bool dbsMeet = false;             // some event of category 21: every event by pkt_dbs
     DbsPointsTable dbs;
+    // The keys of the events, in the order of the run, whose timed rows
+    // found no base time in the points table and so got no points.
+    std::vector<std::string> withoutBaseTime;
 };
 // Reads the system, the caps and whether any event is one for para
 // swimmers (then loads pkt_dbs).
@@ -59,6 +63,7 @@ PointsRun pointsBeginRun();
 void pointsEndRun(PointsRun* run);
 
 // Sets the points of the rows of one event. members may be null (relays
-// then get no points in the disabled-sport branch).
-void pointsForEventResults(const PointsRun& run, const PointsEvent& event,
+// then get no points in the disabled-sport branch). An event whose timed
+// rows find no base time is noted in the run's withoutBaseTime.
+void pointsForEventResults(PointsRun& run, const PointsEvent& event,
                            std::vector<PointsRow>& rows, PointsRelayMembers members, void* context);

@@ -23,6 +23,7 @@
 #include "engine/protocol/protsteps.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,6 +32,7 @@ enum : int {
     IDS_OVERWRITE = 20104,       // "Die Protokolldatei zu WK '%s' existiert schon. ..."
     IDS_LOCKED_CLUBS = 23303,    // "%ld Vereine gesperrt ... fortfahren ?"
     IDS_RECORD_TYPES = 23315,    // records of types beyond what the protocol holds
+    IDS_NO_BASE_TIME = 23316,    // events whose times find no base time
     IDS_BUILDING_EVENT = 26903,  // "Erstelle Protokoll zu Wettkampf: %s"
     IDS_BUILDING = 26904,        // "Erstelle Protokoll"
     IDS_SESSION_END_CMD = 14090, // the session-end dialog
@@ -268,6 +270,7 @@ int runProtocols(bool replaceWithoutAsking)
     run.rudolph = &rudolph;
     run.replaceWithoutAsking = replaceWithoutAsking;
     run.lockedClubs = meetValue(MS_LOCKED_CLUBS);
+    std::vector<std::string> withoutBaseTime;
     if (run.lockedClubs > 0 &&
         msgBoxFormat(MSGF_QUESTION, IDS_LOCKED_CLUBS, 0, static_cast<long>(run.lockedClubs)) == 0)
         return 0;
@@ -307,7 +310,14 @@ int runProtocols(bool replaceWithoutAsking)
             statusProgressBar(static_cast<int>((i + 1) * 100 / count));
         }
         arrFree(&run.groups);
+        withoutBaseTime = std::move(run.points.withoutBaseTime);
         pointsEndRun(&run.points);
+    }
+    if (!withoutBaseTime.empty()) {
+        std::string keys;
+        for (const std::string& key : withoutBaseTime)
+            keys += (keys.empty() ? "" : ", ") + key;
+        msgBoxFormat(MSGF_INFO, IDS_NO_BASE_TIME, 0, keys.c_str());
     }
     if (run.refusedRecords > 0)
         msgBoxFormat(MSGF_INFO, IDS_RECORD_TYPES, 0, static_cast<long>(kProtocolRecordBits));

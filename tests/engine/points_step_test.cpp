@@ -120,6 +120,24 @@ TEST_F(PointsStep, SkillTestsAndModesWithoutPoints)
     EXPECT_EQ(points("2", rows), (std::vector<int>{0, 0, 77}));
 }
 
+TEST_F(PointsStep, EventsWhoseTimesFindNoBaseTimeAreNotedOnce)
+{
+    system(PS_FINA_SHORT);
+    table("FINS", {{"WFE50", {{0, 30 * kS}}}});
+    events({{.key = "1", .length = 50, .wsv = "50 F W"},
+            {.key = "2", .length = 100, .wsv = "100 F W"}});
+    PointsRun run = pointsBeginRun();
+    std::vector<PointsRow> timed = {{30 * kS, 'W'}, {31 * kS, 'W'}};
+    std::vector<PointsRow> untimed = {{0, 'W'}, {kSwimTimeNone, 'W'}};
+    pointsForEventResults(run, event("1"), timed, nullptr, nullptr);
+    pointsForEventResults(run, event("2"), untimed, nullptr, nullptr); // nothing to score
+    EXPECT_TRUE(run.withoutBaseTime.empty());
+    pointsForEventResults(run, event("2"), timed, nullptr, nullptr);
+    EXPECT_EQ(run.withoutBaseTime, std::vector<std::string>({"2"}));
+    EXPECT_EQ(timed[0].points, 0);
+    pointsEndRun(&run);
+}
+
 std::vector<int32_t> relayMembers(void* context, int32_t resultId)
 {
     const auto& all = *static_cast<std::map<int32_t, std::vector<int32_t>>*>(context);
