@@ -309,6 +309,44 @@ TEST_F(TimingDialogs, ConverterProgramsAreAskedWhenTheDialogOpens)
     }
 }
 
+// F9 opens the configuration over the import dialog: "Fertig" there writes
+// the settings and the caption follows the new system; "Abbruch" changes
+// neither.
+TEST_F(TimingDialogs, TheSettingsButtonOpensTheConfiguration)
+{
+    configure(TIM_SYSTEM_HEAT_FILES);
+    const std::string before = folder.read("tavena.ini");
+    std::vector<std::string> captions;
+    const int result = runImport([&captions](HWND dialog, DWORD thread) {
+        for (int button : {IDCANCEL, IDOK}) {
+            press(dialog, IDC_TIM_SETTINGS);
+            HWND config = nullptr;
+            EXPECT_TRUE(waitFor([&] {
+                return (config = windowTitled(thread, "Konfiguration Zeitmessung")) != nullptr;
+            }));
+            if (config == nullptr)
+                return;
+            HWND combo = GetDlgItem(config, IDC_TIMC_SYSTEM);
+            SendMessageA(combo, CB_SETCURSEL, 3, 0); // "Horvex/Quillon (Omnisport 2000)"
+            SendMessageA(config, WM_COMMAND, MAKEWPARAM(IDC_TIMC_SYSTEM, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(combo));
+            press(config, button);
+            EXPECT_TRUE(waitFor([config] { return !IsWindow(config); }));
+            SendMessageA(dialog, WM_NULL, 0, 0);
+            captions.push_back(windowText(dialog));
+        }
+        press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[0], "Automatische Zeitmessung - Horvex/Quillon (INI-Datei)");
+    EXPECT_EQ(captions[1], "Automatische Zeitmessung - Horvex/Quillon (Omnisport 2000)");
+    EXPECT_NE(folder.read("tavena.ini"), before);
+    TimingDialogState state{};
+    timLoadSettings(nullptr, &state);
+    EXPECT_EQ(state.system, TIM_SYSTEM_SIBLING);
+}
+
 TEST_F(TimingDialogs, AMissingHeatFileOpensTheStartsFile)
 {
     configure(TIM_SYSTEM_HEAT_FILES);
