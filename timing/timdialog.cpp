@@ -1,4 +1,5 @@
-// The timing hand-over record's helpers and the dialog hook.
+// The timing hand-over record's helpers, the dialog hook and the
+// dialogs' portable rules. See timdialog.h.
 #include "timing/timdialog.h"
 
 #include "base/files/files.h"

@@ -2,12 +2,18 @@
 // TimingHeatData record per heat, and timRunDialog, which runs the timing
 // dialog on it. Result entry (app/) fills the record and takes the data
 // back; the timing side fills the taken half of takenTimes, times,
-// backupReaction and halfSplits and sets taken.
+// backupReaction and halfSplits, and sets taken when the operator took
+// times.
 //
 // timRunDialog allocates a TimingDialogState for the call and runs the
 // timing dialogs installed by the win tree (timInstallDialogs); a hook
 // installed with timSetDialogHook stands in for them (tests script the
 // timing answer with it). Without either it ends at once with 0.
+//
+// Also here, portable and tested natively, what the dialogs compute: the
+// import dialog's lane lines, its takes and the snapshot that a failed
+// fetch restores; the configuration's enable rules and the connection
+// test of the systems that read files.
 #pragma once
 
 #include "base/mem/handles.h"
