@@ -438,8 +438,19 @@
 #define IDC_TIM_RACE 3128          // 18250: "Race" (201)
 #define IDC_TIM_SETTINGS 3129      // 18200: the configuration; 18250: race "Backup" (203)
 #define IDC_TIM_REFRESH 3131       // 18250: "Refr."
-#define IDC_TIM_TYPE 3201          // 18210: the timing system
-#define IDC_TIM_BASE_PATH 3202     // 18210: "BasePath"
+#define IDC_TIMC_SYSTEM 3301       // 18210: the timing system
+#define IDC_TIMC_PATH_LABEL 3402   // 18210: the label of the path
+#define IDC_TIMC_PATH 3001         // 18210: "BasePath"
+#define IDC_TIMC_BROWSE 3121       // 18210: ".." beside the path
+#define IDC_TIMC_PORT 3302         // 18210: the console's serial port
+#define IDC_TIMC_TEST 3122         // 18210: "&Test"
+#define IDC_TIMC_FAST 3201         // 18210: "&Hoch (9600)"
+#define IDC_TIMC_SLOW 3202         // 18210: "&Niedrig (2400)"
+#define IDC_TIMC_FLOW 3151         // 18210: "&RTS/CTS benutzen"
+#define IDC_TIMC_LOG 3152          // 18210: "Logfile erzeugen"
+#define IDC_TIMC_ALGE_CORR 3153    // 18210: "Manuelle Korrektur ignorieren"
+#define IDC_TIMC_SEND_CLOCK 3128   // 18210: "Datum/Uhrzeit senden" (the console)
+#define IDC_TIMC_SEND_MEET 3129    // 18210: "Wettkampf senden" (the console)
 
 // The entry import dialog (13050): the file buttons and path, the club
 // fields and choices of the club step, the list of persons, relay teams and

@@ -84,6 +84,10 @@ int algeWriteHeatFiles(std::vector<AlgeTimeRow>& rows, const char* workFolder,
 void algeConvert(AlgeRowSource& source, const char* databasePath, const char* workFolder,
                  int ignoreCorrections, int writeLog);
 
-// algeConvert over the ADO reader (win tree only).
+// algeConvert over the ADO reader (win tree only), or over the source set
+// with algeSetMdbSource.
 void algeConvertMdb(const char* databasePath, const char* workFolder, int ignoreCorrections,
                     int writeLog);
+// Makes algeConvertMdb read source instead of the database (null: the ADO
+// reader again); the tests hand in their rows so (module state).
+void algeSetMdbSource(AlgeRowSource* source);

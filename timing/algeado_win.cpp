@@ -279,9 +279,24 @@ class AdoRowSource : public AlgeRowSource {
 
 } // namespace
 
+namespace {
+
+AlgeRowSource* s_mdbSource = nullptr; // set by tests: read instead of the database
+
+} // namespace
+
+void algeSetMdbSource(AlgeRowSource* source)
+{
+    s_mdbSource = source;
+}
+
 void algeConvertMdb(const char* databasePath, const char* workFolder, int ignoreCorrections,
                     int writeLog)
 {
+    if (s_mdbSource != nullptr) {
+        algeConvert(*s_mdbSource, databasePath, workFolder, ignoreCorrections, writeLog);
+        return;
+    }
     AdoRowSource source;
     algeConvert(source, databasePath, workFolder, ignoreCorrections, writeLog);
 }

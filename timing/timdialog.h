@@ -2,17 +2,25 @@
 // TimingHeatData record per heat, and timRunDialog, which runs the timing
 // dialog on it. Result entry (app/) fills the record and takes the data
 // back; the timing side fills the taken half of takenTimes, times,
-// backupReaction and halfSplits and sets taken.
+// backupReaction and halfSplits, and sets taken when the operator took
+// times.
 //
 // timRunDialog allocates a TimingDialogState for the call and runs the
 // timing dialogs installed by the win tree (timInstallDialogs); a hook
 // installed with timSetDialogHook stands in for them (tests script the
 // timing answer with it). Without either it ends at once with 0.
+//
+// Also here, portable and tested natively, what the dialogs compute: the
+// import dialog's lane lines, its takes and the snapshot that a failed
+// fetch restores; the configuration's enable rules and the connection
+// test of the systems that read files.
 #pragma once
 
 #include "base/mem/handles.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The hand-over record of one heat (in a zero-filled movable block). All
 // times are SwimTime values; a block the timing side does not fill stays
@@ -70,6 +78,7 @@ struct TimingDialogState {
     int32_t flow;
     char workFolder[260]; // where the readers read, ending with a backslash
     char sourcePath[260]; // the configured "BasePath" while files are copied
+    int32_t timesTaken;   // a take of the import dialog copied a time
 };
 
 // Commands in progress.
@@ -78,6 +87,80 @@ enum : int {
     TIM_CMD_SEARCH = 3126,
     TIM_CMD_TEST = 3129,
 };
+
+// --- the import dialog's lane list and takes ------------------------------------------------
+
+// Flags of a lane line (its item data in the list).
+enum : int {
+    TIM_LANE_TOUCH = 1,  // the lane has a touch time
+    TIM_LANE_BACKUP = 2, // the lane has a backup time
+};
+
+// The list line of lane (0-based) of the heat record: number (from 0 with
+// lane0), entered, taken and touch time, then backup time, sign,
+// difference and marker, or the blank or dashed backup columns; *flags
+// (when given) receives the lane's TIM_LANE_* bits. Every time text is
+// swimTimeToText's long form of timeFormat, so the columns line up.
+std::string timImportLine(const TimingHeatData& heat, int32_t lane, int lane0, int timeFormat,
+                          int* flags);
+
+// Copies the lane's final time (backup set: its backup time) into its
+// taken time and marks the record as taken: 1; 0 when the lane lies
+// beyond the record's lanes or the rows of the source block, or the
+// source block is missing.
+int timTakeLane(TimingHeatData* heat, int32_t lane, int backup);
+// Takes the final time of every lane that has a row in the times matrix:
+// the number of lanes taken; -1 (nothing changed) without a times matrix.
+int timTakeHeat(TimingHeatData* heat);
+
+// What a fetch may change in a heat record: the times, half-split and
+// backup blocks and the taken flag. A fetch that fails restores them, so
+// that no half-read heat reaches the list or result entry.
+class TimHeatSnapshot {
+  public:
+    explicit TimHeatSnapshot(const TimingHeatData& heat);
+    // Puts the saved blocks and flag back (a block the reader replaced is
+    // freed and allocated anew).
+    void restore(TimingHeatData* heat) const;
+
+  private:
+    struct Block {
+        MemHandle handle = nullptr;
+        std::vector<unsigned char> bytes;
+    };
+    static Block save(MemHandle handle);
+    static void put(MemHandle* handle, const Block& block);
+    Block times_, half_, backup_;
+    int32_t taken_ = 0;
+};
+
+// --- the configuration's rules -----------------------------------------------------------------
+
+// Which controls of the configuration are enabled for a timing system and
+// serial port (0 = off).
+struct TimConfigEnables {
+    bool port;           // the port list: the console (1) or Daktronics (4)
+    bool test;           // "&Test": every system but none
+    bool path;           // the folder or database path and ".."
+    bool line;           // speed and RTS/CTS: the console on a port
+    bool logFile;        // the console on a port, or ALGE
+    bool algeCorrection; // ALGE
+    bool colorado;       // the console's upload buttons (hidden otherwise)
+};
+TimConfigEnables timConfigEnables(int system, int port);
+// The label of the path for the timing system.
+const char* timConfigPathLabel(int system);
+
+// Results of timConfigTestPath.
+enum : int {
+    TIM_TEST_NOT_PATH = -1, // the system does not read a folder or database
+    TIM_TEST_MISSING = 0,   // the folder or database is missing
+    TIM_TEST_FOUND = 1,
+};
+// The connection test of the systems that read files: the heat-file and
+// Omega systems (2, 5) need the folder (blanks around it dropped), ALGE
+// (6) the database file.
+int timConfigTestPath(int system, const char* path);
 
 // The time format handed to the last timRunDialog.
 int timTimeFormat();

@@ -5,6 +5,7 @@
 #include "base/appstate.h"
 #include "base/files/files.h"
 #include "base/mem/movable.h"
+#include "base/seams/filedialog.h"
 #include "base/seams/uiservices.h"
 #include "base/text/restext.h"
 #include "base/text/swimtime.h"
@@ -38,8 +39,11 @@ int runTimingDialog(WindowHandle owner, int command, MemHandle stateBlock)
                           reinterpret_cast<LPARAM>(stateBlock));
 }
 
-// The configured folder of the heat files, with its closing backslash;
-// empty when none is configured.
+int s_converterWaitMs = 1000; // after asking a converter program for fresh files
+int s_copyPauseMs = 200;      // between the tries of a copy
+
+// The configured folder (or, for ALGE, database) of the system, trimmed,
+// a folder with its closing backslash; empty when none is configured.
 void loadWorkFolder(TimingDialogState* state)
 {
     char path[260] = "";
@@ -56,15 +60,37 @@ void loadWorkFolder(TimingDialogState* state)
     state->sourcePath[0] = 0;
 }
 
-// Copies a file over the target, three tries 200 ms apart; a copy that
-// still fails is left out (the converter works with what the folder has).
-void copyWithRetries(const std::string& source, const std::string& target)
+// Asks the converter programs of the heat-file system for fresh files: a
+// running "TimeMdb2Horvex" and "TimeLst2Horvex" each gets its registered
+// request and the time to write.
+void askConverters()
 {
-    (void)fileDelete(target.c_str());
+    struct Converter {
+        const char* title;
+        const char* message;
+    };
+    static const Converter converters[] = {{"TimeMdb2Horvex", "TimeMdb2HorvexGET"},
+                                           {"TimeLst2Horvex", "TavenaTimeConverterGET"}};
+    for (const Converter& c : converters) {
+        HWND window = FindWindowA(nullptr, c.title);
+        if (window == nullptr)
+            continue;
+        PostMessageA(window, RegisterWindowMessageA(c.message), 0, 0);
+        Sleep(static_cast<DWORD>(s_converterWaitMs));
+    }
+}
+
+// Copies a file over the target (Omega: the target deleted first), three
+// tries with a pause after each failed one; a copy that still fails is
+// left out (the converter works with what the folder has).
+void copyWithRetries(const std::string& source, const std::string& target, bool deleteFirst)
+{
+    if (deleteFirst)
+        (void)fileDelete(target.c_str());
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (CopyFileA(source.c_str(), target.c_str(), FALSE))
             return;
-        Sleep(200);
+        Sleep(static_cast<DWORD>(s_copyPauseMs));
     }
 }
 
@@ -93,12 +119,13 @@ void copyAndConvert(TimingDialogState* state)
     if (omega) {
         std::vector<std::string> names;
         FileFindRecord found{};
-        for (int more = fileEnumerate(kEnumFirst, (source + "lst*.txt").c_str(), &found); more;
-             more = fileEnumerate(kEnumNext, (source + "lst*.txt").c_str(), &found))
-            if (found.name[0] != 0)
+        const std::string pattern = source + "lst*.txt";
+        for (int more = fileEnumerate(kEnumFirst, pattern.c_str(), &found); more;
+             more = fileEnumerate(kEnumNext, pattern.c_str(), &found))
+            if (found.name[0] != 0 && !fileHasAttributes((source + found.name).c_str(), 0x10))
                 names.push_back(found.name);
         for (const std::string& name : names)
-            copyWithRetries(source + name, work + name);
+            copyWithRetries(source + name, work + name, true);
         const std::string list = work + "lstrslt.txt";
         omegaConvertResults(list.c_str(), work.c_str(), list.c_str(),
                             meetValue(MS_LANE0_FIRST) != 0);
@@ -109,7 +136,7 @@ void copyAndConvert(TimingDialogState* state)
         path.pop_back();
     const size_t slash = path.find_last_of("\\/");
     const std::string target = work + (slash == std::string::npos ? path : path.substr(slash + 1));
-    copyWithRetries(path, target);
+    copyWithRetries(path, target, false);
     algeConvertMdb(target.c_str(), work.c_str(), state->algeCorrection, state->logFile);
 }
 
@@ -121,73 +148,30 @@ const char* const kSuffix[] = {"",
                                " - Omega Ares/Quantum (LstRslt)",
                                " - Alge (MDB-Datenbank)"};
 
-// The caption: text 18200 and the suffix of the timing system.
-void setImportCaption(HWND dialog, int system)
-{
-    if (system < 1 || system > 6)
-        return;
-    char caption[128] = "";
-    resLoadRaw(IDD_TIMING_IMPORT, caption, sizeof caption);
-    SetWindowTextA(dialog, (std::string(caption) + kSuffix[system]).c_str());
-}
-
 // --- the import dialog's list -----------------------------------------------------------------
 
-const int32_t* lockBlock(MemHandle block)
-{
-    return block != nullptr ? static_cast<const int32_t*>(memLock(block)) : nullptr;
-}
-
-std::string timeText(int32_t value)
-{
-    char text[kSwimTimeTextSize];
-    swimTimeToText(timTimeFormat(), text, value, 1);
-    return text;
-}
-
+// Builds the list of the heat record's lanes anew and selects line select.
+// The record's taken flag stays as it is: only a take sets it.
 void fillImportList(HWND dialog, const TimingDialogState* state, int select)
 {
     HWND list = GetDlgItem(dialog, IDC_TIM_LIST);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    TimingHeatData* heat = state->heat;
+    const TimingHeatData* heat = state->heat;
     if (heat == nullptr)
         return;
-    const int32_t* taken = lockBlock(heat->takenTimes);
-    const int32_t* times = lockBlock(heat->times);
-    const int32_t* backup = lockBlock(heat->backupReaction);
     const int lane0 = timUseLane0(state->mainWindow);
     bool anyTouch = false;
     for (int32_t i = 0; i < heat->lanes; ++i) {
-        char number[16];
-        std::snprintf(number, sizeof number, "B%2d:  ", lane0 ? i : i + 1);
-        const int32_t entered = taken != nullptr ? taken[i] : 0;
-        const int32_t got = taken != nullptr ? taken[heat->lanes + i] : 0;
-        int32_t touch = times != nullptr ? timMatrixValue(times, i, times[1] - 1) : 0;
-        const int32_t back = backup != nullptr && i < backup[0] ? backup[2 + i] : 0;
-        std::string line = number;
-        line += timeText(entered != 0 ? entered : -1) + "  ";
-        line += timeText(got != 0 ? got : -1) + "  ";
-        line += timeText(touch != 0 ? touch : -1) + "  ";
-        if (back > 0) {
-            const int32_t t = std::max(touch, 0);
-            const char sign = back < t ? '-' : back > t ? '+' : ' ';
-            const int32_t diff = back < t ? t - back : back > t ? back - t : -1;
-            line += timeText(back) + "  " + sign + timeText(diff) + "  ";
-            line += diff <= 3000 ? "   " : diff <= 8000 ? "!  " : "!! ";
-        } else {
-            line += touch != 0 ? "--------     " : "             ";
-        }
-        const int item = static_cast<int>(
-            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str())));
-        SendMessageA(list, LB_SETITEMDATA, item, (touch != 0 ? 1 : 0) | (back > 0 ? 2 : 0));
-        anyTouch = anyTouch || touch != 0;
+        int flags = 0;
+        const std::string line = timImportLine(*heat, i, lane0, timTimeFormat(), &flags);
+        const LRESULT item =
+            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        if (item >= 0)
+            SendMessageA(list, LB_SETITEMDATA, item, flags);
+        anyTouch = anyTouch || (flags & TIM_LANE_TOUCH) != 0;
     }
-    for (MemHandle h : {heat->takenTimes, heat->times, heat->backupReaction})
-        if (h != nullptr)
-            memUnlock(h);
     SendMessageA(list, LB_SETCURSEL, select, 0);
     EnableWindow(GetDlgItem(dialog, IDC_TIM_TAKE_HEAT), anyTouch);
-    heat->taken = 1;
 }
 
 void enableLaneButtons(HWND dialog)
@@ -195,50 +179,43 @@ void enableLaneButtons(HWND dialog)
     HWND list = GetDlgItem(dialog, IDC_TIM_LIST);
     const LRESULT sel = SendMessageA(list, LB_GETCURSEL, 0, 0);
     const LRESULT flags = sel >= 0 ? SendMessageA(list, LB_GETITEMDATA, sel, 0) : 0;
-    EnableWindow(GetDlgItem(dialog, IDC_TIM_TAKE_LANE), sel >= 0 && (flags & 1) != 0);
-    EnableWindow(GetDlgItem(dialog, IDC_TIM_TAKE_BACKUP), sel >= 0 && (flags & 2) != 0);
+    EnableWindow(GetDlgItem(dialog, IDC_TIM_TAKE_LANE), sel >= 0 && (flags & TIM_LANE_TOUCH) != 0);
+    EnableWindow(GetDlgItem(dialog, IDC_TIM_TAKE_BACKUP),
+                 sel >= 0 && (flags & TIM_LANE_BACKUP) != 0);
 }
 
-// Copies the final (backup: the backup) time of lane into its taken time;
-// false when the lane lies outside the blocks.
-bool takeLane(TimingHeatData* heat, int32_t lane, bool backup)
+void rebuildList(HWND dialog, const TimingDialogState* state, int select)
 {
-    if (lane < 0 || lane >= heat->lanes || heat->takenTimes == nullptr)
-        return false;
-    const MemHandle source = backup ? heat->backupReaction : heat->times;
-    const auto* values = lockBlock(source);
-    if (values == nullptr)
-        return false;
-    const bool inside = lane < values[0];
-    const int32_t value = !inside  ? 0
-                          : backup ? values[2 + lane]
-                                   : timMatrixValue(values, lane, values[1] - 1);
-    memUnlock(source);
-    if (!inside)
-        return false;
-    auto* taken = static_cast<int32_t*>(memLock(heat->takenTimes));
-    taken[heat->lanes + lane] = value;
-    memUnlock(heat->takenTimes);
-    return true;
+    fillImportList(dialog, state, select);
+    enableLaneButtons(dialog);
 }
 
+// Get (3122) and search (3126): asks the configured system for the heat.
+// A reader that succeeds sets the lane selection to 0 or above; one that
+// fails leaves it at -1, and the record gets back what it held before, so
+// that neither the list nor result entry sees half a heat.
 void fetch(HWND dialog, TimingDialogState* state, int command)
 {
     state->laneSelection = -1;
     state->command = command;
+    const TimHeatSnapshot before(*state->heat);
     switch (state->system) {
+    // TIM_SYSTEM_COLORADO: the console's client answers here once it is built.
     case TIM_SYSTEM_SIBLING:
     case TIM_SYSTEM_DAKTRONICS: timSiblingGetHeat(dialog, state); break;
     case TIM_SYSTEM_HEAT_FILES:
     case TIM_SYSTEM_OMEGA:
     case TIM_SYSTEM_ALGE: timIniGetHeat(dialog, state); break;
-    default: break; // the console has a client of its own
+    default: break;
     }
-    if (state->laneSelection >= 0) {
-        fillImportList(dialog, state, state->laneSelection);
-        enableLaneButtons(dialog);
-    }
-    SetFocus(GetDlgItem(dialog, command == TIM_CMD_GET ? IDC_TIM_TAKE_HEAT : IDOK));
+    if (state->laneSelection >= 0)
+        rebuildList(dialog, state, state->laneSelection);
+    else
+        before.restore(state->heat);
+    PostMessageA(dialog, WM_NEXTDLGCTL,
+                 reinterpret_cast<WPARAM>(
+                     GetDlgItem(dialog, command == TIM_CMD_GET ? IDC_TIM_TAKE_HEAT : IDOK)),
+                 TRUE);
 }
 
 } // namespace
@@ -309,6 +286,21 @@ std::string timHeatIniPath(const TimingDialogState* state)
     return folder + name;
 }
 
+void timSetImportWaits(int converterWaitMs, int copyPauseMs)
+{
+    s_converterWaitMs = std::max(converterWaitMs, 0);
+    s_copyPauseMs = std::max(copyPauseMs, 0);
+}
+
+void timSetImportCaption(HWND dialog, int textId, int system)
+{
+    if (system < 1 || system > 6)
+        return;
+    char caption[128] = "";
+    resLoadRaw(textId, caption, sizeof caption);
+    SetWindowTextA(dialog, (std::string(caption) + kSuffix[system]).c_str());
+}
+
 INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (dialog == nullptr)
@@ -322,11 +314,13 @@ INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, L
     switch (message) {
     case WM_INITDIALOG: {
         timLoadSettings(state->mainWindow, state);
+        state->timesTaken = 0;
         if (state->system <= 0) {
             timMessageBox(dialog, MSGF_INFO, 20126);
             EndDialog(dialog, 0);
             return TRUE;
         }
+        timSetImportCaption(dialog, IDD_TIMING_IMPORT, state->system);
         char heading[96];
         std::snprintf(heading, sizeof heading, "Bearbeite Wettkampf  '%.8s' => %d, Lauf %d",
                       state->heat->eventKey, state->heat->timingNumber, state->heat->heat);
@@ -334,15 +328,19 @@ INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, L
         for (int id : {IDC_TIM_COLUMNS, IDC_TIM_LIST})
             SendDlgItemMessageA(dialog, id, WM_SETFONT,
                                 reinterpret_cast<WPARAM>(ctlGetGdiObject(9)), FALSE);
+        SetFocus(GetDlgItem(dialog, IDC_TIM_GET));
+        rebuildList(dialog, state, 0);
+        // The console is asked at once: opening the dialog fetches the heat.
+        if (state->system == TIM_SYSTEM_COLORADO)
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TIM_GET, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_TIM_GET)));
+        if (state->system == TIM_SYSTEM_HEAT_FILES)
+            askConverters();
         if (state->system >= TIM_SYSTEM_HEAT_FILES)
             loadWorkFolder(state);
         if (state->system == TIM_SYSTEM_OMEGA || state->system == TIM_SYSTEM_ALGE)
             copyAndConvert(state);
-        fillImportList(dialog, state, 0);
-        enableLaneButtons(dialog);
-        setImportCaption(dialog, state->system);
-        SetFocus(GetDlgItem(dialog, IDC_TIM_GET));
-        return FALSE; // the caption and the focus are set
+        return FALSE; // the focus is set
     }
     case APPM_KEYPREVIEW: {
         static const int32_t keys[] = {VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F9};
@@ -358,27 +356,24 @@ INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, L
             if (state->system != TIM_SYSTEM_NONE)
                 fetch(dialog, state, LOWORD(wParam));
             return TRUE;
-        case IDC_TIM_TAKE_HEAT: {
-            if (state->heat->times == nullptr)
+        case IDC_TIM_TAKE_HEAT:
+            if (timTakeHeat(state->heat) < 0)
                 return TRUE;
-            for (int32_t i = 0; i < state->heat->lanes; ++i)
-                takeLane(state->heat, i, false);
-            fillImportList(dialog, state, 0);
-            enableLaneButtons(dialog);
-            SetFocus(list);
+            state->timesTaken = 1;
+            rebuildList(dialog, state, 0);
+            PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
             return TRUE;
-        }
         case IDC_TIM_TAKE_LANE:
         case IDC_TIM_TAKE_BACKUP:
-            if (sel >= 0 && takeLane(state->heat, sel, LOWORD(wParam) == IDC_TIM_TAKE_BACKUP)) {
-                fillImportList(dialog, state, sel);
-                enableLaneButtons(dialog);
+            if (sel >= 0 && timTakeLane(state->heat, sel, LOWORD(wParam) == IDC_TIM_TAKE_BACKUP)) {
+                state->timesTaken = 1;
+                rebuildList(dialog, state, sel);
             }
             return TRUE;
         case IDC_TIM_SETTINGS:
             timModalDialog(dialog, reinterpret_cast<HWND>(state->mainWindow), IDD_TIMING_CONFIG,
                            dlgTimingConfigProc, reinterpret_cast<LPARAM>(locked.handle()));
-            setImportCaption(dialog, state->system);
+            timSetImportCaption(dialog, IDD_TIMING_IMPORT, state->system);
             return TRUE;
         case IDC_TIM_LIST:
             if (HIWORD(wParam) == LBN_SETFOCUS || HIWORD(wParam) == LBN_KILLFOCUS ||
@@ -388,7 +383,12 @@ INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, L
             }
             return TRUE;
         case IDOK:
-        case IDCANCEL: EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0); return TRUE;
+        case IDCANCEL:
+            // The console's connection ends with the dialog (with its client).
+            // Result entry takes times only when a take copied one.
+            state->heat->taken = LOWORD(wParam) == IDOK && state->timesTaken != 0 ? 1 : 0;
+            EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
+            return TRUE;
         case kHelpCommand: helpShowTopic(dialog, IDD_TIMING_IMPORT, 0); return TRUE;
         default: break;
         }
@@ -417,7 +417,159 @@ const SystemChoice kSystems[] = {
     {TIM_SYSTEM_ALGE, "ALGE 2000 (MDB-Datenbank)"},
 };
 
+constexpr int kTestFound = 20138;   // "Test OK, Zeitmessung gefunden"
+constexpr int kTestMissing = 20139; // "Test Fehler, Zeitmessung nicht gefunden"
+
+// The console's commands (its connection test, date and time, the meet)
+// run through its client, which this build does not have yet: until then
+// the console's test finds nothing and its upload buttons stay disabled.
+constexpr bool kColoradoClient = false;
+
+// The serial ports that the system knows, 1 to 255.
+std::vector<int> reportedPorts()
+{
+    std::vector<int> ports;
+    for (int n = 1; n <= 255; ++n) {
+        char name[16], target[512];
+        std::snprintf(name, sizeof name, "COM%d", n);
+        if (QueryDosDeviceA(name, target, sizeof target) != 0)
+            ports.push_back(n);
+    }
+    return ports;
+}
+
+// The item of a list whose data is value; -1.
+LRESULT itemWithData(HWND combo, int value)
+{
+    const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i)
+        if (SendMessageA(combo, CB_GETITEMDATA, i, 0) == value)
+            return i;
+    return -1;
+}
+
+// The item data of a list's selection; fallback without one.
+int selectedData(HWND dialog, int id, int fallback)
+{
+    const LRESULT sel = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
+    return sel < 0 ? fallback
+                   : static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETITEMDATA, sel, 0));
+}
+
+// Enables, shows and labels the controls for the state's system and port.
+void applyConfigRules(HWND dialog, const TimingDialogState* state)
+{
+    const TimConfigEnables e = timConfigEnables(state->system, state->port);
+    const struct {
+        int id;
+        bool on;
+    } rules[] = {
+        {IDC_TIMC_PORT, e.port},
+        {IDC_TIMC_TEST, e.test},
+        {IDC_TIMC_PATH, e.path},
+        {IDC_TIMC_BROWSE, e.path},
+        {IDC_TIMC_FAST, e.line},
+        {IDC_TIMC_SLOW, e.line},
+        {IDC_TIMC_FLOW, e.line},
+        {IDC_TIMC_LOG, e.logFile},
+        {IDC_TIMC_ALGE_CORR, e.algeCorrection},
+        {IDC_TIMC_SEND_CLOCK, e.colorado && kColoradoClient},
+        {IDC_TIMC_SEND_MEET, e.colorado && kColoradoClient},
+    };
+    for (const auto& r : rules)
+        EnableWindow(GetDlgItem(dialog, r.id), r.on);
+    for (int id : {IDC_TIMC_SEND_CLOCK, IDC_TIMC_SEND_MEET})
+        ShowWindow(GetDlgItem(dialog, id), e.colorado ? SW_SHOW : SW_HIDE);
+    SetDlgItemTextA(dialog, IDC_TIMC_PATH_LABEL, timConfigPathLabel(state->system));
+}
+
+// "..": a database file for ALGE, else a folder; a confirmed choice
+// replaces the path.
+void browsePath(HWND dialog, const TimingDialogState* state)
+{
+    char path[260] = "";
+    GetDlgItemTextA(dialog, IDC_TIMC_PATH, path, sizeof path);
+    int chosen = 0;
+    if (state->system == TIM_SYSTEM_ALGE) {
+        static const FileDialogFilter filters[] = {{"(Datenbanken)", "*.mdb"},
+                                                   {"(Alle Dateien)", "*.*"}};
+        FileDialogRequest request;
+        request.owner = reinterpret_cast<WindowHandle>(dialog);
+        request.title = "Datenbank w\xE4hlen";
+        request.filters = filters;
+        request.filterCount = 2;
+        request.flags = FDF_NOCHANGEDIR | FDF_HIDEREADONLY;
+        chosen = fileDialogRun(request, path, sizeof path);
+    } else {
+        chosen = fileDialogChooseFolder(path, path, sizeof path);
+    }
+    if (chosen)
+        SetDlgItemTextA(dialog, IDC_TIMC_PATH, path);
+    SetFocus(GetDlgItem(dialog, IDC_TIMC_PATH));
+}
+
+// "&Test": asks the system (the console through its client, the sibling
+// program for its version) or looks for its folder or database.
+void testConnection(HWND dialog, TimingDialogState* state)
+{
+    for (int id : {IDC_TIMC_TEST, IDOK, IDCANCEL})
+        EnableWindow(GetDlgItem(dialog, id), FALSE);
+    state->command = TIM_CMD_TEST;
+    int found = 0;
+    switch (state->system) {
+    case TIM_SYSTEM_COLORADO: found = 0; break; // see kColoradoClient
+    case TIM_SYSTEM_SIBLING:
+    case TIM_SYSTEM_DAKTRONICS:
+        found =
+            timSiblingWindow() != nullptr && timSiblingRequest(dialog, TIM_REQ_VERSION, 0, 0) != 0;
+        break;
+    default: {
+        char path[260] = "";
+        GetDlgItemTextA(dialog, IDC_TIMC_PATH, path, sizeof path);
+        found = timConfigTestPath(state->system, path) == TIM_TEST_FOUND;
+        break;
+    }
+    }
+    for (int id : {IDC_TIMC_TEST, IDOK, IDCANCEL})
+        EnableWindow(GetDlgItem(dialog, id), TRUE);
+    applyConfigRules(dialog, state);
+    timMessageBox(dialog, MSGF_INFO, found ? kTestFound : kTestMissing);
+}
+
 } // namespace
+
+void timConfigFill(HWND dialog, const TimingDialogState* state)
+{
+    HWND systems = GetDlgItem(dialog, IDC_TIMC_SYSTEM);
+    SendMessageA(systems, CB_RESETCONTENT, 0, 0);
+    for (const SystemChoice& c : kSystems) {
+        const LRESULT item =
+            SendMessageA(systems, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.text));
+        SendMessageA(systems, CB_SETITEMDATA, item, c.system);
+    }
+    SendMessageA(systems, CB_SETCURSEL, itemWithData(systems, state->system), 0);
+    HWND ports = GetDlgItem(dialog, IDC_TIMC_PORT);
+    SendMessageA(ports, CB_RESETCONTENT, 0, 0);
+    SendMessageA(ports, CB_SETITEMDATA,
+                 SendMessageA(ports, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Aus")), 0);
+    for (int n : reportedPorts()) {
+        char name[16];
+        std::snprintf(name, sizeof name, "COM%d", n);
+        SendMessageA(ports, CB_SETITEMDATA,
+                     SendMessageA(ports, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name)), n);
+    }
+    SendMessageA(ports, CB_SETCURSEL, itemWithData(ports, state->port), 0);
+    CheckRadioButton(dialog, IDC_TIMC_FAST, IDC_TIMC_SLOW,
+                     state->speed != 0 ? IDC_TIMC_FAST : IDC_TIMC_SLOW);
+    CheckDlgButton(dialog, IDC_TIMC_FLOW, state->flow != 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_TIMC_LOG, state->logFile != 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_TIMC_ALGE_CORR,
+                   state->algeCorrection != 0 ? BST_CHECKED : BST_UNCHECKED);
+    SendDlgItemMessageA(dialog, IDC_TIMC_PATH, EM_LIMITTEXT, 259, 0);
+    char path[260] = "";
+    if (timSettingsBasePath(state->mainWindow, 11, 1, path, sizeof path) > 0)
+        SetDlgItemTextA(dialog, IDC_TIMC_PATH, path);
+}
 
 INT_PTR CALLBACK dlgTimingConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -430,31 +582,49 @@ INT_PTR CALLBACK dlgTimingConfigProc(HWND dialog, UINT message, WPARAM wParam, L
     if (state == nullptr)
         return FALSE;
     switch (message) {
-    case WM_INITDIALOG: {
+    case WM_INITDIALOG:
+        // A console connection of the import dialog ends here (with its client).
         timLoadSettings(state->mainWindow, state);
-        HWND combo = GetDlgItem(dialog, IDC_TIM_TYPE);
-        for (const SystemChoice& c : kSystems) {
-            const LRESULT item =
-                SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.text));
-            SendMessageA(combo, CB_SETITEMDATA, item, c.system);
-            if (c.system == state->system)
-                SendMessageA(combo, CB_SETCURSEL, item, 0);
-        }
-        char path[260] = "";
-        timSettingsBasePath(state->mainWindow, 11, 1, path, sizeof path);
-        SendDlgItemMessageA(dialog, IDC_TIM_BASE_PATH, EM_LIMITTEXT, 259, 0);
-        SetDlgItemTextA(dialog, IDC_TIM_BASE_PATH, path);
+        timConfigFill(dialog, state);
+        applyConfigRules(dialog, state);
         return IDD_TIMING_CONFIG;
-    }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        switch (id) {
+        case IDC_TIMC_SYSTEM:
+        case IDC_TIMC_PORT:
+            if (HIWORD(wParam) == CBN_SELCHANGE) {
+                if (id == IDC_TIMC_SYSTEM)
+                    state->system = static_cast<int16_t>(selectedData(dialog, id, state->system));
+                else
+                    state->port = selectedData(dialog, id, state->port);
+                applyConfigRules(dialog, state);
+            }
+            return TRUE;
+        case IDC_TIMC_FAST:
+        case IDC_TIMC_SLOW: state->speed = id == IDC_TIMC_FAST ? 1 : 0; return TRUE;
+        case IDC_TIMC_FLOW:
+        case IDC_TIMC_LOG:
+        case IDC_TIMC_ALGE_CORR: {
+            const int32_t checked = IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0;
+            (id == IDC_TIMC_FLOW  ? state->flow
+             : id == IDC_TIMC_LOG ? state->logFile
+                                  : state->algeCorrection) = checked;
+            return TRUE;
+        }
+        case IDC_TIMC_BROWSE: browsePath(dialog, state); return TRUE;
+        case IDC_TIMC_TEST:
+            if (timConfigEnables(state->system, state->port).test)
+                testConnection(dialog, state);
+            return TRUE;
+        case IDC_TIMC_SEND_CLOCK:
+        case IDC_TIMC_SEND_MEET: return TRUE; // the console's uploads: see kColoradoClient
         case IDOK: {
-            HWND combo = GetDlgItem(dialog, IDC_TIM_TYPE);
-            const LRESULT sel = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-            if (sel >= 0)
-                state->system = static_cast<int16_t>(SendMessageA(combo, CB_GETITEMDATA, sel, 0));
+            state->system =
+                static_cast<int16_t>(selectedData(dialog, IDC_TIMC_SYSTEM, state->system));
+            state->port = selectedData(dialog, IDC_TIMC_PORT, state->port);
             char path[260] = "";
-            GetDlgItemTextA(dialog, IDC_TIM_BASE_PATH, path, sizeof path);
+            GetDlgItemTextA(dialog, IDC_TIMC_PATH, path, sizeof path);
             if (!timSaveSettings(state->mainWindow, state) ||
                 !timSettingsBasePath(state->mainWindow, 11, 2, path, sizeof path)) {
                 timMessageBox(dialog, MSGF_ERROR, 20127);
@@ -463,11 +633,16 @@ INT_PTR CALLBACK dlgTimingConfigProc(HWND dialog, UINT message, WPARAM wParam, L
             EndDialog(dialog, 1);
             return TRUE;
         }
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        case IDCANCEL:
+            // The caller's state drops what was changed here.
+            timLoadSettings(state->mainWindow, state);
+            EndDialog(dialog, 0);
+            return TRUE;
         case kHelpCommand: helpShowTopic(dialog, IDD_TIMING_CONFIG, 0); return TRUE;
         default: break;
         }
         break;
+    }
     default: break;
     }
     return FALSE;

@@ -51,8 +51,19 @@ class TimLocked {
     TimingDialogState* state_ = nullptr;
 };
 
+// The import dialog on one heat (18200) and the configuration (18210).
 INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgTimingConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The import dialog's caption: text textId and the timing system's suffix;
+// unchanged for no system.
+void timSetImportCaption(HWND dialog, int textId, int system);
+// Fills the configuration from the state and the settings file: the
+// system and port lists, the speed, the check boxes and the path.
+void timConfigFill(HWND dialog, const TimingDialogState* state);
+// The waits of the import dialog: after asking a converter program for
+// fresh heat files, and between the tries of a copy (ms; tests shorten
+// them).
+void timSetImportWaits(int converterWaitMs, int copyPauseMs);
 
 // --- the heat files ---------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 
 #include "app/cmdtable.h"
 #include "app/resentry_win.h"
+#include "base/files/files.h"
 #include "base/mem/movable.h"
 #include "controls/runner.h"
 #include "controls/wform.h"
@@ -19,12 +20,15 @@
 #include "engine/protocol/protbuild.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/timing/alge_fixture.h"
 #include "tests/timing/fake_sibling_win.h"
 #include "timing/timdialog.h"
+#include "timing/timdialog_win.h"
 #include "timing/timsettings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -217,69 +221,186 @@ TEST_F(ResultEntryDialog, AHeatTypedTimedAndPrintedReachesTheTables)
     EXPECT_EQ(evlStatusValue(1, 56), 1);
 }
 
-// "&Elektronische ZN" with the real timing dialog: the heat comes from the
-// heat file (timing system 2) or from the sibling timing program (3), and
-// the grid shows the times only after "Fertig".
-TEST_F(ResultEntryDialog, ElectronicTimesReachTheGridOnlyAfterFertig)
-{
-    struct Case {
-        int system;
-        const char* lane2;
-        const char* lane3;
-    };
-    const Case cases[] = {{2, " 1:05,40", " 0:58,99"}, {3, " 1:02,01", " 1:03,01"}};
-    for (const Case& c : cases) {
+// "&Elektronische ZN" with the real timing dialog, for every timing system
+// that delivers files or answers on this machine: the heat files (2), the
+// sibling program (3), the Omega lists (5) and the ALGE rows (6). The heat
+// is fetched, then the whole heat, or lane 2's touch and lane 3's backup,
+// are taken: the grid shows them only after "Fertig", "Abbruch" changes
+// nothing, and lane 4, which timing does not report (but for the sibling),
+// keeps its entered time.
+struct TimingCase {
+    int system;
+    const char* lane2;   // lane 2's touch time in the grid
+    const char* lane3;   // lane 3's touch time
+    const char* backup3; // lane 3's backup time
+    const char* lane4;   // lane 4 after taking the heat
+};
+
+enum class TimingAct { TakeHeatFertig, TakeLanesFertig, TakeHeatAbbruch };
+
+class ElectronicTimes : public ResultEntryDialog {
+  protected:
+    void SetUp() override
+    {
+        ResultEntryDialog::SetUp();
         timResetDialog(); // no scripted answer: the timing dialog itself
-        appState.skipEventSelection = 1;
-        appState.currentEvent = 1;
-        TestFolder timing;
-        timing.write("tavena.ini", "[ATM]\r\nType=" + std::to_string(c.system) +
-                                       "\r\nBasePath=" + timing.path() + "\r\n");
-        timSetSettingsPath((timing / "tavena.ini").c_str());
-        if (c.system == 2)
-            timing.write("w001.ini", "[HEAT001000]\r\nMaxLanes=3\r\nL2_Result=6540\r\n"
-                                     "L3_Result=5899\r\n");
-        std::optional<FakeSibling> sibling;
-        if (c.system == 3)
-            sibling.emplace("horvex", timing.path());
-        const DWORD thread = GetCurrentThreadId();
-        std::string before, taken, after, lane3;
-        BoxWatcher watcher("zivcDialog", [&](HWND) {
-            HWND dialog = waitForDialog(thread, nullptr);
-            if (dialog == nullptr)
-                return;
-            PostMessageA(dialog, WM_COMMAND, IDC_RES_TIMING,
-                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_RES_TIMING)));
-            HWND import = waitForDialog(thread, dialog, IDC_TIM_LIST);
-            if (import == nullptr) {
-                answerBox(dialog, IDCANCEL);
-                return;
-            }
-            before = cell(dialog, 1, 1014);
-            PostMessageA(import, WM_COMMAND, IDC_TIM_GET, 0);
-            EXPECT_TRUE(waitFor([&] {
-                HWND list = GetDlgItem(import, IDC_TIM_LIST);
-                char line[300] = "";
-                SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(line));
-                return std::string(line).find(c.lane2 + 1) != std::string::npos;
-            }));
-            PostMessageA(import, WM_COMMAND, IDC_TIM_TAKE_HEAT, 0);
-            SendMessageA(import, WM_NULL, 0, 0);
-            taken = cell(dialog, 1, 1014);
-            PostMessageA(import, WM_COMMAND, IDOK, 0);
-            EXPECT_TRUE(waitFor([&] { return !IsWindow(import); }));
-            SendMessageA(dialog, WM_NULL, 0, 0);
-            after = cell(dialog, 1, 1014);
-            lane3 = cell(dialog, 2, 1014);
-            answerBox(dialog, IDCANCEL);
-        });
-        EXPECT_EQ(cmdDispatch(nullptr, IDD_RESULT_ENTRY, 0), 1);
-        EXPECT_TRUE(watcher.join());
-        sibling.reset();
+        timSetImportWaits(0, 0);
+        saved_ = appState.textBlock != nullptr ? appState.textBlock->meetFolder : "";
+        if (appState.textBlock != nullptr)
+            std::snprintf(appState.textBlock->meetFolder, sizeof appState.textBlock->meetFolder,
+                          "%s\\", folder.path().c_str());
+    }
+    void TearDown() override
+    {
+        if (appState.textBlock != nullptr)
+            std::snprintf(appState.textBlock->meetFolder, sizeof appState.textBlock->meetFolder,
+                          "%s", saved_.c_str());
+        algeSetMdbSource(nullptr);
+        timSetImportWaits(1000, 200);
         timSetSettingsPath(nullptr);
-        EXPECT_EQ(taken, before) << c.system;
-        EXPECT_EQ(after, c.lane2) << c.system;
-        EXPECT_EQ(lane3, c.lane3) << c.system;
+        ResultEntryDialog::TearDown();
+    }
+    // The heat as typed before timing: lanes 1 to 3 without a time, lane 4
+    // with 1:12,00 (what one run took is gone for the next).
+    static void typedTimes()
+    {
+        const int results = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "1");
+        ASSERT_GE(results, 0);
+        for (int32_t n = 2; n <= kLanes + 1; ++n)
+            dbWriteNumber(results, n, RES_TIME, n == kLanes + 1 ? 720000 : 0);
+        dbCloseTable(results);
+        evlRelease();
+    }
+    // The timing system's files (or program) for event 1, heat 1, each
+    // system in a folder of its own.
+    void prepare(int system)
+    {
+        const std::string own = timing / ("System" + std::to_string(system));
+        ASSERT_EQ(pathCreateDirs(own.c_str()), 1);
+        std::string base = own;
+        if (system == TIM_SYSTEM_HEAT_FILES)
+            timing.write("System2\\w001.ini", "[HEAT001000]\r\nMaxLanes=3\r\nL2_Result=6540\r\n"
+                                              "L3_Result=5899\r\nL3_Backup=5905\r\n");
+        if (system == TIM_SYSTEM_SIBLING)
+            sibling.emplace("horvex", own);
+        if (system == TIM_SYSTEM_OMEGA) {
+            ASSERT_EQ(pathCreateDirs((timing / "System5\\Ares").c_str()), 1);
+            timing.write("System5\\Ares\\lstrslt.txt",
+                         "event;heat;lap;lane;idStatus;rank;time;btime;dtime\r\n"
+                         "1;0;0;0;0;0;36000000;0;0\r\n"
+                         "1;0;1;2;0;1;65400;0;0\r\n"
+                         "1;0;1;3;0;2;58990;59050;0\r\n");
+            base = own + "\\Ares";
+        }
+        if (system == TIM_SYSTEM_ALGE) {
+            timing.write("System6\\Zeit.mdb", "Standard Jet DB");
+            alge.rows.clear();
+            alge.add({{.lane = 0, .counter = 0, .dayTime = kAlgeTen, .channel = 'E'},
+                      {.lane = 2, .counter = 1, .dayTime = kAlgeTen + 654000},
+                      {.lane = 3, .counter = 1, .dayTime = kAlgeTen + 589900},
+                      {.lane = 3, .counter = 1, .dayTime = kAlgeTen + 590500, .channel = '1'}});
+            algeSetMdbSource(&alge);
+            base = own + "\\Zeit.mdb";
+        }
+        timing.write("tavena.ini",
+                     "[ATM]\r\nType=" + std::to_string(system) + "\r\nBasePath=" + base + "\r\n");
+        timSetSettingsPath((timing / "tavena.ini").c_str());
+    }
+
+    TestFolder timing;
+    std::optional<FakeSibling> sibling;
+    FakeAlgeSource alge;
+    std::string saved_;
+};
+
+// Line `line` of the import dialog's list.
+std::string importLine(HWND import, int line)
+{
+    HWND list = GetDlgItem(import, IDC_TIM_LIST);
+    char text[300] = "";
+    if (SendMessageA(list, LB_GETTEXTLEN, line, 0) < 300)
+        SendMessageA(list, LB_GETTEXT, line, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+TEST_F(ElectronicTimes, EveryTimingSystemReachesTheGridThroughTheTimingDialog)
+{
+    const TimingCase cases[] = {
+        {TIM_SYSTEM_HEAT_FILES, " 1:05,40", " 0:58,99", " 0:59,05", " 1:12,00"},
+        {TIM_SYSTEM_SIBLING, " 1:02,01", " 1:03,01", " 1:03,03", " 1:04,01"},
+        {TIM_SYSTEM_OMEGA, " 1:05,40", " 0:58,99", " 0:59,05", " 1:12,00"},
+        {TIM_SYSTEM_ALGE, " 1:05,40", " 0:58,99", " 0:59,05", " 1:12,00"},
+    };
+    for (const TimingCase& c : cases) {
+        prepare(c.system);
+        for (TimingAct act :
+             {TimingAct::TakeHeatFertig, TimingAct::TakeLanesFertig, TimingAct::TakeHeatAbbruch}) {
+            const int n = static_cast<int>(act);
+            ASSERT_NO_FATAL_FAILURE(typedTimes());
+            appState.skipEventSelection = 1;
+            appState.currentEvent = 1;
+            const DWORD thread = GetCurrentThreadId();
+            std::string before[3], during, after[3];
+            bool listed = false;
+            BoxWatcher watcher("zivcDialog", [&](HWND) {
+                HWND dialog = waitForDialog(thread, nullptr);
+                if (dialog == nullptr)
+                    return;
+                PostMessageA(dialog, WM_COMMAND, IDC_RES_TIMING,
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_RES_TIMING)));
+                HWND import = waitForDialog(thread, dialog, IDC_TIM_LIST);
+                if (import == nullptr) {
+                    answerBox(dialog, IDCANCEL);
+                    return;
+                }
+                for (int i = 0; i < 3; ++i)
+                    before[i] = cell(dialog, i + 1, 1014);
+                PostMessageA(import, WM_COMMAND, IDC_TIM_GET, 0);
+                listed = waitFor([&] {
+                    return importLine(import, 1).find(c.lane2 + 1) != std::string::npos &&
+                           importLine(import, 2).find(c.backup3 + 1) != std::string::npos;
+                });
+                if (act == TimingAct::TakeLanesFertig) {
+                    SendDlgItemMessageA(import, IDC_TIM_LIST, LB_SETCURSEL, 1, 0);
+                    SendMessageA(import, WM_COMMAND, IDC_TIM_TAKE_LANE, 0);
+                    SendDlgItemMessageA(import, IDC_TIM_LIST, LB_SETCURSEL, 2, 0);
+                    SendMessageA(import, WM_COMMAND, IDC_TIM_TAKE_BACKUP, 0);
+                } else {
+                    SendMessageA(import, WM_COMMAND, IDC_TIM_TAKE_HEAT, 0);
+                }
+                during = cell(dialog, 1, 1014);
+                PostMessageA(import, WM_COMMAND,
+                             act == TimingAct::TakeHeatAbbruch ? IDCANCEL : IDOK, 0);
+                EXPECT_TRUE(waitFor([&] { return !IsWindow(import); }));
+                SendMessageA(dialog, WM_NULL, 0, 0);
+                for (int i = 0; i < 3; ++i)
+                    after[i] = cell(dialog, i + 1, 1014);
+                answerBox(dialog, IDCANCEL);
+            });
+            EXPECT_EQ(cmdDispatch(nullptr, IDD_RESULT_ENTRY, 0), 1);
+            EXPECT_TRUE(watcher.join());
+            SCOPED_TRACE("system " + std::to_string(c.system) + ", act " + std::to_string(n));
+            EXPECT_TRUE(listed);
+            EXPECT_EQ(during, before[0]) << "the grid changed before Fertig";
+            EXPECT_EQ(before[2], " 1:12,00");
+            switch (act) {
+            case TimingAct::TakeHeatFertig:
+                EXPECT_EQ(after[0], c.lane2);
+                EXPECT_EQ(after[1], c.lane3);
+                EXPECT_EQ(after[2], c.lane4);
+                break;
+            case TimingAct::TakeLanesFertig:
+                EXPECT_EQ(after[0], c.lane2);
+                EXPECT_EQ(after[1], c.backup3);
+                EXPECT_EQ(after[2], " 1:12,00");
+                break;
+            case TimingAct::TakeHeatAbbruch:
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(after[i], before[i]);
+                break;
+            }
+        }
+        sibling.reset();
     }
 }
 

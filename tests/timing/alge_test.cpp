@@ -9,6 +9,7 @@
 
 #include "tests/support/test_folder.h"
 #include "tests/support/ui_double.h"
+#include "tests/timing/alge_fixture.h"
 #include "tests/timing/timing_fixture.h"
 #include "timing/heatfiles.h"
 
@@ -18,69 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kTen = 360000000; // 10:00:00 in 1/10000 s
-
-struct Row {
-    int session = 1, event = 1, heat = 1, lane = 0, counter = 0;
-    uint32_t dayTime = 0;
-    char channel = 'T';
-};
-
-// Rows as the provider gives them: every field as text.
-AlgeCellRow cells(const Row& r, int id)
-{
-    const std::string values[kAlgeColumns] = {std::to_string(r.session),
-                                              std::to_string(r.event),
-                                              std::to_string(r.heat),
-                                              std::to_string(r.lane),
-                                              std::to_string(r.counter),
-                                              std::to_string(id),
-                                              std::to_string(r.dayTime),
-                                              std::string(1, r.channel),
-                                              "L",
-                                              "N",
-                                              "V",
-                                              "1",
-                                              "100",
-                                              "Freistil"};
-    AlgeCellRow row;
-    for (int k = 0; k < kAlgeColumns; ++k)
-        row[static_cast<size_t>(k)] = {true, values[k]};
-    return row;
-}
-
-class FakeSource : public AlgeRowSource {
-  public:
-    int open(const char* path, std::string* error) override
-    {
-        opened = path;
-        if (!openError.empty())
-            *error = openError;
-        return openError.empty() ? 1 : 0;
-    }
-    int query(const char* text, std::vector<AlgeCellRow>* out, std::string* error) override
-    {
-        sql = text;
-        if (!queryError.empty()) {
-            *error = queryError;
-            return 0;
-        }
-        const bool withoutCorrections = sql.find("<> 'C'") != std::string::npos;
-        for (const AlgeCellRow& r : rows)
-            if (!withoutCorrections || r[7].text != "C")
-                out->push_back(r);
-        return 1;
-    }
-    void add(const std::vector<Row>& list)
-    {
-        for (const Row& r : list)
-            rows.push_back(cells(r, static_cast<int>(rows.size() + 1)));
-    }
-
-    std::vector<AlgeCellRow> rows;
-    std::string openError, queryError, opened, sql;
-};
 
 class Alge : public ::testing::Test {
   protected:
@@ -96,22 +34,22 @@ class Alge : public ::testing::Test {
                     log);
     }
 
-    FakeSource source;
+    FakeAlgeSource source;
     TestFolder folder;
 };
 
 TEST_F(Alge, OneHeatWithTouchesBackupsReactionAndLog)
 {
     source.add({
-        {.lane = 0, .counter = 0, .dayTime = kTen, .channel = 'E'},
-        {.lane = 1, .counter = 1, .dayTime = kTen + 300000},
-        {.lane = 1, .counter = 1, .dayTime = kTen + 6500, .channel = 'R'},
-        {.lane = 1, .counter = 1, .dayTime = kTen + 612000, .channel = '1'},
-        {.lane = 1, .counter = 2, .dayTime = kTen + 612345}, // 61.2345 s
-        {.lane = 2, .counter = 1, .dayTime = kTen + 300000},
-        {.lane = 2, .counter = 3, .dayTime = kTen + 650000}, // counter 2 missing
-        {.lane = 3, .counter = 1, .dayTime = kTen + 310000}, // one touch short
-        {.lane = 11, .counter = 1, .dayTime = kTen + 320000},
+        {.lane = 0, .counter = 0, .dayTime = kAlgeTen, .channel = 'E'},
+        {.lane = 1, .counter = 1, .dayTime = kAlgeTen + 300000},
+        {.lane = 1, .counter = 1, .dayTime = kAlgeTen + 6500, .channel = 'R'},
+        {.lane = 1, .counter = 1, .dayTime = kAlgeTen + 612000, .channel = '1'},
+        {.lane = 1, .counter = 2, .dayTime = kAlgeTen + 612345}, // 61.2345 s
+        {.lane = 2, .counter = 1, .dayTime = kAlgeTen + 300000},
+        {.lane = 2, .counter = 3, .dayTime = kAlgeTen + 650000}, // counter 2 missing
+        {.lane = 3, .counter = 1, .dayTime = kAlgeTen + 310000}, // one touch short
+        {.lane = 11, .counter = 1, .dayTime = kAlgeTen + 320000},
     });
     convert(0, 1);
     EXPECT_EQ(source.opened, folder / "alge.mdb");
@@ -153,18 +91,18 @@ TEST_F(Alge, HeatOverMidnight)
 
 TEST_F(Alge, CorrectionsAppliedOrIgnored)
 {
-    source.add({{.lane = 0, .counter = 0, .dayTime = kTen, .channel = 'E'},
-                {.lane = 1, .counter = 1, .dayTime = kTen + 300000},
-                {.lane = 1, .counter = 1, .dayTime = kTen + 310000},
-                {.lane = 1, .counter = 1, .dayTime = kTen + 305000, .channel = 'C'}});
+    source.add({{.lane = 0, .counter = 0, .dayTime = kAlgeTen, .channel = 'E'},
+                {.lane = 1, .counter = 1, .dayTime = kAlgeTen + 300000},
+                {.lane = 1, .counter = 1, .dayTime = kAlgeTen + 310000},
+                {.lane = 1, .counter = 1, .dayTime = kAlgeTen + 305000, .channel = 'C'}});
     convert(0);
     EXPECT_NE(folder.read("w001.ini").find("L1_Result=3050\r\nL1_TimesI=3050\r\n"),
               std::string::npos);
     // Ignored: the statement leaves the correction out, the touch stays.
-    source = FakeSource();
-    source.add({{.lane = 0, .counter = 0, .dayTime = kTen, .channel = 'E'},
-                {.lane = 1, .counter = 1, .dayTime = kTen + 300000},
-                {.lane = 1, .counter = 1, .dayTime = kTen + 305000, .channel = 'C'}});
+    source = FakeAlgeSource();
+    source.add({{.lane = 0, .counter = 0, .dayTime = kAlgeTen, .channel = 'E'},
+                {.lane = 1, .counter = 1, .dayTime = kAlgeTen + 300000},
+                {.lane = 1, .counter = 1, .dayTime = kAlgeTen + 305000, .channel = 'C'}});
     convert(1);
     EXPECT_NE(source.sql.find("(Times.Channel <> 'C') AND (Times.Status = 'V')"),
               std::string::npos);
@@ -175,11 +113,11 @@ TEST_F(Alge, CorrectionsAppliedOrIgnored)
 TEST_F(Alge, EventNumberThatComesBackKeepsItsHeats)
 {
     source.add(
-        {{.session = 1, .event = 1, .heat = 1, .dayTime = kTen, .channel = 'E'},
-         {.session = 1, .event = 1, .heat = 1, .lane = 1, .counter = 1, .dayTime = kTen + 1},
-         {.session = 2, .event = 2, .heat = 1, .dayTime = kTen, .channel = 'E'},
-         {.session = 3, .event = 1, .heat = 2, .dayTime = kTen, .channel = 'E'},
-         {.session = 3, .event = 1, .heat = 2, .lane = 1, .counter = 1, .dayTime = kTen + 1}});
+        {{.session = 1, .event = 1, .heat = 1, .dayTime = kAlgeTen, .channel = 'E'},
+         {.session = 1, .event = 1, .heat = 1, .lane = 1, .counter = 1, .dayTime = kAlgeTen + 1},
+         {.session = 2, .event = 2, .heat = 1, .dayTime = kAlgeTen, .channel = 'E'},
+         {.session = 3, .event = 1, .heat = 2, .dayTime = kAlgeTen, .channel = 'E'},
+         {.session = 3, .event = 1, .heat = 2, .lane = 1, .counter = 1, .dayTime = kAlgeTen + 1}});
     convert();
     const std::string file = folder.read("w001.ini");
     EXPECT_NE(file.find("[HEAT001000]"), std::string::npos) << file;
@@ -210,9 +148,9 @@ TEST_F(Alge, UnusableRowsAndUnreadableDatabasesAreReported)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         uiDoubleReset();
-        source = FakeSource();
-        source.add(
-            {{.dayTime = kTen, .channel = 'E'}, {.lane = 1, .counter = 1, .dayTime = kTen + 1}});
+        source = FakeAlgeSource();
+        source.add({{.dayTime = kAlgeTen, .channel = 'E'},
+                    {.lane = 1, .counter = 1, .dayTime = kAlgeTen + 1}});
         if (c.field >= 0)
             source.rows[1][static_cast<size_t>(c.field)].text = c.text;
         source.openError = c.open;
@@ -228,7 +166,7 @@ TEST_F(Alge, UnusableRowsAndUnreadableDatabasesAreReported)
     }
     // No valid row: nothing is written, quietly.
     uiDoubleReset();
-    source = FakeSource();
+    source = FakeAlgeSource();
     convert();
     EXPECT_TRUE(uiDoubleCalls().empty());
     EXPECT_EQ(folder.read("starts.ome"), "alt");

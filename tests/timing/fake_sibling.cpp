@@ -4,12 +4,18 @@
 // into the heat files and the starts file of its work folder.
 //
 //   fake_sibling.exe horvex|quillon <work folder> answer|hang
+//   fake_sibling.exe timelst|timemdb <work folder> <event>,<heat>
 //
 // Every request is logged as "<code> <lParam>" in requests.txt of the work
 // folder. "hang" never answers (the window procedure sleeps), which is how a
 // hung timing program looks to its caller. Heat answers: event E, heat H,
 // four lanes; lane j swims 60.00 s + j s + H hundredths, touches at half
 // the time and at the finish, backup 0.02 s later, reaction 0.6j s.
+//
+// "timelst" and "timemdb" stand in for the converter programs beside the
+// heat-file system: windows titled "TimeLst2Horvex" or "TimeMdb2Horvex"
+// that, asked with their registered message, write the heat given on the
+// command line and then log "convert" in requests.txt.
 #include <windows.h>
 
 #include <cstdio>
@@ -20,6 +26,8 @@ namespace {
 std::string g_folder;
 bool g_hang = false;
 UINT g_request = 0;
+UINT g_convert = 0;
+int g_convertEvent = 0, g_convertHeat = 0;
 
 void put(const std::string& file, const char* section, const char* key, int value)
 {
@@ -89,6 +97,14 @@ INT_PTR CALLBACK siblingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, answer(static_cast<int>(wParam), lParam));
         return TRUE;
     }
+    if (message == g_convert && g_convert != 0) {
+        writeHeat(g_convertEvent, g_convertHeat, 0);
+        if (FILE* f = std::fopen((g_folder + "\\requests.txt").c_str(), "ab")) {
+            std::fputs("convert\n", f);
+            std::fclose(f);
+        }
+        return TRUE;
+    }
     if (message == WM_CLOSE) {
         DestroyWindow(dialog);
         return TRUE;
@@ -121,12 +137,22 @@ int main(int argc, char** argv)
 {
     if (argc < 4)
         return 2;
-    const bool quillon = std::string(argv[1]) == "quillon";
+    const std::string kind = argv[1];
     g_folder = argv[2];
-    g_hang = std::string(argv[3]) == "hang";
-    g_request = RegisterWindowMessageA("horvextavena");
-    const std::wstring tpl =
-        dialogTemplate(quillon ? "Quillon - Steuerung" : "Horvex - Online-Zeiterfassung");
+    const char* title = "Horvex - Online-Zeiterfassung";
+    if (kind == "timelst" || kind == "timemdb") {
+        title = kind == "timelst" ? "TimeLst2Horvex" : "TimeMdb2Horvex";
+        g_convert = RegisterWindowMessageA(kind == "timelst" ? "TavenaTimeConverterGET"
+                                                             : "TimeMdb2HorvexGET");
+        if (std::sscanf(argv[3], "%d,%d", &g_convertEvent, &g_convertHeat) != 2)
+            return 2;
+    } else {
+        if (kind == "quillon")
+            title = "Quillon - Steuerung";
+        g_hang = std::string(argv[3]) == "hang";
+        g_request = RegisterWindowMessageA("horvextavena");
+    }
+    const std::wstring tpl = dialogTemplate(title);
     HWND window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
                                              reinterpret_cast<LPCDLGTEMPLATEA>(tpl.data()), nullptr,
                                              siblingProc, 0);

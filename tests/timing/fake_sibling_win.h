@@ -21,7 +21,8 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000)
     return done();
 }
 
-// One running fake sibling; ended with the object.
+// One running fake sibling (or converter program: kind "timelst" or
+// "timemdb", mode "<event>,<heat>"); ended with the object.
 class FakeSibling {
   public:
     FakeSibling(const char* kind, const std::string& folder, const char* mode = "answer")
@@ -38,8 +39,11 @@ class FakeSibling {
             ADD_FAILURE() << "cannot start " << path;
             return;
         }
-        const char* title = std::string(kind) == "quillon" ? "Quillon - Steuerung"
-                                                           : "Horvex - Online-Zeiterfassung";
+        const std::string k = kind;
+        const char* title = k == "quillon"   ? "Quillon - Steuerung"
+                            : k == "timelst" ? "TimeLst2Horvex"
+                            : k == "timemdb" ? "TimeMdb2Horvex"
+                                             : "Horvex - Online-Zeiterfassung";
         EXPECT_TRUE(waitFor([title] { return FindWindowA("#32770", title) != nullptr; }))
             << "the fake sibling shows no window";
     }

@@ -37,11 +37,13 @@ class TimingWin : public ::testing::Test {
         appState.resourceModule = reinterpret_cast<ModuleHandle>(instance);
         timInstallDialogs();
         timSetSiblingTimes(20000, 0);
+        timSetImportWaits(0, 0);
         timSetSettingsPath((folder / "tavena.ini").c_str());
     }
     void TearDown() override
     {
         timSetSiblingTimes(10000, 1000);
+        timSetImportWaits(1000, 200);
         timShowBusyWindow(0, nullptr);
         timingTestReset();
     }
@@ -221,9 +223,128 @@ TEST_F(TimingDialogs, HeatFilesFillTheHeatAndOnlyFertigHandsItOver)
         });
         EXPECT_EQ(caption, "Automatische Zeitmessung - Horvex/Quillon (INI-Datei)");
         EXPECT_EQ(result, button == IDOK ? 1 : 0);
-        EXPECT_EQ(heat.record().taken, 1);
+        EXPECT_EQ(heat.record().taken, button == IDOK ? 1 : 0);
         EXPECT_EQ(taken(), (std::vector<int32_t>{610200, 620200, 630200, 0}));
     }
+}
+
+// Only a take marks the heat as taken: a fetched heat that nobody took
+// reaches result entry as nothing (the list once marked it whenever it was
+// built, and result entry then took the fetched reaction times).
+TEST_F(TimingDialogs, FertigWithoutATakeHandsNothingOver)
+{
+    configure(TIM_SYSTEM_HEAT_FILES);
+    folder.write("w005.ini", kHeatFile);
+    for (bool fetch : {false, true}) {
+        const int result = runImport([fetch](HWND dialog, DWORD) {
+            if (fetch) {
+                press(dialog, IDC_TIM_GET);
+                EXPECT_TRUE(waitFor([dialog] { return showsTouch(dialog, "1:01,02"); }));
+            }
+            press(dialog, IDOK);
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(heat.record().taken, 0) << fetch;
+        EXPECT_EQ(taken(), (std::vector<int32_t>{0, 0, 0, 0}));
+    }
+}
+
+// A fetch that fails leaves the list and the record as they were: the times
+// taken before it still reach result entry (the failed read once cleared
+// the record's taken flag, and "Fertig" handed over nothing).
+TEST_F(TimingDialogs, AFailedFetchKeepsWhatWasTaken)
+{
+    configure(TIM_SYSTEM_HEAT_FILES);
+    folder.write("w005.ini", kHeatFile);
+    std::string box;
+    std::vector<std::string> listed, kept;
+    const int result = runImport([&](HWND dialog, DWORD thread) {
+        press(dialog, IDC_TIM_GET);
+        EXPECT_TRUE(waitFor([dialog] { return showsTouch(dialog, "1:01,02"); }));
+        press(dialog, IDC_TIM_TAKE_HEAT);
+        SendMessageA(dialog, WM_NULL, 0, 0);
+        listed = listLines(dialog);
+        // The timing system now holds a lane it cannot time.
+        folder.write("w005.ini", "[HEAT002000]\r\nMaxLanes=2\r\nL1_Result=5000\r\n"
+                                 "L2_Result=999999999\r\n");
+        press(dialog, IDC_TIM_GET);
+        box = answerNextSystemBox(thread, IDOK);
+        HWND search = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            return (search = windowTitled(thread, "ZUZ - Horvex: Daten suchen")) != nullptr;
+        }));
+        if (search != nullptr)
+            press(search, IDCANCEL);
+        EXPECT_TRUE(waitFor([&] { return search == nullptr || !IsWindow(search); }));
+        SendMessageA(dialog, WM_NULL, 0, 0);
+        kept = listLines(dialog);
+        press(dialog, IDOK);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(box.find("Bahn 2"), std::string::npos) << box;
+    EXPECT_EQ(kept, listed);
+    EXPECT_EQ(heat.record().taken, 1);
+    EXPECT_EQ(taken(), (std::vector<int32_t>{610200, 620200, 630200, 0}));
+    EXPECT_EQ(heat.row(&TimingHeatData::times, 0), (std::vector<int32_t>{300000, 610200}));
+}
+
+// The converter programs beside the heat-file system are asked for fresh
+// files when the dialog opens; what they write is fetched.
+TEST_F(TimingDialogs, ConverterProgramsAreAskedWhenTheDialogOpens)
+{
+    configure(TIM_SYSTEM_HEAT_FILES);
+    for (const char* kind : {"timelst", "timemdb"}) {
+        TestFolder converted;
+        folder.write("tavena.ini", "[ATM]\r\nType=2\r\nBasePath=" + converted.path() + "\r\n");
+        FakeSibling converter(kind, converted.path(), "5,2");
+        const int result = runImport([&](HWND dialog, DWORD) {
+            EXPECT_TRUE(waitFor([&] { return requests(converted) == "convert\n"; }));
+            press(dialog, IDC_TIM_GET);
+            EXPECT_TRUE(waitFor([dialog] { return showsTouch(dialog, "1:01,02"); }));
+            press(dialog, IDC_TIM_TAKE_HEAT);
+            press(dialog, IDOK);
+        });
+        EXPECT_EQ(result, 1) << kind;
+        EXPECT_EQ(taken(), (std::vector<int32_t>{610200, 620200, 630200, 640200})) << kind;
+    }
+}
+
+// F9 opens the configuration over the import dialog: "Fertig" there writes
+// the settings and the caption follows the new system; "Abbruch" changes
+// neither.
+TEST_F(TimingDialogs, TheSettingsButtonOpensTheConfiguration)
+{
+    configure(TIM_SYSTEM_HEAT_FILES);
+    const std::string before = folder.read("tavena.ini");
+    std::vector<std::string> captions;
+    const int result = runImport([&captions](HWND dialog, DWORD thread) {
+        for (int button : {IDCANCEL, IDOK}) {
+            press(dialog, IDC_TIM_SETTINGS);
+            HWND config = nullptr;
+            EXPECT_TRUE(waitFor([&] {
+                return (config = windowTitled(thread, "Konfiguration Zeitmessung")) != nullptr;
+            }));
+            if (config == nullptr)
+                return;
+            HWND combo = GetDlgItem(config, IDC_TIMC_SYSTEM);
+            SendMessageA(combo, CB_SETCURSEL, 3, 0); // "Horvex/Quillon (Omnisport 2000)"
+            SendMessageA(config, WM_COMMAND, MAKEWPARAM(IDC_TIMC_SYSTEM, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(combo));
+            press(config, button);
+            EXPECT_TRUE(waitFor([config] { return !IsWindow(config); }));
+            SendMessageA(dialog, WM_NULL, 0, 0);
+            captions.push_back(windowText(dialog));
+        }
+        press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[0], "Automatische Zeitmessung - Horvex/Quillon (INI-Datei)");
+    EXPECT_EQ(captions[1], "Automatische Zeitmessung - Horvex/Quillon (Omnisport 2000)");
+    EXPECT_NE(folder.read("tavena.ini"), before);
+    TimingDialogState state{};
+    timLoadSettings(nullptr, &state);
+    EXPECT_EQ(state.system, TIM_SYSTEM_SIBLING);
 }
 
 TEST_F(TimingDialogs, AMissingHeatFileOpensTheStartsFile)
@@ -299,30 +420,34 @@ TEST_F(TimingDialogs, TheLinkDialogSendsWhatItsDigitsShow)
         auto set = [link](int id, int value) {
             SendDlgItemMessageA(link, id, CB_SETCURSEL, value, 0);
         };
+        // Buttons are clicked with a sent message: each has run when the
+        // digits are read.
+        auto click = [](HWND window, int id) {
+            SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+        };
         auto record = [&] {
-            // A sent message runs after the posted ones before it.
-            SendMessageA(link, WM_NULL, 0, 0);
             shown.push_back({digits({IDC_TIM_EVENT_100, IDC_TIM_EVENT_10, IDC_TIM_EVENT_1}),
                              digits({IDC_TIM_HEAT_10, IDC_TIM_HEAT_1}),
                              itemText(link, IDC_TIM_STATUS)});
         };
         record(); // the heat of the record, nothing sent
         set(IDC_TIM_EVENT_1, 9);
-        press(link, IDC_TIM_NEXT_EVENT);
+        click(link, IDC_TIM_NEXT_EVENT);
         record();
         set(IDC_TIM_HEAT_1, 9);
-        press(link, IDC_TIM_GET);
+        click(link, IDC_TIM_GET);
         record();
         set(IDC_TIM_EVENT_100, 0);
         set(IDC_TIM_EVENT_10, 1);
         set(IDC_TIM_EVENT_1, 7);
-        press(link, IDC_TIM_RACE);
+        click(link, IDC_TIM_RACE);
         record();
         set(IDC_TIM_EVENT_10, 0);
         set(IDC_TIM_EVENT_1, 5);
         set(IDC_TIM_HEAT_10, 0);
         set(IDC_TIM_HEAT_1, 2);
-        press(link, IDC_TIM_TAKE_HEAT);
+        click(link, IDC_TIM_TAKE_HEAT);
         record();
         // The timer fills the list again once the sibling has written the heat.
         EXPECT_TRUE(waitFor([link] { return listLines(link).size() == 2; }));
@@ -385,6 +510,36 @@ TEST_F(TimingDialogs, OmegaListsAreCopiedIntoTheMeetAndConverted)
     EXPECT_TRUE(folder.exists("Kiel\\Omega\\lstrslt.txt"));
     EXPECT_TRUE(folder.exists("Kiel\\Omega\\starts.ome"));
     EXPECT_FALSE(folder.exists("Ares\\w005.ini")); // the timing system's folder stays as it was
+}
+
+// A list that cannot be copied (here: the meet's copy is held open by
+// another program) is left out after its tries; the converter works with
+// the copy the meet's folder already holds, without a message.
+TEST_F(TimingDialogs, AnOmegaListThatCannotBeCopiedLeavesTheEarlierCopy)
+{
+    AppTextBlock texts{};
+    std::snprintf(texts.meetFolder, sizeof texts.meetFolder, "%s", (folder / "Kiel").c_str());
+    AppTextBlock* saved = appState.textBlock;
+    appState.textBlock = &texts;
+    ASSERT_EQ(pathCreateDirs((folder / "Kiel\\Omega").c_str()), 1);
+    ASSERT_EQ(pathCreateDirs((folder / "Ares").c_str()), 1);
+    const std::string header = "event;heat;lap;lane;idStatus;rank;time;btime;dtime\r\n";
+    folder.write("Kiel\\Omega\\lstrslt.txt", header + "5;1;1;1;0;1;60000;0;0\r\n");
+    folder.write("Ares\\lstrslt.txt", header + "5;1;1;1;0;1;61020;0;0\r\n");
+    folder.write("tavena.ini", "[ATM]\r\nType=5\r\nBasePath=" + folder.path() + "\\Ares\r\n");
+    HANDLE held = CreateFileA((folder / "Kiel\\Omega\\lstrslt.txt").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const int result = runImport([](HWND dialog, DWORD) {
+        press(dialog, IDC_TIM_GET);
+        EXPECT_TRUE(waitFor([dialog] { return showsTouch(dialog, "1:00,00"); }));
+        press(dialog, IDC_TIM_TAKE_HEAT);
+        press(dialog, IDOK);
+    });
+    CloseHandle(held);
+    appState.textBlock = saved;
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(taken(), (std::vector<int32_t>{600000, 0, 0, 0}));
 }
 
 // ALGE under Wine: the database is copied into the meet's "Alge" folder;
