@@ -93,6 +93,7 @@ void checkOutside(const std::string& file, const Counts& expected)
                   expected.results, expected.entries);
     EXPECT_EQ(out, expect) << path;
 #else
+    (void)expected;
     std::printf("js-lenex check skipped: not installed (tools/setup-jslenex.sh)\n");
 #endif
 }
