@@ -49,6 +49,7 @@ bool sameText(const char* a, const char* b)
     return *a == *b;
 }
 
+constexpr const char* kProgramKey = "Software\\Kelvara\\Tavena2";
 constexpr const char* kValueCheck = "UpdateCheck";
 constexpr const char* kValueInterval = "UpdateInterval";
 constexpr int kCheckSize = 12;
@@ -66,7 +67,10 @@ std::string updateServerHost()
         host.pop_back();
     while (!host.empty() && std::isspace(static_cast<unsigned char>(host.front())))
         host.erase(0, 1);
-    return host.empty() ? builtInHost : host;
+    if (!host.empty())
+        return host;
+    // A test run of the program (its own key) never asks the maker's server.
+    return std::strcmp(regProgramKey(), kProgramKey) == 0 ? builtInHost : std::string();
 }
 
 void updateSetBuiltInHost(const char* host)

@@ -27,7 +27,8 @@
 // or "name:port") replaces it.
 inline constexpr const char* kUpdateBuiltInHost = "www.kelvara.de";
 // The host asked: the setting when set, else the built-in host; empty when
-// there is none (the program's test mode has no built-in host).
+// there is none (the program's test mode, with a key of its own, has no
+// built-in host, so that no test ever asks the maker's server).
 std::string updateServerHost();
 // Replaces the built-in host (null: kUpdateBuiltInHost again).
 void updateSetBuiltInHost(const char* host);
