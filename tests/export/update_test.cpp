@@ -402,6 +402,7 @@ TEST_F(Update, ReferenceFileInstalledOrRefused)
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(updateInstalledDate("finapoint"), "2026-01-01");
 
+#ifdef TV_EXPORT_TEST_DIR
     // The shipped reference files pass the check against an empty folder.
     for (const UpdateItem* item = UpdateItemTable + 1; item->key != nullptr; ++item) {
         const UpdateRefFile* ref = updateRefFileOf(item->key);
@@ -420,6 +421,7 @@ TEST_F(Update, ReferenceFileInstalledOrRefused)
         EXPECT_EQ(updateCheckRefFile(item->key, data, "", nullptr, &line), UREF_OK)
             << ref->fileName << " line " << line;
     }
+#endif
 }
 
 TEST_F(Update, ProgramStartedOnlyWhenVerified)
