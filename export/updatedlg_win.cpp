@@ -22,6 +22,9 @@ constexpr int kCheckSize = 12;
 
 struct DialogState {
     std::unique_ptr<CUpdateClient> client;
+    // A transfer runs (its wait dispatches messages): closing waits for it.
+    bool busy = false;
+    int closeAfter = 0;
 };
 
 DialogState* stateOf(HWND dialog)
@@ -217,16 +220,32 @@ INT_PTR CALLBACK dlgUpdateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         auto* state = new DialogState;
         state->client = std::make_unique<CUpdateClient>(updateServerHost().c_str());
         SetPropA(dialog, kStateProperty, state);
-        if (lParam == 1)
+        if (lParam == 1) {
+            state->busy = true;
             (void)updateShowVersions(dialog, state->client.get());
+            state->busy = false;
+            if (state->closeAfter != 0)
+                PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(state->closeAfter), 0);
+        }
         return IDD_UPDATE;
     }
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         DialogState* state = stateOf(dialog);
+        if (state != nullptr && state->busy) {
+            // Only a close is kept for later; every other command waits.
+            if (id == IDOK || id == IDCANCEL)
+                state->closeAfter = id;
+            return TRUE;
+        }
         if (id == IDC_UPD_CHECK) {
-            if (state != nullptr && IsWindowEnabled(GetDlgItem(dialog, IDC_UPD_CHECK)))
+            if (state != nullptr && IsWindowEnabled(GetDlgItem(dialog, IDC_UPD_CHECK))) {
+                state->busy = true;
                 (void)updateShowVersions(dialog, state->client.get());
+                state->busy = false;
+                if (state->closeAfter != 0)
+                    finish(dialog, state->closeAfter);
+            }
             return TRUE;
         }
         if (id >= IDC_UPD_DOWNLOAD && id < IDC_UPD_DOWNLOAD + kLines) {
