@@ -38,6 +38,7 @@ enum : int {
     IDS_NOT_SENT = IDS_13168,     // "nicht gesendet"
     IDS_NO_ADDRESS = IDS_13169,   // "Beim Verein %s wurde keine gültige Mailadresse ..."
     IDS_SEND_FAILED = IDS_13172,  // "Die Meldebestätigung für %s wurde nicht verschickt."
+    IDS_ONLY_LINK = IDS_27247,    // "... nicht verschickt: es ist kein Mailprogramm ..."
 };
 
 // The clubs whose confirmation failed in this opening.
@@ -203,7 +204,8 @@ void sendSelected(HWND dialog)
         (void)confirmSetSentCount(club.id, std::atol(club.texts[3].c_str()) + 1);
     } else if (result != MAIL_CANCELLED) {
         failed.insert(club.id);
-        msgBoxFormat(MSGF_ERROR, IDS_SEND_FAILED, 0, club.name.c_str());
+        msgBoxFormat(MSGF_ERROR, result == MAIL_LINK ? IDS_ONLY_LINK : IDS_SEND_FAILED, 0,
+                     club.name.c_str());
     }
     fillList(dialog);
 }

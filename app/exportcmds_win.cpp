@@ -7,6 +7,7 @@
 #include "engine/select/selectdlg_win.h"
 #include "export/openwatercsv.h"
 #include "export/resultsexportdlg_win.h"
+#include "export/updatedlg_win.h"
 #include "export/uploaddlg_win.h"
 #include "resources/resource.h"
 
@@ -70,6 +71,7 @@ void cmdRegisterSpreadsheets()
         {15645, cmdProc(dlgResultsExportProc)},
         {15650, cmdProc(dlgResultsExportProc)},
         {IDD_WEB_UPLOAD, cmdProc(dlgWebUploadProc)},
+        {IDD_UPDATE, cmdProc(dlgUpdateProc)},
     };
     cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

@@ -20,6 +20,7 @@
 #include "controls/statusbar.h"
 #include "data/events/eventlist.h"
 #include "db/meetsettings.h"
+#include "export/update.h"
 #include "lists/preview_win.h"
 #include "resources/resource.h"
 
@@ -319,6 +320,11 @@ LRESULT CALLBACK appMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE:
         appState.mainWindow = reinterpret_cast<WindowHandle>(window);
         appOpenMeetInWindow(window, 0);
+        // The quiet check of the update server, when due; the dialog opens
+        // once the window runs.
+        updateReadLocalVersions();
+        if (updateCheckAtStart() > 0)
+            SetTimer(window, TIMER_UPDATE_CHECK, 100, nullptr);
         return 0;
     case WM_DESTROY:
         if (idleState > 1)

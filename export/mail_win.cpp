@@ -3,8 +3,11 @@
 // and the attachment, showing the mail program's log-on and send dialog; a
 // failed log-on is tried once more after MAPILogon. Without a mail program
 // the message is offered as a "mailto:" link, which carries no attachment
-// and so is never reported as sent.
+// and so is never reported as sent. A client that itself only opens such a
+// link (export/mailclient.h) counts as no mail program.
 #include "export/mail.h"
+
+#include "export/mailclient.h"
 
 #include <windows.h>
 
@@ -46,11 +49,34 @@ int openLink(HWND owner, const char* address, const char* subject, const char* b
 
 } // namespace
 
+// The key's default value names the client's key, whose "DLLPath" names
+// the DLL.
+std::string mailDefaultClientDll()
+{
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        char client[256] = "";
+        DWORD size = sizeof client - 1;
+        if (RegGetValueA(root, "Software\\Clients\\Mail", nullptr, RRF_RT_REG_SZ, nullptr, client,
+                         &size) != ERROR_SUCCESS ||
+            client[0] == 0)
+            continue;
+        const std::string key = std::string("Software\\Clients\\Mail\\") + client;
+        char dll[MAX_PATH + 1] = "";
+        size = sizeof dll - 1;
+        if (RegGetValueA(root, key.c_str(), "DLLPath", RRF_RT_REG_SZ, nullptr, dll, &size) ==
+            ERROR_SUCCESS)
+            return dll;
+    }
+    return {};
+}
+
 int mailSend(WindowHandle owner, const char* address, const char* subject, const char* body,
              const char* attachment)
 {
     HWND window = reinterpret_cast<HWND>(owner);
-    HMODULE mapi = LoadLibraryA("MAPI32.DLL");
+    // A client that only opens a link would report every message as sent.
+    HMODULE mapi =
+        mailClientIsLinkOnly(mailDefaultClientDll().c_str()) ? nullptr : LoadLibraryA("MAPI32.DLL");
     const auto send =
         mapi ? reinterpret_cast<LPMAPISENDMAIL>(GetProcAddress(mapi, "MAPISendMail")) : nullptr;
     if (send == nullptr) {
@@ -85,8 +111,8 @@ int mailSend(WindowHandle owner, const char* address, const char* subject, const
         const auto logon = reinterpret_cast<LPMAPILOGON>(GetProcAddress(mapi, "MAPILogon"));
         const auto logoff = reinterpret_cast<LPMAPILOGOFF>(GetProcAddress(mapi, "MAPILogoff"));
         LHANDLE session = 0;
-        if (logon && logon(reinterpret_cast<ULONG_PTR>(window), nullptr, nullptr, MAPI_LOGON_UI, 0,
-                           &session) == SUCCESS_SUCCESS) {
+        if (logon && logon(reinterpret_cast<ULONG_PTR>(window), nullptr, nullptr, 0, 0, &session) ==
+                         SUCCESS_SUCCESS) {
             result = send(session, reinterpret_cast<ULONG_PTR>(window), &message, flags, 0);
             if (logoff)
                 logoff(session, reinterpret_cast<ULONG_PTR>(window), 0, 0);

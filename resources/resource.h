@@ -511,3 +511,13 @@
 #define IDC_UPL_CHOICE 3305       // what is uploaded
 #define IDC_UPL_CONSENT_TEXT 3410 // the consent's second line
 #define IDC_UPL_CLEAR_NOTE 3411   // shown when the address is not encrypted
+
+// 19230: the update check
+#define IDD_UPDATE 19230
+#define IDC_UPD_CHECK 3120    // "Auf Updates prüfen"
+#define IDC_UPD_DOWNLOAD 3121 // "Download" of line 0; lines 1 to 7 follow
+#define IDC_UPD_PROGRESS 3139 // the percent bar of a download
+#define IDC_UPD_INTERVAL 3301 // "Updateintervall:"
+#define IDC_UPD_NAME 3401     // the item's name in line 0; lines 1 to 7 follow
+#define IDC_UPD_STATE 3411    // what the check found in line 0; lines 1 to 7 follow
+#define IDC_UPD_LAST 3423     // the date of the last check, or "FEHLER"

@@ -168,6 +168,7 @@ TEST_F(EntryConfirmation, SendsTheFormAndCountsOnlyWhatWentOut)
     EXPECT_EQ(afterSent[1], "SV \"Blau\" Hausen|1|1|0|gesendet");
     EXPECT_EQ(afterLink[1], "SV \"Blau\" Hausen|1|1|0|nicht gesendet");
     EXPECT_NE(failureBox.find("nicht verschickt"), std::string::npos) << failureBox;
+    EXPECT_NE(failureBox.find("ohne Anhang"), std::string::npos) << failureBox;
     EXPECT_EQ(sentCount(), 1); // the link did not count
 }
 
