@@ -16,7 +16,6 @@
 
 namespace {
 
-SerialLineFactory s_factory = nullptr;
 CColoradoClient* s_client = nullptr;
 bool s_traceStarted = false;
 
@@ -67,16 +66,6 @@ std::string format(const char* pattern, ...)
 }
 
 } // namespace
-
-void coloSetLineFactory(SerialLineFactory factory)
-{
-    s_factory = factory;
-}
-
-SerialLineFactory coloLineFactory()
-{
-    return s_factory;
-}
 
 uint16_t coloChecksum(const uint8_t* payload, int payloadLength)
 {
@@ -1024,7 +1013,8 @@ CColoradoClient* coloClient(int create, int scanPorts)
 {
     if (create) {
         if (s_client == nullptr)
-            s_client = new CColoradoClient(s_factory != nullptr ? s_factory(scanPorts) : nullptr);
+            s_client = new CColoradoClient(
+                coloLineFactory() != nullptr ? coloLineFactory()(scanPorts) : nullptr);
         else if (s_client->ClosePending())
             s_client->SetClosePending(false); // a new user keeps it
         return s_client;
@@ -1063,6 +1053,6 @@ void coloResetState()
     if (s_client != nullptr && !s_client->Busy())
         delete s_client;
     s_client = nullptr;
-    s_factory = nullptr;
+    coloSetLineFactory(nullptr);
     s_traceStarted = false;
 }

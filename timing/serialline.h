@@ -9,6 +9,7 @@
 // operation starts while one runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class SerialLine {
@@ -50,3 +51,10 @@ class SerialLine {
 using SerialLineFactory = SerialLine* (*)(int scanPorts);
 void coloSetLineFactory(SerialLineFactory factory);
 SerialLineFactory coloLineFactory();
+
+// The port map of a device list (the system's names, each ended by a zero
+// byte, the list by an empty name): bit n of map (32 bytes) set for every
+// name "COM<n>" (any case) with n in 1..255.
+void serialMarkPorts(const char* names, size_t size, uint8_t* map);
+// The device name of port n: "COM%d" up to 9, "\\\\.\\COM%d" from 10 on.
+void serialDeviceName(int n, char* name, size_t size);

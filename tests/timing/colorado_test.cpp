@@ -544,3 +544,24 @@ TEST_F(ColoradoScript, TraceAndDumpOnlyWhileLoggingIsOn)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SerialPortNames, TheDeviceListMarksItsComPorts)
+{
+    const char names[] = "COM3\0com12\0COM0\0COM300\0LPT1\0COMX\0COM\0\0";
+    uint8_t map[32] = {};
+    serialMarkPorts(names, sizeof names, map);
+    std::vector<int> marked;
+    for (int n = 0; n < 256; ++n)
+        if ((map[n / 8] & (1u << (n % 8))) != 0)
+            marked.push_back(n);
+    EXPECT_EQ(marked, (std::vector<int>{3, 12}));
+    char name[32];
+    serialDeviceName(9, name, sizeof name);
+    EXPECT_STREQ(name, "COM9");
+    serialDeviceName(12, name, sizeof name);
+    EXPECT_STREQ(name, "\\\\.\\COM12");
+}
+
+} // namespace

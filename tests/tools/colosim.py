@@ -4,12 +4,13 @@ the serial protocol on one end of a line and answers the program's
 requests from a scenario.
 
     colosim.py (--line PATH | --connect HOST:PORT) --scenario FILE --log FILE
-               [--fault KIND[:COUNT][@all]]...
+               [--fault KIND[:COUNT][@all]]... [--ready FILE]
 
 --line opens a serial device or pseudo-terminal (raw mode); --connect
 speaks over a TCP connection instead. Every frame received is appended to
 the log as one line of upper-case hex bytes ("BAD " in front when its
-checksum is wrong). "ready" is printed once the line is open.
+checksum is wrong). "ready" is printed (and the --ready file made) once
+the line is open.
 
 The scenario (JSON):
     {"version": "3.0",
@@ -232,6 +233,8 @@ def main(argv):
         read = lambda: sock.recv(4096)
         write = lambda data: sock.sendall(data)
     print("ready", flush=True)
+    if "ready" in args:
+        open(args["ready"], "w").close()
 
     pending = bytearray()
     streaming = False
