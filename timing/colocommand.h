@@ -7,6 +7,9 @@
 
 #include "base/mem/handles.h"
 
+#include <string>
+#include <vector>
+
 class CColoradoClient;
 struct TimingDialogState;
 
@@ -20,6 +23,8 @@ enum : int {
     IDS_COLO_OTHER_RACE = 20144,
     IDS_COLO_NOISE = 20145,
     IDS_COLO_SLOW = 20111, // "Dieser Vorgang kann einige Minuten dauern ..."
+    IDS_COLO_TEST_OK = 20146,
+    IDS_COLO_TEST_FAILED = 20147,
 };
 
 // The message of a request that was not accepted (CColoradoClient::
@@ -42,3 +47,18 @@ int coloFetchHeat(CColoradoClient* client, TimingDialogState* state, WindowHandl
 // sets the lane selection to 0: the lanes filled, 0 when the buffer holds
 // no race (the record is then unchanged).
 int coloTakeRace(CColoradoClient* client, TimingDialogState* state);
+
+// The rows of the race browser's lists, each a vector of its cells.
+using ColoRows = std::vector<std::vector<std::string>>;
+// The race in the client's buffer: ("Datum", date), ("Zeit", time),
+// ("Race", number), an empty row, ("WK", event), ("Lauf", heat); none
+// without a race header.
+ColoRows coloRaceRows(const CColoradoClient* client);
+// One row per lane record, at most 10: the lane index from 1, the finish
+// touch time and the last backup time as time texts of timeFormat (long
+// form), empty where there is none.
+ColoRows coloTimeRows(const CColoradoClient* client, int timeFormat);
+// The meetings (date, time, "akt." for the current one): with all set
+// every meeting from the first on, at most 100, the console left on the
+// current one again; else the single meeting of the last reply, unmarked.
+ColoRows coloMeetingRows(CColoradoClient* client, int all);

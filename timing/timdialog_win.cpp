@@ -14,6 +14,7 @@
 #include "resources/resource.h"
 #include "timing/alge.h"
 #include "timing/busywindow.h"
+#include "timing/colorado_win.h"
 #include "timing/omega.h"
 #include "timing/timsettings.h"
 
@@ -232,7 +233,8 @@ void fetch(HWND dialog, TimingDialogState* state, int command)
     case TIM_SYSTEM_HEAT_FILES:
     case TIM_SYSTEM_OMEGA:
     case TIM_SYSTEM_ALGE: timIniGetHeat(dialog, state); break;
-    default: break; // the console has a client of its own
+    case TIM_SYSTEM_COLORADO: timColoradoCommand(dialog, state); break;
+    default: break;
     }
     if (state->laneSelection >= 0) {
         fillImportList(dialog, state, state->laneSelection);
@@ -342,6 +344,8 @@ INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, L
         enableLaneButtons(dialog);
         setImportCaption(dialog, state->system);
         SetFocus(GetDlgItem(dialog, IDC_TIM_GET));
+        if (state->system == TIM_SYSTEM_COLORADO) // the console's heat is fetched at once
+            PostMessageA(dialog, WM_COMMAND, IDC_TIM_GET, 0);
         return FALSE; // the caption and the focus are set
     }
     case APPM_KEYPREVIEW: {
@@ -464,6 +468,11 @@ INT_PTR CALLBACK dlgTimingConfigProc(HWND dialog, UINT message, WPARAM wParam, L
             return TRUE;
         }
         case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        case IDC_TIM_COLO_TEST:
+        case IDC_TIM_COLO_SEND_TIME:
+        case IDC_TIM_COLO_SEND_MEET:
+            timColoradoConfigCommand(dialog, state, LOWORD(wParam));
+            return TRUE;
         case kHelpCommand: helpShowTopic(dialog, IDD_TIMING_CONFIG, 0); return TRUE;
         default: break;
         }
