@@ -9,11 +9,13 @@
 // its message and no times.
 #include "timing/colocommand.h"
 #include "timing/colorado.h"
+#include "timing/colosend.h"
 
 #include "base/appstate.h"
 #include "base/files/hostpath.h"
 #include "base/mem/movable.h"
 #include "base/seams/uiservices.h"
+#include "resources/strtab.h"
 #include "tests/support/clock_double.h"
 #include "tests/support/ui_double.h"
 #include "tests/timing/timing_fixture.h"
@@ -562,6 +564,85 @@ TEST(SerialPortNames, TheDeviceListMarksItsComPorts)
     EXPECT_STREQ(name, "COM9");
     serialDeviceName(12, name, sizeof name);
     EXPECT_STREQ(name, "\\\\.\\COM12");
+}
+
+} // namespace
+
+namespace {
+
+// The browser's lists: a race of 12 lane records shows lanes 1 to 10; a
+// lane without a finish shows empty cells.
+TEST_F(ColoradoScript, TheBrowserListsTheRaceAndAtMostTenLanes)
+{
+    CColoradoClient* client = open("3.0");
+    Bytes p(47, 0);
+    p[0] = 12, p[1] = 3, p[2] = 1, p[4] = 7, p[6] = 5, p[7] = 30, p[8] = 9, p[10] = 5, p[11] = 14,
+    p[12] = 26, p[13] = 1, p[14] = 12, p[15] = 2;
+    for (int lane = 1; lane <= 12; ++lane) {
+        p.push_back(static_cast<uint8_t>(lane));
+        put32(p, lane == 2 ? 0 : 60000u + static_cast<uint32_t>(lane)); // lane 2 has no time
+        put32(p, lane == 2 ? 0 : 61000u);
+    }
+    reply(frameOf(p));
+    ASSERT_EQ(client->CurrentRace(), 1);
+    const ColoRows race = coloRaceRows(client);
+    ASSERT_EQ(race.size(), 6u);
+    EXPECT_EQ(race[0], (std::vector<std::string>{"Datum", "14-05-2026"}));
+    EXPECT_EQ(race[2], (std::vector<std::string>{"Race", "7"}));
+    EXPECT_EQ(race[3], (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(race[5], (std::vector<std::string>{"Lauf", "3"}));
+    const ColoRows times = coloTimeRows(client, 0);
+    ASSERT_EQ(times.size(), 10u);
+    EXPECT_EQ(times[0], (std::vector<std::string>{"1", "1:00,00", "1:01,00"}));
+    EXPECT_EQ(times[1], (std::vector<std::string>{"2", "", ""}));
+    EXPECT_EQ(times[9][0], "10");
+}
+
+TEST(ColoradoUpload, MoreThan99EventsOfferOnlyMeetings8And9)
+{
+    EXPECT_EQ(coloMeetingChoices(120), (std::vector<int>{8, 9}));
+    EXPECT_EQ(coloMeetingChoices(99), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(coloTransliterate("\xC4rger \xFC\xDF! 1:2.3-4"), "Aerger uess 1:2.3-4");
+    EXPECT_EQ(coloTransliterate("12345678901234567890\xFC"), "12345678901234567890");
+    EXPECT_EQ(coloTransliterate("1234567890123456789\xFC"), "1234567890123456789u");
+}
+
+TEST(ColoradoUpload, EveryMessageOfTheConsoleHasItsText)
+{
+    for (int id : std::initializer_list<int>{IDS_COLO_NOT_REACHED, IDS_COLO_NOT_FOUND,
+                                             IDS_COLO_SILENT, IDS_COLO_SHORT, IDS_COLO_CHECKSUM,
+                                             IDS_COLO_OTHER_RACE, IDS_COLO_NOISE, IDS_COLO_SLOW,
+                                             IDS_COLO_TEST_OK, IDS_COLO_TEST_FAILED, 18220, 18260})
+        EXPECT_NE(resTableText(id), nullptr) << id;
+}
+
+// The console whose gender table already holds the names in another
+// order gets no writes to that table; the codes follow its entries.
+TEST_F(ColoradoScript, NamesTheConsoleHoldsAreNotWrittenAgain)
+{
+    CColoradoClient* client = open("3.0");
+    reply(frameOf({2, 0, 0, 0})); // "Rr": meeting index 2
+    auto entry = [](int table, int index, const char* name) {
+        Bytes p = {static_cast<uint8_t>(table), static_cast<uint8_t>(index)};
+        Bytes n(16, 0);
+        std::memcpy(n.data(), name, std::strlen(name));
+        p.insert(p.end(), n.begin(), n.end());
+        return frameOf(p);
+    };
+    const char* genders[] = {"weiblich", "maennlich", "mixed"};
+    for (int i = 0; i < 9; ++i)
+        reply(entry(0, i, i < 3 ? genders[i] : ""));
+    const char* strokes[] = {"Freistil", "Brust", "Ruecken", "Schmetterling", "Lagen", "Staffel"};
+    for (int i = 0; i < 10; ++i)
+        reply(entry(2, i, i < 6 ? strokes[i] : ""));
+    ColoNameTables* t = client->EncodeEvent();
+    EXPECT_EQ(t->currentMeeting, 2);
+    EXPECT_EQ(t->women, 1);
+    EXPECT_EQ(t->men, 2);
+    EXPECT_EQ(t->mixed, 3);
+    EXPECT_EQ(t->relay, 15);
+    CColoradoClient::FreeNameTables(t);
+    EXPECT_EQ(written.size(), 1u + 9u + 10u) << "only reads";
 }
 
 } // namespace

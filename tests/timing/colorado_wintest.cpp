@@ -12,6 +12,11 @@
 #include "timing/timsettings.h"
 
 #include "base/appstate.h"
+#include "data/events/eventlist.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/meetsettings.h"
+#include "db/tablefields.h"
 #include "base/mem/movable.h"
 #include "controls/toolkit.h"
 #include "resources/resource.h"
@@ -265,6 +270,107 @@ TEST_F(ColoradoDialogs, TheRaceBrowserStepsThroughTheRacesAndTakesOne)
     EXPECT_EQ(shown,
               (std::vector<std::string>{"1:02,34", "Data Transfer OK", "11/1", "15-05-2026"}));
     EXPECT_EQ(taken(), (std::vector<int32_t>{610000, 0, 0, 0}));
+}
+
+// "Wettkampf senden" of the configuration: the meet's events go into the
+// meeting chosen in dialog 18260, exactly as the console expects them.
+TEST_F(ColoradoDialogs, WettkampfSendenUploadsTheMeetsEvents)
+{
+    ColoLine line(kColoTestScenario);
+    if (!line.usable())
+        GTEST_SKIP() << line.why();
+    TestFolder meet;
+    ASSERT_EQ(dbInit(0, nullptr, meet.path().c_str()), 1);
+    evlSetDataFolder(meet.path().c_str());
+    AppTextBlock texts{};
+    std::snprintf(texts.title1, sizeof texts.title1, "Kiel M\xFCnchen Cup");
+    AppTextBlock* saved = appState.textBlock;
+    appState.textBlock = &texts;
+    const int abs = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(abs, 0);
+    dbWriteNumber(abs, 1, ABS_NUMBER, 1);
+    dbWriteText(abs, 1, ABS_DATE, "14.05.2026");
+    dbCloseTable(abs);
+    struct Event {
+        const char* key;
+        int legs, length;
+        const char* wsv;
+    };
+    // 100 m freestyle women, 4 x 50 m freestyle mixed, 50 m breaststroke
+    // men, and a 15 m event that the console does not take.
+    const Event events[] = {{"1", 0, 100, "100 F W"},
+                            {"2", 4, 50, "4*50 F X"},
+                            {"5", 0, 50, "50 B M"},
+                            {"7", 0, 15, "15 F W"}};
+    const int wk = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(wk, 0);
+    int32_t n = 0;
+    for (const Event& e : events) {
+        ++n;
+        dbWriteText(wk, n, WK_NR, e.key);
+        dbWriteNumber(wk, n, WK_ABS, 1);
+        dbWriteNumber(wk, n, WK_ANZAHL, e.legs);
+        dbWriteNumber(wk, n, WK_LAENGE, e.length);
+        dbWriteNumber(wk, n, WK_VW_STR, 1);
+        dbWriteNumber(wk, n, WK_VW_GES, 1);
+        dbWriteNumber(wk, n, WK_MODE_ZM, 1);
+        dbWriteText(wk, n, WK_WSV, e.wsv);
+    }
+    dbCloseTable(wk);
+    evlRelease();
+
+    std::vector<std::string> meetings;
+    const DWORD thread = GetCurrentThreadId();
+    BoxWatcher watcher("zivcDialog", [&meetings, thread](HWND config) {
+        press(config, IDC_TIM_COLO_SEND_MEET);
+        HWND send = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            return (send = windowTitled(thread, "Einstellungen an Colorado senden")) != nullptr;
+        }));
+        if (send != nullptr) {
+            HWND combo = GetDlgItem(send, IDC_COLO_MEETING);
+            const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count; ++i)
+                meetings.push_back(std::to_string(SendMessageA(combo, CB_GETITEMDATA, i, 0)));
+            meetings.push_back("sel " + std::to_string(SendMessageA(combo, CB_GETCURSEL, 0, 0)));
+            SendMessageA(combo, CB_SETCURSEL, 1, 0); // meeting 3
+            press(send, IDC_COLO_SEND);
+            EXPECT_TRUE(waitFor([send] { return !IsWindow(send); }));
+        }
+        press(config, IDCANCEL);
+    });
+    timRunDialog(nullptr, nullptr, TIM_DIALOG_CONFIG, nullptr, 0, 25);
+    EXPECT_TRUE(watcher.join());
+    evlRelease();
+    evlSetDataFolder(nullptr);
+    dbShutdown(0);
+    appState.textBlock = saved;
+
+    EXPECT_EQ(meetings,
+              (std::vector<std::string>{"2", "3", "4", "5", "6", "7", "8", "9", "sel 6"}));
+    std::vector<std::string> sent;
+    for (const std::string& frame : line.received())
+        if (frame.compare(6, 5, "49 73") == 0 || frame.compare(6, 5, "49 75") == 0 ||
+            frame.compare(6, 5, "49 72") == 0)
+            sent.push_back(frame.substr(6, frame.size() - 12));
+    const std::vector<std::string> expected = {
+        "49 72 02",
+        // "2026 Kiel Muenchen C": 20 characters, the umlaut spelt out.
+        "49 73 02 32 30 32 36 20 4B 69 65 6C 20 4D 75 65 6E 63 68 65 6E 20 43 00",
+        "49 75 02 01 00 64 00 0A 02 00 00 00 00", // 100 m freestyle women
+        "49 75 02 02 00 C8 00 0A 03 0F 00 00 00", // 200 m (4 x 50) mixed relay
+        "49 75 02 05 00 32 00 0B 01 00 00 00 00", // 50 m breaststroke men
+    };
+    ASSERT_GE(sent.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 5), expected);
+    std::vector<std::string> cleared(sent.begin() + 5, sent.end());
+    std::vector<std::string> want;
+    for (int e : {3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14}) {
+        char text[64];
+        std::snprintf(text, sizeof text, "49 75 02 %02X 00 00 00 00 00 00 00 00 00", e);
+        want.push_back(text);
+    }
+    EXPECT_EQ(cleared, want);
 }
 
 } // namespace
