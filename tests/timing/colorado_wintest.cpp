@@ -373,4 +373,37 @@ TEST_F(ColoradoDialogs, WettkampfSendenUploadsTheMeetsEvents)
     EXPECT_EQ(cleared, want);
 }
 
+// "Datum/Uhrzeit senden": the PC's date and time and the apply command.
+TEST_F(ColoradoDialogs, DatumUhrzeitSendenSetsTheConsolesClock)
+{
+    ColoLine line(kColoTestScenario);
+    if (!line.usable())
+        GTEST_SKIP() << line.why();
+    std::string shown;
+    const DWORD thread = GetCurrentThreadId();
+    BoxWatcher watcher("zivcDialog", [&shown, thread](HWND config) {
+        press(config, IDC_TIM_COLO_SEND_TIME);
+        HWND send = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            return (send = windowTitled(thread, "Einstellungen an Colorado senden")) != nullptr;
+        }));
+        if (send != nullptr) {
+            shown = itemText(send, IDC_COLO_NOW);
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(send, IDC_COLO_MEETING)));
+            press(send, IDC_COLO_SEND);
+            EXPECT_TRUE(waitFor([send] { return !IsWindow(send); }));
+        }
+        press(config, IDCANCEL);
+    });
+    timRunDialog(nullptr, nullptr, TIM_DIALOG_CONFIG, nullptr, 0, 25);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(shown.rfind("Aktuelles Datum/Zeit: ", 0), 0u) << shown;
+    const std::vector<std::string> frames = line.received();
+    ASSERT_GE(frames.size(), 3u);
+    // "Iw" weekday day month year, "Iv" hours minutes seconds, "Ix" 1.
+    EXPECT_EQ(frames[frames.size() - 3].substr(0, 11), "0A 00 49 77");
+    EXPECT_EQ(frames[frames.size() - 2].substr(0, 11), "09 00 49 76");
+    EXPECT_EQ(frames.back(), "07 00 49 78 01 36 FF");
+}
+
 } // namespace

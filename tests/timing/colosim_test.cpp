@@ -180,6 +180,13 @@ TEST_F(ColoradoSim, BrowsingStepsThroughMeetingsAndRaces)
     ASSERT_EQ(client->GotoNewestMeeting(), 1);
     ASSERT_EQ(client->DecodeRaceHeader(&header), 1);
     EXPECT_STREQ(header.date, "15-05-2026");
+    // All meetings from the first on, the current one marked.
+    const ColoRows rows = coloMeetingRows(client, 1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"15-05-2026", "09:00:00", "akt."}));
+    // The current meeting only: the last reply's, unmarked.
+    ASSERT_EQ(client->PreviousMeeting(), 1);
+    EXPECT_EQ(coloMeetingRows(client, 0), (ColoRows{{"14-05-2026", "09:00:00", ""}}));
 }
 
 // The meet sent to meeting 3 of a console with empty name tables: the

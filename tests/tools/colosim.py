@@ -130,10 +130,9 @@ class Console:
             self.ri = len(self.races()) - 1
             return self.meeting_payload()
         if p == b"T":
+            # The meeting the console stands on, in the race layout.
             if not self.meetings:
                 return None
-            if 0 <= self.ri < len(self.races()):
-                return self.race_payload(self.races()[self.ri])
             return self.meeting_payload()
         if p[:1] == b"S":
             i = 0
