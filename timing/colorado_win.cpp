@@ -82,11 +82,15 @@ int timColoradoCommand(HWND dialog, TimingDialogState* state)
         coloFetchHeat(client, state, reinterpret_cast<WindowHandle>(dialog));
         return 0;
     }
-    case TIM_CMD_SEARCH:
+    case TIM_CMD_SEARCH: {
+        // The browser's lists are list views.
+        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+        InitCommonControlsEx(&controls);
         found = timModalDialog(dialog, reinterpret_cast<HWND>(state->mainWindow), IDD_COLO_BROWSER,
                                dlgColoradoBrowserProc,
                                reinterpret_cast<LPARAM>(stateHandle(dialog))) != 0;
         break;
+    }
     case TIM_CMD_TEST: {
         ButtonsOff off(dialog);
         result = client->RequestVersion();
