@@ -238,6 +238,13 @@ TEST_F(ColoradoSim, TheMeetUploadSendsTheFramesOfItsEvents)
         cleared.push_back(std::stoi(events[i].substr(9, 2), nullptr, 16));
     }
     EXPECT_EQ(cleared, (std::vector<int>{3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    // The meeting's name as the console keeps it; " *" marks its current one.
+    char name[32];
+    EXPECT_EQ(client->ReadMeetingName(3, name, sizeof name), 20);
+    EXPECT_STREQ(name, "Kiel Muenchen Cup 20");
+    EXPECT_EQ(client->ReadMeetingName(2, name, sizeof name), 11);
+    EXPECT_STREQ(name, "Meeting 2 *");
+    EXPECT_EQ(client->ReadMeetingName(3, name, 12), 0) << "no room for the name";
 }
 
 } // namespace
