@@ -9,7 +9,7 @@
 set -u
 what=$1 dir=$2 link=$3
 if [ "$what" = stop ]; then
-    for f in "$dir/sim.pid" "$dir/socat.pid"; do
+    for f in "$dir/sim.pid" "$dir/holder.pid" "$dir/socat.pid"; do
         [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null
     done
     rm -f "$link"
@@ -23,6 +23,11 @@ while [ ! -e "$dir/com" ] || [ ! -e "$dir/sim" ]; do
     kill -0 "$(cat "$dir/socat.pid")" 2>/dev/null || exit 1
     sleep 0.05
 done
+# The port's end becomes the controlling terminal of a session of its own,
+# so that no other process (Wine's server opens the port) takes it as its
+# terminal and is hung up when the pair closes.
+setsid sh -c 'exec sleep 100000 <"$0"' "$dir/com" </dev/null >/dev/null 2>&1 &
+echo $! > "$dir/holder.pid"
 ln -sfn "$dir/com" "$link"
 "$python" "$colosim" --line "$dir/sim" --scenario "$scenario" --log "$dir/received.txt" \
     --ready "$dir/ready" "$@" </dev/null >/dev/null 2>&1 &
