@@ -259,6 +259,11 @@ TEST_F(ColoradoDialogs, TheRaceBrowserStepsThroughTheRacesAndTakesOne)
         shown.push_back(cell(browser, IDC_COLO_RACE, 4, 1) + "/" +
                         cell(browser, IDC_COLO_RACE, 5, 1));
         shown.push_back(cell(browser, IDC_COLO_MEETINGS, 0, 0));
+        // No to the slow step's question: nothing happens, the lists stay.
+        press(browser, IDC_COLO_FIRST_MEETING);
+        shown.push_back(answerNextSystemBox(thread, IDNO).substr(0, 38));
+        SendMessageA(browser, WM_NULL, 0, 0);
+        shown.push_back(cell(browser, IDC_COLO_RACE, 2, 1));
         press(browser, IDOK);
         EXPECT_TRUE(waitFor([dialog] {
             return firstLine(dialog).find("1:01,00") != std::string::npos;
@@ -267,8 +272,8 @@ TEST_F(ColoradoDialogs, TheRaceBrowserStepsThroughTheRacesAndTakesOne)
         press(dialog, IDOK);
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{"1:02,34", "Data Transfer OK", "11/1", "15-05-2026"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"1:02,34", "Data Transfer OK", "11/1", "15-05-2026",
+                                               "Dieser Vorgang kann einige Minuten dau", "6"}));
     EXPECT_EQ(taken(), (std::vector<int32_t>{610000, 0, 0, 0}));
 }
 
