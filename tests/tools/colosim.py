@@ -188,8 +188,8 @@ class Console:
 
 
 class Fault:
-    def __init__(self, spec):
-        kind, _, where = spec.partition("@")
+    def __init__(self, text):
+        kind, _, where = text.partition("@")
         kind, _, count = kind.partition(":")
         self.kind = kind
         self.count = int(count) if count else -1
