@@ -452,6 +452,32 @@
 #define IDC_TIMC_SEND_CLOCK 3128   // 18210: "Datum/Uhrzeit senden" (the console)
 #define IDC_TIMC_SEND_MEET 3129    // 18210: "Wettkampf senden" (the console)
 
+// The Colorado console: the race browser (18220), the meet and clock upload
+// (18260) and the console buttons of the timing configuration (18210).
+#define IDD_COLO_BROWSER 18220
+#define IDD_COLO_SEND 18260
+#define IDC_COLO_MEETINGS 3281      // 18220: the meetings
+#define IDC_COLO_RACE 3282          // 18220: the race shown
+#define IDC_COLO_TIMES 3283         // 18220: its times
+#define IDC_COLO_STATE 520          // 18220: "Data Transfer ..."
+#define IDC_COLO_FIRST_MEETING 3122 // 18220: F2 ... F9: the meeting and race steps
+#define IDC_COLO_PREV_MEETING 3123
+#define IDC_COLO_NEXT_MEETING 3124
+#define IDC_COLO_LAST_MEETING 3125
+#define IDC_COLO_FIRST_RACE 3126
+#define IDC_COLO_PREV_RACE 3127
+#define IDC_COLO_NEXT_RACE 3128
+#define IDC_COLO_LAST_RACE 3129
+#define IDC_COLO_RELOAD 3131        // 18220: reload the race last shown (no button)
+#define IDC_COLO_ALL_MEETINGS 3132  // 18220: F12
+#define IDC_COLO_SEND 3122          // 18260: "An Colorado senden"
+#define IDC_COLO_NOW 3401           // 18260: the PC's date and time
+#define IDC_COLO_MEETING 3302       // 18260: the console's meeting
+#define IDC_COLO_MEETING_LABEL 3402
+#define IDC_TIM_COLO_TEST 3122      // 18210: "&Test"
+#define IDC_TIM_COLO_SEND_TIME 3128 // 18210: "Datum/Uhrzeit senden"
+#define IDC_TIM_COLO_SEND_MEET 3129 // 18210: "Wettkampf senden"
+
 // The entry import dialog (13050): the file buttons and path, the club
 // fields and choices of the club step, the list of persons, relay teams and
 // entries with their fields, and the notice of what will not be taken.

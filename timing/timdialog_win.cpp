@@ -15,6 +15,8 @@
 #include "resources/resource.h"
 #include "timing/alge.h"
 #include "timing/busywindow.h"
+#include "timing/colorado.h"
+#include "timing/colorado_win.h"
 #include "timing/omega.h"
 #include "timing/timsettings.h"
 
@@ -200,12 +202,12 @@ void fetch(HWND dialog, TimingDialogState* state, int command)
     state->command = command;
     const TimHeatSnapshot before(*state->heat);
     switch (state->system) {
-    // TIM_SYSTEM_COLORADO: the console's client answers here once it is built.
     case TIM_SYSTEM_SIBLING:
     case TIM_SYSTEM_DAKTRONICS: timSiblingGetHeat(dialog, state); break;
     case TIM_SYSTEM_HEAT_FILES:
     case TIM_SYSTEM_OMEGA:
     case TIM_SYSTEM_ALGE: timIniGetHeat(dialog, state); break;
+    case TIM_SYSTEM_COLORADO: timColoradoCommand(dialog, state); break;
     default: break;
     }
     if (state->laneSelection >= 0)
@@ -384,7 +386,9 @@ INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, L
             return TRUE;
         case IDOK:
         case IDCANCEL:
-            // The console's connection ends with the dialog (with its client).
+            // The console's connection ends with the dialog: its client goes
+            // (at once, or when a wait on it ends).
+            coloClient(0, 0);
             // Result entry takes times only when a take copied one.
             state->heat->taken = LOWORD(wParam) == IDOK && state->timesTaken != 0 ? 1 : 0;
             EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
@@ -419,11 +423,6 @@ const SystemChoice kSystems[] = {
 
 constexpr int kTestFound = 20138;   // "Test OK, Zeitmessung gefunden"
 constexpr int kTestMissing = 20139; // "Test Fehler, Zeitmessung nicht gefunden"
-
-// The console's commands (its connection test, date and time, the meet)
-// run through its client, which this build does not have yet: until then
-// the console's test finds nothing and its upload buttons stay disabled.
-constexpr bool kColoradoClient = false;
 
 // The serial ports that the system knows, 1 to 255.
 std::vector<int> reportedPorts()
@@ -473,8 +472,8 @@ void applyConfigRules(HWND dialog, const TimingDialogState* state)
         {IDC_TIMC_FLOW, e.line},
         {IDC_TIMC_LOG, e.logFile},
         {IDC_TIMC_ALGE_CORR, e.algeCorrection},
-        {IDC_TIMC_SEND_CLOCK, e.colorado && kColoradoClient},
-        {IDC_TIMC_SEND_MEET, e.colorado && kColoradoClient},
+        {IDC_TIMC_SEND_CLOCK, e.colorado},
+        {IDC_TIMC_SEND_MEET, e.colorado},
     };
     for (const auto& r : rules)
         EnableWindow(GetDlgItem(dialog, r.id), r.on);
@@ -517,7 +516,12 @@ void testConnection(HWND dialog, TimingDialogState* state)
     state->command = TIM_CMD_TEST;
     int found = 0;
     switch (state->system) {
-    case TIM_SYSTEM_COLORADO: found = 0; break; // see kColoradoClient
+    case TIM_SYSTEM_COLORADO:
+        // A fresh client asks the console for its version, and goes again.
+        coloClient(0, 0);
+        found = timColoradoCommand(dialog, state);
+        coloClient(0, 0);
+        break;
     case TIM_SYSTEM_SIBLING:
     case TIM_SYSTEM_DAKTRONICS:
         found =
@@ -584,6 +588,7 @@ INT_PTR CALLBACK dlgTimingConfigProc(HWND dialog, UINT message, WPARAM wParam, L
     switch (message) {
     case WM_INITDIALOG:
         // A console connection of the import dialog ends here (with its client).
+        coloClient(0, 0);
         timLoadSettings(state->mainWindow, state);
         timConfigFill(dialog, state);
         applyConfigRules(dialog, state);
@@ -618,7 +623,9 @@ INT_PTR CALLBACK dlgTimingConfigProc(HWND dialog, UINT message, WPARAM wParam, L
                 testConnection(dialog, state);
             return TRUE;
         case IDC_TIMC_SEND_CLOCK:
-        case IDC_TIMC_SEND_MEET: return TRUE; // the console's uploads: see kColoradoClient
+        case IDC_TIMC_SEND_MEET:
+            timColoradoConfigCommand(dialog, state, LOWORD(wParam));
+            return TRUE;
         case IDOK: {
             state->system =
                 static_cast<int16_t>(selectedData(dialog, IDC_TIMC_SYSTEM, state->system));

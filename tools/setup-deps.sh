@@ -19,6 +19,9 @@ PKGS="$PKGS libcpp-httplib-dev"
 # node and npm: the Lenex writers' tests read their files with js-lenex
 # (tools/setup-jslenex.sh).
 PKGS="$PKGS nodejs npm"
+# socat: the pseudo-terminal pair between a Wine COM port and the Colorado
+# console simulator of the timing tests.
+PKGS="$PKGS socat"
 if [ "${1:-}" = fuzz ]; then
     PKGS="$PKGS clang libclang-rt-dev"
 fi
