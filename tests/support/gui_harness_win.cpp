@@ -189,6 +189,26 @@ HWND focusOfThread(DWORD threadId)
     return GetGUIThreadInfo(threadId, &info) ? info.hwndFocus : nullptr;
 }
 
+HWND windowTitled(DWORD thread, const std::string& title)
+{
+    struct Search {
+        std::string title;
+        HWND found;
+    } search{title, nullptr};
+    EnumThreadWindows(
+        thread,
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            if (IsWindowVisible(w) && windowText(w) == s->title) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 COLORREF pixelAt(HWND window, int x, int y)
 {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);

@@ -58,6 +58,8 @@ std::string windowText(HWND window);
 std::string itemText(HWND dialog, int id);
 // The window with the keyboard focus in the given thread.
 HWND focusOfThread(DWORD threadId);
+// A visible top-level window of the thread with that caption; null.
+HWND windowTitled(DWORD thread, const std::string& title);
 // The colour of a client pixel after the window has been painted.
 COLORREF pixelAt(HWND window, int x, int y);
 

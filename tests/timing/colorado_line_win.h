@@ -4,6 +4,7 @@
 // stopped with the object. Wine starts the host's programs directly.
 #pragma once
 
+#include "tests/timing/colo_scenario.h"
 #include "tests/timing/fake_sibling_win.h"
 
 #include <windows.h>
@@ -16,20 +17,6 @@
 
 constexpr int kColoTestPort = 41;
 
-// Two meetings; races 6 (event 11, heat 1) and 7 (event 12, heat 3) in the
-// second, lane times in thousandths (see tests/tools/colosim.py).
-constexpr const char* kColoTestScenario = R"({
-  "version": "3.0",
-  "meetings": [
-    {"date": [2026, 5, 14, 9, 0, 0], "races": []},
-    {"date": [2026, 5, 15, 9, 0, 0],
-     "races": [
-       {"race": 6, "event": 11, "heat": 1, "lengths": 2, "backups": 1,
-        "lanes": [[1, [30000, 61000], [61100]]]},
-       {"race": 7, "event": 12, "heat": 3, "lengths": 2, "backups": 1,
-        "date": [2026, 5, 15, 9, 30, 5],
-        "lanes": [[1, [31000, 62340], [62400]], [2, [32000, 4294967295], [65000]]]}]}]
-})";
 
 class ColoLine {
   public:

@@ -47,7 +47,7 @@ class ColoradoPort : public ::testing::Test {
 
 TEST_F(ColoradoPort, TheRealPortFetchesAHeatFromTheSimulator)
 {
-    ColoLine line(kColoTestScenario);
+    ColoLine line(coloTestScenario());
     if (!line.usable())
         GTEST_SKIP() << line.why();
     HeatRecord heat(4, 1, 12, 3);
@@ -68,7 +68,7 @@ TEST_F(ColoradoPort, TheRealPortFetchesAHeatFromTheSimulator)
 
 TEST_F(ColoradoPort, ABadFrameOnTheRealLineIsReportedAndNotTaken)
 {
-    ColoLine line(kColoTestScenario, {"checksum"});
+    ColoLine line(coloTestScenario(), {"checksum"});
     if (!line.usable())
         GTEST_SKIP() << line.why();
     HeatRecord heat(4, 1, 12, 3);
@@ -126,26 +126,6 @@ void press(HWND dialog, int id)
 {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-HWND windowTitled(DWORD thread, const std::string& title)
-{
-    struct Search {
-        std::string title;
-        HWND found;
-    } search{title, nullptr};
-    EnumThreadWindows(
-        thread,
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            if (IsWindowVisible(w) && windowText(w) == s->title) {
-                s->found = w;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 std::string firstLine(HWND dialog)
@@ -214,7 +194,7 @@ class ColoradoDialogs : public ColoradoPort {
 // Opening the import dialog fetches the heat from the console at once.
 TEST_F(ColoradoDialogs, TheImportDialogFetchesTheHeatOnOpening)
 {
-    ColoLine line(kColoTestScenario);
+    ColoLine line(coloTestScenario());
     if (!line.usable())
         GTEST_SKIP() << line.why();
     std::string caption;
@@ -236,7 +216,7 @@ TEST_F(ColoradoDialogs, TheImportDialogFetchesTheHeatOnOpening)
 // The browser steps back to race 6 and "Fertig" takes it into the heat.
 TEST_F(ColoradoDialogs, TheRaceBrowserStepsThroughTheRacesAndTakesOne)
 {
-    ColoLine line(kColoTestScenario);
+    ColoLine line(coloTestScenario());
     if (!line.usable())
         GTEST_SKIP() << line.why();
     std::vector<std::string> shown;
@@ -281,7 +261,7 @@ TEST_F(ColoradoDialogs, TheRaceBrowserStepsThroughTheRacesAndTakesOne)
 // meeting chosen in dialog 18260, exactly as the console expects them.
 TEST_F(ColoradoDialogs, WettkampfSendenUploadsTheMeetsEvents)
 {
-    ColoLine line(kColoTestScenario);
+    ColoLine line(coloTestScenario());
     if (!line.usable())
         GTEST_SKIP() << line.why();
     TestFolder meet;
@@ -381,7 +361,7 @@ TEST_F(ColoradoDialogs, WettkampfSendenUploadsTheMeetsEvents)
 // "Datum/Uhrzeit senden": the PC's date and time and the apply command.
 TEST_F(ColoradoDialogs, DatumUhrzeitSendenSetsTheConsolesClock)
 {
-    ColoLine line(kColoTestScenario);
+    ColoLine line(coloTestScenario());
     if (!line.usable())
         GTEST_SKIP() << line.why();
     std::string shown;

@@ -12,6 +12,7 @@
 #include "base/files/hostpath.h"
 #include "base/mem/movable.h"
 #include "tests/support/ui_double.h"
+#include "tests/timing/colo_scenario.h"
 #include "tests/timing/colosim_posix.h"
 #include "tests/timing/timing_fixture.h"
 
@@ -24,18 +25,6 @@
 
 namespace {
 
-const char kScenario[] = R"({
-  "version": "%s",
-  "meetings": [
-    {"date": [2026, 5, 14, 9, 0, 0], "races": []},
-    {"date": [2026, 5, 15, 9, 0, 0],
-     "races": [
-       {"race": 6, "event": 11, "heat": 1, "lengths": 2, "backups": 1,
-        "lanes": [[1, [30000, 61000], [61100]]]},
-       {"race": 7, "event": 12, "heat": 3, "lengths": 2, "backups": 1,
-        "date": [2026, 5, 15, 9, 30, 5],
-        "lanes": [[1, [31000, 62340], [62400]], [2, [32000, 4294967295], [65000]]]}]}]
-})";
 
 class ColoradoSim : public ::testing::Test {
   protected:
@@ -50,9 +39,7 @@ class ColoradoSim : public ::testing::Test {
     // opens a client on it.
     CColoradoClient* start(const char* version, const std::vector<std::string>& faults = {})
     {
-        char scenario[sizeof kScenario + 16];
-        std::snprintf(scenario, sizeof scenario, kScenario, version);
-        folder.write("scenario.json", scenario);
+        folder.write("scenario.json", coloTestScenario(version));
         sim = std::make_unique<ColoSimulator>(hostPath((folder / "scenario.json").c_str()),
                                               hostPath((folder / "received.txt").c_str()), faults);
         s_sim = sim.get();

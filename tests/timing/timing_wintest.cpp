@@ -133,27 +133,6 @@ TEST_F(TimingWin, AHungSiblingIsReportedAndNotWaitedFor)
 
 // --- the dialogs ---------------------------------------------------------------------------
 
-// A visible top-level window of the thread with that caption; null.
-HWND windowTitled(DWORD thread, const std::string& title)
-{
-    struct Search {
-        std::string title;
-        HWND found;
-    } search{title, nullptr};
-    EnumThreadWindows(
-        thread,
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            if (IsWindowVisible(w) && windowText(w) == s->title) {
-                s->found = w;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 std::vector<std::string> listLines(HWND dialog)
 {
     std::vector<std::string> lines;
