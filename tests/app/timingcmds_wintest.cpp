@@ -159,24 +159,28 @@ TEST_F(TimingCommand, TheConnectionTestFindsEachSystemOrSaysItIsMissing)
         {TIM_SYSTEM_ALGE, timing.path() + "\\Fehlt.mdb", false, "Fehler"},
         {TIM_SYSTEM_SIBLING, "", true, "OK"},
         {TIM_SYSTEM_SIBLING, "", false, "Fehler"},
-        {TIM_SYSTEM_COLORADO, "", false, "Fehler"}, // no console on this machine
+        {TIM_SYSTEM_COLORADO, "", false, "Fehler"}, // port "Aus": the line says so first
     };
     for (const Case& c : cases) {
         std::optional<FakeSibling> sibling;
         if (c.sibling)
             sibling.emplace("horvex", timing.path());
-        std::string box;
+        std::string box, lineBox;
         run([&](HWND dialog, DWORD thread) {
             choose(dialog, IDC_TIMC_SYSTEM, c.system);
             SetDlgItemTextA(dialog, IDC_TIMC_PATH, c.path.c_str());
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TIMC_TEST, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_TIMC_TEST)));
+            if (c.system == TIM_SYSTEM_COLORADO)
+                lineBox = answerNextSystemBox(thread, IDOK);
             box = answerNextSystemBox(thread, IDOK);
             EXPECT_TRUE(waitFor([dialog] { return enabled(dialog, IDOK); }));
             answerBox(dialog, IDCANCEL);
         });
         EXPECT_EQ(box, std::string(c.answer) == "OK" ? found : missing)
             << c.system << " '" << c.path << "'";
+        if (c.system == TIM_SYSTEM_COLORADO)
+            EXPECT_NE(lineBox.find("kann nicht angesprochen werden"), std::string::npos) << lineBox;
     }
     // Without a timing system there is nothing to test.
     run([&](HWND dialog, DWORD) {
