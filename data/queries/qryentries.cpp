@@ -230,6 +230,40 @@ HandleArray qryEntriesOfEvent(const char* key)
     return out;
 }
 
+std::map<std::string, std::vector<EventEntryRow>> qryEntriesByEvent()
+{
+    std::map<std::string, std::vector<EventEntryRow>> out;
+    QryTable meld(TBL_WKMELD, nullptr);
+    if (!meld.ok() || dbSetQuery(meld.slot(), nullptr, nullptr) == 0)
+        return out;
+    for (int32_t r = dbGoRecord(meld.slot(), -2, 0, 0); r > 0; r = dbQueryNext(meld.slot())) {
+        char key[16] = "";
+        meld.text(MEL_EVENT, key, sizeof key);
+        EventEntryRow row{};
+        row.clubId = meld.number(MEL_CLUB);
+        row.personId = meld.number(MEL_PERSON);
+        row.entryTime = qryEntryTime(meld.number(MEL_TIME));
+        row.check = meld.number(MEL_CHECK);
+        meld.text(MEL_SCORING_GROUP, row.scoringGroup, sizeof row.scoringGroup);
+        out[strBlankTrimmed(key)].push_back(row);
+    }
+    for (auto it = out.begin(); it != out.end();) {
+        // A key that cannot stand in a filter finds nothing there either.
+        if (it->first.empty() || !dbFilterValueOk(it->first.c_str())) {
+            it = out.erase(it);
+            continue;
+        }
+        std::vector<EventEntryRow>& rows = it->second;
+        const int32_t eventIndex = qryEventIndex(it->first.c_str());
+        for (EventEntryRow& row : rows)
+            row.eventIndex = eventIndex;
+        sortRecords(rows.data(), 0, static_cast<int32_t>(rows.size()), sizeof(EventEntryRow),
+                    byEventEntry);
+        ++it;
+    }
+    return out;
+}
+
 HandleArray qryEntryPersons()
 {
     HandleArray out;

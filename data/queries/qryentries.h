@@ -20,6 +20,9 @@
 #include "base/mem/handles.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 // One entry of wkmeld.
 struct EntryRow {
@@ -94,6 +97,9 @@ HandleArray qryEntries();
 // never finds "12"), sorted by MelCheck, entry time, club id, person id. A
 // key that cannot stand in a filter gives the empty array.
 HandleArray qryEntriesOfEvent(const char* key);
+// The rows of qryEntriesOfEvent for every event key that wkmeld names, in
+// one pass over the entries (keys without blanks around them).
+std::map<std::string, std::vector<EventEntryRow>> qryEntriesByEvent();
 // Mode 3: qryEntryPersons. Other modes: the EntryRow rows of the entries of
 // the selected clubs, sorted as qryEntries; mode 2 folds them to one
 // PersonEntryRow per club and person, counting the entries whose MelCheck

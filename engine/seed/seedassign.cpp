@@ -8,6 +8,7 @@
 #include "base/seams/uiservices.h"
 #include "base/settings/ini.h"
 #include "base/text/swimtime.h"
+#include "base/text/text.h"
 #include "data/events/eventlist.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -166,6 +168,13 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
     clubSort(CS_ID);
     personSort(1);
     int written = 0;
+    // Several events read the entries in one pass; one event by its query.
+    int32_t selected = 0;
+    for (int32_t i = 0; i < count; ++i)
+        selected += events[i].selected ? 1 : 0;
+    std::map<std::string, std::vector<EventEntryRow>> byEvent;
+    if (selected > 1)
+        byEvent = qryEntriesByEvent();
     for (int32_t i = 0; i < count; ++i) {
         const EventRow& e = events[i];
         if (!e.selected || (e.roundType == 5 && e.nextRound < 0))
@@ -181,19 +190,28 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
                 continue;
             dbDeleteTableFiles(TBL_WM, e.key);
         }
-        HandleArray entries = qryEntriesOfEvent(e.key);
-        if (entries.count == 0) {
-            arrFree(&entries);
-            continue;
+        std::vector<EventEntryRow> entries;
+        if (selected > 1) {
+            const auto found = byEvent.find(strBlankTrimmed(e.key));
+            if (found != byEvent.end())
+                entries = std::move(found->second);
+        } else {
+            HandleArray one = qryEntriesOfEvent(e.key);
+            if (one.count > 0) {
+                const EventEntryRow* rows = arrLockAs<EventEntryRow>(&one);
+                entries.assign(rows, rows + one.count);
+                arrUnlock(&one);
+            }
+            arrFree(&one);
         }
+        if (entries.empty())
+            continue;
         statusProgressTextFormat(26907, e.key);
         std::vector<EventEntryRow> list;
-        list.reserve(static_cast<size_t>(entries.count));
-        const EventEntryRow* rows = arrLockAs<EventEntryRow>(&entries);
-        for (int32_t k = 0; k < entries.count; ++k)
-            if (clubIndexOf(rows[k].clubId) >= 0 && personIndexOf(rows[k].personId) >= 0)
-                list.push_back(rows[k]);
-        arrFree(&entries);
+        list.reserve(entries.size());
+        for (const EventEntryRow& row : entries)
+            if (clubIndexOf(row.clubId) >= 0 && personIndexOf(row.personId) >= 0)
+                list.push_back(row);
         if (list.empty())
             continue;
         // A result table with typed results goes only when the operator

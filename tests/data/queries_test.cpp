@@ -15,6 +15,7 @@
 #include "tests/data/club_selection.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -108,6 +109,16 @@ TEST_F(Queries, EntriesOfOneEventExcludeLongerKeys)
                   {0, 300, 103, 0}, {0, 500, 100, 0}, {0, 2147483647, 102, 0}, {1, 200, 104, 0}}));
     EXPECT_EQ(rows<EventEntryRow>(qryEntriesOfEvent("12")).size(), 1u);
     EXPECT_TRUE(rows<EventEntryRow>(qryEntriesOfEvent("1'")).empty());
+    // One pass over every event gives the same lists.
+    const auto byEvent = qryEntriesByEvent();
+    ASSERT_EQ(byEvent.size(), 2u);
+    for (const char* key : {"1", "12"}) {
+        const auto one = rows<EventEntryRow>(qryEntriesOfEvent(key));
+        const std::vector<EventEntryRow>& all = byEvent.at(key);
+        ASSERT_EQ(all.size(), one.size()) << key;
+        for (size_t i = 0; i < one.size(); ++i)
+            EXPECT_EQ(std::memcmp(&all[i], &one[i], sizeof one[i]), 0) << key << " " << i;
+    }
 
     // One entry, and never the entry of event 12 for event 1.
     EXPECT_EQ(qryFindEntry(10, 101, "1"), 0);
