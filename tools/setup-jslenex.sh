@@ -12,4 +12,7 @@ VERSION=0.0.7
     grep -q "\"version\": \"$VERSION\"" "$DIR/node_modules/js-lenex/package.json" && exit 0
 command -v npm >/dev/null 2>&1 || { echo "setup-jslenex: npm is missing" >&2; exit 1; }
 mkdir -p "$DIR"
-npm install --prefix "$DIR" --no-audit --no-fund --no-save --loglevel=error "js-lenex@$VERSION"
+# A registry that cannot be reached ends the install within minutes
+# instead of holding the set-up.
+npm install --prefix "$DIR" --no-audit --no-fund --no-save --loglevel=error \
+    --fetch-retries=1 --fetch-timeout=60000 "js-lenex@$VERSION"
