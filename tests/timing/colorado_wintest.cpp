@@ -179,14 +179,7 @@ class ColoradoDialogs : public ColoradoPort {
         EXPECT_TRUE(watcher.join());
         return result;
     }
-    std::vector<int32_t> taken() const
-    {
-        const TimingHeatData r = heat.record();
-        const auto* values = static_cast<const int32_t*>(memLock(r.takenTimes));
-        std::vector<int32_t> out(values + r.lanes, values + 2 * r.lanes);
-        memUnlock(r.takenTimes);
-        return out;
-    }
+    std::vector<int32_t> taken() const { return heat.taken(); }
     TestFolder folder;
     HeatRecord heat{4, 1, 12, 3};
 };

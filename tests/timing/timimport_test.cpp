@@ -44,14 +44,7 @@ class TimingImport : public ::testing::Test {
     {
         return timImportLine(heat.record(), i, lane0, 0, flags);
     }
-    std::vector<int32_t> taken() const
-    {
-        const TimingHeatData r = heat.record();
-        const auto* v = static_cast<const int32_t*>(memLock(r.takenTimes));
-        std::vector<int32_t> out(v + r.lanes, v + 2 * r.lanes);
-        memUnlock(r.takenTimes);
-        return out;
-    }
+    std::vector<int32_t> taken() const { return heat.taken(); }
     TimingHeatData* lock() { return static_cast<TimingHeatData*>(memLock(heat.handle())); }
     void unlock() { memUnlock(heat.handle()); }
     HeatRecord heat{4, 1};

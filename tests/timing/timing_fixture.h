@@ -60,6 +60,15 @@ class HeatRecord {
         memUnlock(h);
         return values;
     }
+    // The taken time of each lane (the second half of the taken times).
+    std::vector<int32_t> taken() const
+    {
+        const TimingHeatData r = record();
+        const auto* values = static_cast<const int32_t*>(memLock(r.takenTimes));
+        std::vector<int32_t> out(values + r.lanes, values + 2 * r.lanes);
+        memUnlock(r.takenTimes);
+        return out;
+    }
     // Backup (0) or reaction (1) times of every lane.
     std::vector<int32_t> backupReaction(int part) const
     {

@@ -172,15 +172,7 @@ class TimingDialogs : public TimingWin {
         EXPECT_TRUE(watcher.join());
         return result;
     }
-    // The taken time of each lane (the second half of the taken times).
-    std::vector<int32_t> taken() const
-    {
-        const TimingHeatData r = heat.record();
-        const auto* values = static_cast<const int32_t*>(memLock(r.takenTimes));
-        std::vector<int32_t> out(values + r.lanes, values + 2 * r.lanes);
-        memUnlock(r.takenTimes);
-        return out;
-    }
+    std::vector<int32_t> taken() const { return heat.taken(); }
     HeatRecord heat{4, 1, 5, 2};
 };
 
