@@ -1,17 +1,14 @@
-// What the benchmarks share: a folder for their files under the system's
-// temporary folder (TMPDIR), removed with everything in it when the program
-// ends, and the report of a peer (SQLite, libxml2, zlib) run beside one of
+// What the benchmarks share: a folder for their files (benchtemp.h), and
+// the report of a peer (SQLite, libxml2, zlib) run beside one of
 // ours in the same run: its mean time and the ratio ours / peer.
 #pragma once
+
+#include "bench/benchtemp.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
-
-// <TMPDIR>/tavena-bench-<process id>/name; the folder is made on first use.
-std::filesystem::path benchTempPath(const std::string& name);
 
 // Seconds that fn takes once.
 template <class F> double benchSeconds(F&& fn)

@@ -1,7 +1,7 @@
 // The stress meet of the benchmarks (bench/stressmeet.h).
 #include "bench/stressmeet.h"
 
-#include "bench/benchpeer.h"
+#include "bench/benchtemp.h"
 
 #include "base/appstate.h"
 #include "base/files/hostpath.h"

@@ -1,10 +1,15 @@
-// The benchmarks' folder for their files. See benchpeer.h.
-#include "bench/benchpeer.h"
+// The benchmarks' folder for their files. See benchtemp.h.
+#include "bench/benchtemp.h"
 
 #include <cstdlib>
 #include <system_error>
 
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
