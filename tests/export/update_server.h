@@ -6,16 +6,14 @@
 // huge announced length, an endless chunked body. It counts the requests.
 #pragma once
 
-#include <httplib.h>
+#include "tests/support/loopback_server.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 
-class UpdateTestServer {
+class UpdateTestServer : public LoopbackServer {
   public:
     enum Mode { kServe, kNotFound, kChunked, kStall, kCloseEarly, kHugeLength, kEndless };
 
@@ -36,24 +34,14 @@ class UpdateTestServer {
             }
             answer(mode, body, response);
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        start();
     }
-    ~UpdateTestServer()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            release_ = true;
-        }
-        released_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
+    ~UpdateTestServer() { stop(); }
     UpdateTestServer(const UpdateTestServer&) = delete;
     UpdateTestServer& operator=(const UpdateTestServer&) = delete;
 
     // "127.0.0.1:port", the value of UpdateServerHost.
-    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string host() const { return "127.0.0.1:" + std::to_string(port()); }
     // Serves body at path ("/update/version.txt") in the given manner.
     void set(const std::string& path, const std::string& body, Mode mode = kServe)
     {
@@ -96,7 +84,7 @@ class UpdateTestServer {
                         return sink.write(body.data(), body.size() / 2);
                     if (mode == kStall) {
                         std::unique_lock<std::mutex> lock(mutex_);
-                        released_.wait(lock, [this] { return release_; });
+                        holdUntilStopped(lock);
                     }
                     return false;
                 });
@@ -120,12 +108,6 @@ class UpdateTestServer {
         }
     }
 
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool release_ = false;
     std::atomic<int> requests_{0};
     std::map<std::string, std::pair<Mode, std::string>> files_;
     std::string paths_;

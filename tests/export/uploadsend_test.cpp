@@ -12,6 +12,7 @@
 #include "data/cache/cache.h"
 #include "exchange/dsvdef.h"
 #include "tests/lists/startlist_fixture.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/registry_double.h"
 #include "tests/support/ui_double.h"
 
@@ -40,7 +41,7 @@ using Form = std::map<std::string, httplib::MultipartFormData>;
 
 // A recording server on 127.0.0.1: stores every form posted to /index.php
 // and answers 200, or 500, or holds the answer back until it is stopped.
-class RecordingServer {
+class RecordingServer : public LoopbackServer {
   public:
     enum Mode { kRecord, kError, kHold };
     explicit RecordingServer(Mode mode) : mode_(mode)
@@ -54,25 +55,15 @@ class RecordingServer {
                              std::unique_lock<std::mutex> lock(mutex_);
                              forms_.push_back(form);
                              if (mode_ == kHold)
-                                 released_.wait(lock, [this] { return release_; });
+                                 holdUntilStopped(lock);
                          }
                          response.status = mode_ == kError ? 500 : 200;
                          response.set_content("ok", "text/plain");
                      });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        start();
     }
-    ~RecordingServer()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            release_ = true;
-        }
-        released_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    ~RecordingServer() { stop(); }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port()); }
     std::vector<Form> forms()
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -81,12 +72,6 @@ class RecordingServer {
 
   private:
     Mode mode_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool release_ = false;
     std::vector<Form> forms_;
 };
 
