@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -262,6 +263,20 @@ int fileStatInfo(const char* path, FileInfoRecord* info)
 int fileWriteStamp(const char* path, uint64_t* writeTime, uint64_t* size)
 {
     return path != nullptr && path[0] != 0 && hostWriteStamp(path, writeTime, size) ? 1 : 0;
+}
+
+uint64_t fileTimeNow()
+{
+    using namespace std::chrono;
+    const auto since1970 = duration_cast<microseconds>(system_clock::now().time_since_epoch());
+    return static_cast<uint64_t>(since1970.count()) * 10 + 116'444'736'000'000'000ull;
+}
+
+std::string fileFoldName(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(foldName(static_cast<unsigned char>(c)));
+    return name;
 }
 
 int fileHasAttributes(const char* path, uint32_t mask)

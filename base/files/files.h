@@ -84,6 +84,12 @@ int fileStatInfo(const char* path, FileInfoRecord* info);
 // its status alone (nothing is opened); 1, or 0 with both 0 when the path
 // does not exist.
 int fileWriteStamp(const char* path, uint64_t* writeTime, uint64_t* size);
+// The clock as a system file time (100 ns since 1601), to compare with
+// write times.
+uint64_t fileTimeNow();
+// A file name folded for comparison the way the file system matches names:
+// ASCII letters and the 1252 letters with an upper and lower form.
+std::string fileFoldName(std::string name);
 // 1 when the path exists and its attributes contain any of the mask's bits
 // read-only (1), hidden (2), system (4) and directory (0x10), or equal the
 // mask; else 0.

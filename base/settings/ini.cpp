@@ -8,7 +8,6 @@
 #include "base/text/number.h"
 #include "base/text/text.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -339,14 +338,6 @@ std::map<std::string, KeptFile>& keptFiles()
 {
     static std::map<std::string, KeptFile> files;
     return files;
-}
-
-// The clock as a system file time (100 ns since 1601).
-uint64_t fileTimeNow()
-{
-    using namespace std::chrono;
-    const auto since1970 = duration_cast<microseconds>(system_clock::now().time_since_epoch());
-    return static_cast<uint64_t>(since1970.count()) * 10 + 116'444'736'000'000'000ull;
 }
 
 KeptFile& keepFile(const std::string& path, std::string bytes, bool present, bool trusted,

@@ -8,7 +8,6 @@
 #include "base/files/hostpath.h"
 #include "base/text/codepage.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -249,17 +248,6 @@ class FolderNames {
         return fileWriteStamp(place.folder.c_str(), &time, &size) == 1 ? time : 0;
     }
 
-    // Folds ASCII letters and the letters of code page 1252.
-    static std::string folded(std::string s)
-    {
-        for (char& c : s) {
-            const unsigned char u = static_cast<unsigned char>(c);
-            if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
-                c = static_cast<char>(u + 32);
-        }
-        return s;
-    }
-
     // The place of a program path: the folder's key is an absolute name,
     // folded on Windows, whose names ignore case (another spelling of a
     // folder may still get a key of its own). false for a path without
@@ -271,14 +259,14 @@ class FolderNames {
         if (slash == std::string::npos || slash == 0 || slash + 1 >= p.size() ||
             p.find_first_of("*?") != std::string::npos)
             return false;
-        place->name = folded(p.substr(slash + 1));
+        place->name = fileFoldName(p.substr(slash + 1));
         // A drive's root keeps its backslash: "C:" alone is a folder on C:.
         place->folder = p.substr(0, p[slash - 1] == ':' ? slash + 1 : slash);
 #ifdef _WIN32
         char full[_MAX_PATH];
         if (_fullpath(full, place->folder.c_str(), sizeof full) == nullptr)
             return false;
-        place->key = folded(full);
+        place->key = fileFoldName(full);
 #else
         // The folder as spelt (names keep their case here); a relative one
         // with the working folder it lies in.
@@ -317,15 +305,12 @@ class FolderNames {
         list->stamp = stampOf(place);
         if (list->stamp == 0)
             return false;
-        using namespace std::chrono;
-        const auto now = duration_cast<microseconds>(system_clock::now().time_since_epoch());
-        const uint64_t listedAt =
-            static_cast<uint64_t>(now.count()) * 10 + 116'444'736'000'000'000ull;
+        const uint64_t listedAt = fileTimeNow();
         *keep = list->stamp % 10'000'000 != 0 || list->stamp + 21'000'000 < listedAt;
         std::vector<std::string> names;
         fileListNames(place.folder.c_str(), &names);
         for (const std::string& n : names)
-            list->names.insert(folded(n));
+            list->names.insert(fileFoldName(n));
         return true;
     }
 
