@@ -1090,6 +1090,7 @@ LRESULT ctlWFormUserMessage(WFormState* f, UINT message, WPARAM wParam, LPARAM l
             si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
             si.nMax = f->count - 1;
             si.nPage = static_cast<UINT>(f->pageRows);
+            si.nPos = std::min(f->current, f->count - 1); // the thumb stays with the rows shown
             SetScrollInfo(f->grid, SB_VERT, &si, TRUE);
             ShowScrollBar(f->grid, SB_VERT, TRUE);
         } else {
@@ -1278,8 +1279,12 @@ LRESULT CALLBACK zivcWFormWndProc(HWND window, UINT message, WPARAM wParam, LPAR
             f->redraw = 1;
             for (HWND r : f->rows)
                 SendMessageA(r, WM_SETREDRAW, 1, 0);
+            // Moves made while drawing was off left the thumb behind; the
+            // frame repaint draws the scroll bars whole again.
+            if (f->count > f->pageRows)
+                SetScrollPos(window, SB_VERT, f->current, FALSE);
             RedrawWindow(window, nullptr, nullptr,
-                         RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
             if (edited)
                 ctlWFormResumeEdit(f);
         }

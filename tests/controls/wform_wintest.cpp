@@ -218,6 +218,27 @@ TEST(ZivcWForm, ScrollModeOneLoadsOnlyTheNewRows)
     EXPECT_EQ(seen.count(WFN_LOADROW), 0);
 }
 
+// The vertical thumb stays with the rows shown when the row count grows
+// under a scrolled page and when drawing resumes after moves made with
+// drawing off (result entry changes heats that way).
+TEST(ZivcWForm, TheThumbFollowsTheRowsShown)
+{
+    Seen seen;
+    GridDialog d(&seen);
+    d.send(WFM_SETROWCOUNT, 0, 100);
+    d.send(WFM_SELECTROW, 0, 60);
+    const int shown = GetScrollPos(d.grid(), SB_VERT);
+    EXPECT_EQ(shown, 60);
+    d.send(WFM_SETROWCOUNT, 0, 101);
+    EXPECT_EQ(GetScrollPos(d.grid(), SB_VERT), shown);
+
+    SendMessageA(d.grid(), WM_SETREDRAW, FALSE, 0);
+    d.send(WFM_SELECTROW, 0, 20);
+    SendMessageA(d.grid(), WM_SETREDRAW, TRUE, 0);
+    EXPECT_EQ(d.send(WFM_GETCURROW), 20);
+    EXPECT_EQ(GetScrollPos(d.grid(), SB_VERT), 20);
+}
+
 TEST(ZivcWForm, MarkingRowsAndDeletingThem)
 {
     Seen seen;
