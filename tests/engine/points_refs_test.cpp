@@ -328,9 +328,41 @@ TEST_F(PointsMeet, ShippedReferenceFilesRead)
     EXPECT_EQ(pointsRudolphXmlDate(date, sizeof date), 10);
     EXPECT_EQ(dqReasonsFileDate(date, sizeof date), 10);
     ASSERT_EQ(pointsLoadFinaXml(), 1);
+    // The newest set of each course serves a meet: 2024 long, 2023 short course.
     EXPECT_EQ(pointsFinaBaseTime("FINA", 1, 'W', 'F', 1, 50), 236700);
-    EXPECT_EQ(pointsFinaBaseTime("FINA", 0, 'M', 'F', 4, 100), 1830300);
-    EXPECT_EQ(pointsFinaBaseTime("FINA", 0, 'M', 'F', 1, 1500), 8480600);
+    EXPECT_EQ(pointsFinaBaseTime("FINA", 1, 'M', 'F', 1, 100), 464000);
+    EXPECT_EQ(pointsFinaBaseTime("FINA", 0, 'M', 'F', 4, 100), 1827500);
+    EXPECT_EQ(pointsFinaBaseTime("FINA", 0, 'M', 'F', 1, 1500), 8468800);
+    // Every year from 2014 has its sets, each with the base times of its cut-off dates.
+    for (int year = 2014; year <= 2024; ++year) {
+        EXPECT_GT(pointsFinaBaseTimeOfYear("FINA", 1, year, 'M', 'F', 1, 50), 0) << year;
+        if (year <= 2023) {
+            EXPECT_GT(pointsFinaBaseTimeOfYear("FINA", 0, year, 'W', 'B', 1, 100), 0) << year;
+        }
+    }
+    struct Case {
+        int longCourse, year;
+        char gender, stroke;
+        int legs, length;
+        SwimTime base;
+    };
+    const Case cases[] = {
+        {0, 2017, 'W', 'F', 1, 50, 2324}, // records of August 2017 not yet in
+        {0, 2018, 'W', 'F', 1, 50, 2293},
+        {0, 2021, 'M', 'R', 1, 100, 4833}, // set on 29 August 2021
+        {0, 2023, 'W', 'R', 1, 100, 5489}, // cut-off 31 August 2024
+        {1, 2021, 'W', 'R', 1, 100, 5757}, // long course: the year before
+        {1, 2022, 'M', 'F', 1, 100, 4691},
+        {1, 2023, 'M', 'F', 1, 100, 4686}, // long course: the table's own year
+        {1, 2024, 'W', 'S', 1, 100, 5518},
+        {0, 2014, 'M', 'L', 4, 50, 9365},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pointsFinaBaseTimeOfYear("FINA", c.longCourse, c.year, c.gender, c.stroke, c.legs,
+                                           c.length),
+                  c.base * 100)
+            << c.year << (c.longCourse ? " LCM " : " SCM ") << c.gender << c.stroke << c.legs << "x"
+            << c.length;
     pointsFreeFinaXml();
     CDsvSmkBaseTimes smk;
     smk.Load();
