@@ -3,6 +3,7 @@
 #include "data/events/eventlist.h"
 
 #include "base/appstate.h"
+#include "base/check.h"
 #include "base/mem/movable.h"
 #include "base/text/number.h"
 #include "base/mem/rowlist.h"
@@ -306,8 +307,10 @@ void linkRounds(std::vector<Draft>& drafts)
             drafts[i].row.prevRound = static_cast<int16_t>(-(numTextToInt(t + 1) + 1));
     }
     for (int32_t i = 0; i < n; ++i)
-        if (drafts[i].row.prevRound >= 0)
+        if (drafts[i].row.prevRound >= 0) {
+            TV_ASSERT(drafts[i].row.prevRound < n); // the index of a row found above
             drafts[drafts[i].row.prevRound].row.nextRound = static_cast<int16_t>(i);
+        }
 }
 
 // Display numbers: an event without an explicit number takes the digits of
