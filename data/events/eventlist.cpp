@@ -351,7 +351,7 @@ void numberEvents(std::vector<Draft>& drafts)
 // wkabs, copied to the rows after it.
 void datesOfSessions(std::vector<Draft>& drafts)
 {
-    const int abs = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard abs(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
     const int32_t sessions = abs >= 0 ? dbRecordCount(abs) : 0;
     const size_t n = drafts.size();
     for (size_t i = 0; i < n; ++i) {
@@ -381,7 +381,7 @@ void datesOfSessions(std::vector<Draft>& drafts)
         strCopyLimited(r.sessionDate, date, sizeof r.sessionDate);
     }
     if (abs >= 0)
-        dbCloseTable(abs);
+        abs.close();
 }
 
 // The block of the drafts; null when memory is short.
@@ -433,12 +433,12 @@ MemHandle evlBuild()
         return nullptr; // a held list is never replaced
     int32_t youthTable = 0;
     meetGetValue(MS_YOUTH_TABLE, &youthTable);
-    const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return nullptr;
     const int32_t records = dbRecordCount(slot);
     if (records <= 0) {
-        dbCloseTable(slot);
+        slot.close();
         return nullptr;
     }
     MemHandle rounds = meetChoiceList(10, 0);
@@ -457,7 +457,7 @@ MemHandle evlBuild()
         if (reader.read(record, d))
             drafts.push_back(std::move(d));
     }
-    dbCloseTable(slot);
+    slot.close();
     memUnlock(appState.genderList);
     memUnlock(appState.strokeList);
     memUnlock(letters);
