@@ -11,7 +11,6 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
-#include "db/upgrade.h"
 
 #include <cstring>
 #include <set>

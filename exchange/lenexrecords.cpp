@@ -7,7 +7,6 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
-#include "db/upgrade.h"
 #include "engine/records/recedit.h"
 #include "exchange/lenexfile.h"
 

@@ -16,7 +16,6 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
-#include "db/upgrade.h"
 #include "engine/seed/seedassign.h"
 #include "resources/string_ids.h"
 

@@ -19,7 +19,7 @@
 #include "base/mem/rowlist.h"
 #include "base/text/swimtime.h"
 #include "db/meetsettings.h"
-#include "db/upgrade.h"
+#include "db/dbtable.h"
 
 #include <algorithm>
 #include <cstdio>

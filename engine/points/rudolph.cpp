@@ -6,7 +6,6 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
-#include "db/upgrade.h"
 #include "engine/points/pointsxml.h"
 #include "engine/points/refdata.h"
 

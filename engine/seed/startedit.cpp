@@ -10,7 +10,6 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
-#include "db/upgrade.h"
 #include "engine/seed/seedheats.h"
 #include "engine/seed/tablewrite.h"
 
