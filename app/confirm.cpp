@@ -74,7 +74,7 @@ bool confirmAddressUsable(const char* address)
 
 int confirmSetSentCount(int32_t clubId, int32_t count)
 {
-    const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return 0;
     int done = 0;
@@ -82,6 +82,5 @@ int confirmSetSentCount(int32_t clubId, int32_t count)
     for (int32_t n = 1; n <= records && !done; ++n)
         if (dbGetNumber(slot, n, VER_ID) == clubId)
             done = dbWriteNumber(slot, n, VER_MAIL_ENTRY, count) > 0 ? 1 : 0;
-    dbCloseTable(slot);
     return done;
 }

@@ -123,14 +123,13 @@ bool eventHasData(const char* key)
             fileExists((std::string(name) + ".dbf").c_str()))
             return true;
     }
-    const int meld = dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard meld(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
     if (meld < 0)
         return false;
     bool found = false;
     const int32_t count = dbRecordCount(meld);
     for (int32_t r = 1; r <= count && !found; ++r)
         found = sameKey(fieldText(meld, r, MEL_EVENT), k);
-    dbCloseTable(meld);
     return found;
 }
 
@@ -145,7 +144,7 @@ std::vector<std::string> eventKeySnapshot(int slot)
 
 int eventsTidyOnClose(const std::vector<std::string>& keysAtOpen, bool bySort)
 {
-    const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return 0;
     std::vector<int32_t> doomed;
@@ -187,7 +186,7 @@ int eventsTidyOnClose(const std::vector<std::string>& keysAtOpen, bool bySort)
             if (dbGoRecord(slot, r, 0, 0) == r && dbDeleteRecord(slot))
                 ++deleted;
     }
-    dbCloseTable(slot);
+    slot.close();
 
     static const int kBySort[] = {WK_ABS, WK_SORT};
     (void)dbReorganizeTable(TBL_WKDEF, nullptr, 0, bySort ? 2 : 1, kBySort);

@@ -12,6 +12,7 @@
 #include "engine/seed/finals_win.h"
 #include "engine/seed/startedit_win.h"
 #include "lists/listprint.h"
+#include "lists/startlist.h"
 
 #include <iterator>
 
@@ -21,14 +22,16 @@ namespace {
 // their qualification lists before), with preview.
 int printMarkedFinals(WindowHandle owner)
 {
-    int32_t options[kListOptionsCount] = {};
-    options[0] = 1;
-    options[1] = -1001; // the marked events
-    options[2] = 1;
-    options[9] = 1;
-    options[15] = 1;
-    options[17] = 1;
-    options[18] = 1;
+    StartListOptions o;
+    o.firstPage = 1;
+    o.selection = kStartListFinals; // the marked events
+    o.finalsList = 1;
+    o.eventOrderInSession = 1;
+    o.emptyLanes = 1;
+    o.underlineHeats = 1;
+    o.skipEmptyEvents = 1;
+    int32_t options[kListOptionsCount];
+    startListOptionsToStored(o, options);
     return listPrint(owner, 15100, 1, 0, options, "Endläufe");
 }
 

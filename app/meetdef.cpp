@@ -68,7 +68,7 @@ MeetDataValues meetDataLoad()
         v.texts[i] = kMeetDataFields[i].initial;
         v.limits[i] = kMeetDataFields[i].limit;
     }
-    const int slot = dbOpenTable(TBL_WKBASE, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard slot(TBL_WKBASE, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return v;
     for (int i = 0; i < kMeetDataFieldCount; ++i) {
@@ -90,7 +90,6 @@ MeetDataValues meetDataLoad()
         v.timingRead = true;
         v.timing = std::clamp(timing, 0, 3);
     }
-    dbCloseTable(slot);
     return v;
 }
 
@@ -110,7 +109,7 @@ int32_t meetDataTiming(bool hand, bool automatic, bool bothSides)
 
 int meetDataStore(const MeetDataValues& v)
 {
-    const int slot = dbOpenTable(TBL_WKBASE, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard slot(TBL_WKBASE, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return 0;
     bool ok = true;
@@ -121,7 +120,7 @@ int meetDataStore(const MeetDataValues& v)
     }
     ok = meetSetBaseValue(slot, MB_TIMING, v.timing) == 0 && ok;
     ok = meetSetBaseValue(slot, MB_MEET_TYPE, v.competitionType) == 0 && ok;
-    dbCloseTable(slot);
+    slot.close();
     meetLoadBaseSettings();
     evlRelease();
     evlCompleteEvents(-1, 0);
@@ -263,12 +262,12 @@ int appResyncScoringGroups()
             records.push_back(row.recordNo);
         }
     }
-    const int defs = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard defs(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     if (defs < 0)
         return 0;
-    const int ak = dbOpenTable(TBL_WKAK, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard ak(TBL_WKAK, DB_OPEN_ONLY, 0, nullptr);
     if (ak < 0) {
-        dbCloseTable(defs);
+        defs.close();
         return 0;
     }
     bool ok = true;
@@ -281,7 +280,7 @@ int appResyncScoringGroups()
         groups.push_back({r, dbGetNumber(ak, -2, AK_ID), 0, dbGetNumber(ak, -2, AK_FIRST_YEAR),
                           dbGetNumber(ak, -2, AK_LAST_YEAR)});
     }
-    dbCloseTable(ak);
+    ak.close();
 
     for (size_t j = 0; j < events.size(); ++j) {
         const std::string& key = events[j].first;
@@ -293,7 +292,7 @@ int appResyncScoringGroups()
                 high = std::max(high, y);
             }
         };
-        const int ww = key.empty() ? -1 : dbOpenTable(TBL_WW, DB_OPEN_ONLY, 0, key.c_str());
+        DbSlotGuard ww(key.empty() ? -1 : dbOpenTable(TBL_WW, DB_OPEN_ONLY, 0, key.c_str()));
         if (ww >= 0) {
             bool deleted = false;
             for (int32_t r = dbRecordCount(ww); r >= 1; --r) {
@@ -320,7 +319,7 @@ int appResyncScoringGroups()
                     seen(birthYear(g->last, year));
                 }
             }
-            dbCloseTable(ww);
+            ww.close();
             if (deleted)
                 (void)dbReorganizeTable(TBL_WW, key.c_str(), 0, 0, nullptr);
         }
@@ -330,14 +329,14 @@ int appResyncScoringGroups()
         ok = w.number(WK_JHG_MIN, low).number(WK_JHG_MAX, high).ok() && ok;
         statusProgressBar(static_cast<int>((j + 1) * 100 / events.size()));
     }
-    dbCloseTable(defs);
+    defs.close();
     evlRelease();
 
-    const int akw = dbOpenTable(TBL_WKAK, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard akw(TBL_WKAK, DB_OPEN_ONLY, 0, nullptr);
     if (akw >= 0) {
         for (const AgeGroupWork& g : groups)
             ok = dbWriteNumber(akw, g.record, AK_COUNTER, g.uses) == g.record && ok;
-        dbCloseTable(akw);
+        akw.close();
     }
     statusProgressDialog(0);
     return ok ? 1 : 0;

@@ -69,7 +69,7 @@ bool readOfficials(int32_t session, std::vector<Official>& out)
     out.clear();
     if (!dbTableExists(TBL_WKKARI, nullptr))
         return false;
-    const int slot = dbOpenTable(TBL_WKKARI, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKKARI, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return false;
     const int32_t count = dbRecordCount(slot);
@@ -91,7 +91,6 @@ bool readOfficials(int32_t session, std::vector<Official>& out)
         o.club = text;
         out.push_back(std::move(o));
     }
-    dbCloseTable(slot);
     return true;
 }
 
@@ -289,7 +288,7 @@ int appOfficialsCreate(const int32_t counts[11])
             sessions = list[list.count() - 1].session;
     }
     const int32_t lanes = appState.lanes;
-    const int slot = dbOpenTable(TBL_WKKARI, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard slot(TBL_WKKARI, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return 0;
     const int32_t lanesPerJudge = counts[10] < 1 ? 1 : counts[10];
@@ -312,7 +311,7 @@ int appOfficialsCreate(const int32_t counts[11])
         for (int16_t position : {14, 16, 17})
             appendOfficials(slot, s, 1, position, 1);
     }
-    dbCloseTable(slot);
+    slot.close();
     (void)appOfficialsDefault();
     return 1;
 }

@@ -49,7 +49,7 @@ void officialsRemark(HWND dialog, bool load)
 {
     if (g_officials.session <= 0 || !dbTableExists(TBL_WKABS, nullptr))
         return;
-    const int slot = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return;
     const WindowHandle edit = defHandle(GetDlgItem(dialog, IDC_STAFF_REMARK));
@@ -58,7 +58,6 @@ void officialsRemark(HWND dialog, bool load)
     else if (g_officials.session <= dbRecordCount(slot) &&
              dbWindowToMemo(slot, TBL_WKABS, g_officials.session, ABS_JUDGES_MEMO, edit) < 0)
         dbReportNotWritten(TBL_WKABS, nullptr);
-    dbCloseTable(slot);
 }
 
 void officialsFill(HWND dialog)

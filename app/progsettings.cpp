@@ -140,7 +140,7 @@ const std::array<ContactField, kContactFieldCount> kContactFields = {{
 
 bool contactLoad(ContactTexts* texts)
 {
-    const int slot = dbOpenTable(TBL_WKBASE, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKBASE, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return false;
     for (int i = 0; i < kContactFieldCount; ++i) {
@@ -151,13 +151,12 @@ bool contactLoad(ContactTexts* texts)
             length > 0 && texts != nullptr)
             (*texts)[static_cast<size_t>(i)] = text;
     }
-    dbCloseTable(slot);
     return true;
 }
 
 int contactStore(const ContactTexts& texts)
 {
-    const int slot = dbOpenTable(TBL_WKBASE, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard slot(TBL_WKBASE, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return 0;
     bool ok = true;
@@ -168,7 +167,7 @@ int contactStore(const ContactTexts& texts)
                          0) == 0 &&
              ok;
     }
-    dbCloseTable(slot);
+    slot.close();
     return ok ? 1 : 0;
 }
 
@@ -293,7 +292,7 @@ int32_t listsRowUse(int gridId, int32_t record)
     const ListsGrid* g = listsGridColumns(gridId);
     if (g == nullptr || record < 1)
         return 0;
-    const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return 0;
     int32_t uses = 0;
@@ -301,7 +300,6 @@ int32_t listsRowUse(int gridId, int32_t record)
     for (int32_t n = 1; n <= count; ++n)
         if (dbGetNumber(slot, n, g->eventField) == record)
             ++uses;
-    dbCloseTable(slot);
     return uses;
 }
 

@@ -165,14 +165,14 @@ void typeClose(HWND dialog, bool save)
 INT_PTR typeInit(HWND dialog)
 {
     g_typeSlot = -1;
-    const int base = dbOpenTable(TBL_WKBASE, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard base(TBL_WKBASE, DB_OPEN_ONLY, 0, nullptr);
     if (base < 0) {
         EndDialog(dialog, 0);
         return IDD_RECORD_DEFS;
     }
     char nation[84] = "";
     meetGetBase(base, MB_RECORD_FILTER, nation, sizeof nation, nullptr, nullptr, nullptr);
-    dbCloseTable(base);
+    base.close();
     SendDlgItemMessageA(dialog, IDC_PTS_NATION, EM_LIMITTEXT, 3, 0);
     nation[3] = 0;
     SetDlgItemTextA(dialog, IDC_PTS_NATION, nation);

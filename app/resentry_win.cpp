@@ -33,6 +33,7 @@
 #include "engine/points/dqreasons.h"
 #include "engine/select/selectdlg_win.h"
 #include "lists/listprint.h"
+#include "lists/startlist.h"
 #include "resources/resource.h"
 #include "timing/timdialog_win.h"
 
@@ -388,15 +389,27 @@ void closeEntry(HWND dialog, INT_PTR result)
 
 void heatResults(HWND dialog)
 {
-    int32_t options[24] = {1, -1000, -1, 0, 0, 0, 1, 1, 0, 1, 0, 0,
-                           1, 0,     1,  0, 0, 1, 0, 0, 0, 0, 0, 0};
-    appListOptionsLoad(dialog, 15100, options, 24);
+    // The start list's stored options over these defaults, then the
+    // heat-results variant of the current event without title pages, event
+    // orders, times, records and entry lists.
+    StartListOptions o;
+    o.firstPage = 1;
+    o.selection = kStartListAllEvents;
+    o.finalsList = -1;
+    o.standardTitlePage = o.clubsByRegion = o.eventOrderInSession = 1;
+    o.lastNameFirst = o.heatStartTimes = o.underlineHeats = 1;
+    int32_t options[kListOptionsCount];
+    startListOptionsToStored(o, options);
+    appListOptionsLoad(dialog, 15100, options, kListOptionsCount);
+    o = startListOptionsFromStored(options);
     evlSelect(appState.currentEvent);
-    options[1] = appState.currentEvent;
-    for (int i : {6, 7, 8, 9, 10, 11, 14, 16, 18, 19})
-        options[i] = 0;
-    options[17] = 1;
-    options[23] = 1;
+    o.selection = appState.currentEvent;
+    o.standardTitlePage = o.clubsByRegion = o.eventOrderAtStart = o.eventOrderInSession = 0;
+    o.requiredTimes = o.records = o.heatStartTimes = o.noEntryTimes = 0;
+    o.skipEmptyEvents = o.entryListFirst = 0;
+    o.underlineHeats = 1;
+    o.heatResults = 1;
+    startListOptionsToStored(o, options);
     if (s_res.resultSlot < 0)
         return;
     if (storeRow(dialog) == 0)

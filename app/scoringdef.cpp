@@ -57,7 +57,7 @@ int32_t scoringCopyToSelected(int sourceSlot)
     int32_t written = 0;
     for (const std::string& key : targets) {
         dbDeleteTableFiles(TBL_WW, key.c_str());
-        const int target = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, key.c_str());
+        DbSlotGuard target(TBL_WW, DB_OPEN_CREATE, 0, key.c_str());
         if (target < 0)
             continue;
         const int32_t position = evlNumberOfKey(key.c_str());
@@ -76,7 +76,7 @@ int32_t scoringCopyToSelected(int sourceSlot)
                 break;
         }
         const bool complete = dbRecordCount(target) >= count;
-        dbCloseTable(target);
+        target.close();
         if (complete)
             ++written;
     }

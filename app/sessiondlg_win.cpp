@@ -48,10 +48,10 @@ std::string timeText(int slot, int32_t session, int field)
 
 void showSession(HWND dialog, int32_t session)
 {
-    const int slot = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0 || session > dbRecordCount(slot)) {
         if (slot >= 0)
-            dbCloseTable(slot);
+            slot.close();
         SetDlgItemTextA(dialog, IDC_SESSION_END, "  :  ");
         SetDlgItemTextA(dialog, IDC_PROTOCOL_END, "  :  ");
         SetDlgItemTextA(dialog, IDC_APPENDIX, "");
@@ -61,12 +61,11 @@ void showSession(HWND dialog, int32_t session)
     SetDlgItemTextA(dialog, IDC_PROTOCOL_END, timeText(slot, session, ABS_PROTOCOL_END).c_str());
     dbMemoToWindow(slot, TBL_WKABS, session, ABS_MEMO,
                    reinterpret_cast<WindowHandle>(GetDlgItem(dialog, IDC_APPENDIX)));
-    dbCloseTable(slot);
 }
 
 void saveSession(HWND dialog, int32_t session)
 {
-    const int slot = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return;
     if (session >= 1 && session <= dbRecordCount(slot)) {
@@ -84,7 +83,6 @@ void saveSession(HWND dialog, int32_t session)
         if (!w.ok() || !memo)
             dbReportNotWritten(TBL_WKABS, nullptr);
     }
-    dbCloseTable(slot);
 }
 
 void endSessionDialog(HWND dialog, INT_PTR result)

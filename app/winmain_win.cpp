@@ -11,13 +11,18 @@
 // folder, the program keeps its registry values below
 // Software\Kelvara\Tavena2Test, uses the ini file Tavena.ini in that folder
 // and leaves the system's print-dialog preference alone, so that a test run
-// never touches the user's settings.
+// never touches the user's settings. A failed invariant check (base/check.h)
+// is written to the trace channel and, outside the test mode, shown in a box
+// before the program ends.
 #include "app/appstartup.h"
 #include "app/cmdline.h"
 #include "app/htmlpage.h"
 #include "app/shell_win.h"
 
 #include "base/appstate.h"
+#include "base/check.h"
+#include "base/seams/trace.h"
+#include "base/seams/uiservices.h"
 #include "base/settings/ini.h"
 #include "base/settings/regkey_win.h"
 #include "base/settings/settings.h"
@@ -37,6 +42,15 @@ namespace {
 
 std::string testFolder;
 bool testFolderRead;
+
+// The reporter of failed invariant checks: the trace channel, and a box
+// outside the test mode, where no test waits for a click.
+void reportFailedCheck(const char* message)
+{
+    traceText(message);
+    if (appTestSettingsFolder()[0] == 0)
+        msgBoxText(message, "TAVENA Abbruch", MSGF_ERROR);
+}
 
 } // namespace
 
@@ -91,6 +105,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
         return 0;
     }
     const bool testMode = appTestSettingsFolder()[0] != 0;
+    tvAssertSetReporter(reportFailedCheck);
     if (testMode)
         regSetProgramKey("Software\\Kelvara\\Tavena2Test");
     regCreateTree();

@@ -202,9 +202,9 @@ void BM_KombiComputeAllAndMedals(benchmark::State& state)
         std::snprintf(key, sizeof key, "008%03d", static_cast<int>(stage));
         benchCheck(dbTableExists(TBL_K, key) == 1);
     }
-    const int slot = dbOpenTable(TBL_WKALLMED, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKALLMED, DB_OPEN_ONLY, 0, nullptr);
     benchCheck(slot >= 0 && dbRecordCount(slot) > 100);
-    dbCloseTable(slot);
+    slot.close();
     personRelease();
     clubRelease();
 }

@@ -39,12 +39,11 @@ void openProtocolMeet()
         evlSetDataFolder(folder.c_str());
         evlRelease();
         for (int e = 1; e <= kStressEvents; ++e) {
-            const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, std::to_string(e).c_str());
+            DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, 0, std::to_string(e).c_str());
             benchCheck(slot >= 0);
             for (int32_t n = 1; n <= dbRecordCount(slot); ++n)
                 if (dbGetNumber(slot, n, RES_LANE) > 0)
                     dbWriteNumber(slot, n, RES_TIME, dbGetNumber(slot, n, RES_ENTRY_TIME));
-            dbCloseTable(slot);
         }
     }
     dbSetDataFolder(folder.c_str());
@@ -59,11 +58,11 @@ void openProtocolMeet()
 void checkProtocol(int32_t position)
 {
     const std::string key = std::to_string(position);
-    const int slot = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, key.c_str());
+    DbSlotGuard slot(TBL_WP, DB_OPEN_ONLY, 0, key.c_str());
     benchCheck(slot >= 0);
     benchCheck(dbRecordCount(slot) >= kStressStartsPerEvent);
     benchCheck(dbGetNumber(slot, 1, PRO_TYPE) == 7 || dbGetNumber(slot, 1, PRO_PLACE) == 1);
-    dbCloseTable(slot);
+    slot.close();
     benchCheck(evlStatusValue(position, WK_STAT_PRO) == 1);
 }
 

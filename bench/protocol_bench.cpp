@@ -26,9 +26,8 @@ void BM_BuildAllEventTable(benchmark::State& state)
     const int32_t expected = kStressStarts + (code == TBL_WR ? kHeats : 0);
     for (auto _ : state) {
         benchCheck(qryBuildAllEventTable(code, QRY_ALL_EVENTS) == 1);
-        const int slot = dbOpenTable(code, DB_OPEN_ONLY, 0, nullptr);
+        DbSlotGuard slot(code, DB_OPEN_ONLY, 0, nullptr);
         benchCheck(slot >= 0 && dbRecordCount(slot) == expected);
-        dbCloseTable(slot);
     }
     dbDeleteTableFiles(code, nullptr);
 }

@@ -26,7 +26,7 @@ void BM_ResultEntryHeatToHeat(benchmark::State& state)
     const ResultsContext context{0, 4, 0, nullptr};
     std::vector<ResultLane> rows;
     for (auto _ : state) {
-        const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, key);
+        DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, 0, key);
         benchCheck(slot >= 0 && resultsHeatCount(slot, kStressLanes) == heats);
         int32_t seen = 0;
         size_t infoBytes = 0;
@@ -42,7 +42,6 @@ void BM_ResultEntryHeatToHeat(benchmark::State& state)
         }
         benchCheck(seen == kStressStartsPerEvent);
         benchmark::DoNotOptimize(infoBytes);
-        dbCloseTable(slot);
     }
     memFree(block);
     personRelease();

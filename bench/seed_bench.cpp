@@ -41,9 +41,9 @@ void BM_SeedChampionship(benchmark::State& state)
             heats += rows[i].heatCount;
         evlUnlock(0);
         benchCheck(heats == kChampEvents * kChampStartsPerEvent / kChampLanes);
-        const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "1");
+        DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, -1, "1");
         benchCheck(slot >= 0 && dbRecordCount(slot) == 5 * (kChampLanes + 1));
-        dbCloseTable(slot);
+        slot.close();
         state.ResumeTiming();
     }
 }

@@ -4,6 +4,7 @@
 #include "db/dbtable.h"
 
 #include "base/container/container.h"
+#include "base/check.h"
 #include "base/files/files.h"
 #include "base/seams/uiservices.h"
 #include "db/dbfield.h"
@@ -346,6 +347,7 @@ int dbOpenTable(int code, int openMode, int tagChoice, const char* key)
             break;
         }
         if (named && s.tableCode == code && sharesSlots(code) && samePath(s.fileName, path)) {
+            TV_ASSERT(s.refCount >= 1); // a slot in use has one open at least
             ++s.refCount;
             return i;
         }
@@ -386,6 +388,7 @@ int dbCloseTable(int slot)
     TableSlot* s = dbSlotInUse(slot);
     if (s == nullptr)
         return DB_ERR_SLOT;
+    TV_ASSERT(s->refCount >= 1); // a slot in use has one open at least
     if (--s->refCount >= 1)
         return 0;
     dbfFlush(s->data);

@@ -187,6 +187,55 @@ int dbTableFileName(int code, int withFolder, const char* key, char* output, int
 [[nodiscard]] int dbOpenTable(int code, int openMode, int tagChoice, const char* key);
 // Closes one open of the slot: 0, or -2 for a slot outside 0..9 or free.
 int dbCloseTable(int slot);
+
+// One open of a table held for a scope, as EvlLocked holds the event list:
+// the constructor calls dbOpenTable, the destructor closes the open when it
+// succeeded, so that no return path leaves a slot open. The guard reads as
+// the result of dbOpenTable (the slot number, or the negative result), so
+// it stands wherever a slot number is taken:
+//
+//     DbSlotGuard clubs(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+//     if (clubs < 0)
+//         return 0;
+//     for (int32_t n = 1; n <= dbRecordCount(clubs); ++n) ...
+//
+// close() closes early, where later work needs the table closed (a nested
+// open then gets a slot of its own with its own tag); release() hands the
+// open to the caller, who closes it.
+class DbSlotGuard {
+  public:
+    DbSlotGuard(int code, int openMode, int tagChoice, const char* key)
+        : slot_(dbOpenTable(code, openMode, tagChoice, key))
+    {
+    }
+    // Takes over the result of a dbOpenTable made by the caller (a negative
+    // result holds nothing), for an open made only on a condition:
+    //     DbSlotGuard ww(key[0] ? dbOpenTable(TBL_WW, DB_OPEN_ONLY, 0, key) : -1);
+    explicit DbSlotGuard(int openResult) : slot_(openResult) {}
+    ~DbSlotGuard() { close(); }
+    DbSlotGuard(const DbSlotGuard&) = delete;
+    DbSlotGuard& operator=(const DbSlotGuard&) = delete;
+
+    operator int() const { return slot_; }
+    bool ok() const { return slot_ >= 0; }
+    // Closes the open now (nothing after a failed open or a close).
+    void close()
+    {
+        if (slot_ >= 0)
+            dbCloseTable(slot_);
+        slot_ = DB_ERR_SLOT;
+    }
+    // The slot, no longer closed here.
+    int release()
+    {
+        const int slot = slot_;
+        slot_ = DB_ERR_SLOT;
+        return slot;
+    }
+
+  private:
+    int slot_;
+};
 // Selects the index tag of code for tagChoice (0 or less: record order): 1,
 // or 0 when the slot is out of range or holds another code.
 int dbSelectTag(int slot, int code, int tagChoice);
@@ -212,3 +261,28 @@ int dbReopenRemembered();
 
 // The slot for a number: null outside 0..9 or when free.
 TableSlot* dbSlotInUse(int slot);
+
+// --- whole-table writes --------------------------------------------------------------------
+// Defined in db/upgrade.cpp, beside the table rewrites whose protocol they
+// share.
+//
+// Writes the table of code and key anew with `records` records of numbers:
+// record r takes values[r * fieldCount + f] in its field f + 1 (fields
+// beyond fieldCount stay blank). The records go into a new table under a
+// free temporary name in the meet folder, which takes the old table's place
+// only when complete and checked; with no records the table's files are
+// deleted instead. 1 done; 0 failed (also when the table is open or the
+// table layer is not started), the old table (or none) as it was, with the
+// engine's faults shown in its box; -3 no file name.
+int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t* values,
+                       int32_t records);
+// Fills the fields of new record `record` (0-based, blank when called) of a
+// table that dbWriteRowTable writes; false fails the write.
+using DbRowFiller = bool (*)(DbfTable* table, int32_t record, void* context);
+// As dbWriteNumberTable, with each record's fields filled by fill (numbers
+// and texts alike).
+int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context);
+// Appends `records` records to the open table of slot in one write, each
+// filled by fill as in dbWriteRowTable; the last becomes the slot's current
+// record. 1 done (also for none); 0 failed, nothing appended.
+int dbAppendRows(int slot, int32_t records, DbRowFiller fill, void* context);

@@ -88,12 +88,11 @@ int32_t physicalNumber(int slot, int32_t n, int field)
 int32_t appendRecord(int code, int count, FieldItem* items,
                      const std::function<int32_t(int slot, int32_t record)>& then)
 {
-    const int slot = dbOpenTable(code, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard slot(code, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return 0;
     int32_t result = dbTransferRecord(slot, code, 0, 0, TRANSFER_WRITE, count, items);
     result = result > 0 ? then(slot, result) : 0;
-    dbCloseTable(slot);
     return result;
 }
 
@@ -504,7 +503,7 @@ int dbFillEmptyIds(int slot, int mode, int field)
 
 TableCopy* dbTableCopyLoad(int code, const char* key)
 {
-    const int slot = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
+    DbSlotGuard slot(code, DB_OPEN_ONLY, 0, key);
     if (slot < 0)
         return nullptr;
     DbfTable* t = dbSlotInUse(slot)->data;
@@ -549,7 +548,7 @@ TableCopy* dbTableCopyLoad(int code, const char* key)
         }
         ++filled;
     }
-    dbCloseTable(slot);
+    slot.close();
     if (!ok || filled == 0)
         return nullptr;
     return copy.release();

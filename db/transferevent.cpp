@@ -45,7 +45,7 @@ int32_t dbAppendEvent(const char* key, int32_t session, int32_t count, int32_t d
     dbTableCopyFree(strokes);
     dbTableCopyFree(genders);
 
-    const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard slot(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return 0;
     int32_t record = dbTransferRecord(slot, TBL_WKDEF, 0, 0, TRANSFER_WRITE, 6, items);
@@ -53,6 +53,5 @@ int32_t dbAppendEvent(const char* key, int32_t session, int32_t count, int32_t d
         dbEventListComplete(slot, record);
     else
         record = 0;
-    dbCloseTable(slot);
     return record;
 }

@@ -92,26 +92,6 @@ int dbCopyRecordsByName(DbfTable* source, DbfTable* target);
 // when a slot holds the code (nothing done).
 [[nodiscard]] int dbReorganizeTable(int code, const char* key, int ignored, int count,
                                     const int* sortFields);
-// Writes the table of code and key anew with `records` records of numbers:
-// record r takes values[r * fieldCount + f] in its field f + 1 (fields
-// beyond fieldCount stay blank). The records go into a new table under a
-// free temporary name in the meet folder, which takes the old table's place
-// only when complete and checked; with no records the table's files are
-// deleted instead. 1 done; 0 failed (also when the table is open or the
-// table layer is not started), the old table (or none) as it was, with the
-// engine's faults shown in its box; -3 no file name.
-int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t* values,
-                       int32_t records);
-// Fills the fields of new record `record` (0-based, blank when called) of a
-// table that dbWriteRowTable writes; false fails the write.
-using DbRowFiller = bool (*)(DbfTable* table, int32_t record, void* context);
-// As dbWriteNumberTable, with each record's fields filled by fill (numbers
-// and texts alike).
-int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context);
-// Appends `records` records to the open table of slot in one write, each
-// filled by fill as in dbWriteRowTable; the last becomes the slot's current
-// record. 1 done (also for none); 0 failed, nothing appended.
-int dbAppendRows(int slot, int32_t records, DbRowFiller fill, void* context);
 // Deletes the ".dbf", ".dbt" and ".mdx" files of the table of code and key;
 // for code 121 also the tables 124 and 126 of the key. Code 106 without key
 // deletes the combined-ranking result files "K001000.dbf" to "K009079.dbf"

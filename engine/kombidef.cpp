@@ -95,7 +95,7 @@ int kombiLoadDefinitions(int reload)
     if (g_loaded && reload != 1)
         return 1;
     kombiFreeDefinitions();
-    const int slot = dbOpenTable(TBL_WKWKOM, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKWKOM, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return 0;
     const int32_t records = dbRecordCount(slot);
@@ -122,7 +122,7 @@ int kombiLoadDefinitions(int reload)
         kombiApplyType(&d);
         g_definitions.push_back(std::move(d));
     }
-    dbCloseTable(slot);
+    slot.close();
     g_loaded = !g_definitions.empty();
     appState.kombiCount = kombiDefinitionCount();
     return g_loaded ? 1 : 0;

@@ -19,13 +19,13 @@ int32_t kombiReadResults(int32_t number, int32_t stage, MemHandle* block)
         return 0;
     char key[16];
     std::snprintf(key, sizeof key, "%03d%03d", static_cast<int>(number), static_cast<int>(stage));
-    const int slot = dbOpenTable(TBL_K, DB_OPEN_ONLY, 0, key);
+    DbSlotGuard slot(TBL_K, DB_OPEN_ONLY, 0, key);
     if (slot < 0)
         return 0;
     const int32_t records = dbRecordCount(slot);
     MemHandle rows = memAlloc(sizeof(KombiReadRow) * (static_cast<size_t>(records) + 1));
     if (rows == nullptr) {
-        dbCloseTable(slot);
+        slot.close();
         return 0;
     }
     auto* row = static_cast<KombiReadRow*>(memLock(rows));
@@ -54,7 +54,7 @@ int32_t kombiReadResults(int32_t number, int32_t stage, MemHandle* block)
             out.KorMed[m] = static_cast<uint8_t>(dbGetNumber(slot, -2, F_KOR_MED1 + m));
     }
     memUnlock(rows);
-    dbCloseTable(slot);
+    slot.close();
     *block = rows;
     return read;
 }

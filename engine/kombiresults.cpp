@@ -74,7 +74,7 @@ std::vector<KombiMemberRow> kombiMemberIds(int32_t definitionIndex, int32_t entr
     std::vector<KombiMemberRow> members;
     char key[16];
     std::snprintf(key, sizeof key, "%03d000", static_cast<int>((definitionIndex + 1) % 1000));
-    const int slot = dbOpenTable(TBL_K, DB_OPEN_ONLY, 0, key);
+    DbSlotGuard slot(TBL_K, DB_OPEN_ONLY, 0, key);
     if (slot < 0)
         return members;
     std::vector<std::pair<int32_t, int32_t>> ids; // person, club
@@ -94,7 +94,7 @@ std::vector<KombiMemberRow> kombiMemberIds(int32_t definitionIndex, int32_t entr
         if (!relay)
             ids.emplace_back(dbGetNumber(slot, r, F_KOR_PERSON), club);
     }
-    dbCloseTable(slot);
+    slot.close();
     std::stable_sort(ids.begin(), ids.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [person, club] : ids)

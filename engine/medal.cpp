@@ -33,10 +33,10 @@ int32_t genderKind(int32_t letter)
 // The medal rows of the final table of every combined ranking.
 void rankingMedals(std::vector<MedalRow>& rows)
 {
-    const int slot = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard slot(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
     const int32_t definitions = slot >= 0 ? dbRecordCount(slot) : 0;
     if (slot >= 0)
-        dbCloseTable(slot);
+        slot.close();
     personSort(1);
     DbfContext* ctx = dbEngine();
     for (int32_t number = 1; number <= definitions && number <= 999 && ctx != nullptr; ++number) {
@@ -195,10 +195,9 @@ int medalBuildTable()
     if (records == 0) {
         // No medals: an empty table, so that the medal table is known to be built.
         dbDeleteTableFiles(TBL_WKALLMED, nullptr);
-        const int slot = dbOpenTable(TBL_WKALLMED, DB_OPEN_CREATE, 0, nullptr);
+        DbSlotGuard slot(TBL_WKALLMED, DB_OPEN_CREATE, 0, nullptr);
         if (slot < 0)
             return 0;
-        dbCloseTable(slot);
         return 1;
     }
     return dbWriteNumberTable(TBL_WKALLMED, nullptr, 6, values.data(), records) == 1 ? 1 : 0;
@@ -310,10 +309,9 @@ int collectBuildAllSplits()
     appWaitCursor(0);
     if (out.empty()) {
         dbDeleteTableFiles(TBL_WKALLZW, nullptr);
-        const int slot = dbOpenTable(TBL_WKALLZW, DB_OPEN_CREATE, 0, nullptr);
+        DbSlotGuard slot(TBL_WKALLZW, DB_OPEN_CREATE, 0, nullptr);
         if (slot < 0)
             return -1;
-        dbCloseTable(slot);
         return 1;
     }
     const int written = dbWriteRowTable(TBL_WKALLZW, nullptr, static_cast<int32_t>(out.size()),

@@ -239,11 +239,11 @@ std::string dsvClubEntriesText(const std::vector<int32_t>& clubs)
 
     // The entries of each person, in record order.
     std::map<int32_t, std::vector<std::pair<std::string, int32_t>>> entries;
-    if (const int s = dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr); s >= 0) {
+    if (DbSlotGuard s(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr); s >= 0) {
         for (int32_t n = 1; n <= dbRecordCount(s); ++n)
             entries[dbGetNumber(s, n, MEL_PERSON)].emplace_back(text(s, n, MEL_EVENT),
                                                                 dbGetNumber(s, n, MEL_TIME));
-        dbCloseTable(s);
+        s.close();
     }
     struct Person {
         int32_t id;
@@ -251,17 +251,17 @@ std::string dsvClubEntriesText(const std::vector<int32_t>& clubs)
         int32_t number, year;
     };
     std::map<int32_t, std::vector<Person>> persons; // by club, in record order
-    if (const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr); s >= 0) {
+    if (DbSlotGuard s(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr); s >= 0) {
         for (int32_t n = 1; n <= dbRecordCount(s); ++n)
             persons[dbGetNumber(s, n, PER_CLUB)].push_back(
                 {dbGetNumber(s, n, PER_ID), text(s, n, PER_LAST_NAME), text(s, n, PER_FIRST_NAME),
                  text(s, n, PER_GENDER), text(s, n, PER_NATION), dbGetNumber(s, n, PER_NUMBER),
                  dbGetNumber(s, n, PER_BIRTH_YEAR)});
-        dbCloseTable(s);
+        s.close();
     }
     const std::set<int32_t> chosen(clubs.begin(), clubs.end());
     bool firstClub = true;
-    if (const int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr); s >= 0) {
+    if (DbSlotGuard s(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr); s >= 0) {
         for (int32_t n = 1; n <= dbRecordCount(s); ++n) {
             const int32_t club = dbGetNumber(s, n, VER_ID);
             if (chosen.count(club) == 0)
@@ -302,7 +302,7 @@ std::string dsvClubEntriesText(const std::vector<int32_t>& clubs)
                 }
             }
         }
-        dbCloseTable(s);
+        s.close();
     }
     out += "\r\nDATEIENDE\r\n";
     return out;

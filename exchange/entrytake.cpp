@@ -11,7 +11,6 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
-#include "db/upgrade.h"
 
 #include <cstring>
 #include <set>
@@ -265,18 +264,18 @@ std::string missingText(const std::vector<std::string>& missing)
 
 int32_t impAddPerson(const ImportRow& row, EntryImport* import)
 {
-    const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard slot(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return 0;
     std::vector<int32_t> ids;
     const bool ok = appendPersons(slot, {personOf(row, import, row.gender)}, &ids);
-    dbCloseTable(slot);
+    slot.close();
     return ok ? ids[0] : 0;
 }
 
 int32_t impFindClub(const ImportClub& club, const EntryImport* import)
 {
-    const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return 0;
     const int32_t number = import->clubIsGerman ? numTextToInt(club.clubNumber) : 0;
@@ -293,7 +292,7 @@ int32_t impFindClub(const ImportClub& club, const EntryImport* import)
         if (byName == 0 && club.fields.name[0] != 0 && sameText(name, club.fields.name))
             byName = id;
     }
-    dbCloseTable(slot);
+    slot.close();
     return found != 0 ? found : byName;
 }
 
@@ -301,11 +300,11 @@ int impDropClub(int32_t clubId)
 {
     if (clubId <= 0)
         return 1;
-    const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return 0;
     const int done = dbRecordCount(slot) == 0 || dbDeleteWhere(slot, VER_ID, clubId) == 0;
-    dbCloseTable(slot);
+    slot.close();
     clubRelease();
     return done ? 1 : 0;
 }
@@ -333,7 +332,7 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
         item(VER_CODE, "", number > 0 ? number : 0),
         item(VER_STATE, "", club.region >= 1 && club.region <= 19 ? club.region : 1)};
     const int count = static_cast<int>(sizeof items / sizeof items[0]);
-    const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return import->clubId = 0;
     int32_t result = 0;
@@ -352,7 +351,7 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
             result = 0;
         }
     }
-    dbCloseTable(slot);
+    slot.close();
     clubRelease();
     return import->clubId = result;
 }
@@ -484,15 +483,15 @@ int32_t impPreviewEntries(const std::vector<ImportRow>& rows, EntryImport* impor
     ImportStoreReport& out = report != nullptr ? *report : local;
     out = ImportStoreReport{};
     // Tables the meet does not have yet hold nobody to match.
-    const int entrySlot = dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
-    const int personSlot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard entrySlot(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard personSlot(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
     std::vector<KnownPerson> known;
     std::set<std::pair<int32_t, std::string>> knownEntries;
     const bool read = readMeet(personSlot, entrySlot, &known, &knownEntries);
     if (personSlot >= 0)
-        dbCloseTable(personSlot);
+        personSlot.close();
     if (entrySlot >= 0)
-        dbCloseTable(entrySlot);
+        entrySlot.close();
     if (!read) {
         known.clear();
         knownEntries.clear();
@@ -512,16 +511,16 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
     out = ImportStoreReport{};
     if (import->clubId <= 0)
         return 0;
-    const int entrySlot = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
-    const int personSlot =
-        entrySlot < 0 ? -1 : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard entrySlot(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard personSlot(entrySlot < 0 ? -1
+                                         : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr));
     std::vector<KnownPerson> known;
     std::set<std::pair<int32_t, std::string>> knownEntries;
     const auto close = [&] {
         if (personSlot >= 0)
-            dbCloseTable(personSlot);
+            personSlot.close();
         if (entrySlot >= 0)
-            dbCloseTable(entrySlot);
+            entrySlot.close();
     };
     if (personSlot < 0 || !readMeet(personSlot, entrySlot, &known, &knownEntries)) {
         close();

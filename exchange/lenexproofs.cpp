@@ -117,7 +117,7 @@ ProofImportResult lenexApplyEntryTimeProofs(const XmlDocument* doc)
     std::stable_sort(rows.begin(), rows.end(), [](const ProofRow& a, const ProofRow& b) {
         return std::tie(a.club, a.athlete, a.event) < std::tie(b.club, b.athlete, b.event);
     });
-    const int slot = dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0) {
         result.failed = true;
         result.unmatched = result.proofs;
@@ -167,7 +167,7 @@ ProofImportResult lenexApplyEntryTimeProofs(const XmlDocument* doc)
     }
     if (points)
         pointsFreeDbsTable(&table);
-    dbCloseTable(slot);
+    slot.close();
     if (result.failed)
         dbReportNotWritten(TBL_WKMELD, nullptr);
     for (const ProofRow& row : rows)

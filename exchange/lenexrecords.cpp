@@ -7,7 +7,6 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
-#include "db/upgrade.h"
 #include "engine/records/recedit.h"
 #include "exchange/lenexfile.h"
 
@@ -290,7 +289,7 @@ bool fillRecord(DbfTable* table, int32_t r, void* context)
 // table cannot be read or written (reported).
 int registerType(const RecordImportRow& first, int newType)
 {
-    const int slot = dbOpenTable(TBL_RECTYP, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard slot(TBL_RECTYP, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0) {
         dbReportNotWritten(TBL_RECTYP, nullptr);
         return 0;
@@ -302,7 +301,7 @@ int registerType(const RecordImportRow& first, int newType)
         dbReadText(slot, n, RECD_INFO, info, sizeof info);
         if (strCompareNoCase(info, first.type.c_str(), -1) == 0) {
             const int type = static_cast<int>(dbGetNumber(slot, n, RECD_TYPE));
-            dbCloseTable(slot);
+            slot.close();
             return type > 0 ? type : 1;
         }
         largest = std::max(largest, dbGetNumber(slot, n, RECD_INDEX));
@@ -314,7 +313,7 @@ int registerType(const RecordImportRow& first, int newType)
         .text(RECD_TEXT, first.listName.c_str())
         .text(RECD_NATION, national ? "GER" : "")
         .number(RECD_TYPE, newType);
-    dbCloseTable(slot);
+    slot.close();
     if (!row.ok()) {
         dbReportNotWritten(TBL_RECTYP, nullptr);
         return 0;

@@ -79,7 +79,7 @@ int expStartListCsv(int32_t session, int ansi, int kind)
         const EventRow& event = events[i];
         if (session > 0 && event.session != session)
             continue;
-        const int slot = dbOpenTable(TBL_WR, 0, 0, event.key);
+        DbSlotGuard slot(TBL_WR, 0, 0, event.key);
         if (slot < 0)
             continue;
         const int32_t n = dbRecordCount(slot);
@@ -95,7 +95,6 @@ int expStartListCsv(int32_t session, int ansi, int kind)
             addLine(line, event, i, r);
             file.WriteLine(line.Text());
         }
-        (void)dbCloseTable(slot);
     }
     (void)file.Close();
     appWaitCursor(0);

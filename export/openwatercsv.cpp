@@ -16,7 +16,6 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
-#include "db/upgrade.h"
 #include "engine/seed/seedassign.h"
 #include "resources/string_ids.h"
 
@@ -478,14 +477,15 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
         return 0;
 
     // The meet's clubs, persons and entries.
-    const int clubSlot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
-    const int personSlot =
-        clubSlot < 0 ? -1 : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
-    const int entrySlot = personSlot < 0 ? -1 : dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard clubSlot(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard personSlot(clubSlot < 0 ? -1
+                                        : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr));
+    DbSlotGuard entrySlot(personSlot < 0 ? -1
+                                         : dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr));
     const auto close = [&] {
-        for (const int slot : {entrySlot, personSlot, clubSlot})
-            if (slot >= 0)
-                dbCloseTable(slot);
+        entrySlot.close();
+        personSlot.close();
+        clubSlot.close();
     };
     std::map<std::string, int32_t> clubByName; // upper-case name: VerID
     std::map<std::tuple<int32_t, std::string, std::string, std::string, int32_t>, int32_t>
@@ -642,9 +642,9 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
         // The import failed; a take-back that fails too is reported by the engine.
         for (const int32_t r : rewritten)
             (void)dbWriteNumber(entrySlot, r, MEL_TIME, oldTimes[r]);
-        for (const auto& [slot, before] :
-             {std::pair{entrySlot, entriesBefore}, std::pair{personSlot, personsBefore},
-              std::pair{clubSlot, clubsBefore}})
+        for (const auto& [slot, before] : {std::pair<int, int32_t>{entrySlot, entriesBefore},
+                                           std::pair<int, int32_t>{personSlot, personsBefore},
+                                           std::pair<int, int32_t>{clubSlot, clubsBefore}})
             if (dbRecordCount(slot) > before)
                 (void)dbDeleteRecordRange(slot, before + 1, dbRecordCount(slot), 1);
     }

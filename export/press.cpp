@@ -79,7 +79,7 @@ int expPressInfo(WindowHandle /*window*/, int kind, int form)
     char buffer[512];
     for (int32_t i = 0; i < events.count() && !stopped; ++i) {
         const EventRow& event = events[i];
-        const int slot = dbOpenTable(TBL_WP, 0, 0, event.key);
+        DbSlotGuard slot(TBL_WP, 0, 0, event.key);
         if (slot < 0)
             continue;
         statusProgressTextFormat(kTextExporting, event.key);
@@ -97,7 +97,7 @@ int expPressInfo(WindowHandle /*window*/, int kind, int form)
             p.time = dbGetNumber(slot, record, PRO_TIME);
             kept.push_back(p);
         }
-        (void)dbCloseTable(slot);
+        slot.close();
         if (kept.empty())
             continue;
         if (!out.open()) {

@@ -50,7 +50,7 @@ std::vector<int32_t> expRelaySwimmers(const std::vector<SplitRow>& splits, int32
 std::optional<std::vector<ExpProtocolPick>>
 expProtocolPicks(const char* key, const std::function<bool(const ExpProtocolPick&)>& keep)
 {
-    const int slot = dbOpenTable(TBL_WP, 0, 0, key);
+    DbSlotGuard slot(TBL_WP, 0, 0, key);
     if (slot < 0)
         return std::nullopt;
     std::vector<ExpProtocolPick> picks;
@@ -68,6 +68,5 @@ expProtocolPicks(const char* key, const std::function<bool(const ExpProtocolPick
         if (keep(p))
             picks.push_back(p);
     }
-    (void)dbCloseTable(slot);
     return picks;
 }

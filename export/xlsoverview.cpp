@@ -121,7 +121,7 @@ int expCountClubEntries(EntryCountMatrix* matrix)
     const bool personsLocked = personLock(&personTexts, &persons, &personCount) == 1;
     std::set<int32_t> counted; // persons already counted in "Personen"
 
-    const int entries = dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard entries(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
     for (int32_t n = 1; entries >= 0 && n <= dbRecordCount(entries); ++n) {
         if (dbGetNumber(entries, n, MEL_CHECK) == 1)
             continue;
@@ -159,7 +159,7 @@ int expCountClubEntries(EntryCountMatrix* matrix)
         }
     }
     if (entries >= 0)
-        dbCloseTable(entries);
+        entries.close();
     if (personsLocked)
         (void)personUnlock(0);
     return 1;

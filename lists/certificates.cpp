@@ -116,7 +116,8 @@ std::string trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-// Step 1: the key between "<<" and ">>" as a keyword item, or nothing.
+// A key found between "<<" and ">>" of a template as a keyword item; an
+// unknown key adds nothing.
 bool addKey(CTextList& list, const std::string& rawKey)
 {
     const std::string key = upper(trimmed(rawKey));
@@ -401,7 +402,8 @@ int certRenderLayout(const char* templ, std::string* out, int nameForm,
             (void)list.Resolve(i, text);
     }
 
-    // Step 3: the texts in order, per detail row when the template has any.
+    // With every keyword resolved: the texts in order, per detail row when
+    // the template has any.
     auto itemText = [&list](int i) -> std::string {
         const CTextList::Item& item = list.At(i);
         return item.id < 0 && item.text ? item.text : "";

@@ -1,7 +1,7 @@
 // The certificate layouts as the designer edits them: the five default
 // layouts with their fields that a meet gets when it has no layout table
 // yet, and the bindings of the two grids (the layouts of urksel, the fields
-// of one layout in urkdef). The dialogs are in lists/certdesign_win.h.
+// of one layout in urkdef). The dialogs are in lists/certdesign_win.cpp.
 #pragma once
 
 #include "db/gridbind.h"

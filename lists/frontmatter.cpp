@@ -127,7 +127,7 @@ std::vector<Official> loadOfficials(int32_t session)
     std::vector<Official> out;
     if (!dbTableExists(TBL_WKKARI, nullptr))
         return out;
-    const int slot = dbOpenTable(TBL_WKKARI, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKKARI, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return out;
     const int32_t count = dbRecordCount(slot);
@@ -142,19 +142,18 @@ std::vector<Official> loadOfficials(int32_t session)
         o.club = fieldText(slot, n, KGR_CLUB);
         out.push_back(std::move(o));
     }
-    dbCloseTable(slot);
     return out;
 }
 
 std::string officialsNote(int32_t session)
 {
     std::string note;
-    const int slot = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return note;
     if (session >= 1 && session <= dbRecordCount(slot))
         (void)dbReadMemoAnsi(slot, TBL_WKABS, session, ABS_JUDGES_MEMO, &note);
-    dbCloseTable(slot);
+    slot.close();
     const size_t end = note.find_last_not_of(" \r\n\t");
     note.resize(end == std::string::npos ? 0 : end + 1);
     return note;

@@ -8,7 +8,7 @@
 // reproducible without Windows.
 //
 // Implemented by: lists/gdidevice_win.cpp, lists/fixedmetrics.cpp, and the
-// recording device of tests/support/pagestore_device.h.
+// recording device of tests/support/pagestore_printer.h.
 // Called by: the list fonts and measures (lists/listfonts.cpp), the renderer
 // (lists/pagerender.cpp) and the list driver (lists/listprint.cpp).
 #pragma once

@@ -69,7 +69,7 @@ const BuilderRow* builderRow(int32_t listId)
     return nullptr;
 }
 
-// Step 10 of a run: the range within the store.
+// The page range of the print run, held within the pages of the store.
 void clampRange(ListContext& ctx, PrintRequest& request)
 {
     if (request.firstPage <= 0)
@@ -85,7 +85,8 @@ void clampRange(ListContext& ctx, PrintRequest& request)
                        : ctx.pageCount;
 }
 
-// Device metrics into ctx (step 6).
+// The paper size of the request and the device's metrics into ctx, before
+// the build measures anything.
 void takeMetrics(ListContext& ctx, const PrintRequest& request)
 {
     const ListDeviceMetrics m = ctx.device->metrics();

@@ -4,6 +4,7 @@
 #include "lists/pagestore.h"
 
 #include "base/appstate.h"
+#include "base/check.h"
 #include "base/files/files.h"
 #include "base/mem/movable.h"
 #include "base/seams/uiservices.h"
@@ -66,7 +67,11 @@ int writeRecord(ListContext& ctx, uint16_t kind, const uint8_t* payload, int32_t
     put16(header, kind);
     put16(header + 2, kPageMarker);
     put32(header + 4, static_cast<uint32_t>(length));
+    TV_ASSERT(length >= 0);
     pageStoreReserve(ctx, kPageHeaderSize + length);
+    // The block rule: the header starts a block or fits before its filler.
+    TV_ASSERT(!ctx.storeBytes || ctx.storeUsed == 0 ||
+              ctx.storeUsed + kPageHeaderSize + length < kPageBlockPayload);
     pageStoreWrite(ctx, header, kPageHeaderSize);
     pageStoreWrite(ctx, payload, length);
     return 1;
@@ -205,6 +210,7 @@ int pageStoreReserve(ListContext& ctx, int32_t size)
         return 1;
     if (ctx.storeUsed == 0)
         return 1;
+    TV_ASSERT(ctx.storeUsed > 0 && ctx.storeUsed <= kPageBlockSize);
     if (ctx.storeUsed <= kPageBlockPayload) {
         uint8_t* filler = ctx.storeBytes + ctx.storeUsed;
         put16(filler, PAGE_FILLER);

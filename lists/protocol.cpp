@@ -23,6 +23,7 @@
 #include "db/tablefields.h"
 #include "engine/records/reclookup.h"
 #include "lists/listfonts.h"
+#include "lists/listoptions.h"
 #include "lists/listprint.h"
 #include "lists/pageheader.h"
 #include "lists/pagestore.h"
@@ -156,7 +157,7 @@ struct BlockScoring {
 // The state of one protocol run.
 struct Run {
     ListContext& ctx;
-    const int32_t* options;
+    ProtocolOptions& options;
     ProtocolCells cells;
     RowTextArray records{};
     HandleArray scoringGroups{};
@@ -338,7 +339,7 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
         (void)qryAgeGroupName(r.ProIdxAk, 0, name, sizeof name);
         std::string text = name;
         bool qualifyingAdded = false;
-        if (run.options[10]) {
+        if (run.options.requiredTimes) {
             char q[kResTextSize] = "";
             if (qryQualifyingTimesText(blockKey, r.ProIdxAk, q, sizeof q) > 0) {
                 text += q;
@@ -394,7 +395,7 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
         std::snprintf(buffer, sizeof buffer, "%4ld.", static_cast<long>(r.ProPlace));
         drawCell(run, PC_PLACE, ctx.currentY, buffer);
         char gender = 0;
-        if (r.ProPlace == 1 && run.options[15] &&
+        if (r.ProPlace == 1 && run.options.scoringTitles &&
             personClubYearGender(r.ProIdxPer, 0, nullptr, nullptr, &gender) &&
             (gender == 'W' || gender == 'M')) {
             char title[kResTextSize] = "";
@@ -490,10 +491,10 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
 // The title block (records and limit times) under an event heading.
 int32_t titleBlock(Run& run, int draw, int32_t eventIndex)
 {
-    if (!run.options[10] && !run.options[11])
+    if (!run.options.requiredTimes && !run.options.records)
         return 0;
-    return listEventTimesBlock(run.ctx, &run.times, run.records, draw, run.options[10],
-                               run.options[11], kFontContent, eventIndex);
+    return listEventTimesBlock(run.ctx, &run.times, run.records, draw, run.options.requiredTimes,
+                               run.options.records, kFontContent, eventIndex);
 }
 
 // The row loop of one block.
@@ -524,11 +525,11 @@ void printBlock(Run& run, const EventRow& event, int32_t blockIndex, const Event
         if (ctx.pageBreakPending)
             breakPage(run);
         if (eventIndexInList == run.firstChosen && ctx.startPage == kListNoStartPage)
-            ctx.startPage = ctx.pageNumber + (run.ceremony ? 0 : run.options[6]);
+            ctx.startPage = ctx.pageNumber + (run.ceremony ? 0 : run.options.standardTitlePage);
         if (run.sessionDataPending) {
             run.sessionDataPending = false;
             if (g_frontMatter.sessionData) {
-                ctx.currentY = g_frontMatter.sessionData(ctx, run.options[9], 0);
+                ctx.currentY = g_frontMatter.sessionData(ctx, run.options.eventOrderInSession, 0);
                 (void)pageSelectFont(ctx, kFontContent);
             }
         }
@@ -572,14 +573,13 @@ void readScorings(Run& run, const char* key)
 {
     run.scorings.clear();
     run.scoringCount = 0;
-    const int s = dbOpenTable(TBL_WW, DB_OPEN_ONLY, 0, key);
+    DbSlotGuard s(TBL_WW, DB_OPEN_ONLY, 0, key);
     if (s < 0)
         return;
     run.scoringCount = dbRecordCount(s);
     for (int32_t n = 1; n <= run.scoringCount; ++n)
         run.scorings.push_back({dbGetNumber(s, n, WER_AK), dbGetNumber(s, n, WER_PFLICHT),
                                 dbGetNumber(s, n, WER_RICHT), dbGetNumber(s, n, WER_ENM)});
-    dbCloseTable(s);
 }
 
 // One block: the rows of blockEvent (e's own, or a correction's).
@@ -605,7 +605,7 @@ void runBlock(Run& run, EventRow* rows, int32_t eIndex, int32_t blockIndex, bool
     }
 
     ProtocolColumnFlags flags;
-    flags.ageGroupWithYear = run.options[13] || e.modeWB == 2;
+    flags.ageGroupWithYear = run.options.ageGroupWithYear || e.modeWB == 2;
     flags.genderPrefix = e.genderLetter == 'X' && e.modeWB == 2;
     flags.sportClasses = b.modeWB == 21 || run.sportClassesAlways;
     flags.points = b.doLen;
@@ -649,7 +649,7 @@ void runBlock(Run& run, EventRow* rows, int32_t eIndex, int32_t blockIndex, bool
 
     const int32_t allowance = 2 * run.headingLine() + (run.titleDrawn ? 0 : run.titleHeight);
     const int32_t height = ctx.printBottom - ctx.printTop;
-    if (run.options[14] ||
+    if (run.options.eventPerPage ||
         ctx.currentY + allowance + 3 * (2 * line + run.splitLines * run.cells[PC_SPLIT].height) >
             ctx.printBottom ||
         (list.size() > 3 && ctx.currentY > ctx.printTop + height * 4 / 5))
@@ -791,10 +791,10 @@ std::vector<ProtocolPrintRow> listLoadProtocolRows(const char* eventKey, int32_t
     std::vector<ProtocolPrintRow> rows;
     if (found)
         *found = 0;
-    const int s = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, eventKey);
+    DbSlotGuard s(TBL_WP, DB_OPEN_ONLY, 0, eventKey);
     if (s < 0)
         return rows;
-    dbCloseTable(s);
+    s.close();
     if (found)
         *found = 1;
     HandleArray all = qryEventProtocol(eventKey, 0, 0);
@@ -1042,11 +1042,40 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
 
 // ---- the builder -------------------------------------------------------------------------
 
+namespace {
+
+constexpr ListOptionsOrder<ProtocolOptions> kStoredOrder = {
+    &ProtocolOptions::firstPage,         &ProtocolOptions::selection,
+    &ProtocolOptions::unused2,           &ProtocolOptions::unused3,
+    &ProtocolOptions::unused4,           &ProtocolOptions::titlePages,
+    &ProtocolOptions::standardTitlePage, &ProtocolOptions::clubsByRegion,
+    &ProtocolOptions::eventOrderAtStart, &ProtocolOptions::eventOrderInSession,
+    &ProtocolOptions::requiredTimes,     &ProtocolOptions::records,
+    &ProtocolOptions::lastNameFirst,     &ProtocolOptions::ageGroupWithYear,
+    &ProtocolOptions::eventPerPage,      &ProtocolOptions::scoringTitles,
+    &ProtocolOptions::ceremony,          &ProtocolOptions::unused17,
+    &ProtocolOptions::unused18,          &ProtocolOptions::unused19,
+    &ProtocolOptions::unused20,          &ProtocolOptions::unused21,
+    &ProtocolOptions::unused22,          &ProtocolOptions::unused23,
+};
+
+} // namespace
+
+ProtocolOptions protocolOptionsFromStored(const int32_t* stored)
+{
+    return listOptionsFromStored(stored, kStoredOrder);
+}
+
+void protocolOptionsToStored(const ProtocolOptions& options, int32_t* stored)
+{
+    listOptionsToStored(options, kStoredOrder, stored);
+}
+
 int listBuildProtocol(ListContext& ctx, const void* options)
 {
-    int32_t local[kListOptionsCount] = {};
+    ProtocolOptions local;
     if (options)
-        std::memcpy(local, options, sizeof local);
+        local = protocolOptionsFromStored(static_cast<const int32_t*>(options));
     EventListBlock* block = nullptr;
     EventRow* rows = nullptr;
     int32_t count = 0;
@@ -1057,10 +1086,10 @@ int listBuildProtocol(ListContext& ctx, const void* options)
     appWaitCursor(1);
     run.sportClassesAlways = meetValue(MS_DBS_CLASSES_ALWAYS) != 0;
     (void)pageSelectFont(ctx, kFontContent);
-    (void)qryLoadAgeGroups(local[15] ? 2 : 1);
+    (void)qryLoadAgeGroups(local.scoringTitles ? 2 : 1);
     (void)clubSort(CS_ID);
     (void)personSort(1);
-    run.nameForm = local[12] ? 1 : 11;
+    run.nameForm = local.lastNameFirst ? 1 : 11;
 
     ctx.headerFlag = 0;
     const int saved = ctx.drawing;
@@ -1068,7 +1097,7 @@ int listBuildProtocol(ListContext& ctx, const void* options)
     (void)listPageBreak(ctx);
     ctx.drawing = saved;
     ctx.headerFlag = 1;
-    ctx.pageOffset = local[0] - 1;
+    ctx.pageOffset = local.firstPage - 1;
     ctx.sessionFlag = rows[count - 1].session > 1;
     ctx.startPage = kListNoStartPage;
     ctx.pageNumber = 1;
@@ -1084,16 +1113,16 @@ int listBuildProtocol(ListContext& ctx, const void* options)
                 run.firstChosen = i;
             ++selected;
         }
-    if (local[1] < 0)
+    if (local.selection < 0)
         run.firstChosen = -1;
 
-    run.ceremony = local[16] != 0;
+    run.ceremony = local.ceremony != 0;
     if (run.ceremony) {
-        if (local[14] != 1 && selected == 1) {
-            local[14] = 1;
+        if (local.eventPerPage != 1 && selected == 1) {
+            local.eventPerPage = 1;
             ctx.pageNumberMode = 2;
         }
-        local[8] = local[9] = local[5] = 0;
+        local.eventOrderAtStart = local.eventOrderInSession = local.titlePages = 0;
         ctx.titleKind = 21;
         ctx.pageBreakPending = 1;
         ctx.pageNumber = 0;
@@ -1110,7 +1139,7 @@ int listBuildProtocol(ListContext& ctx, const void* options)
         const EventRow& event = rows[e];
         if (!event.selected)
             continue;
-        const bool withYear = local[13] || event.modeWB == 2;
+        const bool withYear = local.ageGroupWithYear || event.modeWB == 2;
         const bool genderPrefix = event.genderLetter == 'X' && event.modeWB == 2;
         personSetAgeMode(withYear ? 1 : 0, genderPrefix ? 1 : 0);
         std::snprintf(ctx.eventText, sizeof ctx.eventText, "%s", event.key);
@@ -1122,12 +1151,13 @@ int listBuildProtocol(ListContext& ctx, const void* options)
             ctx.headerFlag = 1;
             if (g_frontMatter.eventBlock) {
                 const bool firstOfMeet = e == 0;
-                (void)g_frontMatter.eventBlock(ctx, local[6], firstOfMeet && local[8], 0,
-                                               firstOfMeet, 1, local[7]);
+                (void)g_frontMatter.eventBlock(ctx, local.standardTitlePage,
+                                               firstOfMeet && local.eventOrderAtStart, 0,
+                                               firstOfMeet, 1, local.clubsByRegion);
                 (void)pageSelectFont(ctx, kFontContent);
             }
         }
-        if (local[5] == 1)
+        if (local.titlePages == 1)
             continue;
         run.withFooter = false;
         if (!run.ceremony && (event.sessionFlags & 2)) {
@@ -1141,7 +1171,7 @@ int listBuildProtocol(ListContext& ctx, const void* options)
         }
         // e's own block, then its corrections.
         runBlock(run, rows, e, e, false, true, -1);
-        if (!run.ceremony && local[1] != -1000) {
+        if (!run.ceremony && local.selection != -1000) {
             HandleArray corrections = qryEventCorrections(event.key);
             const auto* c =
                 corrections.count > 0 ? arrLockAs<CorrectionRow>(&corrections) : nullptr;
@@ -1150,7 +1180,7 @@ int listBuildProtocol(ListContext& ctx, const void* options)
                 const int32_t index = c[i].eventIndex;
                 if (index < 0 || index >= e)
                     continue;
-                if (local[1] < 0 && rows[index].session == -local[1])
+                if (local.selection < 0 && rows[index].session == -local.selection)
                     continue;
                 const int32_t ageGroup = c[i].KorAk == kCorrectionWholeEvent ? -1 : c[i].KorAk;
                 runBlock(run, rows, e, index, true, index != previous, ageGroup);
@@ -1160,8 +1190,8 @@ int listBuildProtocol(ListContext& ctx, const void* options)
                 arrUnlock(&corrections);
             arrFree(&corrections);
         }
-        ctx.currentY = listEventResults(ctx, e, local[12], run.ceremony,
-                                        local[14] && appState.competitionType != 1);
+        ctx.currentY = listEventResults(ctx, e, local.lastNameFirst, run.ceremony,
+                                        local.eventPerPage && appState.competitionType != 1);
         if (run.withFooter) {
             if (ctx.currentY + run.footerHeight > ctx.printBottom) {
                 ++ctx.pageNumber;

@@ -111,8 +111,41 @@ int32_t listJustifiedText(ListContext& ctx, const char* text, int32_t length);
 int32_t listDqRemark(ListContext& ctx, int draw, int32_t y, int32_t resultId, int32_t remarkId,
                      const ListCell& cell);
 
-// Builds list 15200 (options: a ListOptions array) into the page store; 0
-// when the meet has no events, else 1. Sets ctx.startPage to the page of
+// The options of the results protocol by name, stored as the 24 ListOptions
+// entries of dialog 15200 in the order of the fields (unused entries kept).
+struct ProtocolOptions {
+    int32_t firstPage = 0; // [0] "Erste Seite:"; the page offset is this less 1
+    int32_t selection = 0; // [1] -1000 all events, -n session n, n the n-th event
+    int32_t unused2 = 0;
+    int32_t unused3 = 0;
+    int32_t unused4 = 0;
+    int32_t titlePages = 0;          // [5] 1 only the title pages of each session ("F8")
+    int32_t standardTitlePage = 0;   // [6] box 3151, to the title-page block
+    int32_t clubsByRegion = 0;       // [7] box 3152, club list of the title pages by region
+    int32_t eventOrderAtStart = 0;   // [8] box 3153, event order on the first title pages
+    int32_t eventOrderInSession = 0; // [9] box 3154, event order in the session data block
+    int32_t requiredTimes = 0;       // [10] box 3155, qualifying and guide times
+    int32_t records = 0;             // [11] box 3156, records under the event title
+    int32_t lastNameFirst = 0;       // [12] box 3157, "Nachname, Vorname"
+    int32_t ageGroupWithYear = 0;    // [13] box 3158, age group after the year of birth
+    int32_t eventPerPage = 0;        // [14] box 3159, each event starts a new page
+    int32_t scoringTitles = 0;       // [15] box 3160, age-group names with champion titles
+    int32_t ceremony = 0;            // [16] button 3127: the victory-ceremony list
+    int32_t unused17 = 0;
+    int32_t unused18 = 0;
+    int32_t unused19 = 0;
+    int32_t unused20 = 0;
+    int32_t unused21 = 0;
+    int32_t unused22 = 0;
+    int32_t unused23 = 0;
+};
+// The options from their 24 stored entries, and back.
+ProtocolOptions protocolOptionsFromStored(const int32_t* stored);
+void protocolOptionsToStored(const ProtocolOptions& options, int32_t* stored);
+
+// Builds list 15200 (options: the 24 ListOptions entries, ProtocolOptions in
+// stored form; null all 0) into the page store; 0 when the meet has no
+// events, else 1. Sets ctx.startPage to the page of
 // the first event the operator chose.
 int listBuildProtocol(ListContext& ctx, const void* options);
 

@@ -418,7 +418,7 @@ int startCardGeometryStore(int32_t kind, const int32_t* values)
 
 int startCardDefaults()
 {
-    const int slot = dbOpenTable(TBL_DEFPRT, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_DEFPRT, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return 0;
     int32_t first = 0;
@@ -435,7 +435,7 @@ int startCardDefaults()
         std::snprintf(font.faceName, sizeof font.faceName, "%s", kCardFonts[i].face);
         (void)qryPrintFontRow(slot, first + 1 + i, 1, &font);
     }
-    (void)dbCloseTable(slot);
+    slot.close();
     const int32_t cardsOnForm[4] = {20, 180, 15, 102};
     const int32_t cardsA[4] = {20, 180, 9, 99};
     (void)meetSetIntList(15400, 'B', cardsOnForm, 4);

@@ -25,6 +25,7 @@
 #include "lists/listfonts.h"
 #include "lists/listlayout.h"
 #include "lists/listlines.h"
+#include "lists/listoptions.h"
 #include "lists/pageheader.h"
 #include "lists/protblocks.h"
 #include "lists/protocol.h"
@@ -132,9 +133,8 @@ class EventRows {
 
 class StartListRun {
   public:
-    StartListRun(ListContext& ctx, const int32_t* options) : ctx_(ctx)
+    StartListRun(ListContext& ctx, const StartListOptions& options) : ctx_(ctx), o_(options)
     {
-        std::copy(options, options + kListOptionsCount, o_);
         arrInit(&splits_);
     }
     ~StartListRun() { arrFree(&splits_); }
@@ -154,7 +154,7 @@ class StartListRun {
     void relayMembers(const EventRow& e, const HeatLaneRow& r);
 
     ListContext& ctx_;
-    int32_t o_[kListOptionsCount] = {};
+    StartListOptions o_;
     TabStop titleTabs_[2];
     TabStop headTabs_[3];
     TabStop laneTabs_[12];
@@ -191,7 +191,8 @@ class StartListRun {
 
 void StartListRun::laneLayout(const EventRow& e, int32_t groupWidth)
 {
-    const int32_t params[5] = {ageShown_ ? 1 : 0, o_[16], groupWidth, e.lanes, classes_ ? 1 : 0};
+    const int32_t params[5] = {ageShown_ ? 1 : 0, o_.noEntryTimes, groupWidth, e.lanes,
+                               classes_ ? 1 : 0};
     h3_ = listLayoutTabs(ctx_, laneTabs_, 12, 13, params, 5);
 }
 
@@ -213,10 +214,11 @@ int StartListRun::build()
         (void)listSetMarginsForList(ctx_, 15100);
     scoringGroups_ = qryScoringGroupCount();
 
-    if (o_[5] == 0 && (o_[1] == kStartListAllEvents || (o_[1] < 0 && o_[1] != kStartListFinals)))
-        o_[5] = 2;
-    if (o_[1] == kStartListFinals)
-        o_[5] = 0;
+    if (o_.titlePages == 0 && (o_.selection == kStartListAllEvents ||
+                               (o_.selection < 0 && o_.selection != kStartListFinals)))
+        o_.titlePages = 2;
+    if (o_.selection == kStartListFinals)
+        o_.titlePages = 0;
     if (paper())
         listSetBlockFonts(ctx_, kHeadingFont, kBodyFont);
 
@@ -228,19 +230,19 @@ int StartListRun::build()
     (void)qryLoadAgeGroups(1);
 
     const bool openWater = appState.competitionType == 3;
-    nameFormat_ = openWater ? (o_[12] ? 5 : 12) : (o_[12] ? 1 : 11);
-    if (ctx_.outputMode == LOM_TEXT || ctx_.outputMode == LOM_HTML || o_[5] == 1) {
+    nameFormat_ = openWater ? (o_.lastNameFirst ? 5 : 12) : (o_.lastNameFirst ? 1 : 11);
+    if (ctx_.outputMode == LOM_TEXT || ctx_.outputMode == LOM_HTML || o_.titlePages == 1) {
         ctx_.pageNumberMode = 0;
-    } else if (o_[1] == kStartListFinals) {
+    } else if (o_.selection == kStartListFinals) {
         ctx_.pageNumberMode = 0;
         nameFormat_ = 1;
-    } else if (o_[2] != 0) {
+    } else if (o_.finalsList != 0) {
         ctx_.pageNumberMode = 2;
         nameFormat_ = 1;
     } else {
-        ctx_.pageNumberMode = o_[1] > 0 ? 2 : 1;
+        ctx_.pageNumberMode = o_.selection > 0 ? 2 : 1;
     }
-    ctx_.titleKind = o_[23] ? 23 : 1;
+    ctx_.titleKind = o_.heatResults ? 23 : 1;
 
     ctx_.headerFlag = 0;
     const int32_t saveDrawing = ctx_.drawing;
@@ -251,7 +253,7 @@ int StartListRun::build()
     ctx_.currentY = below;
 
     ctx_.sessionFlag = events[events.count() - 1].session > 1 ? 1 : 0;
-    ctx_.pageOffset = o_[0] - 1;
+    ctx_.pageOffset = o_.firstPage - 1;
     ctx_.pageNumber = 0;
     ctx_.pageBreakPending = 1;
     ctx_.startPage = kListNoStartPage;
@@ -280,7 +282,7 @@ int StartListRun::build()
 void StartListRun::event(const EvlLocked& events, int32_t index, bool firstOfRun)
 {
     const EventRow& e = events[index];
-    if (singleEvent_ && o_[2] == 0 && o_[23] == 0) {
+    if (singleEvent_ && o_.finalsList == 0 && o_.heatResults == 0) {
         arrFree(&splits_);
         splitsLoaded_ = false;
         if (e.legs > 1) {
@@ -289,9 +291,9 @@ void StartListRun::event(const EvlLocked& events, int32_t index, bool firstOfRun
         }
     }
     const bool firstOfSession = e.sessionFlags & 1;
-    if (o_[2] != 0 && firstOfSession)
+    if (o_.finalsList != 0 && firstOfSession)
         ctx_.pageBreakPending = 1;
-    ageShown_ = o_[13] != 0 || e.modeWB == kMastersMode;
+    ageShown_ = o_.ageGroupWithYear != 0 || e.modeWB == kMastersMode;
     const bool genderPrefix = e.genderLetter == 'X' && e.modeWB == kMastersMode;
     personSetAgeMode(ageShown_ ? 1 : 0, genderPrefix ? 1 : 0);
     classes_ = e.modeWB == kParaMode || dbsAlways_ != 0;
@@ -299,15 +301,15 @@ void StartListRun::event(const EvlLocked& events, int32_t index, bool firstOfRun
     ctx_.session = e.session;
     std::snprintf(ctx_.eventText, sizeof ctx_.eventText, "%s", e.key);
 
-    if (o_[5] > 0 && e.session != lastSessionSeen_) {
+    if (o_.titlePages > 0 && e.session != lastSessionSeen_) {
         lastSessionSeen_ = e.session;
-        listSessionFrontMatter(ctx_, o_[6], firstOfRun && o_[8], o_[14], firstOfRun ? 1 : 0, 1,
-                               o_[7]);
+        listSessionFrontMatter(ctx_, o_.standardTitlePage, firstOfRun && o_.eventOrderAtStart,
+                               o_.heatStartTimes, firstOfRun ? 1 : 0, 1, o_.clubsByRegion);
     }
-    if (o_[5] == 1)
+    if (o_.titlePages == 1)
         return;
 
-    if (o_[19] == 1) {
+    if (o_.entryListFirst == 1) {
         rows_.loadEntryList(e.key);
         mode_ = 1;
         if (rows_.count() == 0) {
@@ -327,7 +329,7 @@ void StartListRun::event(const EvlLocked& events, int32_t index, bool firstOfRun
         sessionDataPending_ = true;
         ctx_.pageBreakPending = 1;
     }
-    if (o_[2] == 1 && o_[19])
+    if (o_.finalsList == 1 && o_.entryListFirst)
         ctx_.pageBreakPending = 1;
 
     if (scoringGroups_ > 0) {
@@ -347,7 +349,7 @@ void StartListRun::event(const EvlLocked& events, int32_t index, bool firstOfRun
 
     const bool entryList = mode_ != 0;
     rows_.release();
-    if (entryList && o_[2] == 1) {
+    if (entryList && o_.finalsList == 1) {
         ctx_.currentY += 2 * h3_;
         emitLane(listText(26043), 0);
     }
@@ -372,13 +374,15 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
     // until the first title is drawn, then Hq.
     ListEventTimes times;
     RowTextArray records{};
-    if (o_[11])
+    if (o_.records)
         records = recCollectForEvent(index, false);
-    const int32_t hq =
-        o_[10] ? listEventTimesBlock(ctx_, &times, records, 0, 1, 0, kBodyFont, index) : 0;
-    const int32_t hr = o_[10] || o_[11] ? listEventTimesBlock(ctx_, &times, records, 0, o_[10],
-                                                              o_[11], kBodyFont, index)
-                                        : 0;
+    const int32_t hq = o_.requiredTimes
+                           ? listEventTimesBlock(ctx_, &times, records, 0, 1, 0, kBodyFont, index)
+                           : 0;
+    const int32_t hr = o_.requiredTimes || o_.records
+                           ? listEventTimesBlock(ctx_, &times, records, 0, o_.requiredTimes,
+                                                 o_.records, kBodyFont, index)
+                           : 0;
 
     for (int32_t pos = 0; pos < std::max<int32_t>(n, 1); ++pos) {
         const int32_t reserveRoom =
@@ -392,11 +396,11 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
                 continue;
             }
             // An empty lane has a line only when empty lanes are printed.
-            if (mode_ == 0 && r->clubId <= 0 && !(o_[15] && r->lane > 0))
+            if (mode_ == 0 && r->clubId <= 0 && !(o_.emptyLanes && r->lane > 0))
                 continue;
             if (mode_ == 0 && r->heat != lastHeat_) {
                 int32_t lanes = 0;
-                if (o_[15]) {
+                if (o_.emptyLanes) {
                     lanes = e.lanes;
                 } else {
                     for (int32_t j = 0; j < n; ++j)
@@ -427,25 +431,25 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
 
         if (sessionDataPending_) {
             sessionDataPending_ = false;
-            if (o_[2] == 0 && o_[1] < 1 && o_[1] != kStartListFinals) {
-                (void)listSessionData(ctx_, o_[9], o_[14]);
+            if (o_.finalsList == 0 && o_.selection < 1 && o_.selection != kStartListFinals) {
+                (void)listSessionData(ctx_, o_.eventOrderInSession, o_.heatStartTimes);
                 ctx_.lineCounter = 0;
                 pageTop_ = ctx_.currentY;
             }
         }
 
-        if (!titleOnPage_ && (n > 0 || !o_[18])) {
+        if (!titleOnPage_ && (n > 0 || !o_.skipEmptyEvents)) {
             titleOnPage_ = true;
             titleJust_ = true;
             char title[256] = "";
             (void)evlEventText(index, 2, title, sizeof title);
             const std::string t = strBlankTrimmed(title);
             (void)listEmitLine(ctx_, titleTabs_, 2, t.c_str(), pageHasLines() ? -100 : 0,
-                               mode_ != 0 && !o_[10] ? -50 : 0, 0, 0, LLK_TITLE);
+                               mode_ != 0 && !o_.requiredTimes ? -50 : 0, 0, 0, LLK_TITLE);
             if (firstTitleLine_) {
                 if (hr > 0)
-                    ctx_.currentY = listEventTimesBlock(ctx_, &times, records, 1, o_[10], o_[11],
-                                                        kBodyFont, index);
+                    ctx_.currentY = listEventTimesBlock(ctx_, &times, records, 1, o_.requiredTimes,
+                                                        o_.records, kBodyFont, index);
                 if (hq > 0)
                     (void)listEventTimesBlock(ctx_, &times, records, 0, 1, 0, kBodyFont, index);
             } else if (hq > 0) {
@@ -478,7 +482,7 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
             (void)listEmitLine(ctx_, headTabs_, 3, h.c_str(), -25, -25, 0, 1, LLK_TEXT);
         }
 
-        if (r->clubId > 0 || (o_[15] && r->lane > 0)) {
+        if (r->clubId > 0 || (o_.emptyLanes && r->lane > 0)) {
             int32_t spaceAfter = 0;
             if (mode_ != 0 && !(r->info & kInfoQualified) && e.lanes > 0 && r->lane > 0 &&
                 r->lane % e.lanes == 0)
@@ -526,7 +530,7 @@ void StartListRun::heading(const EventRow& e, const HeatLaneRow& r, int32_t heat
             s += strPrintf(listText(e.roundType == 4 ? 26050 : 26052).c_str(),
                            static_cast<long>(heat));
         }
-        if (o_[23]) {
+        if (o_.heatResults) {
             std::vector<HeatLaneRow> lanes;
             for (int32_t j = 0; j < rows_.count(); ++j)
                 if (rows_[j].heat == r.heat && rows_[j].lane > 0)
@@ -535,12 +539,13 @@ void StartListRun::heading(const EventRow& e, const HeatLaneRow& r, int32_t heat
             (void)listFinishOrder(lanes.data(), static_cast<int32_t>(lanes.size()), e.doubleLanes,
                                   order, sizeof order);
             s += "\t" + listText(26181) + order;
-        } else if (!dropStart && heatStart_ > 0 && o_[14]) {
+        } else if (!dropStart && heatStart_ > 0 && o_.heatStartTimes) {
             char clock[32] = "";
             listClockText(heatStart_, clock, sizeof clock);
             s += "\t" + std::string(clock);
         }
-        (void)listEmitLine(ctx_, headTabs_, 3, s.c_str(), -50, -25, 0, o_[17] ? 1 : 0, LLK_TEXT);
+        (void)listEmitLine(ctx_, headTabs_, 3, s.c_str(), -50, -25, 0, o_.underlineHeats ? 1 : 0,
+                           LLK_TEXT);
     }
     lastHeat_ = heat;
     lastReserve_ = reserve;
@@ -589,12 +594,12 @@ std::string StartListRun::laneLine(const EventRow& e, int32_t index, const HeatL
         s += "\t" + std::string(sportClass);
     }
     s += "\t" + clubString(r.clubId, 21) + "\t";
-    if (o_[23]) {
+    if (o_.heatResults) {
         const std::string status = statusText(r.resultType);
         s += !status.empty() ? status
              : r.time > 0    ? timeText(r.time, evlIsSwimEvent(index))
                              : std::string();
-    } else if (!o_[16]) {
+    } else if (!o_.noEntryTimes) {
         if (r.points > 0)
             s += strPrintf("%ld", static_cast<long>(r.points));
         else if (r.entryTime > 0 && r.entryTime != kSwimTimeNone)
@@ -639,14 +644,43 @@ void StartListRun::relayMembers(const EventRow& e, const HeatLaneRow& r)
 
 } // namespace
 
+namespace {
+
+constexpr ListOptionsOrder<StartListOptions> kStoredOrder = {
+    &StartListOptions::firstPage,         &StartListOptions::selection,
+    &StartListOptions::finalsList,        &StartListOptions::unused3,
+    &StartListOptions::unused4,           &StartListOptions::titlePages,
+    &StartListOptions::standardTitlePage, &StartListOptions::clubsByRegion,
+    &StartListOptions::eventOrderAtStart, &StartListOptions::eventOrderInSession,
+    &StartListOptions::requiredTimes,     &StartListOptions::records,
+    &StartListOptions::lastNameFirst,     &StartListOptions::ageGroupWithYear,
+    &StartListOptions::heatStartTimes,    &StartListOptions::emptyLanes,
+    &StartListOptions::noEntryTimes,      &StartListOptions::underlineHeats,
+    &StartListOptions::skipEmptyEvents,   &StartListOptions::entryListFirst,
+    &StartListOptions::unused20,          &StartListOptions::unused21,
+    &StartListOptions::unused22,          &StartListOptions::heatResults,
+};
+
+} // namespace
+
+StartListOptions startListOptionsFromStored(const int32_t* stored)
+{
+    return listOptionsFromStored(stored, kStoredOrder);
+}
+
+void startListOptionsToStored(const StartListOptions& options, int32_t* stored)
+{
+    listOptionsToStored(options, kStoredOrder, stored);
+}
+
 int listBuildStartList(ListContext& ctx, const void* options)
 {
-    int32_t values[kListOptionsCount] = {};
+    StartListOptions o;
     if (options)
-        std::memcpy(values, options, sizeof values);
+        o = startListOptionsFromStored(static_cast<const int32_t*>(options));
     else
-        values[1] = kStartListAllEvents;
-    StartListRun run(ctx, values);
+        o.selection = kStartListAllEvents;
+    StartListRun run(ctx, o);
     return run.build();
 }
 

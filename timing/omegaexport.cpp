@@ -108,7 +108,7 @@ bool inSession(const EventRow& e, int32_t session)
 void writeStyles(TimFile& file)
 {
     file.line("idStyle;Style;StyleAbrév");
-    const int slot = dbOpenTable(TBL_DEFSTR, DB_OPEN_ONLY, -1, nullptr);
+    DbSlotGuard slot(TBL_DEFSTR, DB_OPEN_ONLY, -1, nullptr);
     if (slot < 0)
         return;
     const int32_t count = dbRecordCount(slot);
@@ -118,7 +118,7 @@ void writeStyles(TimFile& file)
         (void)dbReadText(slot, n, DF_TEXT, name, sizeof name);
         names.push_back(name);
     }
-    (void)dbCloseTable(slot);
+    slot.close();
     for (int32_t id = 0; id < count; ++id) {
         const int32_t row = id == 1 && count >= 3 ? 3 : id == 2 ? 2 : id + 1;
         const std::string& name = names[static_cast<size_t>(row - 1)];
@@ -129,7 +129,7 @@ void writeStyles(TimFile& file)
 void writePersons(TimFile& file)
 {
     file.line("id;bib;lastname;firstname;birthyear;abNat;abCat");
-    const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, -1, nullptr);
+    DbSlotGuard slot(TBL_WKPERSON, DB_OPEN_ONLY, -1, nullptr);
     if (slot < 0)
         return;
     const int32_t count = dbRecordCount(slot);
@@ -145,7 +145,6 @@ void writePersons(TimFile& file)
                   quoted(first) + ";" + quoted(fmt("%d", int(year))) + ";" + quoted(club) + ";" +
                   quoted(std::string(gender, gender[0] ? 1 : 0)) + ";");
     }
-    (void)dbCloseTable(slot);
 }
 
 void writeStarts(TimFile& file, const EvlLocked& events, int32_t session)
@@ -155,7 +154,7 @@ void writeStarts(TimFile& file, const EvlLocked& events, int32_t session)
     for (const EventRow& e : events) {
         if (!inSession(e, session) || e.key[0] == '\0' || !dbTableExists(TBL_WR, e.key))
             continue;
-        const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, e.key);
+        DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, -1, e.key);
         if (slot < 0)
             continue;
         const int32_t count = dbRecordCount(slot);
@@ -169,7 +168,6 @@ void writeStarts(TimFile& file, const EvlLocked& events, int32_t session)
             file.line(fmt("%d;0;%d;%d;0;%d", int(e.timingNo), int(heat - 1),
                           int(lane0First ? lane - 1 : lane), int(person)));
         }
-        (void)dbCloseTable(slot);
     }
 }
 

@@ -134,7 +134,7 @@ std::vector<ResultRow> resultRows(const char* key)
     std::vector<ResultRow> rows;
     if (key[0] == '\0' || !dbTableExists(TBL_WR, key))
         return rows;
-    const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, key);
+    DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, -1, key);
     if (slot < 0)
         return rows;
     const int32_t count = dbRecordCount(slot);
@@ -148,7 +148,6 @@ std::vector<ResultRow> resultRows(const char* key)
         r.entry = dbGetNumber(slot, n, RES_ENTRY_TIME);
         rows.push_back(r);
     }
-    (void)dbCloseTable(slot);
     return rows;
 }
 

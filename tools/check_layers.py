@@ -17,9 +17,15 @@ Two more rules:
   headers of the Win32 folders controls and app) includes no Win32 system
   header and no *_win.h header of the project: it is built natively too.
 
+Includes are resolved as the compiler does: a quoted name first beside the
+including file ("pagestore.h", "../../engine/medal.h"), then from the source
+root; an angle-bracket name from the source root when it names a file there
+(<engine/medal.h>), otherwise it is a system header.
+
 Tests, benchmarks and tools may include anything.
 """
 import os
+import posixpath
 import re
 import sys
 
@@ -63,8 +69,26 @@ def is_portable(path):
     return not stem.endswith('_win')
 
 
-def check_file(path, text):
-    """The faults of one file as texts (path relative to the root)."""
+def resolve(path, kind, name, exists):
+    """The project file an include names, relative to the root, or None for a
+    system header or a name outside the tree. `exists` tells whether a path
+    relative to the root is a file of the tree."""
+    name = name.strip().replace('\\', '/')
+    if kind == '"':
+        beside = posixpath.normpath(posixpath.join(posixpath.dirname(path), name))
+        if name.startswith(('./', '../')) or exists(beside):
+            return None if beside.startswith('../') else beside
+    rooted = posixpath.normpath(name)
+    if rooted.startswith('../') or posixpath.isabs(rooted):
+        return None
+    if kind == '<' and not exists(rooted):
+        return None
+    return rooted
+
+
+def check_file(path, text, exists=lambda p: False):
+    """The faults of one file as texts (path relative to the root; `exists`
+    tells which paths are files of the tree)."""
     faults = []
     own = layer_of(path)
     if own is None:
@@ -73,13 +97,15 @@ def check_file(path, text):
     for m in INCLUDE.finditer(text):
         kind, name = m.group(1), m.group(2)
         line = text.count('\n', 0, m.start()) + 1
-        if kind == '<':
-            if is_portable(path) and name.lower() in WIN32_HEADERS:
-                faults.append('%s:%d: portable file includes <%s>' % (path, line, name))
+        if kind == '<' and is_portable(path) and name.lower() in WIN32_HEADERS:
+            faults.append('%s:%d: portable file includes <%s>' % (path, line, name))
             continue
-        if is_portable(path) and os.path.splitext(os.path.basename(name))[0].endswith('_win'):
+        target_path = resolve(path, kind, name, exists)
+        if target_path is None:
+            continue
+        if is_portable(path) and os.path.splitext(posixpath.basename(target_path))[0].endswith('_win'):
             faults.append('%s:%d: portable file includes "%s"' % (path, line, name))
-        target = layer_of(name)
+        target = layer_of(target_path)
         if target is None:
             continue
         if folder in ONLY and target[0] not in ONLY[folder]:
@@ -91,8 +117,21 @@ def check_file(path, text):
     return faults
 
 
+def tree_files(root):
+    """The source files of the tree, relative to the root."""
+    files = set()
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root).replace(os.sep, '/')
+        if rel_dir == '.':
+            dirnames[:] = [d for d in dirnames if not d.startswith('.') and d != 'build']
+            continue
+        files.update(rel_dir + '/' + f for f in filenames if f.endswith(SOURCE_EXT))
+    return files
+
+
 def check_tree(root):
     faults = []
+    files = tree_files(root)
     for dirpath, dirnames, filenames in os.walk(root):
         rel_dir = os.path.relpath(dirpath, root).replace(os.sep, '/')
         if rel_dir == '.':
@@ -103,7 +142,7 @@ def check_tree(root):
                 continue
             rel = rel_dir + '/' + f
             with open(os.path.join(dirpath, f), encoding='utf-8', errors='replace') as fh:
-                faults += check_file(rel, fh.read())
+                faults += check_file(rel, fh.read(), files.__contains__)
     return faults
 
 
@@ -124,10 +163,33 @@ def self_test():
         ('app/shell.cpp', '#include "export/csv.h"\n', 0),
         ('controls/edit.h', '#include <windows.h>\n', 0),
         ('controls/editrules.cpp', '#include <windows.h>\n', 1),
+        # Relative names resolve beside the including file.
+        ('data/cache/cache.cpp', '#include "../../engine/medal.h"\n', 1),
+        ('data/cache/cache.cpp', '#include "../../db/dbtable.h"\n', 0),
+        ('engine/protocol/prot.cpp', '#include "../medal.h"\n', 0),
+        ('engine/protocol/prot.cpp', '#include "../../lists/page.h"\n', 1),
+        ('engine/protocol/prot.cpp', '#include "./protsteps.h"\n', 0),
+        ('db/dbtable.cpp', '#include "dbf/../../app/shell.h"\n', 1),
+        # A bare name beside the file belongs to the file's folder.
+        ('lists/page.cpp', '#include "pagestore.h"\n', 0),
+        ('lists/page.cpp', '#include "page_win.h"\n', 1),
+        ('base/files/files.cpp', '#include "../seams/x_win.h"\n', 1),
+        # Angle brackets reach the tree's headers as well.
+        ('data/cache/cache.cpp', '#include <engine/medal.h>\n', 1),
+        ('data/cache/cache.cpp', '#include <db/dbtable.h>\n', 0),
+        ('db/dbf/dbftable.cpp', '#include <db/dbtable.h>\n', 1),
+        ('lists/page.cpp', '#include <lists/page_win.h>\n', 1),
+        ('lists/page.cpp', '#include <vector>\n#include <zlib.h>\n', 0),
+        # A system header of the same name as no file of the tree stays one.
+        ('data/cache/cache.cpp', '#include <app/none.h>\n', 0),
     ]
+    tree = {
+        'engine/medal.h', 'db/dbtable.h', 'lists/pagestore.h', 'lists/page_win.h',
+        'engine/protocol/protsteps.h', 'base/seams/x_win.h', 'app/shell.h', 'lists/page.h',
+    }
     bad = 0
     for path, text, expected in cases:
-        got = len(check_file(path, text))
+        got = len(check_file(path, text, tree.__contains__))
         if got != expected:
             print('self-test: %s %r gives %d faults, expected %d' % (path, text, got, expected))
             bad += 1

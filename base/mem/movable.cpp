@@ -1,6 +1,8 @@
 // Movable memory blocks. See movable.h.
 #include "base/mem/movable.h"
 
+#include "base/check.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -88,6 +90,7 @@ void* memLock(MemHandle block)
 {
     if (block == nullptr)
         return nullptr;
+    TV_ASSERT(block->locks >= 0);
     ++block->locks;
     return block->data;
 }

@@ -3,6 +3,7 @@
 #include "data/events/eventlist.h"
 
 #include "base/appstate.h"
+#include "base/check.h"
 #include "base/mem/movable.h"
 #include "base/text/number.h"
 #include "base/mem/rowlist.h"
@@ -306,8 +307,10 @@ void linkRounds(std::vector<Draft>& drafts)
             drafts[i].row.prevRound = static_cast<int16_t>(-(numTextToInt(t + 1) + 1));
     }
     for (int32_t i = 0; i < n; ++i)
-        if (drafts[i].row.prevRound >= 0)
+        if (drafts[i].row.prevRound >= 0) {
+            TV_ASSERT(drafts[i].row.prevRound < n); // the index of a row found above
             drafts[drafts[i].row.prevRound].row.nextRound = static_cast<int16_t>(i);
+        }
 }
 
 // Display numbers: an event without an explicit number takes the digits of
@@ -348,7 +351,7 @@ void numberEvents(std::vector<Draft>& drafts)
 // wkabs, copied to the rows after it.
 void datesOfSessions(std::vector<Draft>& drafts)
 {
-    const int abs = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard abs(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
     const int32_t sessions = abs >= 0 ? dbRecordCount(abs) : 0;
     const size_t n = drafts.size();
     for (size_t i = 0; i < n; ++i) {
@@ -378,7 +381,7 @@ void datesOfSessions(std::vector<Draft>& drafts)
         strCopyLimited(r.sessionDate, date, sizeof r.sessionDate);
     }
     if (abs >= 0)
-        dbCloseTable(abs);
+        abs.close();
 }
 
 // The block of the drafts; null when memory is short.
@@ -430,12 +433,12 @@ MemHandle evlBuild()
         return nullptr; // a held list is never replaced
     int32_t youthTable = 0;
     meetGetValue(MS_YOUTH_TABLE, &youthTable);
-    const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return nullptr;
     const int32_t records = dbRecordCount(slot);
     if (records <= 0) {
-        dbCloseTable(slot);
+        slot.close();
         return nullptr;
     }
     MemHandle rounds = meetChoiceList(10, 0);
@@ -454,7 +457,7 @@ MemHandle evlBuild()
         if (reader.read(record, d))
             drafts.push_back(std::move(d));
     }
-    dbCloseTable(slot);
+    slot.close();
     memUnlock(appState.genderList);
     memUnlock(appState.strokeList);
     memUnlock(letters);

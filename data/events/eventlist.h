@@ -33,6 +33,7 @@
 // the last unlock frees it. User-interface thread only.
 #pragma once
 
+#include "base/check.h"
 #include "base/mem/handles.h"
 
 #include <cstdint>
@@ -311,7 +312,11 @@ class EvlLocked {
         return ok_ && index >= 0 && index < count_ ? rows_ + index : nullptr;
     }
     // The row of a 0-based index below count().
-    EventRow& operator[](int32_t index) const { return rows_[index]; }
+    EventRow& operator[](int32_t index) const
+    {
+        TV_ASSERT(ok_ && index >= 0 && index < count_);
+        return rows_[index];
+    }
     EventRow* begin() const { return rows_; }
     EventRow* end() const { return rows_ + count_; }
     const char* text(int32_t offset) const { return evlText(block_, offset); }

@@ -315,12 +315,13 @@ int evlCertificateLimits(int32_t index, int32_t* places, int32_t* open, int32_t*
 
 int evlCompleteEvents(int slot, int32_t record)
 {
-    const bool own = slot < 0;
-    const int s = own ? dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr) : slot;
+    // The caller's slot, or one opened (and closed) here.
+    DbSlotGuard opened(slot < 0 ? dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr) : -1);
+    const int s = slot < 0 ? static_cast<int>(opened) : slot;
     if (s < 0 || dbSlotTableCode(s) != TBL_WKDEF)
         return 1;
-    const int strokes = dbOpenTable(TBL_DEFSTR, DB_OPEN_ONLY, 0, nullptr);
-    const int genders = dbOpenTable(TBL_DEFGES, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard strokes(TBL_DEFSTR, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard genders(TBL_DEFGES, DB_OPEN_ONLY, 0, nullptr);
     const int32_t count = dbRecordCount(s);
     const int32_t first = record > 0 ? record : 1;
     const int32_t last = record > 0 ? record : count;
@@ -328,17 +329,16 @@ int evlCompleteEvents(int slot, int32_t record)
         if (dbGoRecord(s, r, 0, 0) == r)
             completeRecord(s, r, strokes, genders);
     if (genders >= 0)
-        dbCloseTable(genders);
+        genders.close();
     if (strokes >= 0)
-        dbCloseTable(strokes);
-    if (own)
-        dbCloseTable(s);
+        strokes.close();
+    opened.close();
     return 1;
 }
 
 int evlRepairEvents(int strict)
 {
-    const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return 0;
     std::vector<std::string> deleted;
@@ -362,7 +362,7 @@ int evlRepairEvents(int strict)
             break;
         }
     }
-    dbCloseTable(slot);
+    slot.close();
 
     evlRenumberEvents();
     if (!deleted.empty())
@@ -372,7 +372,7 @@ int evlRepairEvents(int strict)
 
 void evlRenumberEvents()
 {
-    const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return;
     const int32_t count = dbRecordCount(slot);
@@ -390,7 +390,6 @@ void evlRenumberEvents()
         if (session <= 0)
             w.number(WK_ABS, 1);
     }
-    dbCloseTable(slot);
 }
 
 // --- finding by discipline

@@ -228,7 +228,7 @@ MemHandle lstBuildChoiceList(int kind, int flags, int keyField, int32_t keyValue
     const KindTable* k = kindTable(kind);
     if (!k)
         return nullptr;
-    const int slot = dbOpenTable(k->table, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(k->table, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return nullptr;
     TableSlot* s = dbSlotInUse(slot);
@@ -252,7 +252,6 @@ MemHandle lstBuildChoiceList(int kind, int flags, int keyField, int32_t keyValue
     }
     if (filtered)
         dbSetKeyFilter(slot, oldField, oldValue);
-    dbCloseTable(slot);
     return list;
 }
 
@@ -260,12 +259,12 @@ MemHandle lstBuildScoringList(int kind, const char* eventKey, int32_t)
 {
     if (kind != 401)
         return nullptr;
-    const int scorings = dbOpenTable(TBL_WW, DB_OPEN_ONLY, 0, eventKey);
+    DbSlotGuard scorings(TBL_WW, DB_OPEN_ONLY, 0, eventKey);
     if (scorings < 0)
         return nullptr;
-    const int groups = dbOpenTable(TBL_WKAK, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard groups(TBL_WKAK, DB_OPEN_ONLY, 0, nullptr);
     if (groups < 0) {
-        dbCloseTable(scorings);
+        scorings.close();
         return nullptr;
     }
     // The age groups by id; the first of equal ids counts.
@@ -290,7 +289,5 @@ MemHandle lstBuildScoringList(int kind, const char* eventKey, int32_t)
         }
         list = rows.pack(count + 1, true);
     }
-    dbCloseTable(groups);
-    dbCloseTable(scorings);
     return list;
 }

@@ -73,11 +73,10 @@ int writeRow(int slot, int32_t n, const PrintFontRecord& font)
 
 bool holdsAllRows()
 {
-    const int slot = dbOpenTable(TBL_DEFPRT, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_DEFPRT, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return false;
     const bool complete = dbRecordCount(slot) == kPrintFontRows;
-    dbCloseTable(slot);
     return complete;
 }
 
@@ -90,7 +89,7 @@ int qryRebuildPrintFonts()
     dbDeleteTableFiles(TBL_DEFPRT, nullptr);
     int32_t count = 0;
     MemHandle defaults = meetDefaultPrintFonts(11, &count);
-    const int slot = dbOpenTable(TBL_DEFPRT, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard slot(TBL_DEFPRT, DB_OPEN_CREATE, 0, nullptr);
     bool written = defaults != nullptr && slot >= 0;
     if (written) {
         const auto* rows = static_cast<const int32_t*>(memLock(defaults));
@@ -99,7 +98,7 @@ int qryRebuildPrintFonts()
         memUnlock(defaults);
     }
     if (slot >= 0)
-        dbCloseTable(slot);
+        slot.close();
     if (defaults != nullptr)
         memFree(defaults);
     // A table left short of its rows is rebuilt by the next call.

@@ -174,7 +174,7 @@ MemHandle clubBuild(int mode)
         clubRelease();
     if (existed && mode == 0)
         return nullptr;
-    const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return nullptr;
     dbSetNumbersAsText(1);
@@ -206,7 +206,7 @@ MemHandle clubBuild(int mode)
         clubs.push_back(std::move(club));
     }
     dbSetNumbersAsText(0);
-    dbCloseTable(slot);
+    slot.close();
 
     const size_t rowBytes = sizeof(ClubCacheHeader) + sizeof(ClubRow) * clubs.size();
     MemHandle block = memAlloc(rowBytes + textBytes + 1);

@@ -113,7 +113,7 @@ bool equalsIgnoringCase(const char* a, const char* b)
 
 MemHandle personBuild()
 {
-    const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return nullptr;
     const int32_t count = dbRecordCount(slot);
@@ -146,7 +146,7 @@ MemHandle personBuild()
             *classTexts[i] =
                 addText(texts, withClasses ? fieldText(slot, n, classFields[i]).c_str() : "");
     }
-    dbCloseTable(slot);
+    slot.close();
 
     MemHandle rowBlock = memAlloc(sizeof(PersonCacheHeader) + sizeof(PersonRow) * rows.size());
     MemHandle textBlock = memAlloc(texts.size() + 1);

@@ -103,7 +103,7 @@ int32_t personAppend(int mode, int32_t clubId, const char* lastName, const char*
         return 0;
     if (mode != 0)
         personRelease();
-    const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard slot(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return 0;
     FieldItem items[12] = {};
@@ -124,7 +124,7 @@ int32_t personAppend(int mode, int32_t clubId, const char* lastName, const char*
     if (record > 0 && dbFillEmptyIds(slot, 2, PER_ID) == 0 &&
         dbGoRecord(slot, record, 0, 0) == record)
         personId = dbGetNumber(slot, record, PER_ID);
-    dbCloseTable(slot);
+    slot.close();
     if (mode == 2) {
         const char* texts = nullptr;
         PersonRow* rows = nullptr;

@@ -19,7 +19,7 @@
 #include "base/mem/rowlist.h"
 #include "base/text/swimtime.h"
 #include "db/meetsettings.h"
-#include "db/upgrade.h"
+#include "db/dbtable.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -298,7 +298,7 @@ void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray*
 {
     if (!eventKey)
         return;
-    const int s = dbOpenTable(TBL_WKSTART, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard s(TBL_WKSTART, DB_OPEN_CREATE, 0, nullptr);
     if (s < 0)
         return;
     char key[16];
@@ -350,12 +350,11 @@ void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray*
         if (dbGoRecord(s, old[i], 0, 0) == old[i] && dbDeleteRecord(s) == 1)
             deleted = true;
     if (deleted && dbPack(s) != 0) {
-        dbCloseTable(s); // reported; the index keeps its old starts
+        s.close(); // reported; the index keeps its old starts
         return;
     }
     starts.rows.erase(starts.rows.begin(), starts.rows.begin() + static_cast<ptrdiff_t>(reused));
     (void)dbAppendRows(s, static_cast<int32_t>(starts.rows.size()), fill, &starts);
-    dbCloseTable(s);
 }
 
 // --- non-starters and start counts -------------------------------------------------------
@@ -536,7 +535,7 @@ int32_t qryDqRemark(int32_t id, char* text, int textSize, char* time, int timeSi
 
 int32_t qryStoreDqRemark(int32_t id, const char* text, const char* time)
 {
-    const int s = dbOpenTable(TBL_WKBEMDQ, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard s(TBL_WKBEMDQ, DB_OPEN_CREATE, 0, nullptr);
     if (s < 0)
         return 0;
     int32_t n = 0;
@@ -553,7 +552,7 @@ int32_t qryStoreDqRemark(int32_t id, const char* text, const char* time)
     }
     ok = ok && n > 0 && dbWriteText(s, n, BEM_TIME, time ? time : "") == n &&
          dbWriteText(s, n, BEM_TEXT, text ? text : "") == n;
-    dbCloseTable(s);
+    s.close();
     return ok ? n : 0;
 }
 

@@ -580,7 +580,7 @@ int qryBuildAllEventTable(int code, int choice)
     if (!evlLock(nullptr, &events, &eventCount))
         return 0;
     dbDeleteTableFiles(code, nullptr);
-    const int target = dbOpenTable(code, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard target(code, DB_OPEN_CREATE, 0, nullptr);
     for (int32_t e = 0; e < eventCount && target >= 0; ++e) {
         const EventRow& event = events[e];
         const bool chosen = choice == QRY_ENGINE_EVENTS     ? event.engineMark2 != 0
@@ -595,7 +595,7 @@ int qryBuildAllEventTable(int code, int choice)
             (void)dbAppendTable(target, source.slot());
     }
     if (target >= 0)
-        dbCloseTable(target);
+        target.close();
     evlUnlock(0);
     return 1;
 }
@@ -620,11 +620,11 @@ int qryCreateSwimOffEvent(const char* key)
 
     std::string oemKey = swimOff;
     cpAnsiToOem(oemKey.data(), oemKey.size());
-    const int wkdef = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard wkdef(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     if (wkdef >= 0) {
         if (dbRecordCount(wkdef) > 0)
             dbCopyEventAsSwimOff(wkdef, sourceRecord, oemKey.c_str());
-        dbCloseTable(wkdef);
+        wkdef.close();
     }
     evlRelease();
     const int order[] = {WK_ABS, WK_SORT};
@@ -632,7 +632,7 @@ int qryCreateSwimOffEvent(const char* key)
     (void)dbReorganizeTable(TBL_WKDEF, nullptr, 0, 2, order);
 
     dbDeleteTableFiles(TBL_WW, swimOff.c_str());
-    const int target = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, swimOff.c_str());
+    DbSlotGuard target(TBL_WW, DB_OPEN_CREATE, 0, swimOff.c_str());
     if (target < 0)
         return 1;
     const QryTable scoring(TBL_WW, key);
@@ -647,7 +647,6 @@ int qryCreateSwimOffEvent(const char* key)
             w.number(field, scoring.number(field));
         ok = w.number(WER_NO_PLACE, 1).ok();
     }
-    dbCloseTable(target);
     return 1;
 }
 
@@ -687,7 +686,7 @@ int qrySumClubEntryFees()
         }
     }
     bool ok = true;
-    const int clubs = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard clubs(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
     if (clubs >= 0) {
         const int32_t records = dbRecordCount(clubs);
         for (int32_t n = 1; n <= records; ++n) {
@@ -697,7 +696,7 @@ int qrySumClubEntryFees()
                           static_cast<int>(cents % 100));
             ok = dbWriteFieldText(clubs, TBL_WKVEREIN, n, VER_FEE, text, 0) == n && ok;
         }
-        dbCloseTable(clubs);
+        clubs.close();
     }
     statusSetText(0);
     return ok ? 1 : 0;

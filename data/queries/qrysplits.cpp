@@ -262,7 +262,7 @@ int qryBuildSplitTable(int32_t eventNumber)
     const int32_t records = results.records();
     if (records <= 0)
         return 0;
-    const int slot = dbOpenTable(TBL_WZ, DB_OPEN_CREATE, 0, key);
+    DbSlotGuard slot(TBL_WZ, DB_OPEN_CREATE, 0, key);
     if (slot < 0)
         return 0;
     const int32_t perResult = std::max(splitCount + 1, legs);
@@ -282,13 +282,12 @@ int qryBuildSplitTable(int32_t eventNumber)
             w.number(RZW_RESULT, id).number(RZW_NUMBER, nr).text(RZW_EVENT, key);
             if (!w.number(RZW_HEAT, heat).number(RZW_LANE, lane).ok()) {
                 // A half-built table would count as built at the next call.
-                dbCloseTable(slot);
+                slot.close();
                 (void)dbDeleteTableFiles(TBL_WZ, key);
                 return 0;
             }
         }
     }
-    dbCloseTable(slot);
     return 1;
 }
 

@@ -8,7 +8,6 @@
 #include "db/dbf/dbf.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
-#include "db/upgrade.h"
 #include "db/meetsettings.h"
 #include "engine/points/pointsformula.h"
 #include "engine/points/pointsxml.h"

@@ -234,11 +234,11 @@ int pointsFillFinaTable(int slot, int longCourse)
 
 int pointsCreateDbsTable()
 {
-    const int slot = dbOpenTable(TBL_PKT_DBS, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard slot(TBL_PKT_DBS, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return 0;
     const int32_t records = dbRecordCount(slot);
-    dbCloseTable(slot);
+    slot.close();
     if (records >= 2)
         return 0;
     std::vector<PointsTableRow> rows;

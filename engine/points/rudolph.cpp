@@ -6,7 +6,6 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
-#include "db/upgrade.h"
 #include "engine/points/pointsxml.h"
 #include "engine/points/refdata.h"
 
@@ -72,10 +71,10 @@ CRudolphTable::CRudolphTable()
 int CRudolphTable::RebuildTable(bool tell)
 {
     bool haveTable = false;
-    const int slot = dbOpenTable(TBL_PKT_RUDO, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_PKT_RUDO, DB_OPEN_ONLY, 0, nullptr);
     if (slot >= 0) {
         haveTable = dbRecordCount(slot) >= 2;
-        dbCloseTable(slot);
+        slot.close();
     }
     if (haveTable && !fileNewer_)
         return 1;
@@ -129,7 +128,7 @@ int32_t CRudolphTable::Load(char stroke, int32_t length, int32_t legs, bool tell
         return 0;
     if (!RebuildTable(tell))
         return 0;
-    const int slot = dbOpenTable(TBL_PKT_RUDO, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard slot(TBL_PKT_RUDO, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return 0;
     const int32_t records = dbRecordCount(slot);
@@ -150,7 +149,6 @@ int32_t CRudolphTable::Load(char stroke, int32_t length, int32_t legs, bool tell
         for (int c = 0; c < kAgeColumns; ++c)
             levels_[static_cast<size_t>(base + c)] = dbGetNumber(slot, n, RUD_AGE00 + c);
     }
-    dbCloseTable(slot);
     return count_;
 }
 

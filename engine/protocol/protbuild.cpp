@@ -119,9 +119,9 @@ bool fillRecord(DbfTable* table, int32_t record, void* context)
 void writeEmptyProtocol(const char* key)
 {
     dbDeleteTableFiles(TBL_WP, key);
-    const int slot = dbOpenTable(TBL_WP, DB_OPEN_CREATE, 0, key);
+    DbSlotGuard slot(TBL_WP, DB_OPEN_CREATE, 0, key);
     if (slot >= 0)
-        dbCloseTable(slot);
+        slot.close();
 }
 
 // Steps 5 to 11 on the rows read: whether the new table took the old one's place.
@@ -341,25 +341,25 @@ int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber, int
 {
     if (eventKey == nullptr || eventKey[0] == '\0')
         return 0;
-    const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, eventKey);
+    DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, 0, eventKey);
     if (slot < 0)
         return 0;
     if (recordNumber < 1 || dbRecordCount(slot) < recordNumber ||
         dbGetNumber(slot, recordNumber, RES_CLUB) != clubId ||
         dbGetNumber(slot, recordNumber, RES_PERSON) != personId) {
-        dbCloseTable(slot);
+        slot.close();
         return 0;
     }
     if (mode != 1) {
-        dbCloseTable(slot);
+        slot.close();
         return 1;
     }
     if (dbWriteNumber(slot, recordNumber, RES_TYPE, newType) != recordNumber) {
-        dbCloseTable(slot);
+        slot.close();
         return 0;
     }
     qryBuildNonStarterTable(slot, evlNumberOfKey(eventKey));
-    dbCloseTable(slot);
+    slot.close();
     if (kombiProtocolExists(eventKey)) {
         const EvlLocked events;
         const int32_t position = evlNumberOfKey(eventKey);

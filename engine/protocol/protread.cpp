@@ -30,7 +30,7 @@ constexpr int kAnswerCheckInput = 2;
 bool readTable(const char* key, const char* questionKey, int32_t idOffset, int32_t lockedClubs,
                bool* asked, std::vector<ProtocolRow>& rows)
 {
-    const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, key);
+    DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, 0, key);
     if (slot < 0)
         return true;
     const int32_t records = dbRecordCount(slot);
@@ -76,17 +76,15 @@ bool readTable(const char* key, const char* questionKey, int32_t idOffset, int32
         }
         rows.push_back(row);
     }
-    dbCloseTable(slot);
     return ok;
 }
 
 bool hasRecords(const char* key)
 {
-    const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, key);
+    DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, 0, key);
     if (slot < 0)
         return false;
     const bool any = dbRecordCount(slot) > 0;
-    dbCloseTable(slot);
     return any;
 }
 

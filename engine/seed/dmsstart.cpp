@@ -13,7 +13,6 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
-#include "db/upgrade.h"
 #include "engine/seed/seedassign.h"
 #include "resources/string_ids.h"
 
@@ -72,7 +71,7 @@ std::vector<int> turnedTo(std::vector<int> list, int value)
 std::vector<Team> readTeams()
 {
     std::vector<Team> teams;
-    const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, -1, nullptr);
+    DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_ONLY, -1, nullptr);
     if (slot < 0)
         return teams;
     for (int32_t n = 1; n <= dbRecordCount(slot) && teams.size() < kMaxTeams; ++n) {
@@ -86,7 +85,6 @@ std::vector<Team> readTeams()
         if (id > 0 && kind > 0 && named)
             teams.push_back({id, kind});
     }
-    dbCloseTable(slot);
     return teams;
 }
 
@@ -314,7 +312,7 @@ int seedDmsBuildStartLists(const DmsBuildOptions& options)
     if (teams.empty())
         return 0;
     // wkperson must open before wkmeld is replaced.
-    const int persons = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, -1, nullptr);
+    DbSlotGuard persons(TBL_WKPERSON, DB_OPEN_CREATE, -1, nullptr);
     if (persons < 0)
         return 0;
     const int lanesOf[4] = {0, options.lanesWomen, options.lanesMen, options.lanesMixed};
@@ -365,7 +363,7 @@ int seedDmsBuildStartLists(const DmsBuildOptions& options)
             }
         }
     }
-    dbCloseTable(persons);
+    persons.close();
     personRelease();
     clubRelease();
     // The entries of this run replace wkmeld whole, or not at all.

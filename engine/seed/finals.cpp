@@ -69,10 +69,10 @@ std::vector<QualifierRow> collectQualifiers(const char* finalKey, const std::str
 {
     std::vector<QualifierRow> q;
     if (!link.empty()) {
-        const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, link.c_str());
+        DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, -1, link.c_str());
         if (slot >= 0) {
             (void)finalReadPrelimTimes(slot, q);
-            dbCloseTable(slot);
+            slot.close();
         }
     }
     if (q.empty() && link.size() == 4 && (link[0] == 'K' || link[0] == 'k') &&
@@ -80,10 +80,10 @@ std::vector<QualifierRow> collectQualifiers(const char* finalKey, const std::str
         std::isdigit(static_cast<unsigned char>(link[2])) &&
         std::isdigit(static_cast<unsigned char>(link[3]))) {
         const std::string key = link.substr(1) + "000";
-        const int slot = dbOpenTable(TBL_K, DB_OPEN_ONLY, -1, key.c_str());
+        DbSlotGuard slot(TBL_K, DB_OPEN_ONLY, -1, key.c_str());
         if (slot >= 0) {
             (void)finalReadKombiResults(slot, q);
-            dbCloseTable(slot);
+            slot.close();
         }
     }
     HandleArray entries = qryEntriesOfEvent(finalKey);

@@ -34,8 +34,8 @@ std::string readText(int slot, int32_t record, int field)
 // midnight). false after the message when a start is not a time of day.
 bool readSessionStarts(int defSlot, std::map<int32_t, SwimTime>* starts)
 {
-    const int absSlot =
-        dbTableExists(TBL_WKABS, nullptr) ? dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr) : -1;
+    DbSlotGuard absSlot(
+        dbTableExists(TBL_WKABS, nullptr) ? dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr) : -1);
     const int32_t sessions = absSlot >= 0 ? dbRecordCount(absSlot) : 0;
     bool ok = true;
     const int32_t events = dbRecordCount(defSlot);
@@ -55,7 +55,7 @@ bool readSessionStarts(int defSlot, std::map<int32_t, SwimTime>* starts)
         (*starts)[session] = start;
     }
     if (absSlot >= 0)
-        dbCloseTable(absSlot);
+        absSlot.close();
     return ok;
 }
 
@@ -65,7 +65,7 @@ SwimTime timeHeats(const char* key, SwimTime t, SwimTime heatPause, bool& ok)
 {
     if (key[0] == 0 || !dbTableExists(TBL_WR, key))
         return t;
-    const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, key);
+    DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, -1, key);
     if (slot < 0)
         return t;
     const int32_t count = dbRecordCount(slot);
@@ -93,7 +93,6 @@ SwimTime timeHeats(const char* key, SwimTime t, SwimTime heatPause, bool& ok)
         }
         closeHeat();
     }
-    dbCloseTable(slot);
     return t;
 }
 
@@ -108,12 +107,12 @@ int heatSessionStart(const char* text, SwimTime* start)
 
 int heatComputeStartTimes()
 {
-    const int defSlot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard defSlot(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     if (defSlot < 0)
         return 0;
     std::map<int32_t, SwimTime> starts;
     if (!readSessionStarts(defSlot, &starts)) {
-        dbCloseTable(defSlot);
+        defSlot.close();
         return 0;
     }
 
@@ -146,7 +145,7 @@ int heatComputeStartTimes()
         eventPause = dbGetNumber(defSlot, n, WK_PAUSE_W) * kSwimTimeMinute;
         t = timeHeats(key.c_str(), t, heatPause, ok);
     }
-    dbCloseTable(defSlot);
+    defSlot.close();
     appWaitCursor(0);
     statusProgressDialog(0);
     return ok ? 1 : 0;

@@ -116,7 +116,7 @@ void copyText(char* out, size_t size, const char* text)
 
 bool seedResultTableHoldsResults(const char* key)
 {
-    const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, key);
+    DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, -1, key);
     if (slot < 0)
         return false;
     bool holds = false;
@@ -128,7 +128,6 @@ bool seedResultTableHoldsResults(const char* key)
         dbReadNumber(slot, n, kResTyp, &type);
         holds = time > 0 || (type > 0 && type != 6);
     }
-    dbCloseTable(slot);
     return holds;
 }
 

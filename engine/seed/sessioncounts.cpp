@@ -45,7 +45,7 @@ std::vector<std::vector<int32_t>> heatCountClubEntries()
     const size_t columns = 2 * static_cast<size_t>(sessions) + kColSessions;
     std::vector<std::vector<int32_t>> matrix(1, std::vector<int32_t>(columns, 0));
     std::map<int32_t, size_t> rowOfClub;
-    const int clubs = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard clubs(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
     if (clubs >= 0) {
         for (int32_t n = 1; n <= dbRecordCount(clubs); ++n) {
             const int32_t id = dbGetNumber(clubs, n, VER_ID);
@@ -55,12 +55,12 @@ std::vector<std::vector<int32_t>> heatCountClubEntries()
             matrix.emplace_back(columns, 0);
             matrix.back()[kColClub] = id;
         }
-        dbCloseTable(clubs);
+        clubs.close();
     }
 
     std::set<int32_t> persons;
     std::map<size_t, std::set<int32_t>> personsOfClub;
-    const int entries = dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard entries(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
     if (entries < 0)
         return matrix;
     for (int32_t n = 1; n <= dbRecordCount(entries); ++n) {
@@ -89,7 +89,7 @@ std::vector<std::vector<int32_t>> heatCountClubEntries()
                 personsOfClub[club->second].insert(person);
         }
     }
-    dbCloseTable(entries);
+    entries.close();
     matrix[0][kColPersons] = static_cast<int32_t>(persons.size());
     for (const auto& [row, set] : personsOfClub)
         matrix[row][kColPersons] = static_cast<int32_t>(set.size());
@@ -107,7 +107,7 @@ bool heatStoreSessionCounts()
 
     bool ok = true;
     // Sessions: only the records that exist.
-    const int abs = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard abs(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
     if (abs >= 0) {
         const int32_t records = dbRecordCount(abs);
         for (int32_t s = 1; s <= sessions && s <= records; ++s) {
@@ -119,7 +119,7 @@ bool heatStoreSessionCounts()
                      single ? totals[kColRelays] : totals[kColSessions + 2 * (s - 1) + 1]);
             ok = w.ok() && ok;
         }
-        dbCloseTable(abs);
+        abs.close();
     }
 
     // The columns to print: a session with only relays still shows its
@@ -148,7 +148,7 @@ bool heatStoreSessionCounts()
     std::map<int32_t, const std::vector<int32_t>*> rowOfClub;
     for (size_t r = 1; r < matrix.size(); ++r)
         rowOfClub.emplace(matrix[r][kColClub], &matrix[r]);
-    const int clubs = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard clubs(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
     if (clubs >= 0) {
         for (int32_t n = 1; n <= dbRecordCount(clubs); ++n) {
             const auto found = rowOfClub.find(dbGetNumber(clubs, n, VER_ID));
@@ -166,7 +166,7 @@ bool heatStoreSessionCounts()
             w.text(VER_ENTRY_TEXT, text.c_str()).number(VER_PARTICIPANTS, counts[0]);
             ok = w.number(VER_SINGLES, counts[1]).number(VER_RELAYS, counts[2]).ok() && ok;
         }
-        dbCloseTable(clubs);
+        clubs.close();
     }
     return ok;
 }

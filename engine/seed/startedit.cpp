@@ -10,7 +10,6 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
-#include "db/upgrade.h"
 #include "engine/seed/seedheats.h"
 #include "engine/seed/tablewrite.h"
 
@@ -103,11 +102,11 @@ void loadEntryList(int slot, StartListEdit& edit)
 // lane, each new row from its fields. Split times follow their result.
 bool saveHeats(const char* key, const StartListEdit& edit)
 {
-    const int source = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, key);
+    DbSlotGuard source(TBL_WR, DB_OPEN_ONLY, -1, key);
     const int slot = seedOpenTempTable(TBL_WR, kTempKey);
     if (slot < 0) {
         if (source >= 0)
-            dbCloseTable(source);
+            source.close();
         return false;
     }
     TableSlot* from = source >= 0 ? dbSlotInUse(source) : nullptr;
@@ -148,7 +147,7 @@ bool saveHeats(const char* key, const StartListEdit& edit)
             moved[r.resultId] = {r.heat, r.lane};
     }
     if (source >= 0)
-        dbCloseTable(source);
+        source.close();
     ok = ok && dbFillEmptyIds(slot, 2, RES_ID) == 0;
     if (!seedCommitTempTable(slot, TBL_WR, key, kTempKey, ok))
         return false;
@@ -156,7 +155,7 @@ bool saveHeats(const char* key, const StartListEdit& edit)
     // The heats are written; a split row that cannot follow its result
     // makes the save fail, so that the operator hears of it.
     bool splitsMoved = true;
-    const int splits = dbOpenTable(TBL_WZ, DB_OPEN_ONLY, -1, key);
+    DbSlotGuard splits(TBL_WZ, DB_OPEN_ONLY, -1, key);
     if (splits >= 0) {
         for (int32_t k = 1; k <= dbRecordCount(splits); ++k) {
             const auto it = moved.find(dbGetNumber(splits, k, RZW_RESULT));
@@ -165,7 +164,7 @@ bool saveHeats(const char* key, const StartListEdit& edit)
             splitsMoved = dbWriteNumber(splits, k, RZW_HEAT, it->second.first) == k && splitsMoved;
             splitsMoved = dbWriteNumber(splits, k, RZW_LANE, it->second.second) == k && splitsMoved;
         }
-        dbCloseTable(splits);
+        splits.close();
     }
     return splitsMoved;
 }
@@ -208,7 +207,7 @@ bool seedLoadEditedList(const char* key, int lanes, int heatsOfFinal, int tableC
     edit.finalists = heatsOfFinal > 0 ? heatsOfFinal * edit.lanes : 0;
     if (hasResults != nullptr)
         *hasResults = false;
-    const int slot = dbOpenTable(edit.tableCode, DB_OPEN_ONLY, -1, key);
+    DbSlotGuard slot(edit.tableCode, DB_OPEN_ONLY, -1, key);
     if (slot < 0)
         return false;
     if (dbRecordCount(slot) > 0) {
@@ -217,7 +216,7 @@ bool seedLoadEditedList(const char* key, int lanes, int heatsOfFinal, int tableC
         else
             loadEntryList(slot, edit);
     }
-    dbCloseTable(slot);
+    slot.close();
     return !edit.rows.empty();
 }
 

@@ -8,7 +8,7 @@
 #include "app/meetdef.h"
 #include "app/scoringdef.h"
 #include "data/people/personcache.h"
-#include "db/upgrade.h"
+#include "db/dbtable.h"
 #include "tests/data/meetbase_fixture.h"
 #include "tests/data/number_rows.h"
 

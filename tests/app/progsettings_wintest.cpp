@@ -11,7 +11,7 @@
 #include "controls/wform.h"
 #include "db/dbfield.h"
 #include "db/tablefields.h"
-#include "db/upgrade.h"
+#include "db/dbtable.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
 

@@ -4,7 +4,7 @@
 // matching rules and set titles, and the version dates.
 #include "base/text/text.h"
 #include "db/dbfield.h"
-#include "db/upgrade.h"
+#include "db/dbtable.h"
 #include "engine/points/pointstables.h"
 #include "tests/engine/points_fixture.h"
 
