@@ -44,15 +44,8 @@ int dispatchFromDialog(WindowHandle owner, int command, intptr_t param)
 
 } // namespace
 
-void cmdRegisterFinals()
+void cmdInstallFinalsCalls()
 {
-    const CommandEntry dialogs[] = {
-        {13080, cmdProc(dlgEditStartListProc)},
-        {13090, cmdProc(dlgDmsStartListProc)},
-        {13100, cmdProc(dlgFinalsProc)},
-        {14130, cmdProc(dlgSwimOffsProc)},
-    };
-    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
     FinalsShellCalls calls;
     calls.printMarked = printMarkedFinals;
     calls.dispatch = dispatchFromDialog;
