@@ -1,6 +1,6 @@
-// The command rows of start-list editing, finals and re-swims, and the
-// calls of the finals dialog that reach the list driver and the command
-// dispatcher (see finalscmds_win.h).
+// The calls of the finals dialog that reach the list driver and the command
+// dispatcher (see finalscmds_win.h); the dialogs' rows are in the command
+// table (app/cmdregister_win.cpp).
 #include "app/finalscmds_win.h"
 
 #include "app/cmdtable.h"

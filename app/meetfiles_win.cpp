@@ -199,9 +199,9 @@ void restoreChosenArchive(HWND dialog)
     EndDialog(dialog, 1);
 }
 
-// ---- Direct commands ----
-
 } // namespace
+
+// ---- Direct commands ----
 
 int cmdRunArchive(WindowHandle window, int, intptr_t)
 {
