@@ -4,8 +4,10 @@
 
 #include "base/appstate.h"
 #include "base/text/restext.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 #include <cstdio>
 
@@ -21,10 +23,12 @@ long appColourCount(int bitsPerPixel, bool* moreThan)
     return 1L << bitsPerPixel;
 }
 
-INT_PTR CALLBACK dlgAboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK dlgAboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_ABOUT, .ownCancel = true, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
@@ -34,14 +38,14 @@ INT_PTR CALLBACK dlgAboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         bool more = false;
         const long colours = appColourCount(bits, &more);
         char text[256] = "";
-        resLoadRaw(5101, text, sizeof text);
+        resLoadRaw(IDS_ABOUT_SYSTEM, text, sizeof text);
         SetDlgItemTextA(dialog, IDC_ABOUT_SYSTEM, text);
-        resLoadRaw(5127, text, sizeof text);
+        resLoadRaw(IDS_ABOUT_SCREEN, text, sizeof text);
         SetDlgItemTextA(dialog, IDC_ABOUT_SCREEN_LABEL, text);
-        resFormat(text, sizeof text, more ? 5129 : 5128, GetSystemMetrics(SM_CXSCREEN),
-                  GetSystemMetrics(SM_CYSCREEN), colours);
+        resFormat(text, sizeof text, more ? IDS_ABOUT_SCREEN_SIZE_MORE : IDS_ABOUT_SCREEN_SIZE,
+                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), colours);
         SetDlgItemTextA(dialog, IDC_ABOUT_SCREEN, text);
-        resLoadRaw(5106, text, sizeof text);
+        resLoadRaw(IDS_ABOUT_DATE, text, sizeof text);
         SetDlgItemTextA(dialog, IDC_ABOUT_DATE_LABEL, text);
         std::snprintf(text, sizeof text, ": %s %s", __DATE__, __TIME__);
         SetDlgItemTextA(dialog, IDC_ABOUT_DATE, text);
@@ -51,7 +55,6 @@ INT_PTR CALLBACK dlgAboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         switch (LOWORD(wParam)) {
         case IDOK:
         case IDCANCEL: EndDialog(dialog, 1); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_ABOUT, 0); return TRUE;
         default: break;
         }
         break;

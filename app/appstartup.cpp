@@ -17,6 +17,7 @@
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "db/dbtable.h"
+#include "resources/string_names.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +42,8 @@ void appStateFinish()
     appState.resourceModule = appState.instance;
     appState.deepColour = appState.sysInfo.colourDepth >= 8 ? 1 : 0;
     AppTextBlock* t = appState.textBlock;
-    resLoadString(5002, t->windowTitle, sizeof t->windowTitle);
-    resLoadString(5001, t->versionText, 23);
+    resLoadString(IDS_PROGRAM_TITLE, t->windowTitle, sizeof t->windowTitle);
+    resLoadString(IDS_PROGRAM_VERSION, t->versionText, 23);
     dbInit(0, appState.instance, "");
 }
 

@@ -7,12 +7,7 @@
 #pragma once
 
 #include "base/mem/handles.h"
-#include "resources/string_ids.h"
-
-enum : int {
-    IDS_APP_DATE_TOO_EARLY = IDS_26801, // the system date lies before 2002
-    IDS_APP_MEET_FOLDER_MISSING = IDS_23012,
-};
+#include "resources/string_names.h"
 
 // Zeroes AppState, stores the instance and allocates the zeroed text block.
 // 1, or 0 when the block cannot be allocated.

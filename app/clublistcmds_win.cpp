@@ -22,9 +22,11 @@ void freeClubSelection()
     appState.clubSelection = nullptr;
 }
 
+} // namespace
+
 // The club result lists of the clubs the operator chooses; printed also
 // when the choice is cancelled (then for every club).
-int runClubResults(WindowHandle window, int command, intptr_t)
+int cmdRunClubResults(WindowHandle window, int command, intptr_t)
 {
     HWND owner = reinterpret_cast<HWND>(window);
     freeClubSelection();
@@ -40,7 +42,7 @@ int runClubResults(WindowHandle window, int command, intptr_t)
 }
 
 // The ENM and guide-time overviews of every club.
-int runOverview(WindowHandle window, int command, intptr_t)
+int cmdRunOverview(WindowHandle window, int command, intptr_t)
 {
     const char* block = nullptr;
     ClubRow* rows = nullptr;
@@ -66,26 +68,4 @@ int runOverview(WindowHandle window, int command, intptr_t)
     (void)listPrint(window, command, 1, 0, options, "EnM-Liste");
     freeClubSelection();
     return 1;
-}
-
-} // namespace
-
-void cmdRegisterClubLists()
-{
-    static const DirectCommand direct[] = {
-        {15500, runClubResults},
-        {15510, runClubResults},
-        {15520, runOverview},
-        {15525, runOverview},
-    };
-    cmdAddDirect(direct, static_cast<int>(std::size(direct)));
-    const CommandEntry dialogs[] = {
-        {15605, cmdProc(dlgClubListsProc)}, {15610, cmdProc(dlgClubListsProc)},
-        {15615, cmdProc(dlgClubListsProc)}, {15620, cmdProc(dlgClubListsProc)},
-        {15625, cmdProc(dlgClubListsProc)}, {15630, cmdProc(dlgClubListsProc)},
-        {15635, cmdProc(dlgClubListsProc)}, {15330, cmdProc(dlgDmsFormsProc)},
-        {15340, cmdProc(dlgDmsjFormsProc)}, {15540, cmdProc(dlgMedalTableProc)},
-    };
-    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
-    listInstallClubListBuilders();
 }

@@ -4,5 +4,11 @@
 // 15330, 15340 and 15540 their form dialogs.
 #pragma once
 
-// Adds the rows to the command table and installs the list builders.
-void cmdRegisterClubLists();
+#include "base/mem/handles.h"
+
+#include <cstdint>
+
+// Commands 15500 and 15510 (club result lists) and 15520 and 15525 (the
+// overviews).
+int cmdRunClubResults(WindowHandle window, int command, intptr_t param);
+int cmdRunOverview(WindowHandle window, int command, intptr_t param);

@@ -10,6 +10,7 @@
 #include "base/seams/uiservices.h"
 #include "controls/runner.h"
 #include "data/events/eventlist.h"
+#include "resources/string_names.h"
 
 int cmdDispatch(HWND window, WPARAM command, LPARAM param)
 {

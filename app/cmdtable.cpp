@@ -1,6 +1,9 @@
 // The command table and the dispatcher's rules (app/cmdtable.h).
 #include "app/cmdtable.h"
 
+#include "resources/commands.h"
+#include "resources/resource.h"
+
 #include <vector>
 
 namespace {
@@ -49,18 +52,18 @@ void cmdResetTable()
 bool cmdNeedsMeet(int command)
 {
     switch (command) {
-    case 47:    // help (F1)
-    case 1149:  // end the program
-    case 11110: // new meet
-    case 11120: // load a meet
-    case 11140: // restore a meet from an archive
-    case 15020: // printer set-up (also opened right after start-up)
-    case 18210: // timing configuration
-    case 19010: // help contents
-    case 19020: // quick help
-    case 19210: // about box
-    case 19220: // web page
-    case 19230: // update
+    case CMD_HELP:            // help (F1)
+    case CMD_EXIT:            // end the program
+    case CMD_NEW_MEET:        // new meet
+    case CMD_LOAD_MEET:       // load a meet
+    case CMD_RESTORE_ARCHIVE: // restore a meet from an archive
+    case CMD_PRINTER_SETUP:   // printer set-up (also opened right after start-up)
+    case CMD_TIMING_CONFIG:   // timing configuration
+    case CMD_HELP_CONTENTS:   // help contents
+    case CMD_QUICK_HELP:      // quick help
+    case CMD_ABOUT:           // about box
+    case CMD_WEB_PAGE:        // web page
+    case CMD_UPDATE:          // update
         return false;
     default: return true;
     }
@@ -69,18 +72,18 @@ bool cmdNeedsMeet(int command)
 bool cmdNeedsEvents(int command)
 {
     switch (command) {
-    case 13070: // seeding ("Meldeergebnis erstellen")
-    case 13080: // start-list editing
-    case 13090: // team-championship start lists
-    case 13100: // finals
-    case 13140: // withdrawals
-    case 14010: // result entry
-    case 14100: // building protocols
-    case 14130: // re-swims
-    case 15200: // printing the protocol
-    case 15300: // printing certificates
-    case 15930: // the HTML pages
-    case 15940: // the timing export
+    case CMD_CREATE_STARTLIST:   // seeding ("Meldeergebnis erstellen")
+    case CMD_EDIT_STARTLIST:     // start-list editing
+    case CMD_DMS_STARTLIST:      // team-championship start lists
+    case CMD_FINALS:             // finals
+    case CMD_WITHDRAWALS:        // withdrawals
+    case CMD_RESULT_ENTRY:       // result entry
+    case CMD_BUILD_PROTOCOLS:    // building protocols
+    case CMD_RESWIM:             // re-swims
+    case CMD_PRINT_PROTOCOL:     // printing the protocol
+    case CMD_PRINT_CERTIFICATES: // printing certificates
+    case CMD_HTML_EXPORT:        // the HTML pages
+    case CMD_TIMING_EXPORT:      // the timing export
         return true;
     default: return false;
     }
@@ -90,8 +93,8 @@ CmdRoute cmdRoute(uintptr_t wParam, intptr_t param, int32_t competitionType, boo
 {
     CmdRoute route;
     int command = static_cast<int>(wParam & 0xFFFF);
-    if (competitionType == 1 && command == 13070)
-        command = 13090;
+    if (competitionType == 1 && command == CMD_CREATE_STARTLIST)
+        command = CMD_DMS_STARTLIST;
     route.command = command;
     const DirectCommand* direct = cmdFindDirect(command);
     const CommandEntry* dialog = direct ? nullptr : cmdFindDialog(command);
@@ -110,16 +113,18 @@ CmdRoute cmdRoute(uintptr_t wParam, intptr_t param, int32_t competitionType, boo
     route.proc = dialog->proc;
     route.templateId = command;
     route.param = param;
-    if (command == 12030 && competitionType == 3) {
-        route.templateId = 12038;
-    } else if (command >= 15605 && command <= 15635 && command % 5 == 0) {
-        route.templateId = 15600;
+    if (command == CMD_EVENTS && competitionType == 3) {
+        route.templateId = IDD_EVENTS_OPEN_WATER;
+    } else if (command >= CMD_CLUB_ENTRY_LISTS && command <= CMD_PARTICIPANTS && command % 5 == 0) {
+        route.templateId = IDD_CLUB_LISTS;
         route.param = command;
-    } else if (command == 15640 || command == 15645 || command == 15650) {
-        route.templateId = 15910;
-        route.param = 3212 + (command - 15640) / 5;
-    } else if (command == 11151 || (command >= 11153 && command <= 11155)) {
-        route.templateId = 15550; // the Lenex export dialog for the command's file
+    } else if (command == CMD_STARTLIST_CSV || command == CMD_ENTRY_COUNT_EXCEL ||
+               command == CMD_MAIL_CLIPBOARD) {
+        route.templateId = IDD_RESULTS_EXPORT;
+        route.param = 3212 + (command - CMD_STARTLIST_CSV) / 5;
+    } else if (command == CMD_LENEX_ENM_PROOFS ||
+               (command >= CMD_LENEX_DEFINITION && command <= CMD_LENEX_RESULTS)) {
+        route.templateId = IDD_LENEX_EXPORT; // the Lenex export dialog for the command's file
         route.param = command;
     }
     return route;

@@ -5,22 +5,17 @@
 // dispatcher's decisions are tested natively; app/cmddispatch_win.cpp runs
 // what cmdRoute decides.
 //
-// Each subsystem adds its rows at start-up from a registration function of
-// its own (cmdAddDialogs, cmdAddDirect), called by cmdRegisterAll
-// (app/cmdregister_win.cpp); a command without a row is unknown and ends
+// The rows come from the one command table in menu order
+// (app/cmdregister_win.cpp, ids named in resources/commands.h), added by
+// cmdRegisterAll at start-up; a command without a row is unknown and ends
 // with message IDS_CMD_UNKNOWN.
 #pragma once
 
 #include "base/mem/handles.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 #include <cstdint>
-
-enum : int {
-    IDS_CMD_UNKNOWN = IDS_23013,   // "%d": the command id
-    IDS_CMD_NO_MEET = IDS_23015,   // the command needs an open meet
-    IDS_CMD_NO_EVENTS = IDS_26815, // the command works on events and the meet has none
-};
+#include <span>
 
 // A dialog procedure, kept without its Win32 type: the win tree stores a
 // DLGPROC with cmdProc (reinterpret_cast to and from this type gives the
@@ -37,6 +32,12 @@ struct DirectCommand {
     uint16_t command;
     CmdDirectFn run;
 };
+// A row of the command table: a dialog (proc) or a direct command (run).
+struct CmdTableRow {
+    uint16_t command;
+    CmdDialogProc proc;
+    CmdDirectFn run;
+};
 
 // Appends rows to the table (a command already present keeps its first
 // row).
@@ -47,6 +48,8 @@ const CommandEntry* cmdFindDialog(int command);
 const DirectCommand* cmdFindDirect(int command);
 // Empties the table (tests; cmdRegisterAll starts from here).
 void cmdResetTable();
+// The rows of the command table in menu order (app/cmdregister_win.cpp).
+std::span<const CmdTableRow> cmdTableRows();
 
 // Whether a command works on the open meet and is refused without one
 // (message IDS_CMD_NO_MEET), whatever state its menu entry has: every

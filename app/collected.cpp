@@ -5,11 +5,12 @@
 #include "data/queries/qryprotocols.h"
 #include "db/dbtable.h"
 #include "engine/medal.h"
+#include "resources/string_names.h"
 
 int appBuildCollectedData()
 {
     statusProgressDialog(1);
-    statusProgressText(26911);
+    statusProgressText(IDS_PROGRESS_COLLECTED_DATA);
     // Both tables are derived: a table that cannot be built is missing only
     // until the next run, and collectRun reads the protocols itself.
     (void)qryBuildAllEventTable(TBL_WR, QRY_ALL_EVENTS);

@@ -5,7 +5,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,13 +13,6 @@
 #include <cstring>
 
 namespace {
-
-enum : int {
-    IDS_CONFIRM_SENT = IDS_13166,       // "gesendet"
-    IDS_CONFIRM_SENT_TIMES = IDS_13167, // "gesendet (%ld*)"
-    IDS_CONFIRM_SUBJECT = IDS_13170,    // "Meldebestätigung für %s"
-    IDS_CONFIRM_BODY = IDS_13171,       // "Vom '%s' sind für die Veranstaltung '%s' ..."
-};
 
 std::string loaded(int id)
 {

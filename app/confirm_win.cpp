@@ -12,6 +12,7 @@
 #include "base/mem/movable.h"
 #include "base/text/restext.h"
 #include "base/seams/uiservices.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "data/people/clubcache.h"
 #include "data/queries/qryprotocols.h"
@@ -20,7 +21,7 @@
 #include "export/mail.h"
 #include "lists/confirmform.h"
 #include "resources/resource.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 #include <commctrl.h>
 
@@ -32,13 +33,6 @@ namespace {
 enum : int {
     IDC_CONFIRM_LIST = 3281,
     IDC_CONFIRM_SEND = 3121,
-};
-enum : int {
-    IDS_COLUMN_FIRST = IDS_13161, // "Verein", "Personen", "Einzel", "Staffel", "Bestätigung"
-    IDS_NOT_SENT = IDS_13168,     // "nicht gesendet"
-    IDS_NO_ADDRESS = IDS_13169,   // "Beim Verein %s wurde keine gültige Mailadresse ..."
-    IDS_SEND_FAILED = IDS_13172,  // "Die Meldebestätigung für %s wurde nicht verschickt."
-    IDS_ONLY_LINK = IDS_27247,    // "... nicht verschickt: es ist kein Mailprogramm ..."
 };
 
 // The clubs whose confirmation failed in this opening.
@@ -98,7 +92,7 @@ void insertColumns(HWND dialog)
     static const int widths[] = {280, 70, 70, 70, 100};
     for (int i = 0; i < 5; ++i) {
         char title[64] = "";
-        (void)resLoadRaw(IDS_COLUMN_FIRST + i, title, sizeof title);
+        (void)resLoadRaw(IDS_CONFIRM_COLUMN_FIRST + i, title, sizeof title);
         LVCOLUMNA column{};
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         column.fmt = i == 0 || i == 4 ? LVCFMT_LEFT : LVCFMT_RIGHT;
@@ -123,7 +117,7 @@ void fillList(HWND dialog)
                                 confirmSentText(club.texts[3].c_str())};
         if (failed.count(club.id)) {
             char text[64] = "";
-            (void)resLoadRaw(IDS_NOT_SENT, text, sizeof text);
+            (void)resLoadRaw(IDS_CONFIRM_NOT_SENT, text, sizeof text);
             cells[4] = text;
         }
         LVITEMA item{};
@@ -166,7 +160,7 @@ void sendSelected(HWND dialog)
         return;
     const ClubLine& club = clubs[static_cast<size_t>(row)];
     if (!confirmAddressUsable(club.email.c_str())) {
-        msgBoxFormat(MSGF_INFO, IDS_NO_ADDRESS, 0, club.name.c_str());
+        msgBoxFormat(MSGF_INFO, IDS_CONFIRM_NO_ADDRESS, 0, club.name.c_str());
         return;
     }
     std::string subject;
@@ -204,7 +198,8 @@ void sendSelected(HWND dialog)
         (void)confirmSetSentCount(club.id, std::atol(club.texts[3].c_str()) + 1);
     } else if (result != MAIL_CANCELLED) {
         failed.insert(club.id);
-        msgBoxFormat(MSGF_ERROR, result == MAIL_LINK ? IDS_ONLY_LINK : IDS_SEND_FAILED, 0,
+        msgBoxFormat(MSGF_ERROR,
+                     result == MAIL_LINK ? IDS_CONFIRM_ONLY_LINK : IDS_CONFIRM_SEND_FAILED, 0,
                      club.name.c_str());
     }
     fillList(dialog);
@@ -214,8 +209,10 @@ void sendSelected(HWND dialog)
 
 INT_PTR CALLBACK dlgEntryConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_ENTRY_CONFIRMATION, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         failed.clear();
@@ -237,8 +234,6 @@ INT_PTR CALLBACK dlgEntryConfirmationProc(HWND dialog, UINT message, WPARAM wPar
         switch (LOWORD(wParam)) {
         case IDC_CONFIRM_SEND: sendSelected(dialog); return TRUE;
         case IDOK: EndDialog(dialog, 1); return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_ENTRY_CONFIRMATION, 0); return TRUE;
         default: break;
         }
         break;

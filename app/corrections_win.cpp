@@ -10,6 +10,7 @@
 #include "app/shell_win.h"
 #include "base/appstate.h"
 #include "base/mem/rowlist.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "data/events/selectlists.h"
@@ -36,9 +37,18 @@ const GridColumnBinding kCorrectionColumns[] = {
     {KORREK_OUT, kCorrOutCell, 12},
 };
 
-// The open wkkorrek and the packed key of the chosen event (0: none).
-int s_slot = -1;
-int32_t s_eventKey = 0;
+// The dialog's state, kept with its window: the open wkkorrek and the
+// packed key of the chosen event (0: none).
+struct CorrectionsState {
+    int slot = -1;
+    int32_t eventKey = 0;
+};
+
+int32_t chosenEventKey(HWND dialog)
+{
+    const CorrectionsState* state = dlgState<CorrectionsState>(dialog);
+    return state ? state->eventKey : 0;
+}
 
 HWND correctionsGrid(HWND dialog)
 {
@@ -47,7 +57,7 @@ HWND correctionsGrid(HWND dialog)
 
 void correctionsFillPage(int slot, HWND dialog, int gridId, int32_t spareRows)
 {
-    if (slot < 0 || s_eventKey == 0)
+    if (slot < 0 || chosenEventKey(dialog) == 0)
         return;
     gridFillPageFromList(slot, defHandle(GetDlgItem(dialog, gridId)),
                          correctionsGridColumns(0, gridId), spareRows);
@@ -58,7 +68,7 @@ void correctionsFillPage(int slot, HWND dialog, int gridId, int32_t spareRows)
 void correctionsSaveRow(int slot, HWND dialog, int gridId)
 {
     HWND grid = GetDlgItem(dialog, gridId);
-    if (slot < 0 || s_eventKey == 0 || defCurrentRowState(grid) != 2)
+    if (slot < 0 || chosenEventKey(dialog) == 0 || defCurrentRowState(grid) != 2)
         return;
     const int32_t row = defCurrentRow(grid);
     if (row < 0)
@@ -73,11 +83,12 @@ void correctionsSaveRow(int slot, HWND dialog, int gridId)
 // correction records into the grid.
 void correctionsChooseEvent(HWND dialog)
 {
+    CorrectionsState* state = dlgState<CorrectionsState>(dialog);
     HWND choice = GetDlgItem(dialog, IDC_CORR_EVENT);
     const int32_t key = appComboGetData(choice);
-    if (key <= 0 || key == s_eventKey || s_slot < 0)
+    if (state == nullptr || key <= 0 || key == state->eventKey || state->slot < 0)
         return;
-    correctionsSaveRow(s_slot, dialog, IDC_CORR_GRID);
+    correctionsSaveRow(state->slot, dialog, IDC_CORR_GRID);
     HWND grid = correctionsGrid(dialog);
     char text[64] = "";
     appComboGetText(choice, text, sizeof text);
@@ -85,33 +96,37 @@ void correctionsChooseEvent(HWND dialog)
     defFillChoiceCell(dialog, grid, kCorrAgeGroupCell, scorings, COMBO_DATA_VALUE);
     lstFreeChoiceListByKind(401, scorings);
     SendMessageA(grid, WFM_SELECTROW, 0, 0);
-    s_eventKey = key;
-    gridBuildRecordList(s_slot, KORREK_EVENT, s_eventKey);
+    state->eventKey = key;
+    gridBuildRecordList(state->slot, KORREK_EVENT, state->eventKey);
     EnableWindow(grid, TRUE);
-    correctionsFillPage(s_slot, dialog, IDC_CORR_GRID, kSpareRows);
+    correctionsFillPage(state->slot, dialog, IDC_CORR_GRID, kSpareRows);
     SetFocus(grid);
 }
 
-void correctionsClose(HWND dialog, int result)
+void correctionsClose(HWND dialog, CorrectionsState& state, int result)
 {
     if (result == 1)
-        correctionsSaveRow(s_slot, dialog, IDC_CORR_GRID);
-    if (s_slot >= 0) {
-        dbCloseTable(s_slot);
-        s_slot = -1;
+        correctionsSaveRow(state.slot, dialog, IDC_CORR_GRID);
+    if (state.slot >= 0) {
+        dbCloseTable(state.slot);
+        state.slot = -1;
     }
     gridFreeRecordList();
-    s_eventKey = 0;
+    state.eventKey = 0;
     EndDialog(dialog, result);
 }
 
+} // namespace
+
 // Command 14100: the protocols of the events the operator selects.
-int runBuildProtocols(WindowHandle window, int, intptr_t)
+int cmdRunBuildProtocols(WindowHandle window, int, intptr_t)
 {
     if (appRunSelectDialog(reinterpret_cast<HWND>(window), 14100, 0) > 0)
         (void)protBuildProtocols(window);
     return 1;
 }
+
+namespace {
 
 // The session-end dialog that a protocol run opens for a session without
 // end times.
@@ -129,10 +144,20 @@ std::span<const GridColumnBinding> correctionsGridColumns(int /*mode*/, int /*gr
 
 INT_PTR CALLBACK dlgCorrectionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static const DlgFrame frame{.helpTopic = IDD_CORRECTIONS,
+                                .ownCancel = true,
+                                .freeState = dlgStateDelete<CorrectionsState>};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
-        s_eventKey = 0;
-        s_slot = dbOpenTable(TBL_WKKORREK, DB_OPEN_CREATE, 0, nullptr);
+        CorrectionsState* state = dlgStateNew<CorrectionsState>(dialog);
+        if (state == nullptr) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        state->slot = dbOpenTable(TBL_WKKORREK, DB_OPEN_CREATE, 0, nullptr);
         HWND grid = correctionsGrid(dialog);
         SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
         MemHandle events = lstChoiceListByKind(221, 0, 0, 0);
@@ -145,17 +170,20 @@ INT_PTR CALLBACK dlgCorrectionsProc(HWND dialog, UINT message, WPARAM wParam, LP
         return IDD_CORRECTIONS;
     }
     case WM_COMMAND: {
+        CorrectionsState* state = dlgState<CorrectionsState>(dialog);
+        if (state == nullptr)
+            break;
         HWND grid = correctionsGrid(dialog);
         switch (defGridNotification(wParam, lParam, grid, IDC_CORR_GRID)) {
         case WFN_SCROLLED:
-            correctionsFillPage(s_slot, dialog, IDC_CORR_GRID, kSpareRows);
+            correctionsFillPage(state->slot, dialog, IDC_CORR_GRID, kSpareRows);
             return TRUE;
-        case WFN_ROWLEAVE: correctionsSaveRow(s_slot, dialog, IDC_CORR_GRID); return TRUE;
+        case WFN_ROWLEAVE: correctionsSaveRow(state->slot, dialog, IDC_CORR_GRID); return TRUE;
         case WFN_DELETEMARKED:
-            if (s_eventKey != 0)
-                defDeleteMarked(dialog, grid, IDC_CORR_GRID, s_slot, [dialog] {
-                    gridBuildRecordList(s_slot, KORREK_EVENT, s_eventKey);
-                    correctionsFillPage(s_slot, dialog, IDC_CORR_GRID, kSpareRows);
+            if (state->eventKey != 0)
+                defDeleteMarked(dialog, grid, IDC_CORR_GRID, state->slot, [dialog, state] {
+                    gridBuildRecordList(state->slot, KORREK_EVENT, state->eventKey);
+                    correctionsFillPage(state->slot, dialog, IDC_CORR_GRID, kSpareRows);
                 });
             return TRUE;
         default: break;
@@ -167,30 +195,19 @@ INT_PTR CALLBACK dlgCorrectionsProc(HWND dialog, UINT message, WPARAM wParam, LP
             return TRUE;
         case IDOK:
             SendMessageA(grid, WFM_ENDEDIT, 0, 0);
-            correctionsClose(dialog, 1);
+            correctionsClose(dialog, *state, 1);
             return TRUE;
-        case IDCANCEL: correctionsClose(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_CORRECTIONS, 0); return TRUE;
+        case IDCANCEL: correctionsClose(dialog, *state, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
 }
 
-void cmdRegisterProtocol()
+void cmdInstallProtocolHooks()
 {
-    static const DirectCommand direct[] = {
-        {14100, runBuildProtocols},
-    };
-    cmdAddDirect(direct, static_cast<int>(std::size(direct)));
-    const CommandEntry dialogs[] = {
-        {IDD_CORRECTIONS, cmdProc(dlgCorrectionsProc)},
-    };
-    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
     protSetSessionEndHook(openSessionEnd);
 }

@@ -4,10 +4,12 @@
 // builds the protocols of the events the operator selects.
 #pragma once
 
+#include "base/mem/handles.h"
 #include "db/gridbind.h"
 
 #include <windows.h>
 
+#include <cstdint>
 #include <span>
 
 // The grid binding of 15530: {KorAk, cell 1003, format 12}, {KorOut, cell
@@ -17,6 +19,7 @@ std::span<const GridColumnBinding> correctionsGridColumns(int mode, int gridId);
 // Ends with 1 for "Fertig", 0 for Escape.
 INT_PTR CALLBACK dlgCorrectionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Command 14100 and dialog 15530, and the session-end command that a
-// protocol run opens.
-void cmdRegisterProtocol();
+// Command 14100: the protocols of the events the operator selects.
+int cmdRunBuildProtocols(WindowHandle window, int command, intptr_t param);
+// Lets a protocol run open the session-end dialog; called by cmdRegisterAll.
+void cmdInstallProtocolHooks();

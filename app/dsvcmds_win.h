@@ -8,9 +8,12 @@
 // (exchange/entryimportdlg_win.h).
 #pragma once
 
+#include "base/mem/handles.h"
 #include "exchange/dsvexport.h"
+
+#include <cstdint>
 
 // The main window and the contact-data dialog for the DSV exports.
 DsvExportShell dsvShell();
-// Adds the rows to the command table.
-void cmdRegisterDsv();
+// Command 13060: the club entries file ("Meldungen exportieren").
+int cmdRunClubEntries(WindowHandle window, int command, intptr_t param);

@@ -7,15 +7,15 @@
 #include "base/mem/movable.h"
 #include "base/seams/uiservices.h"
 #include "controls/controlgroups_win.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "db/meetsettings.h"
 #include "exchange/dsvexport.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 namespace {
 
-constexpr int kAskOtherIds =
-    23601; // "Möchten Sie wirklich eine DSV-Datei mit anderen IDs erzeugen ?"
 constexpr int kDefinitionExtraHeight = 140;
 
 int currentOption = IDC_DSVX_RESULTS;
@@ -65,7 +65,7 @@ void runExport(HWND dialog)
                            : checked(dialog, IDC_DSVX_IPC_ID) ? 3
                                                               : 1;
     // Other programs take the DSV ids for granted: other ids only on purpose.
-    if (idKind != 1 && msgBox(MSGF_QUESTION, kAskOtherIds, appState.mainWindow) != 1)
+    if (idKind != 1 && msgBox(MSGF_QUESTION, IDS_DSV_ASK_OTHER_IDS, appState.mainWindow) != 1)
         return;
     if (currentOption == IDC_DSVX_RESULTS) {
         (void)dsvExportEventResults(shell, version, idKind, meters);
@@ -108,6 +108,11 @@ void start(HWND dialog)
 INT_PTR CALLBACK dlgDsvExportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const int32_t keys[] = {VK_F6};
+    static const DlgFrame frame{
+        .helpTopic = IDD_DSV_EXPORT, .ownCancel = true, .keyCount = 1, .keys = keys};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: start(dialog); return IDD_DSV_EXPORT;
     case WM_COMMAND: {
@@ -126,13 +131,10 @@ INT_PTR CALLBACK dlgDsvExportProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             statusSetText(0);
             return TRUE;
         case IDCANCEL: CControlGroups::EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_DSV_EXPORT, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 1, keys);
     default: break;
     }
     return FALSE;

@@ -9,6 +9,7 @@
 #include "app/persons_win.h"
 #include "app/entrycheck.h"
 #include "base/appstate.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "data/events/selectlists.h"
@@ -158,8 +159,10 @@ void entriesClose(HWND dialog, int result)
 
 INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_ENTRIES, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         s_refusedRow = -2;
@@ -252,13 +255,10 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             SendMessageA(grid, WFM_ENDEDIT, 0, 0);
             entriesClose(dialog, LOWORD(wParam) == IDC_DEF_CLOSE ? 1 : 0);
             return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_ENTRIES, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;

@@ -6,6 +6,7 @@
 #include "base/text/swimtime.h"
 #include "data/events/eventlist.h"
 #include "data/people/personcache.h"
+#include "resources/string_names.h"
 
 #include <string>
 

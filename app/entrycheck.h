@@ -4,15 +4,9 @@
 // questions go through the UI services, so the tests answer them.
 #pragma once
 
-#include <cstdint>
+#include "resources/string_names.h"
 
-enum : int {
-    IDS_ENTRY_NO_EVENT = 23101,
-    IDS_ENTRY_GENDER = 23102,
-    IDS_ENTRY_TIME_ODD = 23103,
-    IDS_ENTRY_NO_GENDER = 23104,
-    IDS_ENTRY_YEAR = 23108,
-};
+#include <cstdint>
 
 // Results of entryCheckRow.
 enum : int {

@@ -195,14 +195,3 @@ INT_PTR CALLBACK dlgRejectEntriesProc(HWND dialog, UINT message, WPARAM wParam, 
 {
     return reviewProc(ENTRY_REVIEW_REJECT, dialog, message, wParam, lParam);
 }
-
-void cmdRegisterStaff()
-{
-    const CommandEntry dialogs[] = {
-        {IDD_OFFICIALS, cmdProc(dlgOfficialsProc)},
-        {IDD_WITHDRAWALS, cmdProc(dlgWithdrawalsProc)},
-        {IDD_ENM_COMPARE, cmdProc(dlgEnmCompareProc)},
-        {IDD_REJECT_ENTRIES, cmdProc(dlgRejectEntriesProc)},
-    };
-    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
-}

@@ -10,6 +10,7 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/upgrade.h"
+#include "resources/string_names.h"
 
 #include <cstring>
 #include <string_view>

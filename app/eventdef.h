@@ -6,19 +6,11 @@
 // events only when they hold nothing and the operator agrees.
 #pragma once
 
+#include "resources/string_names.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// Results of eventKeyCheck: 0 or a string id of the message to show.
-enum : int {
-    IDS_EVENT_KEY_UNSAFE = 23120,    // "%s": the key
-    IDS_EVENT_KEY_TWICE = 23121,     // "%s": the key
-    IDS_EVENT_KEY_SAME_FILE = 23122, // "%s", "%s": the key and the other event's key
-    IDS_EVENT_KEY_HAS_DATA = 23123,  // "%s", "%s": the new key and the old one
-    IDS_EVENTS_INCOMPLETE = 20119,   // "%ld", "%s": count and the events
-    IDS_EVENTS_KEY_RESTORED = 20120, // "%s": the events whose key came back
-};
 
 // Whether a key may name files: letters, digits and the printable
 // characters that stay as they are in a file name (not '\', ':', '*', '?',

@@ -34,9 +34,11 @@ bool chooseRace(WindowHandle window, const OpenWaterRowSet& set, std::string* ra
     return !race->empty() && *position > 0;
 }
 
+} // namespace
+
 // "CSV Freiwasser importieren": the file, the race and the event, the
 // import, and result entry on that event.
-int runOpenWaterCsv(WindowHandle window, int, intptr_t)
+int cmdRunOpenWaterCsv(WindowHandle window, int, intptr_t)
 {
     char path[260] = "*.csv";
     if (appAskOpenFile(window, FOK_CSV_RESULTS, path, sizeof path, nullptr) != 1)
@@ -55,23 +57,4 @@ int runOpenWaterCsv(WindowHandle window, int, intptr_t)
         PostMessageA(reinterpret_cast<HWND>(appState.mainWindow), WM_COMMAND, 14010, 0);
     }
     return 1;
-}
-
-} // namespace
-
-void cmdRegisterSpreadsheets()
-{
-    static const DirectCommand direct[] = {{13170, runOpenWaterCsv}};
-    cmdAddDirect(direct, static_cast<int>(std::size(direct)));
-    // 15640, 15645 and 15650 are routed to the template 15910 with their
-    // option as the parameter.
-    const CommandEntry dialogs[] = {
-        {IDD_RESULTS_EXPORT, cmdProc(dlgResultsExportProc)},
-        {15640, cmdProc(dlgResultsExportProc)},
-        {15645, cmdProc(dlgResultsExportProc)},
-        {15650, cmdProc(dlgResultsExportProc)},
-        {IDD_WEB_UPLOAD, cmdProc(dlgWebUploadProc)},
-        {IDD_UPDATE, cmdProc(dlgUpdateProc)},
-    };
-    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

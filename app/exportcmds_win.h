@@ -6,5 +6,9 @@
 // (export/openwatercsv.h) and opens result entry on it.
 #pragma once
 
-// Adds the rows to the command table.
-void cmdRegisterSpreadsheets();
+#include "base/mem/handles.h"
+
+#include <cstdint>
+
+// Command 13170: reads an open-water CSV file.
+int cmdRunOpenWaterCsv(WindowHandle window, int command, intptr_t param);

@@ -1,6 +1,6 @@
-// The command rows of start-list editing, finals and re-swims, and the
-// calls of the finals dialog that reach the list driver and the command
-// dispatcher (see finalscmds_win.h).
+// The calls of the finals dialog that reach the list driver and the command
+// dispatcher (see finalscmds_win.h); the dialogs' rows are in the command
+// table (app/cmdregister_win.cpp).
 #include "app/finalscmds_win.h"
 
 #include "app/cmdtable.h"
@@ -47,15 +47,8 @@ int dispatchFromDialog(WindowHandle owner, int command, intptr_t param)
 
 } // namespace
 
-void cmdRegisterFinals()
+void cmdInstallFinalsCalls()
 {
-    const CommandEntry dialogs[] = {
-        {13080, cmdProc(dlgEditStartListProc)},
-        {13090, cmdProc(dlgDmsStartListProc)},
-        {13100, cmdProc(dlgFinalsProc)},
-        {14130, cmdProc(dlgSwimOffsProc)},
-    };
-    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
     FinalsShellCalls calls;
     calls.printMarked = printMarkedFinals;
     calls.dispatch = dispatchFromDialog;

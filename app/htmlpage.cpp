@@ -2,6 +2,7 @@
 #include "app/htmlpage.h"
 
 #include "base/text/restext.h"
+#include "resources/string_names.h"
 
 #include <cstdio>
 
@@ -60,7 +61,7 @@ int appLoadText(int id, char* buffer, int size)
     }
     if (size > 50) {
         char format[128] = "";
-        if (resLoadRaw(23014, format, sizeof format) <= 0)
+        if (resLoadRaw(IDS_TEXT_NOT_DEFINED, format, sizeof format) <= 0)
             std::snprintf(format, sizeof format, "%%d"); // the table itself is broken
         const int n = std::snprintf(buffer, static_cast<size_t>(size), "tavena.exe: ");
         if (n > 0 && n < size)

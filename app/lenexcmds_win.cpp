@@ -7,25 +7,12 @@
 
 #include <iterator>
 
-namespace {
-
-int runProofImport(WindowHandle window, int, intptr_t)
+int cmdRunProofImport(WindowHandle window, int, intptr_t)
 {
     return lenexProofImportCommand(window);
 }
 
-int runRecordImport(WindowHandle window, int, intptr_t)
+int cmdRunRecordImport(WindowHandle window, int, intptr_t)
 {
     return lenexRecordImportCommand(window);
-}
-
-} // namespace
-
-void cmdRegisterLenex()
-{
-    static const DirectCommand direct[] = {
-        {11152, runProofImport},
-        {11157, runRecordImport},
-    };
-    cmdAddDirect(direct, static_cast<int>(std::size(direct)));
 }

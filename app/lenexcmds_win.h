@@ -4,5 +4,10 @@
 // as owner.
 #pragma once
 
-// Adds the rows to the command table.
-void cmdRegisterLenex();
+#include "base/mem/handles.h"
+
+#include <cstdint>
+
+// Commands 11152 and 11157: reading entry-time proofs and records.
+int cmdRunProofImport(WindowHandle window, int command, intptr_t param);
+int cmdRunRecordImport(WindowHandle window, int command, intptr_t param);

@@ -16,6 +16,7 @@
 #include "exchange/lenexinvite.h"
 #include "exchange/lenexresults.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,12 +26,6 @@ namespace {
 
 constexpr int kLenexFolderKind = 5;
 constexpr char kCommandProperty[] = "TavenaLenexCommand";
-enum : int {
-    IDS_BAD_START = 23602, // "Ungültiges Startdatum eingegeben"
-    IDS_BAD_END = 23603,   // "Ungültiges Endedatum eingegeben"
-    IDS_START_AFTER_END = 23604,
-    IDS_BAD_FILE = 23605, // "Keine gültige Datei eingegeben"
-};
 
 int commandOf(HWND dialog)
 {
@@ -177,13 +172,13 @@ bool runExport(HWND dialog)
         if (meetSetValue(MS_PROOF_COURSES, courses) != 1)
             meetReportSettingsNotWritten();
         CDate from, to;
-        if (!readDate(dialog, IDC_LXE_FROM, IDS_BAD_START, &from))
+        if (!readDate(dialog, IDC_LXE_FROM, IDS_LENEX_BAD_START, &from))
             return false;
         storeDate(MS_PROOF_FROM, from);
-        if (!readDate(dialog, IDC_LXE_TO, IDS_BAD_END, &to))
+        if (!readDate(dialog, IDC_LXE_TO, IDS_LENEX_BAD_END, &to))
             return false;
         if (from.DaysUntil(to) < 0) {
-            msgBox(MSGF_ERROR, IDS_START_AFTER_END, reinterpret_cast<WindowHandle>(dialog));
+            msgBox(MSGF_ERROR, IDS_LENEX_START_AFTER_END, reinterpret_cast<WindowHandle>(dialog));
             return false;
         }
         storeDate(MS_PROOF_TO, to);
@@ -195,7 +190,7 @@ bool runExport(HWND dialog)
     char path[260] = "";
     GetDlgItemTextA(dialog, IDC_LXE_PATH, path, sizeof path);
     if (std::strlen(path) < 5) {
-        msgBox(MSGF_ERROR, IDS_BAD_FILE, reinterpret_cast<WindowHandle>(dialog));
+        msgBox(MSGF_ERROR, IDS_LENEX_BAD_FILE, reinterpret_cast<WindowHandle>(dialog));
         return false;
     }
     appWaitCursor(1);

@@ -14,6 +14,7 @@
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "db/upgrade.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,8 +38,6 @@ const std::array<MeetDataField, kMeetDataFieldCount> kMeetDataFields = {{
 }};
 
 namespace {
-
-enum : int { IDS_TEST_CONSISTENCY = 26913 };
 
 bool hasAlnum(const char* text)
 {
@@ -349,7 +348,7 @@ int sessionsCheckRow(int slot, int32_t row, const char* dateText, bool deleteMod
     if (!deleteMode)
         return 0;
     const long shown = static_cast<long>(row) + 1;
-    if (msgBoxFormat(MSGF_QUESTION, 23812, 0, shown, shown) != 1)
+    if (msgBoxFormat(MSGF_QUESTION, IDS_DELETE_ROWS_QUESTION, 0, shown, shown) != 1)
         return 0;
     return dbDeleteRecordRange(slot, row + 1, row + 1, 1) == 0 ? 2 : 0;
 }

@@ -8,6 +8,7 @@
 #include "app/shell_win.h"
 #include "base/appstate.h"
 #include "base/seams/uiservices.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "data/cache/cache.h"
@@ -21,6 +22,7 @@
 #include "db/transfer.h"
 #include "db/upgrade.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 #include <iterator>
 
@@ -35,7 +37,6 @@ void defFillCertificateCell(HWND dialog, HWND grid, int cell)
 namespace {
 
 enum : int {
-    IDS_MEET_DATA_MISSING = 23105,
     kTimingHand = 3201,
     kTimingAutomatic = 3202,
     kTimingSemi = 3203,
@@ -97,8 +98,10 @@ bool meetDataOk(HWND dialog)
 
 INT_PTR CALLBACK dlgMeetDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_MEET_DATA, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: meetDataInit(dialog); return IDD_MEET_DATA;
     case WM_COMMAND:
@@ -118,12 +121,9 @@ INT_PTR CALLBACK dlgMeetDataProc(HWND dialog, UINT message, WPARAM wParam, LPARA
                 appUpdateMenusForMeet(mainWindow());
             EndDialog(dialog, 1);
             return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_MEET_DATA, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -179,8 +179,10 @@ void sessionsClose(HWND dialog, int result)
 
 INT_PTR CALLBACK dlgSessionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_SESSIONS, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
     switch (message) {
     case WM_INITDIALOG: {
@@ -236,12 +238,9 @@ INT_PTR CALLBACK dlgSessionsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             sessionsClose(dialog, 1);
             return TRUE;
         case IDCANCEL: sessionsClose(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_SESSIONS, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -294,8 +293,10 @@ void ageGroupsClose(HWND dialog, int result)
 
 INT_PTR CALLBACK dlgAgeGroupsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_AGE_GROUPS, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
     switch (message) {
     case WM_INITDIALOG:
@@ -348,28 +349,10 @@ INT_PTR CALLBACK dlgAgeGroupsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             ageGroupsClose(dialog, 1);
             return TRUE;
         case IDCANCEL: ageGroupsClose(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_AGE_GROUPS, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
-}
-
-void cmdRegisterMeetDef()
-{
-    const CommandEntry dialogs[] = {
-        {IDD_MEET_DATA, cmdProc(dlgMeetDataProc)},
-        {IDD_SESSIONS, cmdProc(dlgSessionsProc)},
-        {IDD_EVENTS, cmdProc(dlgEventsProc)},
-        {IDD_AGE_GROUPS, cmdProc(dlgAgeGroupsProc)},
-        {IDD_SCORINGS, cmdProc(dlgScoringAssignProc)},
-        {IDD_KOMBI_SCORINGS, cmdProc(dlgKombiScoringsProc)},
-        {IDD_SCORING_GROUPS, cmdProc(dlgScoringGroupsProc)},
-        {IDD_ENTRIES, cmdProc(dlgEntriesProc)},
-    };
-    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

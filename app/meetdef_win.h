@@ -18,6 +18,3 @@ INT_PTR CALLBACK dlgCopyScoringProc(HWND dialog, UINT message, WPARAM wParam, LP
 INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgScoringGroupsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The command-table rows of these dialogs.
-void cmdRegisterMeetDef();

@@ -15,9 +15,11 @@
 #include "base/settings/settings.h"
 #include "base/text/restext.h"
 #include "base/text/text.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "data/meet/meetfiles.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 #include <cctype>
 #include <cstring>
@@ -26,12 +28,6 @@
 #include <vector>
 
 namespace {
-
-enum : int {
-    IDS_EXCHANGE_WRITTEN = IDS_26810, // "%s" the exchange file
-    IDS_TABLES_COMPRESSED = IDS_26811,
-    IDS_TABLES_NOT_COMPRESSED = IDS_26812, // "%d" the tables left as they were
-};
 
 // The container's progress in the main window's status bar.
 class StatusProgress final : public PackProgress {
@@ -203,30 +199,30 @@ void restoreChosenArchive(HWND dialog)
     EndDialog(dialog, 1);
 }
 
+} // namespace
+
 // ---- Direct commands ----
 
-int runArchive(WindowHandle window, int, intptr_t)
+int cmdRunArchive(WindowHandle window, int, intptr_t)
 {
     return cmdArchiveMeet(reinterpret_cast<HWND>(window));
 }
 
-int runWriteExchange(WindowHandle window, int, intptr_t)
+int cmdRunWriteExchange(WindowHandle window, int, intptr_t)
 {
     return cmdWriteCertificateFile(reinterpret_cast<HWND>(window));
 }
 
-int runReadExchange(WindowHandle window, int, intptr_t)
+int cmdRunReadExchange(WindowHandle window, int, intptr_t)
 {
     return cmdReadCertificateFile(reinterpret_cast<HWND>(window));
 }
 
-int runCompress(WindowHandle window, int, intptr_t)
+int cmdRunCompress(WindowHandle window, int, intptr_t)
 {
     cmdCompressFiles(reinterpret_cast<HWND>(window));
     return 1;
 }
-
-} // namespace
 
 int meetOpenDatabase(HWND window, int force)
 {
@@ -235,6 +231,10 @@ int meetOpenDatabase(HWND window, int force)
 
 INT_PTR CALLBACK dlgNewMeetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static const DlgFrame frame{.helpTopic = IDD_NEW_MEET};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         SetDlgItemTextA(dialog, IDC_MEET_FOLDER, meetParentFolder().c_str());
@@ -257,13 +257,9 @@ INT_PTR CALLBACK dlgNewMeetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             EndDialog(dialog, 1);
             return TRUE;
         }
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_NEW_MEET, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -271,6 +267,10 @@ INT_PTR CALLBACK dlgNewMeetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 INT_PTR CALLBACK dlgLoadMeetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static const DlgFrame frame{.helpTopic = IDD_LOAD_MEET};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         const std::string parent = meetParentFolder();
@@ -298,13 +298,9 @@ INT_PTR CALLBACK dlgLoadMeetProc(HWND dialog, UINT message, WPARAM wParam, LPARA
                 loadSelectedMeet(dialog);
             return TRUE;
         case IDOK: loadSelectedMeet(dialog); return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_LOAD_MEET, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -312,6 +308,10 @@ INT_PTR CALLBACK dlgLoadMeetProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 INT_PTR CALLBACK dlgRestoreArchiveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static const DlgFrame frame{.helpTopic = IDD_RESTORE_ARCHIVE};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         chosenArchive.clear();
@@ -329,13 +329,9 @@ INT_PTR CALLBACK dlgRestoreArchiveProc(HWND dialog, UINT message, WPARAM wParam,
         case IDC_MEET_ARCHIVE_BUTTON: chooseArchive(dialog); return TRUE;
         case IDC_MEET_TARGET_BUTTON: chooseFolderFor(dialog, IDC_MEET_FOLDER); return TRUE;
         case IDOK: restoreChosenArchive(dialog); return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_RESTORE_ARCHIVE, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -402,21 +398,4 @@ void cmdCompressFiles(HWND window)
         (void)msgBoxFormat(MSGF_ERROR, IDS_TABLES_NOT_COMPRESSED, 0, failed);
     else
         (void)msgBox(MSGF_INFO, IDS_TABLES_COMPRESSED, reinterpret_cast<WindowHandle>(window));
-}
-
-void cmdRegisterMeetFiles()
-{
-    static const DirectCommand direct[] = {
-        {11130, runArchive},
-        {11200, runWriteExchange},
-        {11210, runReadExchange},
-        {18130, runCompress},
-    };
-    cmdAddDirect(direct, static_cast<int>(std::size(direct)));
-    const CommandEntry dialogs[] = {
-        {IDD_NEW_MEET, cmdProc(dlgNewMeetProc)},
-        {IDD_LOAD_MEET, cmdProc(dlgLoadMeetProc)},
-        {IDD_RESTORE_ARCHIVE, cmdProc(dlgRestoreArchiveProc)},
-    };
-    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

@@ -1,10 +1,14 @@
 // The meet-file dialogs and commands of the shell (app/meetfiles_win.cpp):
 // new meet, load meet, restore archive, archive, the data exchange file and
-// compressing the tables, registered with the dispatcher by
-// cmdRegisterMeetFiles.
+// compressing the tables, named by the command table
+// (app/cmdregister_win.cpp).
 #pragma once
 
+#include "base/mem/handles.h"
+
 #include <windows.h>
+
+#include <cstdint>
 
 // Opens the meet of "DatabaseFolder" in the main window (force 0: only when
 // "DatabaseLoadAtStart" is on); 1 opened, 0 not.
@@ -29,5 +33,8 @@ int cmdReadCertificateFile(HWND window);
 // Command 18130: rewrites the main tables without deleted records.
 void cmdCompressFiles(HWND window);
 
-// Adds the commands above to the dispatcher's table.
-void cmdRegisterMeetFiles();
+// The direct commands of the table: 11130, 11200, 11210 and 18130.
+int cmdRunArchive(WindowHandle window, int command, intptr_t param);
+int cmdRunWriteExchange(WindowHandle window, int command, intptr_t param);
+int cmdRunReadExchange(WindowHandle window, int command, intptr_t param);
+int cmdRunCompress(WindowHandle window, int command, intptr_t param);

@@ -6,6 +6,7 @@
 #include "app/officials.h"
 #include "base/appstate.h"
 #include "base/seams/uiservices.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "data/events/selectlists.h"
@@ -14,20 +15,24 @@
 #include "db/meetlists.h"
 #include "db/tablefields.h"
 #include "resources/resource.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 namespace {
 
 constexpr int kSessionChoiceKind = 210;
-constexpr int kCopyQuestion = IDS_23306;
 constexpr int kDefineCounts = 11;
 constexpr int kCancelledWithoutTable = 9;
 
+// The state of the officials dialog, kept with its window.
 struct OfficialsState {
     int slot = -1;
     int32_t session = 1; // the session shown
 };
-OfficialsState g_officials;
+
+OfficialsState& officials(HWND dialog)
+{
+    return *dlgState<OfficialsState>(dialog);
+}
 
 HWND officialsGrid(HWND dialog)
 {
@@ -47,71 +52,74 @@ void fillSessionChoice(HWND dialog, int id, int32_t session)
 // edit.
 void officialsRemark(HWND dialog, bool load)
 {
-    if (g_officials.session <= 0 || !dbTableExists(TBL_WKABS, nullptr))
+    if (officials(dialog).session <= 0 || !dbTableExists(TBL_WKABS, nullptr))
         return;
     DbSlotGuard slot(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return;
     const WindowHandle edit = defHandle(GetDlgItem(dialog, IDC_STAFF_REMARK));
     if (load)
-        dbMemoToWindow(slot, TBL_WKABS, g_officials.session, ABS_JUDGES_MEMO, edit);
-    else if (g_officials.session <= dbRecordCount(slot) &&
-             dbWindowToMemo(slot, TBL_WKABS, g_officials.session, ABS_JUDGES_MEMO, edit) < 0)
+        dbMemoToWindow(slot, TBL_WKABS, officials(dialog).session, ABS_JUDGES_MEMO, edit);
+    else if (officials(dialog).session <= dbRecordCount(slot) &&
+             dbWindowToMemo(slot, TBL_WKABS, officials(dialog).session, ABS_JUDGES_MEMO, edit) < 0)
         dbReportNotWritten(TBL_WKABS, nullptr);
 }
 
 void officialsFill(HWND dialog)
 {
-    if (g_officials.slot < 0)
+    if (officials(dialog).slot < 0)
         return;
-    gridFillPageFromList(g_officials.slot, defHandle(officialsGrid(dialog)), officialsGridColumns(),
-                         kOfficialsSpareRows);
+    gridFillPageFromList(officials(dialog).slot, defHandle(officialsGrid(dialog)),
+                         officialsGridColumns(), kOfficialsSpareRows);
 }
 
 void officialsShowSession(HWND dialog)
 {
     SendMessageA(officialsGrid(dialog), WFM_SELECTROW, 0, 0);
-    if (g_officials.slot >= 0)
-        gridBuildRecordList(g_officials.slot, KGR_SESSION, g_officials.session);
+    if (officials(dialog).slot >= 0)
+        gridBuildRecordList(officials(dialog).slot, KGR_SESSION, officials(dialog).session);
     officialsFill(dialog);
     officialsRemark(dialog, true);
 }
 
 void officialsSaveCurrent(HWND dialog)
 {
-    if (g_officials.slot < 0)
+    if (officials(dialog).slot < 0)
         return;
     auto view = gridViewOf(defHandle(officialsGrid(dialog)));
-    officialsSaveRow(g_officials.slot, *view);
+    officialsSaveRow(officials(dialog).slot, *view);
 }
 
-void officialsCloseTable()
+void officialsCloseTable(HWND dialog)
 {
-    if (g_officials.slot >= 0) {
-        gridFinishSave(g_officials.slot);
-        dbCloseTable(g_officials.slot);
+    if (officials(dialog).slot >= 0) {
+        gridFinishSave(officials(dialog).slot);
+        dbCloseTable(officials(dialog).slot);
     }
-    g_officials.slot = -1;
+    officials(dialog).slot = -1;
     gridFreeRecordList();
 }
 
 INT_PTR officialsInit(HWND dialog)
 {
-    g_officials = OfficialsState();
+    if (dlgStateNew<OfficialsState>(dialog) == nullptr) {
+        EndDialog(dialog, 0);
+        return IDD_OFFICIALS;
+    }
     if (!dbTableExists(TBL_WKKARI, nullptr) &&
         appRunDialog(dialog, IDD_OFFICIALS_DEFINE, dlgDefineOfficialsProc, 0) != 1) {
         EndDialog(dialog, kCancelledWithoutTable);
         return IDD_OFFICIALS;
     }
-    g_officials.session = appState.currentSession >= 2 ? appState.currentSession : 1;
-    fillSessionChoice(dialog, IDC_STAFF_CHOICE1, g_officials.session);
+    officials(dialog).session = appState.currentSession >= 2 ? appState.currentSession : 1;
+    fillSessionChoice(dialog, IDC_STAFF_CHOICE1, officials(dialog).session);
     HWND grid = officialsGrid(dialog);
     SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
     const int lists[][2] = {
         {OFFICIAL_CELL_POSITION, 18}, {OFFICIAL_CELL_ADDITION, 17}, {OFFICIAL_CELL_GENDER, 16}};
     for (const auto& [cell, list] : lists)
         defFillMeetChoiceCell(dialog, grid, cell, list, 0, COMBO_DATA_POSITION);
-    g_officials.slot = dbOpenTable(TBL_WKKARI, DB_OPEN_CREATE, 0, nullptr);
+    officials(dialog).slot = dbOpenTable(TBL_WKKARI, DB_OPEN_CREATE, 0, nullptr);
     officialsShowSession(dialog);
     defEnableMarking(grid);
     PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(grid), TRUE);
@@ -121,15 +129,15 @@ INT_PTR officialsInit(HWND dialog)
 void officialsCopy(HWND dialog)
 {
     officialsSaveCurrent(dialog);
-    officialsCloseTable();
+    officialsCloseTable(dialog);
     officialsRemark(dialog, false);
     const INT_PTR copied = appRunDialog(dialog, IDD_OFFICIALS_COPY, dlgCopyOfficialsProc,
-                                        static_cast<LPARAM>(g_officials.session));
-    g_officials.slot = dbOpenTable(TBL_WKKARI, DB_OPEN_CREATE, 0, nullptr);
+                                        static_cast<LPARAM>(officials(dialog).session));
+    officials(dialog).slot = dbOpenTable(TBL_WKKARI, DB_OPEN_CREATE, 0, nullptr);
     if (copied >= 1)
         officialsShowSession(dialog);
-    else if (g_officials.slot >= 0) {
-        gridBuildRecordList(g_officials.slot, KGR_SESSION, g_officials.session);
+    else if (officials(dialog).slot >= 0) {
+        gridBuildRecordList(officials(dialog).slot, KGR_SESSION, officials(dialog).session);
         officialsFill(dialog);
     }
     officialsRemark(dialog, true);
@@ -142,7 +150,7 @@ void officialsClose(HWND dialog, int result)
         officialsRemark(dialog, false);
         officialsSaveCurrent(dialog);
     }
-    officialsCloseTable();
+    officialsCloseTable(dialog);
     (void)appOfficialsDefault();
     EndDialog(dialog, result);
 }
@@ -155,11 +163,12 @@ void officialsGridNotify(HWND dialog, int code)
     case WFN_PAGEMOVED: officialsFill(dialog); break;
     case WFN_ROWLEAVE: officialsSaveCurrent(dialog); break;
     case WFN_DELETEMARKED:
-        if (g_officials.session > 0)
+        if (officials(dialog).session > 0)
             defDeleteMarked(
-                dialog, grid, IDC_STAFF_GRID, g_officials.slot,
+                dialog, grid, IDC_STAFF_GRID, officials(dialog).slot,
                 [dialog] {
-                    gridBuildRecordList(g_officials.slot, KGR_SESSION, g_officials.session);
+                    gridBuildRecordList(officials(dialog).slot, KGR_SESSION,
+                                        officials(dialog).session);
                     officialsFill(dialog);
                 },
                 DefSelect::now);
@@ -177,11 +186,16 @@ void officialsGridNotify(HWND dialog, int code)
 
 INT_PTR CALLBACK dlgOfficialsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{
+        .helpTopic = IDD_OFFICIALS, .ownCancel = true, .freeState = dlgStateDelete<OfficialsState>};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: return officialsInit(dialog);
     case WM_COMMAND: {
+        if (dlgState<OfficialsState>(dialog) == nullptr)
+            break;
         if (const int code =
                 defGridNotification(wParam, lParam, officialsGrid(dialog), IDC_STAFF_GRID)) {
             officialsGridNotify(dialog, code);
@@ -191,10 +205,10 @@ INT_PTR CALLBACK dlgOfficialsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         case IDC_STAFF_CHOICE1:
             if (HIWORD(wParam) == CBN_SELENDOK) {
                 const int32_t session = appComboGetData(GetDlgItem(dialog, IDC_STAFF_CHOICE1));
-                if (session >= 0 && session != g_officials.session) {
+                if (session >= 0 && session != officials(dialog).session) {
                     officialsSaveCurrent(dialog);
                     officialsRemark(dialog, false);
-                    g_officials.session = session;
+                    officials(dialog).session = session;
                     officialsShowSession(dialog);
                     SetFocus(officialsGrid(dialog));
                 }
@@ -203,13 +217,10 @@ INT_PTR CALLBACK dlgOfficialsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         case IDC_STAFF_COPY: officialsCopy(dialog); return TRUE;
         case IDOK:
         case IDCANCEL: officialsClose(dialog, LOWORD(wParam) == IDOK ? 1 : 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_OFFICIALS, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -217,8 +228,10 @@ INT_PTR CALLBACK dlgOfficialsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 INT_PTR CALLBACK dlgCopyOfficialsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_OFFICIALS_COPY};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         const auto session = static_cast<int32_t>(lParam);
@@ -232,7 +245,7 @@ INT_PTR CALLBACK dlgCopyOfficialsProc(HWND dialog, UINT message, WPARAM wParam, 
             const int32_t from = appComboGetData(GetDlgItem(dialog, IDC_STAFF_CHOICE1));
             const int32_t to = appComboGetData(GetDlgItem(dialog, IDC_STAFF_CHOICE2));
             if (from >= 1 && to >= 1 && from != to &&
-                msgBoxFormat(MSGF_QUESTION, kCopyQuestion, 0, static_cast<long>(to),
+                msgBoxFormat(MSGF_QUESTION, IDS_OFFICIALS_COPY_QUESTION, 0, static_cast<long>(to),
                              static_cast<long>(from)) == 1) {
                 appOfficialsCopySession(from, to);
                 EndDialog(dialog, to);
@@ -241,13 +254,9 @@ INT_PTR CALLBACK dlgCopyOfficialsProc(HWND dialog, UINT message, WPARAM wParam, 
             }
             return TRUE;
         }
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_OFFICIALS_COPY, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -255,8 +264,10 @@ INT_PTR CALLBACK dlgCopyOfficialsProc(HWND dialog, UINT message, WPARAM wParam, 
 
 INT_PTR CALLBACK dlgDefineOfficialsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_OFFICIALS_DEFINE};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     int32_t* counts = appOfficialsCounts();
     switch (message) {
     case WM_INITDIALOG:
@@ -277,13 +288,9 @@ INT_PTR CALLBACK dlgDefineOfficialsProc(HWND dialog, UINT message, WPARAM wParam
             appOfficialsCreate(counts);
             EndDialog(dialog, 1);
             return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_OFFICIALS_DEFINE, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;

@@ -13,7 +13,7 @@
 #include "db/tablefields.h"
 #include "exchange/athletefile.h"
 #include "base/files/files.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 #include <cctype>
 #include <iterator>
@@ -84,7 +84,6 @@ constexpr GridColumnBinding kPersonsAll[] = {
 #undef PERSON_BASIC
 
 constexpr int kClubsGrowth = 40;
-constexpr int kYearHintText = IDS_23301;
 
 bool g_yearHint = true;
 
@@ -203,7 +202,7 @@ int32_t personsSaveRow(int slot, GridView& grid, int gridId, int32_t clubId)
     const std::string yearText = grid.cellText(PERSON_CELL_YEAR);
     const long year = std::strtol(yearText.c_str(), nullptr, 10);
     if (year >= 1 && year <= 999 && g_yearHint &&
-        msgBox(MSGF_QUESTION, kYearHintText, nullptr) == 0)
+        msgBox(MSGF_QUESTION, IDS_PERSON_YEAR_HINT, nullptr) == 0)
         g_yearHint = false;
     grid.setWorkRow(row); // the question may have run messages of the grid
     if (blank(grid.cellText(PERSON_CELL_NATION)))
@@ -246,12 +245,12 @@ ClassificationSearch appReadClassificationList(const char* path, const char* tex
     if (text == nullptr || text[0] == '\0')
         return ClassificationSearch::NoMatch;
     if (path == nullptr || fileExists(path) != 1) {
-        msgBoxFormat(MSGF_ERROR, IDS_23540, 0, path ? path : "");
+        msgBoxFormat(MSGF_ERROR, IDS_FILE_MISSING, 0, path ? path : "");
         return ClassificationSearch::NoFile;
     }
     if (dsvAthleteFileLoad(path) != 1 || !dsvAthleteFileWasRead()) {
         dsvAthleteFileFree();
-        msgBoxFormat(MSGF_ERROR, IDS_23541, 0, path);
+        msgBoxFormat(MSGF_ERROR, IDS_FILE_WRONG_FORMAT, 0, path);
         return ClassificationSearch::BadFile;
     }
     // The file's texts and the typed text meet in the file's code page.

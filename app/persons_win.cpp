@@ -10,9 +10,10 @@
 #include "base/mem/rowlist.h"
 #include "base/settings/settings.h"
 #include "base/seams/uiservices.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 #include "base/text/text.h"
 #include "controls/combo.h"
+#include "controls/dlgframe.h"
 #include "controls/extbutton.h"
 #include "controls/runner.h"
 #include "controls/wform.h"
@@ -323,8 +324,10 @@ void selectListPersons(HWND dialog)
 
 INT_PTR CALLBACK dlgClubsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_CLUBS, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: return clubsInit(dialog);
     case WM_COMMAND: {
@@ -348,18 +351,15 @@ INT_PTR CALLBACK dlgClubsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
             HWND grid = GetDlgItem(dialog, g_clubs.page);
             SendMessageA(grid, WFM_ENDEDIT, 0, 0);
             if (g_clubs.slot >= 0 && defCurrentRowState(grid) == 2 &&
-                msgBox(MSGF_QUESTION, IDS_23813, defHandle(dialog)) == 1)
+                msgBox(MSGF_QUESTION, IDS_DATA_CHANGED_QUESTION, defHandle(dialog)) == 1)
                 clubsSaveCurrent(dialog);
             clubsClose(dialog, 0);
             return TRUE;
         }
-        case kHelpCommand: helpShowTopic(dialog, IDD_CLUBS, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -367,8 +367,10 @@ INT_PTR CALLBACK dlgClubsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 
 INT_PTR CALLBACK dlgPersonsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_PERSONS, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: return personsInit(dialog);
     case WM_COMMAND: {
@@ -395,13 +397,10 @@ INT_PTR CALLBACK dlgPersonsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             return TRUE;
         case IDOK:
         case IDCANCEL: personsClose(dialog, id); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_PERSONS, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -410,8 +409,13 @@ INT_PTR CALLBACK dlgPersonsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 INT_PTR CALLBACK dlgSelectPersonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const int32_t keys[] = {VK_F4, VK_F5};
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_SELECT_PERSON,
+                                .ownCancel = true,
+                                .keyCount = static_cast<int>(std::size(keys)),
+                                .keys = keys};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         const int stop = 140;
@@ -473,14 +477,10 @@ INT_PTR CALLBACK dlgSelectPersonProc(HWND dialog, UINT message, WPARAM wParam, L
             }
             return TRUE;
         }
-        case kHelpCommand: helpShowTopic(dialog, IDD_SELECT_PERSON, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam),
-                                    static_cast<int>(std::size(keys)), keys);
     default: break;
     }
     return FALSE;
@@ -661,8 +661,10 @@ void addPersonShowList(HWND dialog, bool show)
 
 INT_PTR CALLBACK dlgAddPersonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_ADD_PERSON};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     auto* param = reinterpret_cast<AddPersonParam*>(GetWindowLongPtrA(dialog, DWLP_USER));
     switch (message) {
     case WM_INITDIALOG: {
@@ -697,12 +699,10 @@ INT_PTR CALLBACK dlgAddPersonProc(HWND dialog, UINT message, WPARAM wParam, LPAR
                 addPersonFinish(dialog, param);
             EndDialog(dialog, 1);
             return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
         case IDC_ADD_SEARCH:
             if (g_classificationMode)
                 addPersonSearch(dialog);
             return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_ADD_PERSON, 0); return TRUE;
         default: break;
         }
         break;
@@ -714,8 +714,6 @@ INT_PTR CALLBACK dlgAddPersonProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -731,13 +729,4 @@ int appAddPersonDialog(HWND owner, int32_t clubId, int32_t* personId, int mode)
     if (personId)
         *personId = param.personId;
     return result == 1 ? 1 : 0;
-}
-
-void cmdRegisterPersons()
-{
-    const CommandEntry dialogs[] = {
-        {IDD_CLUBS, cmdProc(dlgClubsProc)},
-        {IDD_PERSONS, cmdProc(dlgPersonsProc)},
-    };
-    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

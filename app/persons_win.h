@@ -34,6 +34,3 @@ int appAddPersonDialog(HWND owner, int32_t clubId, int32_t* personId, int mode);
 // Shows (or hides) the search list and sizes the dialog so that it ends 10
 // pixels right of and below the list.
 void addPersonShowList(HWND dialog, bool show);
-
-// The dialog table's rows of these dialogs (commands 13010 and 13020).
-void cmdRegisterPersons();

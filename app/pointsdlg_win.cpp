@@ -12,6 +12,7 @@
 #include "base/seams/uiservices.h"
 #include "base/text/restext.h"
 #include "base/text/swimtime.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "data/meet/dialogshared_win.h"
@@ -22,7 +23,7 @@
 #include "engine/points/pointsformula.h"
 #include "engine/points/pointstables.h"
 #include "resources/resource.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 #include <cstring>
 #include <memory>
@@ -31,10 +32,6 @@
 namespace {
 
 constexpr COLORREF kDarkBlue = 0x800000;
-constexpr int kNoDiscipline = IDS_26503;
-constexpr int kYouthQuestion = IDS_23518;
-constexpr int kSystemQuestion = IDS_26500;
-constexpr int kChangedQuestion = IDS_23813;
 
 bool checked(HWND dialog, int id)
 {
@@ -138,7 +135,7 @@ void tableShowDiscipline(HWND dialog)
     const auto sel = SendMessageA(list, LB_GETCURSEL, 0, 0);
     if (sel == LB_ERR || g_table.slot < 0) {
         char text[128];
-        resLoadString(kNoDiscipline, text, sizeof text);
+        resLoadString(IDS_POINTS_NO_DISCIPLINE, text, sizeof text);
         SetDlgItemTextA(dialog, IDC_PTS_HEADING, text);
         tableFillGrid(dialog);
         return;
@@ -253,7 +250,7 @@ INT_PTR typeInit(HWND dialog)
     SendDlgItemMessageA(dialog, IDC_PTS_HEADING, CTM_SETCOLOR, 0, kDarkBlue);
     typeShowRadioText(dialog);
     HWND combo = GetDlgItem(dialog, IDC_PTS_COMBO);
-    for (int id : {IDS_26506, IDS_26507}) {
+    for (int id : {IDS_POINTS_NAME_DSV, IDS_POINTS_NAME_WUERTTEMBERG}) {
         char text[64];
         resLoadString(id, text, sizeof text);
         SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
@@ -291,7 +288,7 @@ void typeTake(HWND dialog)
     if (youth >= 0 && youth != storedYouth) {
         char text[64] = "";
         GetWindowTextA(combo, text, sizeof text);
-        if (msgBoxFormat(MSGF_QUESTION, kYouthQuestion, 0, text) == 1) {
+        if (msgBoxFormat(MSGF_QUESTION, IDS_POINTS_YOUTH_QUESTION, 0, text) == 1) {
             appDeleteTableFile(TBL_WP, nullptr); // the protocols' points change
             if (meetSetValue(MS_YOUTH_TABLE, youth) != 1)
                 meetReportSettingsNotWritten();
@@ -307,7 +304,7 @@ void typeTake(HWND dialog)
         char text[20] = "";
         if (radio != 0)
             GetDlgItemTextA(dialog, radio, text, sizeof text);
-        if (msgBoxFormat(MSGF_QUESTION, kSystemQuestion, 0, text, text) == 1) {
+        if (msgBoxFormat(MSGF_QUESTION, IDS_POINTS_SYSTEM_QUESTION, 0, text, text) == 1) {
             if (meetSetValue(MS_POINTS_SYSTEM, system) != 1) {
                 meetReportSettingsNotWritten();
                 return;
@@ -455,7 +452,7 @@ void dbsClose(HWND dialog, bool save)
 {
     dbsTakeRows(dialog);
     if (g_dbs.buffer && g_dbs.changed &&
-        (save || msgBox(MSGF_QUESTION, kChangedQuestion, defHandle(dialog)) == 1))
+        (save || msgBox(MSGF_QUESTION, IDS_DATA_CHANGED_QUESTION, defHandle(dialog)) == 1))
         (void)pointsDbsEditSave(*g_dbs.buffer);
     g_dbs = DbsState();
     EndDialog(dialog, save ? 1 : 0);
@@ -473,7 +470,8 @@ int pointsImportFileTypes(HWND dialog)
     HWND combo = GetDlgItem(dialog, IDC_PTS_COMBO);
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     int first = 0;
-    const int types[][2] = {{POINTS_IMPORT_FINA, IDS_26504}, {POINTS_IMPORT_MASTERS, IDS_26505}};
+    const int types[][2] = {{POINTS_IMPORT_FINA, IDS_POINTS_NAME_FINA},
+                            {POINTS_IMPORT_MASTERS, IDS_POINTS_NAME_DMMS}};
     for (const auto& [type, textId] : types) {
         if (!pointsImportFileExists(type))
             continue;
@@ -511,8 +509,10 @@ int pointsImportFillSets(HWND dialog, int fileType)
 
 INT_PTR CALLBACK dlgPointsTableProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_POINTS_TABLE, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: return tableInit(dialog);
     case WM_COMMAND: {
@@ -535,13 +535,10 @@ INT_PTR CALLBACK dlgPointsTableProc(HWND dialog, UINT message, WPARAM wParam, LP
             return TRUE;
         case IDOK:
         case IDCANCEL: tableClose(dialog, id == IDOK ? 1 : 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_POINTS_TABLE, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -549,8 +546,10 @@ INT_PTR CALLBACK dlgPointsTableProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 INT_PTR CALLBACK dlgPointsTableTypeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_POINTS_TYPE};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: return typeInit(dialog);
     case WM_COMMAND:
@@ -573,13 +572,9 @@ INT_PTR CALLBACK dlgPointsTableTypeProc(HWND dialog, UINT message, WPARAM wParam
             typeTake(dialog);
             EndDialog(dialog, 1);
             return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_POINTS_TYPE, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -587,8 +582,10 @@ INT_PTR CALLBACK dlgPointsTableTypeProc(HWND dialog, UINT message, WPARAM wParam
 
 INT_PTR CALLBACK dlgImportPointsFilesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_POINTS_IMPORT};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: return importInit(dialog, lParam);
     case WM_COMMAND:
@@ -605,13 +602,9 @@ INT_PTR CALLBACK dlgImportPointsFilesProc(HWND dialog, UINT message, WPARAM wPar
             return TRUE;
         }
         case IDOK: EndDialog(dialog, 1); return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_POINTS_IMPORT, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -619,8 +612,10 @@ INT_PTR CALLBACK dlgImportPointsFilesProc(HWND dialog, UINT message, WPARAM wPar
 
 INT_PTR CALLBACK dlgDbsPointsTableProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_POINTS_DBS, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: return dbsInit(dialog);
     case WM_COMMAND: {
@@ -651,27 +646,11 @@ INT_PTR CALLBACK dlgDbsPointsTableProc(HWND dialog, UINT message, WPARAM wParam,
             return TRUE;
         case IDOK:
         case IDCANCEL: dbsClose(dialog, LOWORD(wParam) == IDOK); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_POINTS_DBS, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
-}
-
-void cmdRegisterPointsRecords()
-{
-    const CommandEntry dialogs[] = {
-        {IDD_POINTS_TABLE, cmdProc(dlgPointsTableProc)},
-        {IDD_POINTS_TYPE, cmdProc(dlgPointsTableTypeProc)},
-        {IDD_POINTS_IMPORT, cmdProc(dlgImportPointsFilesProc)},
-        {IDD_POINTS_DBS, cmdProc(dlgDbsPointsTableProc)},
-        {IDD_RECORD_DEFS, cmdProc(dlgRecordDefinitionsProc)},
-        {IDD_RECORD_TABLE, cmdProc(dlgRecordTableProc)},
-    };
-    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

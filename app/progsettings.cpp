@@ -14,6 +14,7 @@
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "db/upgrade.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <string>
@@ -239,8 +240,6 @@ int deleteFileGroups(const std::array<bool, DELETE_GROUP_COUNT>& checked)
 // --- stroke and gender lists ---------------------------------------------------------
 
 namespace {
-
-enum : int { IDS_LISTS_ROW_IN_USE = 26450 }; // "%ld" the row, "%ld" the number of events
 
 const ListsGrid kListsGrids[] = {
     {LISTS_GRID_GENDERS,

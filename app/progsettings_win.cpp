@@ -5,13 +5,14 @@
 
 #include "app/cmdtable.h"
 #include "app/defgrid_win.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 #include "app/progsettings.h"
 #include "app/shell_win.h"
 #include "base/seams/uiservices.h"
 #include "base/appstate.h"
 #include "base/settings/settings.h"
 #include "base/text/restext.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "controls/wform.h"
@@ -107,8 +108,10 @@ void settingsOk(HWND dialog)
 
 INT_PTR CALLBACK dlgSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_PROGRAM_SETTINGS, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: settingsInit(dialog); return IDD_PROGRAM_SETTINGS;
     case WM_COMMAND:
@@ -121,8 +124,6 @@ INT_PTR CALLBACK dlgSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             settingsOk(dialog);
             EndDialog(dialog, 1);
             return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_PROGRAM_SETTINGS, 0); return TRUE;
         default: break;
         }
         break;
@@ -136,8 +137,11 @@ INT_PTR CALLBACK dlgSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 INT_PTR CALLBACK dlgContactDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{
+        .helpTopic = IDD_CONTACT_DATA, .ownCancel = true, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         ContactTexts texts;
@@ -171,15 +175,15 @@ INT_PTR CALLBACK dlgContactDataProc(HWND dialog, UINT message, WPARAM wParam, LP
                 texts[i] = text;
             }
             // Escape keeps what is stored; typed changes go only after asking.
-            const bool store = LOWORD(wParam) == IDOK ||
-                               (texts != s_contactShown &&
-                                msgBox(MSGF_QUESTION, IDS_23813, defHandle(dialog)) == 1);
+            const bool store =
+                LOWORD(wParam) == IDOK ||
+                (texts != s_contactShown &&
+                 msgBox(MSGF_QUESTION, IDS_DATA_CHANGED_QUESTION, defHandle(dialog)) == 1);
             if (store)
                 (void)contactStore(texts); // the table layer has shown why it could not
             EndDialog(dialog, 1);
             return TRUE;
         }
-        case kHelpCommand: helpShowTopic(dialog, IDD_CONTACT_DATA, 0); return TRUE;
         default: break;
         }
         break;
@@ -199,8 +203,10 @@ constexpr int kDeleteBoxes[DELETE_GROUP_COUNT] = {3151, 3152, 3153, 3154};
 
 INT_PTR CALLBACK dlgDeleteFilesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_DELETE_FILES, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: return IDD_DELETE_FILES;
     case WM_COMMAND:
@@ -216,8 +222,6 @@ INT_PTR CALLBACK dlgDeleteFilesProc(HWND dialog, UINT message, WPARAM wParam, LP
             return TRUE;
         }
         case IDOK: EndDialog(dialog, 1); return TRUE; // "Abbruch": nothing deleted
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_DELETE_FILES, 0); return TRUE;
         default: break;
         }
         break;
@@ -308,8 +312,11 @@ void listsClose(HWND dialog, int result)
 
 INT_PTR CALLBACK dlgPredefinedListsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{
+        .helpTopic = IDD_PREDEFINED_LISTS, .ownCancel = true, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         s_listsSlot = -1;
@@ -345,7 +352,6 @@ INT_PTR CALLBACK dlgPredefinedListsProc(HWND dialog, UINT message, WPARAM wParam
         switch (id) {
         case IDOK: listsClose(dialog, 1); return TRUE;
         case IDCANCEL: listsClose(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_PREDEFINED_LISTS, 0); return TRUE;
         default: break;
         }
         break;
@@ -354,15 +360,4 @@ INT_PTR CALLBACK dlgPredefinedListsProc(HWND dialog, UINT message, WPARAM wParam
     default: break;
     }
     return FALSE;
-}
-
-void cmdRegisterProgramSettings()
-{
-    const CommandEntry dialogs[] = {
-        {IDD_PREDEFINED_LISTS, cmdProc(dlgPredefinedListsProc)},
-        {IDD_PROGRAM_SETTINGS, cmdProc(dlgSettingsProc)},
-        {IDD_DELETE_FILES, cmdProc(dlgDeleteFilesProc)},
-        {IDD_CONTACT_DATA, cmdProc(dlgContactDataProc)},
-    };
-    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

@@ -10,6 +10,3 @@ INT_PTR CALLBACK dlgSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 INT_PTR CALLBACK dlgContactDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgDeleteFilesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgPredefinedListsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The command-table rows of these dialogs.
-void cmdRegisterProgramSettings();

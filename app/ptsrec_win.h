@@ -34,6 +34,3 @@ void recReadFilter(HWND dialog, int slot, RecordFilter* filter, bool refresh);
 void recFillLengthList(HWND list, int slot, const RecordFilter& filter);
 void recGridFill(int slot, HWND dialog, int gridId, const RecordFilter& filter);
 void recGridSaveRow(int slot, HWND dialog, int gridId);
-
-// Adds the commands 18020, 18025, 18040, 18060, 18160 and 18030.
-void cmdRegisterPointsRecords();

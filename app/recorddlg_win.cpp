@@ -10,6 +10,7 @@
 #include "base/seams/uiservices.h"
 #include "base/text/restext.h"
 #include "base/text/text.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "data/queries/qrymeet.h"
@@ -22,7 +23,7 @@
 #include "engine/records/recedit.h"
 #include "engine/records/reclookup_win.h"
 #include "resources/resource.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,8 +33,6 @@ namespace {
 
 constexpr int kTypeSpareRows = 6;
 constexpr COLORREF kDarkBlue = 0x800000;
-constexpr int kRenameRefused = IDS_26501;
-constexpr int kWarningCaption = IDS_26502;
 
 const GridColumnBinding kRecTypeBinding[] = {
     {RECD_INFO, 1001, GRID_FMT_TEXT},   {RECD_TEXT, 1002, GRID_FMT_TEXT},
@@ -120,8 +119,8 @@ int recTypeSaveRow(int slot, HWND dialog, int gridId)
             char format[256];
             char text[320];
             char caption[64];
-            resLoadString(kRenameRefused, format, sizeof format);
-            resLoadString(kWarningCaption, caption, sizeof caption);
+            resLoadString(IDS_RECORD_RENAME_REFUSED, format, sizeof format);
+            resLoadString(IDS_WARNING_CAPTION, caption, sizeof caption);
             std::snprintf(text, sizeof text, format, upper.c_str());
             msgBoxText(text, caption, MSGF_ERROR);
             return 0;
@@ -381,8 +380,10 @@ bool isFilterButton(int id)
 
 INT_PTR CALLBACK dlgRecordDefinitionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_RECORD_DEFS, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: return typeInit(dialog);
     case WM_COMMAND: {
@@ -393,13 +394,10 @@ INT_PTR CALLBACK dlgRecordDefinitionsProc(HWND dialog, UINT message, WPARAM wPar
         switch (LOWORD(wParam)) {
         case IDOK: typeClose(dialog, true); return TRUE;
         case IDCANCEL: typeClose(dialog, false); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_RECORD_DEFS, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -407,8 +405,10 @@ INT_PTR CALLBACK dlgRecordDefinitionsProc(HWND dialog, UINT message, WPARAM wPar
 
 INT_PTR CALLBACK dlgRecordTableProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_RECORD_TABLE, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: return recInit(dialog);
     case WM_COMMAND: {
@@ -442,13 +442,10 @@ INT_PTR CALLBACK dlgRecordTableProc(HWND dialog, UINT message, WPARAM wParam, LP
             recCloseTable(dialog, id == IDOK);
             EndDialog(dialog, id == IDOK ? 1 : 0);
             return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_RECORD_TABLE, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;

@@ -18,7 +18,7 @@
 #include "db/tablefields.h"
 #include "db/upgrade.h"
 #include "engine/protocol/protbuild.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int32_t kWithdrawnHeat = 9990;
-constexpr int IDS_RESULTS_NOT_WRITTEN = IDS_23570;
 constexpr size_t kFinishOrderMax = 79;
 constexpr size_t kHintMax = 150;
 
@@ -259,9 +258,9 @@ int resultsCheckIncident(int status, const char* announceTime, const char* remar
         wellFormed = digits && hours <= 23 && minutes <= 59;
     }
     if (!wellFormed)
-        return IDS_23308;
+        return IDS_RES_DQ_TIME_WRONG;
     if (strBlankTrimmed(remark).size() < 10)
-        return IDS_23309;
+        return IDS_RES_DQ_TEXT_TOO_SHORT;
     return 0;
 }
 
@@ -353,25 +352,25 @@ std::string resultsInfoText(const HeatLaneRow& row, const ResultsContext& contex
 
 ResultsHint resultsHint(int32_t personId, const ResultsContext& context)
 {
-    ResultsHint hint{IDS_31405, 0};
+    ResultsHint hint{IDS_RES_HINT_WITHOUT, 0};
     if (personId <= 0)
         return hint;
     int notFound = 0;
     if (context.competitionType == 1) {
         const int32_t starts = personAttribute(personId, PA_ENTRIES, &notFound);
         if (notFound == 0 && starts >= context.dmsLimit)
-            hint = {IDS_31407, starts};
+            hint = {IDS_RES_HINT_DMS_STARTS, starts};
         return hint;
     }
     const int32_t age = personAttribute(personId, PA_AGE, &notFound);
     if (notFound == 0 && age >= 1 && age <= 8) {
         const int32_t starts = qryStartCountOf(context.startCounts, personId);
         if (starts >= 5)
-            hint = {IDS_31408, starts + 1};
+            hint = {IDS_RES_HINT_START_COUNT, starts + 1};
     } else if (context.naHandling != 0) {
         const int32_t nonStarts = personAttribute(personId, PA_MARK, &notFound);
         if (nonStarts != 0)
-            hint = {IDS_31404, nonStarts};
+            hint = {IDS_RES_HINT_NOT_STARTED, nonStarts};
     }
     return hint;
 }
@@ -390,7 +389,8 @@ std::string resultsHintText(const ResultsHint& hint, int32_t personId, char stro
         personSportClassText(personId, stroke, 0, sportClass, sizeof sportClass);
         personText(personId, 24, exception, sizeof exception);
         const std::string extra = std::string("DBS SK: ") + sportClass + " Exception: " + exception;
-        result = hint.id == IDS_31405 && hint.number <= 0 ? extra : result + ", " + extra;
+        result =
+            hint.id == IDS_RES_HINT_WITHOUT && hint.number <= 0 ? extra : result + ", " + extra;
     }
     if (result.size() > kHintMax)
         result.resize(kHintMax);

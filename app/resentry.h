@@ -11,6 +11,7 @@
 #include "base/text/swimtime.h"
 #include "data/queries/qryresults.h"
 #include "data/queries/qrysplits.h"
+#include "resources/string_names.h"
 #include "timing/timdialog.h"
 
 #include <cstdint>
@@ -81,8 +82,8 @@ int resultsToggleStatus(ResultLane& lane, int code);
 IncidentValues resultsIncidentOf(const ResultLane& lane);
 int resultsApplyIncident(ResultLane& lane, const IncidentValues& values);
 // Checks what the incident dialog is closed with: 0 when it is fine; for a
-// disqualification (status 2) IDS_23308 when the announcement time (trimmed)
-// is shorter than 4 characters or is no time of day up to 23:59, IDS_23309
+// disqualification (status 2) IDS_RES_DQ_TIME_WRONG when the announcement time (trimmed)
+// is shorter than 4 characters or is no time of day up to 23:59, IDS_RES_DQ_TEXT_TOO_SHORT
 // when the remark (trimmed) is shorter than 10 characters.
 int resultsCheckIncident(int status, const char* announceTime, const char* remark);
 

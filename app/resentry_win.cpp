@@ -16,6 +16,7 @@
 #include "base/text/restext.h"
 #include "controls/beep.h"
 #include "controls/combo.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "data/events/eventlist.h"
@@ -35,6 +36,7 @@
 #include "lists/listprint.h"
 #include "lists/startlist.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 #include "timing/timdialog_win.h"
 
 #include <algorithm>
@@ -201,7 +203,7 @@ int storeRow(HWND dialog)
     const int taken = resultsTakeTyped(*lane, &s_res.splits, appState.eventSplits, time.c_str(),
                                        ze.c_str(), appState.openWater);
     if (taken == RESULTS_ROW_BAD_TIME) {
-        msgBox(MSGF_ERROR, IDS_23314, reinterpret_cast<WindowHandle>(dialog));
+        msgBox(MSGF_ERROR, IDS_RES_TIME_WRONG, reinterpret_cast<WindowHandle>(dialog));
         return 0;
     }
     SendMessageA(g, WFM_SETROWSTATE, 0, 1);
@@ -681,8 +683,11 @@ bool initEntry(HWND dialog, LPARAM param)
 
 INT_PTR CALLBACK dlgResultEntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{
+        .helpTopic = IDD_RESULT_ENTRY, .ownCancel = true, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         if (!initEntry(dialog, lParam))
@@ -746,7 +751,6 @@ INT_PTR CALLBACK dlgResultEntryProc(HWND dialog, UINT message, WPARAM wParam, LP
             closeEntry(dialog, id == IDOK ? 1 : 0);
             return TRUE;
         case IDC_RES_PRINT: closeEntry(dialog, appState.currentEvent + 100); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_RESULT_ENTRY, 0); return TRUE;
         default: break;
         }
         break;
@@ -863,7 +867,8 @@ void closeIncident(HWND dialog)
     const int refused = resultsCheckIncident(status, time.c_str(), remark.c_str());
     if (refused != 0) {
         msgBox(MSGF_ERROR, refused, reinterpret_cast<WindowHandle>(dialog));
-        SetFocus(GetDlgItem(dialog, refused == IDS_23308 ? IDC_RES_ANNOUNCE : IDC_RES_REMARK));
+        SetFocus(GetDlgItem(dialog,
+                            refused == IDS_RES_DQ_TIME_WRONG ? IDC_RES_ANNOUNCE : IDC_RES_REMARK));
         return;
     }
     if (remark.empty()) {
@@ -932,8 +937,10 @@ void takeReason(HWND dialog)
 
 INT_PTR CALLBACK dlgResultIncidentProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_INCIDENT, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         initIncident(dialog, reinterpret_cast<IncidentValues*>(lParam));
@@ -948,8 +955,6 @@ INT_PTR CALLBACK dlgResultIncidentProc(HWND dialog, UINT message, WPARAM wParam,
             }
             return TRUE;
         case IDOK: closeIncident(dialog); return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_INCIDENT, 0); return TRUE;
         default: break;
         }
         break;
@@ -960,8 +965,10 @@ INT_PTR CALLBACK dlgResultIncidentProc(HWND dialog, UINT message, WPARAM wParam,
 
 INT_PTR CALLBACK dlgDqReasonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_DQ_REASONS, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         s_reasonTarget = reinterpret_cast<HWND>(lParam);
@@ -991,8 +998,6 @@ INT_PTR CALLBACK dlgDqReasonProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             return TRUE;
         case IDOK:
         case IDC_RES_DQ_REASONS: takeReason(dialog); return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_DQ_REASONS, 0); return TRUE;
         default: break;
         }
         break;
@@ -1048,7 +1053,7 @@ void splitsStoreCell(HWND dialog)
     const SwimTime time =
         swimTimeFromText(appState.openWater != 0 ? 1 : 0, defCellText(g, 1002).c_str());
     if (time < 0) {
-        msgBox(MSGF_ERROR, IDS_23314, reinterpret_cast<WindowHandle>(dialog));
+        msgBox(MSGF_ERROR, IDS_RES_TIME_WRONG, reinterpret_cast<WindowHandle>(dialog));
         return;
     }
     splitCacheSetTime(&s_res.splits, appState.currentResultId, row + 1, 0, time);
@@ -1121,9 +1126,11 @@ void relayWriteBack()
 
 INT_PTR CALLBACK dlgSplitTimesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{
+        .helpTopic = IDD_SPLIT_TIMES, .ownCancel = true, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         subHeading(dialog);
@@ -1149,7 +1156,6 @@ INT_PTR CALLBACK dlgSplitTimesProc(HWND dialog, UINT message, WPARAM wParam, LPA
             splitsStoreCell(dialog);
             EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
             return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_SPLIT_TIMES, 0); return TRUE;
         default: break;
         }
         break;
@@ -1161,9 +1167,11 @@ INT_PTR CALLBACK dlgSplitTimesProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 INT_PTR CALLBACK dlgRelayNamesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{
+        .helpTopic = IDD_RELAY_NAMES, .ownCancel = true, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         subHeading(dialog);
@@ -1196,7 +1204,6 @@ INT_PTR CALLBACK dlgRelayNamesProc(HWND dialog, UINT message, WPARAM wParam, LPA
             relayWriteBack();
             EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
             return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_RELAY_NAMES, 0); return TRUE;
         default: break;
         }
         break;
@@ -1215,11 +1222,9 @@ int appProtocolAfterResults(HWND owner, int32_t n)
     return 1;
 }
 
-namespace {
-
 // Result entry, and after "&Drucken" the protocol step and result entry
 // again on the same event, until it ends otherwise.
-int runResultEntry(WindowHandle window, int, intptr_t param)
+int cmdRunResultEntry(WindowHandle window, int, intptr_t param)
 {
     HWND owner = appState.mainWindow != nullptr ? reinterpret_cast<HWND>(appState.mainWindow)
                                                 : reinterpret_cast<HWND>(window);
@@ -1234,14 +1239,4 @@ int runResultEntry(WindowHandle window, int, intptr_t param)
         appProtocolAfterResults(owner, appState.currentEvent);
         param = result;
     }
-}
-
-} // namespace
-
-void cmdRegisterResultEntry()
-{
-    static const DirectCommand direct[] = {{14010, runResultEntry}};
-    cmdAddDirect(direct, static_cast<int>(std::size(direct)));
-    // "&Elektronische ZN" runs the timing dialogs.
-    timInstallDialogs();
 }

@@ -2,6 +2,8 @@
 // runs them (app/resentry.h holds their rules).
 #pragma once
 
+#include "base/mem/handles.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -25,5 +27,5 @@ INT_PTR CALLBACK dlgRelayNamesProc(HWND dialog, UINT message, WPARAM wParam, LPA
 // built, then the protocol print dialog (15200) when event n has one. 1.
 int appProtocolAfterResults(HWND owner, int32_t n);
 
-// Adds the command 14010 to the command table.
-void cmdRegisterResultEntry();
+// Command 14010: result entry on the events the operator selects.
+int cmdRunResultEntry(WindowHandle window, int command, intptr_t param);

@@ -8,6 +8,7 @@
 #include "app/meetdef.h"
 #include "app/scoringdef.h"
 #include "base/appstate.h"
+#include "controls/dlgframe.h"
 #include "controls/listitems.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
@@ -101,8 +102,10 @@ void fillEventLines(HWND list, bool candidatesOnly)
 
 INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_SCORINGS, .ownCancel = true, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
     HWND list = GetDlgItem(dialog, IDC_DEF_LIST);
     switch (message) {
@@ -149,7 +152,6 @@ INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, 
             scoringClose(dialog, 1);
             return TRUE;
         case IDCANCEL: scoringClose(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_SCORINGS, 0); return TRUE;
         default: break;
         }
         break;
@@ -164,8 +166,10 @@ INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, 
 
 INT_PTR CALLBACK dlgCopyScoringProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_SCORING_COPY};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     HWND list = GetDlgItem(dialog, IDC_DEF_LIST);
     switch (message) {
     case WM_INITDIALOG:
@@ -195,14 +199,10 @@ INT_PTR CALLBACK dlgCopyScoringProc(HWND dialog, UINT message, WPARAM wParam, LP
             EndDialog(dialog, 1);
             return TRUE;
         }
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_SCORING_COPY, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -267,8 +267,10 @@ void kombiSaveRow(HWND grid)
 
 INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_KOMBI_SCORINGS, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
     switch (message) {
     case WM_INITDIALOG: {
@@ -310,12 +312,9 @@ INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, 
             kombiFreeDefinitions();
             EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
             return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_KOMBI_SCORINGS, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -347,8 +346,10 @@ void groupSaveRow(HWND grid)
 
 INT_PTR CALLBACK dlgScoringGroupsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_SCORING_GROUPS, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
     switch (message) {
     case WM_INITDIALOG:
@@ -380,12 +381,9 @@ INT_PTR CALLBACK dlgScoringGroupsProc(HWND dialog, UINT message, WPARAM wParam, 
             EndDialog(dialog, ok ? 1 : 0);
             return TRUE;
         }
-        case kHelpCommand: helpShowTopic(dialog, IDD_SCORING_GROUPS, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;

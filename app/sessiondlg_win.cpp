@@ -6,6 +6,7 @@
 #include "base/text/restext.h"
 #include "base/text/text.h"
 #include "controls/combo.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "data/events/eventlist.h"
 #include "data/events/selectlists.h"
@@ -14,6 +15,7 @@
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 #include <cstdio>
 #include <string>
@@ -26,11 +28,6 @@ enum : int {
     IDC_PROTOCOL_END = 3002,
     IDC_APPENDIX = 3003,
     IDC_SESSION_LIST = 3281,
-};
-
-enum : int {
-    IDS_ALL_SESSIONS = 31526, // "Alle Abschnitte"
-    IDS_SESSION_N = 31527,    // "Abschnitt %d"
 };
 
 // The session that 14090 shows, kept between its runs.
@@ -95,6 +92,10 @@ void endSessionDialog(HWND dialog, INT_PTR result)
 
 INT_PTR CALLBACK dlgSessionEndProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static const DlgFrame frame{.helpTopic = IDD_SESSION_END, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         const auto parameter = static_cast<int32_t>(lParam);
@@ -130,12 +131,9 @@ INT_PTR CALLBACK dlgSessionEndProc(HWND dialog, UINT message, WPARAM wParam, LPA
             return TRUE;
         case IDOK: endSessionDialog(dialog, 1); return TRUE;
         case IDCANCEL: endSessionDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_SESSION_END, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -143,7 +141,10 @@ INT_PTR CALLBACK dlgSessionEndProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 INT_PTR CALLBACK dlgSessionFilterProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
+    static const DlgFrame frame{.helpTopic = IDD_SESSION_FILTER};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         int32_t lastSession = 0;
@@ -187,13 +188,9 @@ INT_PTR CALLBACK dlgSessionFilterProc(HWND dialog, UINT message, WPARAM wParam, 
             EndDialog(dialog, 0);
             return TRUE;
         }
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_SESSION_FILTER, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;

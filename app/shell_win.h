@@ -74,16 +74,9 @@ inline CmdDialogProc cmdProc(DLGPROC proc)
 {
     return reinterpret_cast<CmdDialogProc>(proc);
 }
-// Adds every subsystem's rows to the command table (called once at start).
+// Adds the rows of the command table to the dispatcher and installs the
+// calls that lower layers make into the shell (called once at start).
 void cmdRegisterAll();
-// The shell's own rows: help, end, web page and the about box.
-void cmdRegisterShell();
-// The competition engine's dialogs: the lane activation (13200).
-void cmdRegisterEngine();
-// Lists and printing: the printer set-up (15020).
-void cmdRegisterLists();
-// The start-list creation dialog (13070) and the club selection (13520).
-void cmdRegisterSelection();
 
 // The application-paths object (app/apppaths.h): with create 1 made on
 // first use and returned; with 0 freed (null).

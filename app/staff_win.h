@@ -22,7 +22,3 @@ INT_PTR CALLBACK dlgDefineOfficialsProc(HWND dialog, UINT message, WPARAM wParam
 // after "Fertig", 0 after Escape; rows are written as they are left.
 INT_PTR CALLBACK dlgEnmCompareProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgRejectEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The dialog table's rows of these dialogs (commands 13040, 13140, 13150,
-// 13180).
-void cmdRegisterStaff();

@@ -11,24 +11,9 @@
 
 #include <iterator>
 
-namespace {
-
-int runTimingConfig(WindowHandle window, int, intptr_t)
+int cmdRunTimingConfig(WindowHandle window, int, intptr_t)
 {
     WindowHandle owner = appState.mainWindow != nullptr ? appState.mainWindow : window;
     timRunDialog(owner, appState.mainWindow, TIM_DIALOG_CONFIG, nullptr, 0, appState.courseLength);
     return 1;
-}
-
-} // namespace
-
-void cmdRegisterTiming()
-{
-    timInstallDialogs();
-    static const DirectCommand direct[] = {{TIM_DIALOG_CONFIG, runTimingConfig}};
-    cmdAddDirect(direct, static_cast<int>(std::size(direct)));
-    const CommandEntry dialogs[] = {
-        {IDD_TIMING_EXPORT, cmdProc(dlgTimingExportProc)},
-    };
-    cmdAddDialogs(dialogs, static_cast<int>(std::size(dialogs)));
 }

@@ -3,6 +3,9 @@
 // "&Elektronische ZN"; 15940 "Daten für Zeitmessungen exportieren".
 #pragma once
 
-// Installs the timing dialogs (timInstallDialogs) and adds 18210 and 15940
-// to the command table.
-void cmdRegisterTiming();
+#include "base/mem/handles.h"
+
+#include <cstdint>
+
+// Command 18210: the timing configuration.
+int cmdRunTimingConfig(WindowHandle window, int command, intptr_t param);

@@ -11,7 +11,7 @@
 #include "data/queries/qryresults.h"
 #include "data/queries/recordtexts.h"
 #include "engine/protocol/protbuild.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,12 +19,6 @@
 
 namespace {
 
-enum : int {
-    kReadingText = IDS_26901, // "Einlesen aller benötigten Daten"
-    kSavingText = IDS_26912,  // "Sichern/Speichern aller ausgewählten Daten"
-    kChangedQuestion = IDS_23813,
-    kNotWritten = IDS_23572,
-};
 constexpr int32_t kListHeats = 9001; // from here on the heat is a list, not a heat
 constexpr int kDistanceFormat = 20;
 
@@ -126,7 +120,7 @@ int32_t withdrawalsCollect(int32_t club, int32_t person, WithdrawalRows& rows)
         }
     }
     statusProgressDialog(1);
-    statusProgressText(kReadingText);
+    statusProgressText(IDS_PROGRESS_READING_DATA);
     for (size_t i = 0; i < events.size(); ++i) {
         const EventOfStart& event = events[i];
         MemHandle block = nullptr;
@@ -221,13 +215,13 @@ int withdrawalsApply(WindowHandle dialog, WithdrawalRows& rows)
         changed = changed || row.newStatus != row.oldStatus;
     if (!changed)
         return 0;
-    if (msgBox(MSGF_QUESTION, kChangedQuestion, dialog) != 1) {
+    if (msgBox(MSGF_QUESTION, IDS_DATA_CHANGED_QUESTION, dialog) != 1) {
         for (WithdrawalRow& row : rows)
             row.newStatus = row.oldStatus;
         return 0;
     }
     statusProgressDialog(1);
-    statusProgressText(kSavingText);
+    statusProgressText(IDS_PROGRESS_SAVING_DATA);
     long failed = 0;
     std::string firstFailed;
     for (WithdrawalRow& row : rows) {
@@ -255,7 +249,7 @@ int withdrawalsApply(WindowHandle dialog, WithdrawalRows& rows)
     }
     statusProgressDialog(0);
     if (failed > 0)
-        (void)msgBoxFormat(MSGF_ERROR, kNotWritten, 0, failed, firstFailed.c_str());
+        (void)msgBoxFormat(MSGF_ERROR, IDS_WITHDRAWALS_NOT_WRITTEN, 0, failed, firstFailed.c_str());
     return 1;
 }
 

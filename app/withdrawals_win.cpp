@@ -5,6 +5,7 @@
 #include "app/withdrawals.h"
 #include "base/appstate.h"
 #include "base/seams/uiservices.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "data/events/selectlists.h"
@@ -13,12 +14,11 @@
 #include "db/meetlists.h"
 #include "db/tablefields.h"
 #include "resources/resource.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 namespace {
 
 constexpr int kStatusChoiceList = 34;
-constexpr int kSortingText = IDS_21011; // "Daten einlesen und sortieren"
 
 WithdrawalRows g_rows;
 
@@ -69,7 +69,7 @@ void withdrawalsShowPerson(HWND dialog)
 
 INT_PTR withdrawalsInit(HWND dialog)
 {
-    statusSetText(kSortingText);
+    statusSetText(IDS_PROGRESS_READ_AND_SORT);
     clubSort(1);
     personSort(1);
     statusSetText(IDD_WITHDRAWALS);
@@ -103,8 +103,10 @@ void withdrawalsClose(HWND dialog, int result)
 
 INT_PTR CALLBACK dlgWithdrawalsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_WITHDRAWALS, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: return withdrawalsInit(dialog);
     case WM_COMMAND: {
@@ -145,13 +147,10 @@ INT_PTR CALLBACK dlgWithdrawalsProc(HWND dialog, UINT message, WPARAM wParam, LP
             return TRUE;
         case IDOK:
         case IDCANCEL: withdrawalsClose(dialog, LOWORD(wParam) == IDOK ? 1 : 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_WITHDRAWALS, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;

@@ -5,6 +5,7 @@
 
 #include "base/text/restext.h"
 #include "controls/combo.h"
+#include "controls/dlgframe.h"
 #include "controls/listitems.h"
 #include "controls/runner.h"
 #include "controls/wform.h"
@@ -22,6 +23,7 @@
 #include "lists/certlayout.h"
 #include "lists/listprint.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 #include <string>
 
@@ -31,10 +33,6 @@ enum : int {
     IDC_DEFINE = 3125,
     IDC_TEST = 3126,
     kHelpCommand = 47,
-};
-enum : int {
-    IDS_PREVIEW_TITLE = 26304, // "Urkundenvorschau"
-    IDS_FONT_NOT_SET = 26305,  // "- nicht festgelegt - "
 };
 
 int s_layoutSlot = -1;
@@ -109,7 +107,7 @@ void testCertificate(HWND dialog, HWND grid)
         options[6] = 1;
         (void)listOptionsWrite(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
         char title[64] = "";
-        resLoadString(IDS_PREVIEW_TITLE, title, sizeof title);
+        resLoadString(IDS_CERT_PREVIEW_TITLE, title, sizeof title);
         (void)listPrint(defHandle(dialog), 15300, 1, PRK_CERTIFICATES, options, title);
         certDropPending();
         options[5] = layout;
@@ -137,7 +135,7 @@ void fontColumn(HWND dialog, HWND grid)
     const auto rows = static_cast<int32_t>(SendMessageA(grid, WFM_GETPAGEROWS, 0, 0));
     const auto count = static_cast<int32_t>(SendMessageA(grid, WFM_GETROWCOUNT, 0, 0));
     char notSet[64] = "";
-    resLoadString(IDS_FONT_NOT_SET, notSet, sizeof notSet);
+    resLoadString(IDS_CERT_FONT_NOT_SET, notSet, sizeof notSet);
     SetFocus(GetDlgItem(dialog, IDOK));
     for (int32_t row = top; row < top + rows && row < count; ++row) {
         SendMessageA(grid, WFM_SETWORKROW, 0, row);
@@ -205,9 +203,11 @@ void certDesignerReset()
 
 INT_PTR CALLBACK dlgCertDesignerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{
+        .helpTopic = IDD_CERT_DESIGNER, .ownCancel = true, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     HWND grid = GetDlgItem(dialog, IDC_CERT_GRID);
     switch (message) {
     case WM_INITDIALOG:
@@ -240,7 +240,6 @@ INT_PTR CALLBACK dlgCertDesignerProc(HWND dialog, UINT message, WPARAM wParam, L
         case IDC_TEST: testCertificate(dialog, grid); return TRUE;
         case IDOK: closeDesigner(dialog, grid, true); return TRUE;
         case IDCANCEL: closeDesigner(dialog, grid, false); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_CERT_DESIGNER, 0); return TRUE;
         default: break;
         }
         break;
@@ -255,8 +254,10 @@ INT_PTR CALLBACK dlgCertDesignerProc(HWND dialog, UINT message, WPARAM wParam, L
 
 INT_PTR CALLBACK dlgCertLayoutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_CERT_LAYOUT, .ownCancel = true};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     HWND grid = GetDlgItem(dialog, IDC_CERT_GRID);
     switch (message) {
     case WM_INITDIALOG: {
@@ -309,12 +310,9 @@ INT_PTR CALLBACK dlgCertLayoutProc(HWND dialog, UINT message, WPARAM wParam, LPA
             closeFields(dialog);
             return TRUE;
         case IDCANCEL: closeFields(dialog); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_CERT_LAYOUT, 0); return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;

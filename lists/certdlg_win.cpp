@@ -7,6 +7,7 @@
 #include "base/mem/arrays.h"
 #include "base/text/restext.h"
 #include "controls/combo.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "data/events/eventlist.h"
 #include "data/events/selectlists.h"
@@ -20,6 +21,7 @@
 #include "lists/certificates.h"
 #include "lists/listprint.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,13 +41,6 @@ enum : int {
     IDC_OWN_COPIES = 3156,
     IDC_LAYOUT = 3305,
     IDC_GROUP_LABEL = 3404,
-};
-
-enum : int {
-    IDS_ALL_CLUBS = 26300,   // "Alle Vereine"
-    IDS_ALL_PERSONS = 26301, // "Alle Personen"
-    IDS_ALL_GROUPS = 26302,  // "Alle Wertungsgruppen"
-    IDS_JOB_TITLE = 26303,   // "Urkunden"
 };
 
 // Program-lifetime: the chosen events or combined rankings (0 none) and the
@@ -78,7 +73,7 @@ void fillPersons(HWND dialog, int32_t club)
         appComboFill(dialog, persons, list, 0, COMBO_DATA_VALUE);
         lstFreeChoiceListByKind(313, list);
     }
-    insertAll(persons, IDS_ALL_PERSONS);
+    insertAll(persons, IDS_CERT_ALL_PERSONS);
     EnableWindow(persons, club != 0);
 }
 
@@ -122,7 +117,7 @@ void initDialog(HWND dialog)
     MemHandle list = lstChoiceListByKind(302, 0, 0, 0);
     appComboFill(dialog, clubs, list, 0, COMBO_DATA_VALUE);
     lstFreeChoiceListByKind(302, list);
-    insertAll(clubs, IDS_ALL_CLUBS);
+    insertAll(clubs, IDS_CERT_ALL_CLUBS);
     fillPersons(dialog, 0);
 
     HWND groups = GetDlgItem(dialog, IDC_GROUP);
@@ -137,7 +132,7 @@ void initDialog(HWND dialog)
                 SendMessageA(groups, CB_SETITEMDATA, static_cast<WPARAM>(item), g);
         }
         (void)arrFree(&all);
-        insertAll(groups, IDS_ALL_GROUPS);
+        insertAll(groups, IDS_CERT_ALL_GROUPS);
     } else {
         EnableWindow(groups, FALSE);
         EnableWindow(GetDlgItem(dialog, IDC_GROUP_LABEL), FALSE);
@@ -174,7 +169,7 @@ void printPath(HWND dialog, int id)
         g_selection = appRunSelectEventOrKombi(dialog, IDD_PRINT_CERTIFICATES);
     }
     char title[64] = "";
-    resLoadString(IDS_JOB_TITLE, title, sizeof title);
+    resLoadString(IDS_CERT_JOB_TITLE, title, sizeof title);
     // Preview first; for the export the same 1 is the format, which the
     // driver writes as a text file.
     const int printed =
@@ -203,6 +198,10 @@ void certDialogsReset()
 
 INT_PTR CALLBACK dlgPrintCertificatesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static const DlgFrame frame{.helpTopic = IDD_PRINT_CERTIFICATES, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: initDialog(dialog); return IDD_PRINT_CERTIFICATES;
     case WM_COMMAND: {
@@ -243,8 +242,6 @@ INT_PTR CALLBACK dlgPrintCertificatesProc(HWND dialog, UINT message, WPARAM wPar
         case IDC_PRINT:
         case IDC_EXPORT:
         case IDOK: printPath(dialog, id); return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_PRINT_CERTIFICATES, 0); return TRUE;
         default: break;
         }
         break;

@@ -27,6 +27,7 @@
 #include "lists/listlayout.h"
 #include "lists/listlines.h"
 #include "lists/pagestore.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -462,7 +463,6 @@ void certificatesReset()
 namespace {
 
 // What the operator is told when no certificate came out.
-constexpr int32_t kTextNoCertificates = 26817;
 
 struct CertificateRun {
     ListContext& ctx;
@@ -686,7 +686,7 @@ int listBuildCertificates(ListContext& ctx, const void* options)
             }
         }
         if (rows.empty()) {
-            ctx.emptyReason = kTextNoCertificates;
+            ctx.emptyReason = IDS_CERT_NO_CERTIFICATES;
             (void)qryLoadAgeGroups(0);
             appWaitCursor(0);
             return 0;

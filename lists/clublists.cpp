@@ -32,6 +32,7 @@
 #include "lists/listprint.h"
 #include "lists/pageheader.h"
 #include "lists/pagestore.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -43,34 +44,6 @@ namespace {
 
 constexpr int32_t kNoOptions[kListOptionsCount] = {};
 // Why a list built from the protocols or the start lists found nothing.
-constexpr int32_t kTextNoProtocols = 26818;
-constexpr int32_t kTextNoStartLists = 26819;
-
-// Texts of the club lists.
-enum : int {
-    IDS_CL_PLACE = 26640,              // "%ld. Platz"
-    IDS_CL_NO_PLACE = 26641,           // "ohne Platz"
-    IDS_CL_WITHDRAWN = 26642,          // "abm."
-    IDS_CL_OUT_OF_COMPETITION = 26643, // "a.K."
-    IDS_CL_GAVE_UP = 26644,            // "aufg."
-    IDS_CL_NOT_STARTED = 26645,        // "n.a."
-    IDS_CL_DISQUALIFIED = 26646,       // "disq."
-    IDS_CL_TIME = 26647,               // "Zeit"
-    IDS_CL_POINTS = 26648,             // "Punkte"
-    IDS_CL_YOUTH_RANKING = 26649,      // "JMK"
-    IDS_CL_LIST = 26650,               // "Liste:"
-    IDS_CL_POSITION = 26651,           // "Pos.:"
-    IDS_CL_WITHDRAWN_START = 26652,    // "Abm."
-    IDS_CL_ABOUT_TIME = 26653,         // "ca. %02d:%02d Uhr"
-    IDS_CL_ENM_HEADING = 26654,        // the column heading of the overviews
-    IDS_CL_CLUBS = 26655,              // "Vereine:"
-    IDS_CL_PERSONS = 26656,            // "Personen:"
-    IDS_CL_CLUB = 26657,               // "Verein"
-    IDS_CL_PERSON = 26658,             // "Person"
-    IDS_CL_SUM = 26659,                // "Summe:"
-    IDS_CL_MEDAL_TABLE = 26660,        // "Medaillenspiegel %d"
-    IDS_CL_CONTINUED = 26661,          // "(Fortsetzung)"
-};
 
 const int32_t* optionsOf(const void* options)
 {
@@ -306,7 +279,7 @@ int listBuildClubLists(ListContext& ctx, const void* options)
     if (array.count <= 0) {
         arrFree(&array);
         appWaitCursor(0);
-        ctx.emptyReason = code == TBL_WR ? kTextNoStartLists : kTextNoProtocols;
+        ctx.emptyReason = code == TBL_WR ? IDS_CL_NO_START_LISTS : IDS_CL_NO_PROTOCOLS;
         return 0;
     }
     (void)clubSort(CS_ID);
@@ -409,7 +382,7 @@ int listBuildEnmOverview(ListContext& ctx, const void*)
     HandleArray array = qryCrossEventList(TBL_WP, 0, listId == 15520 ? 1 : 2);
     if (array.count <= 0) {
         arrFree(&array);
-        ctx.emptyReason = kTextNoProtocols;
+        ctx.emptyReason = IDS_CL_NO_PROTOCOLS;
         return 0;
     }
     const bool para = evlAnyWithMode(21) != 0;

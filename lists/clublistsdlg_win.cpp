@@ -5,6 +5,7 @@
 #include "base/appstate.h"
 #include "base/mem/movable.h"
 #include "base/text/restext.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "data/meet/dialogshared.h"
 #include "data/meet/dialogshared_win.h"
@@ -15,13 +16,13 @@
 #include "lists/listprint.h"
 #include "lists/printdlg_win.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr int kTextSize = 81;        // meet texts hold up to 80 characters
-constexpr int kContentFirst = 26662; // "Vereinsname", "Ansprechpartner", "Verein und ..."
+constexpr int kTextSize = 81; // meet texts hold up to 80 characters
 
 // The state of the open club-list dialog (one at a time).
 struct ClubListsState {
@@ -116,6 +117,10 @@ void printClubList(HWND dialog, int32_t listId)
 INT_PTR CALLBACK dlgClubListsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const int32_t keys[] = {VK_F6, VK_F9};
+    static const DlgFrame frame{.helpTopic = IDD_CLUB_LISTS, .keyCount = 2, .keys = keys};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         const int kind = clubListKind(static_cast<int32_t>(lParam));
@@ -123,7 +128,7 @@ INT_PTR CALLBACK dlgClubListsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
                          IDC_CLUB_KIND_FIRST + kind);
         for (int i = 0; i < 3; ++i) {
             char text[kResTextSize] = "";
-            (void)resLoadString(kContentFirst + i, text, sizeof text);
+            (void)resLoadString(IDS_CL_CONTENT_FIRST + i, text, sizeof text);
             SendDlgItemMessageA(dialog, IDC_CLUB_CONTENT, CB_ADDSTRING, 0,
                                 reinterpret_cast<LPARAM>(text));
         }
@@ -152,14 +157,10 @@ INT_PTR CALLBACK dlgClubListsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             storeKind(dialog, clubLists.kind);
             EndDialog(dialog, 1);
             return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_CLUB_LISTS, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 2, keys);
     default: break;
     }
     return FALSE;

@@ -11,17 +11,13 @@
 #include "data/people/personcache.h"
 #include "data/queries/qryentries.h"
 #include "data/queries/recordtexts.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-enum : int {
-    IDS_CONFIRM_PDF_FAILED = IDS_13173, // "... nicht als Datei '%s' geschrieben ..."
-};
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr int32_t kNoPerson = -1;

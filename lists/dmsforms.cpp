@@ -21,6 +21,7 @@
 #include "lists/listlines.h"
 #include "lists/pagestore.h"
 #include "lists/listtext.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -190,7 +191,7 @@ class DmsForms {
         const int32_t R = ctx_.printRight;
         const int32_t T = ctx_.printTop;
         const int32_t lh = listLineHeight(ctx_, kTitleFont);
-        statusProgressTextFormat(26900, clubString(clubId, 1).c_str());
+        statusProgressTextFormat(IDS_PROGRESS_BUILD_FORM, clubString(clubId, 1).c_str());
         cell(kTitleFont, kCentreTop, L, R, T, mm(14), listText(26700));
         cell(kTitleFont, kCentreTop, L, R, T + lh, mm(14), listText(26701));
         const int32_t yb = T + lh * 5 / 2;
@@ -408,7 +409,7 @@ class DmsForms {
         (void)meetGetText(15331, 'T', text, sizeof text);
         underlined(kDataFont, L + mm(60), L + mm(155), y, text);
         y += mm(8);
-        statusProgressTextFormat(26900, club.c_str());
+        statusProgressTextFormat(IDS_PROGRESS_BUILD_FORM, club.c_str());
         cell(kTableTitleFont, kLeftTop, L, L + mm(30), y, r4_, sheetLabel(5));
         underlined(kDataFont, L + mm(32), L + mm(155), y, club);
         y += mm(8);
@@ -649,7 +650,7 @@ int qryDmsTeamData(ListContext& ctx, int formKind, const void*)
     const std::vector<std::string> headings = dmsCollectEventHeadings(kDmsMaxHeadings);
     const int h = static_cast<int>(headings.size());
     statusProgressDialog(1);
-    statusProgressText(26901);
+    statusProgressText(IDS_PROGRESS_READING_DATA);
     (void)clubBuild(2);
     (void)clubSort(CS_ID);
     (void)personSort(1);

@@ -22,6 +22,7 @@
 #include "lists/listlines.h"
 #include "lists/listtext.h"
 #include "lists/pagestore.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -269,7 +270,7 @@ void DmsjForms::teamSheet(int32_t clubId, int32_t personId, char classLetter, ch
 {
     const std::string club = clubValue(clubId, 1);
     const std::string name = personValue(personId, 10) + " " + personValue(personId, 7);
-    statusProgressTextFormat(26900, (name + ",  " + club).c_str());
+    statusProgressTextFormat(IDS_PROGRESS_BUILD_FORM, (name + ",  " + club).c_str());
 
     const int32_t left = ctx_.printLeft;
     const int32_t right = ctx_.printRight;

@@ -25,6 +25,7 @@
 #include "lists/pageheader.h"
 #include "lists/pagestore.h"
 #include "lists/listtext.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -575,7 +576,7 @@ int listClubsBlock(ListContext& ctx, int grouped)
     if (ctx.outputMode >= 2 && ctx.outputMode != LOM_HTML)
         return 0;
     ctx.currentY = 0;
-    statusSetText(31201);
+    statusSetText(IDS_PROGRESS_PAGE_BREAK_CLUBS);
     if (!clubBuild(3)) {
         (void)clubBuild(1);
         return 0;

@@ -20,6 +20,7 @@
 #include "lists/htmlwriter.h"
 #include "lists/listlines.h"
 #include "lists/listtext.h"
+#include "resources/string_names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,22 +31,6 @@
 namespace {
 
 constexpr int kHtmlFolderKind = 2;
-
-enum : int {
-    kTextNone = 26018,
-    kTextLane = 26065,
-    kTextHeat = 26067,
-    kTextStatusNa = 26152,
-    kTextStatusDq = 26153,
-    kTextStatusWithdrawn = 26154,
-    kTextStatusGaveUp = 26155,
-    kTextStatusOut = 26156,
-    kTextPlace = 26400,
-    kTextNoPlace = 26401,
-    kTextSearchResults = 26402,
-    kTextSearchEntries = 26403,
-    kTextPosition = 26404,
-};
 
 constexpr int32_t kWithdrawnHeat = 9990;
 
@@ -78,7 +63,9 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
         return;
     htmlWriteTableRow(file, 13, 0);
     htmlWriteParagraph(
-        file, "i1", listText(results ? kTextSearchResults : kTextSearchEntries).c_str(), 1, 0, 1);
+        file, "i1",
+        listText(results ? IDS_HTML_CLUB_SEARCH_RESULTS : IDS_HTML_CLUB_SEARCH_ENTRIES).c_str(), 1,
+        0, 1);
     htmlWriteBreaks(file, 1);
 
     // The club of each person's first row: the page that holds its anchor.
@@ -154,13 +141,14 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
 // The cells after the event of an entry row.
 void entryCells(int file, const CrossEventRow& r)
 {
-    cell(file, r.time > 0 && r.time != kSwimTimeNone ? htmlTimeText(r.time) : listText(kTextNone));
+    cell(file, r.time > 0 && r.time != kSwimTimeNone ? htmlTimeText(r.time)
+                                                     : listText(IDS_HTML_CLUB_NONE));
     htmlWriteRaw(file, "</td><td align=\"right\">");
     if (r.group < 0) {
         cell(file, " ");
         htmlWriteRaw(file, "</td><td>&nbsp;</td><td align=\"right\">");
         if (r.value > 0) {
-            cell(file, listText(kTextPosition));
+            cell(file, listText(IDS_HTML_CLUB_POSITION));
             htmlWriteRaw(file, "</td><td align=\"right\">");
             htmlWriteRaw(file, htmlNumberText("%ld&nbsp;", static_cast<long>(r.value)));
         } else {
@@ -171,7 +159,7 @@ void entryCells(int file, const CrossEventRow& r)
     if (r.group == kWithdrawnHeat)
         return;
     if (r.group > 0) {
-        cell(file, listText(kTextHeat) + ":");
+        cell(file, listText(IDS_HTML_CLUB_HEAT) + ":");
         htmlWriteRaw(file, "</td><td align=\"right\">");
         htmlWriteRaw(file, htmlNumberText("&nbsp;%3ld&nbsp;", static_cast<long>(r.group)));
     } else {
@@ -179,7 +167,7 @@ void entryCells(int file, const CrossEventRow& r)
     }
     htmlWriteRaw(file, "</td><td align=\"right\">");
     if (r.value > 0) {
-        cell(file, listText(kTextLane) + ":");
+        cell(file, listText(IDS_LANE) + ":");
         htmlWriteRaw(file, "</td><td align=\"right\">");
         htmlWriteRaw(file, htmlNumberText("&nbsp;%2ld&nbsp;", static_cast<long>(r.value)));
     } else {
@@ -212,20 +200,20 @@ void endClubPage(int file)
 std::string htmlClubPlaceText(int32_t value)
 {
     if (value > 0)
-        return htmlNumberText(listText(kTextPlace).c_str(), static_cast<long>(value));
+        return htmlNumberText(listText(IDS_HTML_CLUB_PLACE).c_str(), static_cast<long>(value));
     switch (value) {
-    case 0: return listText(kTextNoPlace);
+    case 0: return listText(IDS_HTML_CLUB_NO_PLACE);
     case -1:
-    case -8: return listText(kTextStatusNa);
+    case -8: return listText(IDS_STATUS_NA);
     case -3:
     case -6:
-    case -10: return listText(kTextStatusWithdrawn);
+    case -10: return listText(IDS_STATUS_WITHDRAWN);
     case -4:
-    case -11: return listText(kTextStatusGaveUp);
+    case -11: return listText(IDS_STATUS_GAVE_UP);
     case -5:
-    case -12: return listText(kTextStatusOut);
-    case -7: return listText(kTextNone);
-    default: return listText(kTextStatusDq);
+    case -12: return listText(IDS_STATUS_OUT);
+    case -7: return listText(IDS_HTML_CLUB_NONE);
+    default: return listText(IDS_STATUS_DQ);
     }
 }
 
@@ -262,7 +250,7 @@ int htmlExportClubPages(int32_t listId)
     const int32_t count = rows.count;
     searchPage(chosen, results, r, count);
     if (!fileExists(chosen.c_str())) {
-        (void)msgBoxFormat(MSGF_ERROR, 23552, 0, chosen.c_str());
+        (void)msgBoxFormat(MSGF_ERROR, IDS_FILE_NOT_WRITABLE, 0, chosen.c_str());
         arrUnlock(&rows);
         arrFree(&rows);
         if (results)

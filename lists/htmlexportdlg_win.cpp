@@ -6,19 +6,17 @@
 #include "base/seams/uiservices.h"
 #include "base/text/restext.h"
 #include "controls/controlgroups_win.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "data/meet/dialogshared_win.h"
 #include "engine/select/selectdlg_win.h"
 #include "lists/htmlprotocol.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 #include <cstdio>
 
 namespace {
-
-enum : int {
-    kTextExporting = 26914,
-};
 
 // The current option: one of the three radio buttons.
 int htmlOption = IDC_HTML_PROTOCOL;
@@ -39,7 +37,7 @@ void runExport(HWND dialog)
         freeClubSelection();
         (void)appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
         statusProgressDialog(1);
-        statusProgressText(kTextExporting);
+        statusProgressText(IDS_HTML_EXPORTING);
         (void)htmlExportClubPages(htmlOption == IDC_HTML_RESULTS ? kHtmlClubResults
                                                                  : kHtmlClubEntries);
         statusProgressDialog(0);
@@ -75,6 +73,11 @@ bool start(HWND dialog)
 INT_PTR CALLBACK dlgHtmlExportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const int32_t keys[] = {VK_F6};
+    static const DlgFrame frame{
+        .helpTopic = IDD_HTML_EXPORT, .ownCancel = true, .keyCount = 1, .keys = keys};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         if (!start(dialog))
@@ -92,13 +95,10 @@ INT_PTR CALLBACK dlgHtmlExportProc(HWND dialog, UINT message, WPARAM wParam, LPA
         case IDC_HTML_EXPORT:
         case IDOK: runExport(dialog); return TRUE;
         case IDCANCEL: close(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_HTML_EXPORT, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 1, keys);
     default: break;
     }
     return FALSE;

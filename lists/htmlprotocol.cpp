@@ -24,6 +24,7 @@
 #include "lists/listtext.h"
 #include "lists/protblocks.h"
 #include "lists/protocol.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,17 +39,7 @@ namespace {
 constexpr int kHtmlFolderKind = 2;
 
 enum : int {
-    kTextNoResults = 31403,
-    kTextPreStart = 11101,
-    kTextPreEnd = 11102,
-    kTextOverwrite = 20112,
-    kTextZe = 26020,
-    kTextEnm = 26021,
-    kTextTypeHeadings = 26022,   // 26022 to 26027 for the result types 1 to 6
-    kTextOutsideScoring = 26027, // "Nicht in der ausgeschriebenen Wertung:"
-    kTypeOutsideScoring = 99,    // the heading group of the types 7 and above
-    kTextAnnounced = 26028,
-    kTextClock = 26029,
+    kTypeOutsideScoring = 99, // the heading group of the types 7 and above
 };
 
 constexpr const char* kRule = "<hr width=\"100%\" />";
@@ -89,12 +80,12 @@ int openSessionFile(int32_t session)
                         folder[0] ? folder : nullptr))
         return -1;
     (void)pathRememberFolder(kHtmlFolderKind, name, 1);
-    if (fileExists(name) && msgBoxFormat(MSGF_QUESTION, kTextOverwrite, 0, name) != 1)
+    if (fileExists(name) && msgBoxFormat(MSGF_QUESTION, IDS_HTML_OVERWRITE, 0, name) != 1)
         return -1;
     const int file = htmlBeginPage(name, appText() ? appText()->title1 : "",
                                    HTML_PAGE_STYLE | HTML_PAGE_SCRIPT | HTML_PAGE_BODY);
     if (file < 0)
-        (void)msgBoxFormat(MSGF_ERROR, 23552, 0, name);
+        (void)msgBoxFormat(MSGF_ERROR, IDS_FILE_NOT_WRITABLE, 0, name);
     return file;
 }
 
@@ -188,13 +179,14 @@ void resultRow(int file, const EventRow& event, const EventProtocolRow& r, RowSt
         state.type = 0;
     }
     if (r.ProType >= 1 && r.ProType <= 6 && r.ProType != state.type) {
-        htmlWriteText(file, 3, htmlEscaped(listText(kTextTypeHeadings + r.ProType - 1)).c_str());
+        htmlWriteText(file, 3,
+                      htmlEscaped(listText(IDS_HTML_TYPE_HEADINGS + r.ProType - 1)).c_str());
         state.type = r.ProType;
     } else if (r.ProType >= 7 && state.type != kTypeOutsideScoring) {
         // Results outside the advertised scoring (type 7, swum, and the
         // types above) share one heading, as in the printed protocol;
         // without it they would stand under the heading before them.
-        htmlWriteText(file, 3, htmlEscaped(listText(kTextOutsideScoring)).c_str());
+        htmlWriteText(file, 3, htmlEscaped(listText(IDS_HTML_OUTSIDE_SCORING)).c_str());
         state.type = kTypeOutsideScoring;
     }
 
@@ -210,13 +202,13 @@ void resultRow(int file, const EventRow& event, const EventProtocolRow& r, RowSt
     padTo(line, 67);
     line +=
         r.ProTime > 0 && r.ProTime != kSwimTimeNone ? htmlTimeText(r.ProTime) : std::string(8, ' ');
-    line += event.sessionYear < 2004 && r.ProZE > 0 ? " " + listText(kTextZe) : "   ";
+    line += event.sessionYear < 2004 && r.ProZE > 0 ? " " + listText(IDS_HTML_ZE) : "   ";
     if (event.doLen && r.ProPoint > 0)
         line += htmlNumberText(" %4ld", static_cast<long>(r.ProPoint));
     if (event.rudolph && r.ProRudoPkt > 0)
         line += htmlNumberText(" %2ld", static_cast<long>(r.ProRudoPkt));
     if (r.ProENM == 1 || r.ProENM == 2)
-        line += " " + listText(kTextEnm);
+        line += " " + listText(IDS_HTML_ENM);
     htmlWriteText(file, 1, htmlEscaped(line).c_str());
 
     std::vector<const SplitRow*> own;
@@ -233,8 +225,8 @@ void resultRow(int file, const EventRow& event, const EventProtocolRow& r, RowSt
             if (std::any_of(time, time + std::strlen(time),
                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
                 htmlWriteText(file, 1,
-                              htmlEscaped(std::string(6, ' ') + listText(kTextAnnounced) + time +
-                                          listText(kTextClock))
+                              htmlEscaped(std::string(6, ' ') + listText(IDS_HTML_ANNOUNCED) +
+                                          time + listText(IDS_HTML_CLOCK))
                                   .c_str());
         }
     }
@@ -249,11 +241,11 @@ void eventBody(ListContext& ctx, const EventRow& event, int32_t e)
         file, 5,
         ("<a name=\"wk" + anchorKey(event.key) + "\">" + htmlEscaped(htmlEventText(e, 2)) + "</a>")
             .c_str());
-    htmlWriteText(file, 1, listText(kTextPreStart).c_str());
+    htmlWriteText(file, 1, listText(IDS_HTML_PRE_START).c_str());
     int found = 0;
     const std::vector<ProtocolPrintRow> rows = listLoadProtocolRows(event.key, 0, 0, -1, &found);
     if (!found || rows.empty()) {
-        htmlWriteText(file, 1, htmlEscaped(listText(kTextNoResults)).c_str());
+        htmlWriteText(file, 1, htmlEscaped(listText(IDS_EVENT_NO_RESULTS)).c_str());
     } else {
         HandleArray splits = qryEventSplitTimes(e, 0);
         const SplitRow* splitRows = splits.count > 0 ? arrLockAs<SplitRow>(&splits) : nullptr;
@@ -264,7 +256,7 @@ void eventBody(ListContext& ctx, const EventRow& event, int32_t e)
             arrUnlock(&splits);
         arrFree(&splits);
     }
-    htmlWriteText(file, 1, listText(kTextPreEnd).c_str());
+    htmlWriteText(file, 1, listText(IDS_HTML_PRE_END).c_str());
     ctx.currentY = listEventResults(ctx, e, 0, 0, 0);
     (void)listEmitLine(ctx, nullptr, 0, nullptr, 0, 0, 0, 0, LLK_LIST_END);
 }

@@ -17,6 +17,7 @@
 #include "lists/printer.h"
 #include "lists/protocol.h"
 #include "lists/startlist.h"
+#include "resources/string_names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -177,7 +178,7 @@ int listBuild(ListContext& ctx, const void* options)
 int listPrintPages(ListContext& ctx, const PrintRequest& request, const char* jobName)
 {
     if (!ctx.device->startDoc(jobName)) {
-        msgBoxFormat(MSGF_ERROR, 26930, 0, jobName);
+        msgBoxFormat(MSGF_ERROR, IDS_PRINT_JOB_NOT_STARTED, 0, jobName);
         return 0;
     }
     auto cancelled = [&ctx] { return ctx.progress && ctx.progress->cancelled(); };
@@ -235,7 +236,7 @@ int listPrint(WindowHandle owner, int32_t listId, int32_t previewOrFormat, int32
     (void)listCreateFonts(ctx, kListMaxFonts, listId);
 
     statusProgressDialog(1);
-    statusProgressText(26908);
+    statusProgressText(IDS_PROGRESS_BUILD_PREVIEW);
     const int opened = pageStoreOpen(ctx);
     if (opened)
         (void)listBuild(ctx, options);
@@ -251,7 +252,8 @@ int listPrint(WindowHandle owner, int32_t listId, int32_t previewOrFormat, int32
         return 0;
     }
     if (ctx.storeClamped > 0)
-        msgBoxFormat(MSGF_ERROR, 26933, 0, static_cast<long>(ctx.storeClamped));
+        msgBoxFormat(MSGF_ERROR, IDS_LIST_TOO_LARGE_FOR_PRINTER, 0,
+                     static_cast<long>(ctx.storeClamped));
 
     if (previewOrFormat == 1) {
         ctx.firstPage = 1;
@@ -306,7 +308,7 @@ int listExportToFile(WindowHandle owner, int32_t listId, int32_t format, const v
                                         HTML_PAGE_STYLE | HTML_PAGE_SCRIPT | HTML_PAGE_BODY)
                         : fileOpenOrCreate(path, kFileCreate);
     if (fh < 0) {
-        msgBoxFormat(MSGF_ERROR, 23552, 0, path);
+        msgBoxFormat(MSGF_ERROR, IDS_FILE_NOT_WRITABLE, 0, path);
         return 0;
     }
     ctx.owner = owner;

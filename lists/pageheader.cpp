@@ -9,6 +9,7 @@
 #include "lists/listlines.h"
 #include "lists/pagestore.h"
 #include "lists/listtext.h"
+#include "resources/string_names.h"
 
 #include <cstdio>
 #include <string>
@@ -69,7 +70,7 @@ int32_t listPageBreak(ListContext& ctx)
         if (ctx.document)
             layout = ctx.document->AddTabStopSet(tabs, 3, lineHeight);
         ctx.currentY = ctx.printTop;
-        statusSetTextFormat(26046, ctx.pageNumber);
+        statusSetTextFormat(IDS_PAGE_BREAK_PAGE, ctx.pageNumber);
         if (ctx.outputMode < 2)
             (void)pageBegin(ctx, ctx.pageNumber, 0);
         std::string line = "\t" + title1 + "\t" + listText(listTitleTextId(ctx.titleKind));

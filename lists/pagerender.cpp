@@ -5,6 +5,7 @@
 #include "base/files/files.h"
 #include "base/text/restext.h"
 #include "lists/pagestore.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -242,7 +243,7 @@ class Replay {
         d.moveTo(x, y + h + 2);
         d.lineTo(x + w, y + h + 2);
         char text[256];
-        const int n = resLoadRaw(26934, text, sizeof text);
+        const int n = resLoadRaw(IDS_CREATED_WITH_TAVENA, text, sizeof text);
         d.textOut(x, y + h + 5, text, n);
     }
 

@@ -8,6 +8,7 @@
 #include "base/files/files.h"
 #include "base/mem/movable.h"
 #include "base/seams/uiservices.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cstring>
@@ -498,7 +499,7 @@ std::vector<uint8_t> pageLoadBmpFile(const char* path)
         valid = bitsAt == ownOffset;
     }
     if (!valid) {
-        msgBoxFormat(MSGF_ERROR, 26931, 0, path);
+        msgBoxFormat(MSGF_ERROR, IDS_PICTURE_DAMAGED, 0, path);
         dib.clear();
     }
     return dib;

@@ -3,6 +3,7 @@
 
 #include "base/seams/uiservices.h"
 #include "lists/pagestore.h"
+#include "resources/string_names.h"
 
 #include <objidl.h> // before GDI+, which needs its property ids
 #include <gdiplus.h>
@@ -138,7 +139,7 @@ std::unique_ptr<ListPicture> pictureLoad(const char* path)
     if (picture->Load(path))
         return std::make_unique<GdiPlusPicture>(std::move(picture));
     if (path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && !startsWithBm(path))
-        msgBoxFormat(MSGF_ERROR, 26931, 0, path);
+        msgBoxFormat(MSGF_ERROR, IDS_PICTURE_DAMAGED, 0, path);
     return nullptr;
 }
 

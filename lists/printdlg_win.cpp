@@ -6,6 +6,7 @@
 
 #include "base/text/number.h"
 #include "base/text/restext.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "data/events/eventlist.h"
 #include "data/meet/dialogshared.h"
@@ -20,6 +21,7 @@
 #include "lists/printdlg.h"
 #include "lists/printer.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 #include <iterator>
 #include <string>
@@ -45,10 +47,6 @@ enum : int {
     IDC_ORIENT_LANDSCAPE = 3203,
     IDC_RIGHT_LABEL = 3402,
     IDC_BOTTOM_LABEL = 3404,
-};
-enum : int {
-    IDS_LABEL_HEIGHT = 31505, // "Höhe:"
-    IDS_LABEL_WIDTH = 31506,  // "Breite:"
 };
 constexpr int kFontNames = 49;
 
@@ -159,9 +157,10 @@ void printDialogsWinReset()
 
 INT_PTR CALLBACK dlgPrintStartListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_PRINT_STARTLIST, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         ListOptions options;
@@ -210,8 +209,6 @@ INT_PTR CALLBACK dlgPrintStartListProc(HWND dialog, UINT message, WPARAM wParam,
         case IDC_OPTIONS:
             appRunDialog(dialog, IDD_PRINT_OPTIONS, dlgPrintOptionsProc, 15100);
             return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_PRINT_STARTLIST, 0); return TRUE;
         default: break;
         }
         break;
@@ -228,8 +225,10 @@ INT_PTR CALLBACK dlgPrintStartListProc(HWND dialog, UINT message, WPARAM wParam,
 
 INT_PTR CALLBACK dlgPrintProtocolProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_PRINT_PROTOCOL, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         int32_t* options = printProtocolOptions();
@@ -275,8 +274,6 @@ INT_PTR CALLBACK dlgPrintProtocolProc(HWND dialog, UINT message, WPARAM wParam, 
         case IDC_OPTIONS:
             appRunDialog(dialog, IDD_PRINT_OPTIONS, dlgPrintOptionsProc, 15200);
             return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_PRINT_PROTOCOL, 0); return TRUE;
         default: break;
         }
         break;
@@ -293,16 +290,19 @@ INT_PTR CALLBACK dlgPrintProtocolProc(HWND dialog, UINT message, WPARAM wParam, 
 
 INT_PTR CALLBACK dlgPrintOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{
+        .helpTopic = IDD_PRINT_OPTIONS, .ownCancel = true, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         editedList = static_cast<int32_t>(lParam);
         if (printListHasLabelSize(editedList)) {
             char label[64] = "";
-            (void)resLoadRaw(IDS_LABEL_WIDTH, label, sizeof label);
+            (void)resLoadRaw(IDS_PRINT_LABEL_WIDTH, label, sizeof label);
             SetDlgItemTextA(dialog, IDC_RIGHT_LABEL, label);
-            (void)resLoadRaw(IDS_LABEL_HEIGHT, label, sizeof label);
+            (void)resLoadRaw(IDS_PRINT_LABEL_HEIGHT, label, sizeof label);
             SetDlgItemTextA(dialog, IDC_BOTTOM_LABEL, label);
         }
         int32_t first = 0;
@@ -362,7 +362,6 @@ INT_PTR CALLBACK dlgPrintOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
             closeSlot(optionsSlot);
             EndDialog(dialog, IDOK);
             return TRUE;
-        case 47: helpShowTopic(dialog, IDD_PRINT_OPTIONS, 0); return TRUE;
         default: break;
         }
         break;
@@ -374,9 +373,11 @@ INT_PTR CALLBACK dlgPrintOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
 
 INT_PTR CALLBACK dlgListFontsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{
+        .helpTopic = IDD_LIST_FONTS, .ownCancel = true, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         closeSlot(fontsSlot);
@@ -410,7 +411,6 @@ INT_PTR CALLBACK dlgListFontsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             closeSlot(fontsSlot);
             EndDialog(dialog, IDOK);
             return TRUE;
-        case 47: helpShowTopic(dialog, IDD_LIST_FONTS, 0); return TRUE;
         default: break;
         }
         break;

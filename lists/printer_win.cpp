@@ -6,6 +6,7 @@
 #include "base/text/restext.h"
 #include "lists/gdidevice_win.h"
 #include "lists/printer.h"
+#include "resources/string_names.h"
 
 #include <windows.h>
 
@@ -226,7 +227,7 @@ std::unique_ptr<ListDevice> prnPrintDialog(int32_t kind, WindowHandle owner, Pri
     }
     if (!ok) {
         if (error == PDERR_NODEFAULTPRN || error == PDERR_NODEVICES)
-            msgBox(MSGF_ERROR, 26935, owner);
+            msgBox(MSGF_ERROR, IDS_NO_PRINTER, owner);
         if (pd.hDC)
             DeleteDC(pd.hDC);
         freeHandles(pd.hDevNames, pd.hDevMode);

@@ -4,9 +4,11 @@
 #include "lists/printersetup_win.h"
 
 #include "base/text/restext.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "lists/printer.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 #include <string>
 
@@ -18,7 +20,6 @@ enum : int {
     IDC_CLEAR = 3122,
 };
 
-constexpr int kSlotNameFirst = 30000;
 constexpr int kMaxSlots = 9;
 
 // Completes the row of slot `row` with the printer stored in it.
@@ -45,6 +46,10 @@ int selectedRow(HWND list)
 
 INT_PTR CALLBACK dlgPrinterSetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static const DlgFrame frame{.helpTopic = IDD_PRINTER_SETUP};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         HWND list = GetDlgItem(dialog, IDC_SLOTS);
@@ -52,7 +57,7 @@ INT_PTR CALLBACK dlgPrinterSetupProc(HWND dialog, UINT message, WPARAM wParam, L
         SendMessageA(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabs));
         for (int row = 0; row < kMaxSlots; ++row) {
             char name[256] = "";
-            if (resLoadRaw(kSlotNameFirst + row, name, sizeof name) <= 0)
+            if (resLoadRaw(IDS_PRINTER_SLOT_NAME_FIRST + row, name, sizeof name) <= 0)
                 break;
             const std::string text = std::string(name) + "\t:";
             SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -79,14 +84,10 @@ INT_PTR CALLBACK dlgPrinterSetupProc(HWND dialog, UINT message, WPARAM wParam, L
             return TRUE;
         }
         case IDOK: EndDialog(dialog, 1); return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_PRINTER_SETUP, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;

@@ -29,6 +29,7 @@
 #include "lists/pagestore.h"
 #include "lists/protblocks.h"
 #include "lists/listtext.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,37 +45,6 @@ constexpr int32_t kFontHeading = 2;
 constexpr int32_t kFontContent = 3;
 constexpr int32_t kFontScoring = 5;
 constexpr int32_t kFontSplits = 6;
-
-// Texts of the protocol.
-enum : int {
-    kTextVenue = 26118,
-    kTextDate = 26119,
-    kTextStart = 26120,
-    kTextEnd = 26121,
-    kTextProtocolEnd = 26122,
-    kTextClock = 26123,
-    kTextRecorder = 26124,
-    kTextReferee = 26125,
-    kTextRemarks = 26128,
-    kTextNotStarted = 26140,
-    kTextDisqualified = 26141,
-    kTextWithdrawn = 26142,
-    kTextGaveUp = 26143,
-    kTextOutOfCompetition = 26144,
-    kTextNotAdvertised = 26145,
-    kTextCorrection = 26146,
-    kTextQualifying = 26147,
-    kTextGuide = 26148,
-    kTextRequiredPoints = 26149,
-    kTextAnnounced = 26150,
-    kTextLaps = 26151,
-    kTextStatusNa = 26152,
-    kTextStatusWithdrawn = 26154,
-    kTextStatusGaveUp = 26155,
-    kTextChampionAnd = 26157,
-    kTextNoResults = 31403,
-    kTextNoEntries = 31406,
-};
 
 // The template text of a cell kind.
 std::string cellTemplate(int kind, const ProtocolColumnFlags& f)
@@ -235,16 +205,16 @@ std::string timeText(Run& run, const EventRow& event, bool swimEvent, const Even
     const bool noTime = r.ProTime == 0 || r.ProTime == kSwimTimeNone;
     if (noTime) {
         switch (r.ProType) {
-        case 8: return listText(kTextStatusNa);
+        case 8: return listText(IDS_STATUS_NA);
         case 10:
-        case 13: return listText(kTextStatusWithdrawn);
-        case 11: return listText(kTextStatusGaveUp);
+        case 13: return listText(IDS_STATUS_WITHDRAWN);
+        case 11: return listText(IDS_STATUS_GAVE_UP);
         default: return "";
         }
     }
     char buffer[64];
     if (event.disciplineType == 13) {
-        std::snprintf(buffer, sizeof buffer, listText(kTextLaps).c_str(),
+        std::snprintf(buffer, sizeof buffer, listText(IDS_PROT_LAPS).c_str(),
                       static_cast<long>(r.ProTime / 100));
         return buffer;
     }
@@ -278,7 +248,7 @@ void qualifyingSeparators(Run& run, const EventProtocolRow& r)
         ctx.currentY += run.line();
     };
     const int32_t limits[2] = {run.qualifyingTime, run.guideTime};
-    const int texts[2] = {kTextQualifying, kTextGuide};
+    const int texts[2] = {IDS_PROT_QUALIFYING, IDS_PROT_GUIDE};
     for (int i = 0; i < 2; ++i)
         if (limits[i] > 0 && r.ProTime > limits[i] &&
             (run.previousTime < 0 || run.previousTime <= limits[i]))
@@ -287,9 +257,9 @@ void qualifyingSeparators(Run& run, const EventProtocolRow& r)
         (run.previousPoints < 0 || run.previousPoints >= run.requiredPoints)) {
         const std::string value = std::to_string(run.requiredPoints);
         if (run.cells.at[PC_POINTS].cell.width > 0)
-            separator(listText(kTextRequiredPoints), value);
+            separator(listText(IDS_PROT_REQUIRED_POINTS), value);
         else
-            separator(listText(kTextRequiredPoints) + " " + value, "");
+            separator(listText(IDS_PROT_REQUIRED_POINTS) + " " + value, "");
     }
     run.previousTime = r.ProTime;
     run.previousPoints = r.ProPoint;
@@ -299,13 +269,13 @@ void qualifyingSeparators(Run& run, const EventProtocolRow& r)
 int typeHeading(int32_t type)
 {
     switch (type) {
-    case 1: return kTextNotStarted;
-    case 2: return kTextDisqualified;
+    case 1: return IDS_PROT_NOT_STARTED;
+    case 2: return IDS_PROT_DISQUALIFIED;
     case 3:
-    case 6: return kTextWithdrawn;
-    case 4: return kTextGaveUp;
-    case 5: return kTextOutOfCompetition;
-    default: return type >= 7 ? kTextNotAdvertised : 0;
+    case 6: return IDS_PROT_WITHDRAWN;
+    case 4: return IDS_PROT_GAVE_UP;
+    case 5: return IDS_PROT_OUT_OF_COMPETITION;
+    default: return type >= 7 ? IDS_PROT_NOT_ADVERTISED : 0;
     }
 }
 
@@ -401,7 +371,8 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
             char title[kResTextSize] = "";
             if (qryAgeGroupName(r.ProIdxAk, gender == 'W' ? 2 : 3, title, sizeof title) > 0 &&
                 title[0]) {
-                drawCell(run, PC_TYPE_HEADING, ctx.currentY, listText(kTextChampionAnd) + title);
+                drawCell(run, PC_TYPE_HEADING, ctx.currentY,
+                         listText(IDS_PROT_CHAMPION_AND) + title);
                 ctx.currentY += line;
                 titleLine = true;
             }
@@ -539,7 +510,7 @@ void printBlock(Run& run, const EventRow& event, int32_t blockIndex, const Event
         if (run.headingNeeded || (pos == 0 && opensEvent) || groupChanged) {
             if (!run.headingNeeded)
                 ctx.currentY += run.headingLine();
-            std::string text = correction ? listText(kTextCorrection) : "";
+            std::string text = correction ? listText(IDS_PROT_CORRECTION) : "";
             char title[kResTextSize] = "";
             (void)evlEventText(blockIndex, 4, title, sizeof title);
             (void)strTrim(title);
@@ -554,7 +525,8 @@ void printBlock(Run& run, const EventRow& event, int32_t blockIndex, const Event
             }
             if (!pr) {
                 ctx.currentY += run.contentLine();
-                const std::string none = listText(tableFound ? kTextNoEntries : kTextNoResults);
+                const std::string none =
+                    listText(tableFound ? IDS_PROT_NO_ENTRIES : IDS_EVENT_NO_RESULTS);
                 (void)pageTextOut(ctx, ctx.printLeft, ctx.currentY, 0, none.c_str());
                 ctx.currentY += run.contentLine();
             }
@@ -829,7 +801,7 @@ int32_t listDqRemark(ListContext& ctx, int draw, int32_t y, int32_t resultId, in
     (void)strTrim(text);
     std::string remark = text;
     if (std::strpbrk(time, "0123456789"))
-        remark += listText(kTextAnnounced) + time + listText(kTextClock);
+        remark += listText(IDS_PROT_ANNOUNCED) + time + listText(IDS_PROT_CLOCK);
     if (remark.empty())
         return 0;
     // Word-wrapped lines in the cell's width.
@@ -978,7 +950,7 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
     if (memo && memoLength > 0) {
         if (hasRemarks)
             *hasRemarks = 1;
-        const std::string label = listText(kTextRemarks);
+        const std::string label = listText(IDS_PROT_REMARKS);
         if (ctx.outputMode == LOM_HTML) {
             if (drawing && ctx.exportFile >= 0) {
                 const std::string html = "<hr>" + htmlEscape(label.data(), label.size()) + "<hr>";
@@ -1009,11 +981,12 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
     int textLength = 0;
     int32_t value = 0;
     (void)meetGetBase(-1, MB_POOL_TOWN, town, sizeof town, &textLength, &value, nullptr);
-    const int labels[5] = {kTextVenue, kTextDate, kTextStart, kTextEnd, kTextProtocolEnd};
+    const int labels[5] = {IDS_PROT_VENUE, IDS_PROT_DATE, IDS_PROT_START, IDS_PROT_END,
+                           IDS_PROT_PROTOCOL_END};
     std::string values[5] = {town, date, times[0], times[1], times[2]};
     for (int i = 2; i < 5; ++i)
         if (!values[i].empty())
-            values[i] += listText(kTextClock);
+            values[i] += listText(IDS_PROT_CLOCK);
     (void)pageSelectFont(ctx, kFontContent);
     int32_t labelWidth = 0;
     for (int id : labels)
@@ -1031,9 +1004,9 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
     (void)pageLine(ctx, ctx.printLeft, ctx.printRight, y, y, 1);
     y += 2;
     const int32_t digit = listCharWidth(ctx, kFontContent, 2);
-    (void)pageTextOut(ctx, ctx.printLeft + 2 * digit, y, 0, listText(kTextRecorder).c_str());
+    (void)pageTextOut(ctx, ctx.printLeft + 2 * digit, y, 0, listText(IDS_PROT_RECORDER).c_str());
     (void)pageTextOut(ctx, (ctx.printLeft + ctx.printRight) / 2, y, 0,
-                      listText(kTextReferee).c_str());
+                      listText(IDS_PROT_REFEREE).c_str());
     y += content;
     ctx.currentY = y;
     strFree(memo);

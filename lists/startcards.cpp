@@ -23,6 +23,7 @@
 #include "lists/listprint.h"
 #include "lists/listtext.h"
 #include "lists/pagestore.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,11 +34,6 @@
 namespace {
 
 constexpr int32_t kNoOptions[kListOptionsCount] = {};
-
-enum : int {
-    IDS_SC_LONG_OR_SHORT = 21006, // long-distance or normal cards?
-    IDS_SC_EVENT_LABEL = 26350,   // "Wettkampf :"
-};
 
 constexpr int kStatusStartCards = 60; // WkstatStk
 constexpr int kFontTextCard = 6;      // fixed text 1

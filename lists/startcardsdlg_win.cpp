@@ -17,18 +17,12 @@
 #include "lists/listprint.h"
 #include "lists/startcards.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 #include <cstdio>
 #include <iterator>
 
 namespace {
-
-enum : int {
-    IDS_SC_DEFAULTS_QUESTION = 21007, // overwrite sizes and fonts with the defaults?
-    IDS_SC_ALL_CLUBS = 26351,         // "Alle Vereine"
-    IDS_SC_ALL_PERSONS = 26352,       // "Alle Personen"
-    IDS_SC_ALL_LANES = 26353,         // "Alle"
-};
 
 constexpr int kCardKindList = 22;  // built-in choice list of the card kinds
 constexpr int kClubChoice = 302;   // clubs, item data the club id

@@ -12,6 +12,10 @@ other expressions are not known here. Id 0 is allowed where the function
 gives it a meaning (status text 0 = the meet's title, second text 0 = none).
 Comments and string literals are ignored. Tests are not scanned: they use
 missing ids on purpose.
+
+In the folders of NAMED_FOLDERS the code names every text it uses: a
+literal id or an IDS_<number> constant there is refused; the name comes
+from resources/strings.txt ("<id> <NAME><TAB>text" gives IDS_<NAME>).
 """
 import os
 import re
@@ -38,6 +42,8 @@ CALLS = {
 }
 FOLDERS = ['app', 'base', 'controls', 'data', 'db', 'engine', 'exchange', 'export', 'lists',
            'timing']
+NAMED_FOLDERS = ['app', 'lists']
+NUMBERED_RE = re.compile(r'\bIDS_\d+\b')
 CALL_RE = re.compile(r'\b(' + '|'.join(CALLS) + r')\s*\(')
 
 
@@ -93,11 +99,16 @@ def arguments(text, start):
     return None
 
 
-def check_text(text, where, table):
-    """Returns (calls with literal ids, list of problems)."""
+def check_text(text, where, table, named=False):
+    """Returns (calls with literal ids, list of problems). With named, a
+    literal id or an IDS_<number> constant is a problem too."""
     code = strip(text)
     found = 0
     problems = []
+    if named:
+        for m in NUMBERED_RE.finditer(code):
+            line = code.count('\n', 0, m.start()) + 1
+            problems.append(f'{where}:{line}: {m.group(0)}: name the text in resources/strings.txt')
     for m in CALL_RE.finditer(code):
         name = m.group(1)
         args = arguments(code, m.end() - 1)
@@ -111,6 +122,10 @@ def check_text(text, where, table):
             found += 1
             if ident == 0 and zero_ok:
                 continue
+            if named:
+                line = code.count('\n', 0, m.start()) + 1
+                problems.append(f'{where}:{line}: {name} uses string id {ident}: '
+                                'name the text in resources/strings.txt')
             if ident not in table:
                 line = code.count('\n', 0, m.start()) + 1
                 problems.append(f'{where}:{line}: {name} uses string id {ident}, '
@@ -123,7 +138,7 @@ def load_table(path):
     with open(path, encoding='utf-8') as f:
         for line in f:
             if line.strip() and not line.startswith('#'):
-                table.add(int(line.split('\t', 1)[0]))
+                table.add(int(line.split('\t', 1)[0].split(' ', 1)[0]))
     return table
 
 
@@ -141,7 +156,13 @@ def self_test():
     '''
     found, problems = check_text(sample, 'sample', table)
     ok = found == 5 and len(problems) == 1 and '4712' in problems[0]
-    print('self-test', 'passed' if ok else f'FAILED: {found} {problems}')
+    # Where texts are named, numbers are refused and names pass.
+    named = 'msgBox(MSGF_ERROR, 23014, owner); resGetText(buffer, IDS_5002);\n' \
+            'msgBox(MSGF_ERROR, IDS_CMD_NO_MEET, owner); statusSetText(0);'
+    found2, problems2 = check_text(named, 'named', table, named=True)
+    ok = ok and found2 == 2 and len(problems2) == 2 and 'IDS_5002' in problems2[0] \
+        and '23014' in problems2[1]
+    print('self-test', 'passed' if ok else f'FAILED: {found} {problems} {problems2}')
     return 0 if ok else 1
 
 
@@ -161,7 +182,8 @@ def main():
                     continue
                 path = os.path.join(base, name)
                 with open(path, encoding='utf-8') as f:
-                    found, bad = check_text(f.read(), os.path.relpath(path, root), table)
+                    found, bad = check_text(f.read(), os.path.relpath(path, root), table,
+                                            folder in NAMED_FOLDERS)
                 total += found
                 problems += bad
     for p in problems:

@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Turns the string table source into its two build forms.
 
-    gen_strings.py <strings.txt> <out.rc> <out.cpp> <out.h>
+    gen_strings.py <strings.txt> <out.rc> <out.cpp> <out.h> [<names.h>]
 
-strings.txt holds one text per line: the id, a TAB, the text (UTF-8). Inside a
-text, \\n, \\r, \\t and \\\\ stand for a line feed, carriage return, TAB and a
-backslash. Empty lines and lines starting with '#' are skipped.
+strings.txt holds one text per line: the id, optionally a space and a name,
+a TAB, the text (UTF-8). Inside a text, \\n, \\r, \\t and \\\\ stand for a line
+feed, carriage return, TAB and a backslash. Empty lines and lines starting
+with '#' are skipped.
 
 out.rc is the STRINGTABLE of the resource script in code page 1252; out.cpp is
 the same table for the native build (resTableText); out.h lists every id as
-IDS_<id> so that the compiler refuses an id the table lacks.
+IDS_<id> so that the compiler refuses an id the table lacks; names.h lists
+the named texts as IDS_<name>, so that the code names the texts it uses
+(a header of its own: naming a text leaves out.h as it was).
 """
+import re
 import sys
 
 
@@ -34,7 +38,9 @@ def decode(text, where):
 
 def main():
     src, out_rc, out_cpp, out_h = sys.argv[1:5]
+    out_names = sys.argv[5] if len(sys.argv) > 5 else None
     table = {}
+    names = {}
     with open(src, encoding='utf-8') as f:
         for lineno, line in enumerate(f, 1):
             line = line.rstrip('\r\n')
@@ -43,8 +49,15 @@ def main():
             where = f"{src}:{lineno}"
             if '\t' not in line:
                 sys.exit(f"{where}: expected id<TAB>text")
-            ident, text = line.split('\t', 1)
-            ident = int(ident)
+            head, text = line.split('\t', 1)
+            m = re.fullmatch(r'(\d+)(?: ([A-Z][A-Z0-9_]*))?', head)
+            if not m:
+                sys.exit(f"{where}: expected an id and an optional name before the TAB")
+            ident = int(m.group(1))
+            if m.group(2):
+                if m.group(2) in names:
+                    sys.exit(f"{where}: name {m.group(2)} given twice")
+                names[m.group(2)] = ident
             if not 0 < ident < 65536:
                 sys.exit(f"{where}: id out of range")
             if ident in table:
@@ -93,6 +106,15 @@ def main():
         for i in ids:
             f.write(f'    IDS_{i} = {i},\n')
         f.write('};\n')
+
+    if out_names:
+        with open(out_names, 'w', encoding='ascii') as f:
+            f.write('// Generated from resources/strings.txt; do not edit.\n#pragma once\n\n')
+            f.write('#include "resources/string_ids.h"\n\n')
+            f.write('enum StringName : int {\n')
+            for name, i in sorted(names.items(), key=lambda item: (item[1], item[0])):
+                f.write(f'    IDS_{name} = IDS_{i},\n')
+            f.write('};\n')
 
 
 if __name__ == '__main__':

@@ -18,6 +18,7 @@
 #include "db/tablefields.h"
 #include "db/upgrade.h"
 #include "engine/protocol/protbuild.h"
+#include "resources/commands.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
 #include "tests/timing/alge_fixture.h"
@@ -58,7 +59,8 @@ class ResultEntryDialog : public MeetDialogTest {
         // protocol print dialog and, for a session without end times, the
         // session-end dialog; those have tests of their own.
         cmdResetTable();
-        cmdRegisterResultEntry();
+        const DirectCommand resultEntry[] = {{CMD_RESULT_ENTRY, cmdRunResultEntry}};
+        cmdAddDirect(resultEntry, 1);
         protSetSessionEndHook(nullptr);
         hook_ = SetWindowsHookExA(WH_MSGFILTER, appMsgFilterHook, nullptr, GetCurrentThreadId());
         appState.msgFilterHook = reinterpret_cast<HookHandle>(hook_);

@@ -11,11 +11,17 @@
 #include "controls/statusbar.h"
 #include "controls/toolkit.h"
 #include "lists/preview_win.h"
+#include "resources/commands.h"
+#include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +167,79 @@ TEST_F(MainWindow, TheIdleAnimationStartsAndAClickStopsIt)
     SendMessageA(window, WM_TIMER, 8, 0); // one step
     SendMessageA(window, WM_LBUTTONDOWN, 0, 0);
     EXPECT_EQ(appIdleAnimState(), 0);
+}
+
+// The menu and the command table agree: a menu entry or key without a row
+// ends in "Die Eingabemaske ... existiert nicht", a second row of a command
+// is never reached, and a row without an entry is dead unless the table says
+// who sends it. The rows of menu entries follow the menu's order.
+void collectMenuCommands(HMENU menu, std::vector<int>* ids)
+{
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            collectMenuCommands(sub, ids);
+            continue;
+        }
+        const UINT id = GetMenuItemID(menu, i);
+        if (id != 0 && id != static_cast<UINT>(-1)) // not a separator
+            ids->push_back(static_cast<int>(id));
+    }
+}
+
+TEST(CommandTableRows, EveryMenuCommandHasOneRowAndEveryRowAnEntry)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(IDM_MAIN));
+    ASSERT_NE(menu, nullptr);
+    std::vector<int> menuOrder;
+    collectMenuCommands(menu, &menuOrder);
+    DestroyMenu(menu);
+    ASSERT_GT(menuOrder.size(), 80u);
+    std::set<int> keys;
+    HACCEL table = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDA_MAIN));
+    ASSERT_NE(table, nullptr);
+    ACCEL accel[16];
+    const int keyCount = CopyAcceleratorTableA(table, accel, 16);
+    for (int i = 0; i < keyCount; ++i)
+        keys.insert(accel[i].cmd);
+    EXPECT_TRUE(keys.count(CMD_HELP));
+
+    // Rows without a menu entry, each with its sender in the table.
+    const std::set<int> withoutEntry = {
+        CMD_HELP,
+        CMD_DMS_STARTLIST,
+        CMD_COLLECTED_DATA_B,
+        CMD_COLLECTED_DATA_C,
+        CMD_LANE_ACTIVATION,
+        CMD_SELECT_CLUBS,
+        CMD_POINTS_TYPE,
+        CMD_POINTS_IMPORT,
+    };
+    const std::set<int> inMenu(menuOrder.begin(), menuOrder.end());
+    std::map<int, int> rows;
+    std::vector<int> rowOrder;
+    for (const CmdTableRow& row : cmdTableRows()) {
+        ++rows[row.command];
+        EXPECT_NE(row.proc == nullptr, row.run == nullptr) << row.command;
+        if (inMenu.count(row.command))
+            rowOrder.push_back(row.command);
+        EXPECT_TRUE(inMenu.count(row.command) || keys.count(row.command) ||
+                    withoutEntry.count(row.command))
+            << "row " << row.command << " has no menu entry";
+        EXPECT_FALSE(inMenu.count(row.command) && withoutEntry.count(row.command)) << row.command;
+    }
+    for (int id : inMenu)
+        EXPECT_EQ(rows[id], 1) << "menu command " << id;
+    for (int id : keys)
+        EXPECT_EQ(rows[id], 1) << "key command " << id;
+    for (int id : withoutEntry)
+        EXPECT_EQ(rows[id], 1) << "command " << id;
+
+    std::vector<int> firstInMenu;
+    for (int id : menuOrder)
+        if (std::find(firstInMenu.begin(), firstInMenu.end(), id) == firstInMenu.end())
+            firstInMenu.push_back(id);
+    EXPECT_EQ(rowOrder, firstInMenu);
 }
 
 TEST(AboutBox, ColourCount)
