@@ -138,7 +138,17 @@ const GridColumnBinding kSessionColumns[] = {
     {ABS_WARM_UP, 1004, 2}, {ABS_JUDGES, 1005, 2},       {ABS_START, 1006, 2},
     {ABS_END, 1007, 2},     {ABS_PROTOCOL_END, 1008, 2}, {ABS_NOTE, 1009, 1},
 };
-int s_sessionSlot = -1;
+
+// The open table of the sessions and age-group dialogs, kept with the
+// window (made at WM_INITDIALOG, before any command reaches the dialog).
+struct GridDialogState {
+    int slot = -1;
+};
+
+int& slotOf(HWND dialog)
+{
+    return dlgState<GridDialogState>(dialog)->slot;
+}
 
 void sessionsNumber(HWND grid, int32_t row)
 {
@@ -153,23 +163,23 @@ bool sessionsSaveRow(HWND dialog, int32_t row)
     HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
     defWorkRow(grid, row);
     const std::string date = defCellText(grid, 1002);
-    const int check = sessionsCheckRow(s_sessionSlot, row, date.c_str(), appDeleteModeOn() != 0);
+    const int check = sessionsCheckRow(slotOf(dialog), row, date.c_str(), appDeleteModeOn() != 0);
     if (check == 1) {
         sessionsNumber(grid, row);
-        gridSavePage(defHandle(grid), s_sessionSlot, row, kSessionColumns);
+        gridSavePage(defHandle(grid), slotOf(dialog), row, kSessionColumns);
         return true;
     }
-    gridFillPage(defHandle(grid), s_sessionSlot, kSessionColumns, -1);
+    gridFillPage(defHandle(grid), slotOf(dialog), kSessionColumns, -1);
     PostMessageA(grid, WFM_SELECTROW, 0, check == 2 ? 0 : row);
     return false;
 }
 
 void sessionsClose(HWND dialog, int result)
 {
-    if (s_sessionSlot >= 0) {
-        sessionsFixMeetYear(s_sessionSlot);
-        dbCloseTable(s_sessionSlot);
-        s_sessionSlot = -1;
+    if (slotOf(dialog) >= 0) {
+        sessionsFixMeetYear(slotOf(dialog));
+        dbCloseTable(slotOf(dialog));
+        slotOf(dialog) = -1;
     }
     meetLoadBaseSettings();
     EndDialog(dialog, result);
@@ -179,7 +189,8 @@ void sessionsClose(HWND dialog, int result)
 
 INT_PTR CALLBACK dlgSessionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_SESSIONS, .ownCancel = true};
+    static const DlgFrame frame{
+        .helpTopic = IDD_SESSIONS, .ownCancel = true, .freeState = dlgStateDelete<GridDialogState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
@@ -188,12 +199,16 @@ INT_PTR CALLBACK dlgSessionsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG: {
         evlRelease();
         meetCreateDefaultSessions(appState.competitionType);
-        s_sessionSlot = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
-        if (s_sessionSlot < 0) {
+        if (dlgStateNew<GridDialogState>(dialog) == nullptr) {
             EndDialog(dialog, 0);
             return IDD_SESSIONS;
         }
-        gridFillPage(defHandle(grid), s_sessionSlot, kSessionColumns, 2);
+        slotOf(dialog) = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
+        if (slotOf(dialog) < 0) {
+            EndDialog(dialog, 0);
+            return IDD_SESSIONS;
+        }
+        gridFillPage(defHandle(grid), slotOf(dialog), kSessionColumns, 2);
         SendMessageA(grid, WFM_SETSCROLLMODE, 0, 1);
         if (defRowCount(grid) < 14)
             defSetRowCount(grid, 14);
@@ -201,6 +216,8 @@ INT_PTR CALLBACK dlgSessionsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return IDD_SESSIONS;
     }
     case WM_COMMAND:
+        if (dlgState<GridDialogState>(dialog) == nullptr)
+            break;
         switch (defGridNotification(wParam, lParam, grid, IDC_DEF_GRID)) {
         case WFN_CURROWCHANGED: sessionsNumber(grid, defCurrentRow(grid)); return TRUE;
         case WFN_ROWLEAVE:
@@ -219,12 +236,12 @@ INT_PTR CALLBACK dlgSessionsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             return TRUE;
         }
         case WFN_DELETEMARKED:
-            if (gridDeleteMarkedRows(defHandle(dialog), s_sessionSlot, IDC_DEF_GRID, 0, nullptr))
-                gridFillPage(defHandle(grid), s_sessionSlot, kSessionColumns, -1);
+            if (gridDeleteMarkedRows(defHandle(dialog), slotOf(dialog), IDC_DEF_GRID, 0, nullptr))
+                gridFillPage(defHandle(grid), slotOf(dialog), kSessionColumns, -1);
             return TRUE;
         case WFN_LOADROW: {
             const int32_t row = static_cast<int32_t>(SendMessageA(grid, WFM_GETWORKROW, 0, 0));
-            gridReloadRow(defHandle(grid), s_sessionSlot, kSessionColumns);
+            gridReloadRow(defHandle(grid), slotOf(dialog), kSessionColumns);
             sessionsNumber(grid, row);
             return TRUE;
         }
@@ -254,11 +271,10 @@ const GridColumnBinding kAgeGroupColumns[] = {
     {AK_TEXT, 1001, 1},          {AK_FIRST_YEAR, 1002, 1}, {AK_LAST_YEAR, 1003, 1},
     {AK_SCORING_GROUP, 1006, 1}, {AK_TITLE_W, 1004, 1},    {AK_TITLE_M, 1005, 1},
 };
-int s_ageSlot = -1;
 
 void ageGroupsRefill(HWND grid)
 {
-    gridFillPage(defHandle(grid), s_ageSlot, kAgeGroupColumns, 1);
+    gridFillPage(defHandle(grid), slotOf(GetParent(grid)), kAgeGroupColumns, 1);
 }
 
 void ageGroupsSaveRow(HWND grid)
@@ -272,16 +288,16 @@ void ageGroupsSaveRow(HWND grid)
         defSetCellText(grid, 1002, "");
         defSetCellText(grid, 1003, "");
     }
-    gridSavePage(defHandle(grid), s_ageSlot, row < 0 ? 0 : row, kAgeGroupColumns);
+    gridSavePage(defHandle(grid), slotOf(GetParent(grid)), row < 0 ? 0 : row, kAgeGroupColumns);
     defKeepSpareRows(grid, row, 2, 1);
 }
 
 void ageGroupsClose(HWND dialog, int result)
 {
-    if (s_ageSlot >= 0) {
-        dbFillEmptyIds(s_ageSlot, 2, AK_ID);
-        dbCloseTable(s_ageSlot);
-        s_ageSlot = -1;
+    if (slotOf(dialog) >= 0) {
+        dbFillEmptyIds(slotOf(dialog), 2, AK_ID);
+        dbCloseTable(slotOf(dialog));
+        slotOf(dialog) = -1;
         if (result == 1)
             (void)dbReorganizeTable(TBL_WKAK, nullptr, 0, 0, nullptr);
     }
@@ -293,7 +309,9 @@ void ageGroupsClose(HWND dialog, int result)
 
 INT_PTR CALLBACK dlgAgeGroupsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_AGE_GROUPS, .ownCancel = true};
+    static const DlgFrame frame{.helpTopic = IDD_AGE_GROUPS,
+                                .ownCancel = true,
+                                .freeState = dlgStateDelete<GridDialogState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
@@ -301,23 +319,29 @@ INT_PTR CALLBACK dlgAgeGroupsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     switch (message) {
     case WM_INITDIALOG:
         meetCreateDefaultAgeGroups(appState.competitionType);
-        s_ageSlot = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
-        if (s_ageSlot >= 0 && dbRecordCount(s_ageSlot) == 0)
-            ageGroupsAppend(s_ageSlot, {{kOpenAgeGroup, 0, 0}});
+        if (dlgStateNew<GridDialogState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_AGE_GROUPS;
+        }
+        slotOf(dialog) = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
+        if (slotOf(dialog) >= 0 && dbRecordCount(slotOf(dialog)) == 0)
+            ageGroupsAppend(slotOf(dialog), {{kOpenAgeGroup, 0, 0}});
         SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
         ageGroupsRefill(grid);
         defEnableMarking(grid);
         return IDD_AGE_GROUPS;
     case WM_COMMAND:
+        if (dlgState<GridDialogState>(dialog) == nullptr)
+            break;
         switch (defGridNotification(wParam, lParam, grid, IDC_DEF_GRID)) {
         case WFN_SCROLLED:
         case WFN_PAGEMOVED:
-            gridFillPage(defHandle(grid), s_ageSlot, kAgeGroupColumns, -1);
+            gridFillPage(defHandle(grid), slotOf(dialog), kAgeGroupColumns, -1);
             return TRUE;
         case WFN_ROWLEAVE: ageGroupsSaveRow(grid); return TRUE;
         case WFN_DELETEMARKED: {
             const int32_t row = defCurrentRow(grid);
-            if (gridDeleteMarkedRows(defHandle(dialog), s_ageSlot, IDC_DEF_GRID, 0, nullptr)) {
+            if (gridDeleteMarkedRows(defHandle(dialog), slotOf(dialog), IDC_DEF_GRID, 0, nullptr)) {
                 ageGroupsRefill(grid);
                 PostMessageA(grid, WFM_SELECTROW, 0, row);
             }
@@ -328,17 +352,17 @@ INT_PTR CALLBACK dlgAgeGroupsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         switch (LOWORD(wParam)) {
         case IDC_DEF_BUTTON1:
         case IDC_DEF_BUTTON2: {
-            if (s_ageSlot < 0)
+            if (slotOf(dialog) < 0)
                 return TRUE;
             ageGroupsSaveRow(grid);
             if (LOWORD(wParam) == IDC_DEF_BUTTON2) {
-                ageGroupsAppend(s_ageSlot, ageGroupsStandard());
+                ageGroupsAppend(slotOf(dialog), ageGroupsStandard());
             } else {
                 if (appState.meetYear <= 0)
                     meetLoadBaseSettings();
                 if (appState.meetYear <= 0)
                     return TRUE;
-                ageGroupsAppend(s_ageSlot, ageGroupsByYear(appState.meetYear));
+                ageGroupsAppend(slotOf(dialog), ageGroupsByYear(appState.meetYear));
             }
             ageGroupsRefill(grid);
             return TRUE;

@@ -40,43 +40,53 @@ const GridColumnBinding kScoringColumns[] = {
     {WER_MED1 + 3, 1024, 11}, {WER_NO_CERTIFICATE, 1026, 11},
 };
 constexpr int kScoringSpare = 20;
-int s_scoringSlot = -1;
+// The open table of the scoring, combined-ranking and scoring-group
+// dialogs, kept with the window (made at WM_INITDIALOG, before any command
+// reaches the dialog); their grid is a child of the dialog.
+struct SlotState {
+    int slot = -1;
+};
+
+int& slotOf(HWND dialog)
+{
+    return dlgState<SlotState>(dialog)->slot;
+}
 int32_t s_currentEvent = 0;
 
 void scoringFillPage(HWND grid, int32_t spareRows)
 {
-    if (s_scoringSlot >= 0)
-        gridFillPage(defHandle(grid), s_scoringSlot, kScoringColumns, spareRows);
+    if (slotOf(GetParent(grid)) >= 0)
+        gridFillPage(defHandle(grid), slotOf(GetParent(grid)), kScoringColumns, spareRows);
     else
         defSetRowCount(grid, 0);
 }
 
 void scoringSaveRow(HWND grid)
 {
-    const int32_t row = defEditedRow(grid, s_scoringSlot);
+    const int32_t row = defEditedRow(grid, slotOf(GetParent(grid)));
     if (row < 0)
         return;
-    gridSavePage(defHandle(grid), s_scoringSlot, row, kScoringColumns);
+    gridSavePage(defHandle(grid), slotOf(GetParent(grid)), row, kScoringColumns);
     defKeepSpareRows(grid, row, kScoringSpare, kScoringSpare);
 }
 
 void scoringOpenEvent(HWND grid)
 {
-    if (s_scoringSlot >= 0)
-        dbCloseTable(s_scoringSlot);
-    s_scoringSlot = -1;
+    if (slotOf(GetParent(grid)) >= 0)
+        dbCloseTable(slotOf(GetParent(grid)));
+    slotOf(GetParent(grid)) = -1;
     char key[kEvlKeySize] = "";
     if (evlKeyOfNumber(s_currentEvent + 1, key) && key[0] != '\0')
-        s_scoringSlot = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, key);
+        slotOf(GetParent(grid)) = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, key);
     SendMessageA(grid, WFM_SELECTROW, 0, 0);
     scoringFillPage(grid, kScoringSpare);
 }
 
 void scoringClose(HWND dialog, int result)
 {
-    if (s_scoringSlot >= 0)
-        dbCloseTable(s_scoringSlot);
-    s_scoringSlot = -1;
+    if (slotOf(dialog) >= 0)
+        dbCloseTable(slotOf(dialog));
+    slotOf(dialog) = -1;
     appResyncScoringGroups();
     EndDialog(dialog, result);
 }
@@ -102,7 +112,10 @@ void fillEventLines(HWND list, bool candidatesOnly)
 
 INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_SCORINGS, .ownCancel = true, .keyPreview = false};
+    static const DlgFrame frame{.helpTopic = IDD_SCORINGS,
+                                .ownCancel = true,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<SlotState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
@@ -110,7 +123,10 @@ INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, 
     HWND list = GetDlgItem(dialog, IDC_DEF_LIST);
     switch (message) {
     case WM_INITDIALOG: {
-        s_scoringSlot = -1;
+        if (dlgStateNew<SlotState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_SCORINGS;
+        }
         s_currentEvent = 0;
         fillEventLines(list, false);
         SendMessageA(list, LB_SETCURSEL, 0, 0);
@@ -123,9 +139,11 @@ INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, 
         return IDD_SCORINGS;
     }
     case WM_COMMAND:
+        if (dlgState<SlotState>(dialog) == nullptr)
+            break;
         if (defPageNotification(
                 defGridNotification(wParam, lParam, grid, IDC_DEF_GRID), dialog, grid, IDC_DEF_GRID,
-                s_scoringSlot, [grid] { scoringFillPage(grid, kScoringSpare); },
+                slotOf(dialog), [grid] { scoringFillPage(grid, kScoringSpare); },
                 [grid] { scoringSaveRow(grid); }))
             return TRUE;
         switch (LOWORD(wParam)) {
@@ -141,9 +159,9 @@ INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, 
             return TRUE;
         case IDC_DEF_BUTTON3:
             scoringSaveRow(grid);
-            if (s_scoringSlot >= 0 &&
+            if (slotOf(dialog) >= 0 &&
                 appRunDialog(dialog, IDD_SCORING_COPY, dlgCopyScoringProc, 0) > 0)
-                scoringCopyToSelected(s_scoringSlot);
+                scoringCopyToSelected(slotOf(dialog));
             SetFocus(list);
             return TRUE;
         case IDOK:
@@ -223,7 +241,6 @@ const GridColumnBinding kKombiColumns[] = {
     {KOM_MED1 + 1, 1018, 11}, {KOM_MED1 + 2, 1019, 11},
     {KOM_MED1 + 3, 1020, 11},
 };
-int s_kombiSlot = -1;
 
 // Writes the 1-based row number into cell 1001 of every visible row.
 void kombiNumberRows(HWND grid)
@@ -239,9 +256,10 @@ void kombiNumberRows(HWND grid)
 
 void kombiFillPage(HWND grid)
 {
-    if (s_kombiSlot < 0)
+    if (slotOf(GetParent(grid)) < 0)
         return;
-    const int32_t records = gridFillPage(defHandle(grid), s_kombiSlot, kKombiColumns, 0);
+    const int32_t records =
+        gridFillPage(defHandle(grid), slotOf(GetParent(grid)), kKombiColumns, 0);
     const auto page = static_cast<int32_t>(SendMessageA(grid, WFM_GETPAGEROWS, 0, 0));
     defSetRowCount(grid, records >= page ? records + 5 : page);
     kombiNumberRows(grid);
@@ -249,7 +267,7 @@ void kombiFillPage(HWND grid)
 
 void kombiSaveRow(HWND grid)
 {
-    const int32_t row = defEditedRow(grid, s_kombiSlot);
+    const int32_t row = defEditedRow(grid, slotOf(GetParent(grid)));
     if (row < 0)
         return;
     defWorkRow(grid, row);
@@ -259,7 +277,7 @@ void kombiSaveRow(HWND grid)
         if (appTrimListItems(text))
             defSetCellText(grid, cell, text);
     }
-    gridSavePage(defHandle(grid), s_kombiSlot, row, kKombiColumns);
+    gridSavePage(defHandle(grid), slotOf(GetParent(grid)), row, kKombiColumns);
     defKeepSpareRows(grid, row, 40, 40);
 }
 
@@ -267,7 +285,8 @@ void kombiSaveRow(HWND grid)
 
 INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_KOMBI_SCORINGS, .ownCancel = true};
+    static const DlgFrame frame{
+        .helpTopic = IDD_KOMBI_SCORINGS, .ownCancel = true, .freeState = dlgStateDelete<SlotState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
@@ -276,12 +295,16 @@ INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, 
     case WM_INITDIALOG: {
         kombiFreeDefinitions();
         meetCreateDefaultKombis(appState.competitionType);
-        s_kombiSlot = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
-        if (s_kombiSlot >= 0 && dbFieldCount(s_kombiSlot) <= 16) {
+        if (dlgStateNew<SlotState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_KOMBI_SCORINGS;
+        }
+        slotOf(dialog) = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
+        if (slotOf(dialog) >= 0 && dbFieldCount(slotOf(dialog)) <= 16) {
             // An older layout: converted, its records kept.
-            dbCloseTable(s_kombiSlot);
+            dbCloseTable(slotOf(dialog));
             dbConvertTable(TBL_WKWKOM, nullptr);
-            s_kombiSlot = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
+            slotOf(dialog) = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
         }
         CheckDlgButton(dialog, IDC_DEF_BUTTON1, kombiWithDisq() ? BST_CHECKED : BST_UNCHECKED);
         defFillMeetChoiceCell(dialog, grid, 1003, 20, 0, COMBO_DATA_POSITION);
@@ -292,9 +315,11 @@ INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, 
         return IDD_KOMBI_SCORINGS;
     }
     case WM_COMMAND:
+        if (dlgState<SlotState>(dialog) == nullptr)
+            break;
         if (defPageNotification(
                 defGridNotification(wParam, lParam, grid, IDC_DEF_GRID), dialog, grid, IDC_DEF_GRID,
-                s_kombiSlot, [grid] { kombiFillPage(grid); }, [grid] { kombiSaveRow(grid); }))
+                slotOf(dialog), [grid] { kombiFillPage(grid); }, [grid] { kombiSaveRow(grid); }))
             return TRUE;
         switch (LOWORD(wParam)) {
         case IDOK:
@@ -306,9 +331,9 @@ INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, 
                 SendMessageA(grid, WFM_ENDEDIT, 0, 0);
                 kombiSaveRow(grid);
             }
-            if (s_kombiSlot >= 0)
-                dbCloseTable(s_kombiSlot);
-            s_kombiSlot = -1;
+            if (slotOf(dialog) >= 0)
+                dbCloseTable(slotOf(dialog));
+            slotOf(dialog) = -1;
             kombiFreeDefinitions();
             EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
             return TRUE;
@@ -325,20 +350,19 @@ INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, 
 namespace {
 
 const GridColumnBinding kGroupColumns[] = {{WGRP_SHORT, 1001, 1}, {WGRP_NAME, 1002, 1}};
-int s_groupSlot = -1;
 
 void groupFillPage(HWND grid)
 {
-    if (s_groupSlot >= 0)
-        gridFillPage(defHandle(grid), s_groupSlot, kGroupColumns, 1);
+    if (slotOf(GetParent(grid)) >= 0)
+        gridFillPage(defHandle(grid), slotOf(GetParent(grid)), kGroupColumns, 1);
 }
 
 void groupSaveRow(HWND grid)
 {
-    const int32_t row = defEditedRow(grid, s_groupSlot);
+    const int32_t row = defEditedRow(grid, slotOf(GetParent(grid)));
     if (row < 0)
         return;
-    gridSavePage(defHandle(grid), s_groupSlot, row, kGroupColumns);
+    gridSavePage(defHandle(grid), slotOf(GetParent(grid)), row, kGroupColumns);
     defKeepSpareRows(grid, row, 1, 1);
 }
 
@@ -346,22 +370,29 @@ void groupSaveRow(HWND grid)
 
 INT_PTR CALLBACK dlgScoringGroupsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_SCORING_GROUPS, .ownCancel = true};
+    static const DlgFrame frame{
+        .helpTopic = IDD_SCORING_GROUPS, .ownCancel = true, .freeState = dlgStateDelete<SlotState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
     switch (message) {
     case WM_INITDIALOG:
-        s_groupSlot = dbOpenTable(TBL_WKWGRP, DB_OPEN_CREATE, 0, nullptr);
+        if (dlgStateNew<SlotState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_SCORING_GROUPS;
+        }
+        slotOf(dialog) = dbOpenTable(TBL_WKWGRP, DB_OPEN_CREATE, 0, nullptr);
         SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
         groupFillPage(grid);
         defEnableMarking(grid);
         return IDD_SCORING_GROUPS;
     case WM_COMMAND:
+        if (dlgState<SlotState>(dialog) == nullptr)
+            break;
         if (defPageNotification(
                 defGridNotification(wParam, lParam, grid, IDC_DEF_GRID), dialog, grid, IDC_DEF_GRID,
-                s_groupSlot, [grid] { groupFillPage(grid); }, [grid] { groupSaveRow(grid); }))
+                slotOf(dialog), [grid] { groupFillPage(grid); }, [grid] { groupSaveRow(grid); }))
             return TRUE;
         switch (LOWORD(wParam)) {
         case IDOK:
@@ -371,10 +402,10 @@ INT_PTR CALLBACK dlgScoringGroupsProc(HWND dialog, UINT message, WPARAM wParam, 
                 SendMessageA(grid, WFM_ENDEDIT, 0, 0);
                 groupSaveRow(grid);
             }
-            if (s_groupSlot >= 0) {
-                dbFillEmptyIds(s_groupSlot, 2, WGRP_ID);
-                dbCloseTable(s_groupSlot);
-                s_groupSlot = -1;
+            if (slotOf(dialog) >= 0) {
+                dbFillEmptyIds(slotOf(dialog), 2, WGRP_ID);
+                dbCloseTable(slotOf(dialog));
+                slotOf(dialog) = -1;
                 if (ok)
                     (void)dbReorganizeTable(TBL_WKWGRP, nullptr, 0, 0, nullptr);
             }
