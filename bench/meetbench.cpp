@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     }
     for (const int scale : {1, 2, 4}) {
         const int events = kChampEvents * scale;
-        const std::string name = "all protocols, championship, " + std::to_string(events) + " events";
+        const std::string name =
+            "all protocols, championship, " + std::to_string(events) + " events";
         if (g_only != nullptr && name.find(g_only) == std::string::npos)
             continue;
         openChampionship(scale);
