@@ -5,6 +5,7 @@
 #include "db/dbf/dbffile.h"
 
 #include "base/files/files.h"
+#include "base/files/hostfs.h"
 #include "base/files/hostpath.h"
 #include "base/text/codepage.h"
 
@@ -390,6 +391,8 @@ class HostVfs : public DbfVfs {
         return moved;
     }
 
+    bool renamesAtomically() const override { return true; }
+
     bool remove(const char* path) override
     {
         const bool removed = names_.own(path, [&] {
@@ -423,9 +426,9 @@ class HostVfs : public DbfVfs {
         if (source.empty() || target.empty())
             return false;
 #ifdef _WIN32
-        // The C library of Windows does not replace an existing target.
-        std::remove(target.c_str());
-        const bool moved = std::rename(source.c_str(), target.c_str()) == 0;
+        // The C library of Windows does not replace an existing target:
+        // the system's move does, in one step.
+        const bool moved = hostRenameReplacing(source.c_str(), target.c_str());
         hostForgetFolders();
         return moved;
 #else
