@@ -286,13 +286,6 @@ bool hostReplace(const char* source, const char* target)
     return MoveFileExA(source, target, kReplaceExisting | kWriteThrough) != 0;
 }
 
-bool hostRenameReplacing(const char* source, const char* target)
-{
-    constexpr unsigned long kReplaceExisting = 0x1; // MOVEFILE_REPLACE_EXISTING
-    return source && target && source[0] && target[0] &&
-           MoveFileExA(source, target, kReplaceExisting) != 0;
-}
-
 bool hostMakeDir(const char* path)
 {
     const bool made = path && path[0] && _mkdir(path) == 0;
@@ -632,11 +625,6 @@ bool hostReplace(const char* source, const char* target)
     const bool moved = std::rename(from.c_str(), to.c_str()) == 0;
     hostForgetFolders();
     return moved;
-}
-
-bool hostRenameReplacing(const char* source, const char* target)
-{
-    return source && target && source[0] && target[0] && std::rename(source, target) == 0;
 }
 
 bool hostMakeDir(const char* path)

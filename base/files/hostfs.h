@@ -83,11 +83,6 @@ int hostOpenTemporary(const char* prefix);
 // Gives the source the target's name, replacing an existing target; on
 // failure the target is as it was.
 bool hostReplace(const char* source, const char* target);
-// Renames a file given by its host name (as hostPath gives it) to another
-// host name in one step, replacing a file of that name (Windows: the
-// system's replacing move): at every moment the target names the old file
-// or the new one. false when it failed, the target as it was.
-bool hostRenameReplacing(const char* source, const char* target);
 bool hostMakeDir(const char* path);
 bool hostRemoveDir(const char* path); // an empty folder
 // Bytes free for the caller on the disk of the path ("" the current

@@ -5,7 +5,6 @@
 #include "db/dbf/dbffile.h"
 
 #include "base/files/files.h"
-#include "base/files/hostfs.h"
 #include "base/files/hostpath.h"
 #include "base/text/codepage.h"
 
@@ -391,7 +390,12 @@ class HostVfs : public DbfVfs {
         return moved;
     }
 
+    // POSIX renames replace in one step; Windows removes the target first.
+#ifdef _WIN32
+    bool renamesAtomically() const override { return false; }
+#else
     bool renamesAtomically() const override { return true; }
+#endif
 
     bool remove(const char* path) override
     {
@@ -426,9 +430,11 @@ class HostVfs : public DbfVfs {
         if (source.empty() || target.empty())
             return false;
 #ifdef _WIN32
-        // The C library of Windows does not replace an existing target:
-        // the system's move does, in one step.
-        const bool moved = hostRenameReplacing(source.c_str(), target.c_str());
+        // The C library of Windows does not replace an existing target, and
+        // the system's replacing move keeps the old file's spelling: the
+        // target goes first (the rewrite protocol covers the gap).
+        std::remove(target.c_str());
+        const bool moved = std::rename(source.c_str(), target.c_str()) == 0;
         hostForgetFolders();
         return moved;
 #else
