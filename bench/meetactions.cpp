@@ -1,9 +1,24 @@
 // The meet-level actions of the benchmarks (bench/meetactions.h).
 #include "bench/meetactions.h"
 
+#include "bench/champmeet.h"
 #include "bench/stressmeet.h"
 
+#include "app/appstartup.h"
 #include "base/appstate.h"
+#include "base/files/hostpath.h"
+#include "base/settings/settings.h"
+#include "data/cache/enginehooks.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/meetsettings.h"
+#include "db/tablefields.h"
+#include "engine/kombicompute.h"
+#include "engine/kombidef.h"
+#include "engine/protocol/protbuild.h"
+#include "tests/support/registry_double.h"
 #include "data/events/eventlist.h"
 #include "data/meet/dialogshared.h"
 #include "data/meet/printfonts.h"
@@ -16,6 +31,8 @@
 #include "lists/startlist.h"
 #include "tests/support/ui_double.h"
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 void benchSeedAllEvents()
@@ -88,4 +105,150 @@ int benchResultsProtocol()
     listFreeFonts(ctx);
     appState.sysInfo.tempFolder = nullptr;
     return pages;
+}
+
+namespace {
+
+// The swum times of every result table of events 1 to events: the entry
+// times of the lanes, 15:00.00 for a lane without one.
+void swimEntryTimes(int events)
+{
+    for (int e = 1; e <= events; ++e) {
+        const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, std::to_string(e).c_str());
+        benchCheck(slot >= 0);
+        for (int32_t n = 1; n <= dbRecordCount(slot); ++n)
+            if (dbGetNumber(slot, n, RES_LANE) > 0) {
+                const int32_t entry = dbGetNumber(slot, n, RES_ENTRY_TIME);
+                dbWriteNumber(slot, n, RES_TIME, entry > 0 ? entry : 900000);
+            }
+        dbCloseTable(slot);
+    }
+}
+
+// Switches the caches to the meet folder that is set.
+void releaseCaches()
+{
+    evlRelease();
+    personRelease();
+    clubRelease();
+    engineReleaseMeetTables();
+    kombiFreeDefinitions();
+    kombiDropProtocols();
+}
+
+// The event whose result entry is closed.
+constexpr int kClosedEvent = 41;
+
+// Eight combined rankings of the persons' points, each over the closed
+// event and nine others (2-10, 11-19, ...), each with gold for its first
+// place in the medal table.
+void writeCombinedRankings()
+{
+    const int slot = benchCreateTable(TBL_WKWKOM, nullptr);
+    for (int k = 1; k <= 8; ++k) {
+        std::string formula = std::to_string(kClosedEvent);
+        for (int e = 9 * (k - 1) + 2; e <= 9 * k + 1; ++e)
+            if (e != kClosedEvent)
+                formula += "," + std::to_string(e);
+        dbWriteNumber(slot, k, 2, 3);
+        dbWriteText(slot, k, 8, ("Wertung " + std::to_string(k)).c_str());
+        dbWriteText(slot, k, 9, formula.c_str());
+        dbWriteText(slot, k, 10, "ALLE");
+        dbWriteNumber(slot, k, 14, 1);
+    }
+    dbCloseTable(slot);
+}
+
+// The protocol of event position: every start listed at least once, place
+// 1 first, the status set.
+void checkProtocol(int32_t position, int32_t starts)
+{
+    const std::string key = std::to_string(position);
+    const int slot = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, key.c_str());
+    benchCheck(slot >= 0);
+    benchCheck(dbRecordCount(slot) >= starts);
+    dbCloseTable(slot);
+    benchCheck(evlStatusValue(position, WK_STAT_PRO) == 1);
+}
+
+} // namespace
+
+void openClosingMeet()
+{
+    static std::string folder;
+    if (folder.empty()) {
+        openStressMeet();
+        std::string source = hostPath(dbDataFolder());
+        while (source.size() > 1 && (source.back() == '\\' || source.back() == '/'))
+            source.pop_back();
+        folder = benchFolder("tavena-bench-closing");
+        // File by file: the C++ library of the win tree refuses to copy a
+        // folder into one that exists.
+        const std::filesystem::path target = hostPath(folder.c_str());
+        for (const auto& file : std::filesystem::directory_iterator(source))
+            if (file.is_regular_file())
+                std::filesystem::copy_file(file.path(), target / file.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+        dbSetDataFolder(folder.c_str());
+        evlSetDataFolder(folder.c_str());
+        swimEntryTimes(kStressEvents);
+        writeCombinedRankings();
+    }
+    dbSetDataFolder(folder.c_str());
+    evlSetDataFolder(folder.c_str());
+    releaseCaches();
+}
+
+void benchCloseResultEntry()
+{
+    uiDoubleReset();
+    uiDoubleAnswer(20104, 1); // the protocol that exists is overwritten
+    benchCheck(evlSelect(kClosedEvent) == 1);
+    benchCheck(protBuildProtocols(nullptr) == 1);
+    checkProtocol(kClosedEvent, kStressStartsPerEvent);
+    // Every ranking has its result table.
+    for (int k = 1; k <= 8; ++k)
+        benchCheck(dbTableExists(TBL_K, ("00" + std::to_string(k) + "000").c_str()) != 0);
+    benchCheck(dbTableExists(TBL_WKALLMED, nullptr) != 0);
+}
+
+void benchSeedWithTimes()
+{
+    uiDoubleReset();
+    uiDoubleAnswer(20101, 3121); // "&Alle": seed every event again
+    evlSelect(-1000);
+    benchCheck(seedAssignHeats(SEED_MODE_SEED, 0, SEED_TIMES_TEST) == 1);
+    releaseCaches();
+}
+
+void benchAllProtocols(int events)
+{
+    uiDoubleReset();
+    uiDoubleAnswer(20104, 3121); // "&Alle": every existing protocol is overwritten
+    benchCheck(evlSelect(-1000) == 1);
+    benchCheck(protBuildProtocols(nullptr) == 1);
+    for (int32_t e = 1; e <= events; e += 37)
+        checkProtocol(e, 1);
+}
+
+void benchStartUp()
+{
+    static bool once = [] {
+        openStressMeet();
+        std::string folder = dbDataFolder();
+        while (!folder.empty() && folder.back() == '\\')
+            folder.pop_back();
+        registryDoubleReset();
+        regCreateTree();
+        regSetSettingText("DatabaseFolder", folder.c_str());
+        meetSetLoadAtStart(1);
+        return true;
+    }();
+    (void)once;
+    benchCheck(appStateBegin(nullptr) == 1);
+    appState.sysInfo.colourDepth = 24;
+    appStateFinish();
+    benchCheck(appOpenLastMeet(0) == 1);
+    benchCheck(appState.eventCount == kStressEvents);
+    appStateShutdown();
 }

@@ -265,6 +265,19 @@ DbfContext* dbEngine()
     return layer().ctx;
 }
 
+DbSyncBatch::DbSyncBatch() : ctx_(layer().ctx)
+{
+    if (ctx_ != nullptr)
+        dbfBeginSyncBatch(ctx_);
+}
+
+DbSyncBatch::~DbSyncBatch()
+{
+    // A context ended within the scope ended its batches.
+    if (ctx_ != nullptr && ctx_ == layer().ctx)
+        (void)dbfEndSyncBatch(ctx_);
+}
+
 void dbReportError(const char* text)
 {
     g_errorBox.dbfReport(DbfError{DBF_ERR_WRITE, "", 0, text ? text : ""});

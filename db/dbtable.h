@@ -146,6 +146,21 @@ int dbShutdown(int ignored);
 void dbResetLayer();
 // The engine context between dbInit and dbShutdown (null outside).
 DbfContext* dbEngine();
+// Holds a sync batch of the engine for a scope (dbfBeginSyncBatch in
+// db/dbf/dbf.h): the tables that a run changes and closes are made durable
+// once, at the end of the scope, not at every close. Failures to sync are
+// reported through the engine's box. A run that writes many tables (seeding,
+// the protocols) holds one; nothing happens without an engine context.
+class DbSyncBatch {
+  public:
+    DbSyncBatch();
+    ~DbSyncBatch();
+    DbSyncBatch(const DbSyncBatch&) = delete;
+    DbSyncBatch& operator=(const DbSyncBatch&) = delete;
+
+  private:
+    DbfContext* ctx_;
+};
 // Shows a fault of the table layer in the engine's box ("CODEBASE FEHLER").
 void dbReportError(const char* text);
 // Tells the operator that the table of code (and key) cannot be written

@@ -541,24 +541,25 @@ int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill
         ok = dbfClose(built) == DBF_OK && ok;
     dbfContextDestroy(building);
 
-    int counter = 0;
-    const std::string temp = ok ? freeTempName(ctx, "_new_", false, &counter) : std::string();
-    ok = ok && !temp.empty();
-    DbfVfs* vfs = dbFileSystem();
+    // The data file and the memo file (when there is one) take the table's
+    // place as they are; the production index is built when the table is
+    // opened. The memory table's header must hold every record.
+    std::vector<uint8_t> data, memo;
+    bool withMemo = false;
     for (const std::string& file : memory.names()) {
-        std::vector<uint8_t> bytes;
         const size_t dot = file.rfind('.');
-        if (!ok || dot == std::string::npos || !memory.getFile(file, &bytes))
-            continue;
-        std::unique_ptr<DbfFile> out =
-            vfs->open((temp + file.substr(dot)).c_str(), DbfOpenMode::Create);
-        ok = out != nullptr && out->write(0, bytes.data(), bytes.size()) && out->flush();
+        std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
+        for (char& c : ext)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (ext == ".dbf")
+            ok = ok && memory.getFile(file, &data);
+        else if (ext == ".dbt")
+            ok = ok && (withMemo = memory.getFile(file, &memo));
     }
-    DbfTable* created = ok ? dbfOpen(ctx, temp.c_str()) : nullptr;
-    ok = ok && created != nullptr;
-    if (!ok && !temp.empty())
-        dbfDeleteTable(ctx, temp.c_str());
-    return commitNewTable(ctx, created, ok ? temp : std::string(), name, records, ok) ? 1 : 0;
+    ok = ok && data.size() >= 32 &&
+         static_cast<int32_t>(data[4] | data[5] << 8 | data[6] << 16 |
+                              static_cast<uint32_t>(data[7]) << 24) == records;
+    return ok && dbfInstallTable(ctx, name, data, withMemo ? &memo : nullptr) == DBF_OK ? 1 : 0;
 }
 
 int dbAppendRows(int slot, int32_t records, DbRowFiller fill, void* context)

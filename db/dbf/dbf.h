@@ -265,8 +265,21 @@ DbfTable* dbfOpenReadOnly(DbfContext* ctx, const char* path);
 DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldDef> fields);
 // The table's field list as stored, fit to create another table.
 std::vector<DbfFieldDef> dbfFieldDefs(const DbfTable* table);
-// Writes a changed record and the header, makes the files durable.
+// Writes a changed record and the header, makes the files durable (inside
+// a sync batch: at the batch's end).
 int dbfFlush(DbfTable* table);
+// Sync batches: a run that changes many tables one after another (seeding,
+// the protocols) makes each changed file durable once, not at every close.
+// While a batch is open, a flush or close writes everything to the system
+// as before (a stopped process loses nothing) and only the sync to the disk
+// waits; the end of the outermost batch syncs each waiting file once. A
+// table replaced through a rewrite is synced before it takes its place, in
+// a batch as outside. Batches nest; the context's destruction ends them.
+void dbfBeginSyncBatch(DbfContext* ctx);
+// DBF_OK, or DBF_ERR_WRITE reported for the first file that could not be
+// synced (its data stays written); files that no longer exist are passed
+// over. The syncs are done, or tried, either way.
+int dbfEndSyncBatch(DbfContext* ctx);
 // Flushes and closes the handle; the files close with the last handle.
 int dbfClose(DbfTable* table);
 // Gives the closed table newPath (data and memo file) the place of the
@@ -281,6 +294,18 @@ int dbfClose(DbfTable* table);
 // DBF_ERR_INUSE (either is open), DBF_ERR_MISSING (no newPath) or
 // DBF_ERR_WRITE with the old table left as it was. Failures are reported.
 int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath);
+// Puts a table whose files were made elsewhere (in memory: the bytes of
+// its data file and, when it has memo fields, of its memo file) in the
+// place of the closed table path, through the rewrite protocol: the new
+// files are written and made durable under temporary names and replace the
+// old ones only when complete; a table without memo file takes its place
+// with one rename where the file system renames in one step. The old
+// production index (and an old memo file the new table lacks) is deleted.
+// DBF_OK once the new table counts as written; DBF_ERR_ARGUMENT (no name),
+// DBF_ERR_INUSE (open) or DBF_ERR_WRITE with the old table left as it was
+// and no new file left behind. Failures are reported.
+int dbfInstallTable(DbfContext* ctx, const char* path, const std::vector<uint8_t>& data,
+                    const std::vector<uint8_t>* memo);
 // Deletes the files of a closed table: data, memo and production index, and
 // what a stopped rewrite left of it. Files that do not exist are passed
 // over. DBF_OK; DBF_ERR_INUSE (open) or DBF_ERR_WRITE (a file could not be

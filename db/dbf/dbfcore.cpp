@@ -271,7 +271,13 @@ int dbfContextDestroy(DbfContext* ctx)
 {
     if (ctx == nullptr)
         return DBF_OK;
-    const int result = dbfCloseAll(ctx);
+    int result = dbfCloseAll(ctx);
+    if (ctx->syncBatches > 0) {
+        ctx->syncBatches = 1;
+        const int r = dbfEndSyncBatch(ctx);
+        if (result == DBF_OK)
+            result = r;
+    }
     delete ctx;
     return result;
 }

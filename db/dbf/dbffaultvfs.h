@@ -38,6 +38,7 @@ class CDbfFaultVfs : public DbfVfs {
     std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override;
     bool exists(const char* path) override;
     bool rename(const char* from, const char* to) override;
+    bool renamesAtomically() const override { return inner_.renamesAtomically(); }
     bool remove(const char* path) override;
 
     // For the files it opened: true when a call of this kind must fail.

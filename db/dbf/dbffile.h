@@ -78,6 +78,10 @@ class DbfVfs {
     // engine's rewrite protocol recovers from a stop between the steps. Files
     // must be closed first (Windows refuses to rename or delete open files).
     virtual bool rename(const char* from, const char* to) = 0;
+    // Whether rename replaces an existing target in one step, so that the
+    // target's name stands for the old file or the new one at every moment
+    // (a table without memo file then takes its place with one rename).
+    virtual bool renamesAtomically() const { return false; }
     virtual bool remove(const char* path) = 0;
 };
 

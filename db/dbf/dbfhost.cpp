@@ -390,6 +390,13 @@ class HostVfs : public DbfVfs {
         return moved;
     }
 
+    // POSIX renames replace in one step; Windows removes the target first.
+#ifdef _WIN32
+    bool renamesAtomically() const override { return false; }
+#else
+    bool renamesAtomically() const override { return true; }
+#endif
+
     bool remove(const char* path) override
     {
         const bool removed = names_.own(path, [&] {
@@ -423,7 +430,9 @@ class HostVfs : public DbfVfs {
         if (source.empty() || target.empty())
             return false;
 #ifdef _WIN32
-        // The C library of Windows does not replace an existing target.
+        // The C library of Windows does not replace an existing target, and
+        // the system's replacing move keeps the old file's spelling: the
+        // target goes first (the rewrite protocol covers the gap).
         std::remove(target.c_str());
         const bool moved = std::rename(source.c_str(), target.c_str()) == 0;
         hostForgetFolders();

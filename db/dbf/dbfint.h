@@ -129,6 +129,10 @@ struct DbfContext {
     const DbfFileSet* badNumberSet = nullptr;
     int32_t badNumberRec = 0;
     int badNumberField = -1;
+    // Open sync batches (dbfBeginSyncBatch) and the files whose sync waits
+    // for the end of the outermost one.
+    int syncBatches = 0;
+    std::vector<std::string> pendingSyncs;
 };
 
 // --- dbfcore.cpp ---

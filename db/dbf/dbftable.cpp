@@ -636,6 +636,14 @@ int dbfFlush(DbfTable* table)
     }
     if (!set->unsynced)
         return r;
+    if (table->ctx->syncBatches > 0) {
+        std::vector<std::string>& pending = table->ctx->pendingSyncs;
+        for (const std::string* p : {&set->path, set->memo ? &set->memoPath : nullptr})
+            if (p != nullptr && std::find(pending.begin(), pending.end(), *p) == pending.end())
+                pending.push_back(*p);
+        set->unsynced = false;
+        return r;
+    }
     if (!set->data->flush() || (set->memo && !set->memo->flush())) {
         const int f =
             dbfFail(table->ctx, DBF_ERR_WRITE, set->path, 0, "Datei kann nicht gesichert werden");
@@ -643,6 +651,34 @@ int dbfFlush(DbfTable* table)
             r = f;
     } else {
         set->unsynced = false;
+    }
+    return r;
+}
+
+void dbfBeginSyncBatch(DbfContext* ctx)
+{
+    ++ctx->syncBatches;
+}
+
+int dbfEndSyncBatch(DbfContext* ctx)
+{
+    if (ctx->syncBatches <= 0 || --ctx->syncBatches > 0)
+        return DBF_OK;
+    // A file open in the context is synced through its own handle.
+    for (const auto& set : ctx->sets)
+        if (set->unsynced && !set->readOnly && set->data)
+            for (const std::string* p : {&set->path, &set->memoPath})
+                std::erase(ctx->pendingSyncs, *p);
+    const std::vector<std::string> pending = std::move(ctx->pendingSyncs);
+    ctx->pendingSyncs.clear();
+    int r = DBF_OK;
+    for (const std::string& path : pending) {
+        std::unique_ptr<DbfFile> file = ctx->vfs->open(path.c_str(), DbfOpenMode::ReadWrite);
+        if (file ? file->flush() : !ctx->vfs->exists(path.c_str()))
+            continue;
+        const int f = dbfFail(ctx, DBF_ERR_WRITE, path, 0, "Datei kann nicht gesichert werden");
+        if (r == DBF_OK)
+            r = f;
     }
     return r;
 }
@@ -745,6 +781,70 @@ int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
     if (applyReady(ctx, base, data, memo) == DBF_OK && !withMemo)
         removeIfThere(vfs, memo); // the old table's memo file, of no use now
     return DBF_OK;                // a failure is reported; the next open finishes
+}
+
+int dbfInstallTable(DbfContext* ctx, const char* path, const std::vector<uint8_t>& data,
+                    const std::vector<uint8_t>* memo)
+{
+    if (path == nullptr || *path == 0)
+        return dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Tabelle ohne Namen");
+    std::string dataPath, memoPath, base;
+    dbfSplitPath(path, &dataPath, &memoPath, &base);
+    int r = checkClosed(ctx, dataPath, "Tabelle ist geöffnet und kann nicht ersetzt werden");
+    // A committed rewrite of the old table is finished first, and the files
+    // of a stopped one go.
+    if (r < 0 || (r = recoverRewrite(ctx, base, dataPath, memoPath)) < 0)
+        return r;
+    DbfVfs& vfs = *ctx->vfs;
+    const std::string newData = tmpDataName(base), newMemo = tmpMemoName(base);
+    const auto dropNew = [&] {
+        for (const std::string& name : {newData, newMemo, readyMemoName(base)})
+            removeIfThere(vfs, name);
+    };
+    const auto writeDurable = [&](const std::string& name, const uint8_t* bytes, size_t n) {
+        std::unique_ptr<DbfFile> file = vfs.open(name.c_str(), DbfOpenMode::Create);
+        return file && file->write(0, bytes, n) && file->flush();
+    };
+    // Step 1. A dBASE IV memo file names its data file in its header.
+    bool ok = writeDurable(newData, data.data(), data.size());
+    if (ok && memo != nullptr) {
+        std::vector<uint8_t> named = *memo;
+        if (named.size() >= 22 && named[16] != 0x03) {
+            const auto header = dbfMemoHeader(DbfMemoStyle::Db4, 512, base);
+            std::copy(&header[8], &header[16], &named[8]);
+        }
+        ok = writeDurable(newMemo, named.data(), named.size());
+    }
+    if (!ok) {
+        dropNew();
+        return dbfFail(ctx, DBF_ERR_WRITE, newData, 0, "neue Datei kann nicht geschrieben werden");
+    }
+    if (memo == nullptr && vfs.renamesAtomically()) {
+        // One step: the name stands for the old table or the new one at
+        // every moment; a stop before it leaves the uncommitted new file,
+        // which the next open removes.
+        if (!vfs.rename(newData.c_str(), dataPath.c_str())) {
+            dropNew();
+            return dbfFail(ctx, DBF_ERR_WRITE, dataPath, 0,
+                           "neue Datei kann nicht übernommen werden");
+        }
+    } else {
+        // Steps 2 and 3.
+        if ((memo != nullptr && !vfs.rename(newMemo.c_str(), readyMemoName(base).c_str())) ||
+            !vfs.rename(newData.c_str(), readyName(base).c_str())) {
+            dropNew();
+            return dbfFail(ctx, DBF_ERR_WRITE, dataPath, 0,
+                           "neue Datei kann nicht übernommen werden");
+        }
+        // A failure is reported; the next open finishes.
+        if (applyReady(ctx, base, dataPath, memoPath) < 0)
+            return DBF_OK;
+    }
+    // From here on the new table counts as written.
+    removeIfThere(vfs, base + ".mdx");
+    if (memo == nullptr)
+        removeIfThere(vfs, memoPath); // the old table's memo file, of no use now
+    return DBF_OK;
 }
 
 int dbfDeleteTable(DbfContext* ctx, const char* path)

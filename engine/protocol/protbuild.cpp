@@ -260,6 +260,8 @@ void buildEvent(Run& run, int32_t index)
 
 int runProtocols(bool replaceWithoutAsking)
 {
+    // Every table the run changes is made durable once, at its end.
+    const DbSyncBatch syncOnce;
     {
         const EvlLocked probe;
         if (!probe.ok())

@@ -382,6 +382,8 @@ std::vector<SeedRow> loadRows(const char* key, int32_t capacity)
 
 int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
 {
+    // Every table the run changes is made durable once, at its end.
+    const DbSyncBatch syncOnce;
     EventListBlock* block = nullptr;
     EventRow* events = nullptr;
     int32_t count = 0;

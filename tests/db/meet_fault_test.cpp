@@ -7,6 +7,7 @@
 #include "db/dbf/dbffaultvfs.h"
 #include "db/dbf/dbfmemvfs.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 #include "tests/db/dbf_test_util.h"
 #include "tests/db/meet_test_util.h"
 
@@ -67,6 +68,30 @@ const Operation kOperations[] = {
              return false;
          const bool good = dbDeleteWhere(slot, PER_CLUB, 10) == 0;
          return dbCloseTable(slot) == 0 && good;
+     }},
+    {"table written anew", "M:\\meet\\wkperson",
+     [] {
+         return dbWriteRowTable(
+                    TBL_WKPERSON, nullptr, 6,
+                    [](DbfTable* t, int32_t r, void*) {
+                        return dbfAssignLong(dbfFieldJ(t, PER_ID), 50 + r) == DBF_OK;
+                    },
+                    nullptr) == 1;
+     }},
+    {"changes synced at the end of a batch", "M:\\meet\\wkperson",
+     [] {
+         bool good = true;
+         {
+             const DbSyncBatch batch;
+             for (int32_t id = 60; id < 62; ++id) {
+                 const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+                 if (slot < 0)
+                     return false;
+                 good = dbWriteNumber(slot, 2, PER_ID, id) == 2 && good;
+                 good = dbCloseTable(slot) == 0 && good;
+             }
+         }
+         return good;
      }},
     {"memo", "M:\\meet\\wkabs",
      [] { return dbWriteMemo(-1, TBL_WKABS, 1, ABS_MEMO, std::string(900, 'n').c_str()) == 0; }},

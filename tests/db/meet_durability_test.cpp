@@ -1,0 +1,205 @@
+// How often the table layer makes files durable and renames them: a table
+// written anew (dbWriteRowTable) costs one sync and, without memo file, one
+// rename, and leaves no file of its rewrite behind; the tables a run changes
+// in a sync batch (DbSyncBatch) are synced once each at its end, not at
+// every close. Counted on the in-memory file system through a counting
+// wrapper.
+#include "db/dbf/dbfmemvfs.h"
+#include "db/tablefields.h"
+#include "db/upgrade.h"
+#include "tests/db/meet_test_util.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const kFolder = "M:\\meet";
+
+// Counts the syncs per file and the renames of the file system it wraps.
+class CountingVfs : public DbfVfs {
+  public:
+    explicit CountingVfs(DbfVfs& inner) : inner_(inner) {}
+
+    std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override
+    {
+        std::unique_ptr<DbfFile> file = inner_.open(path, mode);
+        if (!file)
+            return nullptr;
+        return std::make_unique<File>(std::move(file), &syncs[lower(path)]);
+    }
+    bool exists(const char* path) override { return inner_.exists(path); }
+    bool rename(const char* from, const char* to) override
+    {
+        ++renames;
+        return inner_.rename(from, to);
+    }
+    bool renamesAtomically() const override { return inner_.renamesAtomically(); }
+    bool remove(const char* path) override { return inner_.remove(path); }
+
+    void reset()
+    {
+        syncs.clear();
+        renames = 0;
+    }
+    int syncsOf(const std::string& path) const
+    {
+        const auto it = syncs.find(lower(path));
+        return it == syncs.end() ? 0 : it->second;
+    }
+    int allSyncs() const
+    {
+        int n = 0;
+        for (const auto& [path, count] : syncs)
+            n += count;
+        return n;
+    }
+
+    std::map<std::string, int> syncs; // by path, folded
+    int renames = 0;
+
+  private:
+    class File : public DbfFile {
+      public:
+        File(std::unique_ptr<DbfFile> inner, int* syncs) : inner_(std::move(inner)), syncs_(syncs)
+        {
+        }
+        bool read(uint64_t offset, void* buf, size_t n, size_t* got) override
+        {
+            return inner_->read(offset, buf, n, got);
+        }
+        bool write(uint64_t offset, const void* buf, size_t n) override
+        {
+            return inner_->write(offset, buf, n);
+        }
+        bool truncate(uint64_t size) override { return inner_->truncate(size); }
+        bool flush() override
+        {
+            ++*syncs_;
+            return inner_->flush();
+        }
+        bool size(uint64_t* out) override { return inner_->size(out); }
+
+      private:
+        std::unique_ptr<DbfFile> inner_;
+        int* syncs_;
+    };
+
+    static std::string lower(std::string s)
+    {
+        for (char& c : s)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        return s;
+    }
+
+    DbfVfs& inner_;
+};
+
+class MeetDurability : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        dbSetFileSystem(&counting_);
+        dbInit(0, nullptr, kFolder);
+    }
+    void TearDown() override
+    {
+        dbShutdown(0);
+        dbSetFileSystem(nullptr);
+    }
+
+    // wkperson with ids first, first + 1, ...
+    static int writePersons(int32_t first, int32_t count)
+    {
+        return dbWriteRowTable(
+            TBL_WKPERSON, nullptr, count,
+            [](DbfTable* t, int32_t r, void* c) {
+                const int32_t id = *static_cast<const int32_t*>(c) + r;
+                return dbfAssignLong(dbfFieldJ(t, PER_ID), id) == DBF_OK;
+            },
+            &first);
+    }
+
+    static std::vector<int32_t> personIds()
+    {
+        std::vector<int32_t> ids;
+        const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+        for (int32_t r = 1; slot >= 0 && r <= dbRecordCount(slot); ++r)
+            ids.push_back(dbGetNumber(slot, r, PER_ID));
+        if (slot >= 0)
+            dbCloseTable(slot);
+        return ids;
+    }
+
+    CDbfMemVfs memory_;
+    CountingVfs counting_{memory_};
+};
+
+TEST_F(MeetDurability, TableWrittenAnewCostsOneSyncAndOneRename)
+{
+    ASSERT_EQ(writePersons(1, 3), 1);
+    for (const int32_t count : {5, 1}) {
+        SCOPED_TRACE(count);
+        counting_.reset();
+        ASSERT_EQ(writePersons(100, count), 1);
+        EXPECT_EQ(counting_.allSyncs(), 1);
+        EXPECT_EQ(counting_.renames, 1);
+        std::vector<int32_t> want;
+        for (int32_t i = 0; i < count; ++i)
+            want.push_back(100 + i);
+        EXPECT_EQ(personIds(), want);
+        // Nothing of the rewrite is left beside the table.
+        for (const std::string& name : memory_.names())
+            for (const char* part : {".dbn", ".dbr", ".dtn", ".dtr", "_new_"})
+                EXPECT_EQ(name.find(part), std::string::npos) << name;
+    }
+}
+
+TEST_F(MeetDurability, BatchSyncsEachChangedTableOnceAtItsEnd)
+{
+    ASSERT_EQ(writePersons(1, 3), 1);
+    const std::string path = std::string(kFolder) + "\\wkperson.dbf";
+    const auto change = [](int32_t id) {
+        const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(dbWriteNumber(slot, 2, PER_ID, id), 2);
+        EXPECT_EQ(dbCloseTable(slot), 0);
+    };
+    // Outside a batch every close syncs.
+    counting_.reset();
+    change(20);
+    change(21);
+    EXPECT_EQ(counting_.syncsOf(path), 2);
+    counting_.reset();
+    {
+        const DbSyncBatch batch;
+        {
+            const DbSyncBatch inner; // nested: the outer one's end syncs
+            for (int32_t id = 30; id < 34; ++id)
+                change(id);
+        }
+        EXPECT_EQ(counting_.syncsOf(path), 0);
+        // What the batch wrote is there for every reader before the sync.
+        EXPECT_EQ(personIds(), (std::vector<int32_t>{1, 33, 3}));
+    }
+    EXPECT_EQ(counting_.syncsOf(path), 1);
+    EXPECT_EQ(counting_.allSyncs(), 1);
+    // What was closed in the batch is synced at its end; a table that stays
+    // open syncs at its own close.
+    counting_.reset();
+    int slot = -1;
+    {
+        const DbSyncBatch batch;
+        change(40);
+        slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(dbWriteNumber(slot, 1, PER_ID, 41), 1);
+    }
+    EXPECT_EQ(counting_.syncsOf(path), 1);
+    EXPECT_EQ(dbCloseTable(slot), 0);
+    EXPECT_EQ(counting_.syncsOf(path), 2);
+    EXPECT_EQ(personIds(), (std::vector<int32_t>{41, 40, 3}));
+}
+
+} // namespace
