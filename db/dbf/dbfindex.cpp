@@ -376,6 +376,7 @@ int writeIndexFile(DbfContext* ctx, const std::string& path, const std::vector<u
     std::string data, memo, base;
     dbfSplitPath(path.c_str(), &data, &memo, &base);
     const std::string tmp = base + ".mdn";
+    (void)dbfSettle(ctx);
     bool ok = false;
     {
         std::unique_ptr<DbfFile> file = vfs.open(tmp.c_str(), DbfOpenMode::Create);
@@ -528,6 +529,39 @@ DbfTag::Place DbfTag::lowerBound(const char* search, size_t len) const
     if (p.block < blocks.size())
         p.off = static_cast<size_t>(std::partition_point(blockIt->begin(), blockIt->end(), below) -
                                     blockIt->begin());
+    return p;
+}
+
+DbfTag::Place DbfTag::upperBound(const char* search, size_t len) const
+{
+    const auto notAbove = [&](int32_t e) { return compareSearch(e, search, len) <= 0; };
+    const auto blockIt =
+        std::partition_point(blocks.begin(), blocks.end(),
+                             [&](const std::vector<int32_t>& b) { return notAbove(b.back()); });
+    Place p;
+    p.block = static_cast<size_t>(blockIt - blocks.begin());
+    if (p.block < blocks.size())
+        p.off = static_cast<size_t>(
+            std::partition_point(blockIt->begin(), blockIt->end(), notAbove) - blockIt->begin());
+    return p;
+}
+
+size_t DbfTag::indexOf(Place p) const
+{
+    size_t i = 0;
+    for (size_t b = 0; b < p.block && b < blocks.size(); ++b)
+        i += blocks[b].size();
+    return i + (p.block < blocks.size() ? p.off : 0);
+}
+
+DbfTag::Place DbfTag::placeAt(size_t i) const
+{
+    Place p;
+    while (p.block < blocks.size() && i >= blocks[p.block].size()) {
+        i -= blocks[p.block].size();
+        ++p.block;
+    }
+    p.off = p.block < blocks.size() ? i : 0;
     return p;
 }
 
@@ -869,6 +903,7 @@ int dbfIndexDelete(DbfIndex* index)
     DbfContext* ctx = index->set->ctx;
     const std::string path = index->path;
     forgetIndex(index);
+    (void)dbfSettle(ctx);
     if (ctx->vfs->exists(path.c_str()) && !ctx->vfs->remove(path.c_str()))
         return dbfFail(ctx, DBF_ERR_WRITE, path, 0, "Indexdatei kann nicht gelöscht werden");
     return DBF_OK;

@@ -63,6 +63,12 @@ struct DbfTag : DbfOrder {
     // dbfCompareToRight (search as the right operand), numbers as keys.
     // end() when none.
     Place lowerBound(const char* search, size_t len) const;
+    // The first entry whose key is above search in that sense.
+    Place upperBound(const char* search, size_t len) const;
+    // The number of entries before p (count at the end), and the place of
+    // entry i (0-based; the end for count).
+    size_t indexOf(Place p) const;
+    Place placeAt(size_t i) const;
     // Whether the entry at place matches search exactly in that sense.
     bool matches(Place p, const char* search, size_t len) const;
     bool atEnd(Place p) const { return p.block >= blocks.size(); }
