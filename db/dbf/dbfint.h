@@ -120,6 +120,7 @@ struct DbfBuiltTags {
     std::string indexKey;             // the index file
     std::vector<uint8_t> definitions; // the tag entries, as the index file holds them
     std::string stamp;                // DbfFile::changeStamp of the data file
+    bool saved = false;               // the index file holds these keys
     std::vector<std::unique_ptr<DbfTag, DbfTagDeleter>> tags;
 };
 
