@@ -180,7 +180,7 @@ void dropBatch(DbfFileSet* set)
                        &end, 1);
     dbfIndexesStale(set);
     for (DbfTable* h : set->handles)
-        if (h->recNo > set->layout.count || h->appending)
+        if (!h->appending && h->recNo > set->layout.count)
             dbfUnposition(h);
 }
 

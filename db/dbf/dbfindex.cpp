@@ -242,7 +242,7 @@ void moveBuilt(DbfTag& to, DbfTag& from)
 // | offset | size | meaning |
 // |---|---|---|
 // | 0 | 4 | "TVKB" |
-// | 4 | 4 | CRC-32 of the bytes from offset 8 to the end |
+// | 4 | 4 | checksum of the bytes from offset 8 to the end (keysChecksum) |
 // | 8 | 4 | number of records n |
 // | 12 | 2 | length m of the data file's identity text |
 // | 14 | m | identity: change stamp ":" CRC-32 of the header, in decimal |
@@ -251,6 +251,29 @@ void moveBuilt(DbfTag& to, DbfTag& from)
 // |   |   | filter flag of every record (n bytes, 0 or 1), the record |
 // |   |   | numbers of the entries in tag order (c x 4) |
 constexpr uint8_t kBuiltMagic[4] = {'T', 'V', 'K', 'B'};
+
+// The checksum of kept keys: their little-endian 64-bit words (the rest
+// byte by byte) mixed by multiplication, folded to 32 bits. Each step is a
+// bijection, so a change of any one word always changes the 64-bit value;
+// it runs at memory speed over megabytes, where a bytewise CRC would cost
+// more than the open it saves.
+uint32_t keysChecksum(const uint8_t* p, size_t n)
+{
+    constexpr uint64_t kPrime = 0x100000001B3u;
+    uint64_t h = 0x9E3779B97F4A7C15u ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w = 0;
+        for (int k = 7; k >= 0; --k)
+            w = w << 8 | p[i + static_cast<size_t>(k)];
+        h = (h ^ w) * kPrime;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i)
+        h = (h ^ p[i]) * kPrime;
+    h ^= h >> 32;
+    return static_cast<uint32_t>(h);
+}
 constexpr size_t kBuiltHead = 14;
 constexpr int32_t kBuiltMinRecords = 2048;
 
@@ -303,7 +326,7 @@ void saveBuilt(DbfIndex* index)
             for (const int32_t r : block)
                 dbfPut32(&bytes[from + 4 * k++], static_cast<uint32_t>(r));
     }
-    dbfPut32(&bytes[at + 4], crc32(&bytes[at + 8], bytes.size() - at - 8));
+    dbfPut32(&bytes[at + 4], keysChecksum(&bytes[at + 8], bytes.size() - at - 8));
     // Through a new file that replaces the old one when complete, as the
     // definitions are written; quietly, as nothing depends on it.
     DbfVfs& vfs = *ctx->vfs;
@@ -352,7 +375,7 @@ bool loadBuilt(DbfIndex* index)
     file.reset();
     std::string identity;
     if (std::memcmp(b.data(), kBuiltMagic, 4) != 0 ||
-        dbfGet32(&b[4]) != crc32(&b[8], b.size() - 8) || dbfGet32(&b[8]) != n ||
+        dbfGet32(&b[4]) != keysChecksum(&b[8], b.size() - 8) || dbfGet32(&b[8]) != n ||
         !dataIdentity(set, &identity))
         return false;
     const size_t m = dbfGet16(&b[12]);

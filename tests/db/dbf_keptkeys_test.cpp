@@ -20,15 +20,23 @@ const char* const kPath = "D:\\meet\\wkmeld";
 const char* const kIndex = "D:\\meet\\wkmeld.mdx";
 constexpr int kRecords = 20000;
 
+// The checksum of the kept keys, as the engine computes it.
 uint32_t crc(const uint8_t* p, size_t n)
 {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    constexpr uint64_t kPrime = 0x100000001B3u;
+    uint64_t h = 0x9E3779B97F4A7C15u ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w = 0;
+        for (int k = 7; k >= 0; --k)
+            w = w << 8 | p[i + static_cast<size_t>(k)];
+        h = (h ^ w) * kPrime;
+        h ^= h >> 29;
     }
-    return ~c;
+    for (; i < n; ++i)
+        h = (h ^ p[i]) * kPrime;
+    h ^= h >> 32;
+    return static_cast<uint32_t>(h);
 }
 
 uint32_t get32(const std::vector<uint8_t>& b, size_t at)
