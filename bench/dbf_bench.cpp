@@ -1,7 +1,8 @@
 // DBF engine speed on real files: 100,000 records of the entries layout
 // (wkmeld) appended, read back field by field, every third deleted and the
-// table packed, and a table with index tags opened again for one seek; each
-// beside SQLite doing the same in the same run (the ratio ours / SQLite).
+// table packed, and a table with index tags opened for one seek, again in
+// the same context and first in a new one; each beside SQLite doing the
+// same in the same run (the ratio ours / SQLite).
 // Reports records per second; each step checks its result.
 #include "db/dbf/dbf.h"
 
@@ -277,9 +278,53 @@ void BM_ReopenIndexedTable(benchmark::State& state)
     });
 }
 
+// The first open of a table with index tags in a new context (as a new run
+// of the program, or another program of the same engine, opens it) and one
+// record found by a tag: the keys its tags built are kept in the index file
+// while the data file is unchanged. SQLite as above.
+void BM_FirstOpenIndexedTable(benchmark::State& state)
+{
+    const int records = static_cast<int>(state.range(0));
+    const std::string path = (dbfFolder() / ("first" + std::to_string(records))).string();
+    {
+        DbfContext* ctx = dbfContextCreate(nullptr);
+        dbfSettings(ctx).safety = false;
+        appendEntries(ctx, path, records, true);
+        dbfContextDestroy(ctx);
+    }
+    int32_t key = 1;
+    double ours = 0;
+    for (auto _ : state) {
+        key = key % records + 1;
+        ours += benchSeconds([&] {
+            DbfContext* ctx = dbfContextCreate(nullptr);
+            DbfTable* t = dbfOpen(ctx, path.c_str());
+            if (t == nullptr || dbfTagSelect(t, dbfTag(t, "IdxMelId")) != DBF_OK ||
+                dbfSeekDouble(t, key) != DBF_OK || dbfFieldLong(dbfFieldJ(t, 1)) != key)
+                std::abort();
+            dbfContextDestroy(ctx);
+        });
+    }
+    const std::string db = sqlitePath("tagged" + std::to_string(records) + ".db");
+    sqliteAppend(db, records, true);
+    benchPeer(state, "SQLite", ours, [&] {
+        key = key % records + 1;
+        sqlite3* h = sqliteOpen(db);
+        sqlite3_stmt* st = nullptr;
+        sqlCheck(
+            sqlite3_prepare_v2(h, "SELECT MelId FROM wkmeld WHERE MelId = ?", -1, &st, nullptr));
+        sqlite3_bind_int(st, 1, key);
+        if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != key)
+            std::abort();
+        sqlite3_finalize(st);
+        sqlCheck(sqlite3_close(h));
+    });
+}
+
 } // namespace
 
 BENCHMARK(BM_AppendEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFieldByField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteEveryThirdAndPack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReopenIndexedTable)->Arg(15000)->Arg(150000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstOpenIndexedTable)->Arg(15000)->Arg(150000)->Unit(benchmark::kMicrosecond);

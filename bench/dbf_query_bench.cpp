@@ -3,12 +3,15 @@
 // order, queried with a two-term filter and with a sort; its tags built at
 // open and kept current while keys change; and the three-level relation
 // clubs -> persons -> entries -> events over 300 clubs, 3,000 persons and
-// 15,000 entries. Each benchmark checks what it walked.
+// 15,000 entries. Each benchmark checks what it walked. The filters run
+// beside SQLite over the same rows with an index for every tag (the ratio
+// ours / SQLite): one on a field that has its own tag, one over two fields.
 #include "db/dbf/dbf.h"
 
 #include "bench/benchpeer.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -136,21 +139,119 @@ void BM_ScanInTagOrder(benchmark::State& state)
         static_cast<double>(kEntries) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_FilteredQuery(benchmark::State& state)
+// --- SQLite, the peer of the filters ----------------------------------------
+
+void sqlCheck(int rc)
+{
+    check(rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW);
+}
+
+// The entries as writeEntries writes them, with an index for each tag
+// (IdxMelVID as the same expression), made once per run.
+sqlite3* sqliteEntries()
+{
+    static sqlite3* db = [] {
+        const std::string path = benchPath("wkmeld.db");
+        std::filesystem::remove(path);
+        sqlite3* h = nullptr;
+        sqlCheck(
+            sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
+        const auto exec = [h](const char* sql) {
+            sqlCheck(sqlite3_exec(h, sql, nullptr, nullptr, nullptr));
+        };
+        exec("CREATE TABLE wkmeld (MelId INTEGER, MelVwVer INTEGER, MelVwPer INTEGER, "
+             "MelWk TEXT, MelZeit INTEGER, MelCheck INTEGER)");
+        exec("BEGIN");
+        sqlite3_stmt* st = nullptr;
+        sqlCheck(sqlite3_prepare_v2(h, "INSERT INTO wkmeld VALUES (?, ?, ?, ?, ?, ?)", -1, &st,
+                                    nullptr));
+        for (int i = 0; i < kEntries; ++i) {
+            const int person = i % 3000 + 1;
+            sqlite3_bind_int(st, 1, i + 1);
+            sqlite3_bind_int(st, 2, person % 300 + 1);
+            sqlite3_bind_int(st, 3, person);
+            const std::string wk = std::to_string((i * 13) % 80 + 1);
+            sqlite3_bind_text(st, 4, wk.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 5, timeOf(i));
+            sqlite3_bind_int(st, 6, i % 5 == 0 ? 1 : 0);
+            sqlCheck(sqlite3_step(st));
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        exec("COMMIT");
+        exec("CREATE INDEX IdxMelWk ON wkmeld (MelWk)");
+        exec("CREATE INDEX IdxMelZeit ON wkmeld (MelZeit)");
+        exec("CREATE INDEX IdxMelPer ON wkmeld (MelVwPer)");
+        exec("CREATE INDEX IdxMelVID ON wkmeld "
+             "(printf('%10d%10d', 10000 + MelVwVer, 10000 + MelVwPer) || MelWk)");
+        return h;
+    }();
+    return db;
+}
+
+// Rows of a query in SQLite, each read as ours are (the record's fields).
+int sqliteRows(const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlCheck(sqlite3_prepare_v2(sqliteEntries(), sql, -1, &st, nullptr));
+    int n = 0;
+    int64_t sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++n;
+        sum += sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sum);
+    return n;
+}
+
+// A filter over the entries, ours beside SQLite's query.
+void filterBeside(benchmark::State& state, const char* filter, const char* sql, int expected)
 {
     DbfTable* t = bench().t;
+    sqliteEntries();
+    double ours = 0;
+    for (auto _ : state) {
+        int n = 0;
+        ours += benchSeconds([&] {
+            DbfRelation* q = dbfRelationInit(t);
+            check(dbfRelationQuerySet(q, filter) == DBF_OK);
+            for (int r = dbfRelationTop(q); r == DBF_OK; r = dbfRelationSkip(q, 1))
+                ++n;
+            dbfRelationFree(q);
+        });
+        check(n == expected && n > 0);
+    }
+    benchPeer(state, "SQLite", ours, [&] { check(sqliteRows(sql) == expected); });
+}
+
+void BM_FilteredQuery(benchmark::State& state)
+{
     int expected = 0;
     for (int i = 0; i < kEntries; ++i)
         expected += ((i % 3000 + 1) % 300 + 1) == 17 && timeOf(i) > 65000;
-    for (auto _ : state) {
-        DbfRelation* q = dbfRelationInit(t);
-        check(dbfRelationQuerySet(q, "MelVwVer=17 .AND. MelZeit>65000") == DBF_OK);
-        int n = 0;
-        for (int r = dbfRelationTop(q); r == DBF_OK; r = dbfRelationSkip(q, 1))
-            ++n;
-        check(n == expected && n > 0);
-        dbfRelationFree(q);
-    }
+    filterBeside(state, "MelVwVer=17 .AND. MelZeit>65000",
+                 "SELECT MelId FROM wkmeld WHERE MelVwVer = 17 AND MelZeit > 65000", expected);
+}
+
+// A field with its own tag (the persons' entries).
+void BM_FilterOnTaggedField(benchmark::State& state)
+{
+    int expected = 0;
+    for (int i = 0; i < kEntries; ++i)
+        expected += i % 3000 + 1 == 1234;
+    filterBeside(state, "MelVwPer=1234", "SELECT MelId FROM wkmeld WHERE MelVwPer = 1234",
+                 expected);
+}
+
+// A range of a tagged field.
+void BM_FilterOnTaggedRange(benchmark::State& state)
+{
+    int expected = 0;
+    for (int i = 0; i < kEntries; ++i)
+        expected += timeOf(i) >= 61000 && timeOf(i) < 61100;
+    filterBeside(state, "MelZeit>=61000 .AND. MelZeit<61100",
+                 "SELECT MelId FROM wkmeld WHERE MelZeit >= 61000 AND MelZeit < 61100", expected);
 }
 
 void BM_SortedQuery(benchmark::State& state)
@@ -261,6 +362,8 @@ void BM_ThreeLevelRelation(benchmark::State& state)
 BENCHMARK(BM_OpenBuildsFourTags)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanInTagOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilteredQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterOnTaggedField)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FilterOnTaggedRange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortedQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeysChangedUnderFourTags)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThreeLevelRelation)->Unit(benchmark::kMillisecond);

@@ -60,8 +60,13 @@ CDbFilter& CDbFilter::exactText(const char* field, const char* value)
         ok_ = false;
         return *this;
     }
-    const std::string v = strBlankTrimmed(value) + "#";
+    const std::string key = strBlankTrimmed(value);
+    const std::string v = key + "#";
     const std::string trimmedField = std::string("ALLTRIM(") + field + ")+'#'";
+    // First the keys that begin with the value, or with a blank: a bound of
+    // the field itself, which lets the engine find the records through a
+    // tag on it; the whole comparison decides.
+    raw("(").raw(field).raw("=").text(key.c_str()).raw(" .OR. ").raw(field).raw("=' ') .AND. ");
     return raw(trimmedField.c_str())
         .raw("=")
         .text(v.c_str())

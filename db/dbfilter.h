@@ -28,9 +28,11 @@ class CDbFilter {
     CDbFilter& letter(char value);
     // A term that holds when the text field, without leading and trailing
     // blanks, is exactly value without them:
+    //   (field='value' .OR. field=' ') .AND.
     //   ALLTRIM(field)+'#'='value#' .AND. 'value#'=ALLTRIM(field)+'#'
     // (each side long enough for the other, so that neither key can be a
-    // mere beginning of the other). Refused as text() refuses.
+    // mere beginning of the other; the first part lets a tag on the field
+    // find the records). Refused as text() refuses.
     CDbFilter& exactText(const char* field, const char* value);
 
     // Every value was accepted (and the expression fits 1023 characters).

@@ -229,6 +229,9 @@ int dbInit(int, ModuleHandle, const char* meetFolder)
     settings.autoOpen = false;
     settings.safety = false;
     settings.errFieldName = false;
+    // The meet's index files go when it opens and when the layer ends, so
+    // keys written into them would never be read.
+    settings.saveBuiltTags = false;
     dbfSetErrorSink(l.ctx, &g_errorBox);
     return 1;
 }

@@ -86,7 +86,12 @@
 // the tags; their keys are built from the records when the index is opened
 // and then kept current in memory on every append, change, deletion and
 // pack. Other tools do not read it (the data file's index flag stays 0), and
-// it may be deleted whenever the table is closed.
+// it may be deleted whenever the table is closed. After the tag entries it
+// may hold the keys the tags had built when the index closed last
+// (saveBuiltTags; layout in dbfindex.cpp): an open takes them instead of
+// building the tags only while the data file is unchanged since (its size,
+// time of the last change, identity and header) and they pass every check;
+// keys that are damaged or stale are passed over and the tags built anew.
 //
 // | offset | size | meaning |
 // |---|---|---|
@@ -177,6 +182,10 @@ struct DbfSettings {
     bool errFieldName = true; // report unknown field names
     bool safety = true;       // dbfCreate refuses to replace an existing table
     bool errTagName = true;   // report unknown tag names (dbfTag)
+    // Write the keys of built tags into the index file when it closes, for
+    // the next context that opens the table (tables of 2,048 records and
+    // more; see the index file below).
+    bool saveBuiltTags = true;
 };
 
 // One failure. Texts are in code page 1252.
@@ -371,7 +380,13 @@ int dbfRecordAssign(DbfTable* table, const char* bytes, int n);
 // fields, then dbfAppend; a move in between drops the new record.
 int dbfAppendStart(DbfTable* table, bool useMemoEntries);
 // Appends the new record (after dbfAppendStart; without it, a copy of the
-// current record without memos) and makes it current.
+// current record without memos) and makes it current. Appends form a batch:
+// the records are buffered and written one after the other, and the count
+// in the header once, when the batch ends (dbfFlush, dbfClose, any other
+// write of the context, or a full buffer for the records). Every handle of
+// the context sees them at once; a stop of the program before the end of
+// the batch leaves whole records under a fitting count, the records of the
+// last flush at least.
 int dbfAppend(DbfTable* table);
 int dbfAppendBlank(DbfTable* table);
 // Appends n records in one write: record i (0-based) starts blank and fill
@@ -551,6 +566,13 @@ int dbfSeekDouble(DbfTable* table, double key);
 // (a text master expression against a text tag, a number against a number
 // tag). The filter drops composite rows; the sort orders them (stable). Deleted
 // records take part.
+//
+// A filter that bounds a field of the master for which an open index has a
+// tag (ascending, neither unique nor filtered, its key that field alone):
+// field = constant, <, <=, >, >= (== for texts), or such terms of one field
+// joined by .OR., in its .AND. chain, is answered through the tag, as a
+// query planner would: only the records in the tag's span are read, and the
+// rows are those of a walk over every record, in the same order.
 //
 // The rows are found at top (and bottom) and stay as they are until the
 // next top: writes while walking change no row. After a pack of one of the

@@ -94,7 +94,18 @@ void dbfCacheReset(DbfFileSet* set)
     set->pagesLoaded = 0;
 }
 
-bool dbfDataRead(DbfFileSet* set, uint64_t offset, void* buf, size_t n, size_t* got)
+namespace {
+
+// Where the buffered appended records begin in the file.
+uint64_t appendedAt(const DbfFileSet* set)
+{
+    const uint64_t width = static_cast<uint64_t>(set->layout.recordLen);
+    return static_cast<uint64_t>(set->layout.headerLen) +
+           static_cast<uint64_t>(set->layout.count) * width - set->appended.size();
+}
+
+// Reads through the page cache, the file only.
+bool readCached(DbfFileSet* set, uint64_t offset, void* buf, size_t n, size_t* got)
 {
     if (n > kDbfPageSize / 2)
         return set->data->read(offset, buf, n, got);
@@ -119,7 +130,8 @@ bool dbfDataRead(DbfFileSet* set, uint64_t offset, void* buf, size_t n, size_t* 
     return true;
 }
 
-bool dbfDataWrite(DbfFileSet* set, uint64_t offset, const void* buf, size_t n)
+// Writes to the file, keeping the cached pages current.
+bool writeThrough(DbfFileSet* set, uint64_t offset, const void* buf, size_t n)
 {
     set->unsynced = true;
     if (!set->data->write(offset, buf, n)) {
@@ -148,11 +160,133 @@ bool dbfDataWrite(DbfFileSet* set, uint64_t offset, const void* buf, size_t n)
     return true;
 }
 
+// A full buffer of appended records goes to the file at this size: written
+// one after the other, with neither a seek nor the count between them.
+constexpr size_t kAppendedWritten = 256 * 1024;
+
+// Drops the batch of appends that failed: the end mark goes back behind the
+// records the file held before it (records written past the count would be
+// taken as records when the table is opened next), the tags are built anew
+// and handles on a dropped record lose it.
+void dropBatch(DbfFileSet* set)
+{
+    set->appended.clear();
+    set->layout.count = set->storedCount;
+    const char end = 0x1A;
+    (void)writeThrough(set,
+                       static_cast<uint64_t>(set->layout.headerLen) +
+                           static_cast<uint64_t>(set->storedCount) *
+                               static_cast<uint64_t>(set->layout.recordLen),
+                       &end, 1);
+    dbfIndexesStale(set);
+    for (DbfTable* h : set->handles)
+        if (!h->appending && h->recNo > set->layout.count)
+            dbfUnposition(h);
+}
+
+} // namespace
+
+bool dbfDataRead(DbfFileSet* set, uint64_t offset, void* buf, size_t n, size_t* got)
+{
+    const uint64_t from = set->appended.empty() ? UINT64_MAX : appendedAt(set);
+    if (offset + n <= from)
+        return readCached(set, offset, buf, n, got);
+    size_t head = 0;
+    if (offset < from) {
+        const bool ok = readCached(set, offset, buf, static_cast<size_t>(from - offset), &head);
+        if (!ok || head < from - offset) { // cannot happen: the file holds what precedes
+            *got = head;
+            return ok;
+        }
+    }
+    const uint64_t in = offset + head - from;
+    const size_t take = in >= set->appended.size()
+                            ? 0
+                            : std::min(n - head, set->appended.size() - static_cast<size_t>(in));
+    if (take > 0)
+        std::memcpy(static_cast<char*>(buf) + head, set->appended.data() + in, take);
+    *got = head + take;
+    return true;
+}
+
+bool dbfDataWrite(DbfFileSet* set, uint64_t offset, const void* buf, size_t n)
+{
+    if (!set->appended.empty()) {
+        const uint64_t from = appendedAt(set);
+        if (offset >= from && offset + n <= from + set->appended.size()) {
+            std::memcpy(set->appended.data() + (offset - from), buf, n);
+            return true;
+        }
+    }
+    // Any other write ends the batch of appends first (its failure is
+    // reported by itself).
+    if (set->ctx->appending != nullptr)
+        (void)dbfSettle(set->ctx);
+    return writeThrough(set, offset, buf, n);
+}
+
+int dbfAppendToBatch(DbfFileSet* set, const char* bytes, int32_t n)
+{
+    DbfContext* ctx = set->ctx;
+    if (ctx->appending != set) {
+        if (ctx->appending != nullptr)
+            (void)dbfSettle(ctx);
+        set->storedCount = set->layout.count;
+        ctx->appending = set;
+    }
+    const size_t width = static_cast<size_t>(set->layout.recordLen);
+    set->appended.insert(set->appended.end(), bytes, bytes + width * static_cast<size_t>(n));
+    set->layout.count += n;
+    set->headerDirty = true; // the count, written when the batch ends (dbfWriteCount)
+    if (set->appended.size() < kAppendedWritten)
+        return DBF_OK;
+    const uint64_t at = appendedAt(set);
+    if (writeThrough(set, at, set->appended.data(), set->appended.size())) {
+        set->appended.clear();
+        return DBF_OK;
+    }
+    const int32_t first = set->storedCount + 1;
+    ctx->appending = nullptr;
+    dropBatch(set);
+    return dbfFail(ctx, DBF_ERR_WRITE, set->path, first, "Sätze können nicht angehängt werden");
+}
+
+int dbfSettle(DbfContext* ctx)
+{
+    DbfFileSet* set = ctx->appending;
+    if (set == nullptr)
+        return DBF_OK;
+    ctx->appending = nullptr;
+    std::vector<char> bytes = std::move(set->appended);
+    set->appended.clear();
+    bytes.push_back(0x1A);
+    const uint64_t width = static_cast<uint64_t>(set->layout.recordLen);
+    const uint64_t at = static_cast<uint64_t>(set->layout.headerLen) +
+                        static_cast<uint64_t>(set->layout.count) * width - (bytes.size() - 1);
+    bool ok = writeThrough(set, at, bytes.data(), bytes.size());
+    if (ok) {
+        uint8_t head[7];
+        dbfToday(head);
+        dbfPut32(head + 3, static_cast<uint32_t>(set->layout.count));
+        ok = writeThrough(set, 1, head, sizeof head);
+    }
+    if (ok) {
+        set->headerDirty = false;
+        set->storedCount = set->layout.count;
+        return DBF_OK;
+    }
+    const int32_t first = set->storedCount + 1;
+    dropBatch(set);
+    return dbfFail(ctx, DBF_ERR_WRITE, set->path, first, "Sätze können nicht angehängt werden");
+}
+
 const char* dbfRecordView(DbfFileSet* set, int32_t recNo, char* scratch)
 {
     const size_t width = static_cast<size_t>(set->layout.recordLen);
     const uint64_t offset =
         static_cast<uint64_t>(set->layout.headerLen) + static_cast<uint64_t>(recNo - 1) * width;
+    if (!set->appended.empty() && offset >= appendedAt(set) && recNo <= set->layout.count)
+        return set->appended.data() + (offset - appendedAt(set));
     const size_t in = static_cast<size_t>(offset % kDbfPageSize);
     bool ioError = false;
     if (in + width <= kDbfPageSize) {
@@ -249,6 +383,8 @@ void dbfDropHandle(DbfTable* table)
     auto& h = set->handles;
     h.erase(std::remove(h.begin(), h.end(), table), h.end());
     if (h.empty()) {
+        if (ctx->appending == set) // cannot happen: closing ends the batch
+            ctx->appending = nullptr;
         auto& sets = ctx->sets;
         sets.erase(std::remove_if(sets.begin(), sets.end(),
                                   [set](const auto& s) { return s.get() == set; }),

@@ -1094,6 +1094,84 @@ void DbfProgram::key(const DbfRow* rows, char* out)
     }
 }
 
+bool DbfProgram::isField(int* offset, int* len) const
+{
+    if (terms() != 1)
+        return false;
+    const Node& n = nodes_[static_cast<size_t>(roots_[0])];
+    if ((n.op != DbfOp::FieldC && n.op != DbfOp::FieldN) || n.table != 0)
+        return false;
+    *offset = n.offset;
+    *len = n.len;
+    return true;
+}
+
+bool DbfProgram::boundOf(int index, std::vector<Bound>* out) const
+{
+    const Node& n = nodes_[static_cast<size_t>(index)];
+    if (n.op == DbfOp::Or) {
+        std::vector<Bound> a, b;
+        if (!boundOf(n.a, &a) || !boundOf(n.b, &b) || a[0].offset != b[0].offset)
+            return false;
+        out->insert(out->end(), a.begin(), a.end());
+        out->insert(out->end(), b.begin(), b.end());
+        return true;
+    }
+    if (n.op != DbfOp::Compare || n.cmp == DbfCmp::Ne)
+        return false;
+    const Node* field = &nodes_[static_cast<size_t>(n.a)];
+    const Node* value = &nodes_[static_cast<size_t>(n.b)];
+    DbfCmp cmp = n.cmp;
+    if (field->op == DbfOp::Num || field->op == DbfOp::Neg) {
+        // A number on the left: the comparison turned round. (A text on
+        // the left compares to the field's length: no bound.)
+        std::swap(field, value);
+        const DbfCmp turned[] = {DbfCmp::Eq, DbfCmp::Exact, DbfCmp::Ne, DbfCmp::Gt,
+                                 DbfCmp::Lt, DbfCmp::Ge,    DbfCmp::Le};
+        cmp = turned[static_cast<size_t>(cmp)];
+    }
+    if ((field->op != DbfOp::FieldC && field->op != DbfOp::FieldN) || field->table != 0)
+        return false;
+    Bound b;
+    b.offset = field->offset;
+    b.len = field->len;
+    b.type = field->type;
+    b.cmp = cmp;
+    if (field->op == DbfOp::FieldC && value->op == DbfOp::Text) {
+        b.text = value->text;
+    } else if (field->op == DbfOp::FieldN && value->op == DbfOp::Num) {
+        b.number = value->num.value();
+    } else if (field->op == DbfOp::FieldN && value->op == DbfOp::Neg &&
+               nodes_[static_cast<size_t>(value->a)].op == DbfOp::Num) {
+        b.number = -nodes_[static_cast<size_t>(value->a)].num.value();
+    } else {
+        return false;
+    }
+    out->push_back(std::move(b));
+    return true;
+}
+
+void DbfProgram::collectBounds(int index, std::vector<std::vector<Bound>>* out) const
+{
+    const Node& n = nodes_[static_cast<size_t>(index)];
+    if (n.op == DbfOp::And) {
+        collectBounds(n.a, out);
+        collectBounds(n.b, out);
+        return;
+    }
+    std::vector<Bound> alternatives;
+    if (boundOf(index, &alternatives))
+        out->push_back(std::move(alternatives));
+}
+
+std::vector<std::vector<DbfProgram::Bound>> DbfProgram::bounds() const
+{
+    std::vector<std::vector<Bound>> out;
+    if (terms() == 1 && type() == DbfType::Logical)
+        collectBounds(roots_[0], &out);
+    return out;
+}
+
 // --- expressions of callers ------------------------------------------------
 
 struct DbfExpr {

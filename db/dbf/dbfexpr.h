@@ -91,6 +91,27 @@ class DbfProgram {
     int keyLength() const;
     void key(const DbfRow* rows, char* out);
 
+    // A condition on one field of the scope's first table that the
+    // expression needs to be true: field op constant (a text, or a number,
+    // also negated), compared as the expression compares them.
+    struct Bound {
+        int offset = 0;
+        int len = 0;
+        DbfType type = DbfType::Char;
+        DbfCmp cmp = DbfCmp::Eq;
+        std::string text;
+        double number = 0;
+    };
+    // The terms of the expression's top-level .AND. chain that bound a
+    // field: each a list of alternatives (a term "a .OR. b" of two bounds
+    // of one field has two), all on the same field. Terms of other forms
+    // are left out: a record passes the expression only when it meets one
+    // alternative of every term listed.
+    std::vector<std::vector<Bound>> bounds() const;
+    // Whether the expression is just a field of the scope's first table
+    // (C, D or N/F): *offset and *len receive where it lies in the record.
+    bool isField(int* offset, int* len) const;
+
   private:
     // One operation; a and b are its operands (indexes into nodes_).
     struct Node {
@@ -113,6 +134,10 @@ class DbfProgram {
     };
     class Parser;
     void eval(int node, const DbfRow* rows, Value* out);
+    // The alternatives of node as bounds of one field; false when it is
+    // not of that form.
+    bool boundOf(int node, std::vector<Bound>* out) const;
+    void collectBounds(int node, std::vector<std::vector<Bound>>* out) const;
 
     std::vector<Node> nodes_;
     std::vector<int> roots_;

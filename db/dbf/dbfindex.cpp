@@ -229,6 +229,227 @@ void moveBuilt(DbfTag& to, DbfTag& from)
     from.stale = true;
 }
 
+// --- built keys in the index file ------------------------------------------
+//
+// After its tag entries the index file may hold the keys that its tags had
+// built when it closed, so that the next context that opens the table
+// reads them instead of building them from the records. They are taken
+// only while the data file is the one they were built from: its change
+// stamp (size, time of the last change, identity) and the CRC-32 of its
+// header must be as they were, and every check below must hold; else the
+// tags are built anew. All integers little-endian.
+//
+// | offset | size | meaning |
+// |---|---|---|
+// | 0 | 4 | "TVKB" |
+// | 4 | 4 | checksum of the bytes from offset 8 to the end (keysChecksum) |
+// | 8 | 4 | number of records n |
+// | 12 | 2 | length m of the data file's identity text |
+// | 14 | m | identity: change stamp ":" CRC-32 of the header, in decimal |
+// | 14 + m | ... | per tag, in the order of the entries: the number of its |
+// |   |   | entries c (4), the key of every record (n x key length), the |
+// |   |   | filter flag of every record (n bytes, 0 or 1), the record |
+// |   |   | numbers of the entries in tag order (c x 4) |
+constexpr uint8_t kBuiltMagic[4] = {'T', 'V', 'K', 'B'};
+
+// The checksum of kept keys: their little-endian 64-bit words (the rest
+// byte by byte) mixed by multiplication, folded to 32 bits. Each step is a
+// bijection, so a change of any one word always changes the 64-bit value;
+// it runs at memory speed over megabytes, where a bytewise CRC would cost
+// more than the open it saves.
+uint32_t keysChecksum(const uint8_t* p, size_t n)
+{
+    constexpr uint64_t kPrime = 0x100000001B3u;
+    uint64_t h = 0x9E3779B97F4A7C15u ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w = 0;
+        for (int k = 7; k >= 0; --k)
+            w = w << 8 | p[i + static_cast<size_t>(k)];
+        h = (h ^ w) * kPrime;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i)
+        h = (h ^ p[i]) * kPrime;
+    h ^= h >> 32;
+    return static_cast<uint32_t>(h);
+}
+constexpr size_t kBuiltHead = 14;
+constexpr int32_t kBuiltMinRecords = 2048;
+
+// The identity of the data file as it is now; false when it cannot tell.
+bool dataIdentity(DbfFileSet* set, std::string* out)
+{
+    std::string stamp;
+    if (!set->data || !set->data->changeStamp(&stamp))
+        return false;
+    std::vector<uint8_t> head(static_cast<size_t>(set->layout.headerLen));
+    size_t got = 0;
+    if (!set->data->read(0, head.data(), head.size(), &got) || got != head.size())
+        return false;
+    *out = stamp + ":" + std::to_string(crc32(head.data(), head.size()));
+    return true;
+}
+
+// Writes the index file anew with the keys its tags hold now, when they
+// are worth keeping and not there yet. A failure only leaves them unsaved.
+void saveBuilt(DbfIndex* index)
+{
+    DbfFileSet* set = index->set;
+    DbfContext* ctx = set->ctx;
+    if (index->builtSaved || index->deleting || !ctx->settings.saveBuiltTags || set->readOnly ||
+        set->broken || set->layout.count < kBuiltMinRecords || !set->appended.empty())
+        return;
+    for (const auto& tag : index->tags)
+        if (tag->stale || tag->present.size() != static_cast<size_t>(set->layout.count))
+            return;
+    std::string identity;
+    if (!dataIdentity(set, &identity) || identity.size() > 0xFFFF)
+        return;
+    std::vector<uint8_t> bytes = indexFileBytes(index->tags);
+    const size_t at = bytes.size();
+    bytes.resize(at + kBuiltHead);
+    std::memcpy(&bytes[at], kBuiltMagic, 4);
+    dbfPut32(&bytes[at + 8], static_cast<uint32_t>(set->layout.count));
+    dbfPut16(&bytes[at + 12], static_cast<uint16_t>(identity.size()));
+    bytes.insert(bytes.end(), identity.begin(), identity.end());
+    for (const auto& tag : index->tags) {
+        uint8_t c[4];
+        dbfPut32(c, static_cast<uint32_t>(tag->count));
+        bytes.insert(bytes.end(), c, c + 4);
+        bytes.insert(bytes.end(), tag->keys.begin(), tag->keys.end());
+        bytes.insert(bytes.end(), tag->present.begin(), tag->present.end());
+        const size_t from = bytes.size();
+        bytes.resize(from + 4 * tag->count);
+        size_t k = 0;
+        for (const auto& block : tag->blocks)
+            for (const int32_t r : block)
+                dbfPut32(&bytes[from + 4 * k++], static_cast<uint32_t>(r));
+    }
+    dbfPut32(&bytes[at + 4], keysChecksum(&bytes[at + 8], bytes.size() - at - 8));
+    // Through a new file that replaces the old one when complete, as the
+    // definitions are written; quietly, as nothing depends on it.
+    DbfVfs& vfs = *ctx->vfs;
+    std::string data, memo, base;
+    dbfSplitPath(index->path.c_str(), &data, &memo, &base);
+    const std::string tmp = base + ".mdn";
+    bool ok = false;
+    {
+        std::unique_ptr<DbfFile> file = vfs.open(tmp.c_str(), DbfOpenMode::Create);
+        ok = file && file->write(0, bytes.data(), bytes.size()) && file->flush();
+    }
+    if (ok && vfs.rename(tmp.c_str(), index->path.c_str())) {
+        index->builtSaved = true;
+        index->builtAt = at;
+    } else if (vfs.exists(tmp.c_str())) {
+        vfs.remove(tmp.c_str());
+    }
+}
+
+// Gives the stale tags of index the keys its file holds, when they are
+// sound and built from the data file as it is now; true when they were
+// taken. Nothing is reported: whatever fails, the tags are built anew.
+bool loadBuilt(DbfIndex* index)
+{
+    DbfFileSet* set = index->set;
+    DbfContext* ctx = set->ctx;
+    if (index->builtAt == 0 || !set->appended.empty())
+        return false;
+    for (const auto& tag : index->tags)
+        if (!tag->stale)
+            return false;
+    std::unique_ptr<DbfFile> file = ctx->vfs->open(index->path.c_str(), DbfOpenMode::ReadOnly);
+    uint64_t size = 0;
+    if (!file || !file->size(&size) || size < index->builtAt + kBuiltHead)
+        return false;
+    const uint64_t n = static_cast<uint64_t>(set->layout.count);
+    uint64_t most = kBuiltHead + 0xFFFF;
+    for (const auto& tag : index->tags)
+        most += 4 + n * (static_cast<uint64_t>(tag->keyLen) + 5);
+    if (size - index->builtAt > most)
+        return false;
+    std::vector<uint8_t> b(static_cast<size_t>(size - index->builtAt));
+    size_t got = 0;
+    if (!file->read(index->builtAt, b.data(), b.size(), &got) || got != b.size())
+        return false;
+    file.reset();
+    std::string identity;
+    if (std::memcmp(b.data(), kBuiltMagic, 4) != 0 ||
+        dbfGet32(&b[4]) != keysChecksum(&b[8], b.size() - 8) || dbfGet32(&b[8]) != n ||
+        !dataIdentity(set, &identity))
+        return false;
+    const size_t m = dbfGet16(&b[12]);
+    if (kBuiltHead + m > b.size() ||
+        std::string_view(reinterpret_cast<const char*>(&b[kBuiltHead]), m) != identity)
+        return false;
+    // Every tag checked before any is given its keys.
+    struct Loaded {
+        std::vector<char> keys;
+        std::vector<uint8_t> present;
+        std::vector<int32_t> recs;
+    };
+    std::vector<Loaded> loaded(index->tags.size());
+    size_t pos = kBuiltHead + m;
+    std::vector<uint8_t> seen;
+    for (size_t t = 0; t < index->tags.size(); ++t) {
+        DbfTag& tag = *index->tags[t];
+        const size_t keyBytes = static_cast<size_t>(n) * static_cast<size_t>(tag.keyLen);
+        if (pos + 4 > b.size())
+            return false;
+        const size_t c = dbfGet32(&b[pos]);
+        pos += 4;
+        if (c > n || b.size() - pos < keyBytes + n + 4 * static_cast<uint64_t>(c))
+            return false;
+        Loaded& l = loaded[t];
+        l.keys.assign(reinterpret_cast<const char*>(&b[pos]),
+                      reinterpret_cast<const char*>(&b[pos]) + keyBytes);
+        pos += keyBytes;
+        l.present.assign(&b[pos], &b[pos] + n);
+        pos += n;
+        size_t passing = 0;
+        for (const uint8_t p : l.present) {
+            if (p > 1)
+                return false;
+            passing += p;
+        }
+        if (passing != c)
+            return false;
+        seen.assign(static_cast<size_t>(n) + 1, 0);
+        l.recs.resize(c);
+        for (size_t k = 0; k < c; ++k, pos += 4) {
+            const uint32_t r = dbfGet32(&b[pos]);
+            if (r < 1 || r > n || l.present[r - 1] == 0 || seen[r] != 0)
+                return false;
+            seen[r] = 1;
+            l.recs[k] = static_cast<int32_t>(r);
+        }
+        // In tag order: the keys of neighbours ascending (descending for a
+        // descending tag), equal keys in record order.
+        const size_t width = static_cast<size_t>(tag.keyLen);
+        for (size_t k = 1; k < c; ++k) {
+            const int32_t a = l.recs[k - 1], z = l.recs[k];
+            int cmp = std::memcmp(&l.keys[(static_cast<size_t>(a) - 1) * width],
+                                  &l.keys[(static_cast<size_t>(z) - 1) * width], width);
+            if (tag.descending)
+                cmp = -cmp;
+            if (cmp > 0 || (cmp == 0 && a > z))
+                return false;
+        }
+    }
+    if (pos != b.size())
+        return false;
+    for (size_t t = 0; t < index->tags.size(); ++t) {
+        DbfTag& tag = *index->tags[t];
+        tag.keys = std::move(loaded[t].keys);
+        tag.present = std::move(loaded[t].present);
+        tag.buildBlocks(loaded[t].recs);
+        tag.cursorVersion = ~uint64_t{0};
+        tag.stale = false;
+    }
+    index->builtSaved = true;
+    return true;
+}
+
 // The bytes that built tags hold.
 size_t builtSize(const DbfBuiltTags& built)
 {
@@ -251,7 +472,9 @@ void keepBuilt(DbfIndex* index)
     for (const auto& tag : index->tags)
         if (tag->stale)
             return;
+    saveBuilt(index);
     DbfBuiltTags built;
+    built.saved = index->builtSaved;
     if (!set->data->changeStamp(&built.stamp))
         return;
     built.setKey = set->key;
@@ -293,18 +516,24 @@ void takeBuilt(DbfIndex* index)
     const bool same = set->data && set->data->changeStamp(&stamp) && stamp == it->stamp &&
                       it->definitions == indexFileBytes(index->tags) &&
                       it->tags.size() == index->tags.size();
-    for (size_t i = 0; same && i < index->tags.size(); ++i)
+    bool all = same;
+    for (size_t i = 0; same && i < index->tags.size(); ++i) {
         if (it->tags[i]->present.size() == static_cast<size_t>(set->layout.count))
             moveBuilt(*index->tags[i], *it->tags[i]);
+        else
+            all = false;
+    }
+    index->builtSaved = all && it->saved;
     list.erase(it);
 }
 
 DbfIndex* startIndex(DbfTable* table, const std::string& path,
-                     std::vector<std::unique_ptr<DbfTag>> tags)
+                     std::vector<std::unique_ptr<DbfTag>> tags, uint64_t builtAt)
 {
     DbfFileSet* set = table->set;
     auto index = std::make_unique<DbfIndex>();
     index->set = set;
+    index->builtAt = builtAt;
     index->path = path;
     index->key = dbfSetKey(path);
     for (auto& tag : tags) {
@@ -316,6 +545,7 @@ DbfIndex* startIndex(DbfTable* table, const std::string& path,
     if (flushHandles(set) < 0)
         return nullptr;
     takeBuilt(index.get());
+    (void)loadBuilt(index.get());
     for (const auto& tag : index->tags)
         if (tag->fresh() < 0)
             return nullptr;
@@ -343,8 +573,12 @@ void forgetIndex(DbfIndex* index)
                list.end());
 }
 
-int openTagFile(DbfContext* ctx, DbfVfs& vfs, const std::string& path, std::vector<uint8_t>* out)
+// Reads the header and the tag entries of an index file into *out;
+// *builtAt receives where the built keys after them begin (0: none).
+int openTagFile(DbfContext* ctx, DbfVfs& vfs, const std::string& path, std::vector<uint8_t>* out,
+                uint64_t* builtAt)
 {
+    *builtAt = 0;
     std::unique_ptr<DbfFile> file = vfs.open(path.c_str(), DbfOpenMode::ReadOnly);
     if (!file) {
         const bool missing = !vfs.exists(path.c_str());
@@ -356,11 +590,23 @@ int openTagFile(DbfContext* ctx, DbfVfs& vfs, const std::string& path, std::vect
     uint64_t size = 0;
     if (!file->size(&size))
         return dbfFail(ctx, DBF_ERR_READ, path, 0, "Lesefehler");
-    if (size > 1u << 20)
-        return dbfFail(ctx, DBF_ERR_CORRUPT, path, 0,
-                       "Datei beschädigt: Indexdatei mit " + std::to_string(size) + " Bytes");
-    out->resize(static_cast<size_t>(size));
+    // The length of the tag entries from the header; what a damaged header
+    // says is bounded here and checked when the entries are parsed.
+    uint8_t head[kHeaderLen] = {};
     size_t got = 0;
+    if (!file->read(0, head, sizeof head, &got))
+        return dbfFail(ctx, DBF_ERR_READ, path, 0, "Lesefehler");
+    uint64_t want = size;
+    if (got == sizeof head) {
+        const uint64_t entries = dbfGet32(head + 12);
+        if (entries > 1u << 20)
+            return dbfFail(ctx, DBF_ERR_CORRUPT, path, 0,
+                           "Datei beschädigt: Tags mit " + std::to_string(entries) + " Bytes");
+        want = std::min<uint64_t>(size, kHeaderLen + entries);
+        if (want < size)
+            *builtAt = want;
+    }
+    out->resize(static_cast<size_t>(want));
     if (!file->read(0, out->data(), out->size(), &got))
         return dbfFail(ctx, DBF_ERR_READ, path, 0, "Lesefehler");
     if (got != out->size())
@@ -376,6 +622,7 @@ int writeIndexFile(DbfContext* ctx, const std::string& path, const std::vector<u
     std::string data, memo, base;
     dbfSplitPath(path.c_str(), &data, &memo, &base);
     const std::string tmp = base + ".mdn";
+    (void)dbfSettle(ctx);
     bool ok = false;
     {
         std::unique_ptr<DbfFile> file = vfs.open(tmp.c_str(), DbfOpenMode::Create);
@@ -531,6 +778,39 @@ DbfTag::Place DbfTag::lowerBound(const char* search, size_t len) const
     return p;
 }
 
+DbfTag::Place DbfTag::upperBound(const char* search, size_t len) const
+{
+    const auto notAbove = [&](int32_t e) { return compareSearch(e, search, len) <= 0; };
+    const auto blockIt =
+        std::partition_point(blocks.begin(), blocks.end(),
+                             [&](const std::vector<int32_t>& b) { return notAbove(b.back()); });
+    Place p;
+    p.block = static_cast<size_t>(blockIt - blocks.begin());
+    if (p.block < blocks.size())
+        p.off = static_cast<size_t>(
+            std::partition_point(blockIt->begin(), blockIt->end(), notAbove) - blockIt->begin());
+    return p;
+}
+
+size_t DbfTag::indexOf(Place p) const
+{
+    size_t i = 0;
+    for (size_t b = 0; b < p.block && b < blocks.size(); ++b)
+        i += blocks[b].size();
+    return i + (p.block < blocks.size() ? p.off : 0);
+}
+
+DbfTag::Place DbfTag::placeAt(size_t i) const
+{
+    Place p;
+    while (p.block < blocks.size() && i >= blocks[p.block].size()) {
+        i -= blocks[p.block].size();
+        ++p.block;
+    }
+    p.off = p.block < blocks.size() ? i : 0;
+    return p;
+}
+
 bool DbfTag::matches(Place p, const char* search, size_t len) const
 {
     return !atEnd(p) && compareSearch(at(p), search, len) == 0;
@@ -639,6 +919,8 @@ int DbfTag::fresh()
                      [&](int32_t a, int32_t b) { return compareKeys(a, b) < 0; });
     buildBlocks(recs);
     stale = false;
+    if (index != nullptr)
+        index->builtSaved = false;
     return DBF_OK;
 }
 
@@ -753,6 +1035,7 @@ int32_t DbfTag::dbfOrderPrev(DbfTable*, int32_t recNo)
 
 int DbfIndex::dbfRecordWritten(DbfTable*, int32_t recNo, const char*, const char* newRecord)
 {
+    builtSaved = false;
     for (const auto& tag : tags)
         tag->recordWritten(recNo, newRecord);
     return DBF_OK;
@@ -760,6 +1043,7 @@ int DbfIndex::dbfRecordWritten(DbfTable*, int32_t recNo, const char*, const char
 
 int DbfIndex::dbfTableRewritten(DbfTable*)
 {
+    builtSaved = false;
     int result = DBF_OK;
     for (const auto& tag : tags) {
         tag->stale = true;
@@ -789,7 +1073,8 @@ DbfIndex* dbfIndexOpen(DbfTable* table, const char* path)
         return open;
     }
     std::vector<uint8_t> bytes;
-    if (openTagFile(ctx, *ctx->vfs, file, &bytes) < 0)
+    uint64_t builtAt = 0;
+    if (openTagFile(ctx, *ctx->vfs, file, &bytes, &builtAt) < 0)
         return nullptr;
     std::vector<std::unique_ptr<DbfTag>> tags;
     const std::string problem = parseIndexFile(bytes, set->layout, &tags);
@@ -803,7 +1088,7 @@ DbfIndex* dbfIndexOpen(DbfTable* table, const char* path)
             dbfFailQuiet(ctx, DBF_ERR_CORRUPT, file, detail);
         return nullptr;
     }
-    return startIndex(table, file, std::move(tags));
+    return startIndex(table, file, std::move(tags), builtAt);
 }
 
 DbfIndex* dbfIndexCreate(DbfTable* table, const char* path, std::span<const DbfTagDef> defs)
@@ -827,7 +1112,7 @@ DbfIndex* dbfIndexCreate(DbfTable* table, const char* path, std::span<const DbfT
     }
     if (writeIndexFile(ctx, file, indexFileBytes(tags)) < 0)
         return nullptr;
-    return startIndex(table, file, std::move(tags));
+    return startIndex(table, file, std::move(tags), 0);
 }
 
 DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldDef> fields,
@@ -868,7 +1153,9 @@ int dbfIndexDelete(DbfIndex* index)
         return DBF_OK;
     DbfContext* ctx = index->set->ctx;
     const std::string path = index->path;
+    index->deleting = true;
     forgetIndex(index);
+    (void)dbfSettle(ctx);
     if (ctx->vfs->exists(path.c_str()) && !ctx->vfs->remove(path.c_str()))
         return dbfFail(ctx, DBF_ERR_WRITE, path, 0, "Indexdatei kann nicht gelöscht werden");
     return DBF_OK;

@@ -63,6 +63,12 @@ struct DbfTag : DbfOrder {
     // dbfCompareToRight (search as the right operand), numbers as keys.
     // end() when none.
     Place lowerBound(const char* search, size_t len) const;
+    // The first entry whose key is above search in that sense.
+    Place upperBound(const char* search, size_t len) const;
+    // The number of entries before p (count at the end), and the place of
+    // entry i (0-based; the end for count).
+    size_t indexOf(Place p) const;
+    Place placeAt(size_t i) const;
     // Whether the entry at place matches search exactly in that sense.
     bool matches(Place p, const char* search, size_t len) const;
     bool atEnd(Place p) const { return p.block >= blocks.size(); }
@@ -84,6 +90,8 @@ struct DbfTag : DbfOrder {
         return keys.data() + static_cast<size_t>(recNo - 1) * static_cast<size_t>(keyLen);
     }
 
+    // Makes the entries of the records in sorted (in tag order).
+    void buildBlocks(std::vector<int32_t>& sorted);
     // The record at place p, remembered as the cursor.
     int32_t handOut(Place p);
 
@@ -103,7 +111,6 @@ struct DbfTag : DbfOrder {
     Place lowerBoundRec(int32_t recNo) const;
     void insert(int32_t recNo);
     void erase(int32_t recNo);
-    void buildBlocks(std::vector<int32_t>& sorted);
     // The place of recNo, or of the first entry after it when it is absent;
     // found says which.
     Place locate(int32_t recNo, bool* found);
@@ -119,6 +126,12 @@ struct DbfIndex : DbfTableObserver {
     std::string key;  // identity among the indexes of the file
     int opens = 1;
     std::vector<std::unique_ptr<DbfTag>> tags;
+    // Where the index file's built keys begin (after the tag entries; 0:
+    // none), and whether they are what the tags hold now (read from there,
+    // or written there when the index closed last).
+    uint64_t builtAt = 0;
+    bool builtSaved = false;
+    bool deleting = false; // the file goes: nothing is written into it
 
     int dbfRecordWritten(DbfTable* table, int32_t recNo, const char* oldRecord,
                          const char* newRecord) override;

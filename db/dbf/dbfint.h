@@ -74,6 +74,14 @@ struct DbfFileSet {
     size_t pagesLoaded = 0;
     // Counts the rewrites (pack): record numbers taken before one are stale.
     uint32_t rewrites = 0;
+    // A batch of appends (dbfAppendToBatch): storedCount is the number of
+    // records the file held when it began; the records after it are in the
+    // file past the header's count, and the last appended.size() / record
+    // length of them only in appended, until the buffer fills or the batch
+    // ends (dbfSettle). Reads and writes of those records are served from
+    // the buffer (dbfDataRead, dbfDataWrite, dbfRecordView).
+    std::vector<char> appended;
+    int32_t storedCount = 0;
     // The open indexes of the file (dbfindex.cpp); each is also an observer.
     std::vector<std::unique_ptr<DbfIndex, DbfIndexDeleter>> indexes;
     std::vector<DbfTableObserver*> observers;
@@ -112,11 +120,17 @@ struct DbfBuiltTags {
     std::string indexKey;             // the index file
     std::vector<uint8_t> definitions; // the tag entries, as the index file holds them
     std::string stamp;                // DbfFile::changeStamp of the data file
+    bool saved = false;               // the index file holds these keys
     std::vector<std::unique_ptr<DbfTag, DbfTagDeleter>> tags;
 };
 
 struct DbfContext {
     DbfVfs* vfs = nullptr;
+    // The one file with a batch of appends open, or null. Any other write of
+    // the context ends it first, so the files take the writes in the order
+    // the program made them: a stop at any moment leaves what the engine
+    // without buffering would have left a little earlier.
+    DbfFileSet* appending = nullptr;
     // Most recent last; at most kDbfBuiltTagsKept.
     std::vector<DbfBuiltTags> builtTags;
     DbfSettings settings;
@@ -162,6 +176,17 @@ bool dbfDataRead(DbfFileSet* set, uint64_t offset, void* buf, size_t n, size_t* 
 bool dbfDataWrite(DbfFileSet* set, uint64_t offset, const void* buf, size_t n);
 // Forgets every cached page (files reopened).
 void dbfCacheReset(DbfFileSet* set);
+// Appends n records (record length bytes each) to the set's batch of
+// appends, beginning one (and ending another file's) when needed; a full
+// buffer is written at the end of the file, after the records before it,
+// without the count. DBF_OK, or the reported DBF_ERR_WRITE: the whole batch
+// is then dropped (the records as before it, handles on its records
+// unpositioned).
+int dbfAppendToBatch(DbfFileSet* set, const char* bytes, int32_t n);
+// Ends the context's batch of appends: the buffered records, the end mark
+// and the count with today's date. DBF_OK, or the reported DBF_ERR_WRITE
+// with the batch dropped as above.
+int dbfSettle(DbfContext* ctx);
 // The bytes of record recNo (1..count): a pointer into the cache, or into
 // scratch (record length bytes) when the record spans two pages. Null when
 // it cannot be read; the failure is reported naming the record.

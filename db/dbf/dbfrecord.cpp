@@ -577,17 +577,8 @@ int dbfAppend(DbfTable* table)
         dbfUnposition(table);
         return r;
     }
-    std::vector<char> bytes(table->rec);
-    bytes.push_back(0x1A);
     const int32_t recNo = set->layout.count + 1;
-    if (!dbfDataWrite(set, recordOffset(set, recNo), bytes.data(), bytes.size())) {
-        dbfUnposition(table);
-        return dbfFail(table->ctx, DBF_ERR_WRITE, set->path, recNo,
-                       "Satz kann nicht angehängt werden");
-    }
-    set->layout.count = recNo;
-    if ((r = dbfWriteCount(set)) < 0) {
-        set->layout.count = recNo - 1;
+    if ((r = dbfAppendToBatch(set, table->rec.data(), 1)) < 0) {
         dbfUnposition(table);
         return r;
     }
@@ -628,7 +619,7 @@ int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* conte
     DbfFileSet* set = table->set;
     const size_t width = table->rec.size();
     std::vector<char> bytes;
-    bytes.reserve(width * static_cast<size_t>(n) + 1);
+    bytes.reserve(width * static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         dbfUnposition(table);
         table->appending = true;
@@ -638,25 +629,8 @@ int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* conte
             return refused();
         bytes.insert(bytes.end(), table->rec.begin(), table->rec.end());
     }
-    bytes.push_back(0x1A);
     const int32_t first = set->layout.count + 1;
-    // After a failure the end mark goes back behind the last record: the
-    // records written beyond the count would be taken as records when the
-    // table is opened next.
-    const auto dropTail = [set, first] {
-        const char end = 0x1A;
-        (void)dbfDataWrite(set, recordOffset(set, first), &end, 1);
-    };
-    if (!dbfDataWrite(set, recordOffset(set, first), bytes.data(), bytes.size())) {
-        dropTail();
-        dbfUnposition(table);
-        return dbfFail(table->ctx, DBF_ERR_WRITE, set->path, first,
-                       "Satz kann nicht angehängt werden");
-    }
-    set->layout.count += n;
-    if ((r = dbfWriteCount(set)) < 0) {
-        set->layout.count -= n;
-        dropTail();
+    if ((r = dbfAppendToBatch(set, bytes.data(), n)) < 0) {
         dbfUnposition(table);
         return r;
     }

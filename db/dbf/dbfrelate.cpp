@@ -1,5 +1,6 @@
 // Queries and relations of the DBF engine (contract in dbf.h). At top the
-// composite rows are found at once: the master's records in its order, each
+// composite rows are found at once: the master's records in its order (only
+// those in a tag's span when the filter bounds a tagged field), each
 // expanded depth first through the slaves' tags, filtered as soon as the
 // tables the filter reads are filled, then sorted by their sort keys. The
 // walk afterwards only moves the handles to the stored record numbers.
@@ -78,6 +79,117 @@ std::string compileQuery(const std::vector<DbfRelation*>& nodes, const std::stri
     return std::string();
 }
 
+// An interval [lo, hi) of a tag's entries, by index.
+struct EntrySpan {
+    size_t lo = 0;
+    size_t hi = 0;
+    size_t size() const { return hi > lo ? hi - lo : 0; }
+};
+
+// The entries of tag (ascending, without filter, not unique, its key the
+// field that bound names) whose records can meet bound: all that do, and
+// for numbers also those whose key equals the bound's (keys are doubles:
+// numbers that differ beyond a double's precision share a key).
+EntrySpan spanOf(const DbfTag& tag, const DbfProgram::Bound& bound)
+{
+    char number[kDbfNumberKeyLen];
+    const bool isNumber = bound.type == DbfType::Number;
+    std::string_view search = bound.text;
+    if (isNumber) {
+        dbfNumberKey(bound.number, number);
+        search = std::string_view(number, sizeof number);
+    }
+    const size_t lo = tag.indexOf(tag.lowerBound(search.data(), search.size()));
+    const size_t hi = tag.indexOf(tag.upperBound(search.data(), search.size()));
+    switch (bound.cmp) {
+    case DbfCmp::Eq:
+    case DbfCmp::Exact: return {lo, hi};
+    case DbfCmp::Lt: return {0, isNumber ? hi : lo};
+    case DbfCmp::Le: return {0, hi};
+    case DbfCmp::Gt: return {isNumber ? lo : hi, tag.count};
+    case DbfCmp::Ge: return {lo, tag.count};
+    case DbfCmp::Ne: break;
+    }
+    return {0, tag.count};
+}
+
+EntrySpan intersect(EntrySpan a, EntrySpan b)
+{
+    return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
+}
+
+// The records of the master that can pass the filter, found through a tag
+// of the master as a query planner would: a tag whose key is a field that
+// the filter bounds (field = constant, <, <=, >, >=, or alternatives of
+// such joined by .OR., in its .AND. chain). Bounds of one term on a field
+// meet in one span; a term of alternatives gives one span each. The tag
+// whose spans hold the fewest entries is taken, when they are fewer than
+// half the records (a walk in record order costs less beyond). The filter
+// itself is still evaluated on every record found. True with *out set (in
+// record order, each once); false when no tag pays.
+bool candidatesByTag(DbfFileSet* set, const DbfProgram& filter, std::vector<int32_t>* out)
+{
+    const auto terms = filter.bounds();
+    if (terms.empty())
+        return false;
+    const DbfTag* best = nullptr;
+    std::vector<EntrySpan> bestSpans;
+    size_t bestCost = static_cast<size_t>(set->layout.count) / 2;
+    for (const auto& index : set->indexes) {
+        for (const auto& tag : index->tags) {
+            int offset = 0, len = 0;
+            if (tag->descending || tag->unique || tag->cond.terms() > 0 ||
+                !tag->key.isField(&offset, &len) || tag->fresh() < 0)
+                continue;
+            EntrySpan base{0, tag->count};
+            std::vector<const std::vector<DbfProgram::Bound>*> alternatives;
+            bool bounded = false;
+            for (const auto& term : terms) {
+                if (term[0].offset != offset || term[0].len != len || term[0].type != tag->type)
+                    continue;
+                bounded = true;
+                if (term.size() == 1)
+                    base = intersect(base, spanOf(*tag, term[0]));
+                else
+                    alternatives.push_back(&term);
+            }
+            if (!bounded)
+                continue;
+            std::vector<EntrySpan> spans{base};
+            size_t cost = base.size();
+            for (const auto* term : alternatives) {
+                std::vector<EntrySpan> parts;
+                size_t c = 0;
+                for (const DbfProgram::Bound& b : *term) {
+                    parts.push_back(intersect(base, spanOf(*tag, b)));
+                    c += parts.back().size();
+                }
+                if (c < cost) {
+                    spans = std::move(parts);
+                    cost = c;
+                }
+            }
+            if (cost < bestCost || (best == nullptr && cost == 0)) {
+                best = tag.get();
+                bestSpans = std::move(spans);
+                bestCost = cost;
+            }
+        }
+    }
+    if (best == nullptr)
+        return false;
+    out->clear();
+    out->reserve(bestCost);
+    for (const EntrySpan& span : bestSpans) {
+        DbfTag::Place p = best->placeAt(span.lo);
+        for (size_t i = span.lo; i < span.hi && !best->atEnd(p); ++i, p = best->advance(p))
+            out->push_back(best->at(p));
+    }
+    std::sort(out->begin(), out->end());
+    out->erase(std::unique(out->begin(), out->end()), out->end());
+    return true;
+}
+
 // Finds the composite rows of one top.
 class Builder {
   public:
@@ -137,7 +249,24 @@ class Builder {
             scratch_.resize(std::max(scratch_.size(), b.size()));
 
         const int32_t count = master->set->layout.count;
-        if (order == nullptr) {
+        std::vector<int32_t> candidates;
+        if (filter_.terms() > 0 && candidatesByTag(master->set, filter_, &candidates)) {
+            if (order == nullptr) {
+                for (size_t k = 0; k < candidates.size() && failure_ == DBF_OK; ++k)
+                    visit(candidates[k]);
+            } else {
+                std::vector<uint8_t> marked(static_cast<size_t>(count) + 1, 0);
+                for (const int32_t r : candidates)
+                    if (r <= count)
+                        marked[static_cast<size_t>(r)] = 1;
+                int32_t steps = 0;
+                for (int32_t r = order->dbfOrderFirst(master);
+                     r > 0 && r <= count && steps <= count && failure_ == DBF_OK;
+                     r = order->dbfOrderNext(master, r), ++steps)
+                    if (marked[static_cast<size_t>(r)])
+                        visit(r);
+            }
+        } else if (order == nullptr) {
             for (int32_t r = 1; r <= count && failure_ == DBF_OK; ++r)
                 visit(r);
         } else {

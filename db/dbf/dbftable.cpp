@@ -173,6 +173,7 @@ int recoverRewrite(DbfContext* ctx, const std::string& base, const std::string& 
     // Nothing left by a rewrite, as nearly always: one question.
     if (!vfs.existsAny({ready, readyMemo, tmpData, tmpMemo}))
         return DBF_OK;
+    (void)dbfSettle(ctx);
     if (vfs.exists(ready.c_str())) {
         // Committed. Earlier versions committed with the memo file still
         // under its first name.
@@ -208,6 +209,7 @@ class Rewrite {
 
     int begin()
     {
+        (void)dbfSettle(ctx_);
         DbfVfs& vfs = *ctx_->vfs;
         data_ = vfs.open(tmpDataName(base_).c_str(), DbfOpenMode::Create);
         if (!data_)
@@ -541,6 +543,8 @@ std::vector<uint8_t> dbfBuildHeader(const DbfLayout& layout)
 
 int dbfWriteCount(DbfFileSet* set)
 {
+    if (set->ctx->appending == set)
+        return dbfSettle(set->ctx);
     uint8_t bytes[7];
     dbfToday(bytes);
     dbfPut32(bytes + 3, static_cast<uint32_t>(set->layout.count));
@@ -752,6 +756,7 @@ int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
         r = checkClosed(ctx, newData, "neue Tabelle ist noch geöffnet");
     if (r < 0)
         return r;
+    (void)dbfSettle(ctx);
     DbfVfs& vfs = *ctx->vfs;
     if (!vfs.exists(newData.c_str()))
         return dbfFail(ctx, DBF_ERR_MISSING, newData, 0, "Datei nicht gefunden");
@@ -864,6 +869,7 @@ int dbfDeleteTable(DbfContext* ctx, const char* path)
         tmpMemoName(base), tmpDataName(base),   base + ".mdx"};
     if (!vfs.existsAny(names))
         return DBF_OK;
+    (void)dbfSettle(ctx);
     for (const std::string& name : names)
         if (!removeIfThere(vfs, name))
             return dbfFail(ctx, DBF_ERR_WRITE, name, 0, "Datei kann nicht gelöscht werden");
@@ -879,6 +885,7 @@ int dbfRemoveFile(DbfContext* ctx, const char* path)
 {
     if (path == nullptr || *path == 0)
         return dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Datei ohne Namen");
+    (void)dbfSettle(ctx);
     if (!removeIfThere(*ctx->vfs, path))
         return dbfFail(ctx, DBF_ERR_WRITE, path, 0, "Datei kann nicht gelöscht werden");
     return DBF_OK;
@@ -896,6 +903,9 @@ int dbfPack(DbfTable* table)
     for (DbfTable* h : set->handles)
         if ((r = dbfFlushRecord(h)) < 0)
             return r;
+    // The records of a batch of appends are read from the file.
+    if (ctx->appending == set && (r = dbfSettle(ctx)) < 0)
+        return r;
 
     // Step 1: the kept records (and their memos) into new files.
     const DbfLayout& layout = set->layout;

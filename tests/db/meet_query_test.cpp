@@ -21,6 +21,7 @@ TEST(MeetFilter, ValuesAreCheckedBeforeTheyReachAnExpression)
         .exactText("MelWk", " 1a ");
     EXPECT_TRUE(f.ok());
     EXPECT_STREQ(f.expression(), "MelVwVer=12 .AND. MelVwPer=-3 .AND. "
+                                 "(MelWk='1a' .OR. MelWk=' ') .AND. "
                                  "ALLTRIM(MelWk)+'#'='1a#' .AND. '1a#'=ALLTRIM(MelWk)+'#'");
     CDbFilter letters;
     letters.raw("RecLage=").letter('F').raw(" .AND. RecSex=").text("M");
