@@ -656,6 +656,40 @@ class Herbstpokal : public ::testing::Test {
         ASSERT_TRUE(program.gone(d)) << program.describe();
     }
 
+    // Step: the Lenex result file through its export dialog.
+    void exportLenexResults(const std::string& path)
+    {
+        const auto run = Operator::press(program.mainWindow(), 11155);
+        HWND d = program.dialog(IDD_LENEX_EXPORT);
+        ASSERT_NE(d, nullptr);
+        Operator::setText(d, IDC_LXE_PATH, path.c_str());
+        Operator::click(d, IDOK);
+        std::vector<std::string> told;
+        ASSERT_TRUE(program.finish(*run, &told));
+        for (const std::string& text : told)
+            ADD_FAILURE() << "box on the Lenex export: " << text;
+        ASSERT_TRUE(program.gone(d));
+    }
+    // Step: the protocol as HTML pages, one per session.
+    std::vector<std::string> exportHtml()
+    {
+        std::vector<std::string> pages = {folder + "\\Abschnitt1.htm", folder + "\\Abschnitt2.htm"};
+        program.command(IDD_HTML_EXPORT);
+        HWND d = program.dialog(IDD_HTML_EXPORT);
+        if (d == nullptr)
+            return {};
+        Operator::send(GetDlgItem(d, 3301), CB_SETCURSEL, 0, 0);
+        {
+            const auto run = Operator::press(d, 3126);
+            for (const std::string& page : pages)
+                EXPECT_TRUE(program.saveAs(page));
+            EXPECT_TRUE(program.finish(*run));
+        }
+        Operator::click(d, IDCANCEL);
+        EXPECT_TRUE(program.gone(d));
+        return pages;
+    }
+
     static constexpr int kLanes = 1;
     std::string folder, meet, dsvCopy, lenexCopy;
     EntryFiles files;
@@ -787,6 +821,58 @@ TEST_F(Herbstpokal, AClubMeetThroughExchangeFilesTimingAndExports)
             EXPECT_EQ(row[2], std::to_string(time * 100));
             EXPECT_EQ(row[3], std::to_string(place));
         }
+    }
+
+    // 5. The exports, each read by an outside reader.
+    {
+        const std::string lenex = folder + "\\Ergebnisse.lxf";
+        ASSERT_NO_FATAL_FAILURE(exportLenexResults(lenex));
+        const HostRun unzip = runOnHost(
+            folder, "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                    "sys.stdout.buffer.write(z.read(z.namelist()[0]))\" '" +
+                        hostPath(lenex) + "' >'" + hostPath(folder + "\\Ergebnisse.lef") +
+                        "'; xmllint --noout '" + hostPath(folder + "\\Ergebnisse.lef") + "'");
+        EXPECT_EQ(unzip.status, 0) << unzip.output;
+        // The protocol's counts: the meet's events, and the clubs, persons
+        // and results of its protocols.
+        std::set<std::string> clubs, athletes;
+        int results = 0;
+        int events = 0;
+        {
+            Tables t(meet);
+            for (const EntryFiles::Event& e : files.events) {
+                const auto rows =
+                    t.rows(TBL_WP, {PRO_CLUB, PRO_PERSON}, std::to_string(e.number).c_str());
+                events += rows.empty() ? 0 : 1;
+                for (const auto& r : rows) {
+                    clubs.insert(r[0]);
+                    athletes.insert(r[1]);
+                    ++results;
+                }
+            }
+        }
+        const HostRun check = runOnHost(
+            folder, std::string("if command -v node >/dev/null && [ -f '") + TV_SOURCE_DIR +
+                        "/build/jslenex/node_modules/js-lenex/package.json' ]; then node '" +
+                        TV_SOURCE_DIR + "/tests/exchange/lenex_check.mjs' '" + TV_SOURCE_DIR +
+                        "/build/jslenex' '" + hostPath(lenex) + "'; else echo skipped; fi");
+        EXPECT_EQ(check.status, 0) << check.output;
+        if (check.output.rfind("skipped", 0) == 0) {
+            std::printf("js-lenex check skipped: not installed (tools/setup-jslenex.sh)\n");
+        } else {
+            char expect[256];
+            std::snprintf(
+                expect, sizeof expect,
+                "{\"events\":%d,\"clubs\":%d,\"athletes\":%d,\"relays\":0,\"results\":%d,", events,
+                static_cast<int>(clubs.size()), static_cast<int>(athletes.size()), results);
+            EXPECT_EQ(check.output.rfind(expect, 0), 0u) << expect << "\n" << check.output;
+            EXPECT_NE(check.output.find("\"errors\":[]"), std::string::npos) << check.output;
+        }
+    }
+    for (const std::string& page : exportHtml()) {
+        const HostRun tidy = runOnHost(folder, "tidy -errors -q '" + hostPath(page) + "'");
+        EXPECT_LT(tidy.status, 2) << page << "\n" << tidy.output;
+        EXPECT_EQ(tidy.output.find("Error:"), std::string::npos) << tidy.output;
     }
 
     // 7. The meet archived and restored; the program ends with 0.
