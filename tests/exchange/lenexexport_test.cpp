@@ -80,6 +80,13 @@ void checkOutside(const std::string& file, const Counts& expected)
     }
 #endif
 #ifdef TV_LENEX_CHECK
+    // The package is installed beside the build, after the configuration
+    // (tools/setup-jslenex.sh), or not at all when the registry is out of
+    // reach.
+    if (!std::ifstream(std::string(TV_JSLENEX_DIR) + "/node_modules/js-lenex/package.json")) {
+        std::printf("js-lenex check skipped: not installed (tools/setup-jslenex.sh)\n");
+        return;
+    }
     int status = 0;
     const std::string out = run(std::string(TV_NODE) + " '" + TV_LENEX_CHECK + "' '" +
                                     TV_JSLENEX_DIR + "' '" + path + "' 2>&1",
