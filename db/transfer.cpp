@@ -345,7 +345,9 @@ int dbAppendRecordBytes(DbfTable* target, DbfTable* source)
     for (const auto& [field, text] : memos)
         if (r == DBF_OK)
             r = dbfMemoAssign(field, text);
-    return r == DBF_OK ? dbfAppend(target) : r;
+    if (r == DBF_OK)
+        r = dbfAppend(target);
+    return r == DBF_OK ? dbfSettleAppends(target) : r;
 }
 
 int dbCopyEventAsSwimOff(int slot, int32_t n, const char* newKey)
@@ -371,6 +373,8 @@ int dbCopyEventAsSwimOff(int slot, int32_t n, const char* newKey)
         r = dbfAssignLong(dbfFieldJ(t, WK_SORT), static_cast<int64_t>(sort) + 1000);
     if (r == DBF_OK)
         r = dbfAppend(t);
+    if (r == DBF_OK)
+        r = dbfSettleAppends(t);
     s->currentRecord = r == DBF_OK ? dbfRecNo(t) : 0;
     return r == DBF_OK ? 1 : DB_ERR_RECORD;
 }

@@ -355,7 +355,8 @@ int dbCopyRecordsByName(DbfTable* source, DbfTable* target)
         if (a < 0)
             return a;
     }
-    return r;
+    const int settled = dbfSettleAppends(target);
+    return settled < 0 ? settled : r;
 }
 
 int dbConvertTableWhy(int code, const char* name, std::string* why)
@@ -570,7 +571,10 @@ int dbAppendRows(int slot, int32_t records, DbRowFiller fill, void* context)
     if (records <= 0)
         return 1;
     const int32_t before = dbfRecCount(s->data);
-    const int r = dbfAppendRecords(s->data, records, fill, context);
+    int r = dbfAppendRecords(s->data, records, fill, context);
+    const int settled = dbfSettleAppends(s->data);
+    if (r == DBF_OK)
+        r = settled;
     if (dbfRecCount(s->data) == before)
         return 0;
     s->currentRecord = dbfRecCount(s->data);

@@ -395,6 +395,10 @@ int dbfAppendBlank(DbfTable* table);
 // memo fields append record by record and stop there.
 using DbfRecordFill = bool (*)(DbfTable* table, int32_t record, void* context);
 int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* context);
+// Writes the appends still held in the context's batch, with the record
+// count; a failure drops them (reported) and answers the error. The table
+// layer settles before it tells a caller that records were appended.
+int dbfSettleAppends(DbfTable* table);
 // Blanks every field of the current record.
 int dbfBlank(DbfTable* table);
 

@@ -590,6 +590,11 @@ int dbfAppend(DbfTable* table)
     return notifyWritten(table, nullptr);
 }
 
+int dbfSettleAppends(DbfTable* table)
+{
+    return table == nullptr ? DBF_ERR_ARGUMENT : dbfSettle(table->ctx);
+}
+
 int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* context)
 {
     int r = checkWritable(table);
