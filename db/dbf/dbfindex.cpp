@@ -252,28 +252,6 @@ void moveBuilt(DbfTag& to, DbfTag& from)
 // |   |   | numbers of the entries in tag order (c x 4) |
 constexpr uint8_t kBuiltMagic[4] = {'T', 'V', 'K', 'B'};
 
-// The checksum of kept keys: their little-endian 64-bit words (the rest
-// byte by byte) mixed by multiplication, folded to 32 bits. Each step is a
-// bijection, so a change of any one word always changes the 64-bit value;
-// it runs at memory speed over megabytes, where a bytewise CRC would cost
-// more than the open it saves.
-uint32_t keysChecksum(const uint8_t* p, size_t n)
-{
-    constexpr uint64_t kPrime = 0x100000001B3u;
-    uint64_t h = 0x9E3779B97F4A7C15u ^ n;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w = 0;
-        for (int k = 7; k >= 0; --k)
-            w = w << 8 | p[i + static_cast<size_t>(k)];
-        h = (h ^ w) * kPrime;
-        h ^= h >> 29;
-    }
-    for (; i < n; ++i)
-        h = (h ^ p[i]) * kPrime;
-    h ^= h >> 32;
-    return static_cast<uint32_t>(h);
-}
 constexpr size_t kBuiltHead = 14;
 constexpr int32_t kBuiltMinRecords = 2048;
 
@@ -664,6 +642,29 @@ int tagsFromDefs(DbfContext* ctx, const DbfLayout& layout, const std::string& pa
 }
 
 } // namespace
+
+// The checksum of kept keys: their little-endian 64-bit words (the rest
+// byte by byte) mixed by multiplication, folded to 32 bits. Each step is a
+// bijection, so a change of any one word always changes the 64-bit value;
+// it runs at memory speed over megabytes, where a bytewise CRC would cost
+// more than the open it saves.
+uint32_t keysChecksum(const uint8_t* p, size_t n)
+{
+    constexpr uint64_t kPrime = 0x100000001B3u;
+    uint64_t h = 0x9E3779B97F4A7C15u ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w = 0;
+        for (int k = 7; k >= 0; --k)
+            w = w << 8 | p[i + static_cast<size_t>(k)];
+        h = (h ^ w) * kPrime;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i)
+        h = (h ^ p[i]) * kPrime;
+    h ^= h >> 32;
+    return static_cast<uint32_t>(h);
+}
 
 void DbfIndexDeleter::operator()(DbfIndex* index) const
 {

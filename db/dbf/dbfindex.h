@@ -138,3 +138,6 @@ struct DbfIndex : DbfTableObserver {
     int dbfTableRewritten(DbfTable* table) override;
     void dbfTableClosing(DbfTable* table) override;
 };
+
+// The checksum that guards the keys kept in an index file.
+uint32_t keysChecksum(const uint8_t* p, size_t n);

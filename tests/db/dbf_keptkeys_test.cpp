@@ -5,6 +5,7 @@
 // no report. In each case every tag walks as building it would give.
 #include "db/dbf/dbf.h"
 #include "db/dbf/dbffaultvfs.h"
+#include "db/dbf/dbfindex.h"
 #include "tests/db/dbf_test_util.h"
 
 #include <gtest/gtest.h>
@@ -19,25 +20,6 @@ namespace {
 const char* const kPath = "D:\\meet\\wkmeld";
 const char* const kIndex = "D:\\meet\\wkmeld.mdx";
 constexpr int kRecords = 20000;
-
-// The checksum of the kept keys, as the engine computes it.
-uint32_t crc(const uint8_t* p, size_t n)
-{
-    constexpr uint64_t kPrime = 0x100000001B3u;
-    uint64_t h = 0x9E3779B97F4A7C15u ^ n;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w = 0;
-        for (int k = 7; k >= 0; --k)
-            w = w << 8 | p[i + static_cast<size_t>(k)];
-        h = (h ^ w) * kPrime;
-        h ^= h >> 29;
-    }
-    for (; i < n; ++i)
-        h = (h ^ p[i]) * kPrime;
-    h ^= h >> 32;
-    return static_cast<uint32_t>(h);
-}
 
 uint32_t get32(const std::vector<uint8_t>& b, size_t at)
 {
@@ -261,7 +243,7 @@ TEST(DbfKeptKeys, DamagedKeysArePassedOverAndBuiltAnew)
         entries1 = tag1 + 4 + 8 * static_cast<size_t>(n) + n;
         c.damage(b);
         if (c.sealed)
-            put32(b, at + 4, crc(&b[at + 8], b.size() - at - 8));
+            put32(b, at + 4, keysChecksum(&b[at + 8], b.size() - at - 8));
         vfs.setFile(kIndex, b);
         // Built, not taken, and without a report.
         EXPECT_GT(readsOfAnOpen(vfs), taking + 8);
