@@ -12,7 +12,14 @@ VERSION=0.0.7
     grep -q "\"version\": \"$VERSION\"" "$DIR/node_modules/js-lenex/package.json" && exit 0
 command -v npm >/dev/null 2>&1 || { echo "setup-jslenex: npm is missing" >&2; exit 1; }
 mkdir -p "$DIR"
+# npm trusts only the certificates built into node; the system's store also
+# holds the authorities a site adds (a proxy that inspects TLS), which a
+# cleared environment no longer names.
+set --
+if [ -z "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f /etc/ssl/certs/ca-certificates.crt ]; then
+    set -- --cafile /etc/ssl/certs/ca-certificates.crt
+fi
 # A registry that cannot be reached ends the install within minutes
 # instead of holding the set-up.
 npm install --prefix "$DIR" --no-audit --no-fund --no-save --loglevel=error \
-    --fetch-retries=1 --fetch-timeout=60000 "js-lenex@$VERSION"
+    --fetch-retries=1 --fetch-timeout=60000 "$@" "js-lenex@$VERSION"
