@@ -320,18 +320,22 @@ TEST_F(PointsMeet, ShippedReferenceFilesRead)
     EXPECT_EQ(pointsRudolphXmlDate(date, sizeof date), 10);
     EXPECT_EQ(dqReasonsFileDate(date, sizeof date), 10);
     ASSERT_EQ(pointsLoadFinaXml(), 1);
-    // The newest set of each course serves a meet: 2024 long, 2023 short course.
+    // The newest set of each course serves a meet: 2025 long, 2024 short course.
     EXPECT_EQ(pointsFinaBaseTime("FINA", 1, 'W', 'F', 1, 50), 236100); // 23.61 of July 2023
     EXPECT_EQ(pointsFinaBaseTime("FINA", 1, 'M', 'F', 1, 100), 464000);
-    EXPECT_EQ(pointsFinaBaseTime("FINA", 0, 'M', 'F', 4, 100), 1827500);
+    EXPECT_EQ(pointsFinaBaseTime("FINA", 1, 'W', 'S', 1, 100), 546000);  // 54.60 of May 2025
+    EXPECT_EQ(pointsFinaBaseTime("FINA", 0, 'M', 'F', 4, 100), 1816600); // December 2024
     EXPECT_EQ(pointsFinaBaseTime("FINA", 0, 'M', 'F', 1, 1500), 8468800);
     // Every year from 2014 has its sets, each with the base times of its cut-off dates.
-    for (int year = 2014; year <= 2024; ++year) {
+    for (int year = 2014; year <= 2025; ++year) {
         EXPECT_GT(pointsFinaBaseTimeOfYear("FINA", 1, year, 'M', 'F', 1, 50), 0) << year;
-        if (year <= 2023) {
+        if (year <= 2024) {
             EXPECT_GT(pointsFinaBaseTimeOfYear("FINA", 0, year, 'W', 'B', 1, 100), 0) << year;
         }
     }
+    // The long-course relays of 2025 are left out: no page read covers them to the year's end.
+    EXPECT_EQ(pointsFinaBaseTimeOfYear("FINA", 1, 2025, 'W', 'L', 4, 100), 0);
+    EXPECT_EQ(pointsFinaBaseTimeOfYear("FINA", 1, 2025, 'M', 'F', 4, 100), 0);
     struct Case {
         int longCourse, year;
         char gender, stroke;
@@ -357,6 +361,13 @@ TEST_F(PointsMeet, ShippedReferenceFilesRead)
         {0, 2014, 'W', 'L', 4, 100, 22556},  // United States, December 2011
         {0, 2023, 'W', 'L', 1, 400, 25894},  // stood until December 2024
         {1, 2023, 'W', 'F', 1, 50, 2361},
+        {0, 2024, 'W', 'F', 1, 50, 2283},   // Walsh, December 2024
+        {0, 2024, 'W', 'F', 1, 800, 47742}, // Pallister's 7:54.00 came in October 2025
+        {0, 2024, 'M', 'R', 1, 200, 10563}, // Larkin's record of 2015 stood until October 2025
+        {0, 2024, 'W', 'L', 4, 100, 22041},
+        {1, 2025, 'M', 'L', 1, 200, 11269}, // Marchand, Singapore semi-final
+        {1, 2025, 'W', 'F', 1, 800, 48412}, // Ledecky, May 2025
+        {1, 2025, 'W', 'L', 1, 400, 26365}, // McIntosh, June 2025
     };
     for (const Case& c : cases)
         EXPECT_EQ(pointsFinaBaseTimeOfYear("FINA", c.longCourse, c.year, c.gender, c.stroke, c.legs,
