@@ -3,6 +3,7 @@
 
 #include "base/appstate.h"
 #include "controls/combo.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "controls/wform.h"
 #include "data/people/clubcache.h"
@@ -42,8 +43,15 @@ int kindOf(HWND dialog)
 }
 
 // The open wkverein and the kind whose teams the grid shows.
-int s_slot = -1;
-int s_kind = 1;
+struct DmsState {
+    int slot = -1;
+    int kind = 1;
+};
+
+DmsState& stateOf(HWND dialog)
+{
+    return *dlgState<DmsState>(dialog);
+}
 
 HWND teamsGrid(HWND dialog)
 {
@@ -54,22 +62,22 @@ HWND teamsGrid(HWND dialog)
 void showTeams(HWND dialog)
 {
     auto view = gridViewOf(defHandle(teamsGrid(dialog)));
-    (void)seedDmsGridInit(s_slot, *view, s_kind);
+    (void)seedDmsGridInit(stateOf(dialog).slot, *view, stateOf(dialog).kind);
 }
 
 void storeTeam(HWND dialog)
 {
     auto view = gridViewOf(defHandle(teamsGrid(dialog)));
-    (void)seedDmsGridReadRow(s_slot, *view);
+    (void)seedDmsGridReadRow(stateOf(dialog).slot, *view);
 }
 
 void changeKind(HWND dialog)
 {
     const int kind = kindOf(dialog);
-    if (kind == s_kind)
+    if (kind == stateOf(dialog).kind)
         return;
     storeTeam(dialog);
-    s_kind = kind;
+    stateOf(dialog).kind = kind;
     showTeams(dialog);
 }
 
@@ -79,13 +87,14 @@ void closeTeams(HWND dialog, bool store)
 {
     HWND grid = teamsGrid(dialog);
     SendMessageA(grid, WFM_ENDEDIT, 0, 0);
+    int& slot = stateOf(dialog).slot;
     if (store) {
         storeTeam(dialog);
-        (void)seedDmsGridFinish(s_slot);
+        (void)seedDmsGridFinish(slot);
     }
-    if (s_slot >= 0)
-        dbCloseTable(s_slot);
-    s_slot = -1;
+    if (slot >= 0)
+        dbCloseTable(slot);
+    slot = -1;
     gridFreeRecordList();
     clubRelease();
 }
@@ -108,8 +117,13 @@ int laneChoice(HWND dialog, int id)
     return static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETITEMDATA, item, 0)) - 1;
 }
 
-void init(HWND dialog)
+INT_PTR init(HWND dialog)
 {
+    DmsState* state = dlgStateNew<DmsState>(dialog);
+    if (state == nullptr) {
+        EndDialog(dialog, 0);
+        return IDD_DMS_STARTLIST;
+    }
     clubRelease();
     personRelease();
     CheckRadioButton(dialog, IDC_DMS_WOMEN, IDC_DMS_MIXED, IDC_DMS_WOMEN);
@@ -136,14 +150,14 @@ void init(HWND dialog)
                    setting(MS_DMS_ROTATE_SESSIONS) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_DMS_SHIFT,
                    setting(MS_DMS_MIXED_SHIFT) ? BST_CHECKED : BST_UNCHECKED);
-    s_kind = 1;
-    s_slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, -1, nullptr);
+    state->slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, -1, nullptr);
     HWND grid = teamsGrid(dialog);
     SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
     defFillMeetChoiceCell(dialog, grid, DMS_CELL_REGION, 32, 0, COMBO_DATA_POSITION);
     defEnableMarking(grid);
     showTeams(dialog);
     showState(dialog);
+    return IDD_DMS_STARTLIST;
 }
 
 // The choices as the build takes them, stored as meet settings 1222 to 1227.
@@ -181,24 +195,32 @@ DmsBuildOptions readOptions(HWND dialog)
 
 INT_PTR CALLBACK dlgDmsStartListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_DMS_STARTLIST,
+                                .ownCancel = true,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<DmsState>};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
-    case WM_INITDIALOG: init(dialog); return IDD_DMS_STARTLIST;
+    case WM_INITDIALOG: return init(dialog);
     case WM_COMMAND:
+        if (dlgState<DmsState>(dialog) == nullptr)
+            break;
         if (LOWORD(wParam) == IDC_DMS_TEAMS &&
             reinterpret_cast<HWND>(lParam) == teamsGrid(dialog)) {
             auto view = gridViewOf(defHandle(teamsGrid(dialog)));
+            const int slot = stateOf(dialog).slot;
             switch (HIWORD(wParam)) {
-            case WFN_SCROLLED: seedDmsGridFillPage(s_slot, *view); break;
-            case WFN_ROWLEAVE: (void)seedDmsGridReadRow(s_slot, *view); break;
+            case WFN_SCROLLED: seedDmsGridFillPage(slot, *view); break;
+            case WFN_ROWLEAVE: (void)seedDmsGridReadRow(slot, *view); break;
             case WFN_DELETEMARKED: {
                 const int32_t top = view->topRow();
-                if (s_slot >= 0 &&
-                    gridDeleteMarkedRows(defHandle(dialog), s_slot, IDC_DMS_TEAMS, 0, nullptr)) {
+                if (slot >= 0 &&
+                    gridDeleteMarkedRows(defHandle(dialog), slot, IDC_DMS_TEAMS, 0, nullptr)) {
                     showTeams(dialog);
                     view->selectRow(top);
-                    seedDmsGridFillPage(s_slot, *view);
+                    seedDmsGridFillPage(slot, *view);
                 }
                 break;
             }
@@ -225,7 +247,6 @@ INT_PTR CALLBACK dlgDmsStartListProc(HWND dialog, UINT message, WPARAM wParam, L
             closeTeams(dialog, false);
             EndDialog(dialog, 0);
             return TRUE;
-        case 47: helpShowTopic(dialog, IDD_DMS_STARTLIST, 0); return TRUE;
         default: break;
         }
         showState(dialog);

@@ -1,10 +1,10 @@
-// The finals and re-swim dialogs (see finals_win.h). Their state lives in
-// this file's statics and is reset when a dialog opens.
+// The finals and re-swim dialogs (see finals_win.h). The re-swim dialog
+// keeps its candidates with its window.
 #include "engine/seed/finals_win.h"
 
 #include "base/seams/uiservices.h"
 #include "controls/combo.h"
-#include "controls/runner.h"
+#include "controls/dlgframe.h"
 #include "controls/wform.h"
 #include "data/events/eventlist.h"
 #include "data/events/selectlists.h"
@@ -98,9 +98,18 @@ void runFinalsAction(HWND dialog, int id)
 }
 
 // --- re-swims
-std::vector<ReSwimCandidate> candidates;
-int32_t currentSession = 0;
-bool cachesSorted = false;
+// The candidates of the session shown, and whether the caches were sorted
+// for them in this opening.
+struct SwimOffState {
+    std::vector<ReSwimCandidate> candidates;
+    int32_t currentSession = 0;
+    bool cachesSorted = false;
+};
+
+std::vector<ReSwimCandidate>& candidatesOf(HWND dialog)
+{
+    return dlgState<SwimOffState>(dialog)->candidates;
+}
 
 HWND candidatesGrid(HWND dialog)
 {
@@ -110,36 +119,37 @@ HWND candidatesGrid(HWND dialog)
 void showCandidates(HWND dialog)
 {
     auto view = gridViewOf(reinterpret_cast<WindowHandle>(candidatesGrid(dialog)));
-    swimOffGridFill(*view, candidates);
+    swimOffGridFill(*view, candidatesOf(dialog));
 }
 
 void storeMark(HWND dialog)
 {
     auto view = gridViewOf(reinterpret_cast<WindowHandle>(candidatesGrid(dialog)));
-    (void)swimOffGridReadRow(*view, candidates);
+    (void)swimOffGridReadRow(*view, candidatesOf(dialog));
 }
 
 void chooseSession(HWND dialog)
 {
+    SwimOffState& state = *dlgState<SwimOffState>(dialog);
     const int32_t session = appComboGetData(GetDlgItem(dialog, IDC_RESWIM_SESSION));
-    if (session <= 0 || session == currentSession)
+    if (session <= 0 || session == state.currentSession)
         return;
-    if (!cachesSorted) {
+    if (!state.cachesSorted) {
         statusSetText(IDS_RESWIM_READING);
         clubSort(CS_ID);
         personSort(1);
         statusSetText(IDD_RESWIM);
-        cachesSorted = true;
+        state.cachesSorted = true;
     }
-    currentSession = session;
+    state.currentSession = session;
     // The grid lets go of the old rows before the new ones come in.
     HWND grid = candidatesGrid(dialog);
     SendMessageA(grid, WFM_ENDEDIT, 0, 0);
     SendMessageA(grid, WFM_SELECTROW, 0, 0);
     SendMessageA(grid, WFM_CLEAR, 0, 0);
     SendMessageA(grid, WFM_SETROWCOUNT, 0, 0);
-    (void)swimOffCollectCandidates(session, candidates);
-    SendMessageA(grid, WFM_SETROWCOUNT, 0, static_cast<LPARAM>(candidates.size()));
+    (void)swimOffCollectCandidates(session, state.candidates);
+    SendMessageA(grid, WFM_SETROWCOUNT, 0, static_cast<LPARAM>(state.candidates.size()));
     SendMessageA(grid, WFM_SELECTROW, 0, 0);
     showCandidates(dialog);
 }
@@ -148,9 +158,10 @@ void chooseSession(HWND dialog)
 
 INT_PTR CALLBACK dlgFinalsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_FINALS, .ownCancel = true, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         if (!fillFinals(dialog)) {
@@ -179,7 +190,6 @@ INT_PTR CALLBACK dlgFinalsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             statusSetText(0);
             EndDialog(dialog, 0);
             return TRUE;
-        case 47: helpShowTopic(dialog, IDD_FINALS, 0); return TRUE;
         default: break;
         }
         break;
@@ -190,13 +200,17 @@ INT_PTR CALLBACK dlgFinalsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 
 INT_PTR CALLBACK dlgSwimOffsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{
+        .helpTopic = IDD_RESWIM, .keyPreview = false, .freeState = dlgStateDelete<SwimOffState>};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
-        candidates.clear();
-        currentSession = 0;
-        cachesSorted = false;
+        if (dlgStateNew<SwimOffState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_RESWIM;
+        }
         MemHandle sessions = lstChoiceListByKind(210, 0, 0, 0);
         appComboFill(dialog, GetDlgItem(dialog, IDC_RESWIM_SESSION), sessions, 0, 0);
         lstFreeChoiceListByKind(210, sessions);
@@ -206,6 +220,8 @@ INT_PTR CALLBACK dlgSwimOffsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return IDD_RESWIM;
     }
     case WM_COMMAND:
+        if (dlgState<SwimOffState>(dialog) == nullptr)
+            break;
         if (LOWORD(wParam) == IDC_RESWIM_GRID &&
             reinterpret_cast<HWND>(lParam) == candidatesGrid(dialog)) {
             if (HIWORD(wParam) == WFN_SCROLLED)
@@ -221,14 +237,9 @@ INT_PTR CALLBACK dlgSwimOffsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             return TRUE;
         case IDC_RESWIM_CREATE:
             storeMark(dialog);
-            (void)swimOffCreateHeats(candidates);
+            (void)swimOffCreateHeats(candidatesOf(dialog));
             return TRUE;
-        case IDOK:
-        case IDCANCEL:
-            candidates.clear();
-            EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
-            return TRUE;
-        case 47: helpShowTopic(dialog, IDD_RESWIM, 0); return TRUE;
+        case IDOK: EndDialog(dialog, 1); return TRUE;
         default: break;
         }
         break;

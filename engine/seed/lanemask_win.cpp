@@ -3,7 +3,7 @@
 #include "engine/seed/lanemask_win.h"
 
 #include "base/appstate.h"
-#include "controls/runner.h"
+#include "controls/dlgframe.h"
 #include "engine/seed/lanemask.h"
 #include "resources/resource.h"
 
@@ -30,8 +30,10 @@ int appShowActiveLanes(HWND window)
 
 INT_PTR CALLBACK dlgLaneActivationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_LANE_ACTIVATION};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         const int lanes = dialogLanes();
@@ -49,8 +51,7 @@ INT_PTR CALLBACK dlgLaneActivationProc(HWND dialog, UINT message, WPARAM wParam,
         return IDD_LANE_ACTIVATION;
     }
     case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK: {
+        if (LOWORD(wParam) == IDOK) {
             const int lanes = dialogLanes();
             int32_t flags[kLaneMaskMax] = {};
             for (int i = 0; i < lanes; ++i)
@@ -59,13 +60,7 @@ INT_PTR CALLBACK dlgLaneActivationProc(HWND dialog, UINT message, WPARAM wParam,
                 EndDialog(dialog, 1);
             return TRUE;
         }
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_LANE_ACTIVATION, 0); return TRUE;
-        default: break;
-        }
         break;
-    case APPM_KEYPREVIEW: // F1 becomes the help command
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;

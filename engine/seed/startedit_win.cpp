@@ -1,10 +1,10 @@
-// The start-list editing dialog (see startedit_win.h). Its state lives in
-// this file's statics and is reset when the dialog opens.
+// The start-list editing dialog (see startedit_win.h). The event shown and
+// its rows are kept with the dialog's window.
 #include "engine/seed/startedit_win.h"
 
 #include "base/appstate.h"
 #include "base/seams/uiservices.h"
-#include "controls/runner.h"
+#include "controls/dlgframe.h"
 #include "controls/toolkit.h"
 #include "data/events/eventlist.h"
 #include "data/people/clubcache.h"
@@ -29,11 +29,17 @@ enum : int {
     IDS_EDIT_NOT_SAVED = IDS_23571,    // "Die Startliste ... konnte nicht gespeichert werden ..."
 };
 
-int param = 0;
-int currentEvent = -1; // 1-based position; -1 none
-std::string currentKey;
-bool modified = false;
-StartListEdit edit;
+struct EditState {
+    int currentEvent = -1; // 1-based position; -1 none
+    std::string currentKey;
+    bool modified = false;
+    StartListEdit edit;
+};
+
+EditState& stateOf(HWND dialog)
+{
+    return *dlgState<EditState>(dialog);
+}
 
 int viewCode(HWND dialog)
 {
@@ -54,22 +60,23 @@ int selectedRow(HWND dialog)
 // Writes the rows back when they were changed.
 // Writes the changed rows: true, or false after telling the operator; the
 // rows then stay changed and the caller keeps them on screen.
-bool saveIfModified()
+bool saveIfModified(EditState& s)
 {
-    if (modified && !edit.rows.empty() && !currentKey.empty() &&
-        !seedSaveEditedList(currentKey.c_str(), edit)) {
-        msgBoxFormat(MSGF_ERROR, IDS_EDIT_NOT_SAVED, 0, currentKey.c_str());
+    if (s.modified && !s.edit.rows.empty() && !s.currentKey.empty() &&
+        !seedSaveEditedList(s.currentKey.c_str(), s.edit)) {
+        msgBoxFormat(MSGF_ERROR, IDS_EDIT_NOT_SAVED, 0, s.currentKey.c_str());
         return false;
     }
-    modified = false;
+    s.modified = false;
     return true;
 }
 
 void dropEvent(HWND dialog)
 {
-    edit.rows.clear();
-    currentEvent = -1;
-    currentKey.clear();
+    EditState& s = stateOf(dialog);
+    s.edit.rows.clear();
+    s.currentEvent = -1;
+    s.currentKey.clear();
     SendDlgItemMessageA(dialog, IDC_EDIT_LIST, LB_RESETCONTENT, 0, 0);
 }
 
@@ -100,6 +107,7 @@ void fillEvents(HWND dialog, bool limitToMarked)
 
 void showSelection(HWND dialog)
 {
+    const StartListEdit& edit = stateOf(dialog).edit;
     const int row = selectedRow(dialog);
     const bool heats = edit.tableCode == SEED_EDIT_HEATS;
     if (!heats) {
@@ -129,7 +137,8 @@ void showSelection(HWND dialog)
 
 void loadEvent(HWND dialog, int position)
 {
-    if (!saveIfModified())
+    EditState& s = stateOf(dialog);
+    if (!saveIfModified(s))
         return;
     dropEvent(dialog);
     char key[kEvlKeySize] = "";
@@ -160,17 +169,17 @@ void loadEvent(HWND dialog, int position)
     }
     const int code = viewCode(dialog);
     bool hasResults = false;
-    if (!seedLoadEditedList(key, lanes, heatsOfFinal, code, edit, &hasResults))
+    if (!seedLoadEditedList(key, lanes, heatsOfFinal, code, s.edit, &hasResults))
         return;
-    edit.openWater = appState.competitionType == 3;
-    edit.startGroupSizes = sizes;
+    s.edit.openWater = appState.competitionType == 3;
+    s.edit.startGroupSizes = sizes;
     if (code == SEED_EDIT_HEATS && hasResults &&
         msgBox(MSGF_QUESTION, IDS_EDIT_HAS_RESULTS, reinterpret_cast<WindowHandle>(dialog)) != 1) {
-        edit.rows.clear();
+        s.edit.rows.clear();
         return;
     }
-    currentEvent = position;
-    currentKey = key;
+    s.currentEvent = position;
+    s.currentKey = key;
     if (code == SEED_EDIT_LIST) {
         enable(dialog, IDC_EDIT_WITHDRAW, true);
         for (int id : {IDC_EDIT_SWAP, IDC_EDIT_INSERT_HEAT, IDC_EDIT_REMOVE_HEAT})
@@ -182,7 +191,7 @@ void loadEvent(HWND dialog, int position)
 
 bool changeView(HWND dialog)
 {
-    if (!saveIfModified())
+    if (!saveIfModified(stateOf(dialog)))
         return false;
     dropEvent(dialog);
     fillEvents(dialog, false);
@@ -191,7 +200,7 @@ bool changeView(HWND dialog)
 
 void afterChange(HWND dialog, int select)
 {
-    modified = true;
+    stateOf(dialog).modified = true;
     seedFormatHeatList(dialog, select);
     showSelection(dialog);
     SetFocus(GetDlgItem(dialog, IDC_EDIT_LIST));
@@ -199,6 +208,7 @@ void afterChange(HWND dialog, int select)
 
 void runAction(HWND dialog, int id)
 {
+    StartListEdit& edit = stateOf(dialog).edit;
     const int row = selectedRow(dialog);
     if (row < 0 || edit.rows.empty())
         return;
@@ -235,13 +245,12 @@ void runAction(HWND dialog, int id)
     }
 }
 
-void initDialog(HWND dialog, int parameter)
+INT_PTR initDialog(HWND dialog, int param)
 {
-    param = parameter;
-    modified = false;
-    edit = StartListEdit{};
-    currentEvent = -1;
-    currentKey.clear();
+    if (dlgStateNew<EditState>(dialog) == nullptr) {
+        EndDialog(dialog, 0);
+        return IDD_EDIT_STARTLIST;
+    }
     clubSort(CS_ID);
     personSort(1);
     enable(dialog, IDC_EDIT_INSERT_HEAT, false);
@@ -255,12 +264,17 @@ void initDialog(HWND dialog, int parameter)
         loadEvent(dialog, static_cast<int>(
                               SendDlgItemMessageA(dialog, IDC_EDIT_EVENT, CB_GETITEMDATA, 0, 0)));
     }
+    return IDD_EDIT_STARTLIST;
 }
 
 } // namespace
 
 void seedFormatHeatList(HWND dialog, int select)
 {
+    const EditState* state = dlgState<EditState>(dialog);
+    if (state == nullptr)
+        return;
+    const StartListEdit& edit = state->edit;
     HWND list = GetDlgItem(dialog, IDC_EDIT_LIST);
     const int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
     if (select < 0)
@@ -287,11 +301,19 @@ void seedFormatHeatList(HWND dialog, int select)
 
 INT_PTR CALLBACK dlgEditStartListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_EDIT_STARTLIST,
+                                .ownCancel = true,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<EditState>};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
-    case WM_INITDIALOG: initDialog(dialog, static_cast<int>(lParam)); return IDD_EDIT_STARTLIST;
-    case WM_COMMAND:
+    case WM_INITDIALOG: return initDialog(dialog, static_cast<int>(lParam));
+    case WM_COMMAND: {
+        if (dlgState<EditState>(dialog) == nullptr)
+            break;
+        EditState& s = stateOf(dialog);
         switch (LOWORD(wParam)) {
         case IDC_EDIT_EVENT:
             if (HIWORD(wParam) == CBN_SELCHANGE) {
@@ -301,21 +323,21 @@ INT_PTR CALLBACK dlgEditStartListProc(HWND dialog, UINT message, WPARAM wParam, 
                                               : static_cast<int>(SendDlgItemMessageA(
                                                     dialog, IDC_EDIT_EVENT, CB_GETITEMDATA,
                                                     static_cast<WPARAM>(item), 0));
-                if (position != currentEvent)
+                if (position != s.currentEvent)
                     loadEvent(dialog, position);
             }
             return TRUE;
         case IDC_EDIT_VIEW_HEATS:
         case IDC_EDIT_VIEW_LIST:
-            if (HIWORD(wParam) == BN_CLICKED && viewCode(dialog) != edit.tableCode &&
+            if (HIWORD(wParam) == BN_CLICKED && viewCode(dialog) != s.edit.tableCode &&
                 !changeView(dialog)) {
                 // The rows of the old view could not be saved: it stays.
                 CheckRadioButton(dialog, IDC_EDIT_VIEW_HEATS, IDC_EDIT_VIEW_LIST,
-                                 edit.tableCode == SEED_EDIT_LIST ? IDC_EDIT_VIEW_LIST
-                                                                  : IDC_EDIT_VIEW_HEATS);
+                                 s.edit.tableCode == SEED_EDIT_LIST ? IDC_EDIT_VIEW_LIST
+                                                                    : IDC_EDIT_VIEW_HEATS);
                 return TRUE;
             }
-            edit.tableCode = viewCode(dialog);
+            s.edit.tableCode = viewCode(dialog);
             return TRUE;
         case IDC_EDIT_LIST:
             if (HIWORD(wParam) == LBN_SELCHANGE)
@@ -327,20 +349,18 @@ INT_PTR CALLBACK dlgEditStartListProc(HWND dialog, UINT message, WPARAM wParam, 
         case IDC_EDIT_INSERT_HEAT:
         case IDC_EDIT_REMOVE_HEAT: runAction(dialog, LOWORD(wParam)); return TRUE;
         case IDOK:
-            if (!saveIfModified())
-                return TRUE;
-            edit = StartListEdit{};
-            EndDialog(dialog, 1);
+            if (saveIfModified(s))
+                EndDialog(dialog, 1);
             return TRUE;
         case IDCANCEL:
-            modified = false;
-            edit = StartListEdit{};
+            // Nothing more is saved, whatever reaches the dialog before it goes.
+            s.modified = false;
             EndDialog(dialog, 0);
             return TRUE;
-        case 47: helpShowTopic(dialog, IDD_EDIT_STARTLIST, 0); return TRUE;
         default: break;
         }
         break;
+    }
     default: break;
     }
     return FALSE;

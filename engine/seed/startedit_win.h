@@ -12,6 +12,6 @@
 // the marked events, the first loaded at once). Ends with 1 after OK, 0
 // after cancel (nothing more is saved).
 INT_PTR CALLBACK dlgEditStartListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Fills the list box 3281 with the loaded rows; selects row `select` (or
-// keeps the selection for -1).
+// Fills the list box 3281 with the rows the dialog loaded; selects row
+// `select` (or keeps the selection for -1).
 void seedFormatHeatList(HWND dialog, int select);

@@ -1,10 +1,11 @@
-// The start-list creation dialog (see startlist_win.h). Its state is the
-// stored event selection and whether the collected counts were built in
-// this run; everything else lives in the meet tables.
+// The start-list creation dialog (see startlist_win.h). Its state, kept
+// with its window, is the stored event selection and whether the collected
+// counts were built in this run; everything else lives in the meet tables.
 #include "engine/seed/startlist_win.h"
 
 #include "base/appstate.h"
 #include "base/seams/uiservices.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "data/events/eventlist.h"
 #include "data/meet/dialogshared.h"
@@ -28,8 +29,15 @@ enum : int {
     IDS_COLLECTING = IDS_26911, // "Erzeuge Sammeldaten"
 };
 
-int32_t selection = kSelectAll;
-bool collectedBuilt = false;
+struct StartListState {
+    int32_t selection = kSelectAll;
+    bool collectedBuilt = false;
+};
+
+StartListState& stateOf(HWND dialog)
+{
+    return *dlgState<StartListState>(dialog);
+}
 
 // The stored selection; a stored 0 or a missing value is every event.
 int32_t storedSelection()
@@ -42,6 +50,7 @@ int32_t storedSelection()
 
 void showSelection(HWND dialog)
 {
+    const int32_t selection = stateOf(dialog).selection;
     appShowSelectionText(dialog, IDC_STARTLIST_SELECTION, selection);
     for (int id : {IDC_STARTLIST_SEED, IDC_STARTLIST_LISTS, IDC_STARTLIST_TIMES})
         EnableWindow(GetDlgItem(dialog, id), selection != kSelectNone);
@@ -53,9 +62,9 @@ void showLanes(HWND dialog)
 }
 
 // The entry fees per club and the entry counts per person, once per run.
-void buildCollectedCounts()
+void buildCollectedCounts(StartListState& state)
 {
-    if (collectedBuilt)
+    if (state.collectedBuilt)
         return;
     statusProgressDialog(1);
     statusProgressText(IDS_COLLECTING);
@@ -64,13 +73,14 @@ void buildCollectedCounts()
     personCountEntries();
     statusProgressDialog(0);
     statusSetText(0);
-    collectedBuilt = true;
+    state.collectedBuilt = true;
 }
 
 void runAction(HWND dialog, int button)
 {
-    buildCollectedCounts();
-    evlSelect(selection);
+    StartListState& state = stateOf(dialog);
+    buildCollectedCounts(state);
+    evlSelect(state.selection);
     const int times = IsDlgButtonChecked(dialog, IDC_STARTLIST_END_TIMES) == BST_CHECKED
                           ? SEED_TIMES_TEST
                           : SEED_TIMES_NONE;
@@ -88,20 +98,34 @@ void runAction(HWND dialog, int button)
 
 INT_PTR CALLBACK dlgCreateStartListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
-    if (dialog == nullptr)
-        return 0;
+    static const int32_t keys[] = {VK_F2, VK_F3, VK_F5, VK_F9};
+    static const DlgFrame frame{.helpTopic = IDD_CREATE_STARTLIST,
+                                .ownCancel = true,
+                                .keyCount = static_cast<int>(std::size(keys)),
+                                .keys = keys,
+                                .freeState = dlgStateDelete<StartListState>};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
-    case WM_INITDIALOG:
-        selection = storedSelection();
-        collectedBuilt = false;
+    case WM_INITDIALOG: {
+        StartListState* state = dlgStateNew<StartListState>(dialog);
+        if (state == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_CREATE_STARTLIST;
+        }
+        state->selection = storedSelection();
         CheckDlgButton(dialog, IDC_STARTLIST_TEST_MODE, BST_UNCHECKED);
         CheckDlgButton(dialog, IDC_STARTLIST_END_TIMES, BST_UNCHECKED);
         EnableWindow(GetDlgItem(dialog, IDC_STARTLIST_END_TIMES), FALSE);
         showSelection(dialog);
         showLanes(dialog);
         return IDD_CREATE_STARTLIST;
-    case WM_COMMAND:
+    }
+    case WM_COMMAND: {
+        if (dlgState<StartListState>(dialog) == nullptr)
+            break;
+        int32_t& selection = stateOf(dialog).selection;
         switch (LOWORD(wParam)) {
         case IDC_STARTLIST_CHOOSE:
             selection = appRunSelectDialog(dialog, IDD_CREATE_STARTLIST, selection);
@@ -126,20 +150,15 @@ INT_PTR CALLBACK dlgCreateStartListProc(HWND dialog, UINT message, WPARAM wParam
             if (selection != kSelectNone)
                 runAction(dialog, LOWORD(wParam));
             return TRUE;
-        case 47: helpShowTopic(dialog, IDD_CREATE_STARTLIST, 0); return TRUE;
         case IDCANCEL:
             // The caches derived from the events are read again after seeding.
-            if (collectedBuilt)
+            if (stateOf(dialog).collectedBuilt)
                 evlRelease();
             EndDialog(dialog, 0);
             return TRUE;
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW: {
-        static const int32_t keys[] = {VK_F2, VK_F3, VK_F5, VK_F9};
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam),
-                                    static_cast<int>(std::size(keys)), keys);
     }
     default: break;
     }

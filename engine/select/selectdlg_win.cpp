@@ -1,12 +1,14 @@
 // The selection dialogs (see selectdlg_win.h). Each keeps what it needs
-// between messages in statics of its own: only one of them is open at a
-// time, and they run modally on the user-interface thread.
+// between messages with its window; only the mode and preset value of the
+// sessions-and-events dialog are set by its caller before it opens.
 #include "engine/select/selectdlg_win.h"
 
 #include "base/appstate.h"
 #include "base/seams/uiservices.h"
 #include "base/text/restext.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
+#include "controls/toolkit.h"
 #include "data/events/eventlist.h"
 #include "data/people/clubcache.h"
 #include "data/queries/recordtexts.h"
@@ -35,7 +37,8 @@ enum : int {
 constexpr UINT kFocusMessage = WM_APP + 31;
 
 // The sessions-and-events dialog runs in two modes: several lines chosen
-// (0), or one line chosen (1), preset by the value the caller gave.
+// (0), or one line chosen (1), preset by the value the caller gave. Set by
+// appRunSelectDialog before the dialog opens.
 int s_selectMode = 0;
 int32_t s_selectValue = 0;
 
@@ -118,27 +121,37 @@ void tellNothingSelected(HWND dialog)
     msgBox(MSGF_INFO, IDS_SELECT_NOTHING, reinterpret_cast<WindowHandle>(dialog));
 }
 
+// The help command of the dialogs that show their caller's topic
+// (appState.dialogId) instead of the frame's: true when answered.
+bool answerCallerHelp(HWND dialog, UINT message, WPARAM wParam)
+{
+    if (dialog == nullptr || message != WM_COMMAND || LOWORD(wParam) != kHelpCommand)
+        return false;
+    helpShowTopic(dialog, appState.dialogId, 0);
+    return true;
+}
+
 // --- sessions and events (13530, 13540) --------------------------------------------------
+// The mode of this opening and the lines shown.
 struct SessionsEventsState {
-    int callerId = 0;
+    int mode = 0;
     SelectionLines lines;
 };
-SessionsEventsState sessionsEvents;
 
 void sessionsEventsInit(HWND dialog, int callerId)
 {
-    sessionsEvents = {};
-    sessionsEvents.callerId = callerId;
     appState.dialogId = static_cast<uint16_t>(callerId);
+    auto* state = dlgStateNew<SessionsEventsState>(dialog);
     HWND sessions = GetDlgItem(dialog, IDC_SELECT_LIST_A);
     HWND eventsList = GetDlgItem(dialog, IDC_SELECT_LIST_B);
     EvlLocked list;
-    if (!list.ok()) {
+    if (state == nullptr || !list.ok()) {
         EndDialog(dialog, 0);
         return;
     }
-    sessionsEvents.lines = selectLines(list, appState.currentSession);
-    const SelectionLines& lines = sessionsEvents.lines;
+    state->mode = s_selectMode;
+    state->lines = selectLines(list, appState.currentSession);
+    const SelectionLines& lines = state->lines;
     addLine(sessions, lineText(IDS_SELECT_ALL_LINE));
     for (int32_t session : lines.sessions)
         addLine(sessions, std::to_string(session), session);
@@ -146,7 +159,7 @@ void sessionsEventsInit(HWND dialog, int callerId)
         addLine(eventsList, eventLine(list, index, false), index);
     SendMessageA(eventsList, LB_SETHORIZONTALEXTENT, 180 * 3, 0);
 
-    if (s_selectMode == 1) {
+    if (state->mode == 1) {
         const SelectionPreset preset = selectPreset(list, lines, s_selectValue);
         HWND target = preset.list == 1 ? sessions : eventsList;
         if (preset.list != 0) {
@@ -175,6 +188,7 @@ void sessionsEventsInit(HWND dialog, int callerId)
 
 void sessionsEventsOk(HWND dialog)
 {
+    const SessionsEventsState* state = dlgState<SessionsEventsState>(dialog);
     const std::vector<bool> sessionLines = selectedLines(GetDlgItem(dialog, IDC_SELECT_LIST_A));
     const std::vector<bool> eventLines = selectedLines(GetDlgItem(dialog, IDC_SELECT_LIST_B));
     if (!anySelected(sessionLines) && !anySelected(eventLines)) {
@@ -182,23 +196,24 @@ void sessionsEventsOk(HWND dialog)
         return;
     }
     EvlLocked list;
-    const SelectionResult result =
-        selectApply(list, sessionsEvents.lines, sessionLines, eventLines);
-    EndDialog(dialog, s_selectMode == 1 ? result.value : result.count);
+    const SelectionResult result = selectApply(list, state->lines, sessionLines, eventLines);
+    EndDialog(dialog, state->mode == 1 ? result.value : result.count);
 }
 
 // --- one event (13510) -------------------------------------------------------------------
-int32_t firstListedEvent = 0; // the position before the first listed event
+struct SelectEventState {
+    int32_t firstListedEvent = 0; // the position before the first listed event
+};
 
 // --- clubs (13520) -----------------------------------------------------------------------
 const int32_t kClubKeys[] = {VK_F2, VK_F3, VK_F6};
 
-// --- events and combined scorings (13550) ------------------------------------------------
-std::vector<int32_t> kombiEventLines; // event index of each event line
-
 // --- CSV event (13590) -------------------------------------------------------------------
-CsvEventChoice* csvChoice = nullptr;
-std::vector<std::string> csvNames;
+// The caller's record and the names listed.
+struct CsvEventState {
+    CsvEventChoice* choice = nullptr;
+    std::vector<std::string> names;
+};
 
 } // namespace
 
@@ -235,14 +250,20 @@ int appRunSelectCsvEvent(HWND owner, CsvEventChoice* choice)
 INT_PTR CALLBACK dlgSelectSessionsEventsProc(HWND dialog, UINT message, WPARAM wParam,
                                              LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.freeState = dlgStateDelete<SessionsEventsState>};
+    if (answerCallerHelp(dialog, message, wParam))
+        return TRUE;
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         sessionsEventsInit(dialog, static_cast<int>(lParam));
         return static_cast<INT_PTR>(lParam);
     case kFocusMessage: SetFocus(reinterpret_cast<HWND>(wParam)); return TRUE;
     case WM_COMMAND: {
+        if (dlgState<SessionsEventsState>(dialog) == nullptr)
+            break;
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
         if ((id == IDC_SELECT_LIST_A || id == IDC_SELECT_LIST_B) && code == LBN_SELCHANGE) {
@@ -250,20 +271,13 @@ INT_PTR CALLBACK dlgSelectSessionsEventsProc(HWND dialog, UINT message, WPARAM w
                                   id == IDC_SELECT_LIST_A ? IDC_SELECT_LIST_B : IDC_SELECT_LIST_A));
             return TRUE;
         }
-        if ((id == IDC_SELECT_LIST_A || id == IDC_SELECT_LIST_B) && code == LBN_DBLCLK) {
+        if (id == IDOK ||
+            ((id == IDC_SELECT_LIST_A || id == IDC_SELECT_LIST_B) && code == LBN_DBLCLK)) {
             sessionsEventsOk(dialog);
             return TRUE;
         }
-        switch (id) {
-        case IDOK: sessionsEventsOk(dialog); return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, appState.dialogId, 0); return TRUE;
-        default: break;
-        }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -271,29 +285,35 @@ INT_PTR CALLBACK dlgSelectSessionsEventsProc(HWND dialog, UINT message, WPARAM w
 
 INT_PTR CALLBACK dlgSelectEventProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_SELECT_EVENT,
+                                .ownCancel = true,
+                                .freeState = dlgStateDelete<SelectEventState>};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
+        auto* state = dlgStateNew<SelectEventState>(dialog);
         EvlLocked list;
-        if (!list.ok()) {
+        if (state == nullptr || !list.ok()) {
             EndDialog(dialog, 0);
             return IDD_SELECT_EVENT;
         }
         if (appState.currentEvent <= 0 || appState.currentEvent > list.count())
             appState.currentEvent = 1;
         HWND lines = GetDlgItem(dialog, IDC_SELECT_LIST_A);
-        firstListedEvent = -1;
+        int32_t& first = state->firstListedEvent;
+        first = -1;
         for (int32_t i = 0; i < list.count(); ++i) {
             if (appState.currentSession > 0 && list[i].session != appState.currentSession)
                 continue;
-            if (firstListedEvent < 0)
-                firstListedEvent = i;
+            if (first < 0)
+                first = i;
             addLine(lines, eventLine(list, i, true), i);
         }
-        if (firstListedEvent < 0)
-            firstListedEvent = 0;
-        const int line = appState.currentEvent - 1 - firstListedEvent;
+        if (first < 0)
+            first = 0;
+        const int line = appState.currentEvent - 1 - first;
         if (line >= 0 && line < lineCount(lines))
             SendMessageA(lines, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
         SendMessageA(lines, LB_SETHORIZONTALEXTENT, 200 * 3, 0);
@@ -303,29 +323,26 @@ INT_PTR CALLBACK dlgSelectEventProc(HWND dialog, UINT message, WPARAM wParam, LP
     case kFocusMessage: SetFocus(reinterpret_cast<HWND>(wParam)); return TRUE;
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
+        if (id == IDCANCEL) {
+            appState.currentEvent = -1;
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        const SelectEventState* state = dlgState<SelectEventState>(dialog);
+        if (state == nullptr)
+            break;
         if (id == IDOK || (id == IDC_SELECT_LIST_A && HIWORD(wParam) == LBN_DBLCLK)) {
             const LRESULT line = SendDlgItemMessageA(dialog, IDC_SELECT_LIST_A, LB_GETCURSEL, 0, 0);
             if (line < 0) {
                 tellNothingSelected(dialog);
                 return TRUE;
             }
-            appState.currentEvent = firstListedEvent + static_cast<int32_t>(line) + 1;
+            appState.currentEvent = state->firstListedEvent + static_cast<int32_t>(line) + 1;
             EndDialog(dialog, 1);
-            return TRUE;
-        }
-        if (id == IDCANCEL) {
-            appState.currentEvent = -1;
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        if (id == 47) {
-            helpShowTopic(dialog, IDD_SELECT_EVENT, 0);
             return TRUE;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -333,8 +350,13 @@ INT_PTR CALLBACK dlgSelectEventProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 INT_PTR CALLBACK dlgSelectClubsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.keyCount = static_cast<int>(std::size(kClubKeys)),
+                                .keys = kClubKeys};
+    if (answerCallerHelp(dialog, message, wParam))
+        return TRUE;
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     HWND lines = GetDlgItem(dialog, IDC_SELECT_LIST_A);
     switch (message) {
     case WM_INITDIALOG: {
@@ -383,15 +405,10 @@ INT_PTR CALLBACK dlgSelectClubsProc(HWND dialog, UINT message, WPARAM wParam, LP
             SendMessageA(lines, LB_SETSEL, id == IDC_SELECT_MARK_ALL, -1);
             SetFocus(lines);
             return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, appState.dialogId, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam),
-                                    static_cast<int>(std::size(kClubKeys)), kClubKeys);
     default: break;
     }
     return FALSE;
@@ -399,8 +416,12 @@ INT_PTR CALLBACK dlgSelectClubsProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 INT_PTR CALLBACK dlgSelectEventOrKombiProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{};
+    if (answerCallerHelp(dialog, message, wParam))
+        return TRUE;
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     HWND kombis = GetDlgItem(dialog, IDC_SELECT_LIST_A);
     HWND eventsList = GetDlgItem(dialog, IDC_SELECT_LIST_B);
     switch (message) {
@@ -454,15 +475,8 @@ INT_PTR CALLBACK dlgSelectEventOrKombiProc(HWND dialog, UINT message, WPARAM wPa
             EndDialog(dialog, marked);
             return TRUE;
         }
-        switch (id) {
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, appState.dialogId, 0); return TRUE;
-        default: break;
-        }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;
@@ -470,13 +484,21 @@ INT_PTR CALLBACK dlgSelectEventOrKombiProc(HWND dialog, UINT message, WPARAM wPa
 
 INT_PTR CALLBACK dlgSelectCsvEventProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_SELECT_CSV,
+                                .freeState = dlgStateDelete<CsvEventState>};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     HWND names = GetDlgItem(dialog, IDC_SELECT_LIST_A);
     HWND eventsList = GetDlgItem(dialog, IDC_SELECT_LIST_B);
     switch (message) {
     case WM_INITDIALOG: {
-        csvChoice = reinterpret_cast<CsvEventChoice*>(lParam);
+        auto* state = dlgStateNew<CsvEventState>(dialog);
+        if (state == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_SELECT_CSV;
+        }
+        state->choice = reinterpret_cast<CsvEventChoice*>(lParam);
         appState.dialogId = IDD_SELECT_CSV;
         {
             EvlLocked list;
@@ -484,34 +506,29 @@ INT_PTR CALLBACK dlgSelectCsvEventProc(HWND dialog, UINT message, WPARAM wParam,
                 addLine(eventsList, eventLine(list, i, false), i);
         }
         SendMessageA(eventsList, LB_SETHORIZONTALEXTENT, 180 * 3, 0);
-        csvNames = csvChoice && csvChoice->rows ? selectCsvEventNames(*csvChoice->rows)
-                                                : std::vector<std::string>{};
-        for (size_t i = 0; i < csvNames.size(); ++i)
-            addLine(names, csvNames[i], static_cast<LPARAM>(i));
+        const CsvEventChoice* choice = state->choice;
+        if (choice && choice->rows)
+            state->names = selectCsvEventNames(*choice->rows);
+        for (size_t i = 0; i < state->names.size(); ++i)
+            addLine(names, state->names[i], static_cast<LPARAM>(i));
         focusLater(dialog, eventsList);
         return IDD_SELECT_CSV;
     }
     case kFocusMessage: SetFocus(reinterpret_cast<HWND>(wParam)); return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK: {
-            const LRESULT name = SendMessageA(names, LB_GETCURSEL, 0, 0);
-            const LRESULT event = SendMessageA(eventsList, LB_GETCURSEL, 0, 0);
-            if (csvChoice && name >= 0 && event >= 0 &&
-                static_cast<size_t>(name) < csvNames.size()) {
-                csvChoice->name = csvNames[static_cast<size_t>(name)];
-                csvChoice->eventPosition = static_cast<int32_t>(event) + 1;
-            }
-            EndDialog(dialog, 1);
-            return TRUE;
+    case WM_COMMAND: {
+        const CsvEventState* state = dlgState<CsvEventState>(dialog);
+        if (state == nullptr || LOWORD(wParam) != IDOK)
+            break;
+        const LRESULT name = SendMessageA(names, LB_GETCURSEL, 0, 0);
+        const LRESULT event = SendMessageA(eventsList, LB_GETCURSEL, 0, 0);
+        if (state->choice && name >= 0 && event >= 0 &&
+            static_cast<size_t>(name) < state->names.size()) {
+            state->choice->name = state->names[static_cast<size_t>(name)];
+            state->choice->eventPosition = static_cast<int32_t>(event) + 1;
         }
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_SELECT_CSV, 0); return TRUE;
-        default: break;
-        }
-        break;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
+        EndDialog(dialog, 1);
+        return TRUE;
+    }
     default: break;
     }
     return FALSE;

@@ -6,7 +6,7 @@
 #include "base/text/number_win.h"
 #include "base/text/restext.h"
 #include "controls/combo.h"
-#include "controls/runner.h"
+#include "controls/dlgframe.h"
 #include "data/events/eventlist.h"
 #include "data/events/selectlists.h"
 #include "data/meet/dialogshared.h"
@@ -30,14 +30,18 @@ constexpr int kPersonChoice = 313; // persons of a club, item data the person id
 constexpr int kSelectSeveral = 13570;
 constexpr int kSelectEvents = 13550;
 
-// What the dialog keeps for the program's run: the card kind and the
-// event selection (reset when the dialog opens).
+// What the dialog keeps with its window: the card kind, the event
+// selection and the options of the list.
 struct StartCardDialog {
     int32_t kind = 2;
     int32_t selection = 0;
     ListOptions options = {};
 };
-StartCardDialog state;
+
+StartCardDialog& stateOf(HWND dialog)
+{
+    return *dlgState<StartCardDialog>(dialog);
+}
 
 constexpr int kGeometryItems[4] = {IDC_STC_LEFT, IDC_STC_PITCH_X, IDC_STC_TOP, IDC_STC_PITCH_Y};
 
@@ -60,7 +64,7 @@ void insertAll(HWND combo, int textId)
 void showGeometry(HWND dialog)
 {
     int32_t values[4] = {};
-    startCardGeometryLoad(state.kind, values);
+    startCardGeometryLoad(stateOf(dialog).kind, values);
     for (int i = 0; i < 4; ++i)
         SetDlgItemInt(dialog, kGeometryItems[i], static_cast<UINT>(values[i]), TRUE);
 }
@@ -95,6 +99,12 @@ void applyBlankState(HWND dialog)
 
 INT_PTR initDialog(HWND dialog)
 {
+    StartCardDialog* created = dlgStateNew<StartCardDialog>(dialog);
+    if (created == nullptr) {
+        EndDialog(dialog, 0);
+        return IDD_START_CARDS;
+    }
+    StartCardDialog& state = *created;
     StartCardOptions defaults;
     defaults.kind = 2;
     defaults.lane = 1;
@@ -139,6 +149,7 @@ INT_PTR initDialog(HWND dialog)
 // prints (it stays open) or only keeps them (button 1).
 void printPath(HWND dialog, int button)
 {
+    StartCardDialog& state = stateOf(dialog);
     int32_t geometry[4] = {};
     for (int i = 0; i < 4; ++i)
         geometry[i] = numDlgItemToInt(reinterpret_cast<WindowHandle>(dialog), kGeometryItems[i]);
@@ -168,6 +179,7 @@ void printPath(HWND dialog, int button)
 
 void onCommand(HWND dialog, int id, int code)
 {
+    StartCardDialog& state = stateOf(dialog);
     switch (id) {
     case IDC_STC_KIND:
         if (code == CBN_SELENDOK) {
@@ -217,8 +229,6 @@ void onCommand(HWND dialog, int id, int code)
         break;
     case IDC_STC_BLANK: applyBlankState(dialog); break;
     case IDOK: printPath(dialog, IDOK); break;
-    case IDCANCEL: EndDialog(dialog, 0); break;
-    case 47: helpShowTopic(dialog, kStartCardsList, 0); break;
     default: break;
     }
 }
@@ -228,14 +238,20 @@ void onCommand(HWND dialog, int id, int code)
 INT_PTR CALLBACK dlgPrintStartCardsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const int32_t keys[] = {VK_F4, VK_F5, VK_F6, VK_F7};
-    if (dialog == nullptr)
-        return FALSE;
+    static const DlgFrame frame{.helpTopic = kStartCardsList,
+                                .keyCount = static_cast<int>(std::size(keys)),
+                                .keys = keys,
+                                .freeState = dlgStateDelete<StartCardDialog>};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: return initDialog(dialog);
-    case WM_COMMAND: onCommand(dialog, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam),
-                                    static_cast<int>(std::size(keys)), keys);
+    case WM_COMMAND:
+        if (dlgState<StartCardDialog>(dialog) == nullptr)
+            break;
+        onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
     default: break;
     }
     return FALSE;

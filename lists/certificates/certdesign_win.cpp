@@ -1,6 +1,7 @@
 // The certificate layout designer (15310) and the field editor of one
 // layout (15320) (see lists/certificates/certdlg_win.h). Each keeps its table open while
-// it is open; the designer hands the chosen layout to the field editor.
+// it is open, with its window; the designer hands the chosen layout to the
+// field editor as its parameter.
 #include "lists/certificates/certdlg_win.h"
 
 #include "base/text/restext.h"
@@ -32,14 +33,7 @@ namespace {
 enum : int {
     IDC_DEFINE = 3125,
     IDC_TEST = 3126,
-    kHelpCommand = 47,
 };
-
-int s_layoutSlot = -1;
-int s_fieldSlot = -1;
-// The layout the field editor shows.
-int32_t s_editId = 0;
-std::string s_editName;
 
 void closeSlot(int& slot)
 {
@@ -48,27 +42,62 @@ void closeSlot(int& slot)
     slot = -1;
 }
 
+// A table a dialog keeps open while its window lives.
+struct OpenTable {
+    int slot = -1;
+    OpenTable() = default;
+    OpenTable(const OpenTable&) = delete;
+    OpenTable& operator=(const OpenTable&) = delete;
+    ~OpenTable() { closeSlot(slot); }
+};
+
+// The designer's urksel.
+struct DesignerState {
+    OpenTable layouts;
+};
+
+// The layout the field editor shows, as the designer hands it over.
+struct LayoutChoice {
+    int32_t id = 0;
+    std::string name;
+};
+
+// The field editor's urkdef and the layout whose fields it lists.
+struct FieldsState {
+    OpenTable fields;
+    int32_t layoutId = 0;
+};
+
+int& layoutSlot(HWND dialog)
+{
+    return dlgState<DesignerState>(dialog)->layouts.slot;
+}
+
+int& fieldSlot(HWND dialog)
+{
+    return dlgState<FieldsState>(dialog)->fields.slot;
+}
+
 // ---- the layouts ----
 
-void saveLayoutRow(HWND grid)
+void saveLayoutRow(int slot, HWND grid)
 {
     SendMessageA(grid, WFM_ENDEDIT, 0, 0);
     if (defCurrentRowState(grid) == 2)
-        (void)gridSavePage(defHandle(grid), s_layoutSlot, defCurrentRow(grid),
-                           certLayoutGridColumns);
+        (void)gridSavePage(defHandle(grid), slot, defCurrentRow(grid), certLayoutGridColumns);
     defKeepSpareRows(grid, defCurrentRow(grid), 16, 16); // 16 rows more near the end
 }
 
 // The id and name of the current row's layout; false without a record.
-bool currentLayout(HWND grid, int32_t* id, std::string* name)
+bool currentLayout(int slot, HWND grid, int32_t* id, std::string* name)
 {
     const int32_t record = defCurrentRow(grid) + 1;
-    if (record < 1 || record > dbRecordCount(s_layoutSlot))
+    if (record < 1 || record > dbRecordCount(slot))
         return false;
     int32_t value = 0;
-    (void)dbReadNumber(s_layoutSlot, record, URKSEL_ID, &value);
+    (void)dbReadNumber(slot, record, URKSEL_ID, &value);
     char text[96] = "";
-    (void)dbReadText(s_layoutSlot, record, URKSEL_NAME, text, sizeof text);
+    (void)dbReadText(slot, record, URKSEL_NAME, text, sizeof text);
     *id = value;
     *name = text;
     const size_t first = name->find_first_not_of(' ');
@@ -80,15 +109,14 @@ bool currentLayout(HWND grid, int32_t* id, std::string* name)
 
 void defineFields(HWND dialog, HWND grid)
 {
-    saveLayoutRow(grid);
-    (void)dbFillEmptyIds(s_layoutSlot, 2, URKSEL_ID);
-    int32_t id = 0;
-    std::string name;
-    if (!currentLayout(grid, &id, &name) || name.empty())
+    const int slot = layoutSlot(dialog);
+    saveLayoutRow(slot, grid);
+    (void)dbFillEmptyIds(slot, 2, URKSEL_ID);
+    LayoutChoice chosen;
+    if (!currentLayout(slot, grid, &chosen.id, &chosen.name) || chosen.name.empty())
         return;
-    s_editId = id;
-    s_editName = name;
-    (void)appRunDialog(dialog, IDD_CERT_LAYOUT, dlgCertLayoutProc, 1);
+    (void)appRunDialog(dialog, IDD_CERT_LAYOUT, dlgCertLayoutProc,
+                       reinterpret_cast<LPARAM>(&chosen));
     SetFocus(grid);
 }
 
@@ -96,10 +124,11 @@ void defineFields(HWND dialog, HWND grid)
 // options are left as they were, with the design flag off.
 void testCertificate(HWND dialog, HWND grid)
 {
-    saveLayoutRow(grid);
+    const int slot = layoutSlot(dialog);
+    saveLayoutRow(slot, grid);
     int32_t id = 0;
     std::string name;
-    if (currentLayout(grid, &id, &name)) {
+    if (currentLayout(slot, grid, &id, &name)) {
         ListOptions options = {};
         (void)listOptionsRead(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
         const int32_t layout = options[5];
@@ -119,11 +148,12 @@ void testCertificate(HWND dialog, HWND grid)
 
 void closeDesigner(HWND dialog, HWND grid, bool save)
 {
+    int& slot = layoutSlot(dialog);
     if (save)
-        saveLayoutRow(grid);
-    if (s_layoutSlot >= 0)
-        (void)dbFillEmptyIds(s_layoutSlot, 2, URKSEL_ID);
-    closeSlot(s_layoutSlot);
+        saveLayoutRow(slot, grid);
+    if (slot >= 0)
+        (void)dbFillEmptyIds(slot, 2, URKSEL_ID);
+    closeSlot(slot);
     EndDialog(dialog, IDOK);
 }
 
@@ -143,7 +173,7 @@ void fontColumn(HWND dialog, HWND grid)
         std::string text;
         if (record > 0) {
             PrintFontRecord font{};
-            (void)qryPrintFontRow(s_fieldSlot, record, 0, &font);
+            (void)qryPrintFontRow(fieldSlot(dialog), record, 0, &font);
             text = font.height == 0 ? notSet : appFontDescription(font);
         }
         SendMessageA(grid, WFM_SETCELLTEXT, CERT_CELL_FONT, reinterpret_cast<LPARAM>(text.c_str()));
@@ -154,29 +184,30 @@ void fontColumn(HWND dialog, HWND grid)
 
 void refillFields(HWND dialog, HWND grid)
 {
-    (void)gridFillPageFromList(s_fieldSlot, defHandle(grid), certFieldGridColumns, -1);
+    (void)gridFillPageFromList(fieldSlot(dialog), defHandle(grid), certFieldGridColumns, -1);
     fontColumn(dialog, grid);
 }
 
-void saveFieldRow(HWND grid)
+void saveFieldRow(HWND dialog, HWND grid)
 {
     SendMessageA(grid, WFM_ENDEDIT, 0, 0);
     if (defCurrentRowState(grid) == 2)
-        (void)gridSavePageToList(s_fieldSlot, defHandle(grid), defCurrentRow(grid),
+        (void)gridSavePageToList(fieldSlot(dialog), defHandle(grid), defCurrentRow(grid),
                                  certFieldGridColumns);
     defKeepSpareRows(grid, defCurrentRow(grid), 16, 16); // 16 rows more near the end
 }
 
 void chooseFont(HWND dialog, HWND grid)
 {
-    saveFieldRow(grid);
+    const int slot = fieldSlot(dialog);
+    saveFieldRow(dialog, grid);
     SendMessageA(grid, WFM_SETWORKROW, 0, -1);
     const int32_t record = gridWorkRowRecord(defHandle(grid));
     std::string text;
     if (record > 0) {
         PrintFontRecord font{};
-        if (appChooseFont(dialog, s_fieldSlot, record, &font) == 0)
-            (void)qryPrintFontRow(s_fieldSlot, record, 0, &font);
+        if (appChooseFont(dialog, slot, record, &font) == 0)
+            (void)qryPrintFontRow(slot, record, 0, &font);
         if (font.height != 0)
             text = appFontDescription(font);
     }
@@ -186,52 +217,57 @@ void chooseFont(HWND dialog, HWND grid)
 
 void closeFields(HWND dialog)
 {
-    closeSlot(s_fieldSlot);
+    closeSlot(fieldSlot(dialog));
     (void)gridFreeRecordList();
     EndDialog(dialog, IDOK);
 }
 
 } // namespace
 
-void certDesignerReset()
-{
-    closeSlot(s_layoutSlot);
-    closeSlot(s_fieldSlot);
-    s_editId = 0;
-    s_editName.clear();
-}
-
 INT_PTR CALLBACK dlgCertDesignerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{
-        .helpTopic = IDD_CERT_DESIGNER, .ownCancel = true, .keyPreview = false};
+    static const int32_t keys[] = {VK_F5, VK_F6};
+    static const DlgFrame frame{.helpTopic = IDD_CERT_DESIGNER,
+                                .ownCancel = true,
+                                .keyCount = 2,
+                                .keys = keys,
+                                .freeState = dlgStateDelete<DesignerState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     HWND grid = GetDlgItem(dialog, IDC_CERT_GRID);
     switch (message) {
-    case WM_INITDIALOG:
-        closeSlot(s_layoutSlot);
-        s_layoutSlot = certOpenLayouts();
-        if (s_layoutSlot < 0) {
+    case WM_INITDIALOG: {
+        DesignerState* state = dlgStateNew<DesignerState>(dialog);
+        if (state == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_CERT_DESIGNER;
+        }
+        int& slot = state->layouts.slot;
+        slot = certOpenLayouts();
+        if (slot < 0) {
             EndDialog(dialog, 0);
             return IDD_CERT_DESIGNER;
         }
         defEnableMarking(grid);
-        (void)gridFillPage(defHandle(grid), s_layoutSlot, certLayoutGridColumns, 16);
+        (void)gridFillPage(defHandle(grid), slot, certLayoutGridColumns, 16);
         return IDD_CERT_DESIGNER;
-    case WM_COMMAND:
+    }
+    case WM_COMMAND: {
+        if (dlgState<DesignerState>(dialog) == nullptr)
+            break;
+        const int slot = layoutSlot(dialog);
         switch (defGridNotification(wParam, lParam, grid, IDC_CERT_GRID)) {
-        case WFN_ROWLEAVE: saveLayoutRow(grid); return TRUE;
+        case WFN_ROWLEAVE: saveLayoutRow(slot, grid); return TRUE;
         case WFN_SCROLLED:
-            (void)gridFillPage(defHandle(grid), s_layoutSlot, certLayoutGridColumns, -1);
+            (void)gridFillPage(defHandle(grid), slot, certLayoutGridColumns, -1);
             return TRUE;
         case WFN_LOADROW:
-            (void)gridReloadRow(defHandle(grid), s_layoutSlot, certLayoutGridColumns);
+            (void)gridReloadRow(defHandle(grid), slot, certLayoutGridColumns);
             return TRUE;
         case WFN_DELETEMARKED:
-            if (gridDeleteMarkedRows(defHandle(dialog), s_layoutSlot, IDC_CERT_GRID, 0, nullptr))
-                (void)gridFillPage(defHandle(grid), s_layoutSlot, certLayoutGridColumns, -1);
+            if (gridDeleteMarkedRows(defHandle(dialog), slot, IDC_CERT_GRID, 0, nullptr))
+                (void)gridFillPage(defHandle(grid), slot, certLayoutGridColumns, -1);
             return TRUE;
         default: break;
         }
@@ -243,24 +279,28 @@ INT_PTR CALLBACK dlgCertDesignerProc(HWND dialog, UINT message, WPARAM wParam, L
         default: break;
         }
         break;
-    case APPM_KEYPREVIEW: {
-        static const int32_t keys[] = {VK_F5, VK_F6};
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 2, keys);
     }
     default: break;
     }
     return FALSE;
 }
 
+// The parameter is the designer's LayoutChoice, or 0 for no layout.
 INT_PTR CALLBACK dlgCertLayoutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_CERT_LAYOUT, .ownCancel = true};
+    static const DlgFrame frame{
+        .helpTopic = IDD_CERT_LAYOUT, .ownCancel = true, .freeState = dlgStateDelete<FieldsState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     HWND grid = GetDlgItem(dialog, IDC_CERT_GRID);
     switch (message) {
     case WM_INITDIALOG: {
+        FieldsState* state = dlgStateNew<FieldsState>(dialog);
+        if (state == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_CERT_LAYOUT;
+        }
         auto alignment =
             reinterpret_cast<HWND>(SendMessageA(grid, WFM_GETCELLWND, CERT_CELL_FORMAT, 0));
         if (alignment != nullptr && alignment != reinterpret_cast<HWND>(1)) {
@@ -268,36 +308,41 @@ INT_PTR CALLBACK dlgCertLayoutProc(HWND dialog, UINT message, WPARAM wParam, LPA
             appComboFill(dialog, alignment, choices, 1, COMBO_DATA_POSITION);
             meetFreeChoiceList(choices);
         }
-        closeSlot(s_fieldSlot);
-        s_fieldSlot = dbOpenTable(TBL_URKDEF, DB_OPEN_CREATE, 0, nullptr);
-        if (s_fieldSlot < 0) {
+        int& slot = state->fields.slot;
+        slot = dbOpenTable(TBL_URKDEF, DB_OPEN_CREATE, 0, nullptr);
+        if (slot < 0) {
             EndDialog(dialog, 0);
             return IDD_CERT_LAYOUT;
         }
-        if (lParam != 0) {
-            SetDlgItemTextA(dialog, IDC_CERT_LAYOUT_NAME, s_editName.c_str());
-            (void)gridBuildRecordList(s_fieldSlot, URKDEF_LAYOUT, s_editId);
+        if (const auto* chosen = reinterpret_cast<const LayoutChoice*>(lParam)) {
+            state->layoutId = chosen->id;
+            SetDlgItemTextA(dialog, IDC_CERT_LAYOUT_NAME, chosen->name.c_str());
+            (void)gridBuildRecordList(slot, URKDEF_LAYOUT, chosen->id);
         }
         defEnableMarking(grid);
-        (void)gridFillPageFromList(s_fieldSlot, defHandle(grid), certFieldGridColumns, 16);
+        (void)gridFillPageFromList(slot, defHandle(grid), certFieldGridColumns, 16);
         fontColumn(dialog, grid);
         SetFocus(grid);
         return IDD_CERT_LAYOUT;
     }
-    case WM_COMMAND:
+    case WM_COMMAND: {
+        const FieldsState* state = dlgState<FieldsState>(dialog);
+        if (state == nullptr)
+            break;
+        const int slot = state->fields.slot;
         switch (defGridNotification(wParam, lParam, grid, IDC_CERT_GRID)) {
-        case WFN_ROWLEAVE: saveFieldRow(grid); return TRUE;
+        case WFN_ROWLEAVE: saveFieldRow(dialog, grid); return TRUE;
         case WFN_SCROLLED: refillFields(dialog, grid); return TRUE;
         case WFN_LOADROW:
-            (void)gridReloadRowFromList(s_fieldSlot, defHandle(grid), certFieldGridColumns);
+            (void)gridReloadRowFromList(slot, defHandle(grid), certFieldGridColumns);
             return TRUE;
         case WFN_DELETEMARKED:
-            if (gridDeleteMarkedRows(defHandle(dialog), s_fieldSlot, IDC_CERT_GRID, 0, nullptr)) {
+            if (gridDeleteMarkedRows(defHandle(dialog), slot, IDC_CERT_GRID, 0, nullptr)) {
                 const auto rows = static_cast<int>(SendMessageA(grid, WFM_GETPAGEROWS, 0, 0));
                 for (int position = 1; position <= rows; ++position)
                     if (HWND row = GetDlgItem(grid, position))
                         SendMessageA(row, WFM_CLEAR, 0, 0);
-                (void)gridBuildRecordList(s_fieldSlot, URKDEF_LAYOUT, s_editId);
+                (void)gridBuildRecordList(slot, URKDEF_LAYOUT, state->layoutId);
                 refillFields(dialog, grid);
             }
             return TRUE;
@@ -306,13 +351,14 @@ INT_PTR CALLBACK dlgCertLayoutProc(HWND dialog, UINT message, WPARAM wParam, LPA
         switch (LOWORD(wParam)) {
         case CERT_CELL_FONT: chooseFont(dialog, grid); return TRUE;
         case IDOK:
-            saveFieldRow(grid);
+            saveFieldRow(dialog, grid);
             closeFields(dialog);
             return TRUE;
         case IDCANCEL: closeFields(dialog); return TRUE;
         default: break;
         }
         break;
+    }
     default: break;
     }
     return FALSE;

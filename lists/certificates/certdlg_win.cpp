@@ -43,10 +43,17 @@ enum : int {
     IDC_GROUP_LABEL = 3404,
 };
 
-// Program-lifetime: the chosen events or combined rankings (0 none) and the
-// layout of the participant certificates.
-int32_t g_selection = 0;
-int32_t g_layout = 0;
+// Kept with the dialog's window: the chosen events or combined rankings (0
+// none) and the layout of the participant certificates.
+struct CertDialogState {
+    int32_t selection = 0;
+    int32_t layout = 0;
+};
+
+CertDialogState& stateOf(HWND dialog)
+{
+    return *dlgState<CertDialogState>(dialog);
+}
 
 void toggleBox(HWND dialog, int id)
 {
@@ -83,7 +90,7 @@ void enableForParticipants(HWND dialog)
     EnableWindow(GetDlgItem(dialog, IDC_LAYOUT), participants);
     EnableWindow(GetDlgItem(dialog, IDC_CHOOSE), !participants);
     EnableWindow(GetDlgItem(dialog, IDC_EXPORT), !participants);
-    EnableWindow(GetDlgItem(dialog, IDC_PRINT), !participants || g_layout > 0);
+    EnableWindow(GetDlgItem(dialog, IDC_PRINT), !participants || stateOf(dialog).layout > 0);
 }
 
 int32_t placeOf(HWND dialog, int id)
@@ -93,8 +100,13 @@ int32_t placeOf(HWND dialog, int id)
     return static_cast<int32_t>(std::strtol(text, nullptr, 10));
 }
 
-void initDialog(HWND dialog)
+INT_PTR initDialog(HWND dialog)
 {
+    CertDialogState* state = dlgStateNew<CertDialogState>(dialog);
+    if (state == nullptr) {
+        EndDialog(dialog, 0);
+        return IDD_PRINT_CERTIFICATES;
+    }
     ListOptions options = {};
     (void)appListOptionsLoad(dialog, IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
     const CertificateOptions o = certificateOptionsFromStored(options);
@@ -104,13 +116,13 @@ void initDialog(HWND dialog)
     CheckDlgButton(dialog, IDC_PARTICIPANTS, BST_UNCHECKED);
     EnableWindow(GetDlgItem(dialog, IDC_LAYOUT), FALSE);
 
-    g_layout = o.layout;
+    state->layout = o.layout;
     HWND layouts = GetDlgItem(dialog, IDC_LAYOUT);
     // "keine Urkunde" (0), then every layout by its id.
     if (CDataUrkunde* cache = cacheCertificates(true))
         appComboFill(dialog, layouts, cache->ChoiceList(), 0, COMBO_DATA_VALUE);
     (void)cacheCertificates(false);
-    if (appComboSelectData(layouts, g_layout) < 0)
+    if (appComboSelectData(layouts, state->layout) < 0)
         SendMessageA(layouts, CB_SETCURSEL, 0, 0);
 
     certFilter() = CertificateFilter{};
@@ -139,16 +151,17 @@ void initDialog(HWND dialog)
         EnableWindow(GetDlgItem(dialog, IDC_GROUP_LABEL), FALSE);
     }
     SetFocus(GetDlgItem(dialog, IDC_CHOOSE));
-    g_selection = 0;
+    return IDD_PRINT_CERTIFICATES;
 }
 
 // The print path of 3126, 3127 and 1.
 void printPath(HWND dialog, int id)
 {
+    CertDialogState& state = stateOf(dialog);
     CertificateOptions o;
     o.fromPlace = placeOf(dialog, IDC_LOW_PLACE);
     o.toPlace = placeOf(dialog, IDC_HIGH_PLACE);
-    o.layout = g_layout;
+    o.layout = state.layout;
     ListOptions options;
     certificateOptionsToStored(o, options);
     // The meet setting keeps the copies box turned over.
@@ -171,8 +184,8 @@ void printPath(HWND dialog, int id)
     if (IsDlgButtonChecked(dialog, IDC_PARTICIPANTS) == BST_CHECKED) {
         list = 15350;
         (void)appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
-    } else if (g_selection == 0) {
-        g_selection = appRunSelectEventOrKombi(dialog, IDD_PRINT_CERTIFICATES);
+    } else if (state.selection == 0) {
+        state.selection = appRunSelectEventOrKombi(dialog, IDD_PRINT_CERTIFICATES);
     }
     char title[64] = "";
     resLoadString(IDS_CERT_JOB_TITLE, title, sizeof title);
@@ -196,21 +209,25 @@ void printPath(HWND dialog, int id)
 
 void certDialogsReset()
 {
-    g_selection = 0;
-    g_layout = 0;
     certificatesReset();
-    certDesignerReset();
 }
 
 INT_PTR CALLBACK dlgPrintCertificatesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_PRINT_CERTIFICATES, .keyPreview = false};
+    static const int32_t keys[] = {VK_F5, VK_F6};
+    static const DlgFrame frame{.helpTopic = IDD_PRINT_CERTIFICATES,
+                                .keyCount = 2,
+                                .keys = keys,
+                                .freeState = dlgStateDelete<CertDialogState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
-    case WM_INITDIALOG: initDialog(dialog); return IDD_PRINT_CERTIFICATES;
+    case WM_INITDIALOG: return initDialog(dialog);
     case WM_COMMAND: {
+        if (dlgState<CertDialogState>(dialog) == nullptr)
+            break;
+        CertDialogState& state = stateOf(dialog);
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
         switch (id) {
@@ -236,13 +253,14 @@ INT_PTR CALLBACK dlgPrintCertificatesProc(HWND dialog, UINT message, WPARAM wPar
             return TRUE;
         case IDC_LAYOUT:
             if (code == CBN_SELENDOK) {
-                g_layout = std::max<int32_t>(0, appComboGetData(GetDlgItem(dialog, IDC_LAYOUT)));
-                EnableWindow(GetDlgItem(dialog, IDC_PRINT), g_layout > 0);
+                state.layout =
+                    std::max<int32_t>(0, appComboGetData(GetDlgItem(dialog, IDC_LAYOUT)));
+                EnableWindow(GetDlgItem(dialog, IDC_PRINT), state.layout > 0);
             }
             return TRUE;
         case IDC_PARTICIPANTS: enableForParticipants(dialog); return TRUE;
         case IDC_CHOOSE:
-            g_selection = appRunSelectEventOrKombi(dialog, IDD_PRINT_CERTIFICATES);
+            state.selection = appRunSelectEventOrKombi(dialog, IDD_PRINT_CERTIFICATES);
             SetFocus(GetDlgItem(dialog, IDC_PRINT));
             return TRUE;
         case IDC_PRINT:
@@ -251,10 +269,6 @@ INT_PTR CALLBACK dlgPrintCertificatesProc(HWND dialog, UINT message, WPARAM wPar
         default: break;
         }
         break;
-    }
-    case APPM_KEYPREVIEW: {
-        static const int32_t keys[] = {VK_F5, VK_F6};
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 2, keys);
     }
     default: break;
     }

@@ -11,8 +11,6 @@ INT_PTR CALLBACK dlgPrintCertificatesProc(HWND dialog, UINT message, WPARAM wPar
 INT_PTR CALLBACK dlgCertDesignerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgCertLayoutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Forgets what the dialogs keep between openings (tests): certDialogsReset
-// the print dialog's and the builder's state and, through
-// certDesignerReset, the designer's open tables and chosen layout.
+// Forgets what the certificate builder keeps between openings of the
+// print dialog (tests); the dialogs keep the rest with their windows.
 void certDialogsReset();
-void certDesignerReset();

@@ -24,12 +24,17 @@ namespace {
 
 constexpr int kTextSize = 81; // meet texts hold up to 80 characters
 
-// The state of the open club-list dialog (one at a time).
+// The state of the club-list dialog, kept with its window: the kind shown
+// and its options.
 struct ClubListsState {
     int kind = 0;
     ListOptions options = {};
 };
-ClubListsState clubLists;
+
+ClubListsState& stateOf(HWND dialog)
+{
+    return *dlgState<ClubListsState>(dialog);
+}
 
 void setItemText(HWND dialog, int item, int textId, char letter)
 {
@@ -60,6 +65,7 @@ void freeClubSelection()
 // list and shows its controls.
 void layOutKind(HWND dialog, int kind)
 {
+    ClubListsState& clubLists = stateOf(dialog);
     for (const int item : clubListOptionalControls())
         ShowWindow(GetDlgItem(dialog, item), SW_HIDE);
     clubLists.kind = kind;
@@ -81,6 +87,7 @@ void layOutKind(HWND dialog, int kind)
 
 void storeKind(HWND dialog, int kind)
 {
+    ClubListsState& clubLists = stateOf(dialog);
     const int32_t listId = clubListId(kind);
     appListOptionsClear(clubLists.options, kListOptionsCount);
     (void)appListOptionsSave(dialog, listId, clubLists.options, kListOptionsCount);
@@ -98,6 +105,7 @@ void storeKind(HWND dialog, int kind)
 
 void printClubList(HWND dialog, int32_t listId)
 {
+    ClubListsState& clubLists = stateOf(dialog);
     auto owner = reinterpret_cast<WindowHandle>(dialog);
     if (listId == 15605 || listId == 15610 || listId == 15635) {
         freeClubSelection();
@@ -120,12 +128,19 @@ void printClubList(HWND dialog, int32_t listId)
 INT_PTR CALLBACK dlgClubListsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const int32_t keys[] = {VK_F6, VK_F9};
-    static const DlgFrame frame{.helpTopic = IDD_CLUB_LISTS, .keyCount = 2, .keys = keys};
+    static const DlgFrame frame{.helpTopic = IDD_CLUB_LISTS,
+                                .keyCount = 2,
+                                .keys = keys,
+                                .freeState = dlgStateDelete<ClubListsState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: {
+        if (dlgStateNew<ClubListsState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_CLUB_LISTS;
+        }
         const int kind = clubListKind(static_cast<int32_t>(lParam));
         CheckRadioButton(dialog, IDC_CLUB_KIND_FIRST, IDC_CLUB_KIND_FIRST + 6,
                          IDC_CLUB_KIND_FIRST + kind);
@@ -139,6 +154,9 @@ INT_PTR CALLBACK dlgClubListsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         return IDD_CLUB_LISTS;
     }
     case WM_COMMAND: {
+        if (dlgState<ClubListsState>(dialog) == nullptr)
+            break;
+        const ClubListsState& clubLists = stateOf(dialog);
         const int id = LOWORD(wParam);
         if (id >= IDC_CLUB_KIND_FIRST && id <= IDC_CLUB_KIND_FIRST + 6) {
             if (HIWORD(wParam) == BN_CLICKED && id - IDC_CLUB_KIND_FIRST != clubLists.kind)
@@ -174,8 +192,12 @@ namespace {
 // The two team-championship form dialogs (youth: the DMS J one) share all
 // but their switches and the page they prepare: the meet texts of the list
 // and of the one after it in 3001 and 3002, stored before the switches.
-INT_PTR teamFormsProc(HWND dialog, UINT message, WPARAM wParam, bool youth)
+INT_PTR teamFormsProc(const DlgFrame& frame, HWND dialog, UINT message, WPARAM wParam,
+                      LPARAM lParam, bool youth)
 {
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     const int32_t firstText = youth ? 15340 : 15330;
     switch (message) {
     case WM_INITDIALOG:
@@ -196,8 +218,7 @@ INT_PTR teamFormsProc(HWND dialog, UINT message, WPARAM wParam, bool youth)
                        meetValue(15333) > 0 ? BST_CHECKED : BST_UNCHECKED);
         return IDD_DMS_FORMS;
     case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK: {
+        if (LOWORD(wParam) == IDOK) {
             storeItemText(dialog, 3001, firstText);
             storeItemText(dialog, 3002, firstText + 1);
             int32_t listId = 15340;
@@ -216,9 +237,6 @@ INT_PTR teamFormsProc(HWND dialog, UINT message, WPARAM wParam, bool youth)
             EndDialog(dialog, 1);
             return TRUE;
         }
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        default: break;
-        }
         break;
     default: break;
     }
@@ -227,18 +245,25 @@ INT_PTR teamFormsProc(HWND dialog, UINT message, WPARAM wParam, bool youth)
 
 } // namespace
 
-INT_PTR CALLBACK dlgDmsFormsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+// The form dialogs and the medal table take no function keys.
+INT_PTR CALLBACK dlgDmsFormsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return teamFormsProc(dialog, message, wParam, false);
+    static const DlgFrame frame{.helpTopic = IDD_DMS_FORMS, .keyPreview = false};
+    return teamFormsProc(frame, dialog, message, wParam, lParam, false);
 }
 
-INT_PTR CALLBACK dlgDmsjFormsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK dlgDmsjFormsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return teamFormsProc(dialog, message, wParam, true);
+    static const DlgFrame frame{.helpTopic = IDD_DMSJ_FORMS, .keyPreview = false};
+    return teamFormsProc(frame, dialog, message, wParam, lParam, true);
 }
 
-INT_PTR CALLBACK dlgMedalTableProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK dlgMedalTableProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static const DlgFrame frame{.helpTopic = IDD_MEDAL_TABLE, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         for (int i = 0; i < 4; ++i) {
@@ -248,8 +273,7 @@ INT_PTR CALLBACK dlgMedalTableProc(HWND dialog, UINT message, WPARAM wParam, LPA
         }
         return IDD_MEDAL_TABLE;
     case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
+        if (LOWORD(wParam) == IDOK) {
             for (int i = 0; i < 4; ++i)
                 storeItemText(dialog, 3001 + i, 15540 + i);
             medalTablePreparePage();
@@ -257,8 +281,6 @@ INT_PTR CALLBACK dlgMedalTableProc(HWND dialog, UINT message, WPARAM wParam, LPA
                             "Medaillenspiegel");
             EndDialog(dialog, 1);
             return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        default: break;
         }
         break;
     default: break;

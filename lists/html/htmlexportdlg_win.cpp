@@ -18,8 +18,15 @@
 
 namespace {
 
-// The current option: one of the three radio buttons.
-int htmlOption = IDC_HTML_PROTOCOL;
+// Kept with the window: the current option, one of the three radio buttons.
+struct HtmlExportState {
+    int option = IDC_HTML_PROTOCOL;
+};
+
+int& currentOption(HWND dialog)
+{
+    return dlgState<HtmlExportState>(dialog)->option;
+}
 
 void freeClubSelection()
 {
@@ -29,6 +36,7 @@ void freeClubSelection()
 
 void runExport(HWND dialog)
 {
+    const int htmlOption = currentOption(dialog);
     if (htmlOption == IDC_HTML_PROTOCOL) {
         const auto index =
             static_cast<int32_t>(SendDlgItemMessageA(dialog, IDC_HTML_SESSION, CB_GETCURSEL, 0, 0));
@@ -58,13 +66,15 @@ void close(HWND dialog, INT_PTR result)
 bool start(HWND dialog)
 {
     freeClubSelection();
+    if (dlgStateNew<HtmlExportState>(dialog) == nullptr)
+        return false;
     if (!appFillSessionCombo(dialog, IDC_HTML_SESSION))
         return false;
     CheckRadioButton(dialog, IDC_HTML_PROTOCOL, IDC_HTML_RESULTS, IDC_HTML_PROTOCOL);
     CControlGroups* groups = CControlGroups::Attach(dialog);
     groups->AddGroup(IDC_HTML_PROTOCOL, {IDC_HTML_SESSION_LABEL, IDC_HTML_SESSION});
     groups->Show(dialog, 0);
-    CControlGroups::Choose(dialog, IDC_HTML_PROTOCOL, &htmlOption);
+    CControlGroups::Choose(dialog, IDC_HTML_PROTOCOL, &currentOption(dialog));
     return true;
 }
 
@@ -73,8 +83,11 @@ bool start(HWND dialog)
 INT_PTR CALLBACK dlgHtmlExportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const int32_t keys[] = {VK_F6};
-    static const DlgFrame frame{
-        .helpTopic = IDD_HTML_EXPORT, .ownCancel = true, .keyCount = 1, .keys = keys};
+    static const DlgFrame frame{.helpTopic = IDD_HTML_EXPORT,
+                                .ownCancel = true,
+                                .keyCount = 1,
+                                .keys = keys,
+                                .freeState = dlgStateDelete<HtmlExportState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
@@ -85,16 +98,21 @@ INT_PTR CALLBACK dlgHtmlExportProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return IDD_HTML_EXPORT;
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
+        if (id == IDCANCEL) {
+            close(dialog, 0);
+            return TRUE;
+        }
+        if (dlgState<HtmlExportState>(dialog) == nullptr)
+            break;
         switch (id) {
         case IDC_HTML_PROTOCOL:
         case IDC_HTML_ENTRIES:
         case IDC_HTML_RESULTS:
             if (HIWORD(wParam) == BN_CLICKED)
-                CControlGroups::Choose(dialog, id, &htmlOption);
+                CControlGroups::Choose(dialog, id, &currentOption(dialog));
             return TRUE;
         case IDC_HTML_EXPORT:
         case IDOK: runExport(dialog); return TRUE;
-        case IDCANCEL: close(dialog, 0); return TRUE;
         default: break;
         }
         break;

@@ -1,5 +1,5 @@
 // The print dialogs and the font and page settings of the lists (see
-// lists/mainlists/printdlg_win.h). State between the calls of one opening: the event
+// lists/mainlists/printdlg_win.h). Kept with each dialog's window: the event
 // selection of each print dialog, and the list id and defprt slot of the
 // page settings and of the list fonts.
 #include "lists/mainlists/printdlg_win.h"
@@ -50,11 +50,28 @@ enum : int {
 };
 constexpr int kFontNames = 49;
 
-int32_t startListSelection = kSelectAll;
-int32_t protocolSelection = kSelectAll;
-int32_t editedList = 0; // the list of the page settings
-int optionsSlot = -1;   // defprt while the page settings are open
-int fontsSlot = -1;     // defprt while the list fonts are open
+void closeSlot(int& slot)
+{
+    if (slot >= 0)
+        dbCloseTable(slot);
+    slot = -1;
+}
+
+// The event selection of the start-list and protocol dialogs.
+struct SelectionState {
+    int32_t selection = kSelectAll;
+};
+
+// defprt while the page settings or the list fonts are open; it closes with
+// the window at the latest.
+struct FontsState {
+    int32_t editedList = 0; // the list of the page settings
+    int slot = -1;
+    FontsState() = default;
+    FontsState(const FontsState&) = delete;
+    FontsState& operator=(const FontsState&) = delete;
+    ~FontsState() { closeSlot(slot); }
+};
 
 std::string fontLabel(int32_t fontNumber)
 {
@@ -89,13 +106,6 @@ int32_t showStored(HWND dialog, const int32_t* options)
 {
     SetDlgItemInt(dialog, IDC_FIRST_PAGE, static_cast<UINT>(options[0]), TRUE);
     return options[1] == kSelectNone ? 1 : options[1];
-}
-
-void closeSlot(int& slot)
-{
-    if (slot >= 0)
-        dbCloseTable(slot);
-    slot = -1;
 }
 
 // defprt with its 49 rows, opened for the dialog; -1 when it cannot be.
@@ -145,24 +155,24 @@ int fontListChoose(HWND dialog, int slot, HWND list, int row, int32_t fontNumber
     return chosen;
 }
 
-void printDialogsWinReset()
-{
-    startListSelection = kSelectAll;
-    protocolSelection = kSelectAll;
-    editedList = 0;
-    closeSlot(optionsSlot);
-    closeSlot(fontsSlot);
-    printDialogsReset();
-}
-
 INT_PTR CALLBACK dlgPrintStartListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_PRINT_STARTLIST, .keyPreview = false};
+    static const int32_t keys[] = {VK_F2, VK_F3, VK_F5, VK_F6, VK_F8, VK_F9};
+    static const DlgFrame frame{.helpTopic = IDD_PRINT_STARTLIST,
+                                .keyCount = static_cast<int>(std::size(keys)),
+                                .keys = keys,
+                                .freeState = dlgStateDelete<SelectionState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: {
+        SelectionState* state = dlgStateNew<SelectionState>(dialog);
+        if (state == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_PRINT_STARTLIST;
+        }
+        int32_t& startListSelection = state->selection;
         ListOptions options;
         printStartListDefaults(options);
         (void)appListOptionsLoad(dialog, IDD_PRINT_STARTLIST, options, kListOptionsCount);
@@ -176,6 +186,9 @@ INT_PTR CALLBACK dlgPrintStartListProc(HWND dialog, UINT message, WPARAM wParam,
         return IDD_PRINT_STARTLIST;
     }
     case WM_COMMAND: {
+        if (dlgState<SelectionState>(dialog) == nullptr)
+            break;
+        int32_t& startListSelection = dlgState<SelectionState>(dialog)->selection;
         const int id = LOWORD(wParam);
         switch (id) {
         case IDC_CHOOSE:
@@ -213,11 +226,6 @@ INT_PTR CALLBACK dlgPrintStartListProc(HWND dialog, UINT message, WPARAM wParam,
         }
         break;
     }
-    case APPM_KEYPREVIEW: {
-        static const int32_t keys[] = {VK_F2, VK_F3, VK_F5, VK_F6, VK_F8, VK_F9};
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam),
-                                    static_cast<int>(std::size(keys)), keys);
-    }
     default: break;
     }
     return FALSE;
@@ -225,12 +233,22 @@ INT_PTR CALLBACK dlgPrintStartListProc(HWND dialog, UINT message, WPARAM wParam,
 
 INT_PTR CALLBACK dlgPrintProtocolProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_PRINT_PROTOCOL, .keyPreview = false};
+    static const int32_t keys[] = {VK_F5, VK_F6, VK_F7, VK_F8, VK_F9};
+    static const DlgFrame frame{.helpTopic = IDD_PRINT_PROTOCOL,
+                                .keyCount = static_cast<int>(std::size(keys)),
+                                .keys = keys,
+                                .freeState = dlgStateDelete<SelectionState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: {
+        SelectionState* state = dlgStateNew<SelectionState>(dialog);
+        if (state == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_PRINT_PROTOCOL;
+        }
+        int32_t& protocolSelection = state->selection;
         int32_t* options = printProtocolOptions();
         (void)appListOptionsLoad(dialog, IDD_PRINT_PROTOCOL, options, kListOptionsCount);
         const int32_t stored = showStored(dialog, options);
@@ -245,6 +263,9 @@ INT_PTR CALLBACK dlgPrintProtocolProc(HWND dialog, UINT message, WPARAM wParam, 
         return IDD_PRINT_PROTOCOL;
     }
     case WM_COMMAND: {
+        if (dlgState<SelectionState>(dialog) == nullptr)
+            break;
+        int32_t& protocolSelection = dlgState<SelectionState>(dialog)->selection;
         const int id = LOWORD(wParam);
         switch (id) {
         case IDC_CHOOSE:
@@ -278,11 +299,6 @@ INT_PTR CALLBACK dlgPrintProtocolProc(HWND dialog, UINT message, WPARAM wParam, 
         }
         break;
     }
-    case APPM_KEYPREVIEW: {
-        static const int32_t keys[] = {VK_F5, VK_F6, VK_F7, VK_F8, VK_F9};
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam),
-                                    static_cast<int>(std::size(keys)), keys);
-    }
     default: break;
     }
     return FALSE;
@@ -290,14 +306,22 @@ INT_PTR CALLBACK dlgPrintProtocolProc(HWND dialog, UINT message, WPARAM wParam, 
 
 INT_PTR CALLBACK dlgPrintOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{
-        .helpTopic = IDD_PRINT_OPTIONS, .ownCancel = true, .keyPreview = false};
+    static const DlgFrame frame{.helpTopic = IDD_PRINT_OPTIONS,
+                                .ownCancel = true,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<FontsState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: {
-        editedList = static_cast<int32_t>(lParam);
+        FontsState* state = dlgStateNew<FontsState>(dialog);
+        if (state == nullptr) {
+            EndDialog(dialog, IDOK);
+            return IDD_PRINT_OPTIONS;
+        }
+        const int32_t editedList = static_cast<int32_t>(lParam);
+        state->editedList = editedList;
         if (printListHasLabelSize(editedList)) {
             char label[64] = "";
             (void)resLoadRaw(IDS_PRINT_LABEL_WIDTH, label, sizeof label);
@@ -318,8 +342,7 @@ INT_PTR CALLBACK dlgPrintOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
         CheckRadioButton(dialog, IDC_ORIENT_DEFAULT, IDC_ORIENT_LANDSCAPE,
                          IDC_ORIENT_DEFAULT + printOrientationShown(margins[4]));
 
-        closeSlot(optionsSlot);
-        optionsSlot = openFonts();
+        state->slot = openFonts();
         HWND list = GetDlgItem(dialog, IDC_FONT_LIST);
         int tabs[] = {60, 120};
         SendMessageA(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(tabs));
@@ -327,19 +350,22 @@ INT_PTR CALLBACK dlgPrintOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
             const int32_t font = printFontOfRow(row, first);
             const std::string text = fontLabel(font);
             SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-            fontListRowText(optionsSlot, list, row, font);
+            fontListRowText(state->slot, list, row, font);
         }
         SendMessageA(list, LB_SETCURSEL, 2, 0);
         return IDD_PRINT_OPTIONS;
     }
     case WM_COMMAND: {
+        FontsState* state = dlgState<FontsState>(dialog);
+        if (state == nullptr)
+            break;
         HWND list = GetDlgItem(dialog, IDC_FONT_LIST);
         if (chooseCommand(wParam)) {
             int32_t first = 0;
             int32_t count = 0;
-            (void)listFontRange(editedList, &first, &count);
+            (void)listFontRange(state->editedList, &first, &count);
             const int row = selectedRow(list);
-            (void)fontListChoose(dialog, optionsSlot, list, row, printFontOfRow(row, first));
+            (void)fontListChoose(dialog, state->slot, list, row, printFontOfRow(row, first));
             return TRUE;
         }
         switch (LOWORD(wParam)) {
@@ -353,13 +379,13 @@ INT_PTR CALLBACK dlgPrintOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
             margins[4] = printOrientationChosen(
                 IsDlgButtonChecked(dialog, IDC_ORIENT_PORTRAIT) == BST_CHECKED,
                 IsDlgButtonChecked(dialog, IDC_ORIENT_LANDSCAPE) == BST_CHECKED);
-            (void)meetSetIntList(editedList, 'B', margins, 5);
-            closeSlot(optionsSlot);
+            (void)meetSetIntList(state->editedList, 'B', margins, 5);
+            closeSlot(state->slot);
             EndDialog(dialog, IDOK);
             return TRUE;
         }
         case IDCANCEL:
-            closeSlot(optionsSlot);
+            closeSlot(state->slot);
             EndDialog(dialog, IDOK);
             return TRUE;
         default: break;
@@ -373,15 +399,21 @@ INT_PTR CALLBACK dlgPrintOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
 
 INT_PTR CALLBACK dlgListFontsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{
-        .helpTopic = IDD_LIST_FONTS, .ownCancel = true, .keyPreview = false};
+    static const DlgFrame frame{.helpTopic = IDD_LIST_FONTS,
+                                .ownCancel = true,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<FontsState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: {
-        closeSlot(fontsSlot);
-        fontsSlot = openFonts();
+        FontsState* state = dlgStateNew<FontsState>(dialog);
+        if (state == nullptr) {
+            EndDialog(dialog, IDOK);
+            return IDD_LIST_FONTS;
+        }
+        state->slot = openFonts();
         HWND list = GetDlgItem(dialog, IDC_FONT_LIST);
         int tabs[] = {60, 120};
         SendMessageA(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(tabs));
@@ -394,21 +426,24 @@ INT_PTR CALLBACK dlgListFontsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         }
         for (int row = 0; row < rows; ++row)
-            fontListRowText(fontsSlot, list, row, row);
+            fontListRowText(state->slot, list, row, row);
         SendMessageA(list, LB_SETCURSEL, 0, 0);
         return IDD_LIST_FONTS;
     }
     case WM_COMMAND: {
+        FontsState* state = dlgState<FontsState>(dialog);
+        if (state == nullptr)
+            break;
         HWND list = GetDlgItem(dialog, IDC_FONT_LIST);
         if (chooseCommand(wParam)) {
             const int row = selectedRow(list);
-            (void)fontListChoose(dialog, fontsSlot, list, row, row);
+            (void)fontListChoose(dialog, state->slot, list, row, row);
             return TRUE;
         }
         switch (LOWORD(wParam)) {
         case IDOK:
         case IDCANCEL:
-            closeSlot(fontsSlot);
+            closeSlot(state->slot);
             EndDialog(dialog, IDOK);
             return TRUE;
         default: break;

@@ -23,6 +23,3 @@ void fontListRowText(int slot, HWND list, int row, int32_t fontNumber);
 // in defprt) and refreshes its row; the focus goes back to the list. 1 when
 // a font was chosen, 0 when cancelled.
 int fontListChoose(HWND dialog, int slot, HWND list, int row, int32_t fontNumber);
-
-// Forgets the state the dialogs keep between openings (tests).
-void printDialogsWinReset();

@@ -82,7 +82,7 @@ class PrintDialogs : public MeetDialogTest {
         MeetDialogTest::SetUp();
         printerDoubleReset();
         printerDoubleScript().previewAnswer = 0; // the preview is closed: nothing printed
-        printDialogsWinReset();
+        printDialogsReset();
         built().clear();
         builds.store(0);
         listSetBuilder(15100, recordingBuilder);
@@ -91,7 +91,7 @@ class PrintDialogs : public MeetDialogTest {
     void TearDown() override
     {
         listDriverReset();
-        printDialogsWinReset();
+        printDialogsReset();
         MeetDialogTest::TearDown();
     }
 };

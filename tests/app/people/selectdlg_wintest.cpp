@@ -3,14 +3,17 @@
 // events and gives -n; the protocol's choice opens with "Alle" because the
 // marks were cleared; OK on the club selection with nothing chosen keeps
 // the dialog open with a message instead of handing on an empty choice;
-// the start-list dialog shows and stores the event selection, ties its two
-// check boxes together and computes the start times of the heats.
+// the help of the selections is their caller's topic; the start-list
+// dialog shows and stores the event selection, ties its two check boxes
+// together and computes the start times of the heats.
 #include "app/shell/appstartup.h"
 #include "app/shell/shell_win.h"
 
 #include "base/appstate.h"
 #include "base/mem/movable.h"
 #include "base/settings/settings.h"
+#include "controls/help.h"
+#include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "data/events/eventlist.h"
 #include "data/meet/dialogshared.h"
@@ -24,11 +27,13 @@
 #include "resources/resource.h"
 #include "tests/app/dialog_fixture.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/help_double.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,6 +191,51 @@ TEST_F(SelectDialogs, ClubSelectionWithNothingChosenStaysOpenWithAMessage)
     const auto* ids = static_cast<const int32_t*>(memLock(appState.clubSelection));
     EXPECT_EQ(std::vector<int32_t>(ids, ids + 4), (std::vector<int32_t>{4, 2, 9, 7}));
     memUnlock(appState.clubSelection);
+}
+
+// The selections share templates among many callers, so their help is the
+// caller's topic: a selection that showed its own template's topic would
+// open the help index (the templates have no topic of their own).
+TEST_F(SelectDialogs, HelpShowsTheCallersTopicAndCancelGivesNothing)
+{
+    HWND helpWindow = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(helpWindow, nullptr);
+    struct Case {
+        const char* dialog;
+        int caller;
+        std::function<int()> open;
+    };
+    const Case cases[] = {
+        {"one session or event", IDD_PRINT_PROTOCOL,
+         [] { return appRunSelectDialog(nullptr, IDD_PRINT_PROTOCOL, 0); }},
+        {"events or combined scoring", IDD_PRINT_CERTIFICATES,
+         [] { return appRunSelectEventOrKombi(nullptr, IDD_PRINT_CERTIFICATES); }},
+        {"clubs", 15600,
+         [] {
+             appState.dialogId = 15600;
+             return static_cast<int>(
+                 appRunDialog(nullptr, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        helpDoubleReset(reinterpret_cast<WindowHandle>(helpWindow));
+        BoxWatcher watcher("zivcDialog", [](HWND dialog) {
+            SendMessageA(dialog, WM_COMMAND, kHelpCommand, 0);
+            answerBox(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(c.open(), 0);
+        EXPECT_TRUE(watcher.join());
+        ASSERT_EQ(helpDoubleCalls().size(), 1u);
+        const std::string topic = helpTopicOf(c.caller);
+        ASSERT_NE(topic, "hlp_index");
+        EXPECT_NE(helpDoubleCalls()[0].location.find(topic), std::string::npos)
+            << helpDoubleCalls()[0].location;
+    }
+    helpDoubleReset(nullptr);
+    appState.dialogId = 0;
+    DestroyWindow(helpWindow);
 }
 
 TEST_F(SelectDialogs, OneEventOfTheCurrentSession)
