@@ -297,6 +297,12 @@ using DbRowFiller = bool (*)(DbfTable* table, int32_t record, void* context);
 // As dbWriteNumberTable, with each record's fields filled by fill (numbers
 // and texts alike).
 int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context);
+// As dbWriteRowTable, but a table that holds these records already (as
+// its file is, the date in its header aside) is left as it is: neither
+// written nor synced, its file and its time unchanged. For tables that a
+// run computes again whole although most stay the same (the combined
+// rankings at every close of result entry).
+int dbUpdateRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context);
 // As dbWriteRowTable for a table without memo fields that a run makes for
 // its own use, listed for the run before (dbRunTablesBegin, db/upgrade.h),
 // and that does not exist yet: written under its name at once, without the

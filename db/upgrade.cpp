@@ -561,7 +561,10 @@ bool buildRowTable(int code, int32_t records, DbRowFiller fill, void* context,
 
 } // namespace
 
-int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context)
+namespace {
+
+int writeRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context,
+                  bool keepSame)
 {
     char name[300];
     if (!dbTableFileName(code, 1, key, name, sizeof name))
@@ -575,7 +578,21 @@ int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill
     bool withMemo = false;
     if (!buildRowTable(code, records, fill, context, &data, &memo, &withMemo))
         return 0;
+    if (keepSame && !withMemo && dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), data))
+        return 1;
     return dbfInstallTable(ctx, name, data, withMemo ? &memo : nullptr) == DBF_OK ? 1 : 0;
+}
+
+} // namespace
+
+int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context)
+{
+    return writeRowTable(code, key, records, fill, context, false);
+}
+
+int dbUpdateRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context)
+{
+    return writeRowTable(code, key, records, fill, context, true);
 }
 
 int dbWriteRunTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context)

@@ -228,11 +228,52 @@ int32_t ageKey(int32_t ageGroup)
 
 } // namespace
 
+namespace {
+
+// The holds of the protocols (KombiProtocolHold) and, once looked for in one, the names of
+// the protocol tables in the meet folder, upper case.
+int g_protocolHolds = 0;
+bool g_protocolsListed = false;
+std::set<std::string> g_protocolNames;
+
+std::string upperName(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+} // namespace
+
+KombiProtocolHold::KombiProtocolHold()
+{
+    ++g_protocolHolds;
+}
+
+KombiProtocolHold::~KombiProtocolHold()
+{
+    if (--g_protocolHolds > 0)
+        return;
+    g_protocolsListed = false;
+    g_protocolNames.clear();
+    g_protocols.clear();
+}
+
 bool kombiProtocolExists(const char* key)
 {
     char name[300];
     DbfContext* ctx = dbEngine();
-    if (ctx == nullptr || !dbTableFileName(TBL_WP, 1, key, name, sizeof name - 4))
+    if (ctx == nullptr || !dbTableFileName(TBL_WP, 0, key, name, sizeof name - 4))
+        return false;
+    if (g_protocolHolds > 0) {
+        if (!g_protocolsListed) {
+            for (const std::string& found : dbCatalogueFiles("w??????p"))
+                g_protocolNames.insert(upperName(found));
+            g_protocolsListed = true;
+        }
+        return g_protocolNames.count(upperName(name)) != 0;
+    }
+    if (!dbTableFileName(TBL_WP, 1, key, name, sizeof name - 4))
         return false;
     std::strcat(name, ".dbf");
     return dbfExists(ctx, name);
@@ -252,7 +293,8 @@ const std::vector<KombiProtocolRow>* kombiEventProtocol(int32_t eventIndex)
 
 void kombiDropProtocols()
 {
-    g_protocols.clear();
+    if (g_protocolHolds == 0)
+        g_protocols.clear();
 }
 
 namespace {
@@ -527,7 +569,7 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
             statusProgressBar(shown = percent);
     }
     const auto records = static_cast<int32_t>(table.lines.size() + 1);
-    const int written = dbWriteRowTable(TBL_K, tableKey, records, fillRow, &table);
+    const int written = dbUpdateRowTable(TBL_K, tableKey, records, fillRow, &table);
     return written == 1 ? 1 : -1;
 }
 

@@ -47,6 +47,18 @@ bool kombiProtocolExists(const char* key);
 // when the event has no protocol table. Read once and kept until kombiDropProtocols.
 const std::vector<KombiProtocolRow>* kombiEventProtocol(int32_t eventIndex);
 void kombiDropProtocols();
+// Holds the protocols for a scope in which no protocol table changes (the rankings and the
+// medal table that follow a protocol run): each is read once for all of them, and which events
+// have a protocol is taken from one look into the meet folder instead of a look per event.
+// kombiDropProtocols drops nothing while a hold stands; the end of the outermost drops what
+// was read.
+class KombiProtocolHold {
+  public:
+    KombiProtocolHold();
+    ~KombiProtocolHold();
+    KombiProtocolHold(const KombiProtocolHold&) = delete;
+    KombiProtocolHold& operator=(const KombiProtocolHold&) = delete;
+};
 
 // Computes every ranking whose stage is due after a protocol run: the events with the selection
 // mark (evlSelect) are those whose protocols were built. 1 after the pass, 0 when no definition

@@ -339,6 +339,13 @@ void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray*
         const StartRow& r = starts.rows[reused];
         if (dbGoRecord(s, n, 0, 0) != n)
             break;
+        // A record that holds the start already is not written again (a
+        // seeding run again mostly keeps its starts).
+        if (dbGetNumber(s, n, START_INDEX) == eventIndex &&
+            dbGetNumber(s, n, START_CLUB) == r.clubId &&
+            dbGetNumber(s, n, START_PERSON) == r.personId &&
+            dbGetNumber(s, n, START_TYPE) == r.resultType)
+            continue;
         // The record is current: the writes reach it, and a failure to store
         // it is reported when the table is closed.
         DbRowWriter w(s, n);

@@ -319,6 +319,12 @@ int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath);
 // and no new file left behind. Failures are reported.
 int dbfInstallTable(DbfContext* ctx, const char* path, const std::vector<uint8_t>& data,
                     const std::vector<uint8_t>* memo);
+// Whether the closed table path is exactly a table without memo file
+// whose data file data is (the date of its last change in the header
+// aside), with nothing of a stopped rewrite of it left: putting data in
+// its place (dbfInstallTable) would change nothing but that date. false
+// also when the table is open or its file cannot be read.
+bool dbfTableHolds(DbfContext* ctx, const char* path, const std::vector<uint8_t>& data);
 // Writes a table without memo file whose data file was made elsewhere (in
 // memory) under path, which must not exist: at once, without the rewrite
 // protocol and without making it durable. Only for a table that a run makes

@@ -862,6 +862,34 @@ int dbfInstallTable(DbfContext* ctx, const char* path, const std::vector<uint8_t
     return DBF_OK;
 }
 
+bool dbfTableHolds(DbfContext* ctx, const char* path, const std::vector<uint8_t>& data)
+{
+    if (path == nullptr || *path == 0 || data.size() < 32)
+        return false;
+    std::string dataPath, memoPath, base;
+    dbfSplitPath(path, &dataPath, &memoPath, &base);
+    if (dbfFindSet(ctx, dbfSetKey(dataPath)) != nullptr)
+        return false;
+    DbfVfs& vfs = *ctx->vfs;
+    const DbfLookHold hold(vfs);
+    // A memo file or anything a stopped rewrite left: the table is not
+    // just its data file, and a write puts that right.
+    if (vfs.existsAny(
+            {memoPath, readyName(base), readyMemoName(base), tmpDataName(base), tmpMemoName(base)}))
+        return false;
+    std::unique_ptr<DbfFile> file = vfs.open(dataPath.c_str(), DbfOpenMode::ReadOnly);
+    uint64_t size = 0;
+    if (!file || !file->size(&size) || size != data.size())
+        return false;
+    std::vector<uint8_t> held(data.size());
+    bool ioError = false;
+    if (!readExact(*file, 0, held.data(), held.size(), &ioError))
+        return false;
+    // Byte 0 is the version; bytes 1 to 3 the date of the last change.
+    return held[0] == data[0] &&
+           std::equal(held.begin() + 4, held.end(), data.begin() + 4, data.end());
+}
+
 int dbfWriteNewTable(DbfContext* ctx, const char* path, const std::vector<uint8_t>& data)
 {
     if (path == nullptr || *path == 0)

@@ -327,8 +327,12 @@ int runProtocols(bool replaceWithoutAsking)
     if (run.refusedRecords > 0)
         msgBoxFormat(MSGF_INFO, IDS_RECORD_TYPES, 0, static_cast<long>(kProtocolRecordBits));
     kombiDropProtocols();
-    kombiComputeAll();
-    medalBuildTable();
+    {
+        // The rankings and the medal table read each protocol once.
+        const KombiProtocolHold protocolsOnce;
+        kombiComputeAll();
+        medalBuildTable();
+    }
     appWaitCursor(0);
     statusProgressDialog(0);
     return 1;

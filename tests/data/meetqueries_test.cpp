@@ -13,7 +13,9 @@
 #include "tests/data/meetbase_fixture.h"
 #include "tests/data/number_rows.h"
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,24 @@ TEST_F(MeetQueries, StartIndexOfOneEventLeavesTheOthers)
                 "/" + std::to_string(dbGetNumber(t, n, START_INDEX)) + " ";
     dbCloseTable(t);
     EXPECT_EQ(seen, "12:21/11 1:31/0 1:32/0 1:33/0 ");
+
+    // The same starts again: the table's file is not written (the old write
+    // time set on it stays); one changed start is.
+    namespace fs = std::filesystem;
+    const fs::path file = hostPath((folder / "wkstart.dbf").c_str());
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(30);
+    fs::last_write_time(file, old);
+    rebuild("1", {{0, 1, 31}, {0, 1, 32}, {4, 1, 33}});
+    EXPECT_EQ(fs::last_write_time(file), old);
+    rebuild("1", {{0, 1, 31}, {0, 1, 34}, {4, 1, 33}});
+    EXPECT_NE(fs::last_write_time(file), old);
+    const int u = dbOpenTable(TBL_WKSTART, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(u, 0);
+    seen.clear();
+    for (int32_t n = 1; n <= dbRecordCount(u); ++n)
+        seen += std::to_string(dbGetNumber(u, n, START_PERSON)) + " ";
+    dbCloseTable(u);
+    EXPECT_EQ(seen, "21 31 34 33 ");
 }
 
 // --- after a heat ---------------------------------------------------------------------------

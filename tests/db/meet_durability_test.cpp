@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -200,6 +201,83 @@ TEST_F(MeetDurability, BatchSyncsEachChangedTableOnceAtItsEnd)
     EXPECT_EQ(dbCloseTable(slot), 0);
     EXPECT_EQ(counting_.syncsOf(path), 2);
     EXPECT_EQ(personIds(), (std::vector<int32_t>{41, 40, 3}));
+}
+
+// A table computed again to the same records (dbUpdateRowTable) is left as
+// it is: no new file, no sync, no rename; the date of the last change in
+// its header does not count. Other records, a memo file or what a stopped
+// rewrite left beside it get it written as by dbWriteRowTable.
+TEST_F(MeetDurability, UpdateLeavesATableOfTheSameRecordsAlone)
+{
+    const auto update = [](int32_t first, int32_t count) {
+        return dbUpdateRowTable(
+            TBL_K, "001000", count,
+            [](DbfTable* t, int32_t r, void* c) {
+                return dbfAssignLong(dbfFieldJ(t, 1), *static_cast<const int32_t*>(c) + r) ==
+                       DBF_OK;
+            },
+            &first);
+    };
+    char base[300];
+    ASSERT_EQ(dbTableFileName(TBL_K, 1, "001000", base, sizeof base), 1);
+    const std::string path = std::string(base) + ".dbf";
+    const auto ids = [] {
+        std::vector<int32_t> read;
+        const int slot = dbOpenTable(TBL_K, DB_OPEN_ONLY, 0, "001000");
+        for (int32_t r = 1; slot >= 0 && r <= dbRecordCount(slot); ++r)
+            read.push_back(dbGetNumber(slot, r, 1));
+        if (slot >= 0)
+            dbCloseTable(slot);
+        return read;
+    };
+    ASSERT_EQ(update(1, 3), 1); // none there: written
+    EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3}));
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(memory_.getFile(path, &written));
+    // Written on another day: only the date in the header differs.
+    std::vector<uint8_t> otherDay = written;
+    otherDay[3] = static_cast<uint8_t>(otherDay[3] % 28 + 1);
+    memory_.setFile(path, otherDay);
+
+    counting_.reset();
+    ASSERT_EQ(update(1, 3), 1);
+    EXPECT_EQ(counting_.allSyncs(), 0);
+    EXPECT_EQ(counting_.renames, 0);
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(memory_.getFile(path, &kept));
+    EXPECT_EQ(kept, otherDay);
+
+    struct Case {
+        const char* what;
+        int32_t first, count;
+        const char* beside; // a file put beside the table first, or null
+        std::vector<int32_t> want;
+    };
+    const Case cases[] = {
+        {"another record", 1, 4, nullptr, {1, 2, 3, 4}},
+        {"another value", 7, 4, nullptr, {7, 8, 9, 10}},
+        {"a memo file", 7, 4, ".dbt", {7, 8, 9, 10}},
+        {"a stopped rewrite", 7, 4, ".dbn", {7, 8, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.beside != nullptr)
+            memory_.setFile(std::string(base) + c.beside, std::vector<uint8_t>(40, 0));
+        counting_.reset();
+        ASSERT_EQ(update(c.first, c.count), 1);
+        EXPECT_EQ(counting_.allSyncs(), 1);
+        EXPECT_EQ(ids(), c.want);
+        for (const std::string& name : memory_.names())
+            for (const char* part : {".dbn", ".dbr", ".dbt"})
+                EXPECT_EQ(name.find(part), std::string::npos) << name;
+    }
+    // An open table is not written over, whatever it holds.
+    const int slot = dbOpenTable(TBL_K, DB_OPEN_ONLY, 0, "001000");
+    ASSERT_GE(slot, 0);
+    uiDoubleReset();
+    EXPECT_EQ(update(7, 4), 0);
+    EXPECT_EQ(uiDoubleCalls("msgBoxText").size(), 1u);
+    dbCloseTable(slot);
 }
 
 // A run's own table (an entry list of seeding) is written under its name at

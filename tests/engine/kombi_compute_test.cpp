@@ -9,6 +9,8 @@
 #include "tests/data/number_rows.h"
 #include "tests/engine/kombi_fixture.h"
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -269,6 +271,81 @@ TEST_F(KombiCompute, RecomputingAfterAChangeEqualsComputingAfresh)
     EXPECT_EQ(entries(table(1, 0))[0].person, 2);
     EXPECT_TRUE(exists(2, 1));
     EXPECT_TRUE(exists(2, 0));
+}
+
+// Every close of result entry computes the rankings again, most of them to
+// the same rows: such a table keeps its file (here: the old write time set
+// on it); one whose rows changed is written.
+TEST_F(KombiCompute, UnchangedTablesKeepTheirFilesChangedOnesAreWritten)
+{
+    namespace fs = std::filesystem;
+    threeEvents();
+    definitions({{.type = 3, .formula = "100,101,102"}});
+    pointsOf("100", {500, 400, 300});
+    pointsOf("101", {100, 200, 300});
+    pointsOf("102", {50, 60, 70});
+    evlSelect(-1000);
+    ASSERT_EQ(kombiComputeAll(), 1);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(30);
+    const auto fileOf = [&](int32_t stage) {
+        return fs::path(hostPath((folder / ("k00100" + std::to_string(stage) + ".dbf")).c_str()));
+    };
+    for (const int32_t stage : {0, 1, 2})
+        fs::last_write_time(fileOf(stage), old);
+    const auto before = allTables(1);
+
+    evlSelect(1); // every stage holds the first event
+    ASSERT_EQ(kombiComputeAll(), 1);
+    for (const int32_t stage : {0, 1, 2}) {
+        SCOPED_TRACE(stage);
+        EXPECT_EQ(fs::last_write_time(fileOf(stage)), old);
+    }
+    EXPECT_EQ(allTables(1), before);
+
+    // A changed result of the second event: the stages that hold it change.
+    pointsOf("101", {100, 900, 300});
+    evlSelect(2);
+    ASSERT_EQ(kombiComputeAll(), 1);
+    EXPECT_EQ(fs::last_write_time(fileOf(1)), old);
+    EXPECT_NE(fs::last_write_time(fileOf(2)), old);
+    EXPECT_NE(fs::last_write_time(fileOf(0)), old);
+    EXPECT_EQ(entries(table(1, 0))[0].person, 2);
+    EXPECT_EQ(entries(table(1, 0))[0].points, 1360);
+}
+
+// The rankings and the medal table after a protocol run read each protocol once (a hold);
+// what is read in a hold goes with it, so that the next run reads changed protocols.
+TEST_F(KombiCompute, ProtocolsHeldForAScopeAreReadAgainAfterIt)
+{
+    threeEvents();
+    pointsOf("100", {500, 400});
+    const auto points = [] {
+        const std::vector<KombiProtocolRow>* rows = kombiEventProtocol(0);
+        return rows != nullptr && !rows->empty() ? (*rows)[0].points : -1;
+    };
+    {
+        const KombiProtocolHold hold;
+        EXPECT_TRUE(kombiProtocolExists("100"));
+        EXPECT_FALSE(kombiProtocolExists("101"));
+        EXPECT_FALSE(kombiProtocolExists("10"));
+        const std::vector<KombiProtocolRow>* first = kombiEventProtocol(0);
+        ASSERT_NE(first, nullptr);
+        {
+            const KombiProtocolHold nested;
+            kombiDropProtocols(); // nothing goes while held
+        }
+        EXPECT_EQ(kombiEventProtocol(0), first);
+        EXPECT_EQ(points(), 500);
+    }
+    pointsOf("100", {700, 400});
+    pointsOf("101", {100});
+    {
+        const KombiProtocolHold hold;
+        EXPECT_EQ(points(), 700);
+        EXPECT_TRUE(kombiProtocolExists("101"));
+    }
+    EXPECT_TRUE(kombiProtocolExists("101"));
+    EXPECT_FALSE(kombiProtocolExists("102"));
 }
 
 TEST_F(KombiCompute, RefusedFormulaIsReportedAndComputesNothing)
