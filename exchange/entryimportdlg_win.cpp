@@ -7,7 +7,7 @@
 #include "base/text/restext.h"
 #include "base/text/swimtime.h"
 #include "base/text/text.h"
-#include "controls/runner.h"
+#include "controls/dlgframe.h"
 #include "data/events/eventlist.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
@@ -52,11 +52,6 @@ struct ImportDialog {
     int kind = KIND_NONE;
     bool filling = false; // the list is being refilled: its notifications are not the operator's
 };
-
-ImportDialog* stateOf(HWND dialog)
-{
-    return reinterpret_cast<ImportDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
 
 LRESULT send(HWND dialog, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 {
@@ -478,10 +473,12 @@ void takeEntriesStep(HWND dialog, ImportDialog* s)
     walkNextClub(dialog, s);
 }
 
-void start(HWND dialog)
+// False when the dialog's state could not be made.
+bool start(HWND dialog)
 {
-    auto* s = new ImportDialog;
-    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
+    ImportDialog* s = dlgStateNew<ImportDialog>(dialog);
+    if (s == nullptr)
+        return false;
     impClearEntryImport(&entryImport());
     personRelease();
     clubRelease();
@@ -509,6 +506,7 @@ void start(HWND dialog)
     SetDlgItemTextA(dialog, IDC_IMP_PATH, loaded(IDS_NO_FILE).c_str());
     insertColumns(dialog);
     toFileChoice(dialog, s);
+    return true;
 }
 
 void finish(HWND dialog)
@@ -523,12 +521,19 @@ void finish(HWND dialog)
 
 INT_PTR CALLBACK dlgEntryImportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
-    ImportDialog* s = message == WM_INITDIALOG ? nullptr : stateOf(dialog);
+    // Cancel lets go of what was read and of the caches.
+    static const DlgFrame frame{.helpTopic = IDD_ENTRY_IMPORT,
+                                .ownCancel = true,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<ImportDialog>};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
+    ImportDialog* s = message == WM_INITDIALOG ? nullptr : dlgState<ImportDialog>(dialog);
     switch (message) {
     case WM_INITDIALOG:
-        start(dialog);
+        if (!start(dialog))
+            EndDialog(dialog, 0);
         return IDD_ENTRY_IMPORT; // the focus is set; the caption is string 13050
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -556,13 +561,8 @@ INT_PTR CALLBACK dlgEntryImportProc(HWND dialog, UINT message, WPARAM wParam, LP
         case IDC_IMP_CORRECT: changeRow(dialog, s, false); return TRUE;
         case IDC_IMP_DROP: changeRow(dialog, s, true); return TRUE;
         case IDCANCEL: finish(dialog); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_ENTRY_IMPORT, 0); return TRUE;
         default: break;
         }
-        break;
-    case WM_DESTROY:
-        delete s;
-        SetWindowLongPtrA(dialog, DWLP_USER, 0);
         break;
     default: break;
     }

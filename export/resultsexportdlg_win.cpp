@@ -3,7 +3,7 @@
 
 #include "base/seams/uiservices.h"
 #include "controls/controlgroups_win.h"
-#include "controls/runner.h"
+#include "controls/dlgframe.h"
 #include "data/people/clubcache.h"
 #include "engine/select/selectdlg_win.h"
 #include "export/csvcertificates.h"
@@ -18,8 +18,15 @@ namespace {
 constexpr int kTextExporting = 26914; // "Exportiere Daten"
 constexpr int kSelectCertificateEvents = 13570;
 
-// The option chosen last; set again whenever the dialog opens.
-int currentOption = IDC_REX_CERTIFICATES;
+// What the dialog holds while it is open: the option chosen last.
+struct ResultsExportState {
+    int option = IDC_REX_CERTIFICATES;
+};
+
+int& currentOption(HWND dialog)
+{
+    return dlgState<ResultsExportState>(dialog)->option;
+}
 
 WindowHandle owner(HWND dialog)
 {
@@ -44,7 +51,7 @@ template <typename Run> void withProgress(Run run)
 bool runExport(HWND dialog)
 {
     const int separator = dlgResultsExportSeparator(dialog);
-    switch (currentOption) {
+    switch (currentOption(dialog)) {
     case IDC_REX_CERTIFICATES:
         (void)appRunSelectDialog(dialog, kSelectCertificateEvents, 0);
         withProgress([&] { (void)expCertificateCsv(nullptr, separator); });
@@ -75,8 +82,11 @@ bool runExport(HWND dialog)
     }
 }
 
-void start(HWND dialog, int parameter)
+// False when the dialog's state could not be made.
+bool start(HWND dialog, int parameter)
 {
+    if (dlgStateNew<ResultsExportState>(dialog) == nullptr)
+        return false;
     CControlGroups* groups = CControlGroups::Attach(dialog);
     for (const int option :
          {IDC_REX_CERTIFICATES, IDC_REX_KOMBI, IDC_REX_RECORDS, IDC_REX_START_LIST})
@@ -96,7 +106,8 @@ void start(HWND dialog, int parameter)
     CheckRadioButton(dialog, IDC_REX_SEMICOLON, IDC_REX_TAB, IDC_REX_SEMICOLON);
     CheckDlgButton(dialog, IDC_REX_IPC_ONLY, BST_CHECKED);
     groups->Show(dialog, 0);
-    CControlGroups::Choose(dialog, option, &currentOption);
+    CControlGroups::Choose(dialog, option, &currentOption(dialog));
+    return true;
 }
 
 } // namespace
@@ -113,14 +124,28 @@ int dlgResultsExportSeparator(HWND dialog)
 
 INT_PTR CALLBACK dlgResultsExportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Cancel frees the option groups with the dialog's end.
     static const int32_t keys[] = {VK_F6};
+    static const DlgFrame frame{.helpTopic = IDD_RESULTS_EXPORT,
+                                .ownCancel = true,
+                                .keyCount = 1,
+                                .keys = keys,
+                                .freeState = dlgStateDelete<ResultsExportState>};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
-    case WM_INITDIALOG: start(dialog, static_cast<int>(lParam)); return IDD_RESULTS_EXPORT;
+    case WM_INITDIALOG:
+        if (!start(dialog, static_cast<int>(lParam)))
+            EndDialog(dialog, 0);
+        return IDD_RESULTS_EXPORT;
     case WM_COMMAND: {
+        if (dlgState<ResultsExportState>(dialog) == nullptr)
+            break;
         const int id = LOWORD(wParam);
         if (id >= IDC_REX_CERTIFICATES && id <= IDC_REX_LAST_OPTION) {
             if (HIWORD(wParam) == BN_CLICKED) {
-                CControlGroups::Choose(dialog, id, &currentOption);
+                CControlGroups::Choose(dialog, id, &currentOption(dialog));
                 // The CSV files of other programs want TABs; the start list
                 // and the e-mail addresses a semicolon.
                 if (id == IDC_REX_CERTIFICATES || id == IDC_REX_KOMBI || id == IDC_REX_RECORDS)
@@ -136,18 +161,15 @@ INT_PTR CALLBACK dlgResultsExportProc(HWND dialog, UINT message, WPARAM wParam, 
             if (runExport(dialog)) {
                 CControlGroups::EndDialog(dialog, 1);
             } else {
-                SetFocus(GetDlgItem(dialog, currentOption));
+                SetFocus(GetDlgItem(dialog, currentOption(dialog)));
                 statusSetText(0);
             }
             return TRUE;
         case IDCANCEL: CControlGroups::EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_RESULTS_EXPORT, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 1, keys);
     default: break;
     }
     return FALSE;

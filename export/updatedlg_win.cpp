@@ -4,7 +4,7 @@
 #include "base/appstate.h"
 #include "base/seams/clock.h"
 #include "base/text/text.h"
-#include "controls/runner.h"
+#include "controls/dlgframe.h"
 #include "controls/toolkit.h"
 #include "engine/points/refdata.h"
 #include "resources/resource.h"
@@ -16,20 +16,27 @@
 
 namespace {
 
-constexpr const char* kStateProperty = "TvUpdateDialog";
 constexpr int kLines = 8;
 constexpr int kCheckSize = 12;
 
+// What the dialog holds while it is open, kept with its window.
 struct DialogState {
     std::unique_ptr<CUpdateClient> client;
     // A transfer runs (its wait dispatches messages): closing waits for it.
     bool busy = false;
     int closeAfter = 0;
+    // Fertig or Abbrechen has ended the dialog: its commands are done. The
+    // client stays until the window goes, since a download's wait may still
+    // be running on it.
+    bool finished = false;
 };
 
+// The dialog's state while its commands are answered; null once it has
+// ended.
 DialogState* stateOf(HWND dialog)
 {
-    return static_cast<DialogState*>(GetPropA(dialog, kStateProperty));
+    DialogState* state = dlgState<DialogState>(dialog);
+    return state != nullptr && !state->finished ? state : nullptr;
 }
 
 void setLine(HWND dialog, int line, const std::string& text)
@@ -70,13 +77,11 @@ std::string today()
 }
 
 // Commands 1 and 2: the interval of the combo is stored with the date as
-// read; the client goes.
+// read; the client goes with the window.
 void finish(HWND dialog, int command)
 {
-    if (DialogState* state = stateOf(dialog)) {
-        RemovePropA(dialog, kStateProperty);
-        delete state;
-    }
+    if (DialogState* state = stateOf(dialog))
+        state->finished = true;
     int32_t interval = 0;
     char date[kCheckSize + 4] = {};
     const int hasDate = updateSettings(0, &interval, date, kCheckSize);
@@ -211,15 +216,32 @@ int updateDownloadItem(HWND dialog, CUpdateClient* client, int row)
 
 INT_PTR CALLBACK dlgUpdateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    static const DlgFrame frame{.helpTopic = IDD_UPDATE,
+                                .ownCancel = true,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<DialogState>};
+    // While a transfer runs, Fertig and Abbrechen are kept for later and
+    // every other command (help as well) waits: before the frame answers.
+    DialogState* busy = dialog != nullptr && message == WM_COMMAND ? stateOf(dialog) : nullptr;
+    if (busy != nullptr && busy->busy) {
+        const int id = LOWORD(wParam);
+        if (id == IDOK || id == IDCANCEL)
+            busy->closeAfter = id;
+        return TRUE;
+    }
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
         updateReadLocalVersions();
         updateDialogInit(dialog);
-        auto* state = new DialogState;
+        auto* state = dlgStateNew<DialogState>(dialog);
+        if (state == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_UPDATE;
+        }
         state->client = std::make_unique<CUpdateClient>(updateServerHost().c_str());
-        SetPropA(dialog, kStateProperty, state);
         if (lParam == 1) {
             state->busy = true;
             (void)updateShowVersions(dialog, state->client.get());
@@ -232,12 +254,6 @@ INT_PTR CALLBACK dlgUpdateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         DialogState* state = stateOf(dialog);
-        if (state != nullptr && state->busy) {
-            // Only a close is kept for later; every other command waits.
-            if (id == IDOK || id == IDCANCEL)
-                state->closeAfter = id;
-            return TRUE;
-        }
         if (id == IDC_UPD_CHECK) {
             if (state != nullptr && IsWindowEnabled(GetDlgItem(dialog, IDC_UPD_CHECK))) {
                 state->busy = true;
@@ -269,17 +285,10 @@ INT_PTR CALLBACK dlgUpdateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         switch (id) {
         case IDOK:
         case IDCANCEL: finish(dialog, id); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_UPDATE, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case WM_DESTROY:
-        if (DialogState* state = stateOf(dialog)) {
-            RemovePropA(dialog, kStateProperty);
-            delete state;
-        }
-        break;
     default: break;
     }
     return FALSE;

@@ -4,7 +4,7 @@
 #include "base/seams/filedialog.h"
 #include "base/seams/uiservices.h"
 #include "base/settings/settings.h"
-#include "controls/runner.h"
+#include "controls/dlgframe.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "export/uploaddlg.h"
@@ -124,8 +124,12 @@ void upload(HWND dialog)
 
 } // namespace
 
-INT_PTR CALLBACK dlgWebUploadProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK dlgWebUploadProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static const DlgFrame frame{.helpTopic = IDD_WEB_UPLOAD, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: start(dialog); return IDD_WEB_UPLOAD;
     case kCaptionMessage: {
@@ -151,8 +155,6 @@ INT_PTR CALLBACK dlgWebUploadProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             upload(dialog);
             EndDialog(dialog, 1);
             return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_WEB_UPLOAD, 0); return TRUE;
         default: break;
         }
         break;

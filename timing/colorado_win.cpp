@@ -4,7 +4,7 @@
 
 #include "base/mem/movable.h"
 #include "base/seams/uiservices.h"
-#include "controls/runner.h"
+#include "controls/dlgframe.h"
 #include "controls/toolkit.h"
 #include "resources/resource.h"
 #include "timing/colocommand.h"
@@ -298,8 +298,14 @@ void browserAction(HWND dialog, int id)
 
 INT_PTR CALLBACK dlgColoradoBrowserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    // The timing state's handle is kept with the window (timAttachState);
+    // it belongs to the caller, so the frame frees nothing.
+    static const int32_t keys[] = {VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9, VK_F12};
+    static const DlgFrame frame{
+        .helpTopic = IDD_COLO_BROWSER, .keyCount = static_cast<int>(std::size(keys)), .keys = keys};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     if (!timAttachState(dialog, message, lParam))
         return TRUE;
     switch (message) {
@@ -307,20 +313,12 @@ INT_PTR CALLBACK dlgColoradoBrowserProc(HWND dialog, UINT message, WPARAM wParam
         coloBrowserSetupColumns(dialog);
         PostMessageA(dialog, WM_COMMAND, IDC_COLO_RELOAD, 0);
         return IDD_COLO_BROWSER;
-    case APPM_KEYPREVIEW: {
-        static const int32_t keys[] = {VK_F2, VK_F3, VK_F4, VK_F5, VK_F6,
-                                       VK_F7, VK_F8, VK_F9, VK_F12};
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam),
-                                    static_cast<int>(std::size(keys)), keys);
-    }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
             EndDialog(dialog, 1);
             browserAction(dialog, IDOK);
             return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_COLO_BROWSER, 0); return TRUE;
         case IDC_COLO_RELOAD:
         case IDC_COLO_ALL_MEETINGS:
         case IDC_COLO_FIRST_MEETING:

@@ -1,9 +1,9 @@
 // Dialog 18260: the PC's date and time or the meet's events sent into a
-// meeting of the Colorado console. The collected events live in the
-// dialog's window long DWLP_USER while it is open.
+// meeting of the Colorado console. The collected events are kept with the
+// dialog's window while it is open.
 #include "timing/colorado_win.h"
 
-#include "controls/runner.h"
+#include "controls/dlgframe.h"
 #include "controls/toolkit.h"
 #include "resources/resource.h"
 #include "timing/colosend.h"
@@ -13,23 +13,33 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
-ColoUploadBlock* takeBlock(HWND dialog)
-{
-    auto* block = reinterpret_cast<ColoUploadBlock*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    SetWindowLongPtrA(dialog, DWLP_USER, 0);
-    return block;
-}
+// What 18260 holds while it is open: the meet's events to send, none for
+// the date and time.
+struct ColoSendState {
+    std::unique_ptr<ColoUploadBlock> block;
+};
 
 } // namespace
 
 INT_PTR CALLBACK dlgColoradoSendProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static const DlgFrame frame{.helpTopic = IDD_COLO_SEND,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<ColoSendState>};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG: {
-        SetWindowLongPtrA(dialog, DWLP_USER, 0);
+        ColoSendState* state = dlgStateNew<ColoSendState>(dialog);
+        if (state == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_COLO_SEND;
+        }
         if (lParam == 0) {
             for (int id : {IDC_COLO_MEETING, IDC_COLO_MEETING_LABEL}) {
                 ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
@@ -45,9 +55,8 @@ INT_PTR CALLBACK dlgColoradoSendProc(HWND dialog, UINT message, WPARAM wParam, L
         }
         ShowWindow(GetDlgItem(dialog, IDC_COLO_NOW), SW_HIDE);
         EnableWindow(GetDlgItem(dialog, IDC_COLO_NOW), FALSE);
-        auto* block = new ColoUploadBlock{};
-        const int count = coloCollectUploadEvents(block);
-        SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(block));
+        state->block = std::make_unique<ColoUploadBlock>();
+        const int count = coloCollectUploadEvents(state->block.get());
         HWND combo = GetDlgItem(dialog, IDC_COLO_MEETING);
         for (int n : coloMeetingChoices(count)) {
             const std::string text = std::to_string(n);
@@ -59,13 +68,16 @@ INT_PTR CALLBACK dlgColoradoSendProc(HWND dialog, UINT message, WPARAM wParam, L
         }
         return IDD_COLO_SEND;
     }
-    case WM_COMMAND:
+    case WM_COMMAND: {
+        ColoSendState* state = dlgState<ColoSendState>(dialog);
+        if (state == nullptr)
+            break;
         switch (LOWORD(wParam)) {
         case IDC_COLO_SEND: {
             coloInstallSerialPorts();
             CColoradoClient* client = coloClient(1, 1);
             ColoUse use(client);
-            std::unique_ptr<ColoUploadBlock> block(takeBlock(dialog));
+            const std::unique_ptr<ColoUploadBlock> block = std::move(state->block);
             TimingDialogState settings{};
             timLoadSettings(nullptr, &settings);
             if (!client->IsOpen() && client->SelectPort(settings.port))
@@ -83,16 +95,11 @@ INT_PTR CALLBACK dlgColoradoSendProc(HWND dialog, UINT message, WPARAM wParam, L
             EndDialog(dialog, 1);
             return TRUE;
         }
-        case IDOK:
-        case IDCANCEL:
-            delete takeBlock(dialog);
-            EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
-            return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_COLO_SEND, 0); return TRUE;
+        case IDOK: EndDialog(dialog, 1); return TRUE;
         default: break;
         }
         break;
-    case WM_DESTROY: delete takeBlock(dialog); break;
+    }
     default: break;
     }
     return FALSE;

@@ -7,7 +7,7 @@
 #include "timing/timdialog_win.h"
 
 #include "base/seams/uiservices.h"
-#include "controls/runner.h"
+#include "controls/dlgframe.h"
 #include "controls/toolkit.h"
 #include "resources/resource.h"
 #include "timing/busywindow.h"
@@ -177,8 +177,14 @@ int timSiblingGetHeat(HWND dialog, TimingDialogState* state)
 
 INT_PTR CALLBACK dlgTimingLinkProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    // The window keeps the caller's timing state (timAttachState): the
+    // frame frees nothing.
+    static const int32_t keys[] = {VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9};
+    static const DlgFrame frame{
+        .helpTopic = kSearchHelp, .keyCount = static_cast<int>(std::size(keys)), .keys = keys};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     if (!timAttachState(dialog, message, lParam))
         return TRUE;
     TimLocked locked(dialog);
@@ -207,11 +213,6 @@ INT_PTR CALLBACK dlgTimingLinkProc(HWND dialog, UINT message, WPARAM wParam, LPA
             timStartsListFill(state, list);
         }
         return TRUE;
-    case APPM_KEYPREVIEW: {
-        static const int32_t keys[] = {VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9};
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam),
-                                    static_cast<int>(std::size(keys)), keys);
-    }
     case WM_COMMAND: {
         struct Request {
             int button, code, timerMs;
@@ -245,8 +246,6 @@ INT_PTR CALLBACK dlgTimingLinkProc(HWND dialog, UINT message, WPARAM wParam, LPA
                 EndDialog(dialog, result == TIM_TAKE_READ ? 1 : 0);
             return TRUE;
         }
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, kSearchHelp, 0); return TRUE;
         default: break;
         }
         break;

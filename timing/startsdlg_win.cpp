@@ -3,7 +3,7 @@
 #include "timing/timdialog_win.h"
 
 #include "base/seams/uiservices.h"
-#include "controls/runner.h"
+#include "controls/dlgframe.h"
 #include "controls/toolkit.h"
 #include "resources/resource.h"
 
@@ -77,8 +77,14 @@ int timIniGetHeat(HWND dialog, TimingDialogState* state)
 
 INT_PTR CALLBACK dlgTimingStartsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    // The window keeps the caller's timing state (timAttachState): the
+    // frame frees nothing.
+    static const int32_t keys[] = {VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9};
+    static const DlgFrame frame{
+        .helpTopic = kSearchHelp, .keyCount = static_cast<int>(std::size(keys)), .keys = keys};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     if (!timAttachState(dialog, message, lParam))
         return TRUE;
     TimLocked locked(dialog);
@@ -88,11 +94,6 @@ INT_PTR CALLBACK dlgTimingStartsProc(HWND dialog, UINT message, WPARAM wParam, L
     HWND list = GetDlgItem(dialog, IDC_TIM_LIST);
     switch (message) {
     case WM_INITDIALOG: timStartsListFill(state, list); return IDD_TIMING_STARTS;
-    case APPM_KEYPREVIEW: {
-        static const int32_t keys[] = {VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9};
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam),
-                                    static_cast<int>(std::size(keys)), keys);
-    }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDC_TIM_LIST:
@@ -105,8 +106,6 @@ INT_PTR CALLBACK dlgTimingStartsProc(HWND dialog, UINT message, WPARAM wParam, L
                 EndDialog(dialog, result == TIM_TAKE_READ ? 1 : 0);
             return TRUE;
         }
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, kSearchHelp, 0); return TRUE;
         default: break;
         }
         break;

@@ -9,6 +9,7 @@
 #include "base/seams/uiservices.h"
 #include "base/text/restext.h"
 #include "base/text/swimtime.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "db/meetsettings.h"
@@ -28,8 +29,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kSearchHelp = 18220; // the help topic of the timing search dialogs
 
 int runTimingDialog(WindowHandle owner, int command, MemHandle stateBlock)
 {
@@ -305,8 +304,17 @@ void timSetImportCaption(HWND dialog, int textId, int system)
 
 INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    // Cancel ends the console's connection and hands no times over; the
+    // window keeps the caller's timing state (timAttachState), which the
+    // frame leaves alone.
+    static const int32_t keys[] = {VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F9};
+    static const DlgFrame frame{.helpTopic = IDD_TIMING_IMPORT,
+                                .ownCancel = true,
+                                .keyCount = static_cast<int>(std::size(keys)),
+                                .keys = keys};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     if (!timAttachState(dialog, message, lParam))
         return TRUE;
     TimLocked locked(dialog);
@@ -343,11 +351,6 @@ INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, L
         if (state->system == TIM_SYSTEM_OMEGA || state->system == TIM_SYSTEM_ALGE)
             copyAndConvert(state);
         return FALSE; // the focus is set
-    }
-    case APPM_KEYPREVIEW: {
-        static const int32_t keys[] = {VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F9};
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam),
-                                    static_cast<int>(std::size(keys)), keys);
     }
     case WM_COMMAND: {
         HWND list = GetDlgItem(dialog, IDC_TIM_LIST);
@@ -393,7 +396,6 @@ INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, L
             state->heat->taken = LOWORD(wParam) == IDOK && state->timesTaken != 0 ? 1 : 0;
             EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
             return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_TIMING_IMPORT, 0); return TRUE;
         default: break;
         }
         break;
@@ -577,8 +579,13 @@ void timConfigFill(HWND dialog, const TimingDialogState* state)
 
 INT_PTR CALLBACK dlgTimingConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
+    // Cancel reads the settings back into the caller's state; the window
+    // keeps that state (timAttachState), which the frame leaves alone.
+    static const DlgFrame frame{
+        .helpTopic = IDD_TIMING_CONFIG, .ownCancel = true, .keyPreview = false};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     if (!timAttachState(dialog, message, lParam))
         return TRUE;
     TimLocked locked(dialog);
@@ -645,7 +652,6 @@ INT_PTR CALLBACK dlgTimingConfigProc(HWND dialog, UINT message, WPARAM wParam, L
             timLoadSettings(state->mainWindow, state);
             EndDialog(dialog, 0);
             return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_TIMING_CONFIG, 0); return TRUE;
         default: break;
         }
         break;

@@ -5,7 +5,7 @@
 #include "base/mem/movable.h"
 #include "base/seams/uiservices.h"
 #include "controls/controlgroups_win.h"
-#include "controls/runner.h"
+#include "controls/dlgframe.h"
 #include "data/meet/dialogshared_win.h"
 #include "resources/resource.h"
 #include "timing/omega.h"
@@ -15,7 +15,15 @@ namespace {
 
 constexpr int kTextExporting = 26914; // "Exportiere Daten"
 
-int currentOption = IDC_TEX_SIBLING;
+// What the dialog holds while it is open: the option chosen.
+struct TimingExportState {
+    int option = IDC_TEX_SIBLING;
+};
+
+int& currentOption(HWND dialog)
+{
+    return dlgState<TimingExportState>(dialog)->option;
+}
 
 bool checked(HWND dialog, int id)
 {
@@ -38,7 +46,7 @@ void runExport(HWND dialog)
     const auto owner = reinterpret_cast<WindowHandle>(dialog);
     statusProgressDialog(1);
     statusProgressText(kTextExporting);
-    if (currentOption == IDC_TEX_SIBLING) {
+    if (currentOption(dialog) == IDC_TEX_SIBLING) {
         (void)timExportSiblingLists(owner, session);
     } else {
         const int ansi = checked(dialog, IDC_TEX_ANSI) ? 1 : 0;
@@ -65,6 +73,8 @@ void close(HWND dialog, INT_PTR result)
 bool start(HWND dialog)
 {
     freeSelections();
+    if (dlgStateNew<TimingExportState>(dialog) == nullptr)
+        return false;
     if (!appFillSessionCombo(dialog, IDC_TEX_SESSION))
         return false;
     CControlGroups* groups = CControlGroups::Attach(dialog);
@@ -76,7 +86,7 @@ bool start(HWND dialog)
     CheckRadioButton(dialog, IDC_TEX_COLORADO, IDC_TEX_OMEGA, IDC_TEX_OMEGA);
     CheckRadioButton(dialog, IDC_TEX_DOS, IDC_TEX_ANSI, IDC_TEX_ANSI);
     groups->Show(dialog, 0);
-    CControlGroups::Choose(dialog, IDC_TEX_SIBLING, &currentOption);
+    CControlGroups::Choose(dialog, IDC_TEX_SIBLING, &currentOption(dialog));
     return true;
 }
 
@@ -84,34 +94,42 @@ bool start(HWND dialog)
 
 INT_PTR CALLBACK dlgTimingExportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Cancel frees the option groups with the dialog's end.
     static const int32_t keys[] = {VK_F6};
+    static const DlgFrame frame{.helpTopic = IDD_TIMING_EXPORT,
+                                .ownCancel = true,
+                                .keyCount = 1,
+                                .keys = keys,
+                                .freeState = dlgStateDelete<TimingExportState>};
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         if (!start(dialog))
             close(dialog, 0); // a meet without events has nothing to export
         return IDD_TIMING_EXPORT;
     case WM_COMMAND: {
+        if (dlgState<TimingExportState>(dialog) == nullptr)
+            break;
         const int id = LOWORD(wParam);
         switch (id) {
         case IDC_TEX_SIBLING:
         case IDC_TEX_SYSTEMS:
             if (HIWORD(wParam) == BN_CLICKED)
-                CControlGroups::Choose(dialog, id, &currentOption);
+                CControlGroups::Choose(dialog, id, &currentOption(dialog));
             return TRUE;
         case IDC_TEX_EXPORT:
         case IDOK:
             runExport(dialog);
-            SetFocus(GetDlgItem(dialog, currentOption));
+            SetFocus(GetDlgItem(dialog, currentOption(dialog)));
             statusSetText(0);
             return TRUE;
         case IDCANCEL: close(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, IDD_TIMING_EXPORT, 0); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 1, keys);
     default: break;
     }
     return FALSE;

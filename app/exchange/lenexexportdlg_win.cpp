@@ -8,7 +8,9 @@
 #include "base/settings/settings.h"
 #include "base/text/date.h"
 #include "controls/controlgroups_win.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
+#include "controls/toolkit.h"
 #include "data/cache/cache.h"
 #include "data/events/sessionlist.h"
 #include "data/queries/qrymeet.h"
@@ -25,11 +27,17 @@
 namespace {
 
 constexpr int kLenexFolderKind = 5;
-constexpr char kCommandProperty[] = "TavenaLenexCommand";
+
+// What the dialog holds while it is open: the command whose file it writes
+// (11151, 11153 to 11155), also its help topic.
+struct LenexExportState {
+    int command = 0;
+};
 
 int commandOf(HWND dialog)
 {
-    return static_cast<int>(reinterpret_cast<INT_PTR>(GetPropA(dialog, kCommandProperty)));
+    const LenexExportState* state = dlgState<LenexExportState>(dialog);
+    return state != nullptr ? state->command : 0;
 }
 
 bool checked(HWND dialog, int id)
@@ -88,9 +96,13 @@ const char* fileEnding(int command)
     }
 }
 
-void start(HWND dialog, int command)
+// False when the dialog's state could not be made.
+bool start(HWND dialog, int command)
 {
-    SetPropA(dialog, kCommandProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(command)));
+    LenexExportState* state = dlgStateNew<LenexExportState>(dialog);
+    if (state == nullptr)
+        return false;
+    state->command = command;
     CControlGroups* groups = CControlGroups::Attach(dialog);
     groups->AddGroup(IDC_LXE_PROOF_GROUP, {IDC_LXE_FROM_LABEL, IDC_LXE_FROM, IDC_LXE_TO_LABEL,
                                            IDC_LXE_TO, IDC_LXE_COURSE25, IDC_LXE_COURSE50});
@@ -115,6 +127,7 @@ void start(HWND dialog, int command)
     pathLastFolder(kLenexFolderKind, folder, sizeof folder);
     SendDlgItemMessageA(dialog, IDC_LXE_PATH, EM_LIMITTEXT, 259, 0);
     SetDlgItemTextA(dialog, IDC_LXE_PATH, (std::string(folder) + proposed).c_str());
+    return true;
 }
 
 void browse(HWND dialog)
@@ -204,27 +217,35 @@ bool runExport(HWND dialog)
     return true;
 }
 
-void finish(HWND dialog, INT_PTR result)
-{
-    RemovePropA(dialog, kCommandProperty);
-    CControlGroups::EndDialog(dialog, result);
-}
-
 } // namespace
 
 INT_PTR CALLBACK dlgLenexExportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Cancel frees the option groups with the dialog's end.
+    static const DlgFrame frame{
+        .ownCancel = true, .keyPreview = false, .freeState = dlgStateDelete<LenexExportState>};
+    // The help topic is the command's, not the template's (one template
+    // serves four commands): answered before the frame.
+    if (dialog != nullptr && message == WM_COMMAND && LOWORD(wParam) == kHelpCommand) {
+        helpShowTopic(dialog, commandOf(dialog), 0);
+        return TRUE;
+    }
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
     switch (message) {
-    case WM_INITDIALOG: start(dialog, static_cast<int>(lParam)); return lParam;
+    case WM_INITDIALOG:
+        if (!start(dialog, static_cast<int>(lParam)))
+            EndDialog(dialog, 0);
+        return lParam;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDC_LXE_BROWSE: browse(dialog); return TRUE;
         case IDOK:
             if (runExport(dialog))
-                finish(dialog, 1);
+                CControlGroups::EndDialog(dialog, 1);
             return TRUE;
-        case IDCANCEL: finish(dialog, 0); return TRUE;
-        case 47: helpShowTopic(dialog, commandOf(dialog), 0); return TRUE;
+        case IDCANCEL: CControlGroups::EndDialog(dialog, 0); return TRUE;
         default: break;
         }
         break;

@@ -2,13 +2,15 @@
 // table: each command shows its own controls and proposes its file name;
 // the invitation is written where the operator says; a proof period that is
 // no date is refused and leaves the dialog open; the swimmer id chosen is
-// kept for the next opening.
+// kept for the next opening; help shows the command's topic.
 #include "tests/app/dialog_fixture.h"
 
 #include "base/xml/xml.h"
+#include "controls/toolkit.h"
 #include "exchange/lenexfile.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/help_double.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,36 @@ TEST_F(LenexExportDialog, TheSwimmerIdIsKeptForTheNextOpening)
     EXPECT_TRUE(again.join());
     EXPECT_TRUE(dbs);
     EXPECT_NE(proposed.find("Entrylist.lxf"), std::string::npos) << proposed;
+}
+
+// The four commands share one template: help names the topic of the
+// command, not of the template. Cancel ends the dialog with 0.
+TEST_F(LenexExportDialog, HelpShowsTheTopicOfTheCommand)
+{
+    const struct {
+        int command;
+        const char* topic;
+    } cases[] = {{11151, "idb_lxf_enm_w"},
+                 {11153, "idb_lxf_invit_w"},
+                 {11154, "idb_lxf_entry_w"},
+                 {11155, "idb_lxf_result_w"}};
+    // A help window comes back, so that no box says the help file is missing.
+    HWND helpWindow =
+        CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    for (const auto& c : cases) {
+        helpDoubleReset(reinterpret_cast<WindowHandle>(helpWindow));
+        BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+            SendMessageA(dialog, WM_COMMAND, kHelpCommand, 0);
+            answerBox(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(cmdDispatch(nullptr, c.command, 0), 0) << c.command;
+        EXPECT_TRUE(watcher.join());
+        ASSERT_EQ(helpDoubleCalls().size(), 1u) << c.command;
+        EXPECT_NE(helpDoubleCalls()[0].location.find(c.topic), std::string::npos)
+            << helpDoubleCalls()[0].location;
+    }
+    helpDoubleReset(nullptr);
+    DestroyWindow(helpWindow);
 }
 
 } // namespace
