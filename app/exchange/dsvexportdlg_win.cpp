@@ -18,7 +18,16 @@ namespace {
 
 constexpr int kDefinitionExtraHeight = 140;
 
-int currentOption = IDC_DSVX_RESULTS;
+// What the dialog holds while it runs, kept with its window: the option
+// chosen (results, club results or the definition list).
+struct DsvExportState {
+    int option = IDC_DSVX_RESULTS;
+};
+
+int& currentOption(HWND dialog)
+{
+    return dlgState<DsvExportState>(dialog)->option;
+}
 
 bool checked(HWND dialog, int id)
 {
@@ -53,7 +62,7 @@ void runExport(HWND dialog)
     const int32_t version = checked(dialog, IDC_DSVX_FORMAT7) ? 7 : 6;
     const int meters = checked(dialog, IDC_DSVX_METERS) ? 1 : 0;
     DsvExportShell shell = dsvShell();
-    if (currentOption == IDC_DSVX_DEFINITION) {
+    if (currentOption(dialog) == IDC_DSVX_DEFINITION) {
         store(dialog, IDC_DSVX_DEADLINE_DATE, MS_DSV_CLOSING_DATE, 20);
         store(dialog, IDC_DSVX_DEADLINE_TIME, MS_DSV_CLOSING_TIME, 20);
         store(dialog, IDC_DSVX_WEB, MS_DSV_WEB_ADDRESS, 80);
@@ -67,7 +76,7 @@ void runExport(HWND dialog)
     // Other programs take the DSV ids for granted: other ids only on purpose.
     if (idKind != 1 && msgBox(MSGF_QUESTION, IDS_DSV_ASK_OTHER_IDS, appState.mainWindow) != 1)
         return;
-    if (currentOption == IDC_DSVX_RESULTS) {
+    if (currentOption(dialog) == IDC_DSVX_RESULTS) {
         (void)dsvExportEventResults(shell, version, idKind, meters);
         return;
     }
@@ -100,7 +109,7 @@ void start(HWND dialog)
     show(dialog, IDC_DSVX_WEB, MS_DSV_WEB_ADDRESS, false);
     show(dialog, IDC_DSVX_REMARKS, MS_DSV_REMARKS, false);
     groups->Show(dialog, 0);
-    CControlGroups::Choose(dialog, IDC_DSVX_RESULTS, &currentOption);
+    CControlGroups::Choose(dialog, IDC_DSVX_RESULTS, &currentOption(dialog));
 }
 
 } // namespace
@@ -108,26 +117,39 @@ void start(HWND dialog)
 INT_PTR CALLBACK dlgDsvExportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const int32_t keys[] = {VK_F6};
-    static const DlgFrame frame{
-        .helpTopic = IDD_DSV_EXPORT, .ownCancel = true, .keyCount = 1, .keys = keys};
+    static const DlgFrame frame{.helpTopic = IDD_DSV_EXPORT,
+                                .ownCancel = true,
+                                .keyCount = 1,
+                                .keys = keys,
+                                .freeState = dlgStateDelete<DsvExportState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
-    case WM_INITDIALOG: start(dialog); return IDD_DSV_EXPORT;
+    case WM_INITDIALOG:
+        if (dlgStateNew<DsvExportState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_DSV_EXPORT;
+        }
+        start(dialog);
+        return IDD_DSV_EXPORT;
     case WM_COMMAND: {
+        if (dlgState<DsvExportState>(dialog) == nullptr)
+            break;
         const int id = LOWORD(wParam);
         switch (id) {
         case IDC_DSVX_RESULTS:
         case IDC_DSVX_CLUBS:
         case IDC_DSVX_DEFINITION:
             if (HIWORD(wParam) == BN_CLICKED)
-                CControlGroups::Choose(dialog, id, &currentOption);
+                CControlGroups::Choose(dialog, id, &currentOption(dialog));
             return TRUE;
         case IDC_DSVX_EXPORT:
         case IDOK:
             runExport(dialog);
-            SetFocus(GetDlgItem(dialog, currentOption));
+            if (dlgState<DsvExportState>(dialog) == nullptr)
+                return TRUE; // the window went while the export ran
+            SetFocus(GetDlgItem(dialog, currentOption(dialog)));
             statusSetText(0);
             return TRUE;
         case IDCANCEL: CControlGroups::EndDialog(dialog, 0); return TRUE;

@@ -10,6 +10,7 @@
 #include "app/shell/shell_win.h"
 #include "base/appstate.h"
 #include "base/seams/uiservices.h"
+#include "controls/dlgframe.h"
 #include "controls/runner.h"
 #include "controls/toolkit.h"
 #include "data/events/eventlist.h"
@@ -73,10 +74,20 @@ struct PageBinding {
 const PageBinding kPages[] = {{kPage1, 6}, {kPage2, 8}, {kPage3, 5}, {kPage4, 5},
                               {kPage5, 5}, {kPage6, 5}, {kPage7, 2}};
 
-int s_page = kFirstPage;
-int s_slot = -1;
-int32_t s_row = -1;
-std::vector<std::string> s_keysAtOpen;
+// What 12030 holds while it runs, kept with its window: the page shown,
+// the open wkdef, the current row of the page and the event keys as they
+// were at opening (or after the last pack).
+struct EventsState {
+    int page = kFirstPage;
+    int slot = -1;
+    int32_t row = -1;
+    std::vector<std::string> keysAtOpen;
+};
+
+EventsState& stateOf(HWND dialog)
+{
+    return *dlgState<EventsState>(dialog);
+}
 
 int lastPage()
 {
@@ -163,35 +174,37 @@ void eventsFillChoiceLists(HWND dialog)
 
 void eventsShowPage(HWND dialog, int page)
 {
-    HWND old = GetDlgItem(dialog, s_page);
+    EventsState& s = stateOf(dialog);
+    HWND old = GetDlgItem(dialog, s.page);
     const int32_t top = static_cast<int32_t>(SendMessageA(old, WFM_GETTOPROW, 0, 0));
     const int32_t current = defCurrentRow(old);
-    if (!eventsSaveRow(s_slot, dialog, s_page))
+    if (!eventsSaveRow(s.slot, dialog, s.page))
         return;
     if (page > lastPage())
         return;
     HWND grid = GetDlgItem(dialog, page);
     if (page != kFirstPage)
-        eventsFillPage(s_slot, dialog, page, 0);
+        eventsFillPage(s.slot, dialog, page, 0);
     SendMessageA(grid, WFM_SETTOPROW, 0, top);
     SendMessageA(grid, WFM_SELECTROW, 0, current);
-    s_page = page;
-    s_row = current;
+    s.page = page;
+    s.row = current;
     appShowControlRange(dialog, page, page, kFirstPage, lastPage());
 }
 
 // Closing with either button: false while the current row is refused.
 bool eventsClose(HWND dialog, int command)
 {
-    if (!eventsSaveRow(s_slot, dialog, s_page))
+    EventsState& s = stateOf(dialog);
+    if (!eventsSaveRow(s.slot, dialog, s.page))
         return false;
-    if (s_slot >= 0) {
-        dbCloseTable(s_slot);
-        s_slot = -1;
+    if (s.slot >= 0) {
+        dbCloseTable(s.slot);
+        s.slot = -1;
     }
     evlApplyMeetSettings(appState);
-    eventsTidyOnClose(s_keysAtOpen, command == IDOK);
-    s_keysAtOpen.clear();
+    eventsTidyOnClose(s.keysAtOpen, command == IDOK);
+    s.keysAtOpen.clear();
     evlRelease();
     (void)meetCountEvents();
     if (appState.mainWindow != nullptr)
@@ -200,56 +213,74 @@ bool eventsClose(HWND dialog, int command)
     return true;
 }
 
+void eventsInit(HWND dialog)
+{
+    EventsState& s = stateOf(dialog);
+    appShowControlRange(dialog, kFirstPage, kFirstPage, kFirstPage, lastPage());
+    for (int id = kFirstPage; id <= lastPage(); ++id)
+        SendMessageA(GetDlgItem(dialog, id), WFM_SETSCROLLMODE, 0, 2);
+    eventsFillChoiceLists(dialog);
+    meetCreateDefaultEvents(appState.competitionType);
+    s.slot = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
+    s.keysAtOpen = s.slot >= 0 ? eventKeySnapshot(s.slot) : std::vector<std::string>();
+    HWND grid = GetDlgItem(dialog, kFirstPage);
+    eventsFillPage(s.slot, dialog, kFirstPage, kSpareRows);
+    PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(grid), TRUE);
+    // Typing starts at once in the first cell of the first row.
+    PostMessageA(grid, WFM_SELECTROW, 0, 0);
+    PostMessageA(grid, WFM_STARTEDIT, 1001, 0);
+    defEnableMarking(grid);
+}
+
 } // namespace
 
 INT_PTR CALLBACK dlgEventsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (dialog == nullptr)
-        return 0;
-    switch (message) {
-    case WM_INITDIALOG: {
-        evlRelease();
-        s_page = kFirstPage;
-        s_slot = -1;
-        s_row = -1;
-        appShowControlRange(dialog, kFirstPage, kFirstPage, kFirstPage, lastPage());
-        for (int id = kFirstPage; id <= lastPage(); ++id)
-            SendMessageA(GetDlgItem(dialog, id), WFM_SETSCROLLMODE, 0, 2);
-        eventsFillChoiceLists(dialog);
-        meetCreateDefaultEvents(appState.competitionType);
-        s_slot = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
-        s_keysAtOpen = s_slot >= 0 ? eventKeySnapshot(s_slot) : std::vector<std::string>();
-        HWND grid = GetDlgItem(dialog, kFirstPage);
-        eventsFillPage(s_slot, dialog, kFirstPage, kSpareRows);
-        PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(grid), TRUE);
-        // Typing starts at once in the first cell of the first row.
-        PostMessageA(grid, WFM_SELECTROW, 0, 0);
-        PostMessageA(grid, WFM_STARTEDIT, 1001, 0);
-        defEnableMarking(grid);
-        return IDD_EVENTS;
+    static const DlgFrame frame{
+        .helpTopic = IDD_EVENTS, .ownCancel = true, .freeState = dlgStateDelete<EventsState>};
+    // Help shows the topic of the page shown, before the frame's answer.
+    if (message == WM_COMMAND && LOWORD(wParam) == kHelpCommand && dialog != nullptr &&
+        dlgState<EventsState>(dialog) != nullptr) {
+        helpShowTopic(dialog, IDD_EVENTS, stateOf(dialog).page - 3849);
+        return TRUE;
     }
+    INT_PTR answer = FALSE;
+    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
+        return answer;
+    switch (message) {
+    case WM_INITDIALOG:
+        evlRelease();
+        if (dlgStateNew<EventsState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_EVENTS;
+        }
+        eventsInit(dialog);
+        return IDD_EVENTS;
     case WM_COMMAND: {
+        if (dlgState<EventsState>(dialog) == nullptr)
+            break;
+        EventsState& s = stateOf(dialog);
         const int id = LOWORD(wParam);
         if (id >= kSheetFirstCommand && id <= kSheetFirstCommand + 6 && HIWORD(wParam) == 0 &&
             reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, IDC_DEF_SHEET)) {
             eventsShowPage(dialog, id + 49);
             return TRUE;
         }
-        HWND grid = GetDlgItem(dialog, s_page);
-        switch (defGridNotification(wParam, lParam, grid, s_page)) {
+        HWND grid = GetDlgItem(dialog, s.page);
+        switch (defGridNotification(wParam, lParam, grid, s.page)) {
         case WFN_SCROLLED:
         case WFN_PAGEMOVED:
-            eventsFillPage(s_slot, dialog, s_page, s_page == kFirstPage ? kSpareRows : 0);
+            eventsFillPage(s.slot, dialog, s.page, s.page == kFirstPage ? kSpareRows : 0);
             return TRUE;
-        case WFN_CURROWCHANGED: s_row = defCurrentRow(grid); return TRUE;
-        case WFN_ROWLEAVE: eventsSaveRow(s_slot, dialog, s_page); return TRUE;
+        case WFN_CURROWCHANGED: s.row = defCurrentRow(grid); return TRUE;
+        case WFN_ROWLEAVE: eventsSaveRow(s.slot, dialog, s.page); return TRUE;
         case WFN_DELETEMARKED:
-            if (s_page == kFirstPage && s_slot >= 0 &&
-                gridDeleteMarkedRows(defHandle(dialog), s_slot, kFirstPage, 0, nullptr)) {
+            if (s.page == kFirstPage && s.slot >= 0 &&
+                gridDeleteMarkedRows(defHandle(dialog), s.slot, kFirstPage, 0, nullptr)) {
                 // The pack renumbered the records: the keys as they are now.
-                s_keysAtOpen = eventKeySnapshot(s_slot);
-                eventsFillPage(s_slot, dialog, kFirstPage, kSpareRows);
-                PostMessageA(grid, WFM_SELECTROW, 0, s_row);
+                s.keysAtOpen = eventKeySnapshot(s.slot);
+                eventsFillPage(s.slot, dialog, kFirstPage, kSpareRows);
+                PostMessageA(grid, WFM_SELECTROW, 0, s.row);
             }
             return TRUE;
         default: break;
@@ -260,13 +291,10 @@ INT_PTR CALLBACK dlgEventsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             SendMessageA(grid, WFM_ENDEDIT, 0, 0);
             eventsClose(dialog, id);
             return TRUE;
-        case kHelpCommand: helpShowTopic(dialog, IDD_EVENTS, s_page - 3849); return TRUE;
         default: break;
         }
         break;
     }
-    case APPM_KEYPREVIEW:
-        return appFunctionKeyFilter(dialog, reinterpret_cast<KeyPreview*>(lParam), 0, nullptr);
     default: break;
     }
     return FALSE;

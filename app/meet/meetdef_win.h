@@ -14,6 +14,8 @@ INT_PTR CALLBACK dlgSessionsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 INT_PTR CALLBACK dlgAgeGroupsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgEventsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The copy of a scoring (12051): its parameter is the position (0-based) of
+// the event copied from; the events chosen stay marked on "Kopieren" (1).
 INT_PTR CALLBACK dlgCopyScoringProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgScoringGroupsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

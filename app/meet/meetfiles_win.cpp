@@ -150,7 +150,16 @@ void loadSelectedMeet(HWND dialog)
 
 // ---- Restore archive ----
 
-std::string chosenArchive; // the archive of the open restore dialog
+// What the restore dialog holds while it runs, kept with its window: the
+// archive chosen.
+struct RestoreState {
+    std::string archive;
+};
+
+std::string& chosenArchive(HWND dialog)
+{
+    return dlgState<RestoreState>(dialog)->archive;
+}
 
 void chooseArchive(HWND dialog)
 {
@@ -164,7 +173,7 @@ void chooseArchive(HWND dialog)
         return;
     }
     pathRememberFolder(8, path, 1);
-    chosenArchive = path;
+    chosenArchive(dialog) = path;
     std::string shown = path;
     for (char& c : shown)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -180,7 +189,8 @@ void chooseArchive(HWND dialog)
 
 void restoreChosenArchive(HWND dialog)
 {
-    if (chosenArchive.size() < 4)
+    const std::string archive = chosenArchive(dialog);
+    if (archive.size() < 4)
         return;
     std::string parent = itemText(dialog, IDC_MEET_FOLDER);
     if (parent.size() > static_cast<size_t>(kMeetRestoreParentMax))
@@ -195,7 +205,7 @@ void restoreChosenArchive(HWND dialog)
         msgBoxFormat(MSGF_ERROR, IDS_MEET_FOLDER_EXISTS, 0, folder.c_str());
         return;
     }
-    appRestoreMeetArchive(mainWindow(), chosenArchive.c_str(), folder.c_str());
+    appRestoreMeetArchive(mainWindow(), archive.c_str(), folder.c_str());
     EndDialog(dialog, 1);
 }
 
@@ -308,13 +318,17 @@ INT_PTR CALLBACK dlgLoadMeetProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 INT_PTR CALLBACK dlgRestoreArchiveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_RESTORE_ARCHIVE};
+    static const DlgFrame frame{.helpTopic = IDD_RESTORE_ARCHIVE,
+                                .freeState = dlgStateDelete<RestoreState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: {
-        chosenArchive.clear();
+        if (dlgStateNew<RestoreState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_RESTORE_ARCHIVE;
+        }
         char parent[300] = "";
         pathMeetParentFolder(parent, sizeof parent);
         SetDlgItemTextA(dialog, IDC_MEET_FOLDER, parent);
@@ -325,6 +339,8 @@ INT_PTR CALLBACK dlgRestoreArchiveProc(HWND dialog, UINT message, WPARAM wParam,
         return IDD_RESTORE_ARCHIVE;
     }
     case WM_COMMAND:
+        if (dlgState<RestoreState>(dialog) == nullptr)
+            break;
         switch (LOWORD(wParam)) {
         case IDC_MEET_ARCHIVE_BUTTON: chooseArchive(dialog); return TRUE;
         case IDC_MEET_TARGET_BUTTON: chooseFolderFor(dialog, IDC_MEET_FOLDER); return TRUE;

@@ -72,13 +72,19 @@ SwimTime timeOf(const std::string& text)
 
 // --- points table (18020) ------------------------------------------------------
 
+// What 18020 holds while it runs, kept with its window: the open points
+// table and the discipline shown with its base times.
 struct PointsTableState {
     int slot = -1;
     int32_t record = 0;
     bool changed = false;
     SwimTime values[kBaseTimeColumns] = {};
 };
-PointsTableState g_table;
+
+PointsTableState& tableOf(HWND dialog)
+{
+    return *dlgState<PointsTableState>(dialog);
+}
 
 HWND tableGrid(HWND dialog)
 {
@@ -87,27 +93,29 @@ HWND tableGrid(HWND dialog)
 
 void tableFillGrid(HWND dialog)
 {
+    PointsTableState& t = tableOf(dialog);
     HWND grid = tableGrid(dialog);
-    const int32_t rows = g_table.record > 0 ? kBaseTimeColumns : 0;
+    const int32_t rows = t.record > 0 ? kBaseTimeColumns : 0;
     fillVisible(grid, rows, [&](int32_t r) {
         defSetCellText(grid, 1001, pointsAgeRowLabel(r).c_str());
-        defSetCellText(grid, 1002, timeText(g_table.values[r]).c_str());
+        defSetCellText(grid, 1002, timeText(t.values[r]).c_str());
     });
 }
 
 void tableTakeRow(HWND dialog)
 {
+    PointsTableState& t = tableOf(dialog);
     HWND grid = tableGrid(dialog);
-    if (g_table.record <= 0 || defCurrentRowState(grid) != 2)
+    if (t.record <= 0 || defCurrentRowState(grid) != 2)
         return;
     const int32_t row = defCurrentRow(grid);
     if (row < 0 || row >= kBaseTimeColumns)
         return;
     defWorkRow(grid, row);
-    const SwimTime t = timeOf(defCellText(grid, 1002));
-    if (t != g_table.values[row]) {
-        g_table.values[row] = t;
-        g_table.changed = true;
+    const SwimTime typed = timeOf(defCellText(grid, 1002));
+    if (typed != t.values[row]) {
+        t.values[row] = typed;
+        t.changed = true;
     }
     SendMessageA(grid, WFM_SETROWSTATE, 0, 1);
 }
@@ -117,36 +125,38 @@ void tableWriteBack(HWND dialog)
 {
     SendMessageA(tableGrid(dialog), WFM_ENDEDIT, 0, 0);
     tableTakeRow(dialog);
-    if (g_table.changed && g_table.slot >= 0 && g_table.record > 0) {
-        DbRowWriter w(g_table.slot, g_table.record);
+    PointsTableState& t = tableOf(dialog);
+    if (t.changed && t.slot >= 0 && t.record > 0) {
+        DbRowWriter w(t.slot, t.record);
         for (int c = 0; c < kBaseTimeColumns; ++c)
-            w.number(PKT_FIELD_OFFEN + c, g_table.values[c]);
+            w.number(PKT_FIELD_OFFEN + c, t.values[c]);
         if (!w.ok())
             return; // reported by the engine; the row stays changed
     }
-    g_table.changed = false;
-    g_table.record = 0;
+    t.changed = false;
+    t.record = 0;
 }
 
 void tableShowDiscipline(HWND dialog)
 {
+    PointsTableState& t = tableOf(dialog);
     tableWriteBack(dialog);
     HWND list = GetDlgItem(dialog, IDC_PTS_LIST);
     const auto sel = SendMessageA(list, LB_GETCURSEL, 0, 0);
-    if (sel == LB_ERR || g_table.slot < 0) {
+    if (sel == LB_ERR || t.slot < 0) {
         char text[128];
         resLoadString(IDS_POINTS_NO_DISCIPLINE, text, sizeof text);
         SetDlgItemTextA(dialog, IDC_PTS_HEADING, text);
         tableFillGrid(dialog);
         return;
     }
-    g_table.record = static_cast<int32_t>(SendMessageA(list, LB_GETITEMDATA, sel, 0));
+    t.record = static_cast<int32_t>(SendMessageA(list, LB_GETITEMDATA, sel, 0));
     char code[24] = "";
-    dbReadText(g_table.slot, g_table.record, PKT_FIELD_CODE, code, sizeof code);
+    dbReadText(t.slot, t.record, PKT_FIELD_CODE, code, sizeof code);
     for (int c = 0; c < kBaseTimeColumns; ++c)
-        g_table.values[c] = dbGetNumber(g_table.slot, g_table.record, PKT_FIELD_OFFEN + c);
+        t.values[c] = dbGetNumber(t.slot, t.record, PKT_FIELD_OFFEN + c);
     SetDlgItemTextA(dialog, IDC_PTS_HEADING, pointsCodeText(code, true).c_str());
-    g_table.changed = false;
+    t.changed = false;
     tableFillGrid(dialog);
 }
 
@@ -168,10 +178,11 @@ void tableFillList(HWND dialog)
     if (sel != LB_ERR && SendMessageA(list, LB_GETTEXTLEN, sel, 0) < 63)
         SendMessageA(list, LB_GETTEXT, sel, reinterpret_cast<LPARAM>(remembered));
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    const int32_t records = g_table.slot >= 0 ? dbRecordCount(g_table.slot) : 0;
+    const PointsTableState& t = tableOf(dialog);
+    const int32_t records = t.slot >= 0 ? dbRecordCount(t.slot) : 0;
     for (int32_t n = 1; n <= records; ++n) {
         char code[24] = "";
-        dbReadText(g_table.slot, n, PKT_FIELD_CODE, code, sizeof code);
+        dbReadText(t.slot, n, PKT_FIELD_CODE, code, sizeof code);
         if (std::strlen(code) < 3 || code[0] != gender || code[1] != stroke || code[2] != kind)
             continue;
         const auto at = SendMessageA(list, LB_ADDSTRING, 0,
@@ -188,8 +199,8 @@ void tableFillList(HWND dialog)
 
 INT_PTR tableInit(HWND dialog)
 {
-    g_table = PointsTableState();
-    if (cmdDispatch(dialog, IDD_POINTS_TYPE, 0) == 0) {
+    if (dlgStateNew<PointsTableState>(dialog) == nullptr ||
+        cmdDispatch(dialog, IDD_POINTS_TYPE, 0) == 0) {
         EndDialog(dialog, 0);
         return IDD_POINTS_TABLE;
     }
@@ -200,7 +211,7 @@ INT_PTR tableInit(HWND dialog)
     SendDlgItemMessageA(dialog, IDC_PTS_SYSTEM, CTM_SETCOLOR, 0, kDarkBlue);
     const PointsSystem system = pointsCurrentSystem();
     SetDlgItemTextA(dialog, IDC_PTS_SYSTEM, pointsSystemName(system));
-    g_table.slot = pointsOpenTable(1, system, 0);
+    tableOf(dialog).slot = pointsOpenTable(1, system, 0);
     HWND grid = tableGrid(dialog);
     SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
     defSetRowCount(grid, kBaseTimeColumns);
@@ -210,10 +221,11 @@ INT_PTR tableInit(HWND dialog)
 
 void tableClose(HWND dialog, int result)
 {
+    PointsTableState& t = tableOf(dialog);
     tableWriteBack(dialog);
-    if (g_table.slot >= 0)
-        dbCloseTable(g_table.slot);
-    g_table = PointsTableState();
+    if (t.slot >= 0)
+        dbCloseTable(t.slot);
+    t = PointsTableState();
     EndDialog(dialog, result);
 }
 
@@ -356,11 +368,17 @@ INT_PTR importInit(HWND dialog, LPARAM param)
 
 // --- disabled-sport table (18060) ----------------------------------------------
 
+// What 18060 holds while it runs, kept with its window: the tables being
+// edited and whether they changed.
 struct DbsState {
     std::unique_ptr<DbsEditBuffer> buffer;
     bool changed = false;
 };
-DbsState g_dbs;
+
+DbsState& dbsOf(HWND dialog)
+{
+    return *dlgState<DbsState>(dialog);
+}
 
 int dbsGender(HWND dialog)
 {
@@ -369,10 +387,11 @@ int dbsGender(HWND dialog)
 
 void dbsFill(HWND dialog)
 {
-    if (!g_dbs.buffer)
+    DbsState& d = dbsOf(dialog);
+    if (!d.buffer)
         return;
     const int g = dbsGender(dialog);
-    const auto& v = g_dbs.buffer->values[g];
+    const auto& v = d.buffer->values[g];
     HWND times = GetDlgItem(dialog, IDC_PTS_GRID);
     fillVisible(times, kDbsEditRows - 1, [&](int32_t r) {
         defSetCellText(times, 1001, pointsDbsTimeLabel(g, r + 1).c_str());
@@ -388,9 +407,10 @@ void dbsFill(HWND dialog)
 
 void dbsTakeRows(HWND dialog)
 {
-    if (!g_dbs.buffer)
+    DbsState& d = dbsOf(dialog);
+    if (!d.buffer)
         return;
-    auto& v = g_dbs.buffer->values[dbsGender(dialog)];
+    auto& v = d.buffer->values[dbsGender(dialog)];
     HWND times = GetDlgItem(dialog, IDC_PTS_GRID);
     SendMessageA(times, WFM_ENDEDIT, 0, 0);
     if (defCurrentRowState(times) == 2) {
@@ -401,7 +421,7 @@ void dbsTakeRows(HWND dialog)
                 const SwimTime t = timeOf(defCellText(times, 1101 + c));
                 if (t != v[r + 1][c]) {
                     v[r + 1][c] = t;
-                    g_dbs.changed = true;
+                    d.changed = true;
                 }
             }
             SendMessageA(times, WFM_SETROWSTATE, 0, 1);
@@ -416,7 +436,7 @@ void dbsTakeRows(HWND dialog)
             const int32_t e = pointsExponentFromText(defCellText(exps, 1003).c_str());
             if (e >= 0 && e != v[0][r + 1]) {
                 v[0][r + 1] = e;
-                g_dbs.changed = true;
+                d.changed = true;
             }
             SendMessageA(exps, WFM_SETROWSTATE, 0, 1);
         }
@@ -433,7 +453,10 @@ void dbsShowGrid(HWND dialog)
 
 INT_PTR dbsInit(HWND dialog)
 {
-    g_dbs = DbsState();
+    if (dlgStateNew<DbsState>(dialog) == nullptr) {
+        EndDialog(dialog, 0);
+        return IDD_POINTS_DBS;
+    }
     CheckRadioButton(dialog, IDC_PTS_WOMEN, IDC_PTS_MEN, IDC_PTS_WOMEN);
     CheckRadioButton(dialog, IDC_PTS_SINGLE, IDC_PTS_RELAY, IDC_PTS_SINGLE);
     HWND times = GetDlgItem(dialog, IDC_PTS_GRID);
@@ -442,19 +465,21 @@ INT_PTR dbsInit(HWND dialog)
     SendMessageA(exps, WFM_SETSCROLLMODE, 0, 2);
     defSetRowCount(times, kDbsEditRows - 1);
     defSetRowCount(exps, kDbsEditColumns - 1);
-    g_dbs.buffer = std::make_unique<DbsEditBuffer>();
-    pointsDbsEditLoad(g_dbs.buffer.get());
+    DbsState& d = dbsOf(dialog);
+    d.buffer = std::make_unique<DbsEditBuffer>();
+    pointsDbsEditLoad(d.buffer.get());
     dbsShowGrid(dialog);
     return IDD_POINTS_DBS;
 }
 
 void dbsClose(HWND dialog, bool save)
 {
+    DbsState& d = dbsOf(dialog);
     dbsTakeRows(dialog);
-    if (g_dbs.buffer && g_dbs.changed &&
+    if (d.buffer && d.changed &&
         (save || msgBox(MSGF_QUESTION, IDS_DATA_CHANGED_QUESTION, defHandle(dialog)) == 1))
-        (void)pointsDbsEditSave(*g_dbs.buffer);
-    g_dbs = DbsState();
+        (void)pointsDbsEditSave(*d.buffer);
+    d = DbsState();
     EndDialog(dialog, save ? 1 : 0);
 }
 
@@ -509,13 +534,17 @@ int pointsImportFillSets(HWND dialog, int fileType)
 
 INT_PTR CALLBACK dlgPointsTableProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_POINTS_TABLE, .ownCancel = true};
+    static const DlgFrame frame{.helpTopic = IDD_POINTS_TABLE,
+                                .ownCancel = true,
+                                .freeState = dlgStateDelete<PointsTableState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: return tableInit(dialog);
     case WM_COMMAND: {
+        if (dlgState<PointsTableState>(dialog) == nullptr)
+            break;
         HWND grid = tableGrid(dialog);
         switch (defGridNotification(wParam, lParam, grid, IDC_PTS_GRID)) {
         case WFN_ROWLEAVE: tableTakeRow(dialog); return TRUE;
@@ -612,13 +641,16 @@ INT_PTR CALLBACK dlgImportPointsFilesProc(HWND dialog, UINT message, WPARAM wPar
 
 INT_PTR CALLBACK dlgDbsPointsTableProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_POINTS_DBS, .ownCancel = true};
+    static const DlgFrame frame{
+        .helpTopic = IDD_POINTS_DBS, .ownCancel = true, .freeState = dlgStateDelete<DbsState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: return dbsInit(dialog);
     case WM_COMMAND: {
+        if (dlgState<DbsState>(dialog) == nullptr)
+            break;
         for (int id : {IDC_PTS_GRID, IDC_PTS_GRID2}) {
             HWND grid = GetDlgItem(dialog, id);
             switch (defGridNotification(wParam, lParam, grid, id)) {

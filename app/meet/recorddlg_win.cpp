@@ -63,7 +63,16 @@ const GridBindings kRecShortSave{kRecShortShow + 1, std::size(kRecShortShow) - 1
 
 // --- record types (18160) ----------------------------------------------------
 
-int g_typeSlot = -1;
+// What 18160 holds while it runs, kept with its window: the open record
+// type table.
+struct TypeState {
+    int slot = -1;
+};
+
+int& typeSlot(HWND dialog)
+{
+    return dlgState<TypeState>(dialog)->slot;
+}
 
 std::string trimmed(const std::string& text)
 {
@@ -80,8 +89,8 @@ HWND typeGrid(HWND dialog)
 
 void typeFill(HWND dialog)
 {
-    if (g_typeSlot >= 0)
-        gridFillPage(defHandle(typeGrid(dialog)), g_typeSlot, kRecTypeBinding, kTypeSpareRows);
+    if (const int slot = typeSlot(dialog); slot >= 0)
+        gridFillPage(defHandle(typeGrid(dialog)), slot, kRecTypeBinding, kTypeSpareRows);
 }
 
 // The stored short name of the row's record, in capitals; empty for a new
@@ -138,10 +147,11 @@ namespace {
 void typeClose(HWND dialog, bool save)
 {
     SendMessageA(typeGrid(dialog), WFM_ENDEDIT, 0, 0);
+    int& slot = typeSlot(dialog);
     if (save) {
-        recTypeSaveRow(g_typeSlot, dialog, IDC_PTS_GRID);
-        if (g_typeSlot >= 0)
-            dbFillEmptyIds(g_typeSlot, 2, RECD_INDEX);
+        recTypeSaveRow(slot, dialog, IDC_PTS_GRID);
+        if (slot >= 0)
+            dbFillEmptyIds(slot, 2, RECD_INDEX);
         char nation[84] = "";
         GetDlgItemTextA(dialog, IDC_PTS_NATION, nation, sizeof nation);
         const int base = dbOpenTable(TBL_WKBASE, DB_OPEN_CREATE, 0, nullptr);
@@ -153,17 +163,20 @@ void typeClose(HWND dialog, bool save)
         }
         meetLoadBaseSettings();
     }
-    if (g_typeSlot >= 0) {
-        gridFinishSave(g_typeSlot);
-        dbCloseTable(g_typeSlot);
+    if (slot >= 0) {
+        gridFinishSave(slot);
+        dbCloseTable(slot);
     }
-    g_typeSlot = -1;
+    slot = -1;
     EndDialog(dialog, 1);
 }
 
 INT_PTR typeInit(HWND dialog)
 {
-    g_typeSlot = -1;
+    if (dlgStateNew<TypeState>(dialog) == nullptr) {
+        EndDialog(dialog, 0);
+        return IDD_RECORD_DEFS;
+    }
     DbSlotGuard base(TBL_WKBASE, DB_OPEN_ONLY, 0, nullptr);
     if (base < 0) {
         EndDialog(dialog, 0);
@@ -180,7 +193,7 @@ INT_PTR typeInit(HWND dialog)
     const int lists[][2] = {{1004, 30}, {1006, 30}, {1010, 36}};
     for (const auto& [cell, list] : lists)
         defFillMeetChoiceCell(dialog, grid, cell, list, 0, COMBO_DATA_POSITION);
-    g_typeSlot = dbOpenTable(TBL_RECTYP, DB_OPEN_CREATE, 0, nullptr);
+    typeSlot(dialog) = dbOpenTable(TBL_RECTYP, DB_OPEN_CREATE, 0, nullptr);
     typeFill(dialog);
     defEnableMarking(grid);
     return IDD_RECORD_DEFS;
@@ -189,23 +202,30 @@ INT_PTR typeInit(HWND dialog)
 void typeGridNotify(HWND dialog, int code)
 {
     (void)defPageNotification(
-        code, dialog, typeGrid(dialog), IDC_PTS_GRID, g_typeSlot, [dialog] { typeFill(dialog); },
-        [dialog] { (void)recTypeSaveRow(g_typeSlot, dialog, IDC_PTS_GRID); }, DefSelect::now);
+        code, dialog, typeGrid(dialog), IDC_PTS_GRID, typeSlot(dialog),
+        [dialog] { typeFill(dialog); },
+        [dialog] { (void)recTypeSaveRow(typeSlot(dialog), dialog, IDC_PTS_GRID); }, DefSelect::now);
 }
 
 // --- records of one type (18030) ----------------------------------------------
 
+// What 18030 holds while it runs, kept with its window: the open record
+// table of the type chosen, its grid and the filter shown.
 struct RecordTableState {
     int slot = -1;
     int gridId = IDC_PTS_GRID;
     int type = 1;
     RecordFilter filter;
 };
-RecordTableState g_rec;
+
+RecordTableState& recOf(HWND dialog)
+{
+    return *dlgState<RecordTableState>(dialog);
+}
 
 HWND recGrid(HWND dialog)
 {
-    return GetDlgItem(dialog, g_rec.gridId);
+    return GetDlgItem(dialog, recOf(dialog).gridId);
 }
 
 bool checked(HWND dialog, int id)
@@ -279,7 +299,7 @@ void recGridFill(int slot, HWND dialog, int gridId, const RecordFilter& filter)
             text = recDistanceText(dbGetNumber(slot, n, REC_RELAY),
                                    dbGetNumber(slot, n, REC_LENGTH), filter.stroke);
         else
-            text = recAgeText(g_rec.type, dbGetNumber(slot, n, REC_AGE));
+            text = recAgeText(recOf(dialog).type, dbGetNumber(slot, n, REC_AGE));
         defSetCellText(grid, 1001, text.c_str());
         SendMessageA(grid, WFM_SETROWSTATE, 0, 1);
     }
@@ -302,20 +322,22 @@ namespace {
 
 void recCloseTable(HWND dialog, bool save)
 {
-    if (g_rec.slot < 0)
+    RecordTableState& r = recOf(dialog);
+    if (r.slot < 0)
         return;
     if (save)
-        recGridSaveRow(g_rec.slot, dialog, g_rec.gridId);
-    dbFillEmptyIds(g_rec.slot, 2, REC_INDEX);
+        recGridSaveRow(r.slot, dialog, r.gridId);
+    dbFillEmptyIds(r.slot, 2, REC_INDEX);
     gridFreeRecordList();
-    dbCloseTable(g_rec.slot);
-    g_rec.slot = -1;
+    dbCloseTable(r.slot);
+    r.slot = -1;
 }
 
 void recShow(HWND dialog, bool refresh)
 {
-    recReadFilter(dialog, g_rec.slot, &g_rec.filter, refresh);
-    recGridFill(g_rec.slot, dialog, g_rec.gridId, g_rec.filter);
+    RecordTableState& r = recOf(dialog);
+    recReadFilter(dialog, r.slot, &r.filter, refresh);
+    recGridFill(r.slot, dialog, r.gridId, r.filter);
 }
 
 void recChooseType(HWND dialog)
@@ -334,9 +356,10 @@ void recChooseType(HWND dialog)
     if (dash != std::string::npos)
         name.erase(dash);
     name = trimmed(name);
-    g_rec.type = static_cast<int>(SendMessageA(combo, CB_GETITEMDATA, sel, 0));
-    const bool full = g_rec.type == 1;
-    g_rec.gridId = full ? IDC_PTS_GRID : IDC_PTS_GRID2;
+    RecordTableState& r = recOf(dialog);
+    r.type = static_cast<int>(SendMessageA(combo, CB_GETITEMDATA, sel, 0));
+    const bool full = r.type == 1;
+    r.gridId = full ? IDC_PTS_GRID : IDC_PTS_GRID2;
     ShowWindow(GetDlgItem(dialog, IDC_PTS_GRID), full ? SW_SHOW : SW_HIDE);
     ShowWindow(GetDlgItem(dialog, IDC_PTS_GRID2), full ? SW_HIDE : SW_SHOW);
     for (int id : {IDC_PTS_LIST, IDC_PTS_SYSTEM}) {
@@ -344,16 +367,18 @@ void recChooseType(HWND dialog)
         EnableWindow(GetDlgItem(dialog, id), full ? FALSE : TRUE);
     }
     SetDlgItemTextA(dialog, IDC_PTS_HEADING, entry);
-    g_rec.slot =
-        name.empty() ? -1 : dbOpenTable(recTableCode(g_rec.type), DB_OPEN_CREATE, 0, name.c_str());
-    if (g_rec.slot >= 0 && dbRecordCount(g_rec.slot) <= 1)
-        recTableTemplate(g_rec.slot, name.c_str(), g_rec.type);
+    r.slot = name.empty() ? -1 : dbOpenTable(recTableCode(r.type), DB_OPEN_CREATE, 0, name.c_str());
+    if (r.slot >= 0 && dbRecordCount(r.slot) <= 1)
+        recTableTemplate(r.slot, name.c_str(), r.type);
     recShow(dialog, true);
 }
 
 INT_PTR recInit(HWND dialog)
 {
-    g_rec = RecordTableState();
+    if (dlgStateNew<RecordTableState>(dialog) == nullptr) {
+        EndDialog(dialog, 0);
+        return IDD_RECORD_TABLE;
+    }
     CheckRadioButton(dialog, IDC_PTS_WOMEN, IDC_PTS_MIXED, IDC_PTS_WOMEN);
     CheckRadioButton(dialog, IDC_PTS_SINGLE, IDC_PTS_RELAY, IDC_PTS_SINGLE);
     CheckRadioButton(dialog, IDC_PTS_FREE, IDC_PTS_MEDLEY, IDC_PTS_FREE);
@@ -380,13 +405,16 @@ bool isFilterButton(int id)
 
 INT_PTR CALLBACK dlgRecordDefinitionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_RECORD_DEFS, .ownCancel = true};
+    static const DlgFrame frame{
+        .helpTopic = IDD_RECORD_DEFS, .ownCancel = true, .freeState = dlgStateDelete<TypeState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: return typeInit(dialog);
     case WM_COMMAND: {
+        if (dlgState<TypeState>(dialog) == nullptr)
+            break;
         if (const int code = defGridNotification(wParam, lParam, typeGrid(dialog), IDC_PTS_GRID)) {
             typeGridNotify(dialog, code);
             return TRUE;
@@ -405,18 +433,23 @@ INT_PTR CALLBACK dlgRecordDefinitionsProc(HWND dialog, UINT message, WPARAM wPar
 
 INT_PTR CALLBACK dlgRecordTableProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_RECORD_TABLE, .ownCancel = true};
+    static const DlgFrame frame{.helpTopic = IDD_RECORD_TABLE,
+                                .ownCancel = true,
+                                .freeState = dlgStateDelete<RecordTableState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: return recInit(dialog);
     case WM_COMMAND: {
-        if (const int code = defGridNotification(wParam, lParam, recGrid(dialog), g_rec.gridId)) {
+        if (dlgState<RecordTableState>(dialog) == nullptr)
+            break;
+        RecordTableState& r = recOf(dialog);
+        if (const int code = defGridNotification(wParam, lParam, recGrid(dialog), r.gridId)) {
             if (code == WFN_SCROLLED || code == WFN_PAGEMOVED)
-                recGridFill(g_rec.slot, dialog, g_rec.gridId, g_rec.filter);
+                recGridFill(r.slot, dialog, r.gridId, r.filter);
             else if (code == WFN_ROWLEAVE)
-                recGridSaveRow(g_rec.slot, dialog, g_rec.gridId);
+                recGridSaveRow(r.slot, dialog, r.gridId);
             return TRUE;
         }
         const int id = LOWORD(wParam);
@@ -426,12 +459,12 @@ INT_PTR CALLBACK dlgRecordTableProc(HWND dialog, UINT message, WPARAM wParam, LP
             return TRUE;
         }
         if (isFilterButton(id) && HIWORD(wParam) == BN_CLICKED) {
-            recGridSaveRow(g_rec.slot, dialog, g_rec.gridId);
+            recGridSaveRow(r.slot, dialog, r.gridId);
             recShow(dialog, true);
             return TRUE;
         }
         if (id == IDC_PTS_LIST && HIWORD(wParam) == LBN_SELCHANGE) {
-            recGridSaveRow(g_rec.slot, dialog, g_rec.gridId);
+            recGridSaveRow(r.slot, dialog, r.gridId);
             recShow(dialog, false);
             return TRUE;
         }

@@ -45,13 +45,20 @@ constexpr int kScoringSpare = 20;
 // reaches the dialog); their grid is a child of the dialog.
 struct SlotState {
     int slot = -1;
+    // The scoring assignment's event shown (its position), whose scorings
+    // the copy dialog copies.
+    int32_t event = 0;
 };
 
 int& slotOf(HWND dialog)
 {
     return dlgState<SlotState>(dialog)->slot;
 }
-int32_t s_currentEvent = 0;
+
+// What the copy dialog holds while it runs: the event it copies from.
+struct CopyState {
+    int32_t event = 0;
+};
 
 void scoringFillPage(HWND grid, int32_t spareRows)
 {
@@ -76,7 +83,7 @@ void scoringOpenEvent(HWND grid)
         dbCloseTable(slotOf(GetParent(grid)));
     slotOf(GetParent(grid)) = -1;
     char key[kEvlKeySize] = "";
-    if (evlKeyOfNumber(s_currentEvent + 1, key) && key[0] != '\0')
+    if (evlKeyOfNumber(dlgState<SlotState>(GetParent(grid))->event + 1, key) && key[0] != '\0')
         slotOf(GetParent(grid)) = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, key);
     SendMessageA(grid, WFM_SELECTROW, 0, 0);
     scoringFillPage(grid, kScoringSpare);
@@ -127,7 +134,6 @@ INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, 
             EndDialog(dialog, 0);
             return IDD_SCORINGS;
         }
-        s_currentEvent = 0;
         fillEventLines(list, false);
         SendMessageA(list, LB_SETCURSEL, 0, 0);
         MemHandle ageGroups = lstChoiceListByKind(231, 0, 0, 0);
@@ -152,15 +158,15 @@ INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, 
                 const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
                 if (selected >= 0) {
                     scoringSaveRow(grid);
-                    s_currentEvent = static_cast<int32_t>(selected);
+                    dlgState<SlotState>(dialog)->event = static_cast<int32_t>(selected);
                     scoringOpenEvent(grid);
                 }
             }
             return TRUE;
         case IDC_DEF_BUTTON3:
             scoringSaveRow(grid);
-            if (slotOf(dialog) >= 0 &&
-                appRunDialog(dialog, IDD_SCORING_COPY, dlgCopyScoringProc, 0) > 0)
+            if (slotOf(dialog) >= 0 && appRunDialog(dialog, IDD_SCORING_COPY, dlgCopyScoringProc,
+                                                    dlgState<SlotState>(dialog)->event) > 0)
                 scoringCopyToSelected(slotOf(dialog));
             SetFocus(list);
             return TRUE;
@@ -184,22 +190,32 @@ INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, 
 
 INT_PTR CALLBACK dlgCopyScoringProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_SCORING_COPY};
+    static const DlgFrame frame{.helpTopic = IDD_SCORING_COPY,
+                                .freeState = dlgStateDelete<CopyState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     HWND list = GetDlgItem(dialog, IDC_DEF_LIST);
     switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
+        CopyState* state = dlgStateNew<CopyState>(dialog);
+        if (state == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_SCORING_COPY;
+        }
+        state->event = static_cast<int32_t>(lParam);
         CheckRadioButton(dialog, COPY_ALL, COPY_DISTANCE_ROUND_GENDER, COPY_ALL);
-        scoringCopyMarkCandidates(s_currentEvent, COPY_ALL);
+        scoringCopyMarkCandidates(state->event, COPY_ALL);
         fillEventLines(list, true);
         return IDD_SCORING_COPY;
+    }
     case WM_COMMAND: {
+        if (dlgState<CopyState>(dialog) == nullptr)
+            break;
         const int id = LOWORD(wParam);
         if (id >= COPY_ALL && id <= COPY_DISTANCE_ROUND_GENDER) {
             if (HIWORD(wParam) == BN_CLICKED) {
-                scoringCopyMarkCandidates(s_currentEvent, id);
+                scoringCopyMarkCandidates(dlgState<CopyState>(dialog)->event, id);
                 fillEventLines(list, true);
             }
             return TRUE;

@@ -35,8 +35,16 @@ enum : int {
     IDC_CONFIRM_SEND = 3121,
 };
 
-// The clubs whose confirmation failed in this opening.
-std::set<int32_t> failed;
+// What the dialog holds while it runs, kept with its window: the clubs
+// whose confirmation failed in this opening.
+struct ConfirmState {
+    std::set<int32_t> failed;
+};
+
+std::set<int32_t>& failedClubs(HWND dialog)
+{
+    return dlgState<ConfirmState>(dialog)->failed;
+}
 
 LRESULT send(HWND list, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 {
@@ -115,7 +123,7 @@ void fillList(HWND dialog)
         const ClubLine& club = clubs[i];
         std::string cells[5] = {club.name, club.texts[0], club.texts[1], club.texts[2],
                                 confirmSentText(club.texts[3].c_str())};
-        if (failed.count(club.id)) {
+        if (failedClubs(dialog).count(club.id)) {
             char text[64] = "";
             (void)resLoadRaw(IDS_CONFIRM_NOT_SENT, text, sizeof text);
             cells[4] = text;
@@ -193,11 +201,13 @@ void sendSelected(HWND dialog)
                            ? mailSend(reinterpret_cast<WindowHandle>(dialog), club.email.c_str(),
                                       subject.c_str(), body.c_str(), path.c_str())
                            : MAIL_FAILED;
+    if (dlgState<ConfirmState>(dialog) == nullptr)
+        return; // the window went while the mail was being sent
     if (result == MAIL_SENT) {
-        failed.erase(club.id);
+        failedClubs(dialog).erase(club.id);
         (void)confirmSetSentCount(club.id, std::atol(club.texts[3].c_str()) + 1);
     } else if (result != MAIL_CANCELLED) {
-        failed.insert(club.id);
+        failedClubs(dialog).insert(club.id);
         msgBoxFormat(MSGF_ERROR,
                      result == MAIL_LINK ? IDS_CONFIRM_ONLY_LINK : IDS_CONFIRM_SEND_FAILED, 0,
                      club.name.c_str());
@@ -209,13 +219,20 @@ void sendSelected(HWND dialog)
 
 INT_PTR CALLBACK dlgEntryConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_ENTRY_CONFIRMATION, .keyPreview = false};
+    static const DlgFrame frame{.helpTopic = IDD_ENTRY_CONFIRMATION,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<ConfirmState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
+    if (message != WM_INITDIALOG && dlgState<ConfirmState>(dialog) == nullptr)
+        return FALSE;
     switch (message) {
     case WM_INITDIALOG:
-        failed.clear();
+        if (dlgStateNew<ConfirmState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_ENTRY_CONFIRMATION;
+        }
         (void)qrySumClubEntryFees();
         (void)heatStoreSessionCounts();
         statusSetText(0);

@@ -32,11 +32,19 @@ const GridColumnBinding kEntryColumns[] = {
     {MEL_SCORING_GROUP, 1008, 1},
 };
 
-int s_slot = -1;
-int s_gridId = IDC_DEF_GRID;
-MemHandle s_events = nullptr;
-int32_t s_refusedRow = -2;
-bool s_saving = false; // a row is being checked and saved
+// What 13030 holds while it runs, kept with its window.
+struct EntriesState {
+    int slot = -1;              // the open wkmeld
+    int gridId = IDC_DEF_GRID;  // the grid shown: with or without scoring groups
+    MemHandle events = nullptr; // the events' keys and distances
+    int32_t refusedRow = -2;
+    bool saving = false; // a row is being checked and saved
+};
+
+EntriesState& stateOf(HWND dialog)
+{
+    return *dlgState<EntriesState>(dialog);
+}
 
 std::span<const GridColumnBinding> entriesGridColumns(int gridId)
 {
@@ -45,14 +53,14 @@ std::span<const GridColumnBinding> entriesGridColumns(int gridId)
 
 HWND entriesGrid(HWND dialog)
 {
-    return GetDlgItem(dialog, s_gridId);
+    return GetDlgItem(dialog, stateOf(dialog).gridId);
 }
 
 // The "Strecke" cells: rowMode -1 every visible row, 0 the current row.
-void entriesShowDistances(HWND grid, int rowMode)
+void entriesShowDistances(HWND dialog, HWND grid, int rowMode)
 {
-    if (s_events != nullptr)
-        gridFillLookupByText(defHandle(grid), rowMode, 1005, 1006, s_events, 1);
+    if (MemHandle events = stateOf(dialog).events; events != nullptr)
+        gridFillLookupByText(defHandle(grid), rowMode, 1005, 1006, events, 1);
 }
 
 void entriesFillPage(HWND dialog, int32_t spareRows)
@@ -62,22 +70,24 @@ void entriesFillPage(HWND dialog, int32_t spareRows)
         EnableWindow(grid, FALSE);
         return;
     }
-    gridFillPageFromList(s_slot, defHandle(grid), entriesGridColumns(s_gridId), spareRows);
-    entriesShowDistances(grid, -1);
+    const EntriesState& s = stateOf(dialog);
+    gridFillPageFromList(s.slot, defHandle(grid), entriesGridColumns(s.gridId), spareRows);
+    entriesShowDistances(dialog, grid, -1);
 }
 
 // The club's persons into the person cell, its entries into the grid.
 void entriesLoadClub(HWND dialog)
 {
     HWND grid = entriesGrid(dialog);
+    const int slot = stateOf(dialog).slot;
     EnableWindow(grid, appState.currentClub > 0);
-    if (appState.currentClub <= 0 || s_slot < 0)
+    if (appState.currentClub <= 0 || slot < 0)
         return;
     MemHandle persons = lstChoiceListByKind(310, 0, PER_CLUB, appState.currentClub);
     defFillChoiceCell(dialog, grid, 1003, persons, COMBO_DATA_VALUE);
     lstFreeChoiceListByKind(310, persons);
     SendMessageA(grid, WFM_SELECTROW, 0, 0);
-    gridBuildRecordList(s_slot, MEL_CLUB, appState.currentClub);
+    gridBuildRecordList(slot, MEL_CLUB, appState.currentClub);
     entriesFillPage(dialog, 1);
 }
 
@@ -85,31 +95,33 @@ void entriesLoadClub(HWND dialog)
 int entriesSaveRow(HWND dialog)
 {
     HWND grid = entriesGrid(dialog);
-    if (s_slot < 0 || s_saving)
-        return s_saving ? ENTRY_REFUSED : 0;
+    EntriesState& s = stateOf(dialog);
+    if (s.slot < 0 || s.saving)
+        return s.saving ? ENTRY_REFUSED : 0;
     const int32_t row = defCurrentRow(grid);
     if (row < 0)
         return 0;
     // Only the row being left is saved: the refused row again, or an edited
     // one. A row the grid merely passes through on its way back to the
     // refused row is neither, and keeps what it holds.
-    if (row != s_refusedRow && (appState.currentClub <= 0 || defCurrentRowState(grid) != 2))
+    if (row != s.refusedRow && (appState.currentClub <= 0 || defCurrentRowState(grid) != 2))
         return 0;
     // The checks may ask; a second leave of the row while a question is
     // open refuses instead of asking again.
-    s_saving = true;
+    s.saving = true;
     struct Done {
-        ~Done() { s_saving = false; }
-    } done;
-    s_refusedRow = row;
+        bool& saving;
+        ~Done() { saving = false; }
+    } done{s.saving};
+    s.refusedRow = row;
     defWorkRow(grid, row);
     const std::string key = defCellText(grid, 1005);
     const std::string time = defCellText(grid, 1007);
     const int checked = entryCheckRow(key.c_str(), time.c_str(), defCellValue(grid, 1003));
     if (checked != ENTRY_OK)
         return checked;
-    gridSavePageToList(s_slot, defHandle(grid), row, entriesGridColumns(s_gridId));
-    s_refusedRow = -2;
+    gridSavePageToList(s.slot, defHandle(grid), row, entriesGridColumns(s.gridId));
+    s.refusedRow = -2;
     defKeepSpareRows(grid, row, 1, 1);
     return 1;
 }
@@ -144,12 +156,13 @@ void entriesClose(HWND dialog, int result)
 {
     if (entriesSaveRow(dialog) < 0)
         return; // the refused row stays current
-    lstFreeChoiceListByKind(222, s_events);
-    s_events = nullptr;
-    if (s_slot >= 0) {
-        dbFillEmptyIds(s_slot, 2, MEL_ID);
-        dbCloseTable(s_slot);
-        s_slot = -1;
+    EntriesState& s = stateOf(dialog);
+    lstFreeChoiceListByKind(222, s.events);
+    s.events = nullptr;
+    if (s.slot >= 0) {
+        dbFillEmptyIds(s.slot, 2, MEL_ID);
+        dbCloseTable(s.slot);
+        s.slot = -1;
     }
     gridFreeRecordList();
     EndDialog(dialog, result);
@@ -159,22 +172,27 @@ void entriesClose(HWND dialog, int result)
 
 INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_ENTRIES, .ownCancel = true};
+    static const DlgFrame frame{
+        .helpTopic = IDD_ENTRIES, .ownCancel = true, .freeState = dlgStateDelete<EntriesState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: {
-        s_refusedRow = -2;
-        s_gridId = qryScoringGroupCount() > 0 ? 3851 : IDC_DEF_GRID;
-        const int other = s_gridId == IDC_DEF_GRID ? 3851 : IDC_DEF_GRID;
+        if (dlgStateNew<EntriesState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_ENTRIES;
+        }
+        EntriesState& s = stateOf(dialog);
+        s.gridId = qryScoringGroupCount() > 0 ? 3851 : IDC_DEF_GRID;
+        const int other = s.gridId == IDC_DEF_GRID ? 3851 : IDC_DEF_GRID;
         ShowWindow(GetDlgItem(dialog, other), SW_HIDE);
         EnableWindow(GetDlgItem(dialog, other), FALSE);
         ShowWindow(entriesGrid(dialog), SW_SHOW);
         HWND grid = entriesGrid(dialog);
         SendMessageA(grid, WFM_SETSCROLLMODE, 0, 1);
         defEnableMarking(grid);
-        s_events = lstChoiceListByKind(222, 0, 0, 0);
+        s.events = lstChoiceListByKind(222, 0, 0, 0);
         HWND clubs = GetDlgItem(dialog, IDC_DEF_BUTTON1);
         MemHandle clubList = lstChoiceListByKind(302, 0, 0, 0);
         appComboFill(dialog, clubs, clubList, 0, COMBO_DATA_VALUE);
@@ -182,19 +200,22 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         if (appComboSelectData(clubs, appState.currentClub) < 0)
             appState.currentClub = 0;
         EnableWindow(GetDlgItem(dialog, IDC_DEF_BUTTON3), appState.currentClub > 0);
-        s_slot = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
+        s.slot = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
         entriesLoadClub(dialog);
         return IDD_ENTRIES;
     }
     case WM_COMMAND: {
+        if (dlgState<EntriesState>(dialog) == nullptr)
+            break;
+        EntriesState& s = stateOf(dialog);
         HWND grid = entriesGrid(dialog);
-        switch (defGridNotification(wParam, lParam, grid, s_gridId)) {
+        switch (defGridNotification(wParam, lParam, grid, s.gridId)) {
         case WFN_SCROLLED:
-        case WFN_PAGEMOVED: entriesShowDistances(grid, -1); return TRUE;
+        case WFN_PAGEMOVED: entriesShowDistances(dialog, grid, -1); return TRUE;
         case WFN_LOADROW:
-            if (appState.currentClub > 0 && s_slot >= 0) {
-                gridReloadRowFromList(s_slot, defHandle(grid), entriesGridColumns(s_gridId));
-                entriesShowDistances(grid, -1);
+            if (appState.currentClub > 0 && s.slot >= 0) {
+                gridReloadRowFromList(s.slot, defHandle(grid), entriesGridColumns(s.gridId));
+                entriesShowDistances(dialog, grid, -1);
             }
             return TRUE;
         case WFN_ROWLEAVE: {
@@ -203,7 +224,7 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             if (saved < 0)
                 PostMessageA(grid, WFM_SELECTROW, 0, row);
             else if (saved > 0)
-                entriesShowDistances(grid, -1);
+                entriesShowDistances(dialog, grid, -1);
             if (saved == ENTRY_FIX_PERSON) {
                 PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
                 if (HWND parent = GetParent(dialog))
@@ -213,8 +234,8 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         }
         case WFN_DELETEMARKED:
             if (appState.currentClub > 0)
-                defDeleteMarked(dialog, grid, s_gridId, s_slot, [dialog] {
-                    gridBuildRecordList(s_slot, MEL_CLUB, appState.currentClub);
+                defDeleteMarked(dialog, grid, s.gridId, s.slot, [dialog] {
+                    gridBuildRecordList(stateOf(dialog).slot, MEL_CLUB, appState.currentClub);
                     entriesFillPage(dialog, -1);
                 });
             return TRUE;
@@ -224,7 +245,7 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         switch (LOWORD(wParam)) {
         case 1005:
             if (HIWORD(wParam) == EN_KILLFOCUS)
-                entriesShowDistances(grid, 0);
+                entriesShowDistances(dialog, grid, 0);
             return TRUE;
         case IDC_DEF_BUTTON1:
             if (HIWORD(wParam) == CBN_SELENDOK) {
@@ -232,7 +253,7 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
                 if (club > 0 && club != appState.currentClub) {
                     if (appState.currentClub > 0)
                         (void)entriesSaveRow(dialog);
-                    s_refusedRow = -2;
+                    s.refusedRow = -2;
                     appState.currentClub = club;
                     EnableWindow(GetDlgItem(dialog, IDC_DEF_BUTTON3), TRUE);
                     entriesLoadClub(dialog);

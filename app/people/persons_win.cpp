@@ -62,11 +62,16 @@ void fillClubChoice(HWND dialog, int32_t clubId)
 
 // --- clubs ------------------------------------------------------------------------------
 
+// What 13010 holds while it runs, kept with its window.
 struct ClubsState {
     int slot = -1;
     int page = IDC_PEOPLE_GRID; // 3850 "Verein" or 3851 "Zusatz"
 };
-ClubsState g_clubs;
+
+ClubsState& clubsOf(HWND dialog)
+{
+    return *dlgState<ClubsState>(dialog);
+}
 
 GridBindings clubsShown(int page)
 {
@@ -75,35 +80,38 @@ GridBindings clubsShown(int page)
 
 void clubsFillPage(HWND dialog, int page)
 {
-    if (g_clubs.slot < 0)
+    const int slot = clubsOf(dialog).slot;
+    if (slot < 0)
         return;
     HWND grid = GetDlgItem(dialog, page);
-    gridFillPage(defHandle(grid), g_clubs.slot, clubsShown(page),
+    gridFillPage(defHandle(grid), slot, clubsShown(page),
                  page == IDC_PEOPLE_GRID ? kClubsSpareRows : 0);
 }
 
 void clubsSaveCurrent(HWND dialog)
 {
-    if (g_clubs.slot < 0)
+    const ClubsState& c = clubsOf(dialog);
+    if (c.slot < 0)
         return;
-    HWND grid = GetDlgItem(dialog, g_clubs.page);
+    HWND grid = GetDlgItem(dialog, c.page);
     auto view = gridViewOf(defHandle(grid));
-    if (clubsSaveRow(g_clubs.slot, *view, g_clubs.page) == 1 && g_clubs.page == IDC_PEOPLE_GRID) {
+    if (clubsSaveRow(c.slot, *view, c.page) == 1 && c.page == IDC_PEOPLE_GRID) {
         // The defaults show after the refill.
         const int32_t row = view->currentRow();
-        gridFillPage(defHandle(grid), g_clubs.slot, clubsShown(g_clubs.page), -1);
+        gridFillPage(defHandle(grid), c.slot, clubsShown(c.page), -1);
         view->selectRow(row);
     }
 }
 
 void clubsClose(HWND dialog, int result)
 {
-    if (g_clubs.slot >= 0) {
-        dbFillEmptyIds(g_clubs.slot, 2, VER_ID); // on failure the next closing gives them
-        gridFinishSave(g_clubs.slot);
-        dbCloseTable(g_clubs.slot);
+    ClubsState& c = clubsOf(dialog);
+    if (c.slot >= 0) {
+        dbFillEmptyIds(c.slot, 2, VER_ID); // on failure the next closing gives them
+        gridFinishSave(c.slot);
+        dbCloseTable(c.slot);
     }
-    g_clubs = ClubsState();
+    c = ClubsState();
     clubRelease();
     EndDialog(dialog, result);
 }
@@ -114,32 +122,37 @@ void clubsShowPage(HWND dialog, int page)
     if (page != IDC_PEOPLE_GRID)
         clubsFillPage(dialog, page);
     else
-        gridFillPage(defHandle(GetDlgItem(dialog, page)), g_clubs.slot, clubsShown(page), -1);
+        gridFillPage(defHandle(GetDlgItem(dialog, page)), clubsOf(dialog).slot, clubsShown(page),
+                     -1);
     const int other = page == IDC_PEOPLE_GRID ? IDC_PEOPLE_GRID + 1 : IDC_PEOPLE_GRID;
     ShowWindow(GetDlgItem(dialog, other), SW_HIDE);
     ShowWindow(GetDlgItem(dialog, page), SW_SHOW);
-    g_clubs.page = page;
+    clubsOf(dialog).page = page;
     SetFocus(GetDlgItem(dialog, page));
 }
 
 INT_PTR clubsInit(HWND dialog)
 {
     clubRelease();
-    g_clubs = ClubsState();
-    g_clubs.slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
+    if (dlgStateNew<ClubsState>(dialog) == nullptr) {
+        EndDialog(dialog, 0);
+        return IDD_CLUBS;
+    }
+    ClubsState& c = clubsOf(dialog);
+    c.slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
     if (appState.competitionType == 1 &&
-        (g_clubs.slot < 0 || dbRecordCount(g_clubs.slot) == 0 || appShiftHeld())) {
+        (c.slot < 0 || dbRecordCount(c.slot) == 0 || appShiftHeld())) {
         // A team championship starts from its start lists.
-        if (g_clubs.slot >= 0)
-            dbCloseTable(g_clubs.slot);
-        g_clubs = ClubsState();
+        if (c.slot >= 0)
+            dbCloseTable(c.slot);
+        c = ClubsState();
         EndDialog(dialog, 1);
         PostMessageA(reinterpret_cast<HWND>(appState.mainWindow), WM_COMMAND, 13090, 0);
         return IDD_CLUBS;
     }
     HWND grid = GetDlgItem(dialog, IDC_PEOPLE_GRID);
     defFillMeetChoiceCell(dialog, grid, CLUB_CELL_STATE, kStateChoiceList, 0, COMBO_DATA_POSITION);
-    g_clubs.page = IDC_PEOPLE_GRID;
+    c.page = IDC_PEOPLE_GRID;
     ShowWindow(GetDlgItem(dialog, IDC_PEOPLE_GRID + 1), SW_HIDE);
     clubsFillPage(dialog, IDC_PEOPLE_GRID);
     send(grid, WFM_ENABLEMARK, 0, appDeleteModeOn() ? 1 : 0);
@@ -149,7 +162,8 @@ INT_PTR clubsInit(HWND dialog)
 
 void clubsGridNotify(HWND dialog, int gridId, int code)
 {
-    if (gridId != g_clubs.page || g_clubs.slot < 0)
+    const ClubsState& c = clubsOf(dialog);
+    if (gridId != c.page || c.slot < 0)
         return;
     HWND grid = GetDlgItem(dialog, gridId);
     switch (code) {
@@ -160,7 +174,7 @@ void clubsGridNotify(HWND dialog, int gridId, int code)
             break;
         auto view = gridViewOf(defHandle(grid));
         const int32_t row = view->currentRow();
-        if (clubsDeleteMarkedRows(g_clubs.slot, *view)) {
+        if (clubsDeleteMarkedRows(c.slot, *view)) {
             clubsFillPage(dialog, gridId);
             view->selectRow(row);
         }
@@ -173,44 +187,48 @@ void clubsGridNotify(HWND dialog, int gridId, int code)
 
 // --- persons -----------------------------------------------------------------------------
 
+// What 13020 holds while it runs, kept with its window: the open wkperson
+// and the grid shown (its columns depend on the meet).
 struct PersonsState {
     int slot = -1;
     int grid = IDC_PEOPLE_GRID;
 };
-PersonsState g_persons;
 
-GridBindings personsShown()
+PersonsState& personsOf(HWND dialog)
 {
-    return personsGridColumns(g_persons.grid);
+    return *dlgState<PersonsState>(dialog);
 }
 
 void personsFillPage(HWND dialog)
 {
-    HWND grid = GetDlgItem(dialog, g_persons.grid);
-    EnableWindow(grid, appState.currentClub > 0 && g_persons.slot >= 0);
-    if (g_persons.slot < 0 || appState.currentClub <= 0)
+    const PersonsState& p = personsOf(dialog);
+    HWND grid = GetDlgItem(dialog, p.grid);
+    EnableWindow(grid, appState.currentClub > 0 && p.slot >= 0);
+    if (p.slot < 0 || appState.currentClub <= 0)
         return;
-    gridFillPageFromList(g_persons.slot, defHandle(grid), personsShown(), 1);
+    gridFillPageFromList(p.slot, defHandle(grid), personsGridColumns(p.grid), 1);
 }
 
 void personsSaveCurrent(HWND dialog)
 {
-    if (g_persons.slot < 0)
+    const PersonsState& p = personsOf(dialog);
+    if (p.slot < 0)
         return;
-    auto view = gridViewOf(defHandle(GetDlgItem(dialog, g_persons.grid)));
-    personsSaveRow(g_persons.slot, *view, g_persons.grid, appState.currentClub);
+    auto view = gridViewOf(defHandle(GetDlgItem(dialog, p.grid)));
+    personsSaveRow(p.slot, *view, p.grid, appState.currentClub);
 }
 
 void personsListClub(HWND dialog)
 {
-    HWND grid = GetDlgItem(dialog, g_persons.grid);
-    if (g_persons.slot < 0 || appState.currentClub <= 0) {
+    const PersonsState& p = personsOf(dialog);
+    HWND grid = GetDlgItem(dialog, p.grid);
+    if (p.slot < 0 || appState.currentClub <= 0) {
         personsFillPage(dialog);
         return;
     }
     send(grid, WFM_SETROWCOUNT, 0, 0);
     send(grid, WFM_SELECTROW, 0, 0);
-    gridBuildRecordList(g_persons.slot, PER_CLUB, appState.currentClub);
+    gridBuildRecordList(p.slot, PER_CLUB, appState.currentClub);
     personsFillPage(dialog);
     send(grid, WFM_SELECTROW, 0, 0);
 }
@@ -221,19 +239,20 @@ void personsClose(HWND dialog, int command)
         personsSaveCurrent(dialog);
         appState.selectClub = appState.currentClub;
     }
-    if (g_persons.slot >= 0) {
-        dbFillEmptyIds(g_persons.slot, 2, PER_ID);
+    PersonsState& p = personsOf(dialog);
+    if (p.slot >= 0) {
+        dbFillEmptyIds(p.slot, 2, PER_ID);
         if (command == IDOK) {
-            auto view = gridViewOf(defHandle(GetDlgItem(dialog, g_persons.grid)));
+            auto view = gridViewOf(defHandle(GetDlgItem(dialog, p.grid)));
             view->setWorkRow(-1);
             const int32_t record = gridWorkRowRecord(*view);
-            appState.selectPerson = record > 0 ? dbGetNumber(g_persons.slot, record, PER_ID) : 0;
+            appState.selectPerson = record > 0 ? dbGetNumber(p.slot, record, PER_ID) : 0;
         }
-        gridFinishSave(g_persons.slot);
-        dbCloseTable(g_persons.slot);
+        gridFinishSave(p.slot);
+        dbCloseTable(p.slot);
     }
     gridFreeRecordList();
-    g_persons = PersonsState();
+    p = PersonsState();
     personRelease();
     EndDialog(dialog, command == IDOK ? 1 : 0);
 }
@@ -241,15 +260,19 @@ void personsClose(HWND dialog, int command)
 INT_PTR personsInit(HWND dialog)
 {
     personRelease();
-    g_persons = PersonsState();
-    g_persons.grid = personsGridForMeet();
+    if (dlgStateNew<PersonsState>(dialog) == nullptr) {
+        EndDialog(dialog, 0);
+        return IDD_PERSONS;
+    }
+    PersonsState& p = personsOf(dialog);
+    p.grid = personsGridForMeet();
     for (int id = IDC_PEOPLE_GRID; id <= IDC_PEOPLE_GRID + 3; ++id)
-        ShowWindow(GetDlgItem(dialog, id), id == g_persons.grid ? SW_SHOW : SW_HIDE);
+        ShowWindow(GetDlgItem(dialog, id), id == p.grid ? SW_SHOW : SW_HIDE);
     if (appState.selectClub > 0)
         appState.currentClub = appState.selectClub;
     fillClubChoice(dialog, appState.currentClub);
-    g_persons.slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
-    HWND grid = GetDlgItem(dialog, g_persons.grid);
+    p.slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
+    HWND grid = GetDlgItem(dialog, p.grid);
     personsListClub(dialog);
     send(grid, WFM_ENABLEMARK, 0, appDeleteModeOn() ? 1 : 0);
     PostMessageA(dialog, WM_NEXTDLGCTL,
@@ -261,9 +284,10 @@ INT_PTR personsInit(HWND dialog)
 
 void personsGridNotify(HWND dialog, int code)
 {
-    if (g_persons.slot < 0)
+    const PersonsState& p = personsOf(dialog);
+    if (p.slot < 0)
         return;
-    HWND grid = GetDlgItem(dialog, g_persons.grid);
+    HWND grid = GetDlgItem(dialog, p.grid);
     switch (code) {
     case WFN_SCROLLED: personsFillPage(dialog); break;
     case WFN_ROWLEAVE: personsSaveCurrent(dialog); break;
@@ -272,8 +296,8 @@ void personsGridNotify(HWND dialog, int code)
             break;
         auto view = gridViewOf(defHandle(grid));
         const int32_t row = view->currentRow();
-        if (personsDeleteMarkedRows(g_persons.slot, *view)) {
-            gridBuildRecordList(g_persons.slot, PER_CLUB, appState.currentClub);
+        if (personsDeleteMarkedRows(p.slot, *view)) {
+            gridBuildRecordList(p.slot, PER_CLUB, appState.currentClub);
             personsFillPage(dialog);
             view->selectRow(row);
         }
@@ -324,13 +348,16 @@ void selectListPersons(HWND dialog)
 
 INT_PTR CALLBACK dlgClubsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_CLUBS, .ownCancel = true};
+    static const DlgFrame frame{
+        .helpTopic = IDD_CLUBS, .ownCancel = true, .freeState = dlgStateDelete<ClubsState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: return clubsInit(dialog);
     case WM_COMMAND: {
+        if (dlgState<ClubsState>(dialog) == nullptr)
+            break;
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
         if ((id == IDC_PEOPLE_SHEET + 1 || id == IDC_PEOPLE_SHEET + 2) && code == 0) {
@@ -348,9 +375,9 @@ INT_PTR CALLBACK dlgClubsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
             return TRUE;
         case IDCANCEL: {
             // Escape leaves a typed row unsaved: only after asking.
-            HWND grid = GetDlgItem(dialog, g_clubs.page);
+            HWND grid = GetDlgItem(dialog, clubsOf(dialog).page);
             SendMessageA(grid, WFM_ENDEDIT, 0, 0);
-            if (g_clubs.slot >= 0 && defCurrentRowState(grid) == 2 &&
+            if (clubsOf(dialog).slot >= 0 && defCurrentRowState(grid) == 2 &&
                 msgBox(MSGF_QUESTION, IDS_DATA_CHANGED_QUESTION, defHandle(dialog)) == 1)
                 clubsSaveCurrent(dialog);
             clubsClose(dialog, 0);
@@ -367,16 +394,20 @@ INT_PTR CALLBACK dlgClubsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 
 INT_PTR CALLBACK dlgPersonsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_PERSONS, .ownCancel = true};
+    static const DlgFrame frame{
+        .helpTopic = IDD_PERSONS, .ownCancel = true, .freeState = dlgStateDelete<PersonsState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: return personsInit(dialog);
     case WM_COMMAND: {
+        if (dlgState<PersonsState>(dialog) == nullptr)
+            break;
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
-        if (id == g_persons.grid && reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, id)) {
+        const int personsGrid = personsOf(dialog).grid;
+        if (id == personsGrid && reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, id)) {
             personsGridNotify(dialog, code);
             return TRUE;
         }
@@ -386,12 +417,11 @@ INT_PTR CALLBACK dlgPersonsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
                 const int32_t club = appComboGetData(GetDlgItem(dialog, IDC_PEOPLE_CLUB));
                 if (club > 0 && club != appState.currentClub) {
                     personsSaveCurrent(dialog);
-                    send(GetDlgItem(dialog, g_persons.grid), WFM_SELECTROW, 0, 0);
+                    send(GetDlgItem(dialog, personsGrid), WFM_SELECTROW, 0, 0);
                     appState.currentClub = club;
                     personsListClub(dialog);
                     PostMessageA(dialog, WM_NEXTDLGCTL,
-                                 reinterpret_cast<WPARAM>(GetDlgItem(dialog, g_persons.grid)),
-                                 TRUE);
+                                 reinterpret_cast<WPARAM>(GetDlgItem(dialog, personsGrid)), TRUE);
                 }
             }
             return TRUE;
@@ -490,7 +520,12 @@ INT_PTR CALLBACK dlgSelectPersonProc(HWND dialog, UINT message, WPARAM wParam, L
 
 namespace {
 
-bool g_classificationMode = false;
+// What 13580 holds while it runs, kept with its window: the caller's
+// parameter and whether the sport classes and their search show.
+struct AddPersonState {
+    AddPersonParam* param = nullptr;
+    bool classificationMode = false;
+};
 
 struct EditLimit {
     int id;
@@ -661,27 +696,29 @@ void addPersonShowList(HWND dialog, bool show)
 
 INT_PTR CALLBACK dlgAddPersonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_ADD_PERSON};
+    static const DlgFrame frame{.helpTopic = IDD_ADD_PERSON,
+                                .freeState = dlgStateDelete<AddPersonState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
-    auto* param = reinterpret_cast<AddPersonParam*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    AddPersonState* state = dlgState<AddPersonState>(dialog);
     switch (message) {
     case WM_INITDIALOG: {
-        g_classificationMode = appClassificationMode();
-        param = reinterpret_cast<AddPersonParam*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        if (param == nullptr) {
+        const bool classificationMode = appClassificationMode();
+        auto* param = reinterpret_cast<AddPersonParam*>(lParam);
+        if (param == nullptr || (state = dlgStateNew<AddPersonState>(dialog)) == nullptr) {
             EndDialog(dialog, 0);
             return IDD_ADD_PERSON;
         }
+        state->param = param;
+        state->classificationMode = classificationMode;
         param->personId = 0;
         char club[200] = "";
         clubText(param->clubId, 33, club, sizeof club);
         SetDlgItemTextA(dialog, IDC_ADD_CLUB, club);
         for (const EditLimit& l : kLimits)
             send(GetDlgItem(dialog, l.id), EM_LIMITTEXT, static_cast<WPARAM>(l.limit));
-        if (g_classificationMode) {
+        if (classificationMode) {
             addPersonInsertColumns(GetDlgItem(dialog, IDC_PEOPLE_LIST));
             addPersonShowList(dialog, true);
         } else {
@@ -693,14 +730,15 @@ INT_PTR CALLBACK dlgAddPersonProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         return IDD_ADD_PERSON;
     }
     case WM_COMMAND:
+        if (state == nullptr)
+            break;
         switch (LOWORD(wParam)) {
         case IDOK:
-            if (param)
-                addPersonFinish(dialog, param);
+            addPersonFinish(dialog, state->param);
             EndDialog(dialog, 1);
             return TRUE;
         case IDC_ADD_SEARCH:
-            if (g_classificationMode)
+            if (state->classificationMode)
                 addPersonSearch(dialog);
             return TRUE;
         default: break;

@@ -55,7 +55,8 @@ constexpr int kKeyA = 128;
 constexpr int kLowScanCodes = 0x36; // letters count only below this scan code
 constexpr int kTimeCell = 1014;
 
-// What result entry holds while it runs.
+// What result entry holds while it runs, kept with its window; its
+// sub-dialogs, opened over it, read and change it through their owner.
 struct ResultEntryState {
     std::vector<ResultLane> rows;
     MemHandle block = nullptr; // the query's block of eventLanes rows
@@ -80,66 +81,87 @@ struct ResultEntryState {
     int32_t eventDoubleLanes = 0;
     int32_t eventSplits = 0;
     int32_t eventLegs = 0;
+
+    // The blocks still held when the window goes without "Fertig" or
+    // Escape; the tables are closed by closeEntry only.
+    ~ResultEntryState()
+    {
+        arrFree(&splits);
+        arrFree(&startCounts);
+        memFree(block);
+    }
 };
-ResultEntryState s_res;
+
+ResultEntryState& entryOf(HWND dialog)
+{
+    return *dlgState<ResultEntryState>(dialog);
+}
+
+// True when the window of result entry went while a dialog, the timing or
+// a print ran over it: its state has gone with it.
+bool entryGone(HWND dialog)
+{
+    return dlgState<ResultEntryState>(dialog) == nullptr;
+}
 
 HWND grid(HWND dialog)
 {
     return GetDlgItem(dialog, IDC_RES_GRID);
 }
 
-ResultsContext context()
+ResultsContext context(ResultEntryState& s)
 {
     return {appState.competitionType, evlDmsStartLimit(), appState.naHandling,
-            s_res.startCounts.handle != nullptr ? &s_res.startCounts : nullptr};
+            s.startCounts.handle != nullptr ? &s.startCounts : nullptr};
 }
 
 ResultLane* currentLane(HWND dialog)
 {
+    ResultEntryState& s = entryOf(dialog);
     const int32_t row = defCurrentRow(grid(dialog));
-    if (row < 0 || row >= static_cast<int32_t>(s_res.rows.size()))
+    if (row < 0 || row >= static_cast<int32_t>(s.rows.size()))
         return nullptr;
-    return &s_res.rows[static_cast<size_t>(row)];
+    return &s.rows[static_cast<size_t>(row)];
 }
 
-void readSplits()
+void readSplits(ResultEntryState& s)
 {
-    if (s_res.splitSlot < 0 || s_res.splitsHeld || s_res.rows.empty())
+    if (s.splitSlot < 0 || s.splitsHeld || s.rows.empty())
         return;
     std::vector<HeatLaneRow> rows;
-    for (const ResultLane& l : s_res.rows)
+    for (const ResultLane& l : s.rows)
         rows.push_back(l.row);
-    arrFree(&s_res.splits);
-    s_res.splits =
-        qrySplitRowsForResults(s_res.splitSlot, rows.data(), static_cast<int32_t>(rows.size()));
-    s_res.splitsHeld = true;
+    arrFree(&s.splits);
+    s.splits = qrySplitRowsForResults(s.splitSlot, rows.data(), static_cast<int32_t>(rows.size()));
+    s.splitsHeld = true;
 }
 
-void writeSplits()
+void writeSplits(ResultEntryState& s)
 {
-    if (s_res.splitSlot >= 0 && s_res.splits.handle != nullptr && s_res.splits.count > 0)
-        qryWriteSplitRows(s_res.splitSlot, &s_res.splits);
-    arrFree(&s_res.splits);
-    s_res.splitsHeld = false;
+    if (s.splitSlot >= 0 && s.splits.handle != nullptr && s.splits.count > 0)
+        qryWriteSplitRows(s.splitSlot, &s.splits);
+    arrFree(&s.splits);
+    s.splitsHeld = false;
 }
 
 void showFinishOrder(HWND dialog)
 {
-    if (appState.openWater != 0 || s_res.eventLanes > 20) {
+    ResultEntryState& s = entryOf(dialog);
+    if (appState.openWater != 0 || s.eventLanes > 20) {
         SetDlgItemTextA(dialog, IDC_RES_ORDER_LABEL, "");
         SetDlgItemTextA(dialog, IDC_RES_ORDER, "");
         return;
     }
-    resultsRankFinishOrder(s_res.rows);
+    resultsRankFinishOrder(s.rows);
     SetDlgItemTextA(dialog, IDC_RES_ORDER,
-                    resultsFinishOrderText(s_res.rows, s_res.eventDoubleLanes != 0).c_str());
+                    resultsFinishOrderText(s.rows, s.eventDoubleLanes != 0).c_str());
 }
 
 void showHint(HWND dialog)
 {
     const ResultLane* lane = currentLane(dialog);
     const int32_t person = lane != nullptr ? lane->row.personId : 0;
-    const ResultsHint hint = resultsHint(person, context());
+    const ResultsHint hint = resultsHint(person, context(entryOf(dialog)));
     char stroke = 0;
     char gender = 0;
     evlStrokeGender(appState.currentEvent, &stroke, &gender);
@@ -154,8 +176,9 @@ void showHint(HWND dialog)
 // current.
 void fillRows(HWND dialog, bool select)
 {
+    ResultEntryState& s = entryOf(dialog);
     HWND g = grid(dialog);
-    const int32_t count = static_cast<int32_t>(s_res.rows.size());
+    const int32_t count = static_cast<int32_t>(s.rows.size());
     const int32_t top = static_cast<int32_t>(SendMessageA(g, WFM_GETTOPROW, 0, 0));
     const int32_t page = static_cast<int32_t>(SendMessageA(g, WFM_GETPAGEROWS, 0, 0));
     bool beep = false;
@@ -165,9 +188,9 @@ void fillRows(HWND dialog, bool select)
             SendMessageA(g, WFM_SETCELLTEXT, 0, reinterpret_cast<LPARAM>(""));
             continue;
         }
-        const HeatLaneRow& row = s_res.rows[static_cast<size_t>(r)].row;
+        const HeatLaneRow& row = s.rows[static_cast<size_t>(r)].row;
         char text[kWFormTextSize] = "";
-        appLaneLabel(0, row.lane, s_res.eventDoubleLanes, text, sizeof text);
+        appLaneLabel(0, row.lane, s.eventDoubleLanes, text, sizeof text);
         defSetCellText(g, 1001, text);
         text[0] = 0;
         if (row.clubId > 0)
@@ -187,7 +210,7 @@ void fillRows(HWND dialog, bool select)
             text[0] = 0;
         defSetCellText(g, 1005, text);
         bool rowBeep = false;
-        defSetCellText(g, 1006, resultsInfoText(row, context(), &rowBeep).c_str());
+        defSetCellText(g, 1006, resultsInfoText(row, context(s), &rowBeep).c_str());
         beep = beep || rowBeep;
         SendMessageA(g, WFM_SETROWSTATE, 0, 1);
     }
@@ -196,7 +219,7 @@ void fillRows(HWND dialog, bool select)
     defWorkRow(g, -1);
     if (select)
         for (int32_t r = 0; r < count; ++r)
-            if (s_res.rows[static_cast<size_t>(r)].row.clubId >= 1) {
+            if (s.rows[static_cast<size_t>(r)].row.clubId >= 1) {
                 SendMessageA(g, WFM_SELECTROW, 0, r);
                 break;
             }
@@ -206,15 +229,16 @@ void fillRows(HWND dialog, bool select)
 // refused (message 23314; the row stays current with its text).
 int storeRow(HWND dialog)
 {
+    ResultEntryState& s = entryOf(dialog);
     HWND g = grid(dialog);
     ResultLane* lane = currentLane(dialog);
-    if (lane == nullptr || s_res.resultSlot < 0 || defCurrentRowState(g) != 2)
+    if (lane == nullptr || s.resultSlot < 0 || defCurrentRowState(g) != 2)
         return 1;
-    readSplits(); // the final split follows the time
+    readSplits(s); // the final split follows the time
     const std::string time = defCellText(g, 1014);
     const std::string ze = defCellText(g, 1005);
-    const int taken = resultsTakeTyped(*lane, &s_res.splits, s_res.eventSplits, time.c_str(),
-                                       ze.c_str(), appState.openWater);
+    const int taken = resultsTakeTyped(*lane, &s.splits, s.eventSplits, time.c_str(), ze.c_str(),
+                                       appState.openWater);
     if (taken == RESULTS_ROW_BAD_TIME) {
         msgBox(MSGF_ERROR, IDS_RES_TIME_WRONG, reinterpret_cast<WindowHandle>(dialog));
         return 0;
@@ -244,15 +268,15 @@ void alignButtons(HWND dialog)
 
 void buttonStates(HWND dialog)
 {
-    const bool heats = s_res.heatCount > 0;
+    const ResultEntryState& s = entryOf(dialog);
+    const bool heats = s.heatCount > 0;
     EnableWindow(GetDlgItem(dialog, IDC_RES_NAME), heats);
     EnableWindow(GetDlgItem(dialog, IDC_RES_INCIDENT), heats);
-    EnableWindow(GetDlgItem(dialog, IDC_RES_SPLITS), heats && s_res.eventSplits >= 1);
-    EnableWindow(GetDlgItem(dialog, IDC_RES_RELAY), heats && s_res.eventLegs >= 1);
+    EnableWindow(GetDlgItem(dialog, IDC_RES_SPLITS), heats && s.eventSplits >= 1);
+    EnableWindow(GetDlgItem(dialog, IDC_RES_RELAY), heats && s.eventLegs >= 1);
     EnableWindow(GetDlgItem(dialog, IDC_RES_TIMING), heats && appState.timingKind != 0);
-    EnableWindow(GetDlgItem(dialog, IDC_RES_PREV_HEAT), heats && s_res.currentHeat >= 2);
-    EnableWindow(GetDlgItem(dialog, IDC_RES_NEXT_HEAT),
-                 heats && s_res.currentHeat < s_res.heatCount);
+    EnableWindow(GetDlgItem(dialog, IDC_RES_PREV_HEAT), heats && s.currentHeat >= 2);
+    EnableWindow(GetDlgItem(dialog, IDC_RES_NEXT_HEAT), heats && s.currentHeat < s.heatCount);
     EnableWindow(GetDlgItem(dialog, IDC_RES_PREV_EVENT), appState.currentEvent >= 2);
     EnableWindow(GetDlgItem(dialog, IDC_RES_NEXT_EVENT),
                  appState.currentEvent < appState.eventCount);
@@ -260,29 +284,28 @@ void buttonStates(HWND dialog)
 
 void loadHeat(HWND dialog)
 {
+    ResultEntryState& s = entryOf(dialog);
     HWND g = grid(dialog);
-    writeSplits();
+    writeSplits(s);
     SendMessageA(g, WFM_ENDEDIT, 0, 0);
-    if (resultsWriteRows(s_res.resultSlot, s_res.rows, appState.currentEvent, s_res.loadedHeat) <
-            0 &&
-        s_res.loadedHeat >= 1) {
+    if (resultsWriteRows(s.resultSlot, s.rows, appState.currentEvent, s.loadedHeat) < 0 &&
+        s.loadedHeat >= 1) {
         // The rows that could not be written stay on screen, still changed.
-        s_res.currentHeat = s_res.loadedHeat;
+        s.currentHeat = s.loadedHeat;
         SendMessageA(GetDlgItem(dialog, IDC_RES_HEAT), CB_SETCURSEL,
-                     static_cast<WPARAM>(s_res.currentHeat - 1), 0);
+                     static_cast<WPARAM>(s.currentHeat - 1), 0);
         buttonStates(dialog);
         return;
     }
-    resultsLoadHeat(s_res.resultSlot, s_res.key, s_res.currentHeat, s_res.eventLanes, s_res.block,
-                    s_res.rows);
-    s_res.loadedHeat = s_res.currentHeat;
-    readSplits();
-    defSetRowCount(g, static_cast<int32_t>(s_res.rows.size()));
+    resultsLoadHeat(s.resultSlot, s.key, s.currentHeat, s.eventLanes, s.block, s.rows);
+    s.loadedHeat = s.currentHeat;
+    readSplits(s);
+    defSetRowCount(g, static_cast<int32_t>(s.rows.size()));
     SendMessageA(g, WFM_SETTOPROW, 0, 0);
     fillRows(dialog, true);
     showHint(dialog);
     SendMessageA(GetDlgItem(dialog, IDC_RES_HEAT), CB_SETCURSEL,
-                 static_cast<WPARAM>(s_res.currentHeat - 1), 0);
+                 static_cast<WPARAM>(s.currentHeat - 1), 0);
     showFinishOrder(dialog);
     buttonStates(dialog);
     SetFocus(GetDlgItem(dialog, IDOK));
@@ -294,35 +317,36 @@ void loadHeat(HWND dialog)
 
 // Leaves the event: split rows and changed rows written, the non-starter
 // table and start index rebuilt, both tables closed.
-void leaveEvent(int32_t eventPosition)
+void leaveEvent(ResultEntryState& s, int32_t eventPosition)
 {
-    if (s_res.splitSlot >= 0) {
-        writeSplits();
-        dbCloseTable(s_res.splitSlot);
-        s_res.splitSlot = -1;
+    if (s.splitSlot >= 0) {
+        writeSplits(s);
+        dbCloseTable(s.splitSlot);
+        s.splitSlot = -1;
     }
-    arrFree(&s_res.splits);
-    s_res.splitsHeld = false;
-    if (s_res.resultSlot >= 0) {
+    arrFree(&s.splits);
+    s.splitsHeld = false;
+    if (s.resultSlot >= 0) {
         // A failed write has been reported; the rows go with the event.
-        (void)resultsWriteRows(s_res.resultSlot, s_res.rows, eventPosition, s_res.loadedHeat);
-        qryBuildNonStarterTable(s_res.resultSlot, eventPosition);
-        dbCloseTable(s_res.resultSlot);
-        s_res.resultSlot = -1;
+        (void)resultsWriteRows(s.resultSlot, s.rows, eventPosition, s.loadedHeat);
+        qryBuildNonStarterTable(s.resultSlot, eventPosition);
+        dbCloseTable(s.resultSlot);
+        s.resultSlot = -1;
     }
 }
 
-bool hasSplitTable()
+bool hasSplitTable(const ResultEntryState& s)
 {
-    return s_res.eventSplits > 0 || s_res.eventLegs > 1;
+    return s.eventSplits > 0 || s.eventLegs > 1;
 }
 
 void loadEvent(HWND dialog, int32_t e)
 {
+    ResultEntryState& s = entryOf(dialog);
     const int32_t previous = appState.currentEvent;
-    if (s_res.resultSlot >= 0 || s_res.splitSlot >= 0)
-        leaveEvent(previous);
-    arrFree(&s_res.startCounts);
+    if (s.resultSlot >= 0 || s.splitSlot >= 0)
+        leaveEvent(s, previous);
+    arrFree(&s.startCounts);
     int32_t session = 0;
     int32_t previousYear = -1;
     if (previous >= 1 && previous != e)
@@ -335,46 +359,46 @@ void loadEvent(HWND dialog, int32_t e)
     int32_t lanes = 0;
     int32_t doubleLanes = 0;
     evlLaneCount(e, &lanes, &doubleLanes);
-    s_res.eventLanes = lanes;
-    s_res.eventDoubleLanes = doubleLanes;
-    evlSplitCount(e, &s_res.eventSplits, &s_res.eventLegs);
-    evlKeyOfNumber(e, s_res.key);
+    s.eventLanes = lanes;
+    s.eventDoubleLanes = doubleLanes;
+    evlSplitCount(e, &s.eventSplits, &s.eventLegs);
+    evlKeyOfNumber(e, s.key);
     int32_t year = 0;
     evlSessionOf(e, &session, &year);
     if (year != previousYear)
         personComputeAges(year);
-    memFree(s_res.block);
-    s_res.block = memAlloc(static_cast<size_t>(s_res.eventLanes) * sizeof(HeatLaneRow));
-    s_res.rows.clear();
-    s_res.loadedHeat = 0;
+    memFree(s.block);
+    s.block = memAlloc(static_cast<size_t>(s.eventLanes) * sizeof(HeatLaneRow));
+    s.rows.clear();
+    s.loadedHeat = 0;
     if (appState.competitionType == 1) {
         appWaitCursor(1);
         qryCountEarlierStarts(e);
         appWaitCursor(0);
     } else {
-        s_res.startCounts = qryStartCounts(e - 1, 1);
+        s.startCounts = qryStartCounts(e - 1, 1);
     }
     qryBuildSplitTable(e);
-    s_res.resultSlot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, s_res.key);
-    s_res.heatCount = resultsHeatCount(s_res.resultSlot, s_res.eventLanes);
+    s.resultSlot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, s.key);
+    s.heatCount = resultsHeatCount(s.resultSlot, s.eventLanes);
     HWND heats = GetDlgItem(dialog, IDC_RES_HEAT);
     SendMessageA(heats, CB_RESETCONTENT, 0, 0);
     SendMessageA(heats, CB_SETEXTENDEDUI, TRUE, 0);
     HWND g = grid(dialog);
-    if (s_res.heatCount > 0) {
-        for (int32_t h = 1; h <= s_res.heatCount; ++h) {
+    if (s.heatCount > 0) {
+        for (int32_t h = 1; h <= s.heatCount; ++h) {
             char item[32];
             std::snprintf(item, sizeof item, "Lauf: %d / %d", static_cast<int>(h),
-                          static_cast<int>(s_res.heatCount));
+                          static_cast<int>(s.heatCount));
             SendMessageA(heats, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         }
         ShowWindow(g, SW_SHOW);
         evlRelease();
-        s_res.currentHeat = std::clamp(evlStatusValue(e, 56), 1, s_res.heatCount);
+        s.currentHeat = std::clamp(evlStatusValue(e, 56), 1, s.heatCount);
         if (appState.naHandling != 0)
             qryCountNonStarts(e);
-        if (hasSplitTable())
-            s_res.splitSlot = dbOpenTable(TBL_WZ, DB_OPEN_ONLY, 0, s_res.key);
+        if (hasSplitTable(s))
+            s.splitSlot = dbOpenTable(TBL_WZ, DB_OPEN_ONLY, 0, s.key);
         loadHeat(dialog);
     } else {
         SendMessageA(g, WFM_CLEAR, 0, 0);
@@ -390,15 +414,16 @@ void loadEvent(HWND dialog, int32_t e)
 // Split rows, rows and tables saved and closed; the dialog ends.
 void closeEntry(HWND dialog, INT_PTR result)
 {
+    ResultEntryState& s = entryOf(dialog);
     SendMessageA(grid(dialog), WFM_ENDEDIT, 0, 0);
     // The typed row first, so that its final split is written with the rest.
-    if (s_res.resultSlot >= 0 && storeRow(dialog) == 0)
+    if (s.resultSlot >= 0 && storeRow(dialog) == 0)
         return;
-    leaveEvent(appState.currentEvent);
-    arrFree(&s_res.startCounts);
-    memFree(s_res.block);
-    s_res.block = nullptr;
-    s_res.rows.clear();
+    leaveEvent(s, appState.currentEvent);
+    arrFree(&s.startCounts);
+    memFree(s.block);
+    s.block = nullptr;
+    s.rows.clear();
     EndDialog(dialog, result);
 }
 
@@ -425,15 +450,18 @@ void heatResults(HWND dialog)
     o.underlineHeats = 1;
     o.heatResults = 1;
     startListOptionsToStored(o, options);
-    if (s_res.resultSlot < 0)
+    ResultEntryState& s = entryOf(dialog);
+    if (s.resultSlot < 0)
         return;
     if (storeRow(dialog) == 0)
         return;
-    leaveEvent(appState.currentEvent);
+    leaveEvent(s, appState.currentEvent);
     listPrint(reinterpret_cast<WindowHandle>(dialog), 15100, 1, 0, options, "Laufergebnisse");
-    s_res.resultSlot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, s_res.key);
-    if (hasSplitTable())
-        s_res.splitSlot = dbOpenTable(TBL_WZ, DB_OPEN_ONLY, 0, s_res.key);
+    if (entryGone(dialog))
+        return;
+    s.resultSlot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, s.key);
+    if (hasSplitTable(s))
+        s.splitSlot = dbOpenTable(TBL_WZ, DB_OPEN_ONLY, 0, s.key);
 }
 
 // F5 to F8: the sub-dialogs on the current lane.
@@ -443,21 +471,22 @@ void workOnLane(HWND dialog, int code)
     if ((code == 118 && !IsWindowEnabled(GetDlgItem(dialog, IDC_RES_SPLITS))) ||
         (code == 119 && !IsWindowEnabled(GetDlgItem(dialog, IDC_RES_RELAY))))
         return;
-    readSplits();
+    ResultEntryState& s = entryOf(dialog);
+    readSplits(s);
     if (storeRow(dialog) == 0)
         return;
     const int32_t row = defCurrentRow(g);
     ResultLane* lane = currentLane(dialog);
     if (lane == nullptr)
         return;
-    s_res.currentLane = row + 1;
-    s_res.currentResultId = lane->row.resultId;
+    s.currentLane = row + 1;
+    s.currentResultId = lane->row.resultId;
     appState.selectClub = lane->row.clubId;
     appState.selectPerson = lane->row.personId;
     char gender = 0;
     int32_t distance = 0;
     evlTotalDistance(appState.currentEvent - 1, &gender, &distance);
-    if (gender == 'M' && s_res.eventLegs > 1 && evlAnyWithMode(21))
+    if (gender == 'M' && s.eventLegs > 1 && evlAnyWithMode(21))
         gender = 'X';
     appState.selectGender[0] = gender;
     appState.selectGender[1] = 0;
@@ -467,6 +496,8 @@ void workOnLane(HWND dialog, int code)
         // The choice counts whatever the dialog answers: "&Leereingabe"
         // ends it with 0 and an empty club and person.
         appRunDialog(dialog, 13500, dlgSelectPersonProc, 0);
+        if (entryGone(dialog))
+            break;
         if (appState.selectClub != lane->row.clubId ||
             appState.selectPerson != lane->row.personId) {
             lane->row.clubId = appState.selectClub;
@@ -478,17 +509,17 @@ void workOnLane(HWND dialog, int code)
     case 117: {
         IncidentValues values = resultsIncidentOf(*lane);
         if (appRunDialog(dialog, IDD_INCIDENT, dlgResultIncidentProc,
-                         reinterpret_cast<LPARAM>(&values)) == 1)
+                         reinterpret_cast<LPARAM>(&values)) == 1 &&
+            !entryGone(dialog))
             changed = resultsApplyIncident(*lane, values) != 0;
         break;
     }
     case 118: {
-        splitCacheSetTime(&s_res.splits, lane->row.resultId, s_res.eventSplits + 1, 0,
-                          lane->row.time);
+        splitCacheSetTime(&s.splits, lane->row.resultId, s.eventSplits + 1, 0, lane->row.time);
         appRunDialog(dialog, IDD_SPLIT_TIMES, dlgSplitTimesProc, 0);
         int32_t time = 0;
-        if (splitCacheGetTime(&s_res.splits, lane->row.resultId, s_res.eventSplits + 1, &time,
-                              nullptr) &&
+        if (!entryGone(dialog) &&
+            splitCacheGetTime(&s.splits, lane->row.resultId, s.eventSplits + 1, &time, nullptr) &&
             time != lane->row.time) {
             lane->row.time = time;
             lane->dirty = 1;
@@ -498,16 +529,19 @@ void workOnLane(HWND dialog, int code)
     }
     case 119: {
         appRunDialog(dialog, IDD_RELAY_NAMES, dlgRelayNamesProc, 0);
+        if (entryGone(dialog))
+            break;
         int32_t session = 0;
         int32_t year = 0;
         evlSessionOf(appState.currentEvent, &session, &year);
-        changed = resultsApplyRelayAge(*lane, &s_res.splits, s_res.eventSplits, s_res.eventLegs,
-                                       year) != 0;
+        changed = resultsApplyRelayAge(*lane, &s.splits, s.eventSplits, s.eventLegs, year) != 0;
         break;
     }
     default: break;
     }
     appState.selectGender[0] = 0;
+    if (entryGone(dialog))
+        return;
     if (changed) {
         fillRows(dialog, false);
         showFinishOrder(dialog);
@@ -528,7 +562,8 @@ void backToGrid(HWND dialog)
 
 void keyCommand(HWND dialog, int code)
 {
-    if (s_res.heatComboOpen)
+    ResultEntryState& s = entryOf(dialog);
+    if (s.heatComboOpen)
         return;
     if (code >= 113 && code <= 123)
         if (HWND button = GetDlgItem(dialog, code + kFunctionKeyButtonBase))
@@ -545,27 +580,32 @@ void keyCommand(HWND dialog, int code)
     case 117:
     case 118:
     case 119: workOnLane(dialog, code); return;
-    case 121:
+    case 121: {
         if (!IsWindowEnabled(GetDlgItem(dialog, IDC_RES_TIMING)) || storeRow(dialog) == 0)
             return;
-        readSplits();
-        if (resultsTakeTiming(reinterpret_cast<WindowHandle>(dialog), s_res.rows, &s_res.splits,
-                              appState.currentEvent, s_res.currentHeat, s_res.eventSplits) != 0) {
+        readSplits(s);
+        const int taken =
+            resultsTakeTiming(reinterpret_cast<WindowHandle>(dialog), s.rows, &s.splits,
+                              appState.currentEvent, s.currentHeat, s.eventSplits);
+        if (entryGone(dialog))
+            return;
+        if (taken != 0) {
             fillRows(dialog, false);
             showFinishOrder(dialog);
         }
         backToGrid(dialog);
         return;
+    }
     case 122:
     case 123:
         if (storeRow(dialog) == 0)
             return;
-        if (code == 122 && s_res.currentHeat < 2)
+        if (code == 122 && s.currentHeat < 2)
             return;
         if (code == 122)
-            --s_res.currentHeat;
-        else if (s_res.currentHeat < s_res.heatCount)
-            ++s_res.currentHeat;
+            --s.currentHeat;
+        else if (s.currentHeat < s.heatCount)
+            ++s.currentHeat;
         loadHeat(dialog);
         return;
     case kKeyN:
@@ -587,7 +627,7 @@ void keyCommand(HWND dialog, int code)
 // The key table of result entry.
 int keyPreview(HWND dialog, KeyPreview* k)
 {
-    if (k == nullptr || s_res.heatComboOpen)
+    if (k == nullptr || entryGone(dialog) || entryOf(dialog).heatComboOpen)
         return 0;
     const bool down = k->message == WM_KEYDOWN;
     const bool up = k->message == WM_KEYUP;
@@ -662,18 +702,19 @@ int keyPreview(HWND dialog, KeyPreview* k)
 bool initEntry(HWND dialog, LPARAM param)
 {
     if (appState.skipEventSelection == 0 && param == 0) {
-        if (appRunSelectDialog(dialog, 13510, 0) == 0)
+        if (appRunSelectDialog(dialog, 13510, 0) == 0 || entryGone(dialog))
             return false;
     }
     appState.skipEventSelection = 0;
-    arrFree(&s_res.splits);
-    arrFree(&s_res.startCounts);
-    s_res.splitsHeld = false;
-    s_res.heatComboOpen = false;
-    s_res.loadedHeat = 0;
-    s_res.heatCount = 0;
-    s_res.resultSlot = s_res.splitSlot = -1;
-    s_res.rows.clear();
+    ResultEntryState& s = entryOf(dialog);
+    arrFree(&s.splits);
+    arrFree(&s.startCounts);
+    s.splitsHeld = false;
+    s.heatComboOpen = false;
+    s.loadedHeat = 0;
+    s.heatCount = 0;
+    s.resultSlot = s.splitSlot = -1;
+    s.rows.clear();
     const int32_t count = meetCountEvents();
     if (count <= 0 || appState.currentEvent < 1 || appState.currentEvent > count)
         return false;
@@ -692,19 +733,27 @@ bool initEntry(HWND dialog, LPARAM param)
 
 INT_PTR CALLBACK dlgResultEntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{
-        .helpTopic = IDD_RESULT_ENTRY, .ownCancel = true, .keyPreview = false};
+    static const DlgFrame frame{.helpTopic = IDD_RESULT_ENTRY,
+                                .ownCancel = true,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<ResultEntryState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG:
-        if (!initEntry(dialog, lParam))
+        if (dlgStateNew<ResultEntryState>(dialog) == nullptr || !initEntry(dialog, lParam))
             EndDialog(dialog, 0);
         return 0;
     case APPM_KEYPREVIEW: return keyPreview(dialog, reinterpret_cast<KeyPreview*>(lParam));
-    case APPM_KEYCOMMAND: keyCommand(dialog, static_cast<int>(wParam)); return TRUE;
+    case APPM_KEYCOMMAND:
+        if (!entryGone(dialog))
+            keyCommand(dialog, static_cast<int>(wParam));
+        return TRUE;
     case WM_COMMAND: {
+        if (entryGone(dialog))
+            break;
+        ResultEntryState& s = entryOf(dialog);
         HWND g = grid(dialog);
         switch (defGridNotification(wParam, lParam, g, IDC_RES_GRID)) {
         case WFN_SCROLLED: fillRows(dialog, false); return TRUE;
@@ -737,15 +786,14 @@ INT_PTR CALLBACK dlgResultEntryProc(HWND dialog, UINT message, WPARAM wParam, LP
             return TRUE;
         case IDC_RES_HEAT:
             if (HIWORD(wParam) == CBN_DROPDOWN) {
-                s_res.heatComboOpen = true;
+                s.heatComboOpen = true;
             } else if (HIWORD(wParam) == CBN_CLOSEUP) {
                 const int32_t h = static_cast<int32_t>(SendMessageA(reinterpret_cast<HWND>(lParam),
                                                                     CB_GETCURSEL, 0, 0)) +
                                   1;
-                s_res.heatComboOpen = false;
-                if (h >= 1 && h != s_res.currentHeat && h <= s_res.heatCount &&
-                    storeRow(dialog) != 0) {
-                    s_res.currentHeat = h;
+                s.heatComboOpen = false;
+                if (h >= 1 && h != s.currentHeat && h <= s.heatCount && storeRow(dialog) != 0) {
+                    s.currentHeat = h;
                     loadHeat(dialog);
                 }
             }
@@ -753,7 +801,7 @@ INT_PTR CALLBACK dlgResultEntryProc(HWND dialog, UINT message, WPARAM wParam, LP
         case IDC_RES_HEAT_RESULTS: heatResults(dialog); return TRUE;
         case IDOK:
         case IDCANCEL:
-            if (s_res.heatComboOpen) {
+            if (s.heatComboOpen) {
                 SendMessageA(GetDlgItem(dialog, IDC_RES_HEAT), CB_SHOWDROPDOWN, FALSE, 0);
                 return TRUE;
             }
@@ -773,14 +821,29 @@ INT_PTR CALLBACK dlgResultEntryProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 namespace {
 
-IncidentValues* s_incident = nullptr;
-HWND s_reasonTarget = nullptr;
+// The result entry that a sub-dialog was opened over (its owner).
+ResultEntryState& ownerEntry(HWND subDialog)
+{
+    return entryOf(GetParent(subDialog));
+}
+
+// What 14040 holds while it runs: the caller's values it changes on
+// "Fertig".
+struct IncidentState {
+    IncidentValues* values = nullptr;
+};
+
+// What 14050 holds while it runs: the edit that the chosen reason replaces.
+struct ReasonState {
+    HWND target = nullptr;
+};
 
 void subHeading(HWND dialog)
 {
+    const ResultEntryState& s = ownerEntry(dialog);
     char text[128];
-    std::snprintf(text, sizeof text, "Wk: %s,  Lauf: %ld,  Bahn: %ld", s_res.key,
-                  static_cast<long>(s_res.currentHeat), static_cast<long>(s_res.currentLane));
+    std::snprintf(text, sizeof text, "Wk: %s,  Lauf: %ld,  Bahn: %ld", s.key,
+                  static_cast<long>(s.currentHeat), static_cast<long>(s.currentLane));
     SetDlgItemTextA(dialog, IDC_RES_HEADING, text);
     HWND owner = GetParent(dialog);
     HWND g = owner != nullptr ? GetDlgItem(owner, IDC_RES_GRID) : nullptr;
@@ -807,7 +870,8 @@ std::string itemString(HWND dialog, int id, int size)
 
 void initIncident(HWND dialog, IncidentValues* values)
 {
-    s_incident = values;
+    dlgState<IncidentState>(dialog)->values = values;
+    const ResultEntryState& s = ownerEntry(dialog);
     subHeading(dialog);
     if (appState.fontFixed != nullptr)
         SendDlgItemMessageA(dialog, IDC_RES_ANNOUNCE, WM_SETFONT,
@@ -848,11 +912,11 @@ void initIncident(HWND dialog, IncidentValues* values)
             EnableWindow(GetDlgItem(dialog, id), FALSE);
             ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
         }
-    } else if (s_res.resultSlot >= 0 && s_res.currentLane >= 1 &&
-               s_res.currentLane <= static_cast<int32_t>(s_res.rows.size())) {
-        const ResultLane& lane = s_res.rows[static_cast<size_t>(s_res.currentLane - 1)];
+    } else if (s.resultSlot >= 0 && s.currentLane >= 1 &&
+               s.currentLane <= static_cast<int32_t>(s.rows.size())) {
+        const ResultLane& lane = s.rows[static_cast<size_t>(s.currentLane - 1)];
         char group[20] = "";
-        dbReadText(s_res.resultSlot, lane.row.recordNo, RES_SCORING_GROUP, group, sizeof group);
+        dbReadText(s.resultSlot, lane.row.recordNo, RES_SCORING_GROUP, group, sizeof group);
         SetDlgItemTextA(dialog, IDC_RES_GROUP, group);
     }
     const int status = values->status >= 0 && values->status <= 6 ? values->status : 0;
@@ -864,7 +928,7 @@ void initIncident(HWND dialog, IncidentValues* values)
 
 void closeIncident(HWND dialog)
 {
-    IncidentValues& v = *s_incident;
+    IncidentValues& v = *dlgState<IncidentState>(dialog)->values;
     int status = v.status;
     for (int n = 0; n <= 6; ++n)
         if (IsDlgButtonChecked(dialog, IDC_RES_STATUS_FIRST + n) == BST_CHECKED) {
@@ -895,12 +959,13 @@ void closeIncident(HWND dialog)
                       : 0;
     if (v.dqSwimmer < 0)
         v.dqSwimmer = 0;
-    if (s_res.resultSlot >= 0 && IsWindowEnabled(GetDlgItem(dialog, IDC_RES_GROUP)) &&
-        s_res.currentLane >= 1 && s_res.currentLane <= static_cast<int32_t>(s_res.rows.size())) {
+    ResultEntryState& s = ownerEntry(dialog);
+    if (s.resultSlot >= 0 && IsWindowEnabled(GetDlgItem(dialog, IDC_RES_GROUP)) &&
+        s.currentLane >= 1 && s.currentLane <= static_cast<int32_t>(s.rows.size())) {
         const std::string group = itemString(dialog, IDC_RES_GROUP, 15);
-        const int32_t record = s_res.rows[static_cast<size_t>(s_res.currentLane - 1)].row.recordNo;
-        if (dbWriteText(s_res.resultSlot, record, RES_SCORING_GROUP, group.c_str()) != record)
-            dbReportNotWritten(TBL_WR, s_res.key);
+        const int32_t record = s.rows[static_cast<size_t>(s.currentLane - 1)].row.recordNo;
+        if (dbWriteText(s.resultSlot, record, RES_SCORING_GROUP, group.c_str()) != record)
+            dbReportNotWritten(TBL_WR, s.key);
     }
     v.enmOk = IsDlgButtonChecked(dialog, IDC_RES_ENM) == BST_CHECKED ? 1 : 0;
     v.status = status;
@@ -936,7 +1001,7 @@ void takeReason(HWND dialog)
     SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(length));
     text += ".";
-    SetWindowTextA(s_reasonTarget, text.c_str());
+    SetWindowTextA(dlgState<ReasonState>(dialog)->target, text.c_str());
     EndDialog(dialog, 1);
 }
 
@@ -944,15 +1009,22 @@ void takeReason(HWND dialog)
 
 INT_PTR CALLBACK dlgResultIncidentProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_INCIDENT, .keyPreview = false};
+    static const DlgFrame frame{
+        .helpTopic = IDD_INCIDENT, .keyPreview = false, .freeState = dlgStateDelete<IncidentState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG:
+        if (dlgStateNew<IncidentState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_INCIDENT;
+        }
         initIncident(dialog, reinterpret_cast<IncidentValues*>(lParam));
         return IDD_INCIDENT;
     case WM_COMMAND:
+        if (dlgState<IncidentState>(dialog) == nullptr)
+            break;
         switch (LOWORD(wParam)) {
         case IDC_RES_DQ_REASONS:
             if (appRunDialog(dialog, IDD_DQ_REASONS, dlgDqReasonProc,
@@ -972,13 +1044,18 @@ INT_PTR CALLBACK dlgResultIncidentProc(HWND dialog, UINT message, WPARAM wParam,
 
 INT_PTR CALLBACK dlgDqReasonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.helpTopic = IDD_DQ_REASONS, .keyPreview = false};
+    static const DlgFrame frame{
+        .helpTopic = IDD_DQ_REASONS, .keyPreview = false, .freeState = dlgStateDelete<ReasonState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: {
-        s_reasonTarget = reinterpret_cast<HWND>(lParam);
+        if (dlgStateNew<ReasonState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_DQ_REASONS;
+        }
+        dlgState<ReasonState>(dialog)->target = reinterpret_cast<HWND>(lParam);
         char stroke = 0;
         char gender = 0;
         evlStrokeGender(appState.currentEvent, &stroke, &gender);
@@ -996,6 +1073,8 @@ INT_PTR CALLBACK dlgDqReasonProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return IDD_DQ_REASONS;
     }
     case WM_COMMAND:
+        if (dlgState<ReasonState>(dialog) == nullptr)
+            break;
         switch (LOWORD(wParam)) {
         case IDC_RES_LIST:
             if (HIWORD(wParam) == LBN_SELCHANGE)
@@ -1019,8 +1098,9 @@ namespace {
 
 void splitsFillGrid(HWND dialog)
 {
+    ResultEntryState& s = ownerEntry(dialog);
     HWND g = GetDlgItem(dialog, IDC_RES_GRID);
-    const int32_t rows = s_res.eventSplits + 1;
+    const int32_t rows = s.eventSplits + 1;
     const int32_t top = static_cast<int32_t>(SendMessageA(g, WFM_GETTOPROW, 0, 0));
     const int32_t page = static_cast<int32_t>(SendMessageA(g, WFM_GETPAGEROWS, 0, 0));
     SendMessageA(g, WM_SETREDRAW, FALSE, 0);
@@ -1035,7 +1115,7 @@ void splitsFillGrid(HWND dialog)
         defSetCellText(g, 1001, text);
         int32_t time = 0;
         int32_t diff = 0;
-        splitCacheGetTime(&s_res.splits, s_res.currentResultId, r + 1, &time, &diff);
+        splitCacheGetTime(&s.splits, s.currentResultId, r + 1, &time, &diff);
         text[0] = 0;
         if (time != 0)
             swimTimeToText(appState.openWater != 0 ? 1 : 0, text, time, 1);
@@ -1063,7 +1143,8 @@ void splitsStoreCell(HWND dialog)
         msgBox(MSGF_ERROR, IDS_RES_TIME_WRONG, reinterpret_cast<WindowHandle>(dialog));
         return;
     }
-    splitCacheSetTime(&s_res.splits, s_res.currentResultId, row + 1, 0, time);
+    ResultEntryState& s = ownerEntry(dialog);
+    splitCacheSetTime(&s.splits, s.currentResultId, row + 1, 0, time);
     SendMessageA(g, WFM_SETROWSTATE, 0, 1);
     splitsFillGrid(dialog);
 }
@@ -1072,14 +1153,24 @@ struct Leg {
     int32_t person;
     int32_t club;
 };
-std::vector<Leg> s_legs;
-int32_t s_teamClub = 0;
+
+// What 14030 holds while it runs: the swimmers of the legs as chosen so
+// far, and the team's club that each choice starts from.
+struct RelayState {
+    std::vector<Leg> legs;
+    int32_t teamClub = 0;
+};
+
+RelayState& relayOf(HWND dialog)
+{
+    return *dlgState<RelayState>(dialog);
+}
 
 void relayFillList(HWND dialog, int selected)
 {
     HWND list = GetDlgItem(dialog, IDC_RES_LIST);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    for (const Leg& leg : s_legs) {
+    for (const Leg& leg : relayOf(dialog).legs) {
         char text[160] = "N.N.";
         if (leg.person >= 1 && personText(leg.person, 2, text, sizeof text) == 0)
             std::snprintf(text, sizeof text, "N.N.");
@@ -1102,31 +1193,35 @@ void relayChooseSwimmer(HWND dialog)
 {
     HWND list = GetDlgItem(dialog, IDC_RES_LIST);
     const LRESULT i = SendMessageA(list, LB_GETCURSEL, 0, 0);
-    if (i < 0 || i >= static_cast<LRESULT>(s_legs.size()))
+    std::vector<Leg>& legs = relayOf(dialog).legs;
+    if (i < 0 || i >= static_cast<LRESULT>(legs.size()))
         return;
-    Leg& leg = s_legs[static_cast<size_t>(i)];
+    Leg& leg = legs[static_cast<size_t>(i)];
     appState.selectPerson = leg.club > 0 ? leg.person : 0;
     if (leg.club > 0)
         appState.selectClub = leg.club;
     appState.relayMemberChoice = 1;
     appRunDialog(dialog, 13500, dlgSelectPersonProc, 0);
     appState.relayMemberChoice = 0;
+    if (dlgState<RelayState>(dialog) == nullptr)
+        return; // the window went while the choice ran
     leg.person = appState.selectPerson;
     leg.club = appState.selectClub;
-    appState.selectClub = s_teamClub;
-    const bool last = i + 1 >= static_cast<LRESULT>(s_legs.size());
+    appState.selectClub = relayOf(dialog).teamClub;
+    const bool last = i + 1 >= static_cast<LRESULT>(legs.size());
     relayFillList(dialog, last ? static_cast<int>(i) : static_cast<int>(i) + 1);
     if (last)
         SetFocus(GetDlgItem(dialog, IDOK));
 }
 
-void relayWriteBack()
+void relayWriteBack(HWND dialog)
 {
-    for (size_t i = 0; i < s_legs.size(); ++i)
-        splitCacheSetLeg(
-            &s_res.splits, s_res.currentResultId,
-            resultsLegSplit(static_cast<int32_t>(i) + 1, s_res.eventSplits, s_res.eventLegs),
-            s_legs[i].person, s_legs[i].club);
+    ResultEntryState& s = ownerEntry(dialog);
+    const std::vector<Leg>& legs = relayOf(dialog).legs;
+    for (size_t i = 0; i < legs.size(); ++i)
+        splitCacheSetLeg(&s.splits, s.currentResultId,
+                         resultsLegSplit(static_cast<int32_t>(i) + 1, s.eventSplits, s.eventLegs),
+                         legs[i].person, legs[i].club);
 }
 
 } // namespace
@@ -1143,7 +1238,7 @@ INT_PTR CALLBACK dlgSplitTimesProc(HWND dialog, UINT message, WPARAM wParam, LPA
         subHeading(dialog);
         HWND g = GetDlgItem(dialog, IDC_RES_GRID);
         SendMessageA(g, WFM_CLEAR, 0, 0);
-        defSetRowCount(g, s_res.eventSplits + 1);
+        defSetRowCount(g, ownerEntry(dialog).eventSplits + 1);
         SendMessageA(g, WFM_SELECTROW, 0, 0);
         splitsFillGrid(dialog);
         return IDD_SPLIT_TIMES;
@@ -1174,21 +1269,29 @@ INT_PTR CALLBACK dlgSplitTimesProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 INT_PTR CALLBACK dlgRelayNamesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{
-        .helpTopic = IDD_RELAY_NAMES, .ownCancel = true, .keyPreview = false};
+    static const DlgFrame frame{.helpTopic = IDD_RELAY_NAMES,
+                                .ownCancel = true,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<RelayState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: {
         subHeading(dialog);
-        s_teamClub = appState.selectClub;
-        s_legs.assign(static_cast<size_t>(std::max<int32_t>(s_res.eventLegs, 0)), Leg{0, 0});
-        for (size_t i = 0; i < s_legs.size(); ++i)
-            if (!splitCacheGetLeg(&s_res.splits, s_res.currentResultId,
-                                  resultsLegSplit(static_cast<int32_t>(i) + 1, s_res.eventSplits,
-                                                  s_res.eventLegs),
-                                  &s_legs[i].person, &s_legs[i].club))
+        if (dlgStateNew<RelayState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_RELAY_NAMES;
+        }
+        ResultEntryState& s = ownerEntry(dialog);
+        RelayState& relay = relayOf(dialog);
+        relay.teamClub = appState.selectClub;
+        relay.legs.assign(static_cast<size_t>(std::max<int32_t>(s.eventLegs, 0)), Leg{0, 0});
+        for (size_t i = 0; i < relay.legs.size(); ++i)
+            if (!splitCacheGetLeg(
+                    &s.splits, s.currentResultId,
+                    resultsLegSplit(static_cast<int32_t>(i) + 1, s.eventSplits, s.eventLegs),
+                    &relay.legs[i].person, &relay.legs[i].club))
                 break;
         relayFillList(dialog, 0);
         SetFocus(GetDlgItem(dialog, IDC_RES_NAME));
@@ -1200,6 +1303,8 @@ INT_PTR CALLBACK dlgRelayNamesProc(HWND dialog, UINT message, WPARAM wParam, LPA
                                     static_cast<int>(std::size(keys)), keys);
     }
     case WM_COMMAND:
+        if (dlgState<RelayState>(dialog) == nullptr)
+            break;
         switch (LOWORD(wParam)) {
         case IDC_RES_NAME: relayChooseSwimmer(dialog); return TRUE;
         case IDC_RES_LIST:
@@ -1208,7 +1313,7 @@ INT_PTR CALLBACK dlgRelayNamesProc(HWND dialog, UINT message, WPARAM wParam, LPA
             return TRUE;
         case IDOK:
         case IDCANCEL:
-            relayWriteBack();
+            relayWriteBack(dialog);
             EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
             return TRUE;
         default: break;

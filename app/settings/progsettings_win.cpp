@@ -25,9 +25,6 @@
 
 namespace {
 
-// The contact texts as the dialog showed them on opening.
-ContactTexts s_contactShown;
-
 HWND mainWindow()
 {
     return reinterpret_cast<HWND>(appState.mainWindow);
@@ -135,15 +132,32 @@ INT_PTR CALLBACK dlgSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 // --- contact data ----------------------------------------------------------------
 
+namespace {
+
+// What 18190 holds while it runs, kept with its window: the contact texts
+// as the dialog showed them on opening.
+struct ContactState {
+    ContactTexts shown;
+};
+
+} // namespace
+
 INT_PTR CALLBACK dlgContactDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{
-        .helpTopic = IDD_CONTACT_DATA, .ownCancel = true, .keyPreview = false};
+    static const DlgFrame frame{.helpTopic = IDD_CONTACT_DATA,
+                                .ownCancel = true,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<ContactState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG: {
+        ContactState* state = dlgStateNew<ContactState>(dialog);
+        if (state == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_CONTACT_DATA;
+        }
         ContactTexts texts;
         for (int i = 0; i < kContactFieldCount; ++i) {
             char text[100] = "";
@@ -161,10 +175,12 @@ INT_PTR CALLBACK dlgContactDataProc(HWND dialog, UINT message, WPARAM wParam, LP
             // As the control keeps it: cut to its limit.
             texts[i] = texts[i].substr(0, kContactTextMax);
         }
-        s_contactShown = texts;
+        state->shown = texts;
         return IDD_CONTACT_DATA;
     }
     case WM_COMMAND:
+        if (dlgState<ContactState>(dialog) == nullptr)
+            break;
         switch (LOWORD(wParam)) {
         case IDOK:
         case IDCANCEL: {
@@ -177,7 +193,7 @@ INT_PTR CALLBACK dlgContactDataProc(HWND dialog, UINT message, WPARAM wParam, LP
             // Escape keeps what is stored; typed changes go only after asking.
             const bool store =
                 LOWORD(wParam) == IDOK ||
-                (texts != s_contactShown &&
+                (texts != dlgState<ContactState>(dialog)->shown &&
                  msgBox(MSGF_QUESTION, IDS_DATA_CHANGED_QUESTION, defHandle(dialog)) == 1);
             if (store)
                 (void)contactStore(texts); // the table layer has shown why it could not
@@ -235,23 +251,31 @@ INT_PTR CALLBACK dlgDeleteFilesProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 namespace {
 
-// The open table of the current page and the page; the page survives
-// between openings.
-int s_listsSlot = -1;
-int s_listsPage = LISTS_GRID_GENDERS;
+// What 18010 holds while it runs, kept with its window: the open table of
+// the current page and the page (each opening starts on the genders).
+struct ListsState {
+    int slot = -1;
+    int page = LISTS_GRID_GENDERS;
+};
 
-void listsCloseTable()
+ListsState& listsOf(HWND dialog)
 {
-    if (s_listsSlot >= 0)
-        dbCloseTable(s_listsSlot);
-    s_listsSlot = -1;
+    return *dlgState<ListsState>(dialog);
 }
 
-void listsOpenTable(int gridId)
+void listsCloseTable(HWND dialog)
 {
-    listsCloseTable();
+    ListsState& s = listsOf(dialog);
+    if (s.slot >= 0)
+        dbCloseTable(s.slot);
+    s.slot = -1;
+}
+
+void listsOpenTable(HWND dialog, int gridId)
+{
+    listsCloseTable(dialog);
     if (const ListsGrid* g = listsGridColumns(gridId))
-        s_listsSlot = dbOpenTable(g->tableCode, DB_OPEN_ONLY, 0, nullptr);
+        listsOf(dialog).slot = dbOpenTable(g->tableCode, DB_OPEN_ONLY, 0, nullptr);
 }
 
 // Clears the grid, sets its row count and fills it from the open table.
@@ -263,8 +287,8 @@ void listsRefill(HWND dialog, int gridId)
         return;
     SendMessageA(grid, WFM_CLEAR, 0, 0);
     defSetRowCount(grid, g->rows);
-    if (s_listsSlot >= 0)
-        gridFillPage(defHandle(grid), s_listsSlot, g->bindings, -1);
+    if (const int slot = listsOf(dialog).slot; slot >= 0)
+        gridFillPage(defHandle(grid), slot, g->bindings, -1);
 }
 
 // A row the user edited is left.
@@ -272,15 +296,16 @@ void listsRowLeft(HWND dialog, int gridId)
 {
     const ListsGrid* g = listsGridColumns(gridId);
     HWND grid = GetDlgItem(dialog, gridId);
-    if (g == nullptr || grid == nullptr || s_listsSlot < 0)
+    const int slot = listsOf(dialog).slot;
+    if (g == nullptr || grid == nullptr || slot < 0)
         return;
     const int32_t row = defCurrentRow(grid);
     if (row >= g->fixedRows && gridRowHasData(defHandle(grid), row, g->bindings)) {
-        gridSavePage(defHandle(grid), s_listsSlot, row, g->bindings);
+        gridSavePage(defHandle(grid), slot, row, g->bindings);
         return;
     }
     if (row >= g->fixedRows)
-        listsEmptyRow(s_listsSlot, gridId, row, appDeleteModeOn() != 0);
+        listsEmptyRow(slot, gridId, row, appDeleteModeOn() != 0);
     listsRefill(dialog, gridId);
 }
 
@@ -288,23 +313,24 @@ void listsShowPage(HWND dialog, int page)
 {
     if (page != LISTS_GRID_GENDERS && page != LISTS_GRID_STROKES)
         return;
-    listsCloseTable();
-    listsRebuildShared(s_listsPage);
-    s_listsPage = page;
+    listsCloseTable(dialog);
+    listsRebuildShared(listsOf(dialog).page);
+    listsOf(dialog).page = page;
     appShowControlRange(dialog, page, page, LISTS_GRID_GENDERS, LISTS_GRID_STROKES);
-    listsOpenTable(page);
+    listsOpenTable(dialog, page);
 }
 
 // Both buttons end the dialog; "Fertig" first keeps a row still being
 // edited, as leaving it would.
 void listsClose(HWND dialog, int result)
 {
-    HWND grid = GetDlgItem(dialog, s_listsPage);
+    const int page = listsOf(dialog).page;
+    HWND grid = GetDlgItem(dialog, page);
     SendMessageA(grid, WFM_ENDEDIT, 0, 0);
     if (result == 1 && defCurrentRowState(grid) == 2)
-        listsRowLeft(dialog, s_listsPage);
-    listsCloseTable();
-    listsRebuildShared(s_listsPage);
+        listsRowLeft(dialog, page);
+    listsCloseTable(dialog);
+    listsRebuildShared(page);
     EndDialog(dialog, result);
 }
 
@@ -312,40 +338,47 @@ void listsClose(HWND dialog, int result)
 
 INT_PTR CALLBACK dlgPredefinedListsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{
-        .helpTopic = IDD_PREDEFINED_LISTS, .ownCancel = true, .keyPreview = false};
+    static const DlgFrame frame{.helpTopic = IDD_PREDEFINED_LISTS,
+                                .ownCancel = true,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<ListsState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG:
-        s_listsSlot = -1;
+        if (dlgStateNew<ListsState>(dialog) == nullptr) {
+            EndDialog(dialog, 0);
+            return IDD_PREDEFINED_LISTS;
+        }
         for (int gridId : {LISTS_GRID_STROKES, LISTS_GRID_GENDERS}) {
-            listsOpenTable(gridId);
+            listsOpenTable(dialog, gridId);
             listsRefill(dialog, gridId);
         }
         // The genders' table stays open for the first page.
-        s_listsPage = LISTS_GRID_GENDERS;
         ShowWindow(GetDlgItem(dialog, LISTS_GRID_STROKES), SW_HIDE);
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PSET_SHEET + 1, 0),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_PSET_SHEET)));
         return IDD_PREDEFINED_LISTS;
     case WM_COMMAND: {
+        if (dlgState<ListsState>(dialog) == nullptr)
+            break;
         const int id = LOWORD(wParam);
         if ((id == IDC_PSET_SHEET + 1 || id == IDC_PSET_SHEET + 2) && HIWORD(wParam) == 0 &&
             reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, IDC_PSET_SHEET)) {
             listsShowPage(dialog, id + 49);
             return TRUE;
         }
-        HWND grid = GetDlgItem(dialog, s_listsPage);
-        switch (defGridNotification(wParam, lParam, grid, s_listsPage)) {
+        const ListsState& s = listsOf(dialog);
+        HWND grid = GetDlgItem(dialog, s.page);
+        switch (defGridNotification(wParam, lParam, grid, s.page)) {
         case WFN_SCROLLED:
-            if (const ListsGrid* g = listsGridColumns(s_listsPage); g && s_listsSlot >= 0)
-                gridFillPage(defHandle(grid), s_listsSlot, g->bindings, -1);
+            if (const ListsGrid* g = listsGridColumns(s.page); g && s.slot >= 0)
+                gridFillPage(defHandle(grid), s.slot, g->bindings, -1);
             return TRUE;
         case WFN_ROWLEAVE:
             if (defCurrentRowState(grid) == 2)
-                listsRowLeft(dialog, s_listsPage);
+                listsRowLeft(dialog, s.page);
             return TRUE;
         default: break;
         }

@@ -23,6 +23,7 @@
 #include "resources/resource.h"
 #include "tests/app/dialog_fixture.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/help_double.h"
 #include "tests/support/meet_tables.h"
 #include "tests/support/test_folder.h"
 
@@ -265,6 +266,45 @@ TEST_F(MeetDefDialogs, EventsSpareRowPassedThroughStaysOffTheOtherPages)
     EXPECT_EQ(tableRecords(TBL_WKDEF), 2);
 }
 
+// Help in the event dialog shows the topic of the page shown, and the page
+// lives with the window: a second opening starts on the first page and its
+// help is that page's again. (The help command is answered before the
+// frame's, whose topic knows no page.)
+TEST_F(MeetDefDialogs, EventsHelpFollowsThePageAndASecondOpeningStartsOnTheFirst)
+{
+    smallMeet();
+    helpDoubleReset(nullptr); // no help window comes: the operator is told
+    auto openAndAskHelp = [&](int sheetCommand) {
+        std::string told;
+        BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+            const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+            // The opening posts its steps: the first cell is edited once
+            // they have run; the tab click ends the edit first.
+            HWND grid = GetDlgItem(dialog, 3850);
+            for (int waited = 0; waited < 10000 && !SendMessageA(grid, WFM_GETEDITCTRL, 0, 0);
+                 waited += 50)
+                Sleep(50);
+            SendMessageA(grid, WFM_ENDEDIT, 0, 0);
+            if (sheetCommand != 0)
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(sheetCommand, 0),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_DEF_SHEET)));
+            PostMessageA(dialog, WM_COMMAND, kHelpCommand, 0);
+            told = answerNextSystemBox(thread, IDOK, 5000);
+            answerBox(dialog, IDCANCEL);
+        });
+        (void)cmdDispatch(nullptr, IDD_EVENTS, 0);
+        EXPECT_TRUE(watcher.join());
+        EXPECT_NE(told, "");
+    };
+    openAndAskHelp(3803);
+    openAndAskHelp(0);
+    const std::vector<HelpCall>& calls = helpDoubleCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NE(calls[0].location.find("idb_wk_def3"), std::string::npos) << calls[0].location;
+    EXPECT_NE(calls[1].location.find("idb_wk_def1"), std::string::npos) << calls[1].location;
+    helpDoubleReset(nullptr);
+}
+
 // In an open-water meet the event dialog has a seventh page, the round
 // list offers only the timed final and the seeding list two kinds; a
 // change of page keeps the current row.
@@ -386,6 +426,48 @@ TEST_F(MeetDefDialogs, EventCommandsInAMeetWithoutEventsSaySo)
         EXPECT_TRUE(box.join()) << command;
         EXPECT_NE(said.find("keine Wettkämpfe"), std::string::npos) << command << ": " << said;
     }
+}
+
+// The copy dialog copies from the event chosen in the scoring dialog: a
+// scoring typed for the second event reaches the first, the only other
+// event offered.
+TEST_F(MeetDefDialogs, ScoringOfTheChosenEventIsCopiedToTheOthers)
+{
+    smallMeet();
+    std::vector<std::string> offered;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_DEF_LIST);
+        SendMessageA(list, LB_SETCURSEL, 1, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_DEF_LIST, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+        typeRow(GetDlgItem(dialog, IDC_DEF_GRID), 0, {{1002, 1}}, {{1005, "6"}});
+        PostMessageA(dialog, WM_COMMAND, IDC_DEF_BUTTON3, 0);
+        HWND copy = nullptr;
+        for (int waited = 0; waited < 10000 && copy == nullptr; waited += 50) {
+            HWND popup = GetLastActivePopup(dialog);
+            if (popup != dialog && IsWindowVisible(popup))
+                copy = popup;
+            else
+                Sleep(50);
+        }
+        if (copy != nullptr) {
+            HWND lines = GetDlgItem(copy, IDC_DEF_LIST);
+            offered = listBoxLines(lines);
+            SendMessageA(lines, LB_SETSEL, TRUE, -1);
+            answerBox(copy, IDOK);
+            for (int waited = 0; waited < 10000 && IsWindow(copy); waited += 50)
+                Sleep(50);
+        }
+        answerBox(dialog, IDOK);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_SCORINGS, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(offered.size(), 1u);
+    ASSERT_EQ(tableRecords(TBL_WW, "2"), 1);
+    EXPECT_EQ(tableField(TBL_WW, 1, WER_MAX_PLACE, "2"), "6");
+    ASSERT_EQ(tableRecords(TBL_WW, "1"), 1);
+    EXPECT_EQ(tableField(TBL_WW, 1, WER_MAX_PLACE, "1"), "6");
+    EXPECT_EQ(tableField(TBL_WW, 1, WER_ID, "1"), "1");
 }
 
 TEST_F(MeetDefDialogs, ScoringCombinedRankingAndScoringGroupRows)
