@@ -3,7 +3,9 @@
 // per item what is offered; a reference file's "Download" installs it in
 // place; closing stores the chosen interval. The start-up check of the main
 // window opens the dialog through timer 5 when something newer is offered,
-// and a stored "manuell" asks nothing at all.
+// and a stored "manuell" asks nothing at all. Abbrechen during a download
+// that waits ends the dialog once the transfer has given up, and leaves the
+// installed file as it was.
 #include "tests/app/dialog_fixture.h"
 
 #include "engine/points/refdata.h"
@@ -16,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -25,6 +29,17 @@ std::string refFile(const char* date)
     return std::string("<?xml version=\"1.0\"?>\r\n<version date=\"") + date +
            "\"/>\r\n<times1000><time1000 org=\"FINA\"/></times1000>\r\n";
 }
+
+const char* const kVersionList = "tavena\r\n002.065.000.000\r\nfiles/setup.exe\r\n"
+                                 "finapoint\r\n020.026.001.001\r\nfiles/Tavena-1000.xml\r\n"
+                                 "dqreason\r\n020.024.002.003\r\nfiles/Tavena-DQ.xml\r\n"
+                                 "masters\r\n2.64\r\nfiles/Tavena-Masters.xml\r\n";
+
+// A server whose stalled transfers the test releases before it goes.
+class ReleasableServer : public UpdateTestServer {
+  public:
+    using LoopbackServer::stop;
+};
 
 class UpdateDialog : public MeetDialogTest {
   protected:
@@ -38,11 +53,7 @@ class UpdateDialog : public MeetDialogTest {
         refs.write(kRefDqFile, "<?xml version=\"1.0\"?>\r\n<version date=\"2024-02-03\"/>"
                                "<tavena/>");
         ASSERT_EQ(regSetSettingText("UpdateServerHost", server.host().c_str()), 1);
-        server.set("/update/version.txt",
-                   "tavena\r\n002.065.000.000\r\nfiles/setup.exe\r\n"
-                   "finapoint\r\n020.026.001.001\r\nfiles/Tavena-1000.xml\r\n"
-                   "dqreason\r\n020.024.002.003\r\nfiles/Tavena-DQ.xml\r\n"
-                   "masters\r\n2.64\r\nfiles/Tavena-Masters.xml\r\n");
+        server.set("/update/version.txt", kVersionList);
         server.set("/files/Tavena-1000.xml", refFile("2026-01-01"));
     }
     void TearDown() override
@@ -148,6 +159,49 @@ TEST_F(UpdateDialog, ServerErrorShowsFehler)
     EXPECT_EQ(updateSettings(0, &interval, date, sizeof date, &found), 0);
     EXPECT_TRUE(found);
     EXPECT_EQ(interval, 0);
+}
+
+// Abbrechen while a download waits in the middle of the file: the wait
+// dispatches it, the dialog ends once the transfer has broken off (its
+// client stays until then), the half file is not installed, and the next
+// dialog checks and installs as ever.
+TEST_F(UpdateDialog, CancelDuringAStalledDownload)
+{
+    ReleasableServer stalled;
+    stalled.set("/update/version.txt", kVersionList);
+    stalled.set("/files/Tavena-1000.xml", refFile("2026-01-01"), UpdateTestServer::kStall);
+    ASSERT_EQ(regSetSettingText("UpdateServerHost", stalled.host().c_str()), 1);
+    const DWORD thread = GetCurrentThreadId();
+    bool requested = false;
+    std::string error;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(3123, BN_CLICKED), 0);
+        for (int i = 0; i < 1000 && !requested; ++i) {
+            requested = stalled.paths().find("/files/Tavena-1000.xml") != std::string::npos;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stalled.stop();
+        error = answerNextSystemBox(thread, IDOK);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, 19230, 1), 0);
+    ASSERT_TRUE(watcher.join());
+    EXPECT_TRUE(requested);
+    EXPECT_NE(error.find("brach nach"), std::string::npos) << error;
+    EXPECT_EQ(refs.read(kRefFinaFile), refFile("2025-11-30"));
+
+    ASSERT_EQ(regSetSettingText("UpdateServerHost", server.host().c_str()), 1);
+    std::string after;
+    BoxWatcher again("zivcDialog", [&](HWND dialog) {
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(3123, BN_CLICKED), 0);
+        after = lines(dialog);
+        answerBox(dialog, IDOK);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, 19230, 1), 1);
+    ASSERT_TRUE(again.join());
+    EXPECT_NE(after.find("FINA Punkte: aktuell, 01.01.2026\n"), std::string::npos) << after;
+    EXPECT_EQ(refs.read(kRefFinaFile), refFile("2026-01-01"));
 }
 
 // The start-up check of the main window: due on a first start, it finds
