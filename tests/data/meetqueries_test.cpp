@@ -203,7 +203,9 @@ TEST_F(MeetQueries, StartIndexOfOneEventLeavesTheOthers)
     // time set on it stays); one changed start is.
     namespace fs = std::filesystem;
     const fs::path file = hostPath((folder / "wkstart.dbf").c_str());
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(30);
+    // Whole seconds: the Windows runtime sets a file's time to the second.
+    const auto old = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() -
+                                                              std::chrono::hours(30));
     fs::last_write_time(file, old);
     rebuild("1", {{0, 1, 31}, {0, 1, 32}, {4, 1, 33}});
     EXPECT_EQ(fs::last_write_time(file), old);

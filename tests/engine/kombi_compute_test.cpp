@@ -286,7 +286,9 @@ TEST_F(KombiCompute, UnchangedTablesKeepTheirFilesChangedOnesAreWritten)
     pointsOf("102", {50, 60, 70});
     evlSelect(-1000);
     ASSERT_EQ(kombiComputeAll(), 1);
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(30);
+    // Whole seconds: the Windows runtime sets a file's time to the second.
+    const auto old = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() -
+                                                              std::chrono::hours(30));
     const auto fileOf = [&](int32_t stage) {
         return fs::path(hostPath((folder / ("k00100" + std::to_string(stage) + ".dbf")).c_str()));
     };
