@@ -23,6 +23,9 @@ struct DlgFrame {
     // The help topic of command 47, a dialog or command id; 0: the template
     // of the innermost dialog that appRunDialog runs.
     int helpTopic = 0;
+    // Shows the help itself where its topic depends on the window (the page
+    // shown, the command the dialog serves); null: helpTopic.
+    void (*showHelp)(HWND dialog) = nullptr;
     // What Cancel (IDCANCEL, Escape) ends the dialog with.
     INT_PTR cancelResult = 0;
     // True when the dialog answers Cancel itself (it saves or asks first).
@@ -39,7 +42,7 @@ struct DlgFrame {
 };
 
 // Answers what every dialog answers alike: without a window (appRunDialog's
-// first call) FALSE; the help command 47 shows the topic; IDCANCEL ends the
+// first call) FALSE; the help command 47 shows the help; IDCANCEL ends the
 // dialog with cancelResult unless ownCancel; APPM_KEYPREVIEW filters the
 // function keys when keyPreview. At WM_NCDESTROY it frees the window's state and lets the
 // message pass. True when answered, with the procedure's result in *result.

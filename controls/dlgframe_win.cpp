@@ -13,7 +13,10 @@ bool dlgFrameAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, con
     switch (message) {
     case WM_COMMAND:
         if (LOWORD(wParam) == kHelpCommand) {
-            helpShowTopic(dialog, frame.helpTopic ? frame.helpTopic : appRunningDialogId(), 0);
+            if (frame.showHelp)
+                frame.showHelp(dialog);
+            else
+                helpShowTopic(dialog, frame.helpTopic ? frame.helpTopic : appRunningDialogId(), 0);
             *result = TRUE;
             return true;
         }

@@ -559,10 +559,6 @@ bool buildRowTable(int code, int32_t records, DbRowFiller fill, void* context,
                                 static_cast<uint32_t>(d[7]) << 24) == records;
 }
 
-} // namespace
-
-namespace {
-
 int writeRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context,
                   bool keepSame)
 {

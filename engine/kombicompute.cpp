@@ -19,10 +19,10 @@
 #include "db/upgrade.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -226,22 +226,11 @@ int32_t ageKey(int32_t ageGroup)
     return ageGroup == 1 ? 32767 : ageGroup;
 }
 
-} // namespace
-
-namespace {
-
 // The holds of the protocols (KombiProtocolHold) and, once looked for in one, the names of
-// the protocol tables in the meet folder, upper case.
+// the protocol tables in the meet folder, folded as the file system matches them.
 int g_protocolHolds = 0;
 bool g_protocolsListed = false;
 std::set<std::string> g_protocolNames;
-
-std::string upperName(std::string name)
-{
-    for (char& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name;
-}
 
 } // namespace
 
@@ -268,10 +257,10 @@ bool kombiProtocolExists(const char* key)
     if (g_protocolHolds > 0) {
         if (!g_protocolsListed) {
             for (const std::string& found : dbCatalogueFiles("w??????p"))
-                g_protocolNames.insert(upperName(found));
+                g_protocolNames.insert(fileFoldName(found));
             g_protocolsListed = true;
         }
-        return g_protocolNames.count(upperName(name)) != 0;
+        return g_protocolNames.count(fileFoldName(name)) != 0;
     }
     if (!dbTableFileName(TBL_WP, 1, key, name, sizeof name - 4))
         return false;

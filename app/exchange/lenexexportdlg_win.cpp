@@ -40,6 +40,11 @@ int commandOf(HWND dialog)
     return state != nullptr ? state->command : 0;
 }
 
+void showCommandHelp(HWND dialog)
+{
+    helpShowTopic(dialog, commandOf(dialog), 0);
+}
+
 bool checked(HWND dialog, int id)
 {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
@@ -222,14 +227,12 @@ bool runExport(HWND dialog)
 INT_PTR CALLBACK dlgLenexExportProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Cancel frees the option groups with the dialog's end.
-    static const DlgFrame frame{
-        .ownCancel = true, .keyPreview = false, .freeState = dlgStateDelete<LenexExportState>};
     // The help topic is the command's, not the template's (one template
-    // serves four commands): answered before the frame.
-    if (dialog != nullptr && message == WM_COMMAND && LOWORD(wParam) == kHelpCommand) {
-        helpShowTopic(dialog, commandOf(dialog), 0);
-        return TRUE;
-    }
+    // serves four commands).
+    static const DlgFrame frame{.showHelp = showCommandHelp,
+                                .ownCancel = true,
+                                .keyPreview = false,
+                                .freeState = dlgStateDelete<LenexExportState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;

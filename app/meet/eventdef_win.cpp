@@ -89,6 +89,14 @@ EventsState& stateOf(HWND dialog)
     return *dlgState<EventsState>(dialog);
 }
 
+// Help shows the topic of the page shown (the topic itself before the
+// state is made).
+void showPageHelp(HWND dialog)
+{
+    const EventsState* s = dlgState<EventsState>(dialog);
+    helpShowTopic(dialog, IDD_EVENTS, s != nullptr ? s->page - 3849 : 0);
+}
+
 int lastPage()
 {
     return appState.competitionType == 3 ? kOpenWaterPage : kLastPage;
@@ -237,13 +245,7 @@ void eventsInit(HWND dialog)
 INT_PTR CALLBACK dlgEventsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const DlgFrame frame{
-        .helpTopic = IDD_EVENTS, .ownCancel = true, .freeState = dlgStateDelete<EventsState>};
-    // Help shows the topic of the page shown, before the frame's answer.
-    if (message == WM_COMMAND && LOWORD(wParam) == kHelpCommand && dialog != nullptr &&
-        dlgState<EventsState>(dialog) != nullptr) {
-        helpShowTopic(dialog, IDD_EVENTS, stateOf(dialog).page - 3849);
-        return TRUE;
-    }
+        .showHelp = showPageHelp, .ownCancel = true, .freeState = dlgStateDelete<EventsState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;

@@ -121,14 +121,11 @@ void tellNothingSelected(HWND dialog)
     msgBox(MSGF_INFO, IDS_SELECT_NOTHING, reinterpret_cast<WindowHandle>(dialog));
 }
 
-// The help command of the dialogs that show their caller's topic
-// (appState.dialogId) instead of the frame's: true when answered.
-bool answerCallerHelp(HWND dialog, UINT message, WPARAM wParam)
+// The help of the dialogs that show their caller's topic
+// (appState.dialogId) instead of their template's.
+void showCallerHelp(HWND dialog)
 {
-    if (dialog == nullptr || message != WM_COMMAND || LOWORD(wParam) != kHelpCommand)
-        return false;
     helpShowTopic(dialog, appState.dialogId, 0);
-    return true;
 }
 
 // --- sessions and events (13530, 13540) --------------------------------------------------
@@ -250,9 +247,8 @@ int appRunSelectCsvEvent(HWND owner, CsvEventChoice* choice)
 INT_PTR CALLBACK dlgSelectSessionsEventsProc(HWND dialog, UINT message, WPARAM wParam,
                                              LPARAM lParam)
 {
-    static const DlgFrame frame{.freeState = dlgStateDelete<SessionsEventsState>};
-    if (answerCallerHelp(dialog, message, wParam))
-        return TRUE;
+    static const DlgFrame frame{.showHelp = showCallerHelp,
+                                .freeState = dlgStateDelete<SessionsEventsState>};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
@@ -350,10 +346,9 @@ INT_PTR CALLBACK dlgSelectEventProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 INT_PTR CALLBACK dlgSelectClubsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{.keyCount = static_cast<int>(std::size(kClubKeys)),
+    static const DlgFrame frame{.showHelp = showCallerHelp,
+                                .keyCount = static_cast<int>(std::size(kClubKeys)),
                                 .keys = kClubKeys};
-    if (answerCallerHelp(dialog, message, wParam))
-        return TRUE;
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
@@ -416,9 +411,7 @@ INT_PTR CALLBACK dlgSelectClubsProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 INT_PTR CALLBACK dlgSelectEventOrKombiProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const DlgFrame frame{};
-    if (answerCallerHelp(dialog, message, wParam))
-        return TRUE;
+    static const DlgFrame frame{.showHelp = showCallerHelp};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
