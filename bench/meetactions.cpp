@@ -31,6 +31,7 @@
 #include "tests/support/registry_double.h"
 #include "tests/support/ui_double.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -193,6 +194,16 @@ void openClosingMeet()
         evlSetDataFolder(folder.c_str());
         swimEntryTimes(kStressEvents);
         writeCombinedRankings();
+        dbSetDataFolder(folder.c_str());
+        evlSetDataFolder(folder.c_str());
+        releaseCaches();
+        benchCloseResultEntry();
+        // As the operator finds them when the next event closes: written a
+        // while ago, older than the file system's time resolution.
+        const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const auto& file : std::filesystem::directory_iterator(target))
+            if (file.is_regular_file())
+                std::filesystem::last_write_time(file.path(), earlier);
     }
     dbSetDataFolder(folder.c_str());
     evlSetDataFolder(folder.c_str());

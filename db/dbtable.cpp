@@ -32,16 +32,11 @@ const TableCatalogueEntry TableCatalogue[kTableCatalogueSize] = {
 
 std::vector<std::string> dbCatalogueFiles(const char* pattern)
 {
-    std::vector<std::string> names;
-    const std::string wildcard = std::string(dbDataFolder()) + pattern + ".dbf";
-    FileFindRecord found;
-    for (int more = fileEnumerate(kEnumFirst, wildcard.c_str(), &found); more;
-         more = fileEnumerate(kEnumNext, nullptr, &found)) {
-        const size_t length = std::strlen(found.name);
-        if (length > 4)
-            names.emplace_back(found.name, length - 4);
-    }
-    fileEnumerate(kEnumStop, nullptr, nullptr);
+    std::vector<std::string> names =
+        fileMatchingNames((std::string(dbDataFolder()) + pattern + ".dbf").c_str());
+    for (std::string& name : names)
+        name.resize(name.size() > 4 ? name.size() - 4 : 0);
+    std::erase(names, std::string());
     return names;
 }
 

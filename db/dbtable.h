@@ -126,8 +126,7 @@ constexpr int kTableCatalogueSize = 35;
 extern const TableCatalogueEntry TableCatalogue[kTableCatalogueSize];
 // The data files of the meet folder that a catalogue pattern matches (the
 // pattern followed by ".dbf", without regard to case), sorted by name: their
-// names as found, without folder and extension. A running fileEnumerate
-// (base/files/files.h) is dropped.
+// names as found, without folder and extension. No file is opened.
 std::vector<std::string> dbCatalogueFiles(const char* pattern);
 
 // Starts the table layer: frees all slots, sets the meet folder and creates

@@ -31,8 +31,25 @@
 
 namespace {
 
+using ProtocolRows = std::shared_ptr<const std::vector<KombiProtocolRow>>;
+
 // The protocols read so far, by event index (null: no table).
-std::map<int32_t, std::unique_ptr<std::vector<KombiProtocolRow>>> g_protocols;
+std::map<int32_t, ProtocolRows> g_protocols;
+
+// The protocols read before, by data file, for the runs that follow: a protocol is taken
+// again without opening it while its event, time and size are as they were, and it was read
+// later than the file system's time resolution (FAT keeps two seconds) after its last change:
+// a second change within that could leave time and size as they were. Dropped when a meet
+// is opened or closed.
+struct KeptProtocol {
+    int32_t event = 0;
+    uint64_t writeTime = 0;
+    uint64_t size = 0;
+    ProtocolRows rows;
+};
+std::map<std::string, KeptProtocol> g_keptProtocols;
+constexpr size_t kMaxKeptProtocols = 2000;
+constexpr uint64_t kTimeResolution = 21'000'000ull; // 2.1 s in 100 ns units
 // Set while kombiComputeAll runs: the protocols read are kept for the next ranking.
 bool g_inPass = false;
 
@@ -42,7 +59,7 @@ std::set<std::string> g_reportedFormulas;
 // Disciplines ranked by the distance swum ("Dauer").
 constexpr int32_t kEnduranceDiscipline = 13;
 
-std::unique_ptr<std::vector<KombiProtocolRow>> readProtocol(int32_t eventIndex, const char* key)
+ProtocolRows readProtocol(int32_t eventIndex, const char* key)
 {
     // The data file alone, read-only: the rankings need no index of it.
     char name[300];
@@ -50,10 +67,20 @@ std::unique_ptr<std::vector<KombiProtocolRow>> readProtocol(int32_t eventIndex, 
     if (ctx == nullptr || !dbTableFileName(TBL_WP, 1, key, name, sizeof name) ||
         !kombiProtocolExists(key))
         return nullptr;
+    const std::string file = fileFoldName(std::string(name) + ".dbf");
+    uint64_t writeTime = 0, size = 0;
+    const bool stamped = fileWriteStamp((std::string(name) + ".dbf").c_str(), &writeTime, &size);
+    if (const auto kept = g_keptProtocols.find(file); kept != g_keptProtocols.end()) {
+        if (stamped && kept->second.event == eventIndex && kept->second.writeTime == writeTime &&
+            kept->second.size == size)
+            return kept->second.rows;
+        g_keptProtocols.erase(kept);
+    }
+    const uint64_t readAt = fileTimeNow();
     DbfTable* t = dbfOpenReadOnly(ctx, name);
     if (t == nullptr)
         return nullptr;
-    auto rows = std::make_unique<std::vector<KombiProtocolRow>>();
+    auto rows = std::make_shared<std::vector<KombiProtocolRow>>();
     const int32_t records = dbfRecCount(t);
     if (dbfFieldCount(t) >= PRO_MED1 + 3) {
         rows->reserve(static_cast<size_t>(records));
@@ -86,6 +113,11 @@ std::unique_ptr<std::vector<KombiProtocolRow>> readProtocol(int32_t eventIndex, 
         }
     }
     dbfClose(t);
+    if (stamped && writeTime + kTimeResolution < readAt) {
+        if (g_keptProtocols.size() >= kMaxKeptProtocols)
+            g_keptProtocols.clear();
+        g_keptProtocols[file] = KeptProtocol{eventIndex, writeTime, size, rows};
+    }
     return rows;
 }
 
@@ -592,6 +624,7 @@ int dropRankingTables(int32_t number)
 void kombiForgetReportedFormulas()
 {
     g_reportedFormulas.clear();
+    g_keptProtocols.clear();
 }
 
 int kombiComputeRanking(const KombiDefinition& definition, const char* formula, const char* filter,

@@ -69,7 +69,8 @@ class KombiProtocolHold {
 // or medal table counts a standing its definition no longer gives. A formula that does not parse
 // is reported (message 21015) once per meet opening and text, not at every protocol run.
 int kombiComputeAll();
-// Forgets which broken formulas were reported (called when a meet is opened or closed).
+// Forgets which broken formulas were reported and the protocols kept from earlier runs (called
+// when a meet is opened or closed).
 void kombiForgetReportedFormulas();
 
 // Computes one ranking over the events with the ranking mark (engineMark2) and writes table

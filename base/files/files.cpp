@@ -219,6 +219,11 @@ int fileEnumerate(int mode, const char* pattern, FileFindRecord* record)
     }
 }
 
+std::vector<std::string> fileMatchingNames(const char* pattern)
+{
+    return pattern != nullptr ? matchingFiles(pattern) : std::vector<std::string>();
+}
+
 namespace {
 
 // fileGetInfo, or with runtimeStatus fileStatInfo.

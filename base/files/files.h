@@ -63,6 +63,10 @@ enum : int {
 int fileEnumerate(int mode, const char* pattern, FileFindRecord* record);
 // Drops a running enumeration (module state; tests call it).
 void fileEnumerateReset();
+// The names alone of the files fileEnumerate delivers for the pattern, in its
+// order, without opening or asking after any of them; the running
+// enumeration stays as it is.
+std::vector<std::string> fileMatchingNames(const char* pattern);
 
 // The sub-folders of a folder (none hidden or of the system, neither "."
 // nor ".."), sorted case-insensitively in the German collation; the

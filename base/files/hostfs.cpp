@@ -50,11 +50,13 @@ namespace {
 // Seconds between 1601-01-01 and 1970-01-01.
 constexpr uint64_t kFileTimeEpoch = 11644473600ull;
 
+#ifndef _WIN32
 uint64_t fileTimeOf(int64_t seconds, int64_t nanoseconds)
 {
     return (static_cast<uint64_t>(seconds) + kFileTimeEpoch) * 10000000ull +
            static_cast<uint64_t>(nanoseconds) / 100;
 }
+#endif
 
 char upperLetter(char c)
 {
@@ -86,34 +88,47 @@ bool hostWriteStamp(const char* path, uint64_t* writeTime, uint64_t* size)
 bool hostStatus(const char* path, HostFileStatus* status)
 {
     *status = HostFileStatus{};
-    if (path == nullptr || path[0] == 0)
+    if (path == nullptr || path[0] == 0 || std::strpbrk(path, "*?") != nullptr)
         return false;
-    // The run-time library finds no folder by a name with a closing
-    // backslash, a drive root aside.
+    // One question to the system, answered from the directory entry: the
+    // run-time library's stat and find each cost an open of the folder
+    // under Wine. Times are kept to the second, as the run-time library
+    // reports them.
     std::string name = path;
     while (name.size() > 1 && name.back() == '\\' && name[name.size() - 2] != ':')
         name.pop_back();
-    path = name.c_str();
-    struct _stat64 st;
-    if (_stat64(path, &st) != 0)
+    WinAttributeData data{};
+    if (GetFileAttributesExA(name.c_str(), 0, &data) == 0)
         return false;
-    status->mode = st.st_mode;
-    status->size = static_cast<uint64_t>(st.st_size);
-    status->writeTime = fileTimeOf(st.st_mtime, 0);
-    status->accessSeconds = static_cast<uint32_t>(st.st_atime);
-    // The attribute bits themselves come from the directory entry; a drive
-    // root has none.
-    struct __finddata64_t found;
-    const intptr_t h = _findfirst64(path, &found);
-    if (h != -1) {
-        status->attributes = found.attrib;
-        status->writeTime = fileTimeOf(found.time_write, 0);
-        _findclose(h);
-    } else {
-        status->attributes = (st.st_mode & _S_IFDIR) ? kAttrDirectory : kAttrArchive;
+    const auto fileTime = [](const unsigned long* time) {
+        return (static_cast<uint64_t>(time[1]) << 32) | time[0];
+    };
+    constexpr uint64_t kTicksPerSecond = 10000000ull;
+    const uint64_t written = fileTime(data.write);
+    status->writeTime = written - written % kTicksPerSecond;
+    const uint64_t accessed = fileTime(data.access) / kTicksPerSecond;
+    status->accessSeconds =
+        static_cast<uint32_t>(accessed > kFileTimeEpoch ? accessed - kFileTimeEpoch : 0);
+    const bool folder = (data.attributes & kAttrDirectory) != 0;
+    status->size = folder ? 0 : (static_cast<uint64_t>(data.sizeHigh) << 32) | data.sizeLow;
+    status->attributes = data.attributes == 0 ? uint32_t{kAttrNormal} : data.attributes;
+    // st_mode as the run-time library builds it: kind, read, write unless
+    // read-only, execute for folders and programs, the owner's bits copied
+    // to group and others.
+    unsigned mode = (folder ? _S_IFDIR | _S_IEXEC : _S_IFREG) | _S_IREAD;
+    if ((data.attributes & kAttrReadOnly) == 0)
+        mode |= _S_IWRITE;
+    const size_t dot = name.find_last_of(".\\/:");
+    if (!folder && dot != std::string::npos && name[dot] == '.') {
+        std::string ext = name.substr(dot);
+        for (char& c : ext)
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        if (ext == ".exe" || ext == ".com" || ext == ".bat" || ext == ".cmd")
+            mode |= _S_IEXEC;
     }
-    if (status->attributes == 0)
-        status->attributes = kAttrNormal;
+    mode |= (mode & 0700) >> 3;
+    mode |= (mode & 0700) >> 6;
+    status->mode = mode;
     return true;
 }
 

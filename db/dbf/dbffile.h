@@ -83,6 +83,16 @@ class DbfVfs {
     // (a table without memo file then takes its place with one rename).
     virtual bool renamesAtomically() const { return false; }
     virtual bool remove(const char* path) = 0;
+    // The last-write time and size of a file whose last change lies further
+    // back than the file system's time resolution, so that a change since
+    // would show in them; false when the file is missing, changed more
+    // recently or the file system cannot tell.
+    virtual bool settledStamp(const char* path, uint64_t* writeTime, uint64_t* size)
+    {
+        (void)path;
+        *writeTime = *size = 0;
+        return false;
+    }
     // Held (counted, nested) for the span of one call of the engine, in
     // which the folders it looks into are taken as unchanged by others: the
     // questions for missing files may then rest on one look at each folder

@@ -379,6 +379,15 @@ class HostVfs : public DbfVfs {
         return wrap(f);
     }
 
+    bool settledStamp(const char* path, uint64_t* writeTime, uint64_t* size) override
+    {
+        // FAT keeps times to two seconds.
+        constexpr uint64_t kTimeResolution = 21'000'000; // 100 ns units
+        if (fileWriteStamp(path, writeTime, size) != 1)
+            return false;
+        return *writeTime + kTimeResolution < fileTimeNow();
+    }
+
     bool exists(const char* path) override
     {
         if (names_.missing(path))

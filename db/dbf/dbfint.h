@@ -9,6 +9,7 @@
 #include "db/dbf/dbf.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,15 @@ struct DbfBuiltTags {
     std::vector<std::unique_ptr<DbfTag, DbfTagDeleter>> tags;
 };
 
+// The bytes of a data file as dbfTableHolds last read them, with the file's
+// settled time and size then (DbfVfs::settledStamp).
+struct DbfHeldBytes {
+    uint64_t writeTime = 0;
+    uint64_t size = 0;
+    std::vector<uint8_t> bytes;
+};
+constexpr size_t kDbfHeldTablesKept = 128;
+
 struct DbfContext {
     DbfVfs* vfs = nullptr;
     // The one file with a batch of appends open, or null. Any other write of
@@ -133,6 +143,8 @@ struct DbfContext {
     DbfFileSet* appending = nullptr;
     // Most recent last; at most kDbfBuiltTagsKept.
     std::vector<DbfBuiltTags> builtTags;
+    // By data file (dbfSetKey); at most kDbfHeldTablesKept.
+    std::map<std::string, DbfHeldBytes> heldTables;
     DbfSettings settings;
     DbfErrorSink* sink = nullptr;
     DbfError last;

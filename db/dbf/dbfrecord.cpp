@@ -841,8 +841,29 @@ static int checkNumberField(DbfField* field)
 int dbfAssignLong(DbfField* field, int64_t value)
 {
     const int r = checkNumberField(field);
+    if (r < 0)
+        return r;
     const DbfFieldLayout& f = layoutOf(field);
-    return r < 0 ? r : storeNumber(field, wholeText(value, f.type == 'C' ? 0 : f.dec));
+    const int dec = f.type == 'C' ? 0 : f.dec;
+    // Written in place when it fits (the tables of a run take many numbers);
+    // storeNumber reports a number too long for its field.
+    constexpr int kMaxPlacedDecimals = 40;
+    char text[24 + kMaxPlacedDecimals];
+    char* end = std::to_chars(text, text + 24, value).ptr;
+    if (dec > 0 && dec <= kMaxPlacedDecimals) {
+        *end++ = '.';
+        std::memset(end, '0', static_cast<size_t>(dec));
+        end += dec;
+    }
+    const auto length = static_cast<size_t>(end - text);
+    const auto width = static_cast<size_t>(f.len);
+    if (dec > kMaxPlacedDecimals || length > width)
+        return storeNumber(field, wholeText(value, dec));
+    char* out = bytesOf(field);
+    std::memset(out, ' ', width - length);
+    std::memcpy(out + width - length, text, length);
+    field->table->changed = true;
+    return DBF_OK;
 }
 
 int dbfAssignDouble(DbfField* field, double value)

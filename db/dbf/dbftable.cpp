@@ -877,6 +877,20 @@ bool dbfTableHolds(DbfContext* ctx, const char* path, const std::vector<uint8_t>
     if (vfs.existsAny(
             {memoPath, readyName(base), readyMemoName(base), tmpDataName(base), tmpMemoName(base)}))
         return false;
+    // Byte 0 is the version; bytes 1 to 3 the date of the last change.
+    const auto same = [&data](const std::vector<uint8_t>& held) {
+        return held.size() == data.size() && held[0] == data[0] &&
+               std::equal(held.begin() + 4, held.end(), data.begin() + 4, data.end());
+    };
+    // A file read before and not changed since is known without reading it.
+    uint64_t writeTime = 0, stampSize = 0;
+    const bool settled = vfs.settledStamp(dataPath.c_str(), &writeTime, &stampSize);
+    const std::string key = dbfSetKey(dataPath);
+    if (const auto it = ctx->heldTables.find(key); it != ctx->heldTables.end()) {
+        if (settled && it->second.writeTime == writeTime && it->second.size == stampSize)
+            return same(it->second.bytes);
+        ctx->heldTables.erase(it);
+    }
     std::unique_ptr<DbfFile> file = vfs.open(dataPath.c_str(), DbfOpenMode::ReadOnly);
     uint64_t size = 0;
     if (!file || !file->size(&size) || size != data.size())
@@ -885,9 +899,13 @@ bool dbfTableHolds(DbfContext* ctx, const char* path, const std::vector<uint8_t>
     bool ioError = false;
     if (!readExact(*file, 0, held.data(), held.size(), &ioError))
         return false;
-    // Byte 0 is the version; bytes 1 to 3 the date of the last change.
-    return held[0] == data[0] &&
-           std::equal(held.begin() + 4, held.end(), data.begin() + 4, data.end());
+    const bool holds = same(held);
+    if (settled && stampSize == size) {
+        if (ctx->heldTables.size() >= kDbfHeldTablesKept)
+            ctx->heldTables.clear();
+        ctx->heldTables[key] = DbfHeldBytes{writeTime, stampSize, std::move(held)};
+    }
+    return holds;
 }
 
 int dbfWriteNewTable(DbfContext* ctx, const char* path, const std::vector<uint8_t>& data)

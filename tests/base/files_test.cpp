@@ -81,6 +81,14 @@ TEST_F(Files, EnumerationIsSortedWithoutRegardToCase)
     for (const Count& c : counts)
         EXPECT_EQ(fileEnumerate(kEnumCount, p(c.wildcard).c_str(), nullptr), c.expected)
             << c.wildcard;
+    // The names alone, in the same order; a running enumeration goes on.
+    ASSERT_EQ(fileEnumerate(kEnumFirst, pattern.c_str(), &r), 1);
+    EXPECT_EQ(fileMatchingNames(pattern.c_str()), (std::vector<std::string>{"A.DBF", "b.dbf"}));
+    EXPECT_EQ(fileMatchingNames(p("DATA\\*.DBF;*.TXT").c_str()),
+              (std::vector<std::string>{"A.DBF", "b.dbf", "c.txt"}));
+    EXPECT_TRUE(fileMatchingNames(p("Nope\\*.*").c_str()).empty());
+    ASSERT_EQ(fileEnumerate(kEnumNext, nullptr, &r), 1);
+    EXPECT_STREQ(r.name, "b.dbf");
 
     // Without a record a name is consumed; a count or a stop drops the run.
     EXPECT_EQ(fileEnumerate(kEnumFirst, pattern.c_str(), nullptr), 0);

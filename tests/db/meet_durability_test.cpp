@@ -25,6 +25,9 @@ class CountingVfs : public DbfVfs {
 
     std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override
     {
+        ++opens[lower(path)];
+        if (mode != DbfOpenMode::ReadOnly)
+            stamps.erase(lower(path)); // changed just now
         std::unique_ptr<DbfFile> file = inner_.open(path, mode);
         if (!file)
             return nullptr;
@@ -34,14 +37,26 @@ class CountingVfs : public DbfVfs {
     bool rename(const char* from, const char* to) override
     {
         ++renames;
+        stamps.erase(lower(to));
         return inner_.rename(from, to);
     }
     bool renamesAtomically() const override { return inner_.renamesAtomically(); }
     bool remove(const char* path) override { return inner_.remove(path); }
+    // The stamps a test gives: a file without one is taken as just changed.
+    bool settledStamp(const char* path, uint64_t* writeTime, uint64_t* size) override
+    {
+        const auto it = stamps.find(lower(path));
+        if (it == stamps.end() || !inner_.exists(path))
+            return DbfVfs::settledStamp(path, writeTime, size);
+        *writeTime = it->second.first;
+        *size = it->second.second;
+        return true;
+    }
 
     void reset()
     {
         syncs.clear();
+        opens.clear();
         renames = 0;
     }
     int syncsOf(const std::string& path) const
@@ -58,6 +73,8 @@ class CountingVfs : public DbfVfs {
     }
 
     std::map<std::string, int> syncs; // by path, folded
+    std::map<std::string, int> opens; // by path, folded
+    std::map<std::string, std::pair<uint64_t, uint64_t>> stamps; // time and size, by path
     int renames = 0;
 
   private:
@@ -108,6 +125,7 @@ class MeetDurability : public ::testing::Test {
     {
         dbShutdown(0);
         dbSetFileSystem(nullptr);
+        counting_.stamps.clear();
     }
 
     // wkperson with ids first, first + 1, ...
@@ -278,6 +296,64 @@ TEST_F(MeetDurability, UpdateLeavesATableOfTheSameRecordsAlone)
     EXPECT_EQ(update(7, 4), 0);
     EXPECT_EQ(uiDoubleCalls("msgBoxText").size(), 1u);
     dbCloseTable(slot);
+}
+
+// Each close of result entry computes the rankings again: a table whose file
+// was read before and whose settled time and size are as they were then is
+// compared with what it held without reading it again. A file changed since,
+// or too recently to tell, is read.
+TEST_F(MeetDurability, UpdateReadsAnUnchangedTableOnce)
+{
+    const auto update = [](int32_t first) {
+        return dbUpdateRowTable(
+            TBL_K, "002000", 3,
+            [](DbfTable* t, int32_t r, void* c) {
+                return dbfAssignLong(dbfFieldJ(t, 1), *static_cast<const int32_t*>(c) + r) ==
+                       DBF_OK;
+            },
+            &first);
+    };
+    char base[300];
+    ASSERT_EQ(dbTableFileName(TBL_K, 1, "002000", base, sizeof base), 1);
+    const std::string path = std::string(base) + ".dbf";
+    std::string key = path;
+    for (char& c : key)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    ASSERT_EQ(update(1), 1);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(memory_.getFile(path, &bytes));
+    const auto opensAndSyncs = [&](int32_t first) {
+        counting_.reset();
+        EXPECT_EQ(update(first), 1);
+        return std::make_pair(counting_.opens[key], counting_.allSyncs());
+    };
+    using Counts = std::pair<int, int>;
+    // Just written, no settled stamp: read at every update.
+    EXPECT_EQ(opensAndSyncs(1), Counts(1, 0));
+    EXPECT_EQ(opensAndSyncs(1), Counts(1, 0));
+    counting_.stamps[key] = {1000, bytes.size()};
+    EXPECT_EQ(opensAndSyncs(1), Counts(1, 0)); // read once more, then known
+    EXPECT_EQ(opensAndSyncs(1), Counts(0, 0));
+    // Other records than the file held: written without reading it.
+    EXPECT_EQ(opensAndSyncs(5), Counts(0, 1));
+    ASSERT_TRUE(memory_.getFile(path, &bytes));
+    // Changed by another program: another time, or another size.
+    uint64_t time = 2000;
+    for (const bool newTime : {true, false}) {
+        SCOPED_TRACE(newTime ? "time" : "size");
+        time += 10;
+        counting_.stamps[key] = {time, bytes.size()};
+        EXPECT_EQ(opensAndSyncs(5), Counts(1, 0));
+        EXPECT_EQ(opensAndSyncs(5), Counts(0, 0));
+        std::vector<uint8_t> other = bytes;
+        other[other.size() - 2] ^= 1; // a digit of the last record
+        memory_.setFile(path, other);
+        counting_.stamps[key] = {newTime ? time + 1 : time, bytes.size() + (newTime ? 0 : 1)};
+        EXPECT_EQ(opensAndSyncs(5), Counts(1, 1));
+        std::vector<uint8_t> now;
+        ASSERT_TRUE(memory_.getFile(path, &now));
+        EXPECT_EQ(now, bytes); // written back to the computed records
+    }
 }
 
 // A run's own table (an entry list of seeding) is written under its name at

@@ -350,6 +350,43 @@ TEST_F(KombiCompute, ProtocolsHeldForAScopeAreReadAgainAfterIt)
     EXPECT_FALSE(kombiProtocolExists("102"));
 }
 
+// Every close of result entry reads the protocols again: one whose file is as it was (time
+// and size, settled beyond the file system's time resolution) is kept from the run before;
+// one changed since, or too recently to tell, is read; a meet opened again reads them anew.
+TEST_F(KombiCompute, ProtocolsOfEarlierRunsAreKeptWhileTheirFilesAreUnchanged)
+{
+    namespace fs = std::filesystem;
+    threeEvents();
+    pointsOf("100", {500, 400});
+    char base[300];
+    ASSERT_EQ(dbTableFileName(TBL_WP, 1, "100", base, sizeof base), 1);
+    const fs::path file = hostPath((std::string(base) + ".dbf").c_str());
+    const auto points = [] {
+        const KombiProtocolHold run;
+        const std::vector<KombiProtocolRow>* rows = kombiEventProtocol(0);
+        return rows != nullptr && !rows->empty() ? (*rows)[0].points : -1;
+    };
+    const auto rewrite = [&](int32_t first, fs::file_time_type time) {
+        pointsOf("100", {first, 400}); // the same size
+        fs::last_write_time(file, time);
+    };
+    EXPECT_EQ(points(), 500);
+    rewrite(600, fs::last_write_time(file)); // just written: not kept
+    EXPECT_EQ(points(), 600);
+    // Whole seconds: the Windows runtime sets a file's time to the second.
+    const auto old = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() -
+                                                              std::chrono::hours(30));
+    fs::last_write_time(file, old);
+    EXPECT_EQ(points(), 600);
+    rewrite(700, old); // nothing tells of the change
+    EXPECT_EQ(points(), 600);
+    fs::last_write_time(file, old + std::chrono::seconds(2));
+    EXPECT_EQ(points(), 700);
+    rewrite(800, old + std::chrono::seconds(2));
+    engineReleaseMeetTables(); // the meet opened again
+    EXPECT_EQ(points(), 800);
+}
+
 TEST_F(KombiCompute, RefusedFormulaIsReportedAndComputesNothing)
 {
     threeEvents();
