@@ -505,6 +505,11 @@ int dbReorganizeTable(int code, const char* key, int, int count, const int* sort
 
 namespace {
 
+// The room of the last table assembled, taken by the next: a run writes
+// many tables of like size, and a large block that goes back to the system
+// costs its pages again at each table.
+thread_local std::vector<uint8_t> g_spareTable;
+
 // The files of a new table of code with `records` records filled by fill,
 // assembled in memory: its data file, and its memo file when it has one.
 bool buildRowTable(int code, int32_t records, DbRowFiller fill, void* context,
@@ -527,7 +532,8 @@ bool buildRowTable(int code, int32_t records, DbRowFiller fill, void* context,
                 (file.compare(file.size() - 4, 4, ".dbf") == 0 ||
                  file.compare(file.size() - 4, 4, ".DBF") == 0) &&
                 memory.getFile(file, &header))
-                memory.reserve(file, header.size() + width * static_cast<size_t>(records) + 1);
+                memory.reserve(file, header.size() + width * static_cast<size_t>(records) + 1,
+                               &g_spareTable);
         }
     }
     for (int32_t r = 0; ok && r < records; ++r) {
@@ -549,9 +555,9 @@ bool buildRowTable(int code, int32_t records, DbRowFiller fill, void* context,
         for (char& c : ext)
             c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
         if (ext == ".dbf")
-            ok = ok && memory.getFile(file, data);
+            ok = ok && memory.takeFile(file, data);
         else if (ext == ".dbt")
-            ok = ok && (*withMemo = memory.getFile(file, memo));
+            ok = ok && (*withMemo = memory.takeFile(file, memo));
     }
     const std::vector<uint8_t>& d = *data;
     return ok && d.size() >= 32 &&
@@ -574,9 +580,12 @@ int writeRowTable(int code, const char* key, int32_t records, DbRowFiller fill, 
     bool withMemo = false;
     if (!buildRowTable(code, records, fill, context, &data, &memo, &withMemo))
         return 0;
-    if (keepSame && !withMemo && dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), data))
-        return 1;
-    return dbfInstallTable(ctx, name, data, withMemo ? &memo : nullptr) == DBF_OK ? 1 : 0;
+    int written = 1;
+    if (!keepSame || withMemo || !dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), data))
+        written = dbfInstallTable(ctx, name, data, withMemo ? &memo : nullptr) == DBF_OK ? 1 : 0;
+    if (data.capacity() > g_spareTable.capacity())
+        g_spareTable = std::move(data);
+    return written;
 }
 
 } // namespace

@@ -160,12 +160,27 @@ bool CDbfMemVfs::getFile(const std::string& path, std::vector<uint8_t>* bytes) c
     return true;
 }
 
-bool CDbfMemVfs::reserve(const std::string& path, size_t bytes)
+bool CDbfMemVfs::takeFile(const std::string& path, std::vector<uint8_t>* bytes)
+{
+    const auto it = files_.find(key(path));
+    if (it == files_.end() || it->second->opens > 0)
+        return false;
+    *bytes = std::move(it->second->bytes);
+    files_.erase(it);
+    return true;
+}
+
+bool CDbfMemVfs::reserve(const std::string& path, size_t bytes, std::vector<uint8_t>* spare)
 {
     const auto it = files_.find(key(path));
     if (it == files_.end())
         return false;
-    it->second->bytes.reserve(bytes);
+    std::vector<uint8_t>& held = it->second->bytes;
+    if (spare != nullptr && spare->capacity() >= bytes && held.capacity() < bytes) {
+        spare->assign(held.begin(), held.end());
+        held.swap(*spare);
+    }
+    held.reserve(bytes);
     return true;
 }
 

@@ -25,8 +25,13 @@ class CDbfMemVfs : public DbfVfs {
     void setFile(const std::string& path, std::vector<uint8_t> bytes);
     bool getFile(const std::string& path, std::vector<uint8_t>* bytes) const;
     std::vector<std::string> names() const;
-    // Room for a file to grow to `bytes` without moving (false when missing).
-    bool reserve(const std::string& path, size_t bytes);
+    // Moves a closed file's bytes out, the file going with them (false when
+    // missing or open).
+    bool takeFile(const std::string& path, std::vector<uint8_t>* bytes);
+    // Room for a file to grow to `bytes` without moving (false when missing),
+    // taken from spare when it has that room (spare then holds the file's
+    // old room).
+    bool reserve(const std::string& path, size_t bytes, std::vector<uint8_t>* spare = nullptr);
 
     struct Node {
         std::string name;

@@ -356,6 +356,43 @@ TEST_F(MeetDurability, UpdateReadsAnUnchangedTableOnce)
     }
 }
 
+// Tables assembled one after another share their room in memory: each holds
+// its own records alone, whether the one before was larger or smaller.
+TEST_F(MeetDurability, TablesWrittenInTurnHoldTheirOwnRecords)
+{
+    const auto write = [](const char* key, int32_t first, int32_t count) {
+        return dbWriteRowTable(
+            TBL_K, key, count,
+            [](DbfTable* t, int32_t r, void* c) {
+                return dbfAssignLong(dbfFieldJ(t, 1), *static_cast<const int32_t*>(c) + r) ==
+                       DBF_OK;
+            },
+            &first);
+    };
+    const auto ids = [](const char* key) {
+        std::vector<int32_t> read;
+        const int slot = dbOpenTable(TBL_K, DB_OPEN_ONLY, 0, key);
+        for (int32_t r = 1; slot >= 0 && r <= dbRecordCount(slot); ++r)
+            read.push_back(dbGetNumber(slot, r, 1));
+        if (slot >= 0)
+            dbCloseTable(slot);
+        return read;
+    };
+    const auto run = [](int32_t first, int32_t count) {
+        std::vector<int32_t> v;
+        for (int32_t i = 0; i < count; ++i)
+            v.push_back(first + i);
+        return v;
+    };
+    ASSERT_EQ(write("003000", 100, 500), 1);
+    ASSERT_EQ(write("003001", 7, 2), 1);
+    ASSERT_EQ(write("003002", 1000, 300), 1);
+    ASSERT_EQ(write("003000", 50, 3), 1);
+    EXPECT_EQ(ids("003000"), run(50, 3));
+    EXPECT_EQ(ids("003001"), run(7, 2));
+    EXPECT_EQ(ids("003002"), run(1000, 300));
+}
+
 // A run's own table (an entry list of seeding) is written under its name at
 // once: no sync, no rename, nothing beside it; a table of that name that is
 // there already, or what a stopped rewrite left of one, is never written
