@@ -140,6 +140,27 @@ class MeetDurability : public ::testing::Test {
             &first);
     }
 
+    // Ranking table k<key> with first + 1, first + 2, ... in its first
+    // field, count records: written anew, or by dbUpdateRowTable.
+    static int numbersTable(const char* key, int32_t first, int32_t count, bool update = false)
+    {
+        const DbRowFiller fill = [](DbfTable* t, int32_t r, void* c) {
+            return dbfAssignLong(dbfFieldJ(t, 1), *static_cast<const int32_t*>(c) + r) == DBF_OK;
+        };
+        return update ? dbUpdateRowTable(TBL_K, key, count, fill, &first)
+                      : dbWriteRowTable(TBL_K, key, count, fill, &first);
+    }
+    static std::vector<int32_t> numbersOf(const char* key)
+    {
+        std::vector<int32_t> read;
+        const int slot = dbOpenTable(TBL_K, DB_OPEN_ONLY, 0, key);
+        for (int32_t r = 1; slot >= 0 && r <= dbRecordCount(slot); ++r)
+            read.push_back(dbGetNumber(slot, r, 1));
+        if (slot >= 0)
+            dbCloseTable(slot);
+        return read;
+    }
+
     static std::vector<int32_t> personIds()
     {
         std::vector<int32_t> ids;
@@ -228,26 +249,12 @@ TEST_F(MeetDurability, BatchSyncsEachChangedTableOnceAtItsEnd)
 TEST_F(MeetDurability, UpdateLeavesATableOfTheSameRecordsAlone)
 {
     const auto update = [](int32_t first, int32_t count) {
-        return dbUpdateRowTable(
-            TBL_K, "001000", count,
-            [](DbfTable* t, int32_t r, void* c) {
-                return dbfAssignLong(dbfFieldJ(t, 1), *static_cast<const int32_t*>(c) + r) ==
-                       DBF_OK;
-            },
-            &first);
+        return numbersTable("001000", first, count, true);
     };
     char base[300];
     ASSERT_EQ(dbTableFileName(TBL_K, 1, "001000", base, sizeof base), 1);
     const std::string path = std::string(base) + ".dbf";
-    const auto ids = [] {
-        std::vector<int32_t> read;
-        const int slot = dbOpenTable(TBL_K, DB_OPEN_ONLY, 0, "001000");
-        for (int32_t r = 1; slot >= 0 && r <= dbRecordCount(slot); ++r)
-            read.push_back(dbGetNumber(slot, r, 1));
-        if (slot >= 0)
-            dbCloseTable(slot);
-        return read;
-    };
+    const auto ids = [] { return numbersOf("001000"); };
     ASSERT_EQ(update(1, 3), 1); // none there: written
     EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3}));
     std::vector<uint8_t> written;
@@ -304,15 +311,7 @@ TEST_F(MeetDurability, UpdateLeavesATableOfTheSameRecordsAlone)
 // or too recently to tell, is read.
 TEST_F(MeetDurability, UpdateReadsAnUnchangedTableOnce)
 {
-    const auto update = [](int32_t first) {
-        return dbUpdateRowTable(
-            TBL_K, "002000", 3,
-            [](DbfTable* t, int32_t r, void* c) {
-                return dbfAssignLong(dbfFieldJ(t, 1), *static_cast<const int32_t*>(c) + r) ==
-                       DBF_OK;
-            },
-            &first);
-    };
+    const auto update = [](int32_t first) { return numbersTable("002000", first, 3, true); };
     char base[300];
     ASSERT_EQ(dbTableFileName(TBL_K, 1, "002000", base, sizeof base), 1);
     const std::string path = std::string(base) + ".dbf";
@@ -360,37 +359,19 @@ TEST_F(MeetDurability, UpdateReadsAnUnchangedTableOnce)
 // its own records alone, whether the one before was larger or smaller.
 TEST_F(MeetDurability, TablesWrittenInTurnHoldTheirOwnRecords)
 {
-    const auto write = [](const char* key, int32_t first, int32_t count) {
-        return dbWriteRowTable(
-            TBL_K, key, count,
-            [](DbfTable* t, int32_t r, void* c) {
-                return dbfAssignLong(dbfFieldJ(t, 1), *static_cast<const int32_t*>(c) + r) ==
-                       DBF_OK;
-            },
-            &first);
-    };
-    const auto ids = [](const char* key) {
-        std::vector<int32_t> read;
-        const int slot = dbOpenTable(TBL_K, DB_OPEN_ONLY, 0, key);
-        for (int32_t r = 1; slot >= 0 && r <= dbRecordCount(slot); ++r)
-            read.push_back(dbGetNumber(slot, r, 1));
-        if (slot >= 0)
-            dbCloseTable(slot);
-        return read;
-    };
     const auto run = [](int32_t first, int32_t count) {
         std::vector<int32_t> v;
         for (int32_t i = 0; i < count; ++i)
             v.push_back(first + i);
         return v;
     };
-    ASSERT_EQ(write("003000", 100, 500), 1);
-    ASSERT_EQ(write("003001", 7, 2), 1);
-    ASSERT_EQ(write("003002", 1000, 300), 1);
-    ASSERT_EQ(write("003000", 50, 3), 1);
-    EXPECT_EQ(ids("003000"), run(50, 3));
-    EXPECT_EQ(ids("003001"), run(7, 2));
-    EXPECT_EQ(ids("003002"), run(1000, 300));
+    ASSERT_EQ(numbersTable("003000", 100, 500), 1);
+    ASSERT_EQ(numbersTable("003001", 7, 2), 1);
+    ASSERT_EQ(numbersTable("003002", 1000, 300), 1);
+    ASSERT_EQ(numbersTable("003000", 50, 3), 1);
+    EXPECT_EQ(numbersOf("003000"), run(50, 3));
+    EXPECT_EQ(numbersOf("003001"), run(7, 2));
+    EXPECT_EQ(numbersOf("003002"), run(1000, 300));
 }
 
 // A run's own table (an entry list of seeding) is written under its name at
