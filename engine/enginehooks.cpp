@@ -3,6 +3,7 @@
 
 #include "engine/kombicompute.h"
 #include "engine/kombidef.h"
+#include "engine/medal.h"
 #include "engine/points/dsvsmk.h"
 
 void engineReleaseMeetTables()
@@ -11,4 +12,5 @@ void engineReleaseMeetTables()
     // The combined-ranking definitions are the meet's: the next meet loads its own.
     kombiFreeDefinitions();
     kombiForgetReportedFormulas();
+    medalForgetRankings();
 }

@@ -14,6 +14,7 @@
 #include "db/dbf/dbf.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/keptfiles.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "db/upgrade.h"
@@ -36,20 +37,13 @@ using ProtocolRows = std::shared_ptr<const std::vector<KombiProtocolRow>>;
 // The protocols read so far, by event index (null: no table).
 std::map<int32_t, ProtocolRows> g_protocols;
 
-// The protocols read before, by data file, for the runs that follow: a protocol is taken
-// again without opening it while its event, time and size are as they were, and it was read
-// later than the file system's time resolution (FAT keeps two seconds) after its last change:
-// a second change within that could leave time and size as they were. Dropped when a meet
-// is opened or closed.
+// The protocols read before, by data file, for the runs that follow (while the file is as it
+// was and its event the same). Dropped when a meet is opened or closed.
 struct KeptProtocol {
     int32_t event = 0;
-    uint64_t writeTime = 0;
-    uint64_t size = 0;
     ProtocolRows rows;
 };
-std::map<std::string, KeptProtocol> g_keptProtocols;
-constexpr size_t kMaxKeptProtocols = 2000;
-constexpr uint64_t kTimeResolution = 21'000'000ull; // 2.1 s in 100 ns units
+KeptByFile<KeptProtocol> g_keptProtocols(2000);
 // Set while kombiComputeAll runs: the protocols read are kept for the next ranking.
 bool g_inPass = false;
 
@@ -67,16 +61,11 @@ ProtocolRows readProtocol(int32_t eventIndex, const char* key)
     if (ctx == nullptr || !dbTableFileName(TBL_WP, 1, key, name, sizeof name) ||
         !kombiProtocolExists(key))
         return nullptr;
-    const std::string file = fileFoldName(std::string(name) + ".dbf");
-    uint64_t writeTime = 0, size = 0;
-    const bool stamped = fileWriteStamp((std::string(name) + ".dbf").c_str(), &writeTime, &size);
-    if (const auto kept = g_keptProtocols.find(file); kept != g_keptProtocols.end()) {
-        if (stamped && kept->second.event == eventIndex && kept->second.writeTime == writeTime &&
-            kept->second.size == size)
-            return kept->second.rows;
-        g_keptProtocols.erase(kept);
-    }
-    const uint64_t readAt = fileTimeNow();
+    const std::string file = std::string(name) + ".dbf";
+    KeptFileStamp stamp;
+    if (const KeptProtocol* kept = g_keptProtocols.find(file, &stamp);
+        kept != nullptr && kept->event == eventIndex)
+        return kept->rows;
     DbfTable* t = dbfOpenReadOnly(ctx, name);
     if (t == nullptr)
         return nullptr;
@@ -113,11 +102,7 @@ ProtocolRows readProtocol(int32_t eventIndex, const char* key)
         }
     }
     dbfClose(t);
-    if (stamped && writeTime + kTimeResolution < readAt) {
-        if (g_keptProtocols.size() >= kMaxKeptProtocols)
-            g_keptProtocols.clear();
-        g_keptProtocols[file] = KeptProtocol{eventIndex, writeTime, size, rows};
-    }
+    g_keptProtocols.keep(file, stamp, KeptProtocol{eventIndex, rows});
     return rows;
 }
 

@@ -12,6 +12,7 @@
 #include "db/dbf/dbf.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/keptfiles.h"
 #include "db/upgrade.h"
 #include "engine/kombicompute.h"
 
@@ -20,6 +21,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,54 @@ constexpr int32_t kMedalPlaceMax = 1000;
 int32_t genderKind(int32_t letter)
 {
     return letter == 'W' || letter == 'w' ? 1 : letter == 'M' || letter == 'm' ? 2 : 3;
+}
+
+// The medal places of a ranking's final table as the file holds them; the persons are
+// looked up at each use.
+struct RankingMedalRows {
+    bool clubRanking = false;
+    struct Row {
+        int32_t club, person, place;
+        bool medal[4];
+    };
+    std::vector<Row> rows;
+};
+
+// Read before, for the protocol runs that follow while the file is as it was. Dropped when a
+// meet is opened or closed.
+KeptByFile<RankingMedalRows> g_keptRankings(1000);
+
+RankingMedalRows readRankingMedals(DbfContext* ctx, const char* name)
+{
+    // The data file alone, read-only; the entry rows follow the header, the detail rows
+    // (without a place) come after them.
+    RankingMedalRows read;
+    DbfTable* t = dbfOpenReadOnly(ctx, name);
+    if (t == nullptr)
+        return read;
+    const auto value = [t](int field) { return dbfFieldLong(dbfFieldJ(t, field)); };
+    const int32_t records = dbfRecCount(t);
+    // A club ranking's medals are the club's, whichever swimmer stands in its entry row.
+    read.clubRanking = records > 0 && dbfGo(t, 1) == DBF_OK && value(F_KOR_PERSON) == 1;
+    for (int32_t r = 2; r <= records && dbfFieldCount(t) >= F_KOR_MED1 + 3; ++r) {
+        if (dbfGo(t, r) != DBF_OK)
+            break;
+        const int32_t place = value(F_KOR_PLACE);
+        if (place <= 0)
+            break;
+        if (dbfDeleted(t))
+            continue;
+        RankingMedalRows::Row row{value(F_KOR_CLUB), value(F_KOR_PERSON), place, {}};
+        bool any = false;
+        for (int k = 0; k < 4; ++k) {
+            row.medal[k] = value(F_KOR_MED1 + k) != 0;
+            any = any || row.medal[k];
+        }
+        if (any)
+            read.rows.push_back(row);
+    }
+    dbfClose(t);
+    return read;
 }
 
 // The medal rows of the final table of every combined ranking.
@@ -39,56 +89,38 @@ void rankingMedals(std::vector<MedalRow>& rows)
     personSort(1);
     DbfContext* ctx = dbEngine();
     for (int32_t number = 1; number <= definitions && number <= 999 && ctx != nullptr; ++number) {
-        // The data file alone, read-only; the entry rows follow the header, the detail rows
-        // (without a place) come after them.
         char key[16];
         char name[300];
         std::snprintf(key, sizeof key, "%03d000", static_cast<int>(number));
         if (!dbTableFileName(TBL_K, 1, key, name, sizeof name - 4))
             continue;
         const std::string data = std::string(name) + ".dbf";
-        if (!dbfExists(ctx, data.c_str()))
-            continue;
-        DbfTable* t = dbfOpenReadOnly(ctx, name);
-        if (t == nullptr)
-            continue;
-        const auto value = [t](int field) { return dbfFieldLong(dbfFieldJ(t, field)); };
-        const int32_t records = dbfRecCount(t);
-        // A club ranking's medals are the club's, whichever swimmer stands in its entry row.
-        const bool clubRanking = records > 0 && dbfGo(t, 1) == DBF_OK && value(F_KOR_PERSON) == 1;
-        for (int32_t r = 2; r <= records && dbfFieldCount(t) >= F_KOR_MED1 + 3; ++r) {
-            if (dbfGo(t, r) != DBF_OK)
-                break;
-            const int32_t place = value(F_KOR_PLACE);
-            if (place <= 0)
-                break;
-            if (dbfDeleted(t))
+        KeptFileStamp stamp;
+        const RankingMedalRows* ranking = g_keptRankings.find(data, &stamp);
+        RankingMedalRows read;
+        if (ranking == nullptr) {
+            if (!dbfExists(ctx, data.c_str()))
                 continue;
-            int32_t medal[4];
-            bool any = false;
-            for (int k = 0; k < 4; ++k) {
-                medal[k] = value(F_KOR_MED1 + k);
-                any = any || medal[k] != 0;
-            }
-            if (!any)
-                continue;
+            read = readRankingMedals(ctx, name);
+            g_keptRankings.keep(data, stamp, read);
+            ranking = &read;
+        }
+        for (const RankingMedalRows::Row& r : ranking->rows) {
             MedalRow m{};
-            m.club = value(F_KOR_CLUB);
-            const int32_t person = value(F_KOR_PERSON);
-            if (clubRanking) {
+            m.club = r.club;
+            if (ranking->clubRanking) {
                 if (m.club <= 0)
                     continue;
             } else {
-                if (personIndexOf(person) < 0)
+                if (personIndexOf(r.person) < 0)
                     continue;
-                m.person = person;
-                m.genderKind = genderKind(personAttribute(person, PA_GENDER, nullptr));
+                m.person = r.person;
+                m.genderKind = genderKind(personAttribute(r.person, PA_GENDER, nullptr));
             }
             for (int k = 0; k < 4; ++k)
-                m.place[k] = medal[k] != 0 ? place : 0;
+                m.place[k] = r.medal[k] ? r.place : 0;
             rows.push_back(m);
         }
-        dbfClose(t);
     }
 }
 
@@ -182,6 +214,11 @@ std::vector<int32_t> medalTableRows(std::vector<MedalRow> rows)
         }
     }
     return out;
+}
+
+void medalForgetRankings()
+{
+    g_keptRankings.clear();
 }
 
 int medalBuildTable()

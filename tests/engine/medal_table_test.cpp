@@ -1,13 +1,18 @@
 // The medal table wkallmed from protocols and combined rankings, and the collected split data
 // wkallzw.
+#include "base/files/hostpath.h"
+#include "db/dbtable.h"
 #include "engine/medal.h"
 #include "tests/data/number_rows.h"
 #include "tests/engine/kombi_fixture.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -174,6 +179,31 @@ TEST_F(MedalTable, ProtocolPlacesAndClubRankingMedals)
         {2, 0, 2, 0, 2, 1},
     };
     EXPECT_EQ(written(), expected);
+
+    // As the next close finds the ranking's final table, written a while ago: its medals are
+    // kept; a ranking computed again is read again, as a meet opened anew reads it.
+    namespace fs = std::filesystem;
+    char base[300];
+    ASSERT_EQ(dbTableFileName(TBL_K, 1, "001000", base, sizeof base), 1);
+    fs::last_write_time(hostPath((std::string(base) + ".dbf").c_str()),
+                        std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() -
+                                                                 std::chrono::hours(30)));
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(medalBuildTable(), 1);
+        EXPECT_EQ(written(), expected);
+    }
+    protocol("100",
+             {{.club = 2, .person = 3, .points = 900, .place = 1, .medal = {1}, .gender = "M"},
+              {.club = 1, .person = 1, .points = 500, .place = 2, .medal = {2}},
+              {.club = 1, .person = 2, .points = 400, .place = 3, .medal = {3}},
+              {.club = 2, .person = 4, .points = 400, .place = 3, .medal = {3}}});
+    ASSERT_EQ(kombiComputeAll(), 1);
+    ASSERT_EQ(medalBuildTable(), 1);
+    const std::vector<MedRow> changed = written();
+    EXPECT_NE(changed, expected);
+    engineReleaseMeetTables();
+    ASSERT_EQ(medalBuildTable(), 1);
+    EXPECT_EQ(written(), changed);
 }
 
 } // namespace
