@@ -19,6 +19,13 @@
 
 namespace {
 
+// A function of a loaded library as its declared type (through the generic
+// function type, which any function pointer converts to and back).
+template <class Function> Function procAddress(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
 // Percent-encoding of a mailto part.
 std::string encoded(const char* text)
 {
@@ -77,8 +84,7 @@ int mailSend(WindowHandle owner, const char* address, const char* subject, const
     // A client that only opens a link would report every message as sent.
     HMODULE mapi =
         mailClientIsLinkOnly(mailDefaultClientDll().c_str()) ? nullptr : LoadLibraryA("MAPI32.DLL");
-    const auto send =
-        mapi ? reinterpret_cast<LPMAPISENDMAIL>(GetProcAddress(mapi, "MAPISendMail")) : nullptr;
+    const auto send = mapi ? procAddress<LPMAPISENDMAIL>(mapi, "MAPISendMail") : nullptr;
     if (send == nullptr) {
         if (mapi)
             FreeLibrary(mapi);
@@ -108,8 +114,8 @@ int mailSend(WindowHandle owner, const char* address, const char* subject, const
     const FLAGS flags = MAPI_LOGON_UI | MAPI_DIALOG;
     ULONG result = send(0, reinterpret_cast<ULONG_PTR>(window), &message, flags, 0);
     if (result == MAPI_E_LOGIN_FAILURE) {
-        const auto logon = reinterpret_cast<LPMAPILOGON>(GetProcAddress(mapi, "MAPILogon"));
-        const auto logoff = reinterpret_cast<LPMAPILOGOFF>(GetProcAddress(mapi, "MAPILogoff"));
+        const auto logon = procAddress<LPMAPILOGON>(mapi, "MAPILogon");
+        const auto logoff = procAddress<LPMAPILOGOFF>(mapi, "MAPILogoff");
         LHANDLE session = 0;
         if (logon && logon(reinterpret_cast<ULONG_PTR>(window), nullptr, nullptr, 0, 0, &session) ==
                          SUCCESS_SUCCESS) {

@@ -59,7 +59,7 @@ void reviewFillPage(HWND dialog, int dialogId, int32_t spareRows)
                              1);
 }
 
-void reviewShowDistances(HWND dialog, int dialogId)
+void reviewShowDistances(HWND dialog)
 {
     ReviewState& s = stateOf(dialog);
     if (s.events != nullptr)
@@ -148,7 +148,7 @@ INT_PTR reviewProc(const DlgFrame& frame, HWND dialog, UINT message, WPARAM wPar
                 reviewFillPage(dialog, dialogId, 1);
             return TRUE;
         case WFN_SCROLLED:
-        case WFN_PAGEMOVED: reviewShowDistances(dialog, dialogId); return TRUE;
+        case WFN_PAGEMOVED: reviewShowDistances(dialog); return TRUE;
         case WFN_ROWLEAVE: reviewSaveCurrent(dialog, dialogId); return TRUE;
         case WFN_DELETEMARKED:
             if (appState.currentClub > 0)

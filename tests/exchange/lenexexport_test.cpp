@@ -40,7 +40,7 @@ const std::string kLenexDir;
 #endif
 
 // The output of a command.
-std::string run(const std::string& command, int* status)
+[[maybe_unused]] std::string run(const std::string& command, int* status)
 {
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");

@@ -373,7 +373,7 @@ struct FaultFile {
 };
 const XlsFileOps kFaultOps = {FaultFile::open, FaultFile::write, FaultFile::close};
 
-int tempFiles(const std::string& folder)
+[[maybe_unused]] int tempFiles(const std::string& folder)
 {
     int n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder))

@@ -123,7 +123,7 @@ class XlsOverview : public EventMeet {
     AppTextBlock* savedTexts_ = nullptr;
 };
 
-std::string utf8(const std::string& ansi)
+[[maybe_unused]] std::string utf8(const std::string& ansi)
 {
     return cpAnsiToUtf8(ansi);
 }

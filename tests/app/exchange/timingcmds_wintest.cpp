@@ -179,8 +179,9 @@ TEST_F(TimingCommand, TheConnectionTestFindsEachSystemOrSaysItIsMissing)
         });
         EXPECT_EQ(box, std::string(c.answer) == "OK" ? found : missing)
             << c.system << " '" << c.path << "'";
-        if (c.system == TIM_SYSTEM_COLORADO)
+        if (c.system == TIM_SYSTEM_COLORADO) {
             EXPECT_NE(lineBox.find("kann nicht angesprochen werden"), std::string::npos) << lineBox;
+        }
     }
     // Without a timing system there is nothing to test.
     run([&](HWND dialog, DWORD) {
