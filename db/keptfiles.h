@@ -1,8 +1,6 @@
 // What the program derives from a file, kept for the next use while the file
-// stays as it was: its write time and size unchanged, and read later than
-// the file system's time resolution after its last change (FAT keeps two
-// seconds, and a second change within them could leave time and size as
-// they were).
+// stays as it was: its write time and size unchanged, and read after its
+// last change had settled (fileStampSettled).
 #pragma once
 
 #include "base/files/files.h"
@@ -44,7 +42,7 @@ template <class Value> class KeptByFile {
     // Keeps what was read after the look, when the file's stamp allows.
     void keep(const std::string& path, const KeptFileStamp& stamp, Value value)
     {
-        if (!stamp.stamped || stamp.writeTime + kTimeResolution >= stamp.lookedAt)
+        if (!stamp.stamped || !fileStampSettled(stamp.writeTime, stamp.lookedAt))
             return;
         if (kept_.size() >= most_)
             kept_.clear();
@@ -53,7 +51,6 @@ template <class Value> class KeptByFile {
     void clear() { kept_.clear(); }
 
   private:
-    static constexpr uint64_t kTimeResolution = 21'000'000; // 2.1 s in 100 ns units
     struct Entry {
         uint64_t writeTime = 0;
         uint64_t size = 0;

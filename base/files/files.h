@@ -91,6 +91,15 @@ int fileWriteStamp(const char* path, uint64_t* writeTime, uint64_t* size);
 // The clock as a system file time (100 ns since 1601), to compare with
 // write times.
 uint64_t fileTimeNow();
+// Whether a write time lies further back than the file system's time
+// resolution before `at`, so that a change since would show in the time:
+// FAT keeps two seconds, and a second change within them could leave time
+// and size as they were.
+inline bool fileStampSettled(uint64_t writeTime, uint64_t at)
+{
+    constexpr uint64_t kTimeResolution = 21'000'000; // 2.1 s in 100 ns units
+    return writeTime + kTimeResolution < at;
+}
 // A file name folded for comparison the way the file system matches names:
 // ASCII letters and the 1252 letters with an upper and lower form.
 std::string fileFoldName(std::string name);

@@ -342,7 +342,6 @@ unsigned long long currentHold()
 }
 
 constexpr size_t kMaxKeptFiles = 16;
-constexpr uint64_t kTimeResolution = 21'000'000ull; // 2.1 s in 100 ns units
 
 std::map<std::string, KeptFile>& keptFiles()
 {
@@ -400,7 +399,7 @@ const KeptFile* keptFile(const char* path, bool held = true)
     }
     // A file that a finished replace just put in place has no stamp yet: the
     // next read takes one.
-    const bool trusted = present && writeTime + kTimeResolution < readAt;
+    const bool trusted = present && fileStampSettled(writeTime, readAt);
     return &keepFile(path, std::move(bytes), true, trusted, writeTime, size);
 }
 

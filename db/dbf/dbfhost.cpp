@@ -329,7 +329,7 @@ class FolderNames {
             return false;
         list->checkedIn = currentHold();
         const uint64_t listedAt = fileTimeNow();
-        *keep = list->stamp % 10'000'000 != 0 || list->stamp + 21'000'000 < listedAt;
+        *keep = list->stamp % 10'000'000 != 0 || fileStampSettled(list->stamp, listedAt);
         std::vector<std::string> names;
         fileListNames(place.folder.c_str(), &names);
         for (const std::string& n : names)
@@ -381,11 +381,8 @@ class HostVfs : public DbfVfs {
 
     bool settledStamp(const char* path, uint64_t* writeTime, uint64_t* size) override
     {
-        // FAT keeps times to two seconds.
-        constexpr uint64_t kTimeResolution = 21'000'000; // 100 ns units
-        if (fileWriteStamp(path, writeTime, size) != 1)
-            return false;
-        return *writeTime + kTimeResolution < fileTimeNow();
+        return fileWriteStamp(path, writeTime, size) == 1 &&
+               fileStampSettled(*writeTime, fileTimeNow());
     }
 
     bool exists(const char* path) override
