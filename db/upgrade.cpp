@@ -536,11 +536,7 @@ bool buildRowTable(int code, int32_t records, DbRowFiller fill, void* context,
                                &g_spareTable);
         }
     }
-    for (int32_t r = 0; ok && r < records; ++r) {
-        ok = dbfAppendStart(built, false) == DBF_OK && dbfBlank(built) == DBF_OK;
-        ok = ok && fill(built, r, context);
-        ok = ok && dbfAppend(built) == DBF_OK;
-    }
+    ok = ok && dbfAppendRecords(built, records, fill, context) == DBF_OK;
     if (built != nullptr)
         ok = dbfClose(built) == DBF_OK && ok;
     dbfContextDestroy(building);

@@ -161,6 +161,30 @@ int32_t clampLong(int64_t v)
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// A stored number in its plainest form, blanks, an optional minus and at
+// most 15 digits (exact as a double), read without the general parse;
+// false for anything else, including a negative zero.
+bool plainWhole(std::string_view s, int64_t* whole)
+{
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    const bool negative = i < s.size() && s[i] == '-';
+    if (negative)
+        ++i;
+    const size_t first = i;
+    int64_t v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        v = v * 10 + (s[i] - '0');
+    const size_t digits = i - first;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    if (digits == 0 || digits > 15 || i != s.size() || (negative && v == 0))
+        return false;
+    *whole = negative ? -v : v;
+    return true;
+}
+
 // The number of a field, reporting a stored text that is none.
 bool fieldNumber(const DbfField* field, double* value, int64_t* whole)
 {
@@ -168,6 +192,10 @@ bool fieldNumber(const DbfField* field, double* value, int64_t* whole)
     const std::string_view stored = dbfFieldStr(field);
     if (f.type != 'N' && f.type != 'F') {
         *whole = leadingNumber(stored);
+        *value = static_cast<double>(*whole);
+        return true;
+    }
+    if (plainWhole(stored, whole)) {
         *value = static_cast<double>(*whole);
         return true;
     }
@@ -595,6 +623,10 @@ int dbfSettleAppends(DbfTable* table)
     return table == nullptr ? DBF_ERR_ARGUMENT : dbfSettle(table->ctx);
 }
 
+namespace {
+thread_local std::vector<char> g_spareRecords;
+} // namespace
+
 int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* context)
 {
     int r = checkWritable(table);
@@ -623,10 +655,23 @@ int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* conte
 
     DbfFileSet* set = table->set;
     const size_t width = table->rec.size();
-    std::vector<char> bytes;
+    // The room of the last call: a run appends many tables of like size, and
+    // a large block that goes back to the system costs its pages again.
+    std::vector<char> bytes = std::move(g_spareRecords);
+    bytes.clear();
     bytes.reserve(width * static_cast<size_t>(n));
+    struct GiveBack {
+        std::vector<char>& bytes;
+        ~GiveBack()
+        {
+            constexpr size_t kKeptAtMost = 16u << 20;
+            if (bytes.capacity() <= kKeptAtMost && bytes.capacity() > g_spareRecords.capacity())
+                g_spareRecords = std::move(bytes);
+        }
+    } giveBack{bytes};
+    dbfUnposition(table);
     for (int32_t i = 0; i < n; ++i) {
-        dbfUnposition(table);
+        // Without memo fields the record is all the state a fill can change.
         table->appending = true;
         table->changed = true;
         std::fill(table->rec.begin(), table->rec.end(), ' ');
@@ -643,7 +688,8 @@ int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* conte
     table->changed = false;
     table->eof = false;
     table->bof = false;
-    for (int32_t i = 0; i < n; ++i) {
+    table->recNo = first + n - 1; // the last record, which rec holds
+    for (int32_t i = 0; i < n && !set->observers.empty(); ++i) {
         std::memcpy(table->rec.data(), bytes.data() + static_cast<size_t>(i) * width, width);
         table->recNo = first + i;
         const int o = notifyWritten(table, nullptr);
@@ -827,7 +873,7 @@ int dbfAssignAnsi(DbfField* field, std::string_view ansi)
 }
 
 // A field that may take a number now: DBF_OK or the failure.
-static int checkNumberField(DbfField* field)
+[[gnu::noinline]] static int checkNumberFieldFully(DbfField* field)
 {
     const DbfFieldLayout& f = layoutOf(field);
     const int r = dbfCheckChange(field->table);
@@ -838,6 +884,17 @@ static int checkNumberField(DbfField* field)
     return r;
 }
 
+static inline int checkNumberField(DbfField* field)
+{
+    // The common case of the tables a run writes, checked at once.
+    const DbfTable* table = field->table;
+    const char type = layoutOf(field).type;
+    if (table->appending && !table->set->broken && !table->set->readOnly &&
+        (type == 'N' || type == 'F' || type == 'C'))
+        return DBF_OK;
+    return checkNumberFieldFully(field);
+}
+
 int dbfAssignLong(DbfField* field, int64_t value)
 {
     const int r = checkNumberField(field);
@@ -845,6 +902,30 @@ int dbfAssignLong(DbfField* field, int64_t value)
         return r;
     const DbfFieldLayout& f = layoutOf(field);
     const int dec = f.type == 'C' ? 0 : f.dec;
+    const auto width = static_cast<size_t>(f.len);
+    if (dec == 0 && value >= 0) {
+        // Whole numbers, most of what the tables of a run take: the digits
+        // right to left into the field, blanks in front.
+        char digits[20];
+        char* const end = digits + sizeof digits;
+        char* first = end;
+        uint64_t v = static_cast<uint64_t>(value);
+        do {
+            *--first = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        const auto length = static_cast<size_t>(end - first);
+        if (length <= width) {
+            char* out = bytesOf(field);
+            char* p = out + width;
+            for (const char* d = end; d != first;)
+                *--p = *--d;
+            while (p != out)
+                *--p = ' ';
+            field->table->changed = true;
+            return DBF_OK;
+        }
+    }
     // Written in place when it fits (the tables of a run take many numbers);
     // storeNumber reports a number too long for its field.
     constexpr int kMaxPlacedDecimals = 40;
@@ -856,7 +937,6 @@ int dbfAssignLong(DbfField* field, int64_t value)
         end += dec;
     }
     const auto length = static_cast<size_t>(end - text);
-    const auto width = static_cast<size_t>(f.len);
     if (dec > kMaxPlacedDecimals || length > width)
         return storeNumber(field, wholeText(value, dec));
     char* out = bytesOf(field);

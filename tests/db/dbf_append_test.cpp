@@ -45,6 +45,31 @@ int appendNumbered(DbfTable* t, int nr)
     return r == DBF_OK ? dbfAppend(t) : r;
 }
 
+// Appends the records from `first` to kRecords in one call, filled as
+// appendNumbered fills them.
+int appendRestAtOnce(DbfTable* t, int first)
+{
+    const DbfRecordFill fill = [](DbfTable* table, int32_t i, void* context) {
+        const int nr = *static_cast<const int*>(context) + i;
+        return dbfAssignLong(dbfFieldJ(table, 1), nr) == DBF_OK &&
+               dbfAssign(dbfFieldJ(table, 2), std::to_string(nr % 40)) == DBF_OK &&
+               dbfAssign(dbfFieldJ(table, 3), "Name " + std::to_string(nr)) == DBF_OK;
+    };
+    return dbfAppendRecords(t, kRecords - first + 1, fill, &first);
+}
+
+// Appends records 2 to kRecords record by record, or the first few so and
+// the rest in one call, which goes to the file without the buffer; false
+// at the first failure.
+bool appendTheRest(DbfTable* t, bool atOnce)
+{
+    constexpr int kSingly = 10;
+    for (int i = 2; i <= (atOnce ? kSingly : kRecords); ++i)
+        if (appendNumbered(t, i) != DBF_OK)
+            return false;
+    return !atOnce || appendRestAtOnce(t, kSingly + 1) == DBF_OK;
+}
+
 uint32_t headerCount(const CDbfMemVfs& vfs)
 {
     std::vector<uint8_t> bytes;
@@ -138,24 +163,32 @@ TEST(DbfAppendBatch, ReadersSeeAppendedRecordsAndChangesToThemBeforeTheyAreWritt
 // writes (the record and the count) per record.
 TEST(DbfAppendBatch, ABatchWritesItsRecordsInAFewWrites)
 {
-    CDbfMemVfs vfs;
-    {
-        TestContext tc(&vfs);
-        DbfTable* t = createTable(tc.ctx);
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "at once" : "singly");
+        CDbfMemVfs vfs;
+        {
+            TestContext tc(&vfs);
+            DbfTable* t = createTable(tc.ctx);
+            ASSERT_NE(t, nullptr);
+            ASSERT_EQ(dbfClose(t), DBF_OK);
+        }
+        CDbfFaultVfs counting(vfs, CDbfFaultVfs::kWrite);
+        TestContext tc(&counting);
+        DbfTable* t = dbfOpen(tc.ctx, kPath);
         ASSERT_NE(t, nullptr);
+        counting.failAt(0, false);
+        ASSERT_EQ(appendNumbered(t, 1), DBF_OK);
+        ASSERT_TRUE(appendTheRest(t, atOnce));
+        ASSERT_EQ(dbfFlush(t), DBF_OK);
+        // Singly: two full buffers, the rest with its end mark, the count.
+        // At once: the buffer so far, the records, the end mark, the count.
+        EXPECT_LE(counting.calls(), 4);
+        EXPECT_EQ(headerCount(vfs), static_cast<uint32_t>(kRecords));
         ASSERT_EQ(dbfClose(t), DBF_OK);
+        std::string errors;
+        EXPECT_EQ(numbersOnDisk(vfs, &errors), oneTo(kRecords));
+        EXPECT_EQ(errors, "");
     }
-    CDbfFaultVfs counting(vfs, CDbfFaultVfs::kWrite);
-    TestContext tc(&counting);
-    DbfTable* t = dbfOpen(tc.ctx, kPath);
-    ASSERT_NE(t, nullptr);
-    counting.failAt(0, false);
-    for (int i = 1; i <= kRecords; ++i)
-        ASSERT_EQ(appendNumbered(t, i), DBF_OK);
-    ASSERT_EQ(dbfFlush(t), DBF_OK);
-    // Two full buffers, the rest with its end mark, the count.
-    EXPECT_LE(counting.calls(), 4);
-    EXPECT_EQ(headerCount(vfs), static_cast<uint32_t>(kRecords));
 }
 
 // A stop of the program at any moment of a batch (simulated by reading a
@@ -205,50 +238,52 @@ TEST(DbfAppendBatch, AFailedWriteOfABatchKeepsNoneOfItsRecords)
         ASSERT_EQ(appendNumbered(t, 1), DBF_OK);
         ASSERT_EQ(dbfClose(t), DBF_OK);
     }
-    for (const bool persistent : {false, true}) {
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE((persistent ? "persistent, write " : "once, write ") + std::to_string(n));
-            ASSERT_LT(n, 50);
-            CDbfMemVfs vfs;
-            std::vector<uint8_t> bytes;
-            ASSERT_TRUE(clean.getFile(kFile, &bytes));
-            vfs.setFile(kFile, bytes);
-            CDbfFaultVfs faulty(vfs, CDbfFaultVfs::kWrite);
-            bool good = true;
-            int32_t countSeen = 0;
-            std::string reported;
-            {
-                TestContext tc(&faulty);
-                dbfSettings(tc.ctx).autoOpen = false;
-                DbfTable* t = dbfOpen(tc.ctx, kPath);
-                ASSERT_NE(t, nullptr);
-                faulty.failAt(n, persistent);
-                for (int i = 2; i <= kRecords && good; ++i)
-                    good = appendNumbered(t, i) == DBF_OK;
-                good = dbfFlush(t) == DBF_OK && good;
-                countSeen = dbfRecCount(t);
-                good = dbfClose(t) == DBF_OK && good;
-                reported = tc.sink.all();
+    for (const bool atOnce : {false, true})
+        for (const bool persistent : {false, true}) {
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(std::string(atOnce ? "at once, " : "singly, ") +
+                             (persistent ? "persistent, write " : "once, write ") +
+                             std::to_string(n));
+                ASSERT_LT(n, 50);
+                CDbfMemVfs vfs;
+                std::vector<uint8_t> bytes;
+                ASSERT_TRUE(clean.getFile(kFile, &bytes));
+                vfs.setFile(kFile, bytes);
+                CDbfFaultVfs faulty(vfs, CDbfFaultVfs::kWrite);
+                bool good = true;
+                int32_t countSeen = 0;
+                std::string reported;
+                {
+                    TestContext tc(&faulty);
+                    dbfSettings(tc.ctx).autoOpen = false;
+                    DbfTable* t = dbfOpen(tc.ctx, kPath);
+                    ASSERT_NE(t, nullptr);
+                    faulty.failAt(n, persistent);
+                    good = appendTheRest(t, atOnce);
+                    good = dbfFlush(t) == DBF_OK && good;
+                    countSeen = dbfRecCount(t);
+                    good = dbfClose(t) == DBF_OK && good;
+                    reported = tc.sink.all();
+                }
+                std::string errors;
+                const std::vector<int> rows = numbersOnDisk(vfs, &errors);
+                EXPECT_EQ(errors, "");
+                if (!faulty.faultHit()) {
+                    EXPECT_TRUE(good);
+                    EXPECT_EQ(rows, oneTo(kRecords));
+                    break;
+                }
+                EXPECT_NE(reported, "");
+                EXPECT_FALSE(good);
+                EXPECT_EQ(countSeen, 1);
+                // A file that takes no write any more keeps what reached it, as
+                // after a stop: whole records from the first on.
+                if (persistent)
+                    EXPECT_EQ(rows, oneTo(static_cast<int>(rows.size())));
+                else
+                    EXPECT_EQ(rows, oneTo(1));
             }
-            std::string errors;
-            const std::vector<int> rows = numbersOnDisk(vfs, &errors);
-            EXPECT_EQ(errors, "");
-            if (!faulty.faultHit()) {
-                EXPECT_TRUE(good);
-                EXPECT_EQ(rows, oneTo(kRecords));
-                break;
-            }
-            EXPECT_NE(reported, "");
-            EXPECT_FALSE(good);
-            EXPECT_EQ(countSeen, 1);
-            // A file that takes no write any more keeps what reached it, as
-            // after a stop: whole records from the first on.
-            if (persistent)
-                EXPECT_EQ(rows, oneTo(static_cast<int>(rows.size())));
-            else
-                EXPECT_EQ(rows, oneTo(1));
         }
-    }
 }
 
 } // namespace

@@ -279,15 +279,26 @@ TEST_F(DbfTableTest, NumberAssignmentAndOverflowRule)
         {2, nullptr, -1000, true, "-99.99", DBF_ERR_OVERFLOW},
         {3, "+2.5", 0, false, "   2.500", DBF_OK},
         {4, nullptr, 77, true, "   77", DBF_OK},
+        {4, nullptr, 0, true, "    0", DBF_OK},
+        {4, nullptr, 123456, true, "99999", DBF_ERR_OVERFLOW},
+        {1, nullptr, 9999, true, "9999", DBF_OK},
     };
-    for (const Case& c : cases) {
-        DbfField* f = dbfFieldJ(t, c.field);
-        int r = c.text     ? dbfAssign(f, c.text)
-                : c.asLong ? dbfAssignLong(f, static_cast<int64_t>(c.number))
-                           : dbfAssignDouble(f, c.number);
-        EXPECT_EQ(r, c.result) << c.stored;
-        EXPECT_EQ(dbfFieldStr(f), c.stored);
+    // In a record of the table and in one being appended alike.
+    for (const bool appending : {false, true}) {
+        SCOPED_TRACE(appending ? "appending" : "current record");
+        if (appending) {
+            ASSERT_EQ(dbfAppendStart(t, false), DBF_OK);
+        }
+        for (const Case& c : cases) {
+            DbfField* f = dbfFieldJ(t, c.field);
+            int r = c.text     ? dbfAssign(f, c.text)
+                    : c.asLong ? dbfAssignLong(f, static_cast<int64_t>(c.number))
+                               : dbfAssignDouble(f, c.number);
+            EXPECT_EQ(r, c.result) << c.stored;
+            EXPECT_EQ(dbfFieldStr(f), c.stored);
+        }
     }
+    ASSERT_EQ(dbfAppend(t), DBF_OK);
     EXPECT_TRUE(tc.sink.has(DBF_ERR_OVERFLOW));
     // Text that is no number leaves the field as it was.
     tc.sink.errors.clear();
@@ -313,6 +324,9 @@ TEST_F(DbfTableTest, NumbersReadAsStored)
         {1, "      42", 42, 42},
         {1, "     -17", -17, -17},
         {1, "        ", 0, 0},
+        {1, "42      ", 42, 42},
+        {1, "       0", 0, 0},
+        {4, "123456789012", INT32_MAX, 123456789012.0},
         {2, "   12.75", 12, 12.75},
         {2, "   -3.90", -3, -3.9},
         {2, "     .50", 0, 0.5},
