@@ -406,6 +406,7 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
             const int32_t age = work[static_cast<size_t>(i)].ageGroup;
             e.ageGroup = age == -2 ? 0 : age;
             e.group = groups ? lastGroup : 0;
+            e.members.reserve(static_cast<size_t>(n - i));
             for (int32_t j = i; j < n; ++j) {
                 const KombiWorkRow& w = work[static_cast<size_t>(j)];
                 if (j > i && w.mark > 0)

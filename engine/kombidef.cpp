@@ -22,6 +22,25 @@ namespace {
 std::vector<KombiDefinition> g_definitions;
 bool g_loaded = false;
 
+// A stable sort of one person's few results: an insertion sort there, which
+// asks the heap for nothing (a ranking sorts the results of every person,
+// and the library's stable sort takes a buffer each time).
+template <class Less> void sortResults(KombiWorkRow* first, KombiWorkRow* last, Less less)
+{
+    constexpr ptrdiff_t kFew = 24;
+    if (last - first > kFew) {
+        std::stable_sort(first, last, less);
+        return;
+    }
+    for (KombiWorkRow* i = first + (first != last ? 1 : 0); i < last; ++i) {
+        KombiWorkRow moving = *i;
+        KombiWorkRow* j = i;
+        for (; j != first && less(moving, *(j - 1)); --j)
+            *j = *(j - 1);
+        *j = moving;
+    }
+}
+
 std::string trimmedText(int slot, int32_t record, int field)
 {
     char text[256] = {};
@@ -433,7 +452,7 @@ void kombiMarkResultsWithDefinitionFunctions(const KombiDefinition& definition,
         const auto rank = [](const KombiWorkRow& w) {
             return w.mark == KOMBI_MARK_FIX ? 0 : w.mark != 0 ? 1 : 2;
         };
-        std::stable_sort(rows, rows + count, [&](const KombiWorkRow& a, const KombiWorkRow& b) {
+        sortResults(rows, rows + count, [&](const KombiWorkRow& a, const KombiWorkRow& b) {
             if (rank(a) != rank(b))
                 return rank(a) < rank(b);
             if (a.value != b.value)
@@ -458,20 +477,21 @@ void kombiMarkRelevantData(const KombiDefinition& definition, const KombiFormula
     }
     if (definition.type >= 3 && definition.type <= 5) {
         // A result stands once per scoring in the protocol; keep it once per age group.
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const KombiWorkRow& a, const KombiWorkRow& b) {
-                             if (a.event != b.event)
-                                 return a.event < b.event;
-                             if (a.ageGroup != b.ageGroup)
-                                 return a.ageGroup > b.ageGroup;
-                             return a.value > b.value;
-                         });
+        sortResults(rows.data(), rows.data() + rows.size(),
+                    [](const KombiWorkRow& a, const KombiWorkRow& b) {
+                        if (a.event != b.event)
+                            return a.event < b.event;
+                        if (a.ageGroup != b.ageGroup)
+                            return a.ageGroup > b.ageGroup;
+                        return a.value > b.value;
+                    });
         for (size_t i = 1; i < rows.size(); ++i)
             if (rows[i].event == rows[i - 1].event && rows[i].ageGroup == rows[i - 1].ageGroup)
                 rows[i].scratch = 1;
         std::erase_if(rows, [](const KombiWorkRow& w) { return w.scratch != 0; });
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const KombiWorkRow& a, const KombiWorkRow& b) {
+    sortResults(rows.data(), rows.data() + rows.size(),
+                [](const KombiWorkRow& a, const KombiWorkRow& b) {
         if (a.ageGroup != b.ageGroup)
             return a.ageGroup > b.ageGroup;
         if (a.value != b.value)
