@@ -537,10 +537,11 @@ bool loadBuilt(DbfIndex* index, bool current)
 
 // Answers a seek of search in the stale tag from the pages of the keys its
 // index file keeps: true with *recNo the first entry not below search (0
-// when none) and *found whether it matches. False when they cannot answer:
-// with a check that failed they are dropped (the tag is then built from
-// the records), after many seeks they stay to be taken whole.
-bool keptSeek(DbfTag& tag, const char* search, size_t len, int32_t* recNo, bool* found)
+// when none), *key its key and *found whether it matches. False when they
+// cannot answer: with a check that failed they are dropped (the tag is then
+// built from the records), after many seeks they stay to be taken whole.
+bool keptSeek(DbfTag& tag, const char* search, size_t len, int32_t* recNo, std::string* key,
+              bool* found)
 {
     DbfIndex* index = tag.index;
     DbfKeptKeys& kept = *index->kept;
@@ -620,6 +621,7 @@ bool keptSeek(DbfTag& tag, const char* search, size_t len, int32_t* recNo, bool*
     if (r < 1 || r > kept.records)
         return fail();
     *recNo = static_cast<int32_t>(r);
+    key->assign(reinterpret_cast<const char*>(answer), width);
     *found = tag.compareSearchKey(reinterpret_cast<const char*>(answer), search, len) == 0;
     return true;
 }
@@ -1481,14 +1483,22 @@ static int seekKey(DbfTable* table, const char* search, size_t len)
         return dbfFail(table->ctx, DBF_ERR_TAG, table->set->path, 0, "kein Tag gewählt");
     if (tag->stale && tag->index != nullptr && tag->index->kept) {
         int32_t recNo = 0;
+        std::string key;
         bool found = false;
-        if (keptSeek(*tag, search, len, &recNo, &found)) {
+        if (keptSeek(*tag, search, len, &recNo, &key, &found)) {
             if (recNo == 0) {
                 dbfSetEof(table);
                 return DBF_EOF;
             }
-            r = dbfLoadRecord(table, recNo);
-            return r < 0 ? r : found ? DBF_OK : DBF_AFTER;
+            if ((r = dbfLoadRecord(table, recNo)) < 0)
+                return r;
+            // The record found must have the key and pass the filter.
+            std::string now(key.size(), ' ');
+            const DbfRow row{table->rec.data(), recNo};
+            tag->key.key(&row, now.data());
+            if (now == key && (tag->cond.terms() == 0 || tag->cond.isTrue(&row)))
+                return found ? DBF_OK : DBF_AFTER;
+            tag->index->kept.reset();
         }
     }
     if ((r = tag->fresh()) < 0)

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -497,6 +498,16 @@ TEST(DbfKeptKeys, ASeekInANewContextAnswersFromOnePageAsABuiltTagWould)
                  if (q.pageCount > 0)
                      b[q.dir + 2] ^= 4;
          }},
+        {"every entry's key not its record's, the checksums fitting",
+         [&](std::vector<uint8_t>& b) {
+             for (const Kept::Part& q : k.parts) {
+                 for (size_t e = 0; e < q.count; ++e)
+                     b[q.pages + e * (q.width + 4) + q.width - 1] ^= 1;
+                 for (size_t p = 0; p < q.pageCount; ++p)
+                     b[q.dir + p * (q.width + 8) + q.width - 1] ^= 1;
+             }
+             seal(b, k);
+         }},
         {"record numbers out of range",
          [&](std::vector<uint8_t>& b) {
              for (const Kept::Part& q : k.parts) {
@@ -533,6 +544,44 @@ TEST(DbfKeptKeys, ASeekInANewContextAnswersFromOnePageAsABuiltTagWould)
                 EXPECT_GT(read, 0u);
                 EXPECT_LT(read, 16 * 1024u);
             }
+        }
+    }
+}
+
+TEST(DbfKeptKeys, KeysDamagedAnywhereNeverGiveAnotherAnswer)
+{
+    const SeekCase seeks[] = {
+        {"IdxNr", nullptr, 11900}, {"IdxWk", "5", 0}, {"IdxOne", "3A", 0}, {"IdxBig", nullptr, 0}};
+    CDbfMemVfs vfs;
+    prepare(vfs);
+    CDbfMemVfs cut;
+    copyCut(vfs, cut);
+    std::vector<std::vector<int>> want;
+    for (const SeekCase& c : seeks) {
+        size_t read = 0;
+        std::string reported;
+        want.push_back(seekAndWalk(cut, c, &read, &reported));
+    }
+    std::vector<uint8_t> original;
+    ASSERT_TRUE(vfs.getFile(kIndex, &original));
+    const Kept k = keptOf(original);
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        // A few bytes of the kept keys flipped, or the file cut at a place.
+        std::vector<uint8_t> b = original;
+        std::uniform_int_distribution<size_t> place(k.at, b.size() - 1);
+        if (round % 5 == 4)
+            b.resize(place(random));
+        else
+            for (int i = 0; i < 1 + round % 3; ++i)
+                b[place(random)] ^= static_cast<uint8_t>(1 + random() % 255);
+        vfs.setFile(kIndex, b);
+        for (size_t i = 0; i < std::size(seeks); ++i) {
+            size_t read = 0;
+            std::string reported;
+            EXPECT_EQ(seekAndWalk(vfs, seeks[i], &read, &reported), want[i]);
+            EXPECT_EQ(reported, "");
         }
     }
 }
