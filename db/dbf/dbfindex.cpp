@@ -241,9 +241,11 @@ void moveBuilt(DbfTag& to, DbfTag& from)
 // An open reads and checks the head alone, and the tags stay unbuilt with
 // the section as their source (DbfKeptKeys). A seek in such a tag reads
 // the tag's directory (once) and one page of its entries, each checked by
-// its checksum. Any other use of a tag, and any write to the table, takes
-// the whole section at once with every check (loadBuilt); whatever fails,
-// the tags are built from the records.
+// its checksum, and holds when the record found has the key and passes the
+// filter. Any other use of a tag, any write to the table and a seek once
+// the seeks have cost about what that costs take the whole section at once
+// with every check (loadBuilt); whatever fails, the tags are built from the
+// records.
 //
 // | offset | size | meaning |
 // |---|---|---|
@@ -392,13 +394,21 @@ bool openKept(DbfIndex* index, const KeptPeek& peek)
     for (const auto& tag : index->tags)
         if (!tag->stale)
             return false;
-    const std::vector<uint8_t>& b = peek.bytes;
+    std::vector<uint8_t> b = peek.bytes;
     const uint64_t n = dbfGet32(&b[8]);
     const size_t rows = kPartHead * index->tags.size();
     const size_t headLen = kBuiltHead + dbfGet16(&b[12]) + rows;
     if (std::memcmp(b.data(), kBuiltMagic, 4) != 0 ||
-        n != static_cast<uint64_t>(set->layout.count) || headLen > b.size())
+        n != static_cast<uint64_t>(set->layout.count) || headLen > peek.size - peek.at)
         return false;
+    if (headLen > b.size()) { // an identity longer than the open read
+        std::unique_ptr<DbfFile> file =
+            set->ctx->vfs->open(index->path.c_str(), DbfOpenMode::ReadOnly);
+        b.resize(headLen);
+        size_t got = 0;
+        if (!file || !file->read(peek.at, b.data(), b.size(), &got) || got != b.size())
+            return false;
+    }
     std::string identity;
     if (dbfGet32(&b[4]) != keysChecksum(&b[8], headLen - 8) || !dataIdentity(set, &identity) ||
         std::string_view(reinterpret_cast<const char*>(&b[kBuiltHead]), dbfGet16(&b[12])) !=

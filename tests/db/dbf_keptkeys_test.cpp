@@ -104,10 +104,11 @@ void seal(std::vector<uint8_t>& b, const Kept& k)
     put32(b, k.at + 4, keysChecksum(&b[k.at + 8], k.head - 8));
 }
 
-// Counts the bytes read from each file.
+// Counts the bytes read from each file; with stampPad, the change stamps
+// of the files are that much longer.
 class CountingVfs : public DbfVfs {
   public:
-    explicit CountingVfs(DbfVfs& inner) : inner_(inner) {}
+    explicit CountingVfs(DbfVfs& inner, size_t stampPad = 0) : inner_(inner), pad_(stampPad) {}
 
     // The bytes read from files whose names end in ext, since the last call.
     size_t bytesRead(const std::string& ext)
@@ -130,7 +131,7 @@ class CountingVfs : public DbfVfs {
         std::string key = path;
         std::transform(key.begin(), key.end(), key.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-        return std::make_unique<File>(read_[key], std::move(inner));
+        return std::make_unique<File>(read_[key], pad_, std::move(inner));
     }
     bool exists(const char* path) override { return inner_.exists(path); }
     bool rename(const char* from, const char* to) override { return inner_.rename(from, to); }
@@ -140,8 +141,8 @@ class CountingVfs : public DbfVfs {
   private:
     class File : public DbfFile {
       public:
-        File(size_t& count, std::unique_ptr<DbfFile> inner)
-            : count_(count), inner_(std::move(inner))
+        File(size_t& count, size_t pad, std::unique_ptr<DbfFile> inner)
+            : count_(count), pad_(pad), inner_(std::move(inner))
         {
         }
         bool read(uint64_t offset, void* buf, size_t n, size_t* got) override
@@ -157,18 +158,26 @@ class CountingVfs : public DbfVfs {
         bool truncate(uint64_t size) override { return inner_->truncate(size); }
         bool flush() override { return inner_->flush(); }
         bool size(uint64_t* out) override { return inner_->size(out); }
-        bool changeStamp(std::string* out) override { return inner_->changeStamp(out); }
+        bool changeStamp(std::string* out) override
+        {
+            if (!inner_->changeStamp(out))
+                return false;
+            out->append(pad_, '~');
+            return true;
+        }
 
       private:
         size_t& count_;
+        size_t pad_;
         std::unique_ptr<DbfFile> inner_;
     };
 
     DbfVfs& inner_;
+    size_t pad_;
     std::map<std::string, size_t> read_;
 };
 
-void prepare(CDbfMemVfs& vfs)
+void prepare(DbfVfs& vfs)
 {
     TestContext tc(&vfs);
     const auto defs = fieldsOf({{"Nr", 'N', 8, 0}, {"Wk", 'C', 6, 0}, {"Name", 'C', 20, 0}});
@@ -417,9 +426,9 @@ struct SeekCase {
 // then of three steps on and one back; *indexBytes receives the bytes of
 // the index file that the seek read.
 std::vector<int> seekAndWalk(DbfVfs& vfs, const SeekCase& c, size_t* indexBytes,
-                             std::string* reported)
+                             std::string* reported, size_t stampPad = 0)
 {
-    CountingVfs counting(vfs);
+    CountingVfs counting(vfs, stampPad);
     TestContext tc(&counting);
     dbfSettings(tc.ctx).saveBuiltTags = false;
     std::vector<int> got;
@@ -546,6 +555,29 @@ TEST(DbfKeptKeys, ASeekInANewContextAnswersFromOnePageAsABuiltTagWould)
             }
         }
     }
+}
+
+TEST(DbfKeptKeys, ALongIdentityOfTheDataFileIsReadToo)
+{
+    // The head of the kept keys beyond the bytes that the open reads with
+    // the tag entries.
+    constexpr size_t kPad = 1000;
+    CDbfMemVfs vfs;
+    CountingVfs padded(vfs, kPad);
+    prepare(padded);
+    std::vector<uint8_t> b;
+    ASSERT_TRUE(vfs.getFile(kIndex, &b));
+    ASSERT_GT(get16(b, keptAt(b) + 12), kPad);
+    CDbfMemVfs cut;
+    copyCut(vfs, cut);
+    const SeekCase c{"IdxNr", nullptr, 11900};
+    size_t read = 0, readBuilt = 0;
+    std::string reported, reportedBuilt;
+    EXPECT_EQ(seekAndWalk(vfs, c, &read, &reported, kPad),
+              seekAndWalk(cut, c, &readBuilt, &reportedBuilt));
+    EXPECT_EQ(reported, "");
+    EXPECT_GT(read, 0u);
+    EXPECT_LT(read, 16 * 1024u);
 }
 
 TEST(DbfKeptKeys, KeysDamagedAnywhereNeverGiveAnotherAnswer)
