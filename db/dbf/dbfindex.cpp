@@ -210,7 +210,6 @@ std::string parseIndexFile(const std::vector<uint8_t>& b, const DbfLayout& layou
     return std::string();
 }
 
-// Builds the tags and registers the index on the table's file.
 // Hands what from had built to to (both tags of the same definition).
 void moveBuilt(DbfTag& to, DbfTag& from)
 {
@@ -233,27 +232,61 @@ void moveBuilt(DbfTag& to, DbfTag& from)
 //
 // After its tag entries the index file may hold the keys that its tags had
 // built when it closed, so that the next context that opens the table
-// reads them instead of building them from the records. They are taken
+// takes them instead of building them from the records. They are taken
 // only while the data file is the one they were built from: its change
 // stamp (size, time of the last change, identity) and the CRC-32 of its
 // header must be as they were, and every check below must hold; else the
 // tags are built anew. All integers little-endian.
 //
+// An open reads and checks the head alone, and the tags stay unbuilt with
+// the section as their source (DbfKeptKeys). A seek in such a tag reads
+// the tag's directory (once) and one page of its entries, each checked by
+// its checksum, and holds when the record found has the key and passes the
+// filter. Any other use of a tag, any write to the table and a seek once
+// the seeks have cost about what that costs take the whole section at once
+// with every check (loadBuilt); whatever fails, the tags are built from the
+// records.
+//
 // | offset | size | meaning |
 // |---|---|---|
-// | 0 | 4 | "TVKB" |
-// | 4 | 4 | checksum of the bytes from offset 8 to the end (keysChecksum) |
+// | 0 | 4 | "TVKC" |
+// | 4 | 4 | checksum of the rest of the head, from offset 8 (keysChecksum) |
 // | 8 | 4 | number of records n |
 // | 12 | 2 | length m of the data file's identity text |
 // | 14 | m | identity: change stamp ":" CRC-32 of the header, in decimal |
-// | 14 + m | ... | per tag, in the order of the entries: the number of its |
-// |   |   | entries c (4), the key of every record (n x key length), the |
-// |   |   | filter flag of every record (n bytes, 0 or 1), the record |
-// |   |   | numbers of the entries in tag order (c x 4) |
-constexpr uint8_t kBuiltMagic[4] = {'T', 'V', 'K', 'B'};
+// | 14 + m | 12 t | per tag, in the order of the entries: the number of |
+// |   |   | its entries c (4), the checksum of its keys and filter flags |
+// |   |   | (4), the checksum of its directory (4) |
+//
+// Then, after the head, per tag in the same order (k: its key length, p:
+// its pages, c / kPage rounded up):
+//
+// | size | meaning |
+// |---|---|
+// | n x k | the key of every record, record 1 first |
+// | n | the filter flag of every record (0 or 1) |
+// | c x (k + 4) | the entries in tag order: key, record number; in pages of |
+// |   | kPage entries (the last one may hold fewer) |
+// | p x (k + 8) | the directory: per page the key and record number of its |
+// |   | first entry and the checksum of the page |
+//
+// The section ends with the file.
+constexpr uint8_t kBuiltMagic[4] = {'T', 'V', 'K', 'C'};
 
 constexpr size_t kBuiltHead = 14;
+constexpr size_t kPartHead = 12;
+constexpr size_t kPage = 256;
 constexpr int32_t kBuiltMinRecords = 2048;
+// The bytes after the tag entries that an open reads with them: the head
+// of the kept keys with an identity of the usual length and all tags.
+constexpr size_t kKeptPeek = kBuiltHead + 256 + kPartHead * kMaxTags;
+
+// What the open of an index file found after the tag entries.
+struct KeptPeek {
+    uint64_t at = 0;            // where the kept keys begin (0: none)
+    uint64_t size = 0;          // the file's size
+    std::vector<uint8_t> bytes; // the first of them, at most kKeptPeek
+};
 
 // The identity of the data file as it is now; false when it cannot tell.
 bool dataIdentity(DbfFileSet* set, std::string* out)
@@ -267,6 +300,11 @@ bool dataIdentity(DbfFileSet* set, std::string* out)
         return false;
     *out = stamp + ":" + std::to_string(crc32(head.data(), head.size()));
     return true;
+}
+
+size_t pagesOf(size_t entries)
+{
+    return (entries + kPage - 1) / kPage;
 }
 
 // Writes the index file anew with the keys its tags hold now, when they
@@ -286,25 +324,44 @@ void saveBuilt(DbfIndex* index)
         return;
     std::vector<uint8_t> bytes = indexFileBytes(index->tags);
     const size_t at = bytes.size();
-    bytes.resize(at + kBuiltHead);
+    const size_t headLen = kBuiltHead + identity.size() + kPartHead * index->tags.size();
+    bytes.resize(at + headLen);
     std::memcpy(&bytes[at], kBuiltMagic, 4);
     dbfPut32(&bytes[at + 8], static_cast<uint32_t>(set->layout.count));
     dbfPut16(&bytes[at + 12], static_cast<uint16_t>(identity.size()));
-    bytes.insert(bytes.end(), identity.begin(), identity.end());
+    std::memcpy(&bytes[at + kBuiltHead], identity.data(), identity.size());
+    size_t row = at + kBuiltHead + identity.size();
     for (const auto& tag : index->tags) {
-        uint8_t c[4];
-        dbfPut32(c, static_cast<uint32_t>(tag->count));
-        bytes.insert(bytes.end(), c, c + 4);
+        const size_t width = static_cast<size_t>(tag->keyLen);
+        const size_t entry = width + 4;
+        dbfPut32(&bytes[row], static_cast<uint32_t>(tag->count));
+        const size_t keysFrom = bytes.size();
         bytes.insert(bytes.end(), tag->keys.begin(), tag->keys.end());
         bytes.insert(bytes.end(), tag->present.begin(), tag->present.end());
-        const size_t from = bytes.size();
-        bytes.resize(from + 4 * tag->count);
-        size_t k = 0;
+        dbfPut32(&bytes[row + 4], keysChecksum(&bytes[keysFrom], bytes.size() - keysFrom));
+        const size_t pagesFrom = bytes.size();
+        bytes.resize(pagesFrom + entry * tag->count);
+        uint8_t* e = bytes.data() + pagesFrom;
         for (const auto& block : tag->blocks)
-            for (const int32_t r : block)
-                dbfPut32(&bytes[from + 4 * k++], static_cast<uint32_t>(r));
+            for (const int32_t r : block) {
+                std::memcpy(e, tag->keyOf(r), width);
+                dbfPut32(e + width, static_cast<uint32_t>(r));
+                e += entry;
+            }
+        const size_t pages = pagesOf(tag->count);
+        const size_t dirFrom = bytes.size();
+        bytes.resize(dirFrom + (entry + 4) * pages);
+        for (size_t p = 0; p < pages; ++p) {
+            const size_t first = pagesFrom + p * kPage * entry;
+            const size_t len = std::min(kPage, tag->count - p * kPage) * entry;
+            uint8_t* d = &bytes[dirFrom + p * (entry + 4)];
+            std::memcpy(d, &bytes[first], entry);
+            dbfPut32(d + entry, keysChecksum(&bytes[first], len));
+        }
+        dbfPut32(&bytes[row + 8], keysChecksum(&bytes[dirFrom], bytes.size() - dirFrom));
+        row += kPartHead;
     }
-    dbfPut32(&bytes[at + 4], keysChecksum(&bytes[at + 8], bytes.size() - at - 8));
+    dbfPut32(&bytes[at + 4], keysChecksum(&bytes[at + 8], headLen - 8));
     // Through a new file that replaces the old one when complete, as the
     // definitions are written; quietly, as nothing depends on it.
     DbfVfs& vfs = *ctx->vfs;
@@ -324,41 +381,95 @@ void saveBuilt(DbfIndex* index)
     }
 }
 
-// Gives the stale tags of index the keys its file holds, when they are
-// sound and built from the data file as it is now; true when they were
-// taken. Nothing is reported: whatever fails, the tags are built anew.
-bool loadBuilt(DbfIndex* index)
+// Makes the keys the index file keeps the source of its tags, when their
+// head (in peek, as the open read it) is sound and written for the data
+// file as it is now, and every tag is still to be built; true then. Nothing is
+// reported: whatever fails, the tags are built anew.
+bool openKept(DbfIndex* index, const KeptPeek& peek)
 {
     DbfFileSet* set = index->set;
-    DbfContext* ctx = set->ctx;
-    if (index->builtAt == 0 || !set->appended.empty())
+    index->kept.reset();
+    if (peek.at == 0 || peek.bytes.size() < kBuiltHead || !set->appended.empty())
         return false;
     for (const auto& tag : index->tags)
         if (!tag->stale)
             return false;
-    std::unique_ptr<DbfFile> file = ctx->vfs->open(index->path.c_str(), DbfOpenMode::ReadOnly);
-    uint64_t size = 0;
-    if (!file || !file->size(&size) || size < index->builtAt + kBuiltHead)
-        return false;
-    const uint64_t n = static_cast<uint64_t>(set->layout.count);
-    uint64_t most = kBuiltHead + 0xFFFF;
-    for (const auto& tag : index->tags)
-        most += 4 + n * (static_cast<uint64_t>(tag->keyLen) + 5);
-    if (size - index->builtAt > most)
-        return false;
-    std::vector<uint8_t> b(static_cast<size_t>(size - index->builtAt));
-    size_t got = 0;
-    if (!file->read(index->builtAt, b.data(), b.size(), &got) || got != b.size())
-        return false;
-    file.reset();
-    std::string identity;
+    std::vector<uint8_t> b = peek.bytes;
+    const uint64_t n = dbfGet32(&b[8]);
+    const size_t rows = kPartHead * index->tags.size();
+    const size_t headLen = kBuiltHead + dbfGet16(&b[12]) + rows;
     if (std::memcmp(b.data(), kBuiltMagic, 4) != 0 ||
-        dbfGet32(&b[4]) != keysChecksum(&b[8], b.size() - 8) || dbfGet32(&b[8]) != n ||
-        !dataIdentity(set, &identity))
+        n != static_cast<uint64_t>(set->layout.count) || headLen > peek.size - peek.at)
         return false;
-    const size_t m = dbfGet16(&b[12]);
-    if (kBuiltHead + m > b.size() ||
-        std::string_view(reinterpret_cast<const char*>(&b[kBuiltHead]), m) != identity)
+    if (headLen > b.size()) { // an identity longer than the open read
+        std::unique_ptr<DbfFile> file =
+            set->ctx->vfs->open(index->path.c_str(), DbfOpenMode::ReadOnly);
+        b.resize(headLen);
+        size_t got = 0;
+        if (!file || !file->read(peek.at, b.data(), b.size(), &got) || got != b.size())
+            return false;
+    }
+    std::string identity;
+    if (dbfGet32(&b[4]) != keysChecksum(&b[8], headLen - 8) || !dataIdentity(set, &identity) ||
+        std::string_view(reinterpret_cast<const char*>(&b[kBuiltHead]), dbfGet16(&b[12])) !=
+            identity)
+        return false;
+    auto kept = std::make_unique<DbfKeptKeys>();
+    kept->records = static_cast<uint32_t>(n);
+    uint64_t pos = peek.at + headLen;
+    const uint8_t* row = &b[kBuiltHead + identity.size()];
+    for (const auto& tag : index->tags) {
+        DbfKeptKeys::Part part;
+        part.count = dbfGet32(row);
+        part.keysSum = dbfGet32(row + 4);
+        part.dirSum = dbfGet32(row + 8);
+        row += kPartHead;
+        if (part.count > n)
+            return false;
+        const uint64_t width = static_cast<uint64_t>(tag->keyLen);
+        part.keysAt = pos;
+        part.pagesAt = part.keysAt + n * (width + 1);
+        part.dirAt = part.pagesAt + part.count * (width + 4);
+        pos = part.dirAt + pagesOf(part.count) * (width + 8);
+        kept->parts.push_back(std::move(part));
+    }
+    if (pos != peek.size)
+        return false;
+    kept->end = peek.size;
+    kept->identity = std::move(identity);
+    index->kept = std::move(kept);
+    return true;
+}
+
+// Gives the stale tags of index the keys its file keeps (index->kept), when
+// they pass every check; true when they were taken. With current, only
+// while the data file is still the one they were written for; without, the
+// table has just had a write of this context that the tags are yet to
+// follow (a change of one of the first n records or the append of record
+// n + 1). The source goes either way. Nothing is reported.
+bool loadBuilt(DbfIndex* index, bool current)
+{
+    DbfFileSet* set = index->set;
+    const std::unique_ptr<DbfKeptKeys> kept = std::move(index->kept);
+    if (!kept || kept->parts.size() != index->tags.size())
+        return false;
+    for (const auto& tag : index->tags)
+        if (!tag->stale)
+            return false;
+    const uint64_t n = kept->records;
+    if (current && (!set->appended.empty() || n != static_cast<uint64_t>(set->layout.count)))
+        return false;
+    const uint64_t from = kept->parts.front().keysAt;
+    std::vector<uint8_t> b(static_cast<size_t>(kept->end - from));
+    {
+        std::unique_ptr<DbfFile> file =
+            set->ctx->vfs->open(index->path.c_str(), DbfOpenMode::ReadOnly);
+        size_t got = 0;
+        if (!file || !file->read(from, b.data(), b.size(), &got) || got != b.size())
+            return false;
+    }
+    std::string now;
+    if (current && (!dataIdentity(set, &now) || now != kept->identity))
         return false;
     // Every tag checked before any is given its keys.
     struct Loaded {
@@ -367,23 +478,32 @@ bool loadBuilt(DbfIndex* index)
         std::vector<int32_t> recs;
     };
     std::vector<Loaded> loaded(index->tags.size());
-    size_t pos = kBuiltHead + m;
     std::vector<uint8_t> seen;
     for (size_t t = 0; t < index->tags.size(); ++t) {
-        DbfTag& tag = *index->tags[t];
-        const size_t keyBytes = static_cast<size_t>(n) * static_cast<size_t>(tag.keyLen);
-        if (pos + 4 > b.size())
+        const DbfTag& tag = *index->tags[t];
+        const DbfKeptKeys::Part& part = kept->parts[t];
+        const size_t width = static_cast<size_t>(tag.keyLen);
+        const size_t entry = width + 4;
+        const size_t c = part.count;
+        const uint8_t* keys = &b[part.keysAt - from];
+        const uint8_t* flags = keys + n * width;
+        const uint8_t* entries = &b[part.pagesAt - from];
+        const uint8_t* dir = &b[part.dirAt - from];
+        const size_t pages = pagesOf(c);
+        if (keysChecksum(keys, n * (width + 1)) != part.keysSum ||
+            keysChecksum(dir, pages * (entry + 4)) != part.dirSum)
             return false;
-        const size_t c = dbfGet32(&b[pos]);
-        pos += 4;
-        if (c > n || b.size() - pos < keyBytes + n + 4 * static_cast<uint64_t>(c))
-            return false;
+        for (size_t p = 0; p < pages; ++p) {
+            const uint8_t* page = entries + p * kPage * entry;
+            const uint8_t* d = dir + p * (entry + 4);
+            if (keysChecksum(page, std::min(kPage, c - p * kPage) * entry) != dbfGet32(d + entry) ||
+                std::memcmp(page, d, entry) != 0)
+                return false;
+        }
         Loaded& l = loaded[t];
-        l.keys.assign(reinterpret_cast<const char*>(&b[pos]),
-                      reinterpret_cast<const char*>(&b[pos]) + keyBytes);
-        pos += keyBytes;
-        l.present.assign(&b[pos], &b[pos] + n);
-        pos += n;
+        l.keys.assign(reinterpret_cast<const char*>(keys),
+                      reinterpret_cast<const char*>(keys) + n * width);
+        l.present.assign(flags, flags + n);
         size_t passing = 0;
         for (const uint8_t p : l.present) {
             if (p > 1)
@@ -394,28 +514,25 @@ bool loadBuilt(DbfIndex* index)
             return false;
         seen.assign(static_cast<size_t>(n) + 1, 0);
         l.recs.resize(c);
-        for (size_t k = 0; k < c; ++k, pos += 4) {
-            const uint32_t r = dbfGet32(&b[pos]);
-            if (r < 1 || r > n || l.present[r - 1] == 0 || seen[r] != 0)
+        for (size_t k = 0; k < c; ++k) {
+            const uint8_t* e = entries + k * entry;
+            const uint32_t r = dbfGet32(e + width);
+            if (r < 1 || r > n || l.present[r - 1] == 0 || seen[r] != 0 ||
+                std::memcmp(e, keys + (r - 1) * width, width) != 0)
                 return false;
             seen[r] = 1;
             l.recs[k] = static_cast<int32_t>(r);
-        }
-        // In tag order: the keys of neighbours ascending (descending for a
-        // descending tag), equal keys in record order.
-        const size_t width = static_cast<size_t>(tag.keyLen);
-        for (size_t k = 1; k < c; ++k) {
-            const int32_t a = l.recs[k - 1], z = l.recs[k];
-            int cmp = std::memcmp(&l.keys[(static_cast<size_t>(a) - 1) * width],
-                                  &l.keys[(static_cast<size_t>(z) - 1) * width], width);
-            if (tag.descending)
-                cmp = -cmp;
-            if (cmp > 0 || (cmp == 0 && a > z))
-                return false;
+            // In tag order: keys ascending (descending for a descending
+            // tag), equal keys in record order.
+            if (k > 0) {
+                int cmp = std::memcmp(e - entry, e, width);
+                if (tag.descending)
+                    cmp = -cmp;
+                if (cmp > 0 || (cmp == 0 && l.recs[k - 1] > l.recs[k]))
+                    return false;
+            }
         }
     }
-    if (pos != b.size())
-        return false;
     for (size_t t = 0; t < index->tags.size(); ++t) {
         DbfTag& tag = *index->tags[t];
         tag.keys = std::move(loaded[t].keys);
@@ -425,6 +542,97 @@ bool loadBuilt(DbfIndex* index)
         tag.stale = false;
     }
     index->builtSaved = true;
+    return true;
+}
+
+// Answers a seek of search in the stale tag from the pages of the keys its
+// index file keeps: true with *recNo the first entry not below search (0
+// when none), *key its key and *found whether it matches. False when they
+// cannot answer: with a check that failed they are dropped (the tag is then
+// built from the records), after many seeks they stay to be taken whole.
+bool keptSeek(DbfTag& tag, const char* search, size_t len, int32_t* recNo, std::string* key,
+              bool* found)
+{
+    DbfIndex* index = tag.index;
+    DbfKeptKeys& kept = *index->kept;
+    const auto it = std::find_if(index->tags.begin(), index->tags.end(),
+                                 [&](const auto& t) { return t.get() == &tag; });
+    const size_t t = static_cast<size_t>(it - index->tags.begin());
+    if (t >= kept.parts.size() || kept.records != static_cast<uint32_t>(tag.set->layout.count) ||
+        !tag.set->appended.empty()) { // cannot happen: a write takes them first
+        index->kept.reset();
+        return false;
+    }
+    // Each seek reads a page: once they cost about what taking them all
+    // does, they are taken.
+    if (++kept.seeks > kept.records / kPage + 16)
+        return false;
+    DbfKeptKeys::Part& part = kept.parts[t];
+    const size_t width = static_cast<size_t>(tag.keyLen);
+    const size_t entry = width + 4;
+    const size_t pages = pagesOf(part.count);
+    *recNo = 0;
+    *found = false;
+    if (pages == 0)
+        return true;
+    const auto fail = [&] {
+        index->kept.reset();
+        return false;
+    };
+    std::unique_ptr<DbfFile> file =
+        tag.set->ctx->vfs->open(index->path.c_str(), DbfOpenMode::ReadOnly);
+    if (!file)
+        return fail();
+    size_t got = 0;
+    if (part.dir.empty()) {
+        std::vector<uint8_t> dir(pages * (entry + 4));
+        if (!file->read(part.dirAt, dir.data(), dir.size(), &got) || got != dir.size() ||
+            keysChecksum(dir.data(), dir.size()) != part.dirSum)
+            return fail();
+        part.dir = std::move(dir);
+    }
+    const auto below = [&](const uint8_t* e) {
+        return tag.compareSearchKey(reinterpret_cast<const char*>(e), search, len) < 0;
+    };
+    // The pages whose first entry is below search: the answer is in the
+    // last of them or first in the next.
+    size_t lo = 0, hi = pages;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (below(&part.dir[mid * (entry + 4)]))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const uint8_t* answer = lo < pages ? &part.dir[lo * (entry + 4)] : nullptr;
+    std::vector<uint8_t> page;
+    if (lo > 0) {
+        const size_t p = lo - 1;
+        const uint8_t* d = &part.dir[p * (entry + 4)];
+        page.resize(std::min(kPage, part.count - p * kPage) * entry);
+        if (!file->read(part.pagesAt + p * kPage * entry, page.data(), page.size(), &got) ||
+            got != page.size() || keysChecksum(page.data(), page.size()) != dbfGet32(d + entry) ||
+            std::memcmp(page.data(), d, entry) != 0)
+            return fail();
+        size_t a = 0, z = page.size() / entry;
+        while (a < z) {
+            const size_t mid = a + (z - a) / 2;
+            if (below(&page[mid * entry]))
+                a = mid + 1;
+            else
+                z = mid;
+        }
+        if (a < page.size() / entry)
+            answer = &page[a * entry];
+    }
+    if (answer == nullptr)
+        return true;
+    const uint32_t r = dbfGet32(answer + width);
+    if (r < 1 || r > kept.records)
+        return fail();
+    *recNo = static_cast<int32_t>(r);
+    key->assign(reinterpret_cast<const char*>(answer), width);
+    *found = tag.compareSearchKey(reinterpret_cast<const char*>(answer), search, len) == 0;
     return true;
 }
 
@@ -505,13 +713,15 @@ void takeBuilt(DbfIndex* index)
     list.erase(it);
 }
 
+// Builds the tags, or makes the keys that the index file keeps (peek) their
+// source, and registers the index on the table's file.
 DbfIndex* startIndex(DbfTable* table, const std::string& path,
-                     std::vector<std::unique_ptr<DbfTag>> tags, uint64_t builtAt)
+                     std::vector<std::unique_ptr<DbfTag>> tags, const KeptPeek& peek)
 {
     DbfFileSet* set = table->set;
     auto index = std::make_unique<DbfIndex>();
     index->set = set;
-    index->builtAt = builtAt;
+    index->builtAt = peek.at;
     index->path = path;
     index->key = dbfSetKey(path);
     for (auto& tag : tags) {
@@ -523,10 +733,12 @@ DbfIndex* startIndex(DbfTable* table, const std::string& path,
     if (flushHandles(set) < 0)
         return nullptr;
     takeBuilt(index.get());
-    (void)loadBuilt(index.get());
-    for (const auto& tag : index->tags)
-        if (tag->fresh() < 0)
-            return nullptr;
+    // With the kept keys as their source the tags are taken or built when
+    // they are first used; else they are built now.
+    if (!openKept(index.get(), peek))
+        for (const auto& tag : index->tags)
+            if (tag->fresh() < 0)
+                return nullptr;
     DbfIndex* raw = index.get();
     registerIndex(set, std::move(index));
     return raw;
@@ -551,12 +763,12 @@ void forgetIndex(DbfIndex* index)
                list.end());
 }
 
-// Reads the header and the tag entries of an index file into *out;
-// *builtAt receives where the built keys after them begin (0: none).
+// Reads the header and the tag entries of an index file into *out; *peek
+// receives where the built keys after them begin and their first bytes.
 int openTagFile(DbfContext* ctx, DbfVfs& vfs, const std::string& path, std::vector<uint8_t>* out,
-                uint64_t* builtAt)
+                KeptPeek* peek)
 {
-    *builtAt = 0;
+    *peek = KeptPeek{};
     std::unique_ptr<DbfFile> file = vfs.open(path.c_str(), DbfOpenMode::ReadOnly);
     if (!file) {
         const bool missing = !vfs.exists(path.c_str());
@@ -575,20 +787,26 @@ int openTagFile(DbfContext* ctx, DbfVfs& vfs, const std::string& path, std::vect
     if (!file->read(0, head, sizeof head, &got))
         return dbfFail(ctx, DBF_ERR_READ, path, 0, "Lesefehler");
     uint64_t want = size;
+    uint64_t reach = size;
     if (got == sizeof head) {
         const uint64_t entries = dbfGet32(head + 12);
         if (entries > 1u << 20)
             return dbfFail(ctx, DBF_ERR_CORRUPT, path, 0,
                            "Datei beschädigt: Tags mit " + std::to_string(entries) + " Bytes");
         want = std::min<uint64_t>(size, kHeaderLen + entries);
-        if (want < size)
-            *builtAt = want;
+        reach = std::min<uint64_t>(size, want + kKeptPeek);
+        if (want < size) {
+            peek->at = want;
+            peek->size = size;
+        }
     }
-    out->resize(static_cast<size_t>(want));
+    out->resize(static_cast<size_t>(reach));
     if (!file->read(0, out->data(), out->size(), &got))
         return dbfFail(ctx, DBF_ERR_READ, path, 0, "Lesefehler");
     if (got != out->size())
         return dbfFail(ctx, DBF_ERR_CORRUPT, path, 0, "Datei beschädigt: unvollständig");
+    peek->bytes.assign(out->begin() + static_cast<ptrdiff_t>(want), out->end());
+    out->resize(static_cast<size_t>(want));
     return DBF_OK;
 }
 
@@ -690,15 +908,20 @@ bool DbfTag::less(int32_t a, int32_t b) const
     return c < 0 || (c == 0 && a < b);
 }
 
-int DbfTag::compareSearch(int32_t recNo, const char* search, size_t len) const
+int DbfTag::compareSearchKey(const char* key, const char* search, size_t len) const
 {
     int c = 0;
     if (type == DbfType::Number)
-        c = std::memcmp(keyOf(recNo), search, kDbfNumberKeyLen);
+        c = std::memcmp(key, search, kDbfNumberKeyLen);
     else
-        c = dbfCompareToRight(std::string_view(keyOf(recNo), static_cast<size_t>(keyLen)),
+        c = dbfCompareToRight(std::string_view(key, static_cast<size_t>(keyLen)),
                               std::string_view(search, len));
     return descending ? -c : c;
+}
+
+int DbfTag::compareSearch(int32_t recNo, const char* search, size_t len) const
+{
+    return compareSearchKey(keyOf(recNo), search, len);
 }
 
 DbfTag::Place DbfTag::boundKey(const char* key, bool after) const
@@ -893,6 +1116,8 @@ int DbfTag::fresh()
 {
     if (!stale)
         return DBF_OK;
+    if (index != nullptr && index->kept && loadBuilt(index, true))
+        return DBF_OK;
     const int32_t n = set->layout.count;
     const size_t width = static_cast<size_t>(keyLen);
     keys.assign(static_cast<size_t>(n) * width, ' ');
@@ -1036,6 +1261,8 @@ int32_t DbfTag::dbfOrderPrev(DbfTable*, int32_t recNo)
 
 int DbfIndex::dbfRecordWritten(DbfTable*, int32_t recNo, const char*, const char* newRecord)
 {
+    if (kept)
+        (void)loadBuilt(this, false);
     builtSaved = false;
     for (const auto& tag : tags)
         tag->recordWritten(recNo, newRecord);
@@ -1044,6 +1271,7 @@ int DbfIndex::dbfRecordWritten(DbfTable*, int32_t recNo, const char*, const char
 
 int DbfIndex::dbfTableRewritten(DbfTable*)
 {
+    kept.reset();
     builtSaved = false;
     int result = DBF_OK;
     for (const auto& tag : tags) {
@@ -1075,8 +1303,8 @@ DbfIndex* dbfIndexOpen(DbfTable* table, const char* path)
         return open;
     }
     std::vector<uint8_t> bytes;
-    uint64_t builtAt = 0;
-    if (openTagFile(ctx, *ctx->vfs, file, &bytes, &builtAt) < 0)
+    KeptPeek peek;
+    if (openTagFile(ctx, *ctx->vfs, file, &bytes, &peek) < 0)
         return nullptr;
     std::vector<std::unique_ptr<DbfTag>> tags;
     const std::string problem = parseIndexFile(bytes, set->layout, &tags);
@@ -1090,7 +1318,7 @@ DbfIndex* dbfIndexOpen(DbfTable* table, const char* path)
             dbfFailQuiet(ctx, DBF_ERR_CORRUPT, file, detail);
         return nullptr;
     }
-    return startIndex(table, file, std::move(tags), builtAt);
+    return startIndex(table, file, std::move(tags), peek);
 }
 
 DbfIndex* dbfIndexCreate(DbfTable* table, const char* path, std::span<const DbfTagDef> defs)
@@ -1114,7 +1342,7 @@ DbfIndex* dbfIndexCreate(DbfTable* table, const char* path, std::span<const DbfT
     }
     if (writeIndexFile(ctx, file, indexFileBytes(tags)) < 0)
         return nullptr;
-    return startIndex(table, file, std::move(tags), 0);
+    return startIndex(table, file, std::move(tags), KeptPeek{});
 }
 
 DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldDef> fields,
@@ -1263,6 +1491,26 @@ static int seekKey(DbfTable* table, const char* search, size_t len)
     DbfTag* tag = dbfTagSelected(table);
     if (tag == nullptr)
         return dbfFail(table->ctx, DBF_ERR_TAG, table->set->path, 0, "kein Tag gewählt");
+    if (tag->stale && tag->index != nullptr && tag->index->kept) {
+        int32_t recNo = 0;
+        std::string key;
+        bool found = false;
+        if (keptSeek(*tag, search, len, &recNo, &key, &found)) {
+            if (recNo == 0) {
+                dbfSetEof(table);
+                return DBF_EOF;
+            }
+            if ((r = dbfLoadRecord(table, recNo)) < 0)
+                return r;
+            // The record found must have the key and pass the filter.
+            std::string now(key.size(), ' ');
+            const DbfRow row{table->rec.data(), recNo};
+            tag->key.key(&row, now.data());
+            if (now == key && (tag->cond.terms() == 0 || tag->cond.isTrue(&row)))
+                return found ? DBF_OK : DBF_AFTER;
+            tag->index->kept.reset();
+        }
+    }
     if ((r = tag->fresh()) < 0)
         return r;
     const DbfTag::Place p = tag->lowerBound(search, len);
@@ -1311,7 +1559,9 @@ void dbfOpenProductionIndex(DbfTable* table)
 
 void dbfIndexesStale(DbfFileSet* set)
 {
-    for (const auto& index : set->indexes)
+    for (const auto& index : set->indexes) {
+        index->kept.reset();
         for (const auto& tag : index->tags)
             tag->stale = true;
+    }
 }

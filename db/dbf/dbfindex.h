@@ -95,6 +95,10 @@ struct DbfTag : DbfOrder {
     // The record at place p, remembered as the cursor.
     int32_t handOut(Place p);
 
+    // A key (keyLen bytes) against search in the sense of lowerBound: <0
+    // when it comes before search in tag order, 0 when it matches.
+    int compareSearchKey(const char* key, const char* search, size_t len) const;
+
   private:
     int compareSearch(int32_t recNo, const char* search, size_t len) const;
     // The keys of two records in tag order: <0, 0 or >0.
@@ -120,6 +124,28 @@ struct DbfTag : DbfOrder {
 // or null; nothing is reported.
 DbfTag* dbfFindTag(const DbfFileSet* set, std::string_view name);
 
+// The keys kept in an index file while its tags have not taken them: the
+// head of the kept section was sound and the data file as it was when they
+// were written. A seek of a stale tag answers from the tag's pages; any
+// other use takes them all (loadBuilt) or builds the tags.
+struct DbfKeptKeys {
+    // One tag's part of the section (offsets in the file).
+    struct Part {
+        uint32_t count = 0;       // entries
+        uint32_t keysSum = 0;     // checksum of the keys and filter flags
+        uint32_t dirSum = 0;      // checksum of the directory
+        uint64_t keysAt = 0;      // the keys in record order, then the flags
+        uint64_t pagesAt = 0;     // the entries in tag order
+        uint64_t dirAt = 0;       // the directory of the pages
+        std::vector<uint8_t> dir; // read and checked on the first seek
+    };
+    uint32_t records = 0; // n, as the section holds it
+    std::string identity; // of the data file they were written for
+    uint64_t end = 0;     // the end of the section (the file's size)
+    std::vector<Part> parts;
+    size_t seeks = 0; // asked of the pages so far
+};
+
 struct DbfIndex : DbfTableObserver {
     DbfFileSet* set = nullptr;
     std::string path; // as the caller named it, with extension
@@ -131,6 +157,8 @@ struct DbfIndex : DbfTableObserver {
     // or written there when the index closed last).
     uint64_t builtAt = 0;
     bool builtSaved = false;
+    // The kept keys that the stale tags may still take (null: none).
+    std::unique_ptr<DbfKeptKeys> kept;
     bool deleting = false; // the file goes: nothing is written into it
 
     int dbfRecordWritten(DbfTable* table, int32_t recNo, const char* oldRecord,
