@@ -147,11 +147,9 @@ const char* dbIndexSelected(const DbIndex* index)
 {
     if (index == nullptr)
         return nullptr;
-    DbfTag* selected = dbfTagSelected(index->table);
-    for (DbfTag* tag : dbfIndexTags(index->index))
-        if (tag == selected)
-            return dbfTagName(tag);
-    return nullptr;
+    const DbfTag* selected = dbfTagSelected(index->table);
+    return selected != nullptr && dbfTagIndex(selected) == index->index ? dbfTagName(selected)
+                                                                        : nullptr;
 }
 
 DbRelation* dbRelationOpen(DbfTable* table, const char* filter, const char* sort)

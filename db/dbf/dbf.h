@@ -542,6 +542,8 @@ int dbfIndexClose(DbfIndex* index);
 int dbfIndexDelete(DbfIndex* index);
 const std::string& dbfIndexFileName(const DbfIndex* index);
 std::vector<DbfTag*> dbfIndexTags(const DbfIndex* index);
+// The index that holds tag.
+const DbfIndex* dbfTagIndex(const DbfTag* tag);
 
 // The tag of that name among the open indexes of the table's file (names
 // compare without case, cut to 10 characters); null when there is none

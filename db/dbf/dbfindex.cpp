@@ -1404,6 +1404,11 @@ std::vector<DbfTag*> dbfIndexTags(const DbfIndex* index)
     return list;
 }
 
+const DbfIndex* dbfTagIndex(const DbfTag* tag)
+{
+    return tag->index;
+}
+
 DbfTag* dbfFindTag(const DbfFileSet* set, std::string_view name)
 {
     const std::string wanted = storedTagName(name);
