@@ -1,7 +1,7 @@
 // Host file system: the few primitives on which the base library's file
 // functions (base/files/files.h) are built, once for POSIX hosts and once for the
-// Windows C run-time library. Only files.cpp and its neighbours call them; the
-// rest of the program uses files.h.
+// Windows C run-time library. Only files.cpp, its neighbours and the table
+// engine's real files call them; the rest of the program uses files.h.
 //
 // Paths are program paths (code page 1252, backslashes, drive letters) and go
 // through hostPath (base/files/hostpath.h). Names that come back are program texts.
@@ -64,6 +64,11 @@ int hostClose(int handle);                                  // 0, or -1
 int32_t hostRead(int handle, void* data, int32_t n);        // bytes read, 0 at the end, -1
 int32_t hostWrite(int handle, const void* data, int32_t n); // bytes written, or -1
 int64_t hostSeek(int handle, int64_t offset, int origin);   // SEEK_*; new position, or -1
+// Reads or writes at offset in one question to the system, without a seek
+// first: the bytes read (fewer only at the end of the file) or written, or
+// -1. The handle's position afterwards is unspecified.
+int64_t hostReadAt(int handle, uint64_t offset, void* data, size_t n);
+int64_t hostWriteAt(int handle, uint64_t offset, const void* data, size_t n);
 int64_t hostFileSize(int handle);                           // or -1
 bool hostTruncate(int handle, int64_t size);
 bool hostFlush(int handle); // to the disk

@@ -1,10 +1,12 @@
 // Real files of the DBF engine: the host implementation of the file interface
 // (dbffile.h) over std::FILE, reached through hostPath so that it works on
-// POSIX hosts and under Windows alike. Files are unbuffered, so a failed
-// write is reported by the call that made it.
+// POSIX hosts and under Windows alike. Reads and writes go to the system at
+// their offset, one question each, so a failed write is reported by the
+// call that made it.
 #include "db/dbf/dbffile.h"
 
 #include "base/files/files.h"
+#include "base/files/hostfs.h"
 #include "base/files/hostpath.h"
 #include "base/text/codepage.h"
 
@@ -26,12 +28,13 @@
 
 namespace {
 
-bool seekTo(FILE* f, uint64_t offset)
+// The run-time library's handle of a stream.
+int handleOf(FILE* f)
 {
 #ifdef _WIN32
-    return _fseeki64(f, static_cast<__int64>(offset), SEEK_SET) == 0;
+    return _fileno(f);
 #else
-    return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+    return fileno(f);
 #endif
 }
 
@@ -42,36 +45,18 @@ class HostFile : public DbfFile {
 
     bool read(uint64_t offset, void* buf, size_t n, size_t* got) override
     {
-        *got = 0;
-        if (!moveTo(offset, Op::Read))
-            return false;
-        *got = std::fread(buf, 1, n, f_);
-        if (*got < n && std::ferror(f_)) {
-            std::clearerr(f_);
-            forgetPosition();
-            return false;
-        }
-        std::clearerr(f_);
-        pos_ = offset + *got;
-        return true;
+        const int64_t r = hostReadAt(handleOf(f_), offset, buf, n);
+        *got = r < 0 ? 0 : static_cast<size_t>(r);
+        return r >= 0;
     }
 
     bool write(uint64_t offset, const void* buf, size_t n) override
     {
-        if (!moveTo(offset, Op::Write))
-            return false;
-        const bool ok = std::fwrite(buf, 1, n, f_) == n;
-        std::clearerr(f_);
-        if (ok)
-            pos_ = offset + n;
-        else
-            forgetPosition();
-        return ok;
+        return hostWriteAt(handleOf(f_), offset, buf, n) == static_cast<int64_t>(n);
     }
 
     bool truncate(uint64_t size) override
     {
-        forgetPosition();
         if (std::fflush(f_) != 0)
             return false;
 #ifdef _WIN32
@@ -94,7 +79,6 @@ class HostFile : public DbfFile {
 
     bool size(uint64_t* out) override
     {
-        forgetPosition();
 #ifdef _WIN32
         if (_fseeki64(f_, 0, SEEK_END) != 0)
             return false;
@@ -140,30 +124,6 @@ class HostFile : public DbfFile {
 
   private:
     FILE* f_;
-    // Sequential reads or writes need no seek (a seek costs a system call
-    // on an unbuffered file); the C library needs one between a write and
-    // a read.
-    enum class Op { None, Read, Write };
-    static constexpr uint64_t kUnknown = UINT64_MAX;
-    uint64_t pos_ = kUnknown;
-    Op last_ = Op::None;
-
-    bool moveTo(uint64_t offset, Op op)
-    {
-        if (last_ == op && pos_ == offset)
-            return true;
-        forgetPosition();
-        if (!seekTo(f_, offset))
-            return false;
-        last_ = op;
-        return true;
-    }
-
-    void forgetPosition()
-    {
-        pos_ = kUnknown;
-        last_ = Op::None;
-    }
 };
 
 // The engine asks many times for files that are not there: the files a
