@@ -4,6 +4,7 @@
 // the engine writes reads the same in dbfread and python-dbf, and a table
 // written by python-dbf reads correctly in the engine.
 #include "db/dbf/dbf.h"
+#include "db/dbf/dbffile.h"
 #include "base/files/files.h"
 #include "base/text/codepage.h"
 #include "tests/db/dbf_test_util.h"
@@ -12,6 +13,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -71,6 +74,47 @@ TEST(DbfHostFiles, TablesLiveInRealFiles)
     }
     EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkabs.dbf", "wkabs.dbt"}));
     EXPECT_EQ(fs::file_size(path + ".dbf"), 32u + 32 + 1 + 1);
+}
+
+// Reads and writes at their offsets, in any order: a read at the end gets
+// what is there, a write past the end lengthens the file.
+TEST(DbfHostFiles, ReadsAndWritesGoToTheirOffsets)
+{
+    TempFolder folder("dbf-host-io");
+    const std::string path = folder.file("io.dat");
+    DbfVfs& vfs = dbfHostVfs();
+    std::unique_ptr<DbfFile> file = vfs.open(path.c_str(), DbfOpenMode::Create);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->write(0, "abcdefgh", 8));
+    ASSERT_TRUE(file->write(12, "WXYZ", 4));
+    ASSERT_TRUE(file->write(2, "CD", 2));
+    uint64_t size = 0;
+    ASSERT_TRUE(file->size(&size));
+    EXPECT_EQ(size, 16u);
+    struct Case {
+        uint64_t offset;
+        size_t n;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {0, 4, "abCD"}, {12, 4, "WXYZ"}, {6, 2, "gh"}, {14, 8, "YZ"}, // to the end only
+        {16, 4, ""},    {40, 4, ""},
+    };
+    for (const Case& c : cases) {
+        char buffer[8] = {};
+        size_t got = 99;
+        ASSERT_TRUE(file->read(c.offset, buffer, c.n, &got)) << c.offset;
+        EXPECT_EQ(std::string(buffer, got), c.bytes) << c.offset;
+    }
+    char gap[4] = {1, 1, 1, 1};
+    size_t got = 0;
+    ASSERT_TRUE(file->read(8, gap, 4, &got));
+    EXPECT_EQ(std::string(gap, got), std::string(4, '\0'));
+    ASSERT_TRUE(file->flush());
+    file.reset();
+    std::ifstream in(path, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, std::string("abCDefgh\0\0\0\0WXYZ", 16));
 }
 
 TEST(DbfHostFiles, TheNamesOfAFolderFollowEveryChangeOfTheProgram)
