@@ -4,7 +4,6 @@
 
 #include "base/files/hostpath.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,19 +34,6 @@ struct WinAttributeData {
 };
 extern "C" __declspec(dllimport) int __stdcall GetFileAttributesExA(const char* name, int level,
                                                                     void* data);
-// Reads and writes at an offset of their own: a synchronous handle takes
-// the offset from the overlapped block.
-struct WinOverlapped {
-    uintptr_t internal, internalHigh;
-    unsigned long offset, offsetHigh;
-    void* event;
-};
-extern "C" __declspec(dllimport) int __stdcall ReadFile(void* file, void* buffer, unsigned long n,
-                                                        unsigned long* done, WinOverlapped* at);
-extern "C" __declspec(dllimport) int __stdcall WriteFile(void* file, const void* buffer,
-                                                         unsigned long n, unsigned long* done,
-                                                         WinOverlapped* at);
-extern "C" __declspec(dllimport) unsigned long __stdcall GetLastError();
 #include <sys/utime.h>
 #else
 #include "base/text/codepage.h"
@@ -227,61 +213,6 @@ int32_t hostWrite(int handle, const void* data, int32_t n)
 int64_t hostSeek(int handle, int64_t offset, int origin)
 {
     return _lseeki64(handle, offset, origin);
-}
-
-namespace {
-
-// One read or write of at most a 32-bit count at offset; the bytes done,
-// or -1.
-int64_t transferAt(int handle, uint64_t offset, void* data, unsigned long n, bool write)
-{
-    const intptr_t os = _get_osfhandle(handle);
-    if (os == -1)
-        return -1;
-    WinOverlapped at{};
-    at.offset = static_cast<unsigned long>(offset);
-    at.offsetHigh = static_cast<unsigned long>(offset >> 32);
-    unsigned long done = 0;
-    void* file = reinterpret_cast<void*>(os);
-    const int ok =
-        write ? WriteFile(file, data, n, &done, &at) : ReadFile(file, data, n, &done, &at);
-    constexpr unsigned long kHandleEof = 38; // ERROR_HANDLE_EOF: a read past the end
-    if (ok == 0)
-        return !write && GetLastError() == kHandleEof ? 0 : -1;
-    return done;
-}
-
-} // namespace
-
-int64_t hostReadAt(int handle, uint64_t offset, void* data, size_t n)
-{
-    size_t done = 0;
-    while (done < n) {
-        const auto part = static_cast<unsigned long>(std::min<size_t>(n - done, 1u << 30));
-        const int64_t r =
-            transferAt(handle, offset + done, static_cast<char*>(data) + done, part, false);
-        if (r < 0)
-            return -1;
-        if (r == 0)
-            break;
-        done += static_cast<size_t>(r);
-    }
-    return static_cast<int64_t>(done);
-}
-
-int64_t hostWriteAt(int handle, uint64_t offset, const void* data, size_t n)
-{
-    size_t done = 0;
-    while (done < n) {
-        const auto part = static_cast<unsigned long>(std::min<size_t>(n - done, 1u << 30));
-        const int64_t w =
-            transferAt(handle, offset + done,
-                       const_cast<char*>(static_cast<const char*>(data)) + done, part, true);
-        if (w <= 0)
-            return -1;
-        done += static_cast<size_t>(w);
-    }
-    return static_cast<int64_t>(done);
 }
 
 int64_t hostFileSize(int handle)

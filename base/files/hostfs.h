@@ -64,11 +64,15 @@ int hostClose(int handle);                                  // 0, or -1
 int32_t hostRead(int handle, void* data, int32_t n);        // bytes read, 0 at the end, -1
 int32_t hostWrite(int handle, const void* data, int32_t n); // bytes written, or -1
 int64_t hostSeek(int handle, int64_t offset, int origin);   // SEEK_*; new position, or -1
+#ifndef _WIN32
 // Reads or writes at offset in one question to the system, without a seek
 // first: the bytes read (fewer only at the end of the file) or written, or
-// -1. The handle's position afterwards is unspecified.
+// -1. The handle's position stays. (Windows has no such call in the
+// run-time library, and a read at an offset through the system costs more
+// there than a seek and a read.)
 int64_t hostReadAt(int handle, uint64_t offset, void* data, size_t n);
 int64_t hostWriteAt(int handle, uint64_t offset, const void* data, size_t n);
+#endif
 int64_t hostFileSize(int handle);                           // or -1
 bool hostTruncate(int handle, int64_t size);
 bool hostFlush(int handle); // to the disk

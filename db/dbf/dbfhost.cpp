@@ -1,8 +1,10 @@
 // Real files of the DBF engine: the host implementation of the file interface
 // (dbffile.h) over std::FILE, reached through hostPath so that it works on
-// POSIX hosts and under Windows alike. Reads and writes go to the system at
-// their offset, one question each, so a failed write is reported by the
-// call that made it.
+// POSIX hosts and under Windows alike. POSIX hosts read and write at the
+// offset in one question each; under Windows the unbuffered stream moves
+// only when a read or write does not follow on the last (there a seek and
+// a read cost less than a read at an offset). A failed write is reported
+// by the call that made it.
 #include "db/dbf/dbffile.h"
 
 #include "base/files/files.h"
@@ -28,35 +30,66 @@
 
 namespace {
 
-// The run-time library's handle of a stream.
-int handleOf(FILE* f)
-{
 #ifdef _WIN32
-    return _fileno(f);
-#else
-    return fileno(f);
-#endif
+bool seekTo(FILE* f, uint64_t offset)
+{
+    return _fseeki64(f, static_cast<__int64>(offset), SEEK_SET) == 0;
 }
+#endif
 
 class HostFile : public DbfFile {
   public:
     explicit HostFile(FILE* f) : f_(f) {}
     ~HostFile() override { std::fclose(f_); }
 
+#ifdef _WIN32
     bool read(uint64_t offset, void* buf, size_t n, size_t* got) override
     {
-        const int64_t r = hostReadAt(handleOf(f_), offset, buf, n);
+        *got = 0;
+        if (!moveTo(offset, Op::Read))
+            return false;
+        *got = std::fread(buf, 1, n, f_);
+        if (*got < n && std::ferror(f_)) {
+            std::clearerr(f_);
+            forgetPosition();
+            return false;
+        }
+        std::clearerr(f_);
+        pos_ = offset + *got;
+        return true;
+    }
+
+    bool write(uint64_t offset, const void* buf, size_t n) override
+    {
+        if (!moveTo(offset, Op::Write))
+            return false;
+        const bool ok = std::fwrite(buf, 1, n, f_) == n;
+        std::clearerr(f_);
+        if (ok)
+            pos_ = offset + n;
+        else
+            forgetPosition();
+        return ok;
+    }
+#else
+    bool read(uint64_t offset, void* buf, size_t n, size_t* got) override
+    {
+        const int64_t r = hostReadAt(fileno(f_), offset, buf, n);
         *got = r < 0 ? 0 : static_cast<size_t>(r);
         return r >= 0;
     }
 
     bool write(uint64_t offset, const void* buf, size_t n) override
     {
-        return hostWriteAt(handleOf(f_), offset, buf, n) == static_cast<int64_t>(n);
+        return hostWriteAt(fileno(f_), offset, buf, n) == static_cast<int64_t>(n);
     }
+#endif
 
     bool truncate(uint64_t size) override
     {
+#ifdef _WIN32
+        forgetPosition();
+#endif
         if (std::fflush(f_) != 0)
             return false;
 #ifdef _WIN32
@@ -80,6 +113,7 @@ class HostFile : public DbfFile {
     bool size(uint64_t* out) override
     {
 #ifdef _WIN32
+        forgetPosition();
         if (_fseeki64(f_, 0, SEEK_END) != 0)
             return false;
         const __int64 end = _ftelli64(f_);
@@ -124,6 +158,32 @@ class HostFile : public DbfFile {
 
   private:
     FILE* f_;
+#ifdef _WIN32
+    // Sequential reads or writes need no seek (a seek costs a system call
+    // on an unbuffered file); the C library needs one between a write and
+    // a read.
+    enum class Op{None, Read, Write};
+    static constexpr uint64_t kUnknown = UINT64_MAX;
+    uint64_t pos_ = kUnknown;
+    Op last_ = Op::None;
+
+    bool moveTo(uint64_t offset, Op op)
+    {
+        if (last_ == op && pos_ == offset)
+            return true;
+        forgetPosition();
+        if (!seekTo(f_, offset))
+            return false;
+        last_ = op;
+        return true;
+    }
+
+    void forgetPosition()
+    {
+        pos_ = kUnknown;
+        last_ = Op::None;
+    }
+#endif
 };
 
 // The engine asks many times for files that are not there: the files a
