@@ -32,7 +32,7 @@ template <class Less> void sortResults(KombiWorkRow* first, KombiWorkRow* last, 
         std::stable_sort(first, last, less);
         return;
     }
-    for (KombiWorkRow* i = first + (first != last ? 1 : 0); i < last; ++i) {
+    for (KombiWorkRow* i = first; i != last; ++i) {
         KombiWorkRow moving = *i;
         KombiWorkRow* j = i;
         for (; j != first && less(moving, *(j - 1)); --j)

@@ -236,21 +236,19 @@ int dbfAppendToBatch(DbfFileSet* set, const char* bytes, int32_t n)
     }
     const size_t width = static_cast<size_t>(set->layout.recordLen);
     const size_t size = width * static_cast<size_t>(n);
+    const uint64_t at = appendedAt(set); // where the batch begins
+    set->layout.count += n;
+    set->headerDirty = true; // the count, written when the batch ends (dbfWriteCount)
     if (set->appended.size() + size < kAppendedWritten) {
         set->appended.insert(set->appended.end(), bytes, bytes + size);
-        set->layout.count += n;
-        set->headerDirty = true; // the count, written when the batch ends (dbfWriteCount)
         return DBF_OK;
     }
     // A batch that is full with these records goes to the file, and these
     // records with it as the caller holds them: many at once are not copied
     // into the batch first.
-    const uint64_t at = appendedAt(set);
     bool ok =
         set->appended.empty() || writeThrough(set, at, set->appended.data(), set->appended.size());
     ok = ok && writeThrough(set, at + set->appended.size(), bytes, size);
-    set->layout.count += n;
-    set->headerDirty = true;
     if (ok) {
         set->appended.clear();
         return DBF_OK;

@@ -307,6 +307,13 @@ size_t pagesOf(size_t entries)
     return (entries + kPage - 1) / kPage;
 }
 
+// Whether a page of entries (len bytes, entries of entry bytes) is the one
+// its directory line d describes: its checksum, and its first entry.
+bool pageSound(const uint8_t* page, size_t len, const uint8_t* d, size_t entry)
+{
+    return keysChecksum(page, len) == dbfGet32(d + entry) && std::memcmp(page, d, entry) == 0;
+}
+
 // Writes the index file anew with the keys its tags hold now, when they
 // are worth keeping and not there yet. A failure only leaves them unsaved.
 void saveBuilt(DbfIndex* index)
@@ -496,8 +503,7 @@ bool loadBuilt(DbfIndex* index, bool current)
         for (size_t p = 0; p < pages; ++p) {
             const uint8_t* page = entries + p * kPage * entry;
             const uint8_t* d = dir + p * (entry + 4);
-            if (keysChecksum(page, std::min(kPage, c - p * kPage) * entry) != dbfGet32(d + entry) ||
-                std::memcmp(page, d, entry) != 0)
+            if (!pageSound(page, std::min(kPage, c - p * kPage) * entry, d, entry))
                 return false;
         }
         Loaded& l = loaded[t];
@@ -591,19 +597,23 @@ bool keptSeek(DbfTag& tag, const char* search, size_t len, int32_t* recNo, std::
             return fail();
         part.dir = std::move(dir);
     }
-    const auto below = [&](const uint8_t* e) {
-        return tag.compareSearchKey(reinterpret_cast<const char*>(e), search, len) < 0;
+    // How many of count entries, stride bytes apart from base, come before
+    // search.
+    const auto countBelow = [&](const uint8_t* base, size_t count, size_t stride) {
+        size_t lo = 0, hi = count;
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (tag.compareSearchKey(reinterpret_cast<const char*>(base + mid * stride), search,
+                                     len) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
     };
     // The pages whose first entry is below search: the answer is in the
     // last of them or first in the next.
-    size_t lo = 0, hi = pages;
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (below(&part.dir[mid * (entry + 4)]))
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    const size_t lo = countBelow(part.dir.data(), pages, entry + 4);
     const uint8_t* answer = lo < pages ? &part.dir[lo * (entry + 4)] : nullptr;
     std::vector<uint8_t> page;
     if (lo > 0) {
@@ -611,17 +621,9 @@ bool keptSeek(DbfTag& tag, const char* search, size_t len, int32_t* recNo, std::
         const uint8_t* d = &part.dir[p * (entry + 4)];
         page.resize(std::min(kPage, part.count - p * kPage) * entry);
         if (!file->read(part.pagesAt + p * kPage * entry, page.data(), page.size(), &got) ||
-            got != page.size() || keysChecksum(page.data(), page.size()) != dbfGet32(d + entry) ||
-            std::memcmp(page.data(), d, entry) != 0)
+            got != page.size() || !pageSound(page.data(), page.size(), d, entry))
             return fail();
-        size_t a = 0, z = page.size() / entry;
-        while (a < z) {
-            const size_t mid = a + (z - a) / 2;
-            if (below(&page[mid * entry]))
-                a = mid + 1;
-            else
-                z = mid;
-        }
+        const size_t a = countBelow(page.data(), page.size() / entry, entry);
         if (a < page.size() / entry)
             answer = &page[a * entry];
     }

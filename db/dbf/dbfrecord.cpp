@@ -689,7 +689,9 @@ int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* conte
     table->eof = false;
     table->bof = false;
     table->recNo = first + n - 1; // the last record, which rec holds
-    for (int32_t i = 0; i < n && !set->observers.empty(); ++i) {
+    if (set->observers.empty())
+        return r;
+    for (int32_t i = 0; i < n; ++i) {
         std::memcpy(table->rec.data(), bytes.data() + static_cast<size_t>(i) * width, width);
         table->recNo = first + i;
         const int o = notifyWritten(table, nullptr);
@@ -873,7 +875,7 @@ int dbfAssignAnsi(DbfField* field, std::string_view ansi)
 }
 
 // A field that may take a number now: DBF_OK or the failure.
-[[gnu::noinline]] static int checkNumberFieldFully(DbfField* field)
+static int checkNumberField(DbfField* field)
 {
     const DbfFieldLayout& f = layoutOf(field);
     const int r = dbfCheckChange(field->table);
@@ -884,17 +886,6 @@ int dbfAssignAnsi(DbfField* field, std::string_view ansi)
     return r;
 }
 
-static inline int checkNumberField(DbfField* field)
-{
-    // The common case of the tables a run writes, checked at once.
-    const DbfTable* table = field->table;
-    const char type = layoutOf(field).type;
-    if (table->appending && !table->set->broken && !table->set->readOnly &&
-        (type == 'N' || type == 'F' || type == 'C'))
-        return DBF_OK;
-    return checkNumberFieldFully(field);
-}
-
 int dbfAssignLong(DbfField* field, int64_t value)
 {
     const int r = checkNumberField(field);
@@ -902,30 +893,6 @@ int dbfAssignLong(DbfField* field, int64_t value)
         return r;
     const DbfFieldLayout& f = layoutOf(field);
     const int dec = f.type == 'C' ? 0 : f.dec;
-    const auto width = static_cast<size_t>(f.len);
-    if (dec == 0 && value >= 0) {
-        // Whole numbers, most of what the tables of a run take: the digits
-        // right to left into the field, blanks in front.
-        char digits[20];
-        char* const end = digits + sizeof digits;
-        char* first = end;
-        uint64_t v = static_cast<uint64_t>(value);
-        do {
-            *--first = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v != 0);
-        const auto length = static_cast<size_t>(end - first);
-        if (length <= width) {
-            char* out = bytesOf(field);
-            char* p = out + width;
-            for (const char* d = end; d != first;)
-                *--p = *--d;
-            while (p != out)
-                *--p = ' ';
-            field->table->changed = true;
-            return DBF_OK;
-        }
-    }
     // Written in place when it fits (the tables of a run take many numbers);
     // storeNumber reports a number too long for its field.
     constexpr int kMaxPlacedDecimals = 40;
@@ -937,6 +904,7 @@ int dbfAssignLong(DbfField* field, int64_t value)
         end += dec;
     }
     const auto length = static_cast<size_t>(end - text);
+    const auto width = static_cast<size_t>(f.len);
     if (dec > kMaxPlacedDecimals || length > width)
         return storeNumber(field, wholeText(value, dec));
     char* out = bytesOf(field);
