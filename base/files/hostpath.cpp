@@ -19,6 +19,11 @@ std::string hostPath(const char* path)
     return path ? path : "";
 }
 
+std::string hostPathOfNew(const char* path)
+{
+    return path ? path : "";
+}
+
 void hostSetDriveRoot(char, const char*)
 {
 }
@@ -251,6 +256,21 @@ std::string hostPath(const char* path)
     out = folder;
     append(out, findFolded(folder, elements.back()));
     return out;
+}
+
+std::string hostPathOfNew(const char* path)
+{
+    const std::string p = path ? path : "";
+    const size_t slash = p.find_last_of("\\/");
+    // A name alone, at a root or after a drive: as hostPath finds it.
+    if (slash == std::string::npos || slash == 0 || p[slash - 1] == ':' || slash + 1 >= p.size())
+        return hostPath(path);
+    std::string host = hostPath(p.substr(0, slash).c_str());
+    if (host.empty())
+        return host;
+    if (host != "/")
+        host += '/';
+    return host + cpAnsiToUtf8(p.substr(slash + 1));
 }
 
 void hostSetDriveRoot(char letter, const char* hostFolder)

@@ -16,6 +16,12 @@
 // The host form of a program path.
 std::string hostPath(const char* path);
 
+// The host form of a path whose file the caller knows to be missing in
+// every spelling (one it is about to make): its folders found as hostPath
+// finds them and its name as spelt, without a look into the folder for
+// other spellings. Windows: the path itself.
+std::string hostPathOfNew(const char* path);
+
 // The root folder of a drive letter on POSIX hosts (ignored on Windows).
 // By default Z: is "/" (as under Wine) and every other letter is the folder
 // <TAVENA_DRIVES or /tmp/tavena-drives>/<letter>.

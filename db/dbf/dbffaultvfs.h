@@ -38,7 +38,10 @@ class CDbfFaultVfs : public DbfVfs {
     std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override;
     bool exists(const char* path) override;
     bool rename(const char* from, const char* to) override;
-    bool renamesAtomically() const override { return inner_.renamesAtomically(); }
+    bool replacesAtomically(const char* target) override
+    {
+        return inner_.replacesAtomically(target);
+    }
     bool remove(const char* path) override;
     void holdLooks(bool on) override { inner_.holdLooks(on); }
 

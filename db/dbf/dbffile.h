@@ -73,15 +73,19 @@ class DbfVfs {
         return false;
     }
     // Renames from to to, replacing a file named to in any spelling (the
-    // file then has to's spelling; the replaced one is never deleted before
-    // the new one stands). Need not be atomic: the
+    // file then has to's spelling). Need not be atomic: the
     // engine's rewrite protocol recovers from a stop between the steps. Files
     // must be closed first (Windows refuses to rename or delete open files).
     virtual bool rename(const char* from, const char* to) = 0;
-    // Whether rename replaces an existing target in one step, so that the
-    // target's name stands for the old file or the new one at every moment
-    // (a table without memo file then takes its place with one rename).
-    virtual bool renamesAtomically() const { return false; }
+    // Whether a rename onto target replaces a file of that name in one step
+    // and leaves target's spelling, so that the name stands for the old file
+    // or the new one at every moment (a table without memo file then takes
+    // its place with one rename).
+    virtual bool replacesAtomically(const char* target)
+    {
+        (void)target;
+        return false;
+    }
     virtual bool remove(const char* path) = 0;
     // The last-write time and size of a file whose last change lies further
     // back than the file system's time resolution, so that a change since

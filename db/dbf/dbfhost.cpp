@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
-#include <set>
 #include <string>
 
 #include <sys/stat.h>
@@ -210,23 +209,19 @@ class FolderNames {
     // True when the list of the path's folder shows that it is missing.
     bool missing(const char* path)
     {
-        dropIfStale();
-        Place place;
-        if (!split(path, &place))
-            return false;
-        if (const List* list = kept(place))
-            return list->names.count(place.name) == 0;
-        List list;
-        bool keep = false;
-        if (!read(place, &list, &keep))
-            return false;
-        const bool answer = list.names.count(place.name) == 0;
-        if (keep) {
-            if (lists_.size() >= kMaxFolders)
-                lists_.clear();
-            lists_[place.key] = std::move(list);
-        }
-        return answer;
+        return ask(path, [](const List& list, const Place& place) {
+            return list.names.find(place.name) == list.names.end();
+        });
+    }
+
+    // True when the list of the path's folder shows the file under exactly
+    // the path's spelling of its name.
+    bool spelt(const char* path)
+    {
+        return ask(path, [](const List& list, const Place& place) {
+            const auto it = list.names.find(place.name);
+            return it != list.names.end() && it->second == place.spelt;
+        });
     }
 
     // Runs one change of the file system's own on path; the list of its
@@ -253,13 +248,14 @@ class FolderNames {
   private:
     struct List {
         uint64_t stamp = 0; // the folder's write time when the list was right
-        std::set<std::string> names;
+        std::map<std::string, std::string> names; // folded -> as spelt
         unsigned long long checkedIn = 0; // the hold in which the time was asked
     };
     struct Place {
         std::string key;    // the folder, one key for every spelling of it
         std::string folder; // the folder as the program spelt it
         std::string name;   // the file name, folded
+        std::string spelt;  // the file name as the program spelt it
     };
 
     std::map<std::string, List> lists_; // by folder key
@@ -270,6 +266,29 @@ class FolderNames {
     // The hold the program is in, or 0 outside one.
     unsigned long long currentHold() const { return holds_ > 0 ? holdRun_ : 0; }
     static constexpr size_t kMaxFolders = 16;
+
+    // The answer of the list of the path's folder; false when the path has
+    // no folder or the folder cannot be read.
+    template <class Answer> bool ask(const char* path, Answer answer)
+    {
+        dropIfStale();
+        Place place;
+        if (!split(path, &place))
+            return false;
+        if (const List* list = kept(place))
+            return answer(*list, place);
+        List list;
+        bool keep = false;
+        if (!read(place, &list, &keep))
+            return false;
+        const bool result = answer(list, place);
+        if (keep) {
+            if (lists_.size() >= kMaxFolders)
+                lists_.clear();
+            lists_[place.key] = std::move(list);
+        }
+        return result;
+    }
 
     void dropIfStale()
     {
@@ -296,7 +315,8 @@ class FolderNames {
         if (slash == std::string::npos || slash == 0 || slash + 1 >= p.size() ||
             p.find_first_of("*?") != std::string::npos)
             return false;
-        place->name = fileFoldName(p.substr(slash + 1));
+        place->spelt = p.substr(slash + 1);
+        place->name = fileFoldName(place->spelt);
         // A drive's root keeps its backslash: "C:" alone is a folder on C:.
         place->folder = p.substr(0, p[slash - 1] == ':' ? slash + 1 : slash);
 #ifdef _WIN32
@@ -353,7 +373,7 @@ class FolderNames {
         std::vector<std::string> names;
         fileListNames(place.folder.c_str(), &names);
         for (const std::string& n : names)
-            list->names.insert(fileFoldName(n));
+            list->names.emplace(fileFoldName(n), n);
         return true;
     }
 
@@ -374,7 +394,7 @@ class FolderNames {
             // Another spelling of the folder may have a list too: only this
             // one learns of the new file.
             List list = std::move(it->second);
-            list.names.insert(place.name);
+            list.names[place.name] = place.spelt;
             lists_.clear();
             lists_[place.key] = std::move(list);
         } else {
@@ -392,8 +412,17 @@ class HostVfs : public DbfVfs {
                                                            : "w+b";
         if (mode != DbfOpenMode::Create)
             return names_.missing(path) ? nullptr : wrap(hostOpenFile(path, how));
+        // A name that the kept list shows missing is made as spelt, without
+        // a look for other spellings (POSIX hosts look as Windows would).
+        const bool made = names_.missing(path);
         FILE* f = nullptr;
-        names_.own(path, [&] { return (f = hostOpenFile(path, how)) != nullptr; });
+        names_.own(path, [&] {
+            if (!made)
+                return (f = hostOpenFile(path, how)) != nullptr;
+            f = std::fopen(hostPathOfNew(path).c_str(), how);
+            hostForgetFolders();
+            return f != nullptr;
+        });
         if (f != nullptr)
             names_.added(path);
         return wrap(f);
@@ -430,12 +459,12 @@ class HostVfs : public DbfVfs {
 
     bool rename(const char* from, const char* to) override
     {
-        // A target that the kept list shows missing need not be removed
-        // first.
-        const bool targetMissing = names_.missing(to);
-        const bool moved = names_.own(from, [&] {
-            return names_.own(to, [&] { return renameFile(from, to, targetMissing); });
-        });
+        // A target that the kept list shows missing is not looked for again.
+        const Target target = names_.missing(to) ? Target::Missing
+                              : names_.spelt(to) ? Target::Spelt
+                                                 : Target::Other;
+        const bool moved = names_.own(
+            from, [&] { return names_.own(to, [&] { return renameFile(from, to, target); }); });
         if (moved) {
             names_.removed(from);
             names_.added(to);
@@ -446,12 +475,18 @@ class HostVfs : public DbfVfs {
         return moved;
     }
 
-    // POSIX renames replace in one step; Windows removes the target first.
+    // POSIX renames replace in one step. So does Windows' replacing move,
+    // but under Wine the file keeps the replaced one's spelling: where that
+    // differs, the target goes first and the rewrite protocol covers the gap.
+    bool replacesAtomically(const char* target) override
+    {
 #ifdef _WIN32
-    bool renamesAtomically() const override { return false; }
+        return names_.missing(target) || names_.spelt(target);
 #else
-    bool renamesAtomically() const override { return true; }
+        (void)target;
+        return true;
 #endif
+    }
 
     bool remove(const char* path) override
     {
@@ -484,23 +519,30 @@ class HostVfs : public DbfVfs {
         return std::make_unique<HostFile>(f);
     }
 
-    static bool renameFile(const char* from, const char* to, bool targetMissing)
+    // What a rename finds under the target's name: nothing, a file of
+    // that very spelling, or another spelling or not known.
+    enum class Target { Missing, Spelt, Other };
+
+    static bool renameFile(const char* from, const char* to, Target found)
     {
         const std::string source = hostPath(from);
-        const std::string target = hostPath(to);
+        const std::string target = found == Target::Missing ? hostPathOfNew(to) : hostPath(to);
         if (source.empty() || target.empty())
             return false;
 #ifdef _WIN32
-        // The C library of Windows does not replace an existing target, and
-        // the system's replacing move keeps the old file's spelling: the
-        // target goes first (the rewrite protocol covers the gap).
-        if (!targetMissing)
+        // The system's replacing move puts the new file in the old one's
+        // place in one step; under Wine it keeps the old spelling, so an old
+        // file spelt otherwise goes first. A missing target is not looked
+        // for again: under Wine each look for a missing name reads the whole
+        // folder.
+        if (found == Target::Spelt)
+            return hostReplace(source.c_str(), target.c_str());
+        if (found == Target::Other && fileFoldName(source) != fileFoldName(target))
             std::remove(target.c_str());
         const bool moved = std::rename(source.c_str(), target.c_str()) == 0;
         hostForgetFolders();
         return moved;
 #else
-        (void)targetMissing;
         // The new file takes the spelling of to. Where the file it replaces
         // is spelt otherwise, that one goes only once the new one is there,
         // so that the name never stands without a file.

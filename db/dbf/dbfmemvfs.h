@@ -17,7 +17,7 @@ class CDbfMemVfs : public DbfVfs {
     std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override;
     bool exists(const char* path) override;
     bool rename(const char* from, const char* to) override;
-    bool renamesAtomically() const override { return true; }
+    bool replacesAtomically(const char*) override { return true; }
     bool remove(const char* path) override;
 
     // Direct access for tests: put a file, read one (false when missing), and

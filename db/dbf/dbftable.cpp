@@ -834,7 +834,7 @@ int dbfInstallTable(DbfContext* ctx, const char* path, const std::vector<uint8_t
         dropNew();
         return dbfFail(ctx, DBF_ERR_WRITE, newData, 0, "neue Datei kann nicht geschrieben werden");
     }
-    if (memo == nullptr && vfs.renamesAtomically()) {
+    if (memo == nullptr && vfs.replacesAtomically(dataPath.c_str())) {
         // One step: the name stands for the old table or the new one at
         // every moment; a stop before it leaves the uncommitted new file,
         // which the next open removes.

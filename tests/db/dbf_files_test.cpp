@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -115,6 +116,62 @@ TEST(DbfHostFiles, ReadsAndWritesGoToTheirOffsets)
     std::ifstream in(path, std::ios::binary);
     const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all, std::string("abCDefgh\0\0\0\0WXYZ", 16));
+}
+
+TEST(DbfHostFiles, ARenameReplacesTheTargetInOneStep)
+{
+    // The real files replace a target of the same spelling in one step (on
+    // Windows as well), so that a table without memo file takes its place
+    // with a single rename.
+    TempFolder folder("dbf-host-rename");
+    DbfVfs& vfs = dbfHostVfs();
+    const auto write = [&](const std::string& path, const char* text) {
+        std::unique_ptr<DbfFile> file = vfs.open(path.c_str(), DbfOpenMode::Create);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(file->write(0, text, std::strlen(text)));
+    };
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string old = folder.file("wkabs.dbf"), fresh = folder.file("wkabs.dbn");
+    write(old, "old");
+    write(fresh, "new table");
+    ASSERT_TRUE(vfs.replacesAtomically(old.c_str()));
+    ASSERT_TRUE(vfs.rename(fresh.c_str(), old.c_str()));
+    EXPECT_EQ(read(old), "new table");
+    EXPECT_FALSE(vfs.exists(fresh.c_str()));
+    // Onto a missing name, and a missing source refused.
+    ASSERT_TRUE(vfs.rename(old.c_str(), folder.file("wkdef.dbf").c_str()));
+    EXPECT_FALSE(vfs.rename(old.c_str(), folder.file("wkneu.dbf").c_str()));
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkdef.dbf"}));
+    // An old file spelt otherwise gives way to the name as the program
+    // spells it (Wine's replacing move would keep the old spelling).
+    write(fresh, "spelt");
+    ASSERT_TRUE(vfs.remove(folder.file("wkdef.dbf").c_str()));
+    write(folder.file("WKDEF.DBF"), "other spelling");
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"WKDEF.DBF", "wkabs.dbn"}));
+    ASSERT_TRUE(vfs.rename(fresh.c_str(), folder.file("wkdef.dbf").c_str()));
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkdef.dbf"}));
+    EXPECT_EQ(read(folder.file("wkdef.dbf")), "spelt");
+
+    TestContext tc(nullptr);
+    const std::string table = folder.file("wkdef");
+    std::vector<uint8_t> data;
+    {
+        DbfTable* t =
+            dbfCreate(tc.ctx, folder.file("wkmod").c_str(), fieldsOf({{"Nr", 'C', 2, 0}}));
+        ASSERT_NE(t, nullptr) << tc.sink.all();
+        ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+        dbfAssign(dbfFieldJ(t, 1), "7");
+        ASSERT_EQ(dbfClose(t), DBF_OK);
+        const std::string bytes = read(folder.file("wkmod.dbf"));
+        data.assign(bytes.begin(), bytes.end());
+        ASSERT_EQ(dbfDeleteTable(tc.ctx, folder.file("wkmod").c_str()), DBF_OK);
+    }
+    ASSERT_EQ(dbfInstallTable(tc.ctx, table.c_str(), data, nullptr), DBF_OK) << tc.sink.all();
+    EXPECT_EQ(dbfDump(tc.ctx, table.c_str()), std::vector<std::string>({" |7 "}));
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkdef.dbf"}));
 }
 
 TEST(DbfHostFiles, TheNamesOfAFolderFollowEveryChangeOfTheProgram)

@@ -135,7 +135,10 @@ class CountingVfs : public DbfVfs {
     }
     bool exists(const char* path) override { return inner_.exists(path); }
     bool rename(const char* from, const char* to) override { return inner_.rename(from, to); }
-    bool renamesAtomically() const override { return inner_.renamesAtomically(); }
+    bool replacesAtomically(const char* target) override
+    {
+        return inner_.replacesAtomically(target);
+    }
     bool remove(const char* path) override { return inner_.remove(path); }
 
   private:

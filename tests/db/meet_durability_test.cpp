@@ -40,7 +40,10 @@ class CountingVfs : public DbfVfs {
         stamps.erase(lower(to));
         return inner_.rename(from, to);
     }
-    bool renamesAtomically() const override { return inner_.renamesAtomically(); }
+    bool replacesAtomically(const char* target) override
+    {
+        return inner_.replacesAtomically(target);
+    }
     bool remove(const char* path) override { return inner_.remove(path); }
     // The stamps a test gives: a file without one is taken as just changed.
     bool settledStamp(const char* path, uint64_t* writeTime, uint64_t* size) override
