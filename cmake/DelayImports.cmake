@@ -1,0 +1,45 @@
+# Delay-loaded system libraries of the win build. The program needs these
+# only for some commands (file and font dialogs, pictures, the timing
+# consoles' COM, the update's signature check, the network, the shell), so
+# it loads each at its first call instead of at start: under Wine every
+# library loaded at start costs several milliseconds before the first paint.
+#
+# For each library a delay-import library of the same name is made from the
+# functions of the toolchain's import library and put on the link path
+# before the toolchain's own, so that every target that links the library
+# by name gets the delayed form. Data that such a library also carries (GUIDs,
+# in6addr_any) is left out: a reference to it fails at the link.
+set(TV_DELAYED_LIBRARIES comdlg32 crypt32 wintrust gdiplus ole32 oleaut32 shell32 ws2_32)
+
+find_program(TV_DLLTOOL NAMES x86_64-w64-mingw32-dlltool REQUIRED)
+find_program(TV_IMPORT_NM NAMES x86_64-w64-mingw32-nm REQUIRED)
+set(TV_DELAY_DIR ${CMAKE_BINARY_DIR}/delayimp)
+file(MAKE_DIRECTORY ${TV_DELAY_DIR})
+
+foreach(lib ${TV_DELAYED_LIBRARIES})
+  set(delayed ${TV_DELAY_DIR}/lib${lib}.a)
+  find_library(TV_IMPLIB_${lib} NAMES ${lib} REQUIRED NO_CACHE)
+  if(EXISTS ${delayed} AND NOT ${TV_IMPLIB_${lib}} IS_NEWER_THAN ${delayed})
+    continue()
+  endif()
+  execute_process(COMMAND ${TV_IMPORT_NM} -g ${TV_IMPLIB_${lib}}
+                  OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot list the functions of ${TV_IMPLIB_${lib}}")
+  endif()
+  string(REGEX MATCHALL " I __imp_[A-Za-z0-9_@?$]+" imports "${symbols}")
+  list(REMOVE_DUPLICATES imports)
+  set(def "LIBRARY ${lib}.dll\nEXPORTS\n")
+  foreach(entry ${imports})
+    string(REPLACE " I __imp_" "" name "${entry}")
+    string(APPEND def "${name}\n")
+  endforeach()
+  file(WRITE ${TV_DELAY_DIR}/${lib}.def "${def}")
+  execute_process(COMMAND ${TV_DLLTOOL} --input-def ${TV_DELAY_DIR}/${lib}.def
+                          --dllname ${lib}.dll --output-delaylib ${delayed}
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot make the delay-import library of ${lib}")
+  endif()
+endforeach()
+link_directories(BEFORE ${TV_DELAY_DIR})
