@@ -240,8 +240,11 @@ class FolderNames {
         return done;
     }
 
-    // After own changes: path now exists, or no longer does, or is unknown.
-    void added(const char* path) { note(path, 1); }
+    // After own changes: path now exists (opened, which keeps the spelling
+    // of a file that was there, or renamed to, which gives path's), or no
+    // longer does, or is unknown.
+    void opened(const char* path) { note(path, 1); }
+    void renamedTo(const char* path) { note(path, 2); }
     void removed(const char* path) { note(path, 0); }
     void unknown(const char* path) { note(path, -1); }
 
@@ -394,7 +397,10 @@ class FolderNames {
             // Another spelling of the folder may have a list too: only this
             // one learns of the new file.
             List list = std::move(it->second);
-            list.names[place.name] = place.spelt;
+            if (exists > 1)
+                list.names[place.name] = place.spelt;
+            else
+                list.names.emplace(place.name, place.spelt);
             lists_.clear();
             lists_[place.key] = std::move(list);
         } else {
@@ -424,7 +430,7 @@ class HostVfs : public DbfVfs {
             return f != nullptr;
         });
         if (f != nullptr)
-            names_.added(path);
+            names_.opened(path);
         return wrap(f);
     }
 
@@ -467,7 +473,7 @@ class HostVfs : public DbfVfs {
             from, [&] { return names_.own(to, [&] { return renameFile(from, to, target); }); });
         if (moved) {
             names_.removed(from);
-            names_.added(to);
+            names_.renamedTo(to);
         } else {
             names_.unknown(from);
             names_.unknown(to);

@@ -154,6 +154,14 @@ TEST(DbfHostFiles, ARenameReplacesTheTargetInOneStep)
     ASSERT_TRUE(vfs.rename(fresh.c_str(), folder.file("wkdef.dbf").c_str()));
     EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkdef.dbf"}));
     EXPECT_EQ(read(folder.file("wkdef.dbf")), "spelt");
+    // The same when the old file was opened and written under the
+    // program's spelling before: it kept its own.
+    std::ofstream(folder.file("WKABS.DBF")).close();
+    write(folder.file("wkabs.dbf"), "rewritten");
+    write(fresh, "spelt again");
+    ASSERT_TRUE(vfs.rename(fresh.c_str(), folder.file("wkabs.dbf").c_str()));
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkabs.dbf", "wkdef.dbf"}));
+    ASSERT_TRUE(vfs.remove(folder.file("wkabs.dbf").c_str()));
 
     TestContext tc(nullptr);
     const std::string table = folder.file("wkdef");
