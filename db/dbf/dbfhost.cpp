@@ -206,23 +206,34 @@ class FolderNames {
             --holds_;
     }
 
-    // True when the list of the path's folder shows that it is missing.
-    bool missing(const char* path)
+    // What the list of the path's folder shows under the path's name:
+    // nothing, a file of that very spelling, or one spelt otherwise (also
+    // when there is no list: the path has no folder, or the folder cannot
+    // be read).
+    enum class Found { Missing, Spelt, Other };
+    Found find(const char* path)
     {
-        return ask(path, [](const List& list, const Place& place) {
-            return list.names.find(place.name) == list.names.end();
-        });
+        dropIfStale();
+        Place place;
+        if (!split(path, &place))
+            return Found::Other;
+        if (const List* list = kept(place))
+            return found(*list, place);
+        List list;
+        bool keep = false;
+        if (!read(place, &list, &keep))
+            return Found::Other;
+        const Found answer = found(list, place);
+        if (keep) {
+            if (lists_.size() >= kMaxFolders)
+                lists_.clear();
+            lists_[place.key] = std::move(list);
+        }
+        return answer;
     }
 
-    // True when the list of the path's folder shows the file under exactly
-    // the path's spelling of its name.
-    bool spelt(const char* path)
-    {
-        return ask(path, [](const List& list, const Place& place) {
-            const auto it = list.names.find(place.name);
-            return it != list.names.end() && it->second == place.spelt;
-        });
-    }
+    // True when the list of the path's folder shows that it is missing.
+    bool missing(const char* path) { return find(path) == Found::Missing; }
 
     // Runs one change of the file system's own on path; the list of its
     // folder stays good when nothing else changed the folder.
@@ -270,27 +281,12 @@ class FolderNames {
     unsigned long long currentHold() const { return holds_ > 0 ? holdRun_ : 0; }
     static constexpr size_t kMaxFolders = 16;
 
-    // The answer of the list of the path's folder; false when the path has
-    // no folder or the folder cannot be read.
-    template <class Answer> bool ask(const char* path, Answer answer)
+    static Found found(const List& list, const Place& place)
     {
-        dropIfStale();
-        Place place;
-        if (!split(path, &place))
-            return false;
-        if (const List* list = kept(place))
-            return answer(*list, place);
-        List list;
-        bool keep = false;
-        if (!read(place, &list, &keep))
-            return false;
-        const bool result = answer(list, place);
-        if (keep) {
-            if (lists_.size() >= kMaxFolders)
-                lists_.clear();
-            lists_[place.key] = std::move(list);
-        }
-        return result;
+        const auto it = list.names.find(place.name);
+        return it == list.names.end()      ? Found::Missing
+               : it->second == place.spelt ? Found::Spelt
+                                           : Found::Other;
     }
 
     void dropIfStale()
@@ -410,6 +406,8 @@ class FolderNames {
 };
 
 class HostVfs : public DbfVfs {
+    using Found = FolderNames::Found;
+
   public:
     std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override
     {
@@ -466,9 +464,7 @@ class HostVfs : public DbfVfs {
     bool rename(const char* from, const char* to) override
     {
         // A target that the kept list shows missing is not looked for again.
-        const Target target = names_.missing(to) ? Target::Missing
-                              : names_.spelt(to) ? Target::Spelt
-                                                 : Target::Other;
+        const Found target = names_.find(to);
         const bool moved = names_.own(
             from, [&] { return names_.own(to, [&] { return renameFile(from, to, target); }); });
         if (moved) {
@@ -487,7 +483,7 @@ class HostVfs : public DbfVfs {
     bool replacesAtomically(const char* target) override
     {
 #ifdef _WIN32
-        return names_.missing(target) || names_.spelt(target);
+        return names_.find(target) != Found::Other;
 #else
         (void)target;
         return true;
@@ -525,14 +521,10 @@ class HostVfs : public DbfVfs {
         return std::make_unique<HostFile>(f);
     }
 
-    // What a rename finds under the target's name: nothing, a file of
-    // that very spelling, or another spelling or not known.
-    enum class Target { Missing, Spelt, Other };
-
-    static bool renameFile(const char* from, const char* to, Target found)
+    static bool renameFile(const char* from, const char* to, Found found)
     {
         const std::string source = hostPath(from);
-        const std::string target = found == Target::Missing ? hostPathOfNew(to) : hostPath(to);
+        const std::string target = found == Found::Missing ? hostPathOfNew(to) : hostPath(to);
         if (source.empty() || target.empty())
             return false;
 #ifdef _WIN32
@@ -541,9 +533,9 @@ class HostVfs : public DbfVfs {
         // file spelt otherwise goes first. A missing target is not looked
         // for again: under Wine each look for a missing name reads the whole
         // folder.
-        if (found == Target::Spelt)
+        if (found == Found::Spelt)
             return hostReplace(source.c_str(), target.c_str());
-        if (found == Target::Other && fileFoldName(source) != fileFoldName(target))
+        if (found == Found::Other && fileFoldName(source) != fileFoldName(target))
             std::remove(target.c_str());
         const bool moved = std::rename(source.c_str(), target.c_str()) == 0;
         hostForgetFolders();
