@@ -31,6 +31,13 @@ std::vector<std::string> folderNames(const TempFolder& folder)
     return names;
 }
 
+// The bytes of a file, read past the engine.
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST(DbfHostFiles, TablesLiveInRealFiles)
 {
     TempFolder folder("dbf-host");
@@ -113,9 +120,7 @@ TEST(DbfHostFiles, ReadsAndWritesGoToTheirOffsets)
     EXPECT_EQ(std::string(gap, got), std::string(4, '\0'));
     ASSERT_TRUE(file->flush());
     file.reset();
-    std::ifstream in(path, std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(all, std::string("abCDefgh\0\0\0\0WXYZ", 16));
+    EXPECT_EQ(fileBytes(path), std::string("abCDefgh\0\0\0\0WXYZ", 16));
 }
 
 TEST(DbfHostFiles, ARenameReplacesTheTargetInOneStep)
@@ -130,16 +135,12 @@ TEST(DbfHostFiles, ARenameReplacesTheTargetInOneStep)
         ASSERT_NE(file, nullptr);
         ASSERT_TRUE(file->write(0, text, std::strlen(text)));
     };
-    const auto read = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
     const std::string old = folder.file("wkabs.dbf"), fresh = folder.file("wkabs.dbn");
     write(old, "old");
     write(fresh, "new table");
     ASSERT_TRUE(vfs.replacesAtomically(old.c_str()));
     ASSERT_TRUE(vfs.rename(fresh.c_str(), old.c_str()));
-    EXPECT_EQ(read(old), "new table");
+    EXPECT_EQ(fileBytes(old), "new table");
     EXPECT_FALSE(vfs.exists(fresh.c_str()));
     // Onto a missing name, and a missing source refused.
     ASSERT_TRUE(vfs.rename(old.c_str(), folder.file("wkdef.dbf").c_str()));
@@ -153,7 +154,7 @@ TEST(DbfHostFiles, ARenameReplacesTheTargetInOneStep)
     EXPECT_EQ(folderNames(folder), std::vector<std::string>({"WKDEF.DBF", "wkabs.dbn"}));
     ASSERT_TRUE(vfs.rename(fresh.c_str(), folder.file("wkdef.dbf").c_str()));
     EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkdef.dbf"}));
-    EXPECT_EQ(read(folder.file("wkdef.dbf")), "spelt");
+    EXPECT_EQ(fileBytes(folder.file("wkdef.dbf")), "spelt");
     // The same when the old file was opened and written under the
     // program's spelling before: it kept its own.
     std::ofstream(folder.file("WKABS.DBF")).close();
@@ -173,7 +174,7 @@ TEST(DbfHostFiles, ARenameReplacesTheTargetInOneStep)
         ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
         dbfAssign(dbfFieldJ(t, 1), "7");
         ASSERT_EQ(dbfClose(t), DBF_OK);
-        const std::string bytes = read(folder.file("wkmod.dbf"));
+        const std::string bytes = fileBytes(folder.file("wkmod.dbf"));
         data.assign(bytes.begin(), bytes.end());
         ASSERT_EQ(dbfDeleteTable(tc.ctx, folder.file("wkmod").c_str()), DBF_OK);
     }
