@@ -13,6 +13,7 @@
 #include "db/transfer.h"
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -156,18 +157,61 @@ bool readMeet(int personSlot, int entrySlot, std::vector<KnownPerson>* persons,
     return true;
 }
 
-// The meet's person or team that the record is: the same registration id,
-// else the same club, names, birth year (age value) and, for a team, gender.
-// 0 when none.
-int32_t matchKnown(const std::vector<KnownPerson>& known, const NewPerson& p, bool team)
+// The registration ids that the import's file gives to two or more
+// persons (a club's placeholder id): such an id names nobody. The person
+// lines of the whole file count, and the rows as the operator left them.
+std::set<int32_t> sharedIds(const std::vector<ImportRow>& rows, EntryImport* import)
 {
-    if (p.registrationId > 0)
+    std::map<int32_t, std::set<std::string>> named; // id -> the persons it names
+    const auto add = [&named](int32_t id, const std::string& surname,
+                              const std::string& firstNames, int32_t year) {
+        if (id > 0)
+            named[id].insert(upper(surname) + "\n" + upper(firstNames) + "\n" +
+                             std::to_string(year));
+    };
+    const int32_t cursor = import->cursor;
+    for (import->cursor = 0; import->cursor < import->itemCount; ++import->cursor) {
+        if (impCurrentItemKeyword(import) != DSVKW_PERSON)
+            continue;
+        int length = 0;
+        const char* text = impLockItemText(import, &length);
+        EntryPersonLine line;
+        impParsePersonLine(std::string(text, static_cast<size_t>(length)).c_str(), &line);
+        impUnlockItemText(import);
+        add(line.registrationId, line.surname, line.firstNames, line.birthYear);
+    }
+    import->cursor = cursor;
+    for (const ImportRow& row : rows)
+        if (row.kind == IMPORT_ROW_PERSON)
+            add(row.registrationId, row.surname, row.firstNames, row.year);
+    std::set<int32_t> shared;
+    for (const auto& [id, persons] : named)
+        if (persons.size() > 1)
+            shared.insert(id);
+    return shared;
+}
+
+// The meet's person or team that the record is, among those the run has
+// not taken yet: the same registration id with the same names and birth
+// year (an id that the file shares counts as none), else the same club,
+// names, birth year (age value) and, for a team, gender. So namesakes of
+// one club, two teams of one name above all, take the meet's records in
+// the order of the file. 0 when none.
+int32_t matchKnown(const std::vector<KnownPerson>& known, const NewPerson& p, bool team,
+                   const std::set<int32_t>& shared, const std::set<int32_t>& taken)
+{
+    const auto sameNames = [&p, &taken](const KnownPerson& k) {
+        return k.id > 0 && taken.count(k.id) == 0 && sameText(k.surname, p.surname) &&
+               sameText(k.firstNames, p.firstNames);
+    };
+    if (p.registrationId > 0 && shared.count(p.registrationId) == 0)
         for (const KnownPerson& k : known)
-            if (k.registrationId == p.registrationId)
+            if (k.registrationId == p.registrationId && sameNames(k) &&
+                (k.year == p.year || k.year == 0 || p.year == 0))
                 return k.id;
     for (const KnownPerson& k : known)
-        if (k.clubId == p.clubId && k.year == p.year && sameText(k.surname, p.surname) &&
-            sameText(k.firstNames, p.firstNames) && (!team || k.gender == p.gender) && k.id > 0)
+        if (k.clubId == p.clubId && k.year == p.year && sameNames(k) &&
+            (!team || k.gender == p.gender))
             return k.id;
     return 0;
 }
@@ -419,22 +463,26 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
         int32_t knownId;
     };
     std::vector<Need> needs;
+    const std::set<int32_t> shared = sharedIds(rows, import);
+    std::set<int32_t> taken; // each record of the meet is one owner of the run
+    const auto need = [&](size_t g, char gender, NewPerson p, bool team) {
+        const int32_t id = matchKnown(known, p, team, shared, taken);
+        if (id > 0)
+            taken.insert(id);
+        needs.push_back({g, gender, std::move(p), id});
+    };
     for (size_t g = 0; g < groups.size(); ++g) {
         const ImportRow& owner = rows[groups[g].owner];
         if (owner.dropped)
             continue;
         if (owner.kind == IMPORT_ROW_PERSON) {
-            NewPerson p = personOf(owner, import, owner.gender);
-            const int32_t id = matchKnown(known, p, false);
-            needs.push_back({g, 0, std::move(p), id});
+            need(g, 0, personOf(owner, import, owner.gender), false);
             continue;
         }
         for (const char gender : {'W', 'M', 'X'})
             for (const size_t e : groups[g].entries)
                 if (genderOf(rows[e].eventKey) == gender) {
-                    NewPerson p = personOf(owner, import, gender);
-                    const int32_t id = matchKnown(known, p, true);
-                    needs.push_back({g, gender, std::move(p), id});
+                    need(g, gender, personOf(owner, import, gender), true);
                     break;
                 }
     }

@@ -4,10 +4,14 @@
 // wkmeld.
 //
 // Safety rules of the storing step:
-// - a person already in the meet (the same registration id, else the same
-//   surname, first names and birth year in the import's club; a relay team
-//   by its names, gender and age value) is offered to the operator once per
-//   run, so that a club's file imported twice does not double its persons;
+// - a person already in the meet (the same registration id together with
+//   the same names and birth year, else the same surname, first names and
+//   birth year in the import's club; a relay team by its names, gender and
+//   age value) is offered to the operator once per run, so that a club's
+//   file imported twice does not double its persons; an id that the file
+//   gives to two persons (a club's placeholder) names nobody, and each
+//   person or team of the meet is taken by one row of the run at most, so
+//   that namesakes (two teams of one name) keep their order of the file;
 //   an entry that its person has already is never added again;
 // - entries for an event that the meet does not have are not stored but
 //   listed to the operator;

@@ -9,6 +9,7 @@
 #include "data/people/personcache.h"
 #include "db/dbf/dbffaultvfs.h"
 #include "db/transfer.h"
+#include "db/upgrade.h"
 #include "exchange/entryimport.h"
 #include "exchange/entryrows.h"
 #include "exchange/entrytake.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -265,6 +267,73 @@ TEST_F(EntryTake, ImportingTheSameFileAgainDoublesNothing)
     uiDoubleAnswer(26680, 0);
     EXPECT_EQ(impStoreEntries(takeClub(true), &import, &report), 4);
     EXPECT_EQ(persons().size(), before.size() + 4);
+}
+
+// A second import of a club, the operator taking the persons of the meet:
+// each person and team of the file finds its own record again. A
+// registration id that the file gives to two persons (a club's placeholder)
+// names nobody; an id names a person only together with the name; two
+// teams of one name are kept apart by their order in the file.
+TEST_F(EntryTake, ASecondImportFindsEachPersonAndTeamAgain)
+{
+    struct Case {
+        const char* what;
+        const char* first;
+        const char* second;
+        Texts persons; // "surname,first gender year" in record order
+        Texts entries; // "person/event/time", the person by its place
+    };
+    const Case cases[] = {
+        {"two swimmers with the club's placeholder id",
+         "PNMELDUNG: Meier, Anna; 999999; W; 2010;\r\nSTARTS: 1; 1:05,00;\r\n"
+         "PNMELDUNG: Schulz, Lena; 999999; W; 2011;\r\nSTARTS: 1; 1:06,00;\r\n",
+         "PNMELDUNG: Meier, Anna; 999999; W; 2010;\r\nSTARTS: 1; 1:05,00;\r\n"
+         "PNMELDUNG: Schulz, Lena; 999999; W; 2011;\r\nSTARTS: 1; 1:06,00; 2; 1:20,00;\r\n",
+         {"Meier,Anna W 2010", "Schulz,Lena W 2011"},
+         {"1/1/650000", "2/1/660000", "2/2/800000"}},
+        {"an id of the meet's person on a swimmer of another name",
+         "PNMELDUNG: Meier, Anna; 123456; W; 2010;\r\nSTARTS: 1; 1:05,00;\r\n",
+         "PNMELDUNG: Huber, Eva; 123456; W; 2011;\r\nSTARTS: 1; 1:09,00;\r\n",
+         {"Meier,Anna W 2010", "Huber,Eva W 2011"},
+         {"1/1/650000", "2/1/690000"}},
+        {"the same id and name: the same person",
+         "PNMELDUNG: Meier, Anna; 123456; W; 2010;\r\nSTARTS: 1; 1:05,00;\r\n",
+         "PNMELDUNG: Anna Meier; 123456; W; 2010;\r\nSTARTS: 1; 1:05,00; 2; 1:20,00;\r\n",
+         {"Meier,Anna W 2010"},
+         {"1/1/650000", "1/2/800000"}},
+        {"two teams of one name, the second now also in the women's relay",
+         "STMELDUNG: 1; 40;\r\nSTARTS: 3; 2:00,00;\r\nSTMELDUNG: 1; 40;\r\nSTARTS: 4; 2:10,00;\r\n",
+         "STMELDUNG: 1; 40;\r\nSTARTS: 3; 2:00,00;\r\n"
+         "STMELDUNG: 1; 40;\r\nSTARTS: 3; 2:05,00; 4; 2:10,00;\r\n",
+         {"Mannschaft,1. W 40", "Mannschaft,1. X 40", "Mannschaft,1. W 40"},
+         {"1/3/1200000", "2/4/1300000", "3/3/1250000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int table : {TBL_WKVEREIN, TBL_WKPERSON, TBL_WKMELD})
+            dbDeleteTableFiles(table, nullptr);
+        personRelease();
+        const std::string head = "FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SV Nord; "
+                                 "VNKENNZAHL: 1234;\r\n";
+        read(head + c.first);
+        impStoreEntries(takeClub(), &import, nullptr);
+        read(head + c.second);
+        uiDoubleAnswer(26680, 1);
+        impStoreEntries(takeClub(true), &import, nullptr);
+        // Persons by their place in the table, as the ids go on across cases.
+        Texts names;
+        std::map<int32_t, int> place;
+        for (const PersonOut& p : persons()) {
+            names.push_back(p.name + "," + p.first + " " + p.gender + " " + std::to_string(p.year));
+            place[p.id] = static_cast<int>(names.size());
+        }
+        EXPECT_EQ(names, c.persons);
+        const Texts stored = readRows(TBL_WKMELD, nullptr, 0, [&place](int t, int32_t n) {
+            return std::to_string(place[dbGetNumber(t, n, MEL_PERSON)]) + "/" +
+                   text(t, n, MEL_EVENT) + "/" + std::to_string(dbGetNumber(t, n, MEL_TIME));
+        });
+        EXPECT_EQ(stored, c.entries);
+    }
 }
 
 TEST_F(EntryTake, DroppedPersonsAndTheirEntriesStayOut)
