@@ -57,19 +57,19 @@ bool splitInto(TextTable* table, const std::string& line, int32_t row)
             --to;
         }
         const char* text = line.data() + from;
-        auto length = static_cast<int32_t>(to - from);
-        // Digits with a leading zero ("01067", a postcode) stay text: as a
-        // number cell they would lose the zero.
-        std::string quoted;
-        if (length > 1 && text[0] == '0' &&
-            std::all_of(text, text + length, [](char c) { return c >= '0' && c <= '9'; })) {
-            quoted = static_cast<char>(kQuote) + std::string(text, static_cast<size_t>(length)) +
-                     static_cast<char>(kQuote);
-            text = quoted.c_str();
-            length += 2;
-        }
+        const auto length = static_cast<int32_t>(to - from);
+        // Digits with a leading zero ("01067", a postcode; "001100001", a
+        // relay number) stay text as written: as a number cell they would
+        // lose the zero.
+        const bool keepText =
+            length > 1 && text[0] == '0' &&
+            std::all_of(text, text + length, [](char c) { return c >= '0' && c <= '9'; });
+        const unsigned char numbers = table->numbersMode;
+        if (keepText)
+            table->numbersMode = 0;
         // An empty cell is stored as text too: the row keeps its length.
         tabSetCellText(table, text, length, row, column);
+        table->numbersMode = numbers;
         return tabHasCell(table, row, column++) != 0;
     };
     size_t start = 0;

@@ -140,6 +140,36 @@ TEST(DsvRead, EveryLineEndAndAByteOrderMarkGiveTheSameRows)
     }
 }
 
+// Digits with a leading zero come back as written, whatever their length
+// (postcodes, relay numbers, telephone numbers); other digits are numbers.
+TEST(DsvRead, DigitsWithALeadingZeroComeBackAsWritten)
+{
+    struct Case {
+        const char* value;
+        const char* text;
+        bool number;
+    };
+    const Case cases[] = {
+        {"01067", "01067", false},
+        {"00110000", "00110000", false},
+        {"001100001", "001100001", false},
+        {"0123456789", "0123456789", false},
+        {"02517654321", "02517654321", false},
+        {"\"0815\"", "0815", false},
+        {"0", "0", true},
+        {"1234", "1234", true},
+        {"\"1234\"", "1234", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Table t = read(std::string("FORMAT: Vereinsmeldeliste;7;\r\nSTMELDUNG: ") + c.value +
+                       ";\r\nDATEIENDE");
+        ASSERT_NE(t, nullptr);
+        EXPECT_STREQ(tabCellText(t.get(), 1, DSV_COL_VALUES), c.text);
+        EXPECT_EQ(tabIsNumberCell(t.get(), 1, DSV_COL_VALUES) != 0, c.number);
+    }
+}
+
 TEST(DsvRead, AFileIn1252IsReadAsSuchAndAFileThatIsNoTextIsRefusedWithItsLine)
 {
     DsvReadResult result;
