@@ -14,11 +14,15 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <tuple>
 
 namespace {
 
-enum : int { IDS_RECORD_TYPES_REFUSED = 23640 };
+enum : int {
+    IDS_RECORD_TYPES_REFUSED = 23640, // types that are no table name
+    IDS_RECORD_TYPES_CLASH = 23648,   // types whose key another type of the file has
+};
 
 // The width of RecdInfo, through which the records lookup finds the table.
 constexpr size_t kTypeKeyWidth = 5;
@@ -323,17 +327,22 @@ int registerType(const RecordImportRow& first, int newType)
 
 } // namespace
 
-std::string lenexRecordTypeKey(const std::string& type)
+std::string lenexRecordTypeName(const std::string& type)
 {
-    std::string key;
+    std::string name;
     for (const char c : type) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x80 && std::isalnum(u))
-            key += static_cast<char>(std::toupper(u));
+            name += static_cast<char>(std::toupper(u));
         else if (c != '.' && c != '-' && c != '_' && c != ' ')
             return {};
     }
-    return key.substr(0, kTypeKeyWidth);
+    return name;
+}
+
+std::string lenexRecordTypeKey(const std::string& type)
+{
+    return lenexRecordTypeName(type).substr(0, kTypeKeyWidth);
 }
 
 RecordImport lenexRecordRows(const XmlDocument* doc)
@@ -352,13 +361,26 @@ RecordImport lenexRecordRows(const XmlDocument* doc)
                 import.rows.push_back(work);
     }
     std::vector<RecordImportRow> kept;
+    std::map<std::string, std::string> nameOfKey; // the type that took a key first
+    const auto refuse = [](std::vector<std::string>* types, const std::string& type) {
+        if (std::find(types->begin(), types->end(), type) == types->end())
+            types->push_back(type);
+    };
     for (RecordImportRow& row : import.rows) {
         normalise(&row);
-        const std::string key = lenexRecordTypeKey(row.type);
+        const std::string name = lenexRecordTypeName(row.type);
+        const std::string key = name.substr(0, kTypeKeyWidth);
         if (key.empty()) {
-            if (std::find(import.refusedTypes.begin(), import.refusedTypes.end(), row.type) ==
-                import.refusedTypes.end())
-                import.refusedTypes.push_back(row.type);
+            refuse(&import.refusedTypes, row.type);
+            continue;
+        }
+        // Two types that agree in the key's width would share one table:
+        // the first of the file keeps it, the table of a type stored
+        // before stays that type's.
+        const auto taken = nameOfKey.emplace(key, name).first;
+        if (taken->second != name) {
+            refuse(&import.clashingTypes, row.type);
+            refuse(&import.clashedTypes, taken->second);
             continue;
         }
         row.type = key;
@@ -395,12 +417,19 @@ int lenexImportRecords(const char* path)
     xmlFreeDocument(doc);
     if (import.recordElements == 0)
         return 0;
-    if (!import.refusedTypes.empty()) {
-        std::string types;
-        for (const std::string& t : import.refusedTypes)
-            types += (types.empty() ? "'" : ", '") + t.substr(0, 40) + "'";
-        (void)msgBoxFormat(MSGF_ERROR, IDS_RECORD_TYPES_REFUSED, 0, types.c_str());
-    }
+    const auto listed = [](const std::vector<std::string>& types) {
+        std::string text;
+        for (const std::string& t : types)
+            text += (text.empty() ? "'" : ", '") + t.substr(0, 40) + "'";
+        return text;
+    };
+    if (!import.refusedTypes.empty())
+        (void)msgBoxFormat(MSGF_ERROR, IDS_RECORD_TYPES_REFUSED, 0,
+                           listed(import.refusedTypes).c_str());
+    if (!import.clashingTypes.empty())
+        (void)msgBoxFormat(MSGF_ERROR, IDS_RECORD_TYPES_CLASH, 0,
+                           listed(import.clashingTypes).c_str(),
+                           listed(import.clashedTypes).c_str());
     const int newType = import.handicap ? 4 : import.ageMode == 2 ? 3 : import.ageMode == 1 ? 2 : 1;
     // Each type's rows are consecutive: one kinds row and one table each.
     for (size_t first = 0; first < import.rows.size();) {

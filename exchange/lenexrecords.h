@@ -11,7 +11,8 @@
 // digits (the separators ".", "-", "_" and blanks are left out); it is kept
 // in capitals and cut to the width of the kinds table's RecdInfo, through
 // which the records are found again. Lists of any other type are refused
-// with a message. Texts reach the tables in the program's code page
+// with a message, and so are lists of a type whose cut form another type
+// of the file had first. Texts reach the tables in the program's code page
 // (lenexLoadDocument decodes the file).
 #pragma once
 
@@ -49,12 +50,18 @@ struct RecordImport {
     bool handicap = false;                 // some row has a sport class: a disabled-sport list
     int ageMode = 0;                       // 2 masters, 1 age groups, 0 none
     std::vector<std::string> refusedTypes; // the types of lists left out
+    // Types left out because an earlier type of the file has their key, and
+    // those earlier types (as their names).
+    std::vector<std::string> clashingTypes, clashedTypes;
     int32_t recordElements = 0;            // RECORD elements of the file
 };
 
-// The table key of a normalised type: its letters and digits in capitals
-// (".", "-", "_" and blanks left out), cut to 5 characters. Empty when the
-// type holds any other character or no letter or digit.
+// The name of a normalised type: its letters and digits in capitals (".",
+// "-", "_" and blanks left out). Empty when the type holds any other
+// character or no letter or digit.
+std::string lenexRecordTypeName(const std::string& type);
+// The table key of a normalised type: its name cut to 5 characters. Of two
+// types of one file with the same key only the first is taken.
 std::string lenexRecordTypeKey(const std::string& type);
 
 // The rows of a loaded Lenex document (texts in code page 1252).

@@ -259,6 +259,33 @@ TEST_F(LenexRecords, TypesThatCannotBeFileNamesAreRefused)
     EXPECT_FALSE(folder.exists("..\\x.dbf"));
 }
 
+// Two types of one file that agree in the key's width would share one
+// table: the first keeps it, the second is refused with a message; the
+// same type spelt otherwise is the same type.
+TEST_F(LenexRecords, ASecondTypeOfTheSameKeyIsRefused)
+{
+    ASSERT_EQ(import(recordFile(
+                  recordList("type=\"SUI.JCR\" gender=\"M\" name=\"Junioren\"", "",
+                             record("00:01:00.00", 100, "FREE")) +
+                  recordList("type=\"SUI.JCE\" gender=\"M\" name=\"Junioren Europa\"", "",
+                             record("00:00:59.00", 100, "FREE") +
+                                 record("00:01:59.00", 200, "FREE")) +
+                  recordList("type=\"sui-jcr\" gender=\"F\" name=\"Junioren\"", "",
+                             record("00:01:05.00", 100, "FREE")))),
+              1);
+    const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, 23648);
+    EXPECT_NE(boxes[0].text.find("'SUI.JCE'"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("'SUIJCR'"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(kinds(), std::vector<std::string>{"1/SUIJC/Junioren//1"});
+    const std::vector<Stored> stored = records(TBL_REC, "SUIJC");
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].time, 600000); // "M" before "W", as the rows are sorted
+    EXPECT_EQ(stored[1].time, 650000);
+    EXPECT_EQ(lenexRecordTypeName("sui.jce"), "SUIJCE");
+}
+
 TEST_F(LenexRecords, RelayHoldersAndUmlautsReachTheTable)
 {
     const std::string relay =
