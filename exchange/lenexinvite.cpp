@@ -375,10 +375,12 @@ int32_t exportFile(const char* path, Kind kind, int32_t idKind, int withHeats)
     if (header.meet == 0)
         return 0;
     if (kind == PROOF_REQUEST) {
-        // The period of the proofs; which courses count has no standard
-        // form and is left to the receiver.
+        // Which courses count (a proof from the other course converted),
+        // the period of the proofs, and that relays are proved by club.
+        addText(doc, header.qualify, "conversion", lenexProofConversion(courses, poolLength));
         addText(doc, header.qualify, "from", from);
         addText(doc, header.qualify, "until", until);
+        addText(doc, header.qualify, "relaymode", "CLUB");
     }
     LenexSessions sessions(
         doc, header.sessions,
@@ -430,6 +432,13 @@ void lenexScoringAges(int32_t firstYear, int32_t lastYear, int32_t year, int32_t
         std::swap(low, high);
     *ageMin = low;
     *ageMax = high;
+}
+
+const char* lenexProofConversion(int32_t courses, int32_t poolLength)
+{
+    if (poolLength > 49)
+        return (courses & kProofShortCourse) != 0 ? "SCM_AS_LCM" : "";
+    return (courses & kProofLongCourse) != 0 ? "LCM_AS_SCM" : "";
 }
 
 int32_t lenexExportInvitation(const char* path)

@@ -28,6 +28,15 @@ int32_t lenexExportEntryList(const char* path, int32_t idKind, int withHeats);
 // it is 0; MS_PROOF_FROM, MS_PROOF_TO).
 int32_t lenexExportEnmList(const char* path);
 
+// The bits of MS_PROOF_COURSES that accept proofs swum on a 25 m and on a
+// 50 m course.
+constexpr int32_t kProofShortCourse = 0x10;
+constexpr int32_t kProofLongCourse = 0x20;
+// The QUALIFY "conversion" of the proof request: "SCM_AS_LCM" in a pool
+// longer than 49 m that accepts short-course proofs, "LCM_AS_SCM" in a
+// shorter pool that accepts long-course proofs, else "" (none written).
+const char* lenexProofConversion(int32_t courses, int32_t poolLength);
+
 // The age bounds of a scoring in a session of year: *ageMin and *ageMax
 // (-1 no bound), from its first and last year (birth years, or ages from 1
 // to 999); a single bound is always the minimum.

@@ -30,6 +30,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -62,8 +63,9 @@ struct Counts {
 
 // The outside readers: xmllint finds the XML well formed (its ".lef" text
 // for an archive); js-lenex reads it with the counts given and no schema
-// error.
-void checkOutside(const std::string& file, const Counts& expected)
+// error but the ones accepted.
+void checkOutside(const std::string& file, const Counts& expected,
+                  const std::vector<std::string>& accepted = {})
 {
     std::string xml;
     ASSERT_TRUE(lenexReadText(file.c_str(), &xml));
@@ -92,12 +94,15 @@ void checkOutside(const std::string& file, const Counts& expected)
                                     TV_JSLENEX_DIR + "' '" + path + "' 2>&1",
                                 &status);
     ASSERT_EQ(status, 0) << out;
-    char expect[256];
+    std::string errors;
+    for (const std::string& e : accepted)
+        errors += (errors.empty() ? "\"" : ",\"") + e + "\"";
+    char expect[512];
     std::snprintf(expect, sizeof expect,
                   "{\"events\":%d,\"clubs\":%d,\"athletes\":%d,\"relays\":%d,\"results\":%d,"
-                  "\"entries\":%d,\"errors\":[]}\n",
+                  "\"entries\":%d,\"errors\":[%s]}\n",
                   expected.events, expected.clubs, expected.athletes, expected.relays,
-                  expected.results, expected.entries);
+                  expected.results, expected.entries, errors.c_str());
     EXPECT_EQ(out, expect) << path;
 #else
     (void)expected;
@@ -540,9 +545,14 @@ TEST_F(LenexExport, ProofRequestListsEntriesAndQualifyingTimes)
     ASSERT_EQ(lenexExportEnmList(file.c_str()), 1);
     // The default courses of a 50 m pool are stored.
     EXPECT_EQ(meetValue(MS_PROOF_COURSES), 50);
-    checkOutside(file, {3, 2, 2, 0, 0, 3});
+    // The receiver learns which courses count from a conversion that the
+    // Lenex 3.0 schema does not list.
+    checkOutside(file, {3, 2, 2, 0, 0, 3},
+                 {"/meets/0/qualify/conversion must be equal to one of the allowed values"});
     const std::string xml = xmlOf(file);
-    EXPECT_NE(xml.find("<QUALIFY from=\"2023-05-11\" until=\"2024-05-10\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("<QUALIFY conversion=\"SCM_AS_LCM\" from=\"2023-05-11\" "
+                       "until=\"2024-05-10\" relaymode=\"CLUB\"/>"),
+              std::string::npos);
     EXPECT_NE(xml.find("<ENTRY eventid=\"1\" entrytime=\"NT\"/>"), std::string::npos);
     EXPECT_NE(xml.find("license=\"123456\" license_dbs=\"654321\">"), std::string::npos);
     EXPECT_EQ(xml.find("license_dbs=\"000000\""), std::string::npos);
@@ -551,6 +561,37 @@ TEST_F(LenexExport, ProofRequestListsEntriesAndQualifyingTimes)
               std::string::npos);
     EXPECT_NE(xml.find("<TIMESTANDARD swimtime=\"00:00:35.00\">"), std::string::npos);
     EXPECT_NE(xml.find("timestandardlistid=\"2\" course=\"LCM\" gender=\"M\""), std::string::npos);
+}
+
+// QUALIFY says which courses count, as the proof settings give them, and
+// holds no attribute for a setting that is not there.
+TEST_F(LenexExport, ProofRequestQualifiesByTheProofSettings)
+{
+    struct Case {
+        int32_t pool, courses;
+        const char *from, *until;
+        const char* qualify;
+    };
+    const Case cases[] = {
+        {50, 0x32, "", "", "<QUALIFY conversion=\"SCM_AS_LCM\" relaymode=\"CLUB\"/>"},
+        {50, 0x22, "2023-05-11", "", "<QUALIFY from=\"2023-05-11\" relaymode=\"CLUB\"/>"},
+        {25, 0x31, "", "2024-05-10",
+         "<QUALIFY conversion=\"LCM_AS_SCM\" until=\"2024-05-10\" relaymode=\"CLUB\"/>"},
+        {25, 0x11, "", "", "<QUALIFY relaymode=\"CLUB\"/>"},
+    };
+    meet();
+    LenexEntries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pool) + " " + std::to_string(c.courses));
+        setMeet(0, 8, c.pool);
+        ASSERT_EQ(meetSetValue(MS_PROOF_COURSES, c.courses), 1);
+        ASSERT_EQ(meetSetText(MS_PROOF_FROM, 'T', c.from), 1);
+        ASSERT_EQ(meetSetText(MS_PROOF_TO, 'T', c.until), 1);
+        const std::string file = path("EnmList.lxf");
+        ASSERT_EQ(lenexExportEnmList(file.c_str()), 1);
+        const std::string xml = xmlOf(file);
+        EXPECT_NE(xml.find(c.qualify), std::string::npos) << xml.substr(0, 1200);
+    }
 }
 
 } // namespace
