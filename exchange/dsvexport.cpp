@@ -73,6 +73,14 @@ std::string text(int slot, int32_t n, int field)
     return strBlankTrimmed(buffer);
 }
 
+// A free text as a value of the format 5 entry file: a ";" would end the
+// value and a word before a ":" would read as a keyword.
+std::string entryValue(std::string value)
+{
+    dsvSanitizeValue(value.data());
+    return value;
+}
+
 // The next counter character after c ('1' to '9', then 'A' and on).
 char nextCounter(char c)
 {
@@ -216,8 +224,8 @@ std::string dsvClubEntriesText(const std::vector<int32_t>& clubs)
     meetGetBase(-1, MB_TITLE1, title, sizeof title, nullptr, nullptr, nullptr);
     meetGetBase(-1, MB_MEET_CITY, city, sizeof city, nullptr, nullptr, nullptr);
     const std::string cityText = strBlankTrimmed(city);
-    out += "VERANSTALTUNG: " + strBlankTrimmed(title) + "; " +
-           (cityText.empty() ? "Ort nicht eingegeben" : cityText) + "; \r\n";
+    out += "VERANSTALTUNG: " + entryValue(strBlankTrimmed(title)) + "; " +
+           (cityText.empty() ? "Ort nicht eingegeben" : entryValue(cityText)) + "; \r\n";
     const int32_t sessions = dsvSessionCount();
     for (int32_t n = 1; n <= sessions; ++n) {
         char date[kQrySessionDateSize], admission[kQrySessionTimeSize], warmUp[kQrySessionTimeSize],
@@ -269,11 +277,13 @@ std::string dsvClubEntriesText(const std::vector<int32_t>& clubs)
             if (!firstClub)
                 out += "\r\n\r\n";
             firstClub = false;
-            out += "VEREIN: " + clubString(club, 25);
+            const std::vector<std::string> values = dsvClubValues(club);
+            out += "VEREIN: " + entryValue(values[0]) + "; VNKENNZAHL: " + values[1] +
+                   "; LSV:" + values[2] + "; NATION:" + values[3] + ";";
             out += "ANSPRECHPARTNER:";
             for (int field : {VER_CONTACT, VER_ADDRESS, VER_POSTCODE, VER_ADDRESS_TOWN, VER_NATION,
                               VER_PHONE, VER_FAX, VER_EMAIL})
-                out += text(s, n, field) + "; ";
+                out += entryValue(text(s, n, field)) + "; ";
             for (const Person& p : persons[club]) {
                 out += "\r\n";
                 const auto& own = entries[p.id];
@@ -288,7 +298,7 @@ std::string dsvClubEntriesText(const std::vector<int32_t>& clubs)
                     else
                         out += ";";
                 } else {
-                    out += "PNMELDUNG: " + p.last + ", " + p.first + ";" +
+                    out += "PNMELDUNG: " + entryValue(p.last) + ", " + entryValue(p.first) + ";" +
                            strPrintf("%ld", static_cast<long>(p.number)) + ";" + p.gender + ";" +
                            strPrintf("%ld", static_cast<long>(p.year)) + ";;" + ";" + p.nation +
                            ";" + ";" + ";";

@@ -48,26 +48,6 @@ bool hasBirthYear(int32_t person)
     return personAttribute(person, PA_BIRTH_YEAR, nullptr) > 0;
 }
 
-// The values of the club's VEREIN line: name, club number, regional
-// association, nation (the last three fields of clubText 32, the name
-// before them).
-std::vector<std::string> clubValues(int32_t club)
-{
-    std::string text = clubString(club, 32);
-    std::vector<std::string> tail;
-    for (int i = 0; i < 3; ++i) {
-        const size_t at = text.rfind(';');
-        if (at == std::string::npos) {
-            tail.insert(tail.begin(), "");
-            continue;
-        }
-        tail.insert(tail.begin(), text.substr(at + 1));
-        text.erase(at);
-    }
-    tail.insert(tail.begin(), text);
-    return tail;
-}
-
 // The disqualification text: the remark and " - " and its rule code when the
 // code holds a digit; ";" as ",", ":" as ".", line breaks as blanks.
 std::string disqualification(const EventProtocolRow& row)
@@ -141,7 +121,6 @@ int32_t addEventResults(const ListContext& c, int32_t index, const EventRow& eve
     auto* rows = arrLockAs<EventProtocolRow>(&array);
     int32_t added = 0;
     const bool relay = event.legs > 1;
-    const std::string numberAndRound = dsvEventNumberAndRound(event, c.kind);
     int32_t group = 0;
     for (int32_t r = 0; rows != nullptr && r < array.count; ++r) {
         EventProtocolRow& row = rows[r];
@@ -170,7 +149,7 @@ int32_t addEventResults(const ListContext& c, int32_t index, const EventRow& eve
         uint32_t line = 0;
         if (c.kind == DSV_KIND_MEET_RESULT && !relay) {
             line = dsv7AddLine(c.tree, c.root, "PNERGEBNIS");
-            dsv7AddValue(c.tree, line, "", numberAndRound.c_str());
+            dsv7AddEventNumberAndRound(c.tree, line, event, c.kind);
             dsv7AddValue(c.tree, line, "", scoringId);
             dsv7AddValue(c.tree, line, "", place(row));
             dsv7AddValue(c.tree, line, "", notScored(row.ProType));
@@ -192,7 +171,7 @@ int32_t addEventResults(const ListContext& c, int32_t index, const EventRow& eve
             }
         } else if (c.kind == DSV_KIND_MEET_RESULT) {
             line = dsv7AddLine(c.tree, c.root, "STERGEBNIS");
-            dsv7AddValue(c.tree, line, "", numberAndRound.c_str());
+            dsv7AddEventNumberAndRound(c.tree, line, event, c.kind);
             dsv7AddValue(c.tree, line, "", scoringId);
             dsv7AddValue(c.tree, line, "", place(row));
             dsv7AddValue(c.tree, line, "", notScored(row.ProType));
@@ -207,7 +186,7 @@ int32_t addEventResults(const ListContext& c, int32_t index, const EventRow& eve
         } else {
             line = dsv7AddLine(c.tree, c.root, relay ? "STAFFELERGEBNIS" : "PERSONENERGEBNIS");
             dsv7AddValue(c.tree, line, "", person);
-            dsv7AddValue(c.tree, line, "", numberAndRound.c_str());
+            dsv7AddEventNumberAndRound(c.tree, line, event, c.kind);
             dsv7AddValue(c.tree, line, "", scoringId);
             dsv7AddValue(c.tree, line, "", place(row));
             dsv7AddValue(c.tree, line, "", endTime(row).c_str());
@@ -304,7 +283,7 @@ void addClubs(const ListContext& c)
     });
     for (const Club& club : clubs) {
         const uint32_t line = dsv7AddLine(c.tree, c.root, "VEREIN");
-        for (const std::string& value : clubValues(club.id))
+        for (const std::string& value : dsvClubValues(club.id))
             dsv7AddValue(c.tree, line, "", value.c_str());
     }
 }
@@ -329,7 +308,6 @@ void dsv7AddResults(XmlDocument* tree, uint32_t root, int32_t eventIndex, int32_
     const auto* split = arrLockAs<SplitRow>(&splits);
     const bool relay = event.legs > 1;
     const int32_t kind = club == 0 ? DSV_KIND_MEET_RESULT : DSV_KIND_CLUB_RESULT;
-    const std::string numberAndRound = dsvEventNumberAndRound(event, kind);
     const int32_t n = event.splitCount;
     const int32_t legs = event.legs;
     const int32_t perLeg = legs > 0 && n + 1 >= legs ? (n + 1) / legs : 0;
@@ -368,7 +346,7 @@ void dsv7AddResults(XmlDocument* tree, uint32_t root, int32_t eventIndex, int32_
                 comment();
                 const uint32_t line = dsv7AddLine(tree, root, "STAFFELPERSON");
                 dsv7AddValue(tree, line, "", row.ProIdxPer);
-                dsv7AddValue(tree, line, "", numberAndRound.c_str());
+                dsv7AddEventNumberAndRound(tree, line, event, kind);
                 dsv7AddValue(tree, line, "", personString(swimmer, 4).c_str());
                 dsv7AddValue(tree, line, "", personString(swimmer, idFormat(idKind)).c_str());
                 dsv7AddValue(tree, line, "", ++k);
@@ -397,7 +375,7 @@ void dsv7AddResults(XmlDocument* tree, uint32_t root, int32_t eventIndex, int32_
             const uint32_t line =
                 dsv7AddLine(tree, root, relay ? "STZWISCHENZEIT" : "PNZWISCHENZEIT");
             dsv7AddValue(tree, line, "", row.ProIdxPer);
-            dsv7AddValue(tree, line, "", numberAndRound.c_str());
+            dsv7AddEventNumberAndRound(tree, line, event, kind);
             if (relay)
                 dsv7AddValue(tree, line, "", perLeg < 2 ? j : (j + perLeg - 1) / perLeg);
             dsv7AddValue(tree, line, "", j * step);

@@ -195,6 +195,31 @@ std::string dsvProductWebPage()
     return setting(kDsvWebPageSetting);
 }
 
+std::vector<std::string> dsvClubValues(int32_t club)
+{
+    // The name may hold ";" itself: the three numbers and codes are taken
+    // from the end of clubText 32.
+    std::string text = clubString(club, 32);
+    std::vector<std::string> tail;
+    for (int i = 0; i < 3; ++i) {
+        const size_t at = text.rfind(';');
+        if (at == std::string::npos) {
+            tail.insert(tail.begin(), "");
+            continue;
+        }
+        tail.insert(tail.begin(), text.substr(at + 1));
+        text.erase(at);
+    }
+    tail.insert(tail.begin(), text);
+    return tail;
+}
+
+std::string dsvValueText(std::string text)
+{
+    std::replace(text.begin(), text.end(), ';', ',');
+    return text;
+}
+
 int dsvSanitizeValue(char* text)
 {
     if (text == nullptr)
@@ -269,10 +294,7 @@ std::string dsv7TreeText(XmlDocument* tree, int32_t* lines)
                     const uint32_t attribute = xmlAttributeAt(tree, line, n);
                     if (attribute == 0)
                         break;
-                    std::string value = dsvLatin1ToUtf8(xmlNodeText(tree, attribute));
-                    std::replace(value.begin(), value.end(), ';', ',');
-                    std::replace(value.begin(), value.end(), '^', ';');
-                    out += value + ";";
+                    out += dsvValueText(dsvLatin1ToUtf8(xmlNodeText(tree, attribute))) + ";";
                 }
             }
             out += "\r\n";
@@ -485,9 +507,11 @@ char dsvRoundLetter(int32_t roundType, int32_t listKind)
     }
 }
 
-std::string dsvEventNumberAndRound(const EventRow& event, int32_t listKind)
+void dsv7AddEventNumberAndRound(XmlDocument* tree, uint32_t line, const EventRow& event,
+                                int32_t listKind)
 {
-    return strPrintf("%d^%c", event.eventNo, dsvRoundLetter(event.roundType, listKind));
+    dsv7AddValue(tree, line, "", event.eventNo);
+    dsv7AddValue(tree, line, "", std::string(1, dsvRoundLetter(event.roundType, listKind)).c_str());
 }
 
 void dsv7AddEvents(XmlDocument* tree, uint32_t root, int allEvents, int32_t listKind)
@@ -524,7 +548,7 @@ void dsv7AddAgeGroups(XmlDocument* tree, uint32_t root, int agesAsYears, int req
                 scoringClass(s.firstYear, s.lastYear, event.sessionYear, event.legs);
             const uint32_t line =
                 dsv7AddLine(tree, root, requiredTimes != 0 ? "PFLICHTZEIT" : "WERTUNG");
-            dsv7AddValue(tree, line, "", dsvEventNumberAndRound(event, listKind).c_str());
+            dsv7AddEventNumberAndRound(tree, line, event, listKind);
             if (requiredTimes == 0)
                 dsv7AddValue(tree, line, "", (i + 1) * 100 + k + 1);
             dsv7AddValue(tree, line, "", c.ageClass ? "AK" : "JG");

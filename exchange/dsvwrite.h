@@ -11,8 +11,8 @@
 // the order of adding. An element without a text is an element line, its
 // name the tag and its attributes, in the order added, the values (the
 // attribute names are labels and are not written). An element with a text
-// ("COMMENT") is a comment line. An attribute may carry several consecutive
-// values joined by "^".
+// ("COMMENT") is a comment line. Each attribute is one value, written as it
+// stands but for a ";", which would split it (dsvValueText).
 //
 // Every value a writer puts into a line follows the definition table: the
 // lists validate against it (dsv7ValidateRows) without errors, so that other
@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct XmlDocument;
 struct EventRow;
@@ -37,8 +38,16 @@ constexpr char kDsvWebPageSetting[] = "ProductWebPage";
 std::string dsvCreatorContact();
 std::string dsvProductWebPage();
 
+// The values of a club's VEREIN line: name, club number with four digits,
+// regional association number, nation ("GER" when empty).
+std::vector<std::string> dsvClubValues(int32_t club);
+
+// A value as a list line holds it: every ";" (which would end the value)
+// as ",".
+std::string dsvValueText(std::string text);
 // Turns every ";" into "," and every ":" into "." in place; the length (0 for
-// null).
+// null). The rule of free texts in the lines of the format 5 entry file,
+// where a word before a ":" reads as a keyword, and of the officials.
 int dsvSanitizeValue(char* text);
 
 // --- the line tree ------------------------------------------------------------------------
@@ -46,8 +55,8 @@ int dsvSanitizeValue(char* text);
 XmlDocument* dsv7NewTree(uint32_t* root);
 // Adds an element line; 0 when it cannot be added.
 uint32_t dsv7AddLine(XmlDocument* tree, uint32_t root, const char* tag);
-// Appends a value (a text that may hold several values joined by "^") or a
-// number to an element line; the label names it in the tree only.
+// Appends a value (a text or a number) to an element line; the label names
+// it in the tree only.
 void dsv7AddValue(XmlDocument* tree, uint32_t line, const char* label, const char* value);
 void dsv7AddValue(XmlDocument* tree, uint32_t line, const char* label, int32_t value);
 // Adds a comment line.
@@ -88,8 +97,10 @@ int dsvIsExportableEvent(int32_t disciplineType);
 // The round letter of a round type in a list kind: E, V, Z, F, and N (6) and
 // A (7) where the kind allows them (result lists), else E.
 char dsvRoundLetter(int32_t roundType, int32_t listKind);
-// "number^letter" of the event (the Wettkampfnr and Wettkampfart values).
-std::string dsvEventNumberAndRound(const EventRow& event, int32_t listKind);
+// Appends the event's Wettkampfnr and Wettkampfart values (the number and
+// the round letter) to an element line.
+void dsv7AddEventNumberAndRound(XmlDocument* tree, uint32_t line, const EventRow& event,
+                                int32_t listKind);
 // One WETTKAMPF line per event (without allEvents only the exportable ones).
 void dsv7AddEvents(XmlDocument* tree, uint32_t root, int allEvents, int32_t listKind);
 // WERTUNG lines, or with requiredTimes PFLICHTZEIT lines, of the admitted

@@ -13,6 +13,7 @@
 #include "base/text/swimtime.h"
 #include "exchange/dsvresults.h"
 #include "exchange/dsvwrite.h"
+#include "exchange/entryrows.h"
 #include "exchange/oldentries.h"
 #include "tests/data/club_selection.h"
 #include "tests/exchange/dsv_fixture.h"
@@ -221,6 +222,47 @@ TEST_F(DsvExport, FormatFiveEntryFileOfOneClub)
                                           DSVKW_CONTACT, DSVKW_PERSON, DSVKW_STARTS, DSVKW_PERSON,
                                           DSVKW_RELAY, DSVKW_AGE, DSVKW_STARTS}));
     impClearEntryImport(&import);
+}
+
+// A ";" in a text would end its value and a word before a ":" would read as
+// a keyword: the program's own reader takes every text back whole.
+TEST_F(DsvExport, FormatFiveTextsAreReadBackWhole)
+{
+    base(MB_TITLE1, "Pokal; Stadt: Ost");
+    base(MB_MEET_CITY, "Ulm");
+    dsvSessions({{"11.05.2024", "08:00", "08:15", "08:30", "09:00"}});
+    events({{.key = "1", .length = 100, .wsv = "100 F W"}});
+    clubs({{1, "SV Nord; Abt: Schwimmen", 1234, 10}});
+    persons({{11, 1, "Meier", "Anna", "W", 2010, 123456}});
+    writeRows(TBL_WKMELD, nullptr, std::vector<int>{11}, [](int s, int32_t n, int person) {
+        dbWriteNumber(s, n, MEL_PERSON, person);
+        dbWriteText(s, n, MEL_EVENT, "1");
+        dbWriteNumber(s, n, MEL_TIME, 653000);
+    });
+    selectClubs({1});
+    const std::string path = folder / "dsv_meldung.txt";
+    fileDialogDoubleAnswer(FileDialogOp::Save, path.c_str());
+    ASSERT_EQ(dsvExportClubEntries(shell, 5), 1);
+    const std::string text = folder.read("dsv_meldung.txt");
+    EXPECT_NE(text.find("VERANSTALTUNG: Pokal, Stadt. Ost; Ulm; \r\n"), std::string::npos);
+    EXPECT_NE(text.find("VEREIN: SV Nord, Abt. Schwimmen; VNKENNZAHL: 1234; LSV:9; NATION:GER;"),
+              std::string::npos)
+        << text;
+
+    EntryImport import{};
+    impClearEntryImport(&import);
+    import.formatVersion = 5;
+    ASSERT_EQ(dsvScanEntryFile(path.c_str(), nullptr, &import, DsvKeywordTable, kDsvKeywordCount),
+              1);
+    ImportClub club;
+    std::vector<ImportRow> rows;
+    EXPECT_EQ(impWalkClub(&import, &club, &rows), 1);
+    impClearEntryImport(&import);
+    EXPECT_STREQ(club.fields.name, "SV Nord, Abt. Schwimmen");
+    EXPECT_STREQ(club.fields.contact, "");
+    EXPECT_STREQ(club.clubNumber, "1234");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].surname, "Meier");
 }
 
 TEST_F(DsvExport, FormatFiveNeedsAClubAndAFile)

@@ -129,6 +129,22 @@ std::string lineOf(const std::string& text, const std::string& tag)
     return text.substr(start, text.find("\r\n", start) - start);
 }
 
+// A stored text is one value as it stands: a "^" stays, a ";" becomes ",".
+TEST_F(DsvWrite, TextsAreWrittenAsTheyStand)
+{
+    twoSessionMeet();
+    base(MB_TITLE1, "Pokal ^ der Stadt");
+    base(MB_HOST, "SV M\xFCnster^91; Schwimmen");
+    const std::string path = folder / "wk.dsv7";
+    ASSERT_GT(dsv7WriteDefinitionList(path.c_str(), 7, 0), 0);
+    const std::string text = folder.read("wk.dsv7");
+    EXPECT_EQ(lineOf(text, "VERANSTALTUNG"), "Pokal ^ der Stadt;M\xC3\xBCnster;25;AUTOMATISCH;");
+    EXPECT_EQ(lineOf(text, "AUSRICHTER").substr(0, 36), "SV M\xC3\xBCnster^91, Schwimmen;Anna Kurz;");
+    std::vector<std::string> errors;
+    EXPECT_EQ(validate(text, &errors), DSV_KIND_DEFINITION);
+    EXPECT_EQ(errors, std::vector<std::string>());
+}
+
 TEST_F(DsvWrite, MeetBlockEdgeCases)
 {
     twoSessionMeet();
