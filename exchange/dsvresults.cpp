@@ -16,9 +16,11 @@
 #include "data/queries/recordtexts.h"
 #include "exchange/dsvdef.h"
 #include "exchange/dsvwrite.h"
+#include "exchange/exportnation.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,6 +114,7 @@ struct ListContext {
     int32_t idKind;
     int32_t version;
     int32_t kind;
+    const ExportNations* nations;
 };
 
 // The result lines of one event; the number added.
@@ -165,7 +168,7 @@ int32_t addEventResults(const ListContext& c, int32_t index, const EventRow& eve
             dsv7AddValue(c.tree, line, "", dq.c_str());
             dsv7AddValue(c.tree, line, "", enm(event, row));
             if (c.version >= 7) {
-                dsv7AddValue(c.tree, line, "", personString(person, 36).c_str());
+                dsv7AddValue(c.tree, line, "", c.nations->Of(person).c_str());
                 dsv7AddValue(c.tree, line, "", "");
                 dsv7AddValue(c.tree, line, "", "");
             }
@@ -201,7 +204,7 @@ int32_t addEventResults(const ListContext& c, int32_t index, const EventRow& eve
     arrUnlock(&array);
     arrFree(&array);
     if (added > 0)
-        dsv7AddResults(c.tree, c.root, index, c.club, c.idKind, c.version);
+        dsv7AddResults(c.tree, c.root, index, c.club, c.idKind, c.version, c.nations);
     return added;
 }
 
@@ -234,7 +237,7 @@ void addClubPersons(const ListContext& c)
         dsv7AddValue(c.tree, line, "", personString(person, 14).c_str());
         dsv7AddValue(c.tree, line, "", "");
         if (c.version >= 7) {
-            dsv7AddValue(c.tree, line, "", personString(person, 36).c_str());
+            dsv7AddValue(c.tree, line, "", c.nations->Of(person).c_str());
             dsv7AddValue(c.tree, line, "", "");
             dsv7AddValue(c.tree, line, "", "");
         }
@@ -291,8 +294,13 @@ void addClubs(const ListContext& c)
 } // namespace
 
 void dsv7AddResults(XmlDocument* tree, uint32_t root, int32_t eventIndex, int32_t club,
-                    int32_t idKind, int32_t version)
+                    int32_t idKind, int32_t version, const ExportNations* nations)
 {
+    std::unique_ptr<ExportNations> own;
+    if (nations == nullptr) {
+        own = std::make_unique<ExportNations>();
+        nations = own.get();
+    }
     EventRow event{};
     {
         const EvlLocked list;
@@ -354,7 +362,7 @@ void dsv7AddResults(XmlDocument* tree, uint32_t root, int32_t eventIndex, int32_
                 dsv7AddValue(tree, line, "", personString(swimmer, 14).c_str());
                 dsv7AddValue(tree, line, "", "");
                 if (version >= 7) {
-                    dsv7AddValue(tree, line, "", personString(swimmer, 36).c_str());
+                    dsv7AddValue(tree, line, "", nations->Of(swimmer).c_str());
                     dsv7AddValue(tree, line, "", "");
                     dsv7AddValue(tree, line, "", "");
                 }
@@ -407,8 +415,11 @@ XmlDocument* dsv7BuildResultList(int32_t club, int32_t idKind, int32_t version, 
     XmlDocument* tree = dsv7NewTree(&root);
     if (tree == nullptr)
         return nullptr;
-    const ListContext c{tree,   root,    club,
-                        idKind, version, club == 0 ? DSV_KIND_MEET_RESULT : DSV_KIND_CLUB_RESULT};
+    const ExportNations nations;
+    const ListContext c{tree,    root,
+                        club,    idKind,
+                        version, club == 0 ? DSV_KIND_MEET_RESULT : DSV_KIND_CLUB_RESULT,
+                        &nations};
     personIdKind = idFormat(idKind);
     dsv7AddFormatAndCreator(tree, root, dsv7ListName(c.kind), version);
     dsv7AddMeetBlock(tree, root, 0);

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 struct XmlDocument;
+class ExportNations;
 
 enum : int {
     IDS_DSV_NO_RESULTS = IDS_23600, // "Keine Ergebnisse gefunden, Datei wurde nicht erzeugt"
@@ -38,9 +39,10 @@ enum : int32_t {
 XmlDocument* dsv7BuildResultList(int32_t club, int32_t idKind, int32_t version, int allEvents);
 // The relay swimmers and split times of the event at index (0-based), of
 // the club's results (every club's for 0), each result once. In version 7 a
-// relay swimmer's line ends with the nation values, as in PNERGEBNIS.
+// relay swimmer's line ends with the nation values, as in PNERGEBNIS (from
+// nations, read here when null).
 void dsv7AddResults(XmlDocument* tree, uint32_t root, int32_t eventIndex, int32_t club,
-                    int32_t idKind, int32_t version = 7);
+                    int32_t idKind, int32_t version = 7, const ExportNations* nations = nullptr);
 // Builds, writes and frees the tree: the lines written; 0 and no file when
 // no tree was built; -1 when the file cannot be written.
 int32_t dsv7WriteResultList(const char* path, int32_t club, int32_t idKind, int32_t version,

@@ -12,6 +12,7 @@
 #include "data/people/athletecache.h"
 #include "data/people/classificationcache.h"
 #include "data/queries/qrymeet.h"
+#include "exchange/exportnation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -208,7 +209,7 @@ void addSplitsAndLegs(XmlDocument* doc, uint32_t result, const AthleteResultRow&
 } // namespace
 
 uint32_t lenexAddAthlete(XmlDocument* doc, uint32_t athletes, const AthleteItem& athlete,
-                         int32_t idKind)
+                         int32_t idKind, const char* nation)
 {
     const uint32_t element = xmlAddNode(doc, athletes, "ATHLETE", nullptr, XT_ELEMENT);
     if (element == 0)
@@ -219,7 +220,7 @@ uint32_t lenexAddAthlete(XmlDocument* doc, uint32_t athletes, const AthleteItem&
     if (const char* gender = lenexAthleteGender(athlete.PerGes.c_str()))
         xmlAddAttribute(doc, element, "gender", gender);
     addText(doc, element, "birthdate", lenexBirthDate(athlete.PerJhg).c_str());
-    addText(doc, element, "nation", athlete.PerNation.c_str());
+    addText(doc, element, "nation", nation);
     const int32_t license = idKind == LENEX_ID_DBS   ? athlete.PerIdDBS
                             : idKind == LENEX_ID_IPC ? athlete.PerIdIPC
                                                      : athlete.PerNr;
@@ -255,6 +256,7 @@ int32_t lenexExportResults(const char* path, int32_t idKind)
         return 0;
     const char* course = lenexCourse(meet.competitionType, meet.poolLength, LENEX_HEADER_STANDARD);
     LenexSessions sessions(doc, header.sessions, course);
+    const ExportNations nations;
     clearClubReferences();
     const int32_t count = list.Count();
     // The row's HEATS (passes 1 and 2) and RESULT (passes 3 and 4), by load index.
@@ -355,7 +357,8 @@ int32_t lenexExportResults(const char* path, int32_t idKind)
                         relays = xmlAddNode(doc, clubElement, "RELAYS", nullptr, XT_ELEMENT);
                     owner = addRelay(doc, relays, *row.athlete);
                 } else {
-                    owner = lenexAddAthlete(doc, clubAthletes(team), *row.athlete, idKind);
+                    owner = lenexAddAthlete(doc, clubAthletes(team), *row.athlete, idKind,
+                                            nations.Of(row.athlete->PerId).c_str());
                     row.athlete->exportMark = 1;
                 }
                 results = xmlAddNode(doc, owner, "RESULTS", nullptr, XT_ELEMENT);
@@ -399,7 +402,8 @@ int32_t lenexExportResults(const char* path, int32_t idKind)
         while (AthleteItem* athlete = athletes->ItemByOrder(-1, -1)) {
             if (athlete->exportMark == 2 && athlete->team != nullptr &&
                 clubAthletes(athlete->team) != 0)
-                lenexAddAthlete(doc, clubAthletes(athlete->team), *athlete, idKind);
+                lenexAddAthlete(doc, clubAthletes(athlete->team), *athlete, idKind,
+                                nations.Of(athlete->PerId).c_str());
             athlete->exportMark = 0;
         }
     }

@@ -27,7 +27,8 @@ int32_t lenexExportResults(const char* path, int32_t idKind);
 
 // An ATHLETE under the ATHLETES element: athleteid, lastname and firstname
 // (when not empty), gender ("F" or "M", else left out), birthdate (1 January
-// of a birth year after 1900), nation, license (by idKind, when above 0) and
+// of a birth year after 1900), nation (as given: the athlete's own, else the
+// club's, exchange/exportnation.h), license (by idKind, when above 0) and
 // HANDICAP when the athlete has a sport class. The new element, 0 on failure.
 uint32_t lenexAddAthlete(XmlDocument* document, uint32_t athletes, const AthleteItem& athlete,
-                         int32_t idKind);
+                         int32_t idKind, const char* nation);

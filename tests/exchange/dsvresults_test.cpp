@@ -211,6 +211,27 @@ TEST_F(DsvResults, ClubResultListWithItsPersonsAndTeams)
     EXPECT_NE(text.find("FORMAT: Vereinsergebnisliste;7;"), std::string::npos);
 }
 
+// An athlete without a nation of its own has its club's, and "GER" only
+// when the club has none either.
+TEST_F(DsvResults, AnAthleteWithoutNationHasItsClubs)
+{
+    resultMeet();
+    // Berta Kurz without nation in the Austrian club; Carl Roth of his own nation.
+    const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    dbWriteNumber(s, 2, PER_CLUB, 3);
+    dbWriteText(s, 4, PER_NATION, "SUI");
+    dbCloseTable(s);
+    personRelease();
+    std::vector<std::string> got = write(0, 7, DSV_ID_DSV, {"PNERGEBNIS: 1;E;101", "STAFFELPERSON"});
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ(got[0].substr(got[0].size() - 7), ";GER;;;") << got[0];
+    EXPECT_EQ(got[1].substr(got[1].size() - 7), ";AUT;;;") << got[1];
+    EXPECT_EQ(got[3], "STAFFELPERSON: 21;2;E;Roth, Carl;345678;2;M;2008;;SUI;;;");
+    got = write(1, 7, DSV_ID_DSV, {"PERSON: Roth"});
+    EXPECT_EQ(got, std::vector<std::string>{"PERSON: Roth,Carl;345678;14;M;2008;;SUI;;;"});
+}
+
 TEST_F(DsvResults, VersionSixAndTheDisabledSportIds)
 {
     resultMeet();

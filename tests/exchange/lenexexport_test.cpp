@@ -390,6 +390,34 @@ TEST_F(LenexExport, ResultFileIdKindsAndNoResults)
     }
 }
 
+// An athlete without a nation of its own has its club's, and "GER" only
+// when the club has none either.
+TEST_F(LenexExport, AnAthleteWithoutNationHasItsClubs)
+{
+    meet();
+    // SC Beta abroad; Carl Roth of a nation of his own.
+    int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    dbWriteText(s, 2, VER_NATION, "AUT");
+    dbCloseTable(s);
+    s = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    dbWriteText(s, 3, PER_NATION, "SUI");
+    dbCloseTable(s);
+    cacheReleaseAll();
+    const std::string file = path("nations.lef");
+    ASSERT_EQ(lenexExportResults(file.c_str(), LENEX_ID_DSV), 1);
+    const std::string xml = xmlOf(file);
+    for (const char* athlete :
+         {"lastname=\"Meier\" firstname=\"Anna\" gender=\"F\" birthdate=\"2010-01-01\" "
+          "nation=\"GER\"",
+          "lastname=\"Kurz\" firstname=\"Berta\" gender=\"F\" birthdate=\"2010-01-01\" "
+          "nation=\"AUT\"",
+          "lastname=\"Roth\" firstname=\"Carl\" gender=\"M\" birthdate=\"2008-01-01\" "
+          "nation=\"SUI\""})
+        EXPECT_NE(xml.find(athlete), std::string::npos) << athlete;
+}
+
 TEST_F(LenexExport, ASaveThatFailsIsReported)
 {
     meet();
