@@ -252,25 +252,18 @@ TEST_F(PointsEdit, ImportBuildsTheMastersTableOfTheChosenCourse)
 // course: a file with base times of several years, "2021" chosen.
 TEST_F(PointsEdit, ImportTakesTheChosenSetNotTheFirstOfItsCourse)
 {
-    reference(kRefFinaFile, R"(<?xml version="1.0" encoding="windows-1252"?>
-<version date="2025-01-11"/>
-<times1000>
-  <time1000 org="FINA">
-    <times pool="LCM" year="2024">
-      <time gender="F" length="50" repeat="1" stroke="FREE" basetime="0:23,61"/>
-    </times>
-    <times pool="SCM" year="2024">
-      <time gender="F" length="50" repeat="1" stroke="FREE" basetime="0:22,93"/>
-    </times>
-    <times pool="LCM" year="2021">
-      <time gender="F" length="50" repeat="1" stroke="FREE" basetime="0:23,67"/>
-    </times>
-    <times pool="SCM" year="2021">
-      <time gender="F" length="50" repeat="1" stroke="FREE" basetime="0:23,19"/>
-    </times>
-  </time1000>
-</times1000>
-)");
+    // The file of the other import test with the sets of 2021 behind.
+    std::string fina = kFinaFile;
+    fina.insert(fina.find("  </time1000>"),
+                "    <times pool=\"LCM\" year=\"2021\">\n"
+                "      <time gender=\"F\" length=\"50\" repeat=\"1\" stroke=\"FREE\" "
+                "basetime=\"0:23,67\"/>\n"
+                "    </times>\n"
+                "    <times pool=\"SCM\" year=\"2021\">\n"
+                "      <time gender=\"F\" length=\"50\" repeat=\"1\" stroke=\"FREE\" "
+                "basetime=\"0:23,19\"/>\n"
+                "    </times>\n");
+    reference(kRefFinaFile, fina);
     const std::vector<PointsImportSet> sets = pointsImportSets(POINTS_IMPORT_FINA);
     ASSERT_EQ(sets.size(), 4u);
     ASSERT_EQ(sets[2].title, "Fina: Jahr 2021, 50m Bahn");
