@@ -19,6 +19,7 @@
 #include "engine/seed/seedassign.h"
 #include "resources/string_ids.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -43,6 +44,9 @@ enum : int {
     IDS_NO_NAME = IDS_13594,      // a row without name
     IDS_WRITE_FAILED = IDS_13595, // nothing stored
     IDS_UNREADABLE = IDS_13596,   // the file cannot be read
+    IDS_UNUSABLE = IDS_13597,     // read, but no list of open-water results: why
+    IDS_UTF16 = IDS_13598,        // why: stored as UTF-16
+    IDS_NO_RACE = IDS_13599,      // why: the header names no race column
 };
 
 constexpr int kMaxColumns = 100;
@@ -253,6 +257,20 @@ std::string genderOf(const std::string& text)
     return std::string(1, c == 'F' ? 'W' : c);
 }
 
+// Lists the rows of the race that were left out, with their reasons.
+void showLeftOut(const OpenWaterReport& out, const std::string& race)
+{
+    if (out.leftOut.empty())
+        return;
+    std::string list;
+    for (size_t i = 0; i < out.leftOut.size() && i < kLeftOutListed; ++i)
+        list += out.leftOut[i] + "\n";
+    if (out.leftOut.size() > kLeftOutListed)
+        list += "...\n";
+    msgBoxFormat(MSGF_INFO, IDS_LEFT_OUT, 0, static_cast<long>(out.leftOut.size()), race.c_str(),
+                 list.c_str());
+}
+
 } // namespace
 
 int expOpenWaterCsvCleanField(char* text)
@@ -301,6 +319,14 @@ OpenWaterRowSet expOpenWaterCsvParse(const std::string& bytes,
 {
     OpenWaterRowSet set;
     set.opened = true;
+    // UTF-16 (with a byte-order mark, or zero bytes between the letters of
+    // the header) is no text this reader knows.
+    const size_t firstLine = bytes.find_first_of("\r\n");
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
+        bytes.substr(0, firstLine).find('\0') != std::string::npos) {
+        set.problem = loaded(IDS_UTF16);
+        return set;
+    }
     const std::string text = ansiOf(bytes);
     std::array<int, kOpenWaterFields> columnOf;
     columnOf.fill(-1);
@@ -333,6 +359,12 @@ OpenWaterRowSet expOpenWaterCsvParse(const std::string& bytes,
                 row[static_cast<size_t>(f)] = cells[static_cast<size_t>(c)];
         }
         set.rows.push_back(std::move(row));
+    }
+    // Without the race column no row can be matched to a race.
+    if (columnOf[OWC_RACE] < 0) {
+        char why[512] = "";
+        std::snprintf(why, sizeof why, loaded(IDS_NO_RACE).c_str(), columns[OWC_RACE].c_str());
+        set.problem = why;
     }
     return set;
 }
@@ -387,78 +419,101 @@ SwimTime expOpenWaterCsvTime(const char* text)
 
 bool expOpenWaterRaceOfName(const std::string& name, OpenWaterRace* race)
 {
-    OpenWaterRace r;
-    int64_t number = 0;
-    bool digits = false;
-    size_t i = 0;
-    for (; i < name.size(); ++i) {
-        const char c = name[i];
-        if (c >= '0' && c <= '9') {
-            number = number * 10 + (c - '0');
-            digits = true;
-            if (number > 1000000)
-                return false;
-            continue;
-        }
-        if ((c == 'x' || c == 'X' || c == '*') && digits) {
-            r.legs = static_cast<int32_t>(number);
-            number = 0;
-            digits = false;
-            continue;
-        }
-        if (digits)
-            break; // the distance is complete
-    }
-    if (!digits || r.legs <= 0)
+    const size_t n = name.size();
+    const auto digit = [&name, n](size_t at) {
+        return at < n && name[at] >= '0' && name[at] <= '9';
+    };
+    const auto letter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+               static_cast<unsigned char>(c) >= 0xC0;
+    };
+    const auto blanks = [&name, n](size_t at) {
+        while (at < n && name[at] == ' ')
+            ++at;
+        return at;
+    };
+    // A run of digits from at: its value (-1 beyond a million) and end.
+    const auto numberAt = [&](size_t at, size_t* to) {
+        int64_t value = 0;
+        for (; digit(at); ++at)
+            value = value > 1000000 ? value : value * 10 + (name[at] - '0');
+        *to = at;
+        return value > 1000000 ? int64_t{-1} : value;
+    };
+    // The distance: the first number of the name, with the legs before an
+    // "x" or "*" ("4x1250m", "4 x 1250 m").
+    const size_t from = name.find_first_of("0123456789");
+    if (from == std::string::npos)
         return false;
-    // Thousandths of a kilometre ("2,5 km").
-    int64_t thousandths = 0;
-    if (i + 1 < name.size() && (name[i] == ',' || name[i] == '.') && name[i + 1] >= '0' &&
-        name[i + 1] <= '9') {
-        int64_t scale = 100;
-        for (++i; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i, scale /= 10)
-            thousandths += (name[i] - '0') * scale;
+    OpenWaterRace r;
+    size_t i = from;
+    int64_t number = numberAt(i, &i);
+    if (const size_t mark = blanks(i);
+        mark < n && (name[mark] == 'x' || name[mark] == 'X' || name[mark] == '*') &&
+        digit(blanks(mark + 1))) {
+        r.legs = static_cast<int32_t>(std::min<int64_t>(number, 1000000));
+        number = numberAt(blanks(mark + 1), &i);
+    }
+    if (number < 0 || r.legs <= 0)
+        return false;
+    // A part after "," or ".": decimals of kilometres ("2,5 km", "0.75km"),
+    // or, before metres, three digits after "." are thousands ("5.000 m").
+    char separator = 0;
+    std::string part;
+    if ((i < n && (name[i] == ',' || name[i] == '.')) && digit(i + 1)) {
+        separator = name[i];
+        for (++i; digit(i); ++i)
+            part += name[i];
     }
     // The unit.
-    while (i < name.size() && name[i] == ' ')
-        ++i;
-    const auto startsWith = [&name](size_t at, const char* word) {
-        return strCompareNoCase(name.substr(at, std::strlen(word)).c_str(), word, kCompareAll) == 0;
+    const size_t unit = blanks(i);
+    const auto unitWord = [&](const char* word) {
+        const size_t length = std::strlen(word);
+        return strCompareNoCase(name.substr(unit, length).c_str(), word, kCompareAll) == 0 &&
+               (unit + length >= n || !letter(name[unit + length]));
     };
-    if (startsWith(i, "km")) {
+    if (unitWord("km")) {
+        int64_t thousandths = 0;
+        for (size_t k = 0; k < 3; ++k)
+            thousandths = thousandths * 10 + (k < part.size() ? part[k] - '0' : 0);
         number = number * 1000 + thousandths;
-        i += 2;
-    } else if (startsWith(i, "m")) {
-        const bool unit = i + 1 >= name.size() || name[i + 1] == ' ';
-        i += unit ? 1 : 0;
+        i = unit + 2;
+    } else {
+        if (separator == '.' && part.size() == 3)
+            number = number * 1000 + std::stol(part);
+        if (unitWord("m"))
+            i = unit + 1;
     }
     if (number <= 0 || number > 1000000)
         return false;
     r.distance = static_cast<int32_t>(number);
-    // The first word after the distance that names a gender.
+    // The first word of the name, before or after the distance, that names
+    // a gender; the letters of the distance ("x", "m") are none.
     static const std::pair<const char*, char> kWords[] = {
         {"mixed", 'X'}, {"mix", 'X'},   {"gemischt", 'X'}, {"x", 'X'},        {"frauen", 'W'},
         {"damen", 'W'}, {"women", 'W'}, {"female", 'W'},   {"weiblich", 'W'}, {"w", 'W'},
         {"f", 'W'},     {"d", 'W'},     {"männer", 'M'},   {"maenner", 'M'},  {"herren", 'M'},
         {"men", 'M'},   {"male", 'M'},  {"männlich", 'M'}, {"m", 'M'},        {"h", 'M'},
     };
-    const auto letter = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-               static_cast<unsigned char>(c) >= 0xC0;
-    };
-    while (i < name.size() && r.gender == 0) {
-        while (i < name.size() && !letter(name[i]))
-            ++i;
-        size_t end = i;
-        while (end < name.size() && letter(name[end]))
+    for (size_t at = 0; at < n && r.gender == 0;) {
+        if (at == from) {
+            at = i; // the distance
+            continue;
+        }
+        if (!letter(name[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < n && letter(name[end]))
             ++end;
-        const std::string word = name.substr(i, end - i);
+        const std::string word = name.substr(at, end - at);
         for (const auto& [text, gender] : kWords)
-            if (!word.empty() && strCompareNoCase(word.c_str(), text, kCompareAll) == 0) {
+            if (strCompareNoCase(word.c_str(), text, kCompareAll) == 0) {
                 r.gender = gender;
                 break;
             }
-        i = end;
+        at = end;
     }
     if (r.gender == 0)
         r.gender = 'X';
@@ -620,6 +675,15 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
         entries.push_back({personIndex, personId, clubIndex, clubId, eventKey, time});
     }
 
+    // No row taken: nothing is written, and the event's heats are not
+    // built again (that would put the old entry times over results typed
+    // since).
+    if (entries.empty() && newTimes.empty()) {
+        close();
+        showLeftOut(out, race);
+        return 0;
+    }
+
     // The writes, taken back as a whole when one fails.
     Written w{&clubs, &persons, &entries, {}, {}};
     const int32_t entriesBefore = dbRecordCount(entrySlot);
@@ -651,15 +715,7 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
     close();
     clubRelease();
     personRelease();
-    if (!out.leftOut.empty()) {
-        std::string list;
-        for (size_t i = 0; i < out.leftOut.size() && i < kLeftOutListed; ++i)
-            list += out.leftOut[i] + "\n";
-        if (out.leftOut.size() > kLeftOutListed)
-            list += "...\n";
-        msgBoxFormat(MSGF_INFO, IDS_LEFT_OUT, 0, static_cast<long>(out.leftOut.size()),
-                     race.c_str(), list.c_str());
-    }
+    showLeftOut(out, race);
     if (!ok) {
         msgBox(MSGF_ERROR, IDS_WRITE_FAILED, nullptr);
         return 0;
@@ -695,6 +751,10 @@ OpenWaterRowSet* expOpenWaterCsvRead(const char* path, const OpenWaterChooser& c
     }
     if (!set->opened && path != nullptr)
         msgBoxFormat(MSGF_ERROR, IDS_UNREADABLE, 0, path);
+    if (set->opened && !set->problem.empty()) {
+        msgBoxFormat(MSGF_ERROR, IDS_UNUSABLE, 0, path, set->problem.c_str());
+        set->rows.clear(); // nothing to choose
+    }
     std::string race;
     int32_t position = 0;
     if (choose && choose(*set, &race, &position) && !race.empty() && position > 0 &&

@@ -62,6 +62,7 @@ using OpenWaterRow = std::array<std::string, kOpenWaterFields>;
 // The rows of a file after its header line, texts in code page 1252.
 struct OpenWaterRowSet {
     bool opened = false; // the file could be read
+    std::string problem; // why a file that was read cannot be used (no rows then)
     std::vector<OpenWaterRow> rows;
 };
 
@@ -77,7 +78,9 @@ std::array<std::string, kOpenWaterFields> expOpenWaterCsvColumns();
 // Reads the text of a file (UTF-8, with or without byte-order mark, or
 // code page 1252): the header line gives each field the first column of
 // its name (case ignored) that no earlier field took; every further line
-// is a row. Columns split at ';' outside double quotes, at most 100.
+// is a row. Columns split at ';' outside double quotes, at most 100. A
+// file in UTF-16 (no rows), or one whose header names no race column
+// (garbage, an empty file), gives its problem.
 OpenWaterRowSet expOpenWaterCsvParse(const std::string& bytes,
                                      const std::array<std::string, kOpenWaterFields>& columns);
 
@@ -129,7 +132,8 @@ using OpenWaterChooser =
     std::function<bool(const OpenWaterRowSet& set, std::string* race, int32_t* eventPosition)>;
 
 // Reads the file and runs the import with the operator's choice: the row
-// set (empty, opened false, when the file cannot be read: the chooser still
+// set (empty, opened false, when the file cannot be read; empty with its
+// problem when it cannot be used: either is shown, and the chooser still
 // runs, with nothing to choose). *eventPosition (may be null) receives the
 // event imported into, 0 when none. Free the result with
 // expOpenWaterCsvFree.

@@ -26,8 +26,13 @@ int coloErrorText(int error)
 CColoradoClient* coloConnect(TimingDialogState* state, WindowHandle owner)
 {
     CColoradoClient* client = coloClient(1, 0);
-    if (!client->SelectPort(state->port) || !client->Open(state->logFile))
+    if (!client->SelectPort(state->port) || !client->Open(state->logFile)) {
+        // A port that opened but whose console did not answer is closed
+        // again: the requests then fail on the closed port, and the fault
+        // has this one message, not a second for the request.
+        client->Close();
         msgBox(MSGF_INFO, IDS_COLO_NOT_REACHED, owner);
+    }
     return client;
 }
 
@@ -50,8 +55,9 @@ int coloFetchHeat(CColoradoClient* client, TimingDialogState* state, WindowHandl
         return 0;
     ColoUse use(client);
     if (!client->SelectEventHeat(heat->timingNumber, heat->heat)) {
-        // A closed port has had its message when the connection failed.
-        if (client->LastError() != COLO_ERR_CLOSED)
+        // A closed port has had its message when the connection failed;
+        // a cancel was the operator's own.
+        if (client->LastError() != COLO_ERR_CLOSED && client->LastError() != COLO_ERR_CANCELLED)
             msgBox(MSGF_INFO, coloErrorText(client->LastError()), owner);
         return 0;
     }

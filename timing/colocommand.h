@@ -33,8 +33,9 @@ int coloErrorText(int error);
 
 // Gets the client (created without the port scan), selects the state's
 // port and opens it with the state's log flag; a failure shows
-// IDS_COLO_NOT_REACHED (the requests then fail on the closed port). The
-// client, never null.
+// IDS_COLO_NOT_REACHED and leaves the port closed (the requests then fail
+// on the closed port without a message of their own). The client, never
+// null.
 CColoradoClient* coloConnect(TimingDialogState* state, WindowHandle owner);
 
 // Asks the console for the heat of the state's record and takes it (1);

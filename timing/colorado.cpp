@@ -87,7 +87,13 @@ void coloFormatTime(int32_t time, char* text)
 ColoRaceLayout coloParseRaceLayout(const uint8_t* frame, int count)
 {
     ColoRaceLayout layout;
-    if (frame == nullptr || count <= 51)
+    if (frame == nullptr)
+        return layout;
+    // What follows the frame on the line is none of its lanes.
+    const int length = count >= 2 ? get16(frame) : 0;
+    if (length >= 4 && length < count)
+        count = length;
+    if (count <= 51)
         return layout;
     const uint8_t* p = frame + 2;
     const int lengths = p[13];
@@ -208,7 +214,7 @@ int CColoradoClient::ReceiveFrame(uint8_t* buffer, int size, int timeoutMs)
     if (hardEnd_ != 0 && hardEnd_ < hard)
         hard = hardEnd_;
     BeginUse();
-    for (int64_t now = start; now <= deadline && now <= hard && !closePending_;
+    for (int64_t now = start; now <= deadline && now <= hard && !closePending_ && !cancelled_;
          now = line_->Ticks()) {
         if (!line_->DataWaiting()) {
             line_->Idle(50);
@@ -272,10 +278,18 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
         lastError_ = COLO_ERR_REFUSED;
         return 0;
     }
+    if (cancelled_) {
+        received_ = 0;
+        lastError_ = COLO_ERR_CANCELLED;
+        return 0;
+    }
     // Every attempt of one request ends by the request's hard limit, so a
-    // console that answers garbage forever keeps nobody waiting longer.
+    // console that answers garbage forever keeps nobody waiting longer. A
+    // request that moves the console goes once: sent again, a console that
+    // was merely slow would move twice.
     const int64_t end = line_->Ticks() + kColoReplyMs + kColoHardLimitMs;
-    for (int attempt = 0; attempt <= kColoRetries; ++attempt) {
+    const int retries = expect.moves ? 0 : kColoRetries;
+    for (int attempt = 0; attempt <= retries; ++attempt) {
         uint8_t* b = buffer_.data();
         const int frame = length + 4;
         b[0] = static_cast<uint8_t>(frame & 0xFF);
@@ -300,6 +314,7 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
         hardEnd_ = 0;
         lastError_ = checkReply(announced, expect);
         if (lastError_ == COLO_OK) {
+            received_ = std::min(received_, static_cast<int>(get16(b))); // the frame only
             if (announced >= 51 && get16(b + 6) != 0)
                 lastRace_ = get16(b + 6);
             if (announced < minimum) {
@@ -310,7 +325,9 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
         }
         if (closePending_)
             lastError_ = COLO_ERR_CLOSED;
-        if (lastError_ == COLO_ERR_EMPTY || closePending_ || line_->Ticks() >= end)
+        else if (cancelled_)
+            lastError_ = COLO_ERR_CANCELLED;
+        if (lastError_ == COLO_ERR_EMPTY || closePending_ || cancelled_ || line_->Ticks() >= end)
             break;
     }
     // A reply that failed its checks is not kept for decoding.
@@ -324,10 +341,12 @@ int CColoradoClient::SendFrame(const uint8_t* payload, int length)
     return sendWith(payload, length, 5, Expect{});
 }
 
-int CColoradoClient::sendText(const char* text, int minimum)
+int CColoradoClient::sendText(const char* text, int minimum, bool moves)
 {
+    Expect expect;
+    expect.moves = moves;
     return sendWith(reinterpret_cast<const uint8_t*>(text), static_cast<int>(std::strlen(text)),
-                    minimum, Expect{});
+                    minimum, expect);
 }
 
 int CColoradoClient::sendPrefixed(const char* letters, const uint8_t* extra, int extraLength,
@@ -400,12 +419,12 @@ void CColoradoClient::SetPrefix(const char* prefix)
 
 int CColoradoClient::NextMeeting()
 {
-    return sendText("M+", 51) != 0 ? 1 : 0;
+    return sendText("M+", 51, true) != 0 ? 1 : 0;
 }
 
 int CColoradoClient::PreviousMeeting()
 {
-    return sendText("M-", 51) != 0 ? 1 : 0;
+    return sendText("M-", 51, true) != 0 ? 1 : 0;
 }
 
 int CColoradoClient::SendMeetingT()
@@ -458,12 +477,16 @@ int CColoradoClient::FindCurrentMeeting()
 
 int CColoradoClient::NextRace()
 {
-    return sendPrefixed("N", nullptr, 0, 52, Expect{});
+    Expect expect;
+    expect.moves = true;
+    return sendPrefixed("N", nullptr, 0, 52, expect);
 }
 
 int CColoradoClient::PreviousRace()
 {
-    return sendPrefixed("L", nullptr, 0, 52, Expect{});
+    Expect expect;
+    expect.moves = true;
+    return sendPrefixed("L", nullptr, 0, 52, expect);
 }
 
 int CColoradoClient::CurrentRace()
@@ -514,8 +537,11 @@ int CColoradoClient::GotoFirstRace()
             SetPrefix(saved);
             return CurrentRace();
         }
-        if (closePending_)
-            break;
+        if (!noSuchRace()) {
+            // A console that does not answer, or a cancel, ends the walk.
+            SetPrefix(saved);
+            return 0;
+        }
     }
     int found = 0;
     if (CurrentRace())
@@ -542,6 +568,11 @@ int CColoradoClient::GotoLastRace()
         }
     SetPrefix(saved);
     return found != 0 ? RaceByNumber(found) : 0;
+}
+
+bool CColoradoClient::noSuchRace() const
+{
+    return lastError_ == COLO_ERR_EMPTY || lastError_ == COLO_ERR_SHORT_REPLY;
 }
 
 int CColoradoClient::ReloadRace()
@@ -1028,6 +1059,11 @@ CColoradoClient* coloClient(int create, int scanPorts)
         }
     }
     return nullptr;
+}
+
+CColoradoClient* coloExistingClient()
+{
+    return s_client;
 }
 
 ColoUse::ColoUse(CColoradoClient* client) : client_(client)

@@ -34,8 +34,12 @@
 //
 // A reply counts only when its announced length arrived completely, its
 // checksum holds and, for a request of one race or heat, it is that race
-// or heat; a reply that fails these checks is reported (LastError) and the
-// request sent again while the request's time allows, never taken.
+// or heat; a reply that fails these checks is reported (LastError) and
+// never taken. Only bytes inside the checked frame are decoded; whatever
+// follows it on the line is dropped. A request that does not move the
+// console is sent again while the request's time allows; one that moves
+// it ("M+", "M-", "N", "L") is sent once, since a slow console would
+// otherwise move twice.
 #pragma once
 
 #include "base/mem/handles.h"
@@ -58,6 +62,7 @@ enum ColoError : int {
     COLO_ERR_EMPTY = 8,        // the console has no such data (payload 00 00)
     COLO_ERR_REFUSED = 9,      // the request does not fit the console (not sent)
     COLO_ERR_SHORT_REPLY = 10, // a valid reply too short for the request
+    COLO_ERR_CANCELLED = 11,   // the operator cancelled (CColoradoClient::Cancel)
 };
 
 // Frame and reply limits.
@@ -79,6 +84,7 @@ struct ColoRaceLayout {
     int32_t dataSize = 0;      // 0: not usable
 };
 // The layout of a received frame of count bytes; all 0 for 51 or fewer.
+// Bytes beyond the frame's announced length are not part of it.
 ColoRaceLayout coloParseRaceLayout(const uint8_t* frame, int count);
 
 // A decoded race (CColoradoClient::DecodeRaceTimes): one lane number per
@@ -219,23 +225,35 @@ class CColoradoClient {
     // (coloClient 0) is deleted when the last use ends.
     int Busy() const { return uses_ > 0; }
     void BeginUse() { ++uses_; }
-    void EndUse() { --uses_; }
+    void EndUse()
+    {
+        if (--uses_ <= 0)
+            cancelled_ = false;
+    }
     bool ClosePending() const { return closePending_; }
     void SetClosePending(bool pending) { closePending_ = pending; }
+    // The operator cancels what runs: the wait ends at once and every
+    // request fails (COLO_ERR_CANCELLED) until the last use ends.
+    void Cancel() { cancelled_ = true; }
+    bool Cancelled() const { return cancelled_; }
 
   private:
-    // What a race request expects of its reply.
+    // What a request expects of its reply, and whether it moves the
+    // console (then it is never sent again).
     struct Expect {
         int kind = 0; // 0 nothing, 1 race number, 2 event and heat
         int race = 0, event = 0, heat = 0;
+        bool moves = false;
     };
     int sendWith(const uint8_t* payload, int length, int minimum, const Expect& expect);
-    int sendText(const char* text, int minimum);
+    int sendText(const char* text, int minimum, bool moves = false);
     int sendPrefixed(const char* letters, const uint8_t* extra, int extraLength, int minimum,
                      const Expect& expect);
     int checkReply(int announced, const Expect& expect) const;
     int ack(const uint8_t* payload, int length);
     int meetingKey(char* key, int size) const;
+    // The last race request was answered, but the console has no such race.
+    bool noSuchRace() const;
 
     SerialLine* line_ = nullptr;
     int openPort_ = 0;
@@ -253,6 +271,7 @@ class CColoradoClient {
     int uses_ = 0;
     int64_t hardEnd_ = 0; // the request's own limit while it waits
     bool closePending_ = false;
+    bool cancelled_ = false;
 };
 
 // The one client: with create set, constructs it when none exists (its
@@ -261,6 +280,8 @@ class CColoradoClient {
 // wait still runs is deleted when that wait's caller ends its use
 // (ColoUse), not under it.
 CColoradoClient* coloClient(int create, int scanPorts);
+// The client when one exists, else null; nothing is created or deleted.
+CColoradoClient* coloExistingClient();
 
 // Marks a use of the client for its lifetime: a deletion asked for during
 // the use happens at its end.

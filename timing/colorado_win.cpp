@@ -128,6 +128,11 @@ int timColoradoConfigCommand(HWND dialog, TimingDialogState* state, int id)
 
 namespace {
 
+// The buttons disabled for a running action, as a window property of the
+// dialog, so that the idle state enables only those; present while an
+// action runs.
+const char kProp[] = "ColoBusy";
+
 const int kBrowserButtons[] = {
     IDC_COLO_FIRST_MEETING, IDC_COLO_PREV_MEETING, IDC_COLO_NEXT_MEETING,
     IDC_COLO_LAST_MEETING,  IDC_COLO_FIRST_RACE,   IDC_COLO_PREV_RACE,
@@ -205,9 +210,6 @@ void coloBrowserFillTimes(HWND dialog)
 
 void coloBrowserSetBusy(HWND dialog, int busy)
 {
-    // The buttons disabled for the request, as window properties of the
-    // dialog, so that the idle state enables only those.
-    static const char kProp[] = "ColoBusy";
     if (busy) {
         uintptr_t mask = 0;
         for (size_t i = 0; i < std::size(kBrowserButtons); ++i) {
@@ -294,6 +296,14 @@ void browserAction(HWND dialog, int id)
     coloBrowserSetBusy(dialog, 0);
 }
 
+// Cancels the action that waits on the console, if one runs.
+void cancelRunningAction(HWND dialog)
+{
+    CColoradoClient* client = coloExistingClient();
+    if (client != nullptr && GetPropA(dialog, kProp) != nullptr)
+        client->Cancel();
+}
+
 } // namespace
 
 INT_PTR CALLBACK dlgColoradoBrowserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -301,8 +311,10 @@ INT_PTR CALLBACK dlgColoradoBrowserProc(HWND dialog, UINT message, WPARAM wParam
     // The timing state's handle is kept with the window (timAttachState);
     // it belongs to the caller, so the frame frees nothing.
     static const int32_t keys[] = {VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9, VK_F12};
-    static const DlgFrame frame{
-        .helpTopic = IDD_COLO_BROWSER, .keyCount = static_cast<int>(std::size(keys)), .keys = keys};
+    static const DlgFrame frame{.helpTopic = IDD_COLO_BROWSER,
+                                .ownCancel = true,
+                                .keyCount = static_cast<int>(std::size(keys)),
+                                .keys = keys};
     INT_PTR answer = FALSE;
     if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
         return answer;
@@ -316,8 +328,17 @@ INT_PTR CALLBACK dlgColoradoBrowserProc(HWND dialog, UINT message, WPARAM wParam
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
+            // Pressed while a walk waits on the console: the walk ends
+            // first, so that the reload does not start inside its wait.
+            cancelRunningAction(dialog);
             EndDialog(dialog, 1);
             browserAction(dialog, IDOK);
+            return TRUE;
+        case IDCANCEL:
+            // "Abbruch" ends the dialog at once, and with it any walk that
+            // still waits on the console.
+            cancelRunningAction(dialog);
+            EndDialog(dialog, 0);
             return TRUE;
         case IDC_COLO_RELOAD:
         case IDC_COLO_ALL_MEETINGS:

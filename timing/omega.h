@@ -47,6 +47,7 @@ struct OmegaResultRow {
     int32_t line = 0; // data row number in the file, from 1
     int32_t event = 0, heat = 0, lap = 0, lane = 0, status = 0, rank = 0;
     int32_t time = 0, backup = 0, reaction = 0;
+    bool textCell = false; // a cell of the numeric columns held a text (such as "DSQ"): 0
 };
 
 // One race of "LstRace.txt" with its distance, style and category texts.
@@ -69,10 +70,11 @@ enum : int {
 // case; rows sorted by event, heat, lane, lap and row. With lane0First the
 // file numbers lanes from 0 as the pool does: every lane moves up by one
 // but the heat's start row (lane 0, lap 0 or less, a time of day above 0).
-// Refused (OMEGA_READ_BAD, nothing kept) are a missing column of those
-// nine, a cell of the numeric columns that is neither empty nor a number,
-// a time below 0 or beyond 24 hours, a heat above 999, an event above 9999,
-// more than 100000 rows and lines over 1020 characters.
+// A cell that is neither empty nor a number (a "DSQ" in the time column)
+// counts 0 and marks its row (textCell). Refused (OMEGA_READ_BAD, no row
+// kept) are a missing column of the first five, a time below 0 or beyond
+// 24 hours, a heat above 999, an event above 9999, more than 100000 rows
+// and lines over 1020 characters.
 int omegaReadResultList(const char* path, int lane0First, std::vector<OmegaResultRow>* rows,
                         std::string* problem);
 
@@ -88,7 +90,10 @@ const OmegaRaceDefinition* omegaFindRace(const std::vector<OmegaRaceDefinition>&
 // and its "starts.ome" (definitions from the folder of definitionPath).
 // Nothing happens when the result list cannot be read; a list that cannot
 // be used is shown (message 18292 with the reason) and nothing is written.
-// Each file is written whole or not at all (a failure is shown).
+// The rows that had texts instead of numbers are listed (message 18295).
+// Each file is written whole or not at all: an event file that cannot be
+// written is reported and left out of the starts file, the other events
+// are written all the same.
 // lane0First: the meet's lanes start at 0 (MS_LANE0_FIRST).
 void omegaConvertResults(const char* resultPath, const char* workFolder, const char* definitionPath,
                          int lane0First);

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int kTextListUnusable = IDS_18292; // "... '%s' ... nicht übernommen werden: %s ..."
+constexpr int kTextNotNumbers = IDS_18295;   // "... '%s' ... Datenzeilen %s ... als 0 ..."
+// Rows with cells that are not numbers are listed by number at most.
+constexpr size_t kTextRowsListed = 20;
 constexpr int64_t kMaxFileBytes = 16 << 20;
 constexpr size_t kMaxLine = 1020;
 constexpr size_t kMaxRows = 100000;
@@ -290,6 +293,17 @@ void writeEvent(TimFile& file, std::string& starts, const std::vector<OmegaResul
     }
 }
 
+// "3, 7, 12" of the numbers, at most limit of them, then ", ...".
+std::string listed(const std::vector<int32_t>& numbers, size_t limit)
+{
+    std::string text;
+    for (size_t i = 0; i < numbers.size() && i < limit; ++i)
+        text += (i > 0 ? ", " : "") + std::to_string(numbers[i]);
+    if (numbers.size() > limit)
+        text += ", ...";
+    return text;
+}
+
 } // namespace
 
 int omegaReadResultList(const char* path, int lane0First, std::vector<OmegaResultRow>* rows,
@@ -300,6 +314,16 @@ int omegaReadResultList(const char* path, int lane0First, std::vector<OmegaResul
     const int read = readList(path, &list, problem);
     if (read != OMEGA_READ_OK)
         return read;
+    // A refused list keeps no row (the header's promise).
+    struct ClearWhenRefused {
+        std::vector<OmegaResultRow>* rows;
+        bool refused = true;
+        ~ClearWhenRefused()
+        {
+            if (refused)
+                rows->clear();
+        }
+    } guard{rows};
     static const char* const kNames[] = {"event", "heat",  "lap",      "lane", "time",
                                          "btime", "dtime", "idStatus", "rank"};
     constexpr int kRequired = 5; // the first five must be there
@@ -315,17 +339,14 @@ int omegaReadResultList(const char* path, int lane0First, std::vector<OmegaResul
     for (const std::vector<Cell>& cells : list.rows) {
         ++line;
         int64_t v[9] = {};
+        bool text = false;
         for (int k = 0; k < 9; ++k) {
             const Cell& cell = cellAt(cells, columns[k]);
             if (cellNumber(cell, &v[k]) || (cell.text.empty() && !cell.quoted))
                 continue;
-            if (k >= 7) { // status and rank are not used
-                v[k] = 0;
-                continue;
-            }
-            *problem = fmt("in der Datenzeile %d steht in der Spalte '%s' keine Zahl", int(line),
-                           kNames[k]);
-            return OMEGA_READ_BAD;
+            // A text such as "DSQ" counts 0; status and rank are not used.
+            v[k] = 0;
+            text = text || k < 7;
         }
         const char* bad = nullptr;
         if (v[0] < 0 || v[0] > kMaxEvent)
@@ -337,7 +358,9 @@ int omegaReadResultList(const char* path, int lane0First, std::vector<OmegaResul
         else if (v[2] < -kMaxLane || v[2] > kMaxLane * 10)
             bad = "die Runde";
         for (int k = 4; k <= 6 && bad == nullptr; ++k)
-            if (v[k] / 10 > kTimMaxHundredths || v[k] / 10 < -kTimMaxHundredths)
+            if (v[k] < 0)
+                bad = "eine Zeit (unter 0)";
+            else if (v[k] / 10 > kTimMaxHundredths)
                 bad = "eine Zeit (über 24 Stunden)";
         if (bad != nullptr) {
             *problem = fmt("in der Datenzeile %d liegt %s außerhalb des Bereichs", int(line), bad);
@@ -355,6 +378,7 @@ int omegaReadResultList(const char* path, int lane0First, std::vector<OmegaResul
         r.reaction = static_cast<int32_t>(v[6] / 10);
         r.status = static_cast<int32_t>(v[7]);
         r.rank = static_cast<int32_t>(v[8]);
+        r.textCell = text;
         const bool heatStart = r.lane == 0 && r.lap <= 0 && r.time > 0;
         if (lane0First && !heatStart)
             ++r.lane;
@@ -371,6 +395,7 @@ int omegaReadResultList(const char* path, int lane0First, std::vector<OmegaResul
             return a.lap < b.lap;
         return a.line < b.line;
     });
+    guard.refused = false;
     return OMEGA_READ_OK;
 }
 
@@ -460,26 +485,44 @@ void omegaConvertResults(const char* resultPath, const char* workFolder, const c
         (void)msgBoxFormat(MSGF_ERROR, kTextListUnusable, 0, resultPath, problem.c_str());
         return;
     }
+    // Rows whose cells held texts instead of numbers are taken with 0 in
+    // those cells; the operator reads which they were.
+    std::vector<int32_t> textRows;
+    for (const OmegaResultRow& r : rows)
+        if (r.textCell)
+            textRows.push_back(r.line);
+    if (!textRows.empty()) {
+        std::sort(textRows.begin(), textRows.end());
+        (void)msgBoxFormat(MSGF_INFO, kTextNotNumbers, 0, resultPath,
+                           listed(textRows, kTextRowsListed).c_str());
+    }
     const std::vector<OmegaRaceDefinition> races = omegaReadDefinitionLists(definitionPath);
     std::string folder = trimmed(workFolder != nullptr ? workFolder : "");
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
         folder += '\\';
+    // An event file that cannot be written is reported (by the file, with
+    // its name) and left out of the starts file; the other events are
+    // written all the same.
     std::string starts;
     for (size_t begin = 0; begin < rows.size();) {
         size_t end = begin;
         while (end < rows.size() && rows[end].event == rows[begin].event)
             ++end;
+        const int32_t event = rows[begin].event;
+        std::string eventStarts;
         TimFile file;
-        if (!file.open(folder + fmt("w%03d.ini", int(rows[begin].event)), 0))
-            return;
-        writeEvent(file, starts, rows, begin, end, omegaFindRace(races, rows[begin].event));
-        if (!file.close())
-            return;
+        bool written = file.open(folder + fmt("w%03d.ini", int(event)), 0);
+        if (written) {
+            writeEvent(file, eventStarts, rows, begin, end, omegaFindRace(races, event));
+            written = file.close();
+        }
+        if (written)
+            starts += eventStarts;
         begin = end;
     }
     TimFile startsFile;
-    if (!startsFile.open(folder + "starts.ome", 0))
-        return;
-    startsFile.raw(starts);
-    (void)startsFile.close();
+    if (startsFile.open(folder + "starts.ome", 0)) {
+        startsFile.raw(starts);
+        (void)startsFile.close();
+    }
 }

@@ -624,9 +624,12 @@ INT_PTR CALLBACK dlgImportPointsFilesProc(HWND dialog, UINT message, WPARAM wPar
                 pointsImportFillSets(dialog, comboData(GetDlgItem(dialog, IDC_PTS_COMBO)));
             return TRUE;
         case IDC_PTS_IMPORT: {
+            // The set chosen in the list (its entries stand in the file's
+            // order), not merely its course.
             const int type = comboData(GetDlgItem(dialog, IDC_PTS_COMBO));
-            const int32_t course = comboData(GetDlgItem(dialog, IDC_PTS_SETS));
-            pointsImportRun(type, course == 50 ? 50 : 25);
+            const auto set = SendDlgItemMessageA(dialog, IDC_PTS_SETS, CB_GETCURSEL, 0, 0);
+            if (set != CB_ERR)
+                pointsImportRun(type, static_cast<int32_t>(set) + 1);
             EndDialog(dialog, 1);
             return TRUE;
         }

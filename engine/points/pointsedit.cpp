@@ -6,6 +6,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
+#include "db/upgrade.h"
 #include "engine/points/pointsformula.h"
 #include "engine/points/pointstables.h"
 #include "engine/points/pointsxml.h"
@@ -228,18 +229,26 @@ std::vector<PointsImportSet> pointsImportSets(int fileType)
     return sets;
 }
 
-int pointsImportRun(int fileType, int32_t course)
+int pointsImportRun(int fileType, int32_t setNumber)
 {
-    const bool longCourse = course == 50;
+    // The set the operator chose, with its course.
+    const std::vector<PointsImportSet> sets = pointsImportSets(fileType);
+    if (setNumber < 1 || setNumber > static_cast<int32_t>(sets.size()))
+        return 0;
+    const bool longCourse = sets[static_cast<size_t>(setNumber - 1)].course == 50;
     if (fileType == POINTS_IMPORT_FINA) {
         int32_t remembered = 0;
         meetGetValue(MS_POINTS_SYSTEM, &remembered);
         // The table is filled for the system that the settings name.
-        if (meetSetValue(MS_POINTS_SYSTEM, longCourse ? PS_FINA_LONG : PS_FINA_SHORT) != 1)
+        const PointsSystem system = longCourse ? PS_FINA_LONG : PS_FINA_SHORT;
+        if (meetSetValue(MS_POINTS_SYSTEM, system) != 1)
             return 0;
-        const int slot = pointsOpenTable(1, 0, 1);
+        const char* key = pointsSystemTableName(system);
+        dbDeleteTableFiles(TBL_PKT, key);
+        const int slot = dbOpenTable(TBL_PKT, DB_OPEN_CREATE, 0, key);
         int built = 0;
         if (slot >= 0) {
+            pointsFillFinaTableFromSet(slot, longCourse ? 1 : 0, setNumber);
             built = dbRecordCount(slot) > 0 ? 1 : 0;
             dbCloseTable(slot);
         }
@@ -247,12 +256,9 @@ int pointsImportRun(int fileType, int32_t course)
             return 0; // the settings were writable a moment ago; report as not built
         return built;
     }
-    if (fileType == POINTS_IMPORT_MASTERS) {
-        if (!pointsLoadMastersXml())
-            return 0;
-        const int built = pointsBuildDsvTableFromMasters(longCourse ? 1 : 0);
-        pointsFreeMastersXml();
-        return built;
-    }
-    return 0;
+    if (!pointsLoadMastersXml())
+        return 0;
+    const int built = pointsBuildDsvTableFromMastersSet(setNumber);
+    pointsFreeMastersXml();
+    return built;
 }

@@ -71,9 +71,10 @@ bool pointsImportFileExists(int fileType);
 // The sets of a file (at most 99); empty when the file cannot be read or
 // for another type.
 std::vector<PointsImportSet> pointsImportSets(int fileType);
-// Rebuilds a points table from a file: the FINA table of the course
-// (deleted and filled from the file's first set of that course, under the
-// system of that course; the meet's system is restored afterwards), or
-// pkt_DSV from the masters file's set of the course. 1 when a table was
-// built, 0 when the file could not be read or nothing could be written.
-int pointsImportRun(int fileType, int32_t course);
+// Rebuilds a points table from the set the operator chose (setNumber from
+// 1, in the order of pointsImportSets): the FINA table of the set's course
+// (deleted and filled from that set, under the system of that course; the
+// meet's system is restored afterwards), or pkt_DSV from that set of the
+// masters file. 1 when a table was built, 0 when there is no such set, the
+// file could not be read or nothing could be written.
+int pointsImportRun(int fileType, int32_t setNumber);

@@ -199,6 +199,11 @@ int pointsReadBaseTimeRow(const char* code, SwimTime values[kBaseTimeColumns], i
 
 int pointsFillFinaTable(int slot, int longCourse)
 {
+    return pointsFillFinaTableFromSet(slot, longCourse, 0);
+}
+
+int pointsFillFinaTableFromSet(int slot, int longCourse, int set)
+{
     if (dbSlotInUse(slot) == nullptr || dbRecordCount(slot) >= 2)
         return 0;
     const PointsSystem system = pointsCurrentSystem();
@@ -213,8 +218,10 @@ int pointsFillFinaTable(int slot, int longCourse)
         for (int k = 0; k < kPointsKeyCount; ++k) {
             int legs = 0, length = 0;
             pointsKeyParts(kPointsKeys[k], &legs, &length);
+            const char stroke = kPointsKeys[k][0];
             const SwimTime base =
-                pointsFinaBaseTime("FINA", longCourse, genders[g], kPointsKeys[k][0], legs, length);
+                set > 0 ? pointsFinaBaseTimeOfSet("FINA", set, genders[g], stroke, legs, length)
+                        : pointsFinaBaseTime("FINA", longCourse, genders[g], stroke, legs, length);
             const int32_t n = g * kPointsKeyCount + k + 1;
             const std::string code = std::string(1, genders[g]) + kPointsKeys[k];
             DbRowWriter w(slot, n);

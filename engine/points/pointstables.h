@@ -80,6 +80,9 @@ int pointsReadBaseTimeRow(const char* code, SwimTime values[kBaseTimeColumns], i
 // MS_FINA_LC_DATE or MS_FINA_SC_DATE. 1 when the fill ran, 0 when there was
 // nothing to do. A file that cannot be read leaves the table empty.
 int pointsFillFinaTable(int slot, int longCourse);
+// The same from the n-th base-time set (from 1) of the FINA file, as the
+// set titles count them; set 0 is the first set of the course.
+int pointsFillFinaTableFromSet(int slot, int longCourse, int set);
 
 // The built-in disabled-sport table: writes pkt_dbs when it has fewer than 2
 // records. 1 when written, 0 otherwise.

@@ -216,37 +216,45 @@ SwimTime baseTimeInSet(const XmlDocument* doc, uint32_t set, char gender, char s
     return 0;
 }
 
-char* setTitle(const XmlDocument* doc, const char* org, int n, int titleId)
+// The n-th "times" set (from 1, below 1 the first) of the collection of
+// org as the set titles count them: sets with a pool and a year; 0 when
+// there is none, or when it is the first whose year or pool is not usable
+// (the titles end there).
+uint32_t nthSet(const XmlDocument* doc, const char* org, int n, int* year, bool* longCourse)
 {
     const uint32_t owner = collection(doc, org);
     if (owner == 0)
-        return nullptr;
+        return 0;
     if (n < 1)
         n = 1;
     int seen = 0;
     for (uint32_t set = xmlFindPath(doc, owner, "times"); set != 0;
          set = xmlNextSameName(doc, set)) {
-        int year = 0;
         const char* pool = attr(doc, set, "pool");
         if (pool == nullptr || attr(doc, set, "year") == nullptr)
             continue;
         if (++seen < n)
             continue;
-        if (!intAttr(doc, set, "year", &year) || year < 1980)
-            return nullptr;
-        int suffix = 0;
-        if (sameNoCase(pool, "LCM"))
-            suffix = kTitleLong;
-        else if (sameNoCase(pool, "SCM"))
-            suffix = kTitleShort;
-        else
-            return nullptr;
-        char title[kResTextSize];
-        resFormat(title, sizeof title, titleId, static_cast<long>(year));
-        resAppendText(title, sizeof title, suffix);
-        return strDuplicate(title);
+        if (!intAttr(doc, set, "year", year) || *year < 1980)
+            return 0;
+        if (!sameNoCase(pool, "LCM") && !sameNoCase(pool, "SCM"))
+            return 0;
+        *longCourse = sameNoCase(pool, "LCM");
+        return set;
     }
-    return nullptr;
+    return 0;
+}
+
+char* setTitle(const XmlDocument* doc, const char* org, int n, int titleId)
+{
+    int year = 0;
+    bool longCourse = false;
+    if (nthSet(doc, org, n, &year, &longCourse) == 0)
+        return nullptr;
+    char title[kResTextSize];
+    resFormat(title, sizeof title, titleId, static_cast<long>(year));
+    resAppendText(title, sizeof title, longCourse ? kTitleLong : kTitleShort);
+    return strDuplicate(title);
 }
 
 } // namespace
@@ -337,6 +345,15 @@ SwimTime pointsFinaBaseTimeOfYear(const char* org, int longCourse, int year, cha
                          stroke, legs, length);
 }
 
+SwimTime pointsFinaBaseTimeOfSet(const char* org, int n, char gender, char stroke, int legs,
+                                 int length)
+{
+    int year = 0;
+    bool longCourse = false;
+    const uint32_t set = nthSet(g_fina.doc, org, n, &year, &longCourse);
+    return set != 0 ? baseTimeInSet(g_fina.doc, set, gender, stroke, legs, length) : 0;
+}
+
 char* pointsFinaSetTitle(const char* org, int n)
 {
     return setTitle(g_fina.doc, org, n, kTitleFina);
@@ -347,11 +364,31 @@ char* pointsMastersSetTitle(int n)
     return setTitle(g_masters.doc, "DSV-Masters", n, kTitleMasters);
 }
 
+namespace {
+
+int buildDsvTable(const XmlDocument* doc, uint32_t set);
+
+} // namespace
+
 int pointsBuildDsvTableFromMasters(int longCourse)
 {
     const XmlDocument* doc = g_masters.doc;
     const uint32_t owner = collection(doc, "DSV-Masters");
-    const uint32_t set = owner != 0 ? baseTimeSet(doc, owner, longCourse, 0) : 0;
+    return buildDsvTable(doc, owner != 0 ? baseTimeSet(doc, owner, longCourse, 0) : 0);
+}
+
+int pointsBuildDsvTableFromMastersSet(int n)
+{
+    int year = 0;
+    bool longCourse = false;
+    return buildDsvTable(g_masters.doc,
+                         nthSet(g_masters.doc, "DSV-Masters", n, &year, &longCourse));
+}
+
+namespace {
+
+int buildDsvTable(const XmlDocument* doc, uint32_t set)
+{
     if (set == 0)
         return 0;
     static const char genders[] = "WMX";
@@ -391,6 +428,8 @@ int pointsBuildDsvTableFromMasters(int longCourse)
     }
     return pointsWriteTable(TBL_PKT, pointsSystemTableName(PS_DSV), rows) == 1 ? 1 : 0;
 }
+
+} // namespace
 
 namespace {
 

@@ -56,6 +56,10 @@ SwimTime pointsFinaBaseTime(const char* org, int longCourse, char gender, char s
 // The same in the first set of that course and year.
 SwimTime pointsFinaBaseTimeOfYear(const char* org, int longCourse, int year, char gender,
                                   char stroke, int legs, int length);
+// The same in the n-th set (from 1) of the collection, counted as the set
+// titles count them; 0 when there is no such set.
+SwimTime pointsFinaBaseTimeOfSet(const char* org, int n, char gender, char stroke, int legs,
+                                 int length);
 // The title of the n-th set (from 1) of the loaded FINA or masters document
 // as a new text (strFree), or null: "Fina: Jahr 2024, 50m Bahn".
 char* pointsFinaSetTitle(const char* org, int n);
@@ -66,6 +70,9 @@ char* pointsMastersSetTitle(int n);
 // one only when it is complete. 1 when written, 0 when there was nothing to
 // build from or the table could not be written.
 int pointsBuildDsvTableFromMasters(int longCourse);
+// The same from the n-th set (from 1) of the loaded masters document, as
+// the set titles count them.
+int pointsBuildDsvTableFromMastersSet(int n);
 // The limit time of one cell of the loaded Rudolph document; 0 when none.
 SwimTime pointsRudolphXmlTime(char gender, int age, char stroke, int length, int level);
 

@@ -197,7 +197,7 @@ TEST_F(PointsEdit, ImportRebuildsTheFinaTableOfTheChosenCourse)
     old[0].set(PKT_FIELD_OFFEN, 999);
     old[1].code = "WZE1";
     ASSERT_EQ(pointsWriteTable(TBL_PKT, "FINL", old), 1);
-    ASSERT_EQ(pointsImportRun(POINTS_IMPORT_FINA, 50), 1);
+    ASSERT_EQ(pointsImportRun(POINTS_IMPORT_FINA, 1), 1); // the long-course set
     int32_t stored = 0;
     meetGetValue(MS_POINTS_SYSTEM, &stored);
     EXPECT_EQ(stored, PS_DSV);
@@ -222,7 +222,7 @@ TEST_F(PointsEdit, ImportRebuildsTheFinaTableOfTheChosenCourse)
     meetGetText(MS_FINA_LC_DATE, 'T', date, sizeof date);
     EXPECT_STREQ(date, "2025-01-11");
 
-    ASSERT_EQ(pointsImportRun(POINTS_IMPORT_FINA, 25), 1);
+    ASSERT_EQ(pointsImportRun(POINTS_IMPORT_FINA, 2), 1); // the short-course set
     system(PS_FINA_SHORT);
     SwimTime row[kBaseTimeColumns];
     ASSERT_EQ(pointsReadBaseTimeRow("MBE200", row, 0), 1);
@@ -231,20 +231,56 @@ TEST_F(PointsEdit, ImportRebuildsTheFinaTableOfTheChosenCourse)
 
 TEST_F(PointsEdit, ImportBuildsTheMastersTableOfTheChosenCourse)
 {
-    EXPECT_EQ(pointsImportRun(POINTS_IMPORT_MASTERS, 25), 0); // no file
+    EXPECT_EQ(pointsImportRun(POINTS_IMPORT_MASTERS, 1), 0); // no file
     reference(kRefMastersFile, kMastersFile);
     const std::vector<PointsImportSet> sets = pointsImportSets(POINTS_IMPORT_MASTERS);
     ASSERT_EQ(sets.size(), 2u);
     EXPECT_EQ(sets[0].course, 50);
-    ASSERT_EQ(pointsImportRun(POINTS_IMPORT_MASTERS, 50), 1);
+    ASSERT_EQ(pointsImportRun(POINTS_IMPORT_MASTERS, 1), 1);
     system(PS_DSV);
     SwimTime row[kBaseTimeColumns];
     ASSERT_EQ(pointsReadBaseTimeRow("WFE50", row, 0), 1);
     EXPECT_EQ(row[pointsMastersColumn(40, 0)], 281000);
-    ASSERT_EQ(pointsImportRun(POINTS_IMPORT_MASTERS, 25), 1);
+    ASSERT_EQ(pointsImportRun(POINTS_IMPORT_MASTERS, 2), 1);
     ASSERT_EQ(pointsReadBaseTimeRow("WFE50", row, 0), 1);
     EXPECT_EQ(row[pointsMastersColumn(40, 0)], 270000);
-    EXPECT_EQ(pointsImportRun(7, 25), 0);
+    EXPECT_EQ(pointsImportRun(7, 1), 0);
+    EXPECT_EQ(pointsImportRun(POINTS_IMPORT_MASTERS, 3), 0); // no third set
+}
+
+// The set the operator picks is the one imported, not the first of its
+// course: a file with base times of several years, "2021" chosen.
+TEST_F(PointsEdit, ImportTakesTheChosenSetNotTheFirstOfItsCourse)
+{
+    // The file of the other import test with the sets of 2021 behind.
+    std::string fina = kFinaFile;
+    fina.insert(fina.find("  </time1000>"),
+                "    <times pool=\"LCM\" year=\"2021\">\n"
+                "      <time gender=\"F\" length=\"50\" repeat=\"1\" stroke=\"FREE\" "
+                "basetime=\"0:23,67\"/>\n"
+                "    </times>\n"
+                "    <times pool=\"SCM\" year=\"2021\">\n"
+                "      <time gender=\"F\" length=\"50\" repeat=\"1\" stroke=\"FREE\" "
+                "basetime=\"0:23,19\"/>\n"
+                "    </times>\n");
+    reference(kRefFinaFile, fina);
+    const std::vector<PointsImportSet> sets = pointsImportSets(POINTS_IMPORT_FINA);
+    ASSERT_EQ(sets.size(), 4u);
+    ASSERT_EQ(sets[2].title, "Fina: Jahr 2021, 50m Bahn");
+    const struct {
+        int32_t set;
+        int longCourse;
+        SwimTime time;
+    } cases[] = {{3, 1, 236700}, {4, 0, 231900}, {1, 1, 236100}, {2, 0, 229300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        system(PS_DSV);
+        ASSERT_EQ(pointsImportRun(POINTS_IMPORT_FINA, c.set), 1);
+        system(c.longCourse ? PS_FINA_LONG : PS_FINA_SHORT);
+        SwimTime row[kBaseTimeColumns];
+        ASSERT_EQ(pointsReadBaseTimeRow("WFE50", row, 0), 1);
+        EXPECT_EQ(row[0], c.time);
+    }
 }
 
 } // namespace

@@ -66,6 +66,15 @@ TEST(OpenWaterCsvText, RaceNamesGiveLegsMetresAndGender)
         {"0.75km Damen", true, 1, 750, 'W'},
         {"1500 m Freistil Männer", true, 1, 1500, 'M'},
         {"3*500m W", true, 3, 500, 'W'},
+        // The gender wherever it stands; "." before three digits of metres
+        // is a thousands mark.
+        {"Frauen 5 km", true, 1, 5000, 'W'},
+        {"5.000 m Frauen", true, 1, 5000, 'W'},
+        {"Herren 4 x 1.250 m", true, 4, 1250, 'M'},
+        {"Damen 10.000m", true, 1, 10000, 'W'},
+        {"Mixed-Staffel 4x1250m", true, 4, 1250, 'X'},
+        {"2.5 km Männer", true, 1, 2500, 'M'},
+        {"1,500 km", true, 1, 1500, 'X'},
         {"Jedermann", false, 0, 0, 0},
         {"", false, 0, 0, 0},
     };
@@ -259,14 +268,14 @@ TEST_F(OpenWaterImport, ARaceNameFindsAnEventOnlyWhenTheMeetHasIt)
     EXPECT_EQ(run(text, "4x1250m Mixed", 1), 1);
     EXPECT_EQ(entries(), (Texts{"1/1/3/54000000", "1/2/1/54600000"}));
 
-    // A race the meet has no event for: the row is listed, no event is made.
+    // A race the meet has no event for: the row is listed, no event is made;
+    // with no row taken the chosen event's heats are not built again.
     const int32_t events = eventCount();
     uiDoubleReset();
-    uiDoubleAnswer(20101, 1); // the heats of event 1 are built anew
     EXPECT_EQ(run("match_name;surname;name;team_name;netto_time;run_no;run_no\r\n"
                   "3 km Jugend;Jung;Tim;SV Nord;0:40:00;1;J3\r\n",
                   "3 km Jugend", 1),
-              1);
+              0);
     EXPECT_EQ(eventCount(), events);
     EXPECT_EQ(entries().size(), 2u);
     std::vector<UiCall> boxes;
@@ -278,6 +287,89 @@ TEST_F(OpenWaterImport, ARaceNameFindsAnEventOnlyWhenTheMeetHasIt)
                                  "(WkNr 'J3')"),
               std::string::npos)
         << boxes[0].text;
+}
+
+// An import that takes no row writes nothing and asks nothing: the event's
+// heats, with the results typed since the last import, stay as they are.
+TEST_F(OpenWaterImport, AnImportThatTakesNoRowLeavesTheHeats)
+{
+    ASSERT_EQ(run(kRace, "5 km Frauen", 2), 2);
+    const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "2");
+    ASSERT_GE(slot, 0);
+    ASSERT_EQ(dbWriteNumber(slot, 1, RES_TIME, 36000000), 1); // a result typed by hand
+    dbCloseTable(slot);
+    const auto results = [] {
+        return readRows(TBL_WR, "2", 0, [](int s, int32_t n) {
+            return std::to_string(dbGetNumber(s, n, RES_PERSON)) + "/" +
+                   std::to_string(dbGetNumber(s, n, RES_TIME));
+        });
+    };
+    const Texts entriesBefore = entries();
+    const Texts resultsBefore = results();
+    ASSERT_FALSE(resultsBefore.empty());
+    uiDoubleReset();
+    uiDoubleAnswer(20101, 1);
+    EXPECT_EQ(run("match_name;surname;name;team_name;netto_time\r\n"
+                  "5 km Frauen;Meier;Anna;SV Nord;DNF\r\n"
+                  "5 km Frauen;;;SV Nord;1:00:00\r\n",
+                  "5 km Frauen", 2),
+              0);
+    for (const UiCall& call : uiDoubleCalls())
+        EXPECT_NE(call.textId, 20101) << "nothing to overwrite the heats with";
+    EXPECT_EQ(entries(), entriesBefore);
+    EXPECT_EQ(results(), resultsBefore);
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, 13591) << "the rows left out are listed";
+}
+
+// A file the reader cannot use says why, and nothing can be chosen.
+TEST_F(OpenWaterImport, AFileThatCannotBeUsedSaysWhy)
+{
+    const std::string csv = std::string(kRace);
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : csv) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    std::string bare; // UTF-16 without the byte-order mark
+    for (const char c : csv) {
+        bare += c;
+        bare += '\0';
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"UTF-16", utf16, "UTF-16"},
+        {"UTF-16 without mark", bare, "UTF-16"},
+        {"no race column", "surname;name;netto_time\r\nMeier;Anna;1:02:03\r\n",
+         "keine Spalte 'match_name'"},
+        {"garbage", std::string("\x89PNG\r\n\x1A\n\x01\x02;\x03", 12), "keine Spalte"},
+        {"empty", "", "keine Spalte"},
+    };
+    for (const auto& c : cases) {
+        uiDoubleReset();
+        folder.write("race.csv", c.bytes);
+        size_t offered = 99;
+        int32_t imported = -1;
+        OpenWaterRowSet* set =
+            expOpenWaterCsvRead((folder / "race.csv").c_str(),
+                                [&](const OpenWaterRowSet& rows, std::string*, int32_t*) {
+                                    offered = rows.rows.size();
+                                    return false;
+                                },
+                                &imported);
+        expOpenWaterCsvFree(set);
+        EXPECT_EQ(offered, 0u) << c.what;
+        EXPECT_EQ(imported, 0) << c.what;
+        const auto boxes = uiDoubleCalls("msgBoxFormat");
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].textId, 13597) << c.what;
+        EXPECT_NE(boxes[0].text.find(c.why), std::string::npos) << c.what << ": " << boxes[0].text;
+    }
+    EXPECT_FALSE(folder.exists("wkmeld.dbf"));
 }
 
 TEST_F(OpenWaterImport, TheSameFileAgainRewritesTheTimesOnly)

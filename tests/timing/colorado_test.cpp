@@ -448,6 +448,125 @@ TEST_F(ColoradoScript, BadRepliesAreReportedAndRetriedNeverTaken)
     }
 }
 
+// A reply announcing three lanes but carrying two, followed on the line by
+// other bytes: the third lane lies outside the checked frame and stays
+// empty instead of being read from the checksum and the bytes after it.
+TEST_F(ColoradoScript, LanesAreDecodedOnlyInsideTheCheckedFrame)
+{
+    CColoradoClient* client = open("3.0");
+    Bytes p = racePayload();
+    p[14] = 3; // three lanes announced, two lane records carried
+    Bytes line = frameOf(p);
+    const size_t frameSize = line.size();
+    Bytes after = {0, 0, 0};
+    put32(after, 45000);
+    put32(after, 46000);
+    line.insert(line.end(), after.begin(), after.end());
+    EXPECT_EQ(coloParseRaceLayout(line.data(), static_cast<int>(line.size())).dataSize, 26);
+    reply(line);
+    ASSERT_EQ(client->SelectEventHeat(12, 3), 1);
+    EXPECT_EQ(client->ReceivedCount(), static_cast<int>(frameSize));
+    ColoRace race;
+    ASSERT_EQ(client->DecodeRaceTimes(&race), 1);
+    ASSERT_EQ(race.lanes, 3);
+    EXPECT_EQ(coloLaneTime(race, 1, 2), 623400);
+    EXPECT_EQ(coloLaneNumber(race, 3), 0);
+    for (int k = 1; k <= 2; ++k)
+        EXPECT_EQ(coloLaneTime(race, 3, k), 0) << k;
+    EXPECT_EQ(coloLaneBackup(race, 3, 1), 0);
+}
+
+// A request that moves the console is sent once: a console that was only
+// slow must not move twice. The others are asked for again.
+TEST_F(ColoradoScript, OnlyRequestsThatDoNotMoveTheConsoleAreSentAgain)
+{
+    struct Case {
+        const char* what;
+        std::function<int(CColoradoClient*)> call;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"M+", [](CColoradoClient* c) { return c->NextMeeting(); }, true},
+        {"M-", [](CColoradoClient* c) { return c->PreviousMeeting(); }, true},
+        {"N", [](CColoradoClient* c) { return c->NextRace(); }, true},
+        {"L", [](CColoradoClient* c) { return c->PreviousRace(); }, true},
+        {"C", [](CColoradoClient* c) { return c->CurrentRace(); }, false},
+        {"T", [](CColoradoClient* c) { return c->SendMeetingT(); }, false},
+        {"R", [](CColoradoClient* c) { return c->RaceByNumber(7); }, false},
+        {"E", [](CColoradoClient* c) { return c->SelectEventHeat(12, 3); }, false},
+    };
+    for (const Case& c : cases) {
+        coloResetState();
+        SetUp();
+        CColoradoClient* client = open("3.0");
+        EXPECT_EQ(c.call(client), 0) << c.what; // the console stays silent
+        EXPECT_EQ(client->LastError(), COLO_ERR_SILENT) << c.what;
+        EXPECT_EQ(written.size(), c.moves ? 1u : 1u + kColoRetries) << c.what;
+    }
+}
+
+// "F6: erstes R" on a console that does not answer ends at the first
+// request instead of asking for 49 races and then walking.
+TEST_F(ColoradoScript, AWalkEndsAtTheFirstRequestTheConsoleDoesNotAnswer)
+{
+    CColoradoClient* client = open("3.0");
+    EXPECT_EQ(client->GotoFirstRace(), 0);
+    EXPECT_EQ(client->LastError(), COLO_ERR_SILENT);
+    EXPECT_EQ(written.size(), 1u + kColoRetries) << "only race 1 was asked for";
+    EXPECT_STREQ(client->Prefix(), "SSB") << "the prefix is restored";
+    written.clear();
+    EXPECT_EQ(client->GotoLastRace(), 0);
+    EXPECT_EQ(written.size(), 1u + kColoRetries) << "only the current race was asked for";
+    // Races the console does not have are passed over as before.
+    written.clear();
+    reply(frameOf({0, 0}));
+    reply(frameOf(racePayload(12, 3, 2)));
+    reply(frameOf(racePayload(12, 3, 2)));
+    EXPECT_EQ(client->GotoFirstRace(), 1);
+    EXPECT_EQ(client->LastRace(), 2);
+    EXPECT_EQ(written.size(), 3u);
+}
+
+// The operator cancels a walk while it waits: the wait ends, the walk
+// ends, and the next use of the client works again.
+TEST_F(ColoradoScript, ACancelledWalkEndsAtOnce)
+{
+    CColoradoClient* client = open("3.0");
+    line->onIdle = [client] { client->Cancel(); };
+    {
+        ColoUse use(client);
+        EXPECT_EQ(client->GotoFirstRace(), 0);
+        EXPECT_EQ(client->LastError(), COLO_ERR_CANCELLED);
+        EXPECT_EQ(written.size(), 1u);
+        EXPECT_EQ(client->CurrentRace(), 0) << "cancelled until the use ends";
+        EXPECT_EQ(written.size(), 1u);
+    }
+    line->onIdle = nullptr;
+    EXPECT_FALSE(client->Cancelled());
+    reply(frameOf(racePayload()));
+    EXPECT_EQ(client->CurrentRace(), 1);
+}
+
+// A port that opens but whose console does not answer gives one message:
+// the heat request that follows fails on the closed port without its own.
+TEST_F(ColoradoScript, ASilentConsoleGivesOneMessage)
+{
+    HeatRecord heat(4, 1, 12, 3);
+    TimingDialogState state = stateOver(heat, "");
+    state.port = 3;
+    state.heat = static_cast<TimingHeatData*>(memLock(heat.handle()));
+    CColoradoClient* client = coloConnect(&state, nullptr);
+    EXPECT_FALSE(client->IsOpen());
+    EXPECT_EQ(coloFetchHeat(client, &state, nullptr), 0);
+    memUnlock(heat.handle());
+    ASSERT_EQ(uiDoubleCalls("msgBox").size(), 1u);
+    EXPECT_EQ(uiDoubleCalls("msgBox")[0].textId, IDS_COLO_NOT_REACHED);
+    EXPECT_EQ(written.size(), 1u + kColoRetries) << "the version request only";
+    // The console answers later: the next connection reads its version.
+    reply(frameOf(text("3.0")));
+    EXPECT_TRUE(coloConnect(&state, nullptr)->IsOpen());
+}
+
 TEST_F(ColoradoScript, AConsoleSendingNoiseForeverStopsAtTheHardLimit)
 {
     CColoradoClient* client = open("3.0");

@@ -149,6 +149,18 @@ std::string cell(HWND dialog, int id, int row, int column)
     return text;
 }
 
+// Presses the import dialog's search button: the race browser, or null
+// when it does not show.
+HWND openBrowser(HWND dialog, DWORD thread)
+{
+    press(dialog, IDC_TIM_SEARCH);
+    HWND browser = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+        return (browser = windowTitled(thread, "ZUZ - Colorado: Daten suchen")) != nullptr;
+    }));
+    return browser;
+}
+
 class ColoradoDialogs : public ColoradoPort {
   protected:
     void SetUp() override
@@ -216,11 +228,7 @@ TEST_F(ColoradoDialogs, TheRaceBrowserStepsThroughTheRacesAndTakesOne)
     const int result = runImport([&shown](HWND dialog, DWORD thread) {
         EXPECT_TRUE(
             waitFor([dialog] { return firstLine(dialog).find("1:02,34") != std::string::npos; }));
-        press(dialog, IDC_TIM_SEARCH);
-        HWND browser = nullptr;
-        EXPECT_TRUE(waitFor([&] {
-            return (browser = windowTitled(thread, "ZUZ - Colorado: Daten suchen")) != nullptr;
-        }));
+        HWND browser = openBrowser(dialog, thread);
         if (browser == nullptr)
             return;
         // The race last fetched is shown on opening.
@@ -248,6 +256,45 @@ TEST_F(ColoradoDialogs, TheRaceBrowserStepsThroughTheRacesAndTakesOne)
     EXPECT_EQ(shown, (std::vector<std::string>{"1:02,34", "Data Transfer OK", "11/1", "15-05-2026",
                                                "Dieser Vorgang kann einige Minuten dau", "6"}));
     EXPECT_EQ(taken(), (std::vector<int32_t>{610000, 0, 0, 0}));
+}
+
+// "Abbruch" while "F6: erstes R" walks through a console of 300 races ends
+// the walk and the browser at once, not after the last race.
+TEST_F(ColoradoDialogs, AbbruchEndsTheWalkOfTheBrowser)
+{
+    std::string races;
+    for (int n = 100; n < 400; ++n)
+        races += std::string(races.empty() ? "" : ",") + "{\"race\": " + std::to_string(n) +
+                 ", \"event\": " + (n == 399 ? "12" : "1") +
+                 ", \"heat\": 3, \"lengths\": 2, \"backups\": 1, \"lanes\": "
+                 "[[1, [31000, 62340], [62400]]]}";
+    ColoLine line(R"({"version": "3.0", "meetings": [{"date": [2026, 5, 15, 9, 0, 0],
+                      "races": [)" +
+                  races + "]}]}");
+    if (!line.usable())
+        GTEST_SKIP() << line.why();
+    size_t atCancel = 0;
+    bool gone = false;
+    runImport([&](HWND dialog, DWORD thread) {
+        EXPECT_TRUE(
+            waitFor([dialog] { return firstLine(dialog).find("1:02,34") != std::string::npos; }));
+        HWND browser = openBrowser(dialog, thread);
+        if (browser == nullptr)
+            return;
+        EXPECT_TRUE(waitFor([browser] { return cell(browser, IDC_COLO_RACE, 2, 1) == "399"; }));
+        const size_t before = line.received().size();
+        press(browser, IDC_COLO_FIRST_RACE);
+        answerNextSystemBox(thread, IDYES);
+        // The walk runs: races 1 to 49 are asked for, then the walk steps
+        // back from the current race, the last of 300.
+        EXPECT_TRUE(waitFor([&] { return line.received().size() > before + 55; }));
+        atCancel = line.received().size();
+        press(browser, IDCANCEL);
+        gone = waitFor([browser] { return !IsWindow(browser); }, 5000);
+        press(dialog, IDCANCEL);
+    });
+    EXPECT_TRUE(gone) << "the browser waited for the walk";
+    EXPECT_LT(line.received().size(), atCancel + 5) << "the walk went on after Abbruch";
 }
 
 // "Wettkampf senden" of the configuration: the meet's events go into the

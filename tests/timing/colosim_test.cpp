@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -39,7 +40,12 @@ class ColoradoSim : public ::testing::Test {
     // opens a client on it.
     CColoradoClient* start(const char* version, const std::vector<std::string>& faults = {})
     {
-        folder.write("scenario.json", coloTestScenario(version));
+        return startWith(coloTestScenario(version), faults);
+    }
+    CColoradoClient* startWith(const std::string& scenario,
+                               const std::vector<std::string>& faults = {})
+    {
+        folder.write("scenario.json", scenario);
         sim = std::make_unique<ColoSimulator>(hostPath((folder / "scenario.json").c_str()),
                                               hostPath((folder / "received.txt").c_str()), faults);
         s_sim = sim.get();
@@ -184,6 +190,27 @@ TEST_F(ColoradoSim, BrowsingStepsThroughMeetingsAndRaces)
     // The current meeting only: the last reply's, unmarked.
     ASSERT_EQ(client->PreviousMeeting(), 1);
     EXPECT_EQ(coloMeetingRows(client, 0), (ColoRows{{"14-05-2026", "09:00:00", ""}}));
+}
+
+// A console that answers "N" only after the client stopped waiting gets
+// the request once: asked again, it would move on a second race.
+TEST_F(ColoradoSim, ASlowConsoleIsMovedOnce)
+{
+    std::string scenario = coloTestScenario();
+    scenario.insert(scenario.rfind('}'), R"(, "current": [1, 0])"); // on race 6
+    CColoradoClient* client = startWith(scenario, {"slow:1"});
+    client->BuildPrefix(1, 0, 0, 0, 0);
+    EXPECT_EQ(client->NextRace(), 0);
+    EXPECT_EQ(client->LastError(), COLO_ERR_SILENT);
+    EXPECT_EQ(client->CurrentRace(), 1);
+    EXPECT_EQ(client->LastRace(), 7) << "one race on";
+    // The simulator logs a frame as it takes it; wait for the last.
+    std::vector<std::string> frames;
+    for (int i = 0; i < 500 && (frames = received()).size() < 3; ++i)
+        usleep(10000);
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "07 00 53 42 4E 15 FF"), 1)
+        << "N went out once";
 }
 
 // The meet sent to meeting 3 of a console with empty name tables: the

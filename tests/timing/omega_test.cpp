@@ -180,9 +180,10 @@ TEST_F(OmegaConvert, UnusableListsAreRefusedAndLeaveTheFolderAsItWas)
         const char* reason;
     } cases[] = {
         {"event;heat;lap;time\r\n1;0;1;1000\r\n", "die Spalte 'lane' fehlt"},
-        {kHeader + "1;1;0;1;0;1;3x000;0;0;\r\n", "Spalte 'time' keine Zahl"},
-        {kHeader + "1;1;0;1;0;1;\"32000\";0;0;\r\n", "Spalte 'time' keine Zahl"},
         {kHeader + "0;1;0;0;0;0;86400010;0;0;\r\n", "Zeit (über 24 Stunden)"},
+        {kHeader + "1;1;0;1;0;1;32000;0;0;\r\n1;1;0;2;0;1;-10;0;0;\r\n", "Zeit (unter 0)"},
+        {kHeader + "1;1;0;1;0;1;32000;-10;0;\r\n", "Zeit (unter 0)"},
+        {kHeader + "1;1;0;0;0;0;0;0;-10;\r\n", "Zeit (unter 0)"},
         {kHeader + "1;1;999;1;0;1;32000;0;0;\r\n", "die Laufnummer"},
         {kHeader + "1;10000;0;1;0;1;32000;0;0;\r\n", "die Wettkampfnummer"},
         {kHeader + "1;1;0;1;0;1;32000;0;0;" + std::string(1100, ' ') + "\r\n",
@@ -205,6 +206,55 @@ TEST_F(OmegaConvert, UnusableListsAreRefusedAndLeaveTheFolderAsItWas)
     omegaConvertResults((folder / "fehlt.txt").c_str(), (folder.path() + "\\").c_str(), "", 0);
     EXPECT_TRUE(uiDoubleCalls().empty());
     EXPECT_EQ(folder.read("starts.ome"), "alt");
+}
+
+// A refused list keeps none of the rows read before the refused one.
+TEST_F(OmegaConvert, ARefusedListKeepsNoRow)
+{
+    folder.write("lstrslt.txt", kHeader + crlf({"1;1;0;1;0;1;32000;0;0;", "2;1;0;1;0;1;-1;0;0;"}));
+    std::vector<OmegaResultRow> rows;
+    std::string problem;
+    EXPECT_EQ(omegaReadResultList((folder / "lstrslt.txt").c_str(), 0, &rows, &problem),
+              OMEGA_READ_BAD);
+    EXPECT_TRUE(rows.empty()) << rows.size();
+    EXPECT_NE(problem.find("Datenzeile 2"), std::string::npos) << problem;
+}
+
+// A cell that is no number (a disqualification in the time column, a quoted
+// number) counts 0: the list is taken, and the operator reads which rows
+// held such cells.
+TEST_F(OmegaConvert, TextsInsteadOfNumbersCountZeroAndAreListed)
+{
+    writeDefinitions(folder);
+    convert(kHeader + crlf({
+                          "1;1;0;1;0;1;32000;0;0;",
+                          "2;1;0;1;DSQ;DSQ;DSQ;0;0;",
+                          "3;1;0;1;0;3;\"33000\";0;0;",
+                          "4;1;0;1;0;4;34000;n/a;0;",
+                      }));
+    const std::string file = folder.read("w001.ini");
+    EXPECT_NE(file.find("L1_Result=3200\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("L2_Result=0\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("L3_Result=0\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("L4_Result=3400\r\n"), std::string::npos) << file;
+    EXPECT_NE(folder.read("starts.ome").find("   1\t  1\t"), std::string::npos);
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, 18295);
+    EXPECT_NE(boxes[0].text.find("Datenzeilen 2, 3, 4 "), std::string::npos) << boxes[0].text;
+}
+
+// An event file that cannot be written is reported; the other events are
+// written, and the starts file lists only those.
+TEST_F(OmegaConvert, AnEventFileThatCannotBeWrittenLeavesTheOthers)
+{
+    std::filesystem::create_directory(hostPath((folder / "w001.ini").c_str()));
+    convert(kHeader + crlf({"1;1;0;1;0;1;32000;0;0;", "1;2;0;1;0;1;33000;0;0;"}));
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("w001.ini"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(folder.read("w002.ini").find("L1_Result=3300\r\n"), std::string::npos);
+    EXPECT_EQ(folder.read("starts.ome"), "   2\t  1\t   0\t  0\t00.00:00.00     \t   -\t   -\r\n");
 }
 
 // --- the export -------------------------------------------------------------------------------

@@ -33,6 +33,7 @@ COUNT times (default: always):
     noise     40 bytes of line noise (0xFF) instead of the frame
     garbage   noise without end, every few milliseconds
     split     the frame in five pieces, 30 ms apart
+    slow      the frame 700 ms late (after the client stopped waiting)
 """
 import json
 import os
@@ -281,6 +282,8 @@ def main(argv):
             elif kind == "garbage":
                 streaming = True
                 continue
+            if kind == "slow":
+                time.sleep(0.7)
             if kind == "split":
                 step = max(1, len(reply) // 5)
                 for k in range(0, len(reply), step):

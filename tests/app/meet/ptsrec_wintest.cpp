@@ -275,6 +275,37 @@ TEST_F(PointsRecordDialogs, ImportOffersTheSetsAndRebuildsTheFinaTable)
     EXPECT_EQ(values[0], 229300);
 }
 
+// The set picked in the list is the one imported: "2021" of a file whose
+// first long-course set is of 2024.
+TEST_F(PointsRecordDialogs, ImportTakesTheSetPickedInTheList)
+{
+    std::string fina = kFina;
+    fina.insert(fina.find("  </time1000>"),
+                "    <times pool=\"LCM\" year=\"2021\">\n"
+                "      <time gender=\"F\" length=\"50\" repeat=\"1\" stroke=\"FREE\" "
+                "basetime=\"0:23,67\"/>\n"
+                "    </times>\n");
+    folder.write(kRefFinaFile, fina);
+    refSetFolder(folder.path().c_str());
+    meetSetValue(MS_POINTS_SYSTEM, PS_FINA_LONG);
+    std::string picked;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        HWND combo = GetDlgItem(dialog, IDC_PTS_SETS);
+        SendMessageA(combo, CB_SETCURSEL, 2, 0);
+        char text[64] = "";
+        GetWindowTextA(combo, text, sizeof text);
+        picked = text;
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PTS_IMPORT, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_PTS_IMPORT)));
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_POINTS_IMPORT, PS_FINA_LONG), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(picked, "Fina: Jahr 2021, 50m Bahn");
+    SwimTime values[kBaseTimeColumns];
+    ASSERT_EQ(pointsReadBaseTimeRow("WFE50", values, 1), 1);
+    EXPECT_EQ(values[0], 236700);
+}
+
 TEST_F(PointsRecordDialogs, PointsTableOpensBehindTheSystemChoiceAndListsTheDisciplines)
 {
     meetSetValue(MS_POINTS_SYSTEM, PS_DSV);
