@@ -21,7 +21,7 @@ namespace {
 
 enum : int {
     IDS_RECORD_TYPES_REFUSED = 23640, // types that are no table name
-    IDS_RECORD_TYPES_CLASH = 23648,   // types whose key another type of the file has
+    IDS_RECORD_TYPES_CLASH = 23653,   // types whose key another type of the file has
 };
 
 // The width of RecdInfo, through which the records lookup finds the table.

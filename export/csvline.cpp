@@ -16,6 +16,17 @@ bool isBlank(char c)
     return static_cast<unsigned char>(c) < '!';
 }
 
+// The stand-in of a separator inside a value: ',' a full stop, ';' a comma
+// (a full stop when the comma is the separator), anything else a blank. The
+// template separator is replaced as well, so that a value keeps its column
+// whichever separator the file is written with.
+char harmless(char c, char separator)
+{
+    if (c == ';')
+        return separator == ',' ? '.' : ',';
+    return c == ',' ? '.' : ' ';
+}
+
 } // namespace
 
 CCsvLine::CCsvLine(char templateSeparator, int kind)
@@ -109,17 +120,13 @@ int CCsvLine::AddField(const char* text)
         value.pop_back();
     const char sep = Separator();
     for (char& c : value) {
-        if (c == sep)
-            c = sep == ',' ? '.' : sep == ';' ? ',' : ' ';
+        if (c == sep || c == template_)
+            c = harmless(c, sep);
         else if (c == '"')
             c = '\'';
         else if (c == '\r' || c == '\n')
             c = ' ';
     }
-    if (sep != template_)
-        for (char& c : value)
-            if (c == template_)
-                c = sep;
     if (Reserve(static_cast<int>(value.size()) + 1) == 0)
         return 0;
     if (length_ > 0)

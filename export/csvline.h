@@ -33,12 +33,12 @@ class CCsvLine {
     // when there is no buffer.
     const char* Text() const;
 
-    // Appends one value: trimmed, a trailing template separator dropped,
-    // separators inside it made harmless (',' -> '.', ';' -> ',', TAB and
-    // any other separator -> blank), quotes turned into apostrophes and line
-    // breaks into blanks, then every template separator turned into the
-    // separator (a value joined with the template separator becomes several
-    // fields). The new length; 0 for a null text or a buffer that cannot grow.
+    // Appends one value as one field: trimmed, a trailing template separator
+    // dropped, the separator and the template separator inside it made
+    // harmless (',' -> '.', ';' -> ',' or '.' when ',' is the separator, TAB
+    // and any other -> blank), quotes turned into apostrophes and line breaks
+    // into blanks. The new length; 0 for a null text or a buffer that cannot
+    // grow.
     int AddField(const char* text);
     int AddInt(int32_t value);
     // Appends the text unchanged apart from a dropped trailing template

@@ -26,29 +26,9 @@ template <class Function> Function procAddress(HMODULE module, const char* name)
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
-// Percent-encoding of a mailto part.
-std::string encoded(const char* text)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            std::strchr("-_.~@", c) != nullptr) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 int openLink(HWND owner, const char* address, const char* subject, const char* body)
 {
-    const std::string link =
-        "mailto:" + encoded(address) + "?subject=" + encoded(subject) + "&body=" + encoded(body);
+    const std::string link = mailLink(address, subject, body);
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteA(owner, "open", link.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32 ? MAIL_LINK : MAIL_FAILED;

@@ -1,5 +1,6 @@
 // Which Simple MAPI client the system would hand a message to, and whether
-// that client can be trusted to say a message was sent. Wine's own client
+// that client can be trusted to say a message was sent; and the "mailto:"
+// link offered when there is no mail program. Wine's own client
 // ("winemapi.dll", its "Native Mail Client") takes every message and only
 // opens a "mailto:" link (or the desktop's xdg-email), dropping the
 // attachment and saying nothing about what became of it; the mail service
@@ -18,3 +19,8 @@ bool mailClientIsLinkOnly(const char* dllPath);
 // HKEY_LOCAL_MACHINE); empty when none is set. Defined beside the mail
 // service in export/mail_win.cpp.
 std::string mailDefaultClientDll();
+
+// The "mailto:" link of a message (texts in code page 1252): address,
+// subject and body percent-encoded in UTF-8 as RFC 6068 asks; letters,
+// digits and "-_.~@" stay as they are.
+std::string mailLink(const char* address, const char* subject, const char* body);

@@ -125,10 +125,12 @@ std::string updateVersionText(uint32_t version, uint32_t kind)
 
 std::vector<std::string> updateListTokens(const std::string& text)
 {
+    // A list written with CR LF line ends must read as one written with LF:
+    // a CR is a separator too, so that an empty line leaves no token behind.
     std::vector<std::string> tokens;
     std::string token;
     for (const char c : text) {
-        if (c == '\n' || c == '\t') {
+        if (c == '\n' || c == '\t' || c == '\r') {
             if (!token.empty())
                 tokens.push_back(token);
             token.clear();

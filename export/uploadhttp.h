@@ -24,10 +24,29 @@ struct UploadFormItem {
     std::string contentType;
 };
 
+// Why a form got no usable answer.
+enum class UploadFailure {
+    None,           // an answer came (its status tells the rest)
+    BadAddress,     // the address names no service (nothing sent)
+    NoTls,          // "https://" without TLS in this build (nothing sent)
+    NoConnection,   // the service could not be reached
+    Timeout,        // the service did not answer in time
+    SendBroken,     // the connection broke while the form was sent
+    AnswerBroken,   // the connection broke before the answer was whole
+    AnswerTooLarge, // the answer is larger than any answer of the service
+    Encryption,     // the encrypted connection failed
+    Other,
+};
+
+// The service answers a form with a short page that nothing reads; an
+// answer larger than this is not read to its end and counts as failed.
+constexpr size_t kUploadAnswerLimit = 64 * 1024;
+
 struct UploadReply {
-    int status = 0;    // the HTTP status; 0 when no answer came
-    std::string error; // why no answer came (or why nothing was sent)
-    bool ok() const { return status >= 200 && status < 300; }
+    int status = 0; // the HTTP status; 0 when no answer came
+    UploadFailure failure = UploadFailure::None;
+    std::string error; // the transfer's own word for the failure (for tests)
+    bool ok() const { return failure == UploadFailure::None && status >= 200 && status < 300; }
 };
 
 // Whether this build can send over TLS.
@@ -37,6 +56,7 @@ bool uploadAddressEncrypted(const std::string& address);
 
 // POSTs the items as multipart form data to path at the address ("http://"
 // or "https://" host and optional port; without scheme plain HTTP), with
-// the timeouts for connecting, reading and writing.
+// the timeouts for connecting, reading and writing. Of the answer no more
+// than kUploadAnswerLimit bytes are read.
 UploadReply uploadPostForm(const std::string& address, const std::string& path,
                            const std::vector<UploadFormItem>& items, int timeoutSeconds);

@@ -639,7 +639,11 @@ std::string uploadMeetKey(const std::string& installationNumber,
         key = number + "-" + first->AbsDatum + "-" + first->AbsBeginn;
     else
         key = number + "-" + installationTeam.substr(0, kTeamWidth);
-    return key.substr(0, kUploadKeyWidth);
+    key = key.substr(0, kUploadKeyWidth);
+    for (char& c : key)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    return key;
 }
 
 const char* uploadStatusText(int32_t resultType)
@@ -683,8 +687,9 @@ std::string uploadBuildScript(const UploadScriptInput& input)
     const std::string key = uploadMeetKey(input.installationNumber, input.installationTeam);
     std::string s;
     s.reserve(2u << 20);
-    // The first line holds the key alone; nothing in it may end the line.
-    s += uploadSqlText(key) + "\n";
+    // The first line holds the key alone, as the form's "key" field sends it
+    // (no statement: nothing escaped; the key holds no line end).
+    s += key + "\n";
     s += "INSERT INTO event_definition (defKey)VALUES('" + uploadSqlText(key) + "');\n";
     SessionList* sessions = cacheSessions(true);
     const SessionItem* first =

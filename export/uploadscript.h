@@ -39,7 +39,8 @@ constexpr size_t kUploadKeyWidth = 32;
 
 // The meet key: installation number, "-", the first session's date and "-"
 // and its begin time; without sessions installation number, "-" and team.
-// Cut to 32 characters (unescaped).
+// Cut to 32 characters, control characters made blanks, otherwise
+// unescaped: as the script's first line and the form's "key" field carry it.
 std::string uploadMeetKey(const std::string& installationNumber,
                           const std::string& installationTeam);
 

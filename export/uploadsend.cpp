@@ -5,6 +5,7 @@
 #include "base/files/files.h"
 #include "base/seams/uiservices.h"
 #include "base/settings/settings.h"
+#include "base/text/restext.h"
 #include "db/dbtable.h"
 #include "exchange/dsvdef.h"
 #include "exchange/lenexfile.h"
@@ -13,7 +14,19 @@
 
 namespace {
 
-enum : int { IDS_UPLOAD_FAILED = 23642 };
+enum : int {
+    IDS_UPLOAD_FAILED = 23642,
+    IDS_UPLOAD_STATUS = 23643,
+    IDS_UPLOAD_NO_CONNECTION = 23644,
+    IDS_UPLOAD_TIMEOUT = 23645,
+    IDS_UPLOAD_SEND_BROKEN = 23646,
+    IDS_UPLOAD_ANSWER_BROKEN = 23647,
+    IDS_UPLOAD_ANSWER_TOO_LARGE = 23648,
+    IDS_UPLOAD_BAD_ADDRESS = 23649,
+    IDS_UPLOAD_NO_TLS = 23650,
+    IDS_UPLOAD_ENCRYPTION = 23651,
+    IDS_UPLOAD_OTHER = 23652,
+};
 
 const char* const kFormPath = "/index.php";
 const char* const kOctets = "application/octet-stream";
@@ -71,12 +84,37 @@ bool zipScript(const std::string& utf8, std::string* archive)
     return ok;
 }
 
+// The identity fields of both forms, in UTF-8 like the script, the key
+// exactly as the script's first line holds it.
 std::vector<UploadFormItem> identity(const UploadRun& run, const std::string& key)
 {
     return {{"mod", "eventUpload", "", ""},
-            {"key", key, "", ""},
-            {"sn", run.script.installationNumber.substr(0, 7), "", ""},
-            {"team", run.script.installationTeam.substr(0, 58), "", ""}};
+            {"key", dsvLatin1ToUtf8(key), "", ""},
+            {"sn", dsvLatin1ToUtf8(run.script.installationNumber.substr(0, 7)), "", ""},
+            {"team", dsvLatin1ToUtf8(run.script.installationTeam.substr(0, 58)), "", ""}};
+}
+
+// What went wrong with a form, in the program's words.
+std::string reasonText(const UploadReply& reply)
+{
+    char text[300] = "";
+    int id = IDS_UPLOAD_OTHER;
+    switch (reply.failure) {
+    case UploadFailure::None:
+        (void)resFormatText(IDS_UPLOAD_STATUS, reply.status, text, sizeof text);
+        return text;
+    case UploadFailure::BadAddress: id = IDS_UPLOAD_BAD_ADDRESS; break;
+    case UploadFailure::NoTls: id = IDS_UPLOAD_NO_TLS; break;
+    case UploadFailure::NoConnection: id = IDS_UPLOAD_NO_CONNECTION; break;
+    case UploadFailure::Timeout: id = IDS_UPLOAD_TIMEOUT; break;
+    case UploadFailure::SendBroken: id = IDS_UPLOAD_SEND_BROKEN; break;
+    case UploadFailure::AnswerBroken: id = IDS_UPLOAD_ANSWER_BROKEN; break;
+    case UploadFailure::AnswerTooLarge: id = IDS_UPLOAD_ANSWER_TOO_LARGE; break;
+    case UploadFailure::Encryption: id = IDS_UPLOAD_ENCRYPTION; break;
+    case UploadFailure::Other: break;
+    }
+    (void)resGetText(text, id);
+    return text;
 }
 
 } // namespace
@@ -182,13 +220,7 @@ int uploadMeetData(WindowHandle owner, bool startList, bool protocol, bool certi
     if (result.ok())
         return 1;
     const UploadReply& failed = !result.first.ok() ? result.first : result.second;
-    char reason[200];
-    if (failed.status != 0)
-        std::snprintf(reason, sizeof reason, "Der Dienst antwortete mit dem Status %d.",
-                      failed.status);
-    else
-        std::snprintf(reason, sizeof reason, "Keine Antwort des Dienstes (%s).",
-                      failed.error.c_str());
-    (void)msgBoxFormat(MSGF_ERROR, IDS_UPLOAD_FAILED, 0, run.address.c_str(), reason);
+    (void)msgBoxFormat(MSGF_ERROR, IDS_UPLOAD_FAILED, 0, run.address.c_str(),
+                       reasonText(failed).c_str());
     return 0;
 }

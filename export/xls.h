@@ -176,11 +176,15 @@ struct XlsWorkbook {
     std::vector<std::unique_ptr<XlsFormat>> formats;
 };
 
+// The rows of a BIFF5 worksheet: a reader refuses a workbook whose sheet
+// holds a row beyond them.
+constexpr int XLS_MAX_ROWS = 16384;
+
 // Results of the cell writers and of xlsWorkbookClose.
 enum : int {
     XLS_OK = 0,
     XLS_WRITE_FAILED = -1, // a write of the file or of a spool failed
-    XLS_OUT_OF_RANGE = -2, // a cell outside 65536 rows or 256 columns
+    XLS_OUT_OF_RANGE = -2, // a cell outside XLS_MAX_ROWS rows or 256 columns
     XLS_TOO_LARGE = -3,    // the workbook stream would exceed kXlsMaxBiffSize
 };
 

@@ -36,7 +36,10 @@ enum : int {
     kTextCannotWrite = IDS_23552, // "Die Datei '%s' kann nicht geschrieben werden"
     kTextTooLarge = IDS_26830,    // the workbook would be too large
     kTextCannotOpen = IDS_26831,  // written, but no program opens it
+    kTextTooManyRows = IDS_26832, // more lines than a worksheet holds
 };
+
+constexpr int kFirstResultRow = 3; // below the title and the headings
 
 enum : int { kColClub = 0, kColPersons = 1, kColSingles = 2, kColRelays = 3, kColSessions = 4 };
 
@@ -186,6 +189,13 @@ int xlsExportResultOverview(int kind)
     EvlLocked events;
     if (!events.ok() || events.count() == 0)
         return 0;
+    // One worksheet holds every line: when they do not fit, say so before a
+    // file is asked for, rather than write a workbook no reader opens.
+    if (list.Count() > XLS_MAX_ROWS - kFirstResultRow) {
+        (void)msgBoxFormat(MSGF_ERROR, kTextTooManyRows, 0, static_cast<long>(list.Count()),
+                           static_cast<long>(XLS_MAX_ROWS - kFirstResultRow));
+        return 0;
+    }
     const std::string path = askFile(fileName);
     if (path.empty())
         return 0;
@@ -203,8 +213,11 @@ int xlsExportResultOverview(int kind)
     xlsFormatSetColor(emphasis, "red");
     xlsFormatSetBgColor(emphasis, "silver");
     xlsFormatSetPattern(emphasis, 0);
+    // A solid fill shows its foreground colour: the ENM mark on silver.
     XlsFormat* mark = xlsWorkbookAddFormat(book);
     xlsFormatSetBgColor(mark, "silver");
+    xlsFormatSetFgColor(mark, "silver");
+    xlsFormatSetPattern(mark, 1);
 
     (void)xlsWorksheetSetColumn(sheet, 0, 3, 30);
     (void)xlsWorksheetSetColumn(sheet, 4, 5, 10);
@@ -215,7 +228,7 @@ int xlsExportResultOverview(int kind)
         (void)xlsWorksheetWriteString(sheet, 2, c, headings[c], heading);
 
     std::unordered_map<const AthleteItem*, std::string> athleteTexts;
-    int row = 3;
+    int row = kFirstResultRow;
     for (int32_t i = 0; i < list.Count(); ++i, ++row) {
         const ResultRow* r = list.RowAt(i);
         char text[256] = "";

@@ -30,7 +30,7 @@ enum : int {
     kHlink = 0x01B8,
 };
 
-constexpr int kMaxRows = 65536;
+constexpr int kMaxRows = XLS_MAX_ROWS;
 constexpr int kMaxCols = 256;
 constexpr size_t kMaxText = 255;
 constexpr int kDefaultXf = 15;
@@ -258,8 +258,9 @@ std::vector<uint8_t> xlsFormatFontRecord(const XlsFormat& format)
     XlsBuffer b(19 + n);
     b.header(kFont, 15 + static_cast<int64_t>(n));
     b.u16(format.size * 20);
-    b.u16((format.italic ? 0x02 : 0) | (format.strikeout ? 0x08 : 0) | (format.outline ? 0x10 : 0) |
-          (format.shadow ? 0x20 : 0));
+    // Readers take boldness from the flag bit, not from the weight alone.
+    b.u16((format.weight >= 700 ? 0x01 : 0) | (format.italic ? 0x02 : 0) |
+          (format.strikeout ? 0x08 : 0) | (format.outline ? 0x10 : 0) | (format.shadow ? 0x20 : 0));
     b.u16(format.color);
     b.u16(format.weight);
     b.u16(format.script);

@@ -201,17 +201,15 @@ std::string htmlClubPlaceText(int32_t value)
 {
     if (value > 0)
         return htmlNumberText(listText(IDS_HTML_CLUB_PLACE).c_str(), static_cast<long>(value));
+    // A result that is not valid holds its negated result type (a
+    // disqualification with its remark -1000 - remark id).
     switch (value) {
     case 0: return listText(IDS_HTML_CLUB_NO_PLACE);
-    case -1:
-    case -8: return listText(IDS_STATUS_NA);
+    case -1: return listText(IDS_STATUS_NA);
     case -3:
-    case -6:
-    case -10: return listText(IDS_STATUS_WITHDRAWN);
-    case -4:
-    case -11: return listText(IDS_STATUS_GAVE_UP);
-    case -5:
-    case -12: return listText(IDS_STATUS_OUT);
+    case -6: return listText(IDS_STATUS_WITHDRAWN);
+    case -4: return listText(IDS_STATUS_GAVE_UP);
+    case -5: return listText(IDS_STATUS_OUT);
     case -7: return listText(IDS_HTML_CLUB_NONE);
     default: return listText(IDS_STATUS_DQ);
     }

@@ -146,10 +146,13 @@ void splitLines(int file, const EventRow& event, const EventProtocolRow& r,
         if (!line.empty())
             htmlWriteText(file, 1, htmlEscaped(line).c_str());
         const SplitRow& s = *splits[i];
-        line = indent + htmlPersonName(s.RzwPer, 1);
+        // A leg without its swimmer keeps its time under blank name and year.
+        int missing = s.RzwPer <= 0 ? 1 : 0;
+        const int32_t year = missing != 0 ? 0 : personAttribute(s.RzwPer, PA_BIRTH_YEAR, &missing);
+        line = indent + (missing != 0 ? std::string() : htmlPersonName(s.RzwPer, 1));
         padTo(line, 35);
-        const int32_t year = personAttribute(s.RzwPer, PA_BIRTH_YEAR, nullptr);
-        line += htmlNumberText("%02ld ", static_cast<long>(year % 100));
+        line += missing != 0 ? std::string(3, ' ')
+                             : htmlNumberText("%02ld ", static_cast<long>(year % 100));
         if (!(r.ProType == 2 && late && i + 1 == rows))
             line += htmlTimeText(s.RzwZeit) + ";";
     }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,7 +49,10 @@ const TabStop& columnOf(const TabStop* tabs, int count, int column)
 
 // The parts placed into a line of blanks at their columns' character
 // positions, trailing blanks cut. dots: a left-aligned part that is too long
-// keeps right - left - 1 characters followed by ".." at right - 1 and right.
+// first runs on over the following columns that stay empty in this line (a
+// page header without a page label gives the organiser the whole width);
+// what still does not fit keeps right - left - 1 characters followed by ".."
+// at right - 1 and right.
 std::string columnLine(const TabStop* tabs, int count, const char* text, int32_t length, bool dots)
 {
     std::string line(kLineBuffer, ' ');
@@ -55,6 +60,11 @@ std::string columnLine(const TabStop* tabs, int count, const char* text, int32_t
         if (pos >= 0 && pos < kLineBuffer)
             line[static_cast<size_t>(pos)] = c;
     };
+    std::vector<bool> filled(static_cast<size_t>(std::max(count, 0)), false);
+    forEachPart(text, length, [&](int column, const char*, int32_t n) {
+        if (n > 0 && column < count)
+            filled[static_cast<size_t>(column)] = true;
+    });
     if (count >= 1)
         forEachPart(text, length, [&](int column, const char* part, int32_t n) {
             if (n <= 0)
@@ -66,13 +76,23 @@ std::string columnLine(const TabStop* tabs, int count, const char* text, int32_t
                     put(pos, part[i]);
                 return;
             }
-            const int32_t room = tab.right - tab.left;
+            int32_t right = tab.right;
+            for (int next = column + 1; dots && column < count && next < count &&
+                                        !filled[static_cast<size_t>(next)] && n > right - tab.left;
+                 ++next)
+                right = std::max(right, tabs[next].right);
+            const int32_t room = right - tab.left;
             if (dots && n > room) {
                 const int32_t keep = std::max(0, room - 1);
                 for (int32_t i = 0; i < keep; ++i)
                     put(tab.left + i, part[i]);
-                put(tab.right - 1, '.');
-                put(tab.right, '.');
+                put(right - 1, '.');
+                put(right, '.');
+                return;
+            }
+            if (dots && n > tab.right - tab.left) {
+                for (int32_t i = 0; i < n; ++i)
+                    put(tab.left + i, part[i]);
                 return;
             }
             for (int32_t i = 0; i < n && tab.left + i < tab.right; ++i)

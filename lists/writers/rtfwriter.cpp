@@ -36,31 +36,16 @@ std::string formatted(const char* format, int a, int b = 0)
     return buffer;
 }
 
-// The code page 1252 letter of an OEM (code page 850) umlaut or sharp s;
-// any other byte unchanged. Texts read from the DBF tables may still carry
-// these.
-unsigned char ansiLetter(unsigned char c)
-{
-    switch (c) {
-    case 0x81: return 0xFC; // ü
-    case 0x84: return 0xE4; // ä
-    case 0x8E: return 0xC4; // Ä
-    case 0x94: return 0xF6; // ö
-    case 0x99: return 0xD6; // Ö
-    case 0x9A: return 0xDC; // Ü
-    case 0xE1: return 0xDF; // ß
-    default: return c;
-    }
-}
-
-// The text with RTF escapes, collected and broken into source lines.
+// The text with RTF escapes, collected and broken into source lines. The
+// text is code page 1252 already (the table layer converts what it reads),
+// so every byte stands for its own letter.
 std::string escapedText(const char* text)
 {
     std::string out;
     std::string buffer;
     const size_t n = text ? std::strlen(text) : 0;
     for (size_t i = 0; i < n; ++i) {
-        const unsigned char c = ansiLetter(static_cast<unsigned char>(text[i]));
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\t') {
             buffer += "\\tab ";
         } else if (c == 0x0C) {

@@ -6,9 +6,8 @@
 // and rtfEndDocument closes the document. Line ends in the file are CR LF,
 // which RTF readers ignore.
 //
-// Texts are code page 1252; the OEM umlauts and sharp s (0x81, 0x84, 0x8E,
-// 0x94, 0x99, 0x9A, 0xE1) are first taken as their 1252 letters, so those
-// 1252 bytes cannot be written. "\", "{" and "}" are escaped, so data
+// Texts are code page 1252 and every byte is written as its own letter.
+// "\", "{" and "}" are escaped, so data
 // text never turns into RTF source; a TAB becomes "\tab ", CR LF "\line",
 // every byte of 0x80 and above "\'hh". Control words of the caller's own
 // go through rtfWriteRaw.

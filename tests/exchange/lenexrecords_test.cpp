@@ -275,7 +275,7 @@ TEST_F(LenexRecords, ASecondTypeOfTheSameKeyIsRefused)
               1);
     const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].textId, 23648);
+    EXPECT_EQ(boxes[0].textId, 23653);
     EXPECT_NE(boxes[0].text.find("'SUI.JCE'"), std::string::npos) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find("'SUIJCR'"), std::string::npos) << boxes[0].text;
     EXPECT_EQ(kinds(), std::vector<std::string>{"1/SUIJC/Junioren//1"});

@@ -42,7 +42,9 @@ class CertificateCsv : public StartListMeet {
         uiDoubleReset();
         std::snprintf(appText()->meetFolder, sizeof appText()->meetFolder, "%s", "C:\\Meets\\BM");
         events({{"1", 100, 1, 1}, {"2", 50, 1, 1, 1, 0, 4}, {"3", 200, 3, 1}});
-        clubs({{1, "SV Nord, Kiel"}, {2, "SC \"Delphin\"; Bonn"}});
+        // A TAB, the files' own separator, inside both names: each stays one
+        // value, with a blank in place of the TAB, whatever separator is chosen.
+        clubs({{1, "SV Nord,\tKiel"}, {2, "SC \"Delphin\";\tBonn"}});
         persons({{10, 1, "Meier", "Anna"},
                  {11, 2, "Bauer", "Eva"},
                  {12, 1, "Graf", "Ida"},

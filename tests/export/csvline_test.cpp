@@ -1,7 +1,7 @@
 // The CSV line builder: each separator kind keeps values from breaking the
-// columns (separators, quotes, line breaks, blanks at the ends), multi-part
-// values become one field or several, empty fields keep their columns, and
-// the buffer grows in steps of 256 with room for the terminator. Every line
+// columns (separators, quotes, line breaks, blanks at the ends), a value
+// holding the template separator stays one field, empty fields keep their
+// columns, and the buffer grows in steps of 256 with room for the terminator. Every line
 // is read back by Python's csv module with the same separator.
 #include "export/csvline.h"
 
@@ -27,8 +27,23 @@ const FieldCase kFieldCases[] = {
     {';', CSV_KIND_COMMA, {"Delphin, Berlin", "x"}, "Delphin. Berlin,x", {"Delphin. Berlin", "x"}},
     {';', CSV_KIND_TAB, {"a\tb", "c"}, "a b\tc", {"a b", "c"}},
     {';', CSV_KIND_SEMICOLON, {"eins;zwei", "c"}, "eins,zwei;c", {"eins,zwei", "c"}},
-    {';', CSV_KIND_COMMA, {"eins;zwei", "c"}, "eins,zwei,c", {"eins", "zwei", "c"}},
-    {';', CSV_KIND_TAB, {"eins;zwei"}, "eins\tzwei", {"eins", "zwei"}},
+    // The template separator inside a value keeps the value in its column.
+    {';',
+     CSV_KIND_COMMA,
+     {"SV Nord;M\xfcnster", "c"},
+     "SV Nord.M\xfcnster,c",
+     {"SV Nord.M\xfcnster", "c"}},
+    {';',
+     CSV_KIND_TAB,
+     {"SV Nord;M\xfcnster", "c"},
+     "SV Nord,M\xfcnster\tc",
+     {"SV Nord,M\xfcnster", "c"}},
+    {'\t', CSV_KIND_SEMICOLON, {"SV\tNord", "c"}, "SV Nord;c", {"SV Nord", "c"}},
+    {'\t',
+     CSV_KIND_COMMA,
+     {"SV\tNord;M\xfcnster, 04", "c"},
+     "SV Nord;M\xfcnster. 04,c",
+     {"SV Nord;M\xfcnster. 04", "c"}},
     {';', CSV_KIND_SEMICOLON, {"Ende;", "x"}, "Ende;x", {"Ende", "x"}},
     {';', CSV_KIND_COMMA, {"  SV Nord  ", "\t7 "}, "SV Nord,7", {"SV Nord", "7"}},
     {';', CSV_KIND_SEMICOLON, {"\"Delphin\" 04", "x"}, "'Delphin' 04;x", {"'Delphin' 04", "x"}},

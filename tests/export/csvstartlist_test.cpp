@@ -35,7 +35,7 @@ class StartListCsv : public StartListMeet {
         std::snprintf(appText()->meetFolder, sizeof appText()->meetFolder, "%s",
                       "C:\\Meets\\Kiel 2026");
         events({{"1", 100, 1, 1}, {"2", 50, 3, 2, 1, 0, 4}});
-        clubs({{1, "SV Nord, Kiel"}, {2, "SC \"Delphin\""}});
+        clubs({{1, "SV Nord, Kiel"}, {2, "SC \"Delphin\" Nord;M\xfcnster"}});
         persons({{10, 1, "Meier", "Anna"}, {11, 2, "Bauer", "Eva"}, {12, 1, "Graf", "Ida"}});
         heats("1", {{1, 0, 0, 0, 0},         // the heat's header row
                     {1, 1, 1, 10, 623400},   // 1:02,34
@@ -72,14 +72,15 @@ TEST_F(StartListCsv, OneLinePerOccupiedLaneWithEachSeparator)
     SKIP_UNLESS_RAN(csvReaderProbe());
     const struct {
         int kind;
-        const char* club; // "SV Nord, Kiel" as its separator leaves it
+        const char* club;  // "SV Nord, Kiel" as its separator leaves it
+        const char* club2; // the second club, with the file's own ";" in its name
         const char* firstLine;
     } cases[] = {
-        {CSV_KIND_COMMA, "SV Nord. Kiel",
+        {CSV_KIND_COMMA, "SV Nord. Kiel", "SC 'Delphin' Nord.M\xfcnster",
          "Abschnitt,Wettkampf,Strecke,Lauf,Bahn,Verein,NameNr,Name,Vorname,Jg,Meldezeit"},
-        {CSV_KIND_SEMICOLON, "SV Nord, Kiel",
+        {CSV_KIND_SEMICOLON, "SV Nord, Kiel", "SC 'Delphin' Nord,M\xfcnster",
          "Abschnitt;Wettkampf;Strecke;Lauf;Bahn;Verein;NameNr;Name;Vorname;Jg;Meldezeit"},
-        {CSV_KIND_TAB, "SV Nord, Kiel",
+        {CSV_KIND_TAB, "SV Nord, Kiel", "SC 'Delphin' Nord,M\xfcnster",
          "Abschnitt\tWettkampf\tStrecke\tLauf\tBahn\tVerein\tNameNr\tName\tVorname\tJg\tMeldezeit"},
     };
     for (const auto& c : cases) {
@@ -87,8 +88,8 @@ TEST_F(StartListCsv, OneLinePerOccupiedLaneWithEachSeparator)
         CsvRows expected = {
             kHeader,
             {"1", "1", "100F", "1", "1", c.club, "10", "Meier", "Anna", "2010", "1:02,34"},
-            {"1", "1", "100F", "1", "2", "SC 'Delphin'", "11", "Bauer", "Eva", "2010", ""},
-            {"1", "2", "4*50B", "1", "1", "SC 'Delphin'", "11", "Bauer", "Eva", "2010", "6:40,00"},
+            {"1", "1", "100F", "1", "2", c.club2, "11", "Bauer", "Eva", "2010", ""},
+            {"1", "2", "4*50B", "1", "1", c.club2, "11", "Bauer", "Eva", "2010", "6:40,00"},
         };
         if (c.kind == CSV_KIND_COMMA) // the time's comma is the separator here
             for (size_t i : {1u, 3u})

@@ -92,7 +92,7 @@ TEST(MailService, WithoutAMailProgramTheMessageIsOnlyALink)
         link = all.str();
     }
     EXPECT_EQ(result, MAIL_LINK);
-    EXPECT_NE(link.find("mailto:sv@blau.de?subject=Meldebest%E4tigung%20f%FCr%20SV%20A%26B%3F"
+    EXPECT_NE(link.find("mailto:sv@blau.de?subject=Meldebest%C3%A4tigung%20f%C3%BCr%20SV%20A%26B%3F"
                         "&body=Text"),
               std::string::npos)
         << link;

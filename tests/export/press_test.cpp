@@ -150,4 +150,26 @@ TEST_F(PressInfo, ShortRtfRunsTheAgeGroupOnInOneParagraph)
         << run.output;
 }
 
+// A text in code page 1252 comes out as itself in both RTF forms: no letter
+// is taken as an OEM one ("S\xe1nchez" never turns into "S\xdfnchez").
+TEST_F(PressInfo, RtfFormsKeepEveryLetter)
+{
+    persons({{10, 1, "S\xe1nchez", "Ana"},
+             {11, 2, "\xd8rsted", "Eva"},
+             {12, 1, "Graf", "Ida"},
+             {13, 1, "Kurz", "Lea"},
+             {14, 1, "Lang", "Mia"}});
+    for (const int form : {PRESS_RTF, PRESS_RTF_SHORT}) {
+        SCOPED_TRACE(form);
+        fileDialogDoubleAnswer(FileDialogOp::Save, (folder / "p.rtf").c_str());
+        EXPECT_EQ(expPressInfo(nullptr, 0, form), 1);
+        const OutsideRun run =
+            outsideCheck("unrtf", "--html --nopict", folder.read("p.rtf"), ".rtf");
+        SKIP_UNLESS_RAN(run);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("Ana S&aacute;nchez"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Eva &Oslash;rsted"), std::string::npos) << run.output;
+    }
+}
+
 } // namespace

@@ -76,7 +76,9 @@ TEST_F(Update, VersionListTokensAndLookup)
         {"a\tb\tc", {"a", "b", "c"}},
         {"a\nb\nc\n", {"a", "b", "c"}},
         {"\n\na\n\n\tb\t\tc\n\n", {"a", "b", "c"}}, // empty lines vanish
-        {"a\r\nb\r\nc\r\n", {"a\r", "b\r", "c\r"}}, // the CR stays on its token
+        {"a\r\nb\r\nc\r\n", {"a", "b", "c"}},       // CR LF reads as LF
+        {"a\r\n\r\nb\t\r\nc", {"a", "b", "c"}},     // an empty line, a TAB before CR LF
+        {"a\rb", {"a", "b"}},                       // a lone CR separates too
         {"a b\tc", {"a b", "c"}},                   // a blank is no separator
         {"", {}},
     };
@@ -89,7 +91,10 @@ TEST_F(Update, VersionListTokensAndLookup)
     server.set("/update/version.txt", "tavena\r\n002.064.000.001\r\n/files/setup.exe\r\n"
                                       "DQReason\t2026.012.001.020\tfiles/Tavena-DQ.xml\n"
                                       "finapoint\n2.64\nfiles/x.xml\n"
-                                      "\n\nrudolph\n020.026.001.001\nfiles/Tavena-Rudolph.xml\n");
+                                      "\n\nrudolph\n020.026.001.001\nfiles/Tavena-Rudolph.xml\r\n"
+                                      "\r\n"
+                                      "masters\t\r\n020.026.002.002\r\nfiles/Tavena-Masters.xml\r\n"
+                                      "dsv-smk\r\n020.026.003.003\r\nfiles/Tavena-SMK.xml\r\n");
     ASSERT_TRUE(live.FetchVersionList());
     struct Lookup {
         const char* key;
@@ -107,7 +112,10 @@ TEST_F(Update, VersionListTokensAndLookup)
         {"rudolph", updatePackDate("2026-01-01"), 0, 1, ""}, // the installed date
         {"rudolph", updatePackDate("2025-12-31"), updatePackVersion(20, 26, 1, 1), 1,
          "files/Tavena-Rudolph.xml"},
-        {"masters", 0, 0, 0, ""}, // not offered
+        // After an empty CR LF line and a TAB before CR LF the groups still hold.
+        {"masters", 0, updatePackVersion(20, 26, 2, 2), 1, "files/Tavena-Masters.xml"},
+        {"dsv-smk", 0, updatePackVersion(20, 26, 3, 3), 1, "files/Tavena-SMK.xml"},
+        {"dqreasons", 0, 0, 0, ""}, // not offered
     };
     for (const Lookup& l : lookups) {
         char path[64] = "old";

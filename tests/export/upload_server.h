@@ -1,11 +1,15 @@
 // A stand-in for the results web service on the loopback address, on a
 // free port, for the upload's tests (natively and under Wine): it records
 // every form posted to "/index.php" and answers 200, or 500, or holds the
-// answer back until it is stopped.
+// answer back until it is stopped, or answers with a body of 400 MB (its
+// length announced) or an endless one (chunked), each sent only as far as
+// the client reads it (the bytes it sent are counted).
 #pragma once
 
 #include "tests/support/loopback_server.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,7 +19,7 @@ using Form = std::map<std::string, httplib::MultipartFormData>;
 
 class RecordingServer : public LoopbackServer {
   public:
-    enum Mode { kRecord, kError, kHold };
+    enum Mode { kRecord, kError, kHold, kHuge, kEndless };
     explicit RecordingServer(Mode mode) : mode_(mode)
     {
         server_.Post("/index.php",
@@ -30,7 +34,19 @@ class RecordingServer : public LoopbackServer {
                                  holdUntilStopped(lock);
                          }
                          response.status = mode_ == kError ? 500 : 200;
-                         response.set_content("ok", "text/plain");
+                         if (mode_ == kHuge)
+                             response.set_content_provider(
+                                 kHugeLength, "text/plain",
+                                 [this](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sendBlock(std::min(length, kHugeLength - offset), sink);
+                                 });
+                         else if (mode_ == kEndless)
+                             response.set_chunked_content_provider(
+                                 "text/plain", [this](size_t, httplib::DataSink& sink) {
+                                     return sendBlock(kBlock.size(), sink);
+                                 });
+                         else
+                             response.set_content("ok", "text/plain");
                      });
         start();
     }
@@ -41,8 +57,21 @@ class RecordingServer : public LoopbackServer {
         std::lock_guard<std::mutex> lock(mutex_);
         return forms_;
     }
+    // The bytes of the answer bodies sent so far.
+    size_t bodyBytesSent() const { return sent_; }
 
   private:
+    static constexpr size_t kHugeLength = size_t{400} << 20;
+    inline static const std::string kBlock = std::string(64 * 1024, 'x');
+    bool sendBlock(size_t n, httplib::DataSink& sink)
+    {
+        n = std::min(n, kBlock.size());
+        if (!sink.is_writable() || !sink.write(kBlock.data(), n))
+            return false;
+        sent_ += n;
+        return true;
+    }
     Mode mode_;
     std::vector<Form> forms_;
+    std::atomic<size_t> sent_{0};
 };

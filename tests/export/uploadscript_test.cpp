@@ -287,6 +287,19 @@ TEST_F(UploadScript, SqliteRunsTheScriptAndHoldsTheMeet)
                         " WHERE teamKey=(SELECT defKey FROM event_definition);"),
               "1234-" + std::string(26, 'A') + "'\n2\n");
 }
+
+// A heat's heading row (lane 0, no athlete) goes up as an entry of its own:
+// it carries the heat's start time, which the service shows with the heat.
+TEST_F(UploadScript, HeatHeadingRowsCarryTheStartTime)
+{
+    if (std::system("sqlite3 -version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no sqlite3";
+    heats("1", {{1, 0, 0, 0, 342000000}, {1, 1, 1, 10, 3000}, {1, 2, 2, 11, 3001}});
+    EXPECT_EQ(runSqlite(hostPath(folder.path().c_str()), forSqlite(build()),
+                        "SELECT entHeat, entLane, entTeam, entAthlete, entTime FROM event_entry"
+                        " ORDER BY entID;"),
+              "1|0|0|0|3420000\n1|1|1|10|0\n1|2|2|11|30\n");
+}
 #endif
 
 } // namespace

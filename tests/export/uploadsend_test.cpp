@@ -9,6 +9,7 @@
 
 #include "base/files/hostpath.h"
 #include "base/settings/settings.h"
+#include "base/text/restext.h"
 #include "data/cache/cache.h"
 #include "exchange/dsvdef.h"
 #include "tests/lists/startlist_fixture.h"
@@ -218,7 +219,7 @@ TEST_F(Upload, FailedUploadsAreTold)
             const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].textId, 23642);
-            EXPECT_NE(boxes[0].text.find("500"), std::string::npos) << boxes[0].text;
+            EXPECT_NE(boxes[0].text.find("Status 500."), std::string::npos) << boxes[0].text;
         }
     }
 #ifndef _WIN32
@@ -242,7 +243,78 @@ TEST_F(Upload, FailedUploadsAreTold)
     close(listener);
     EXPECT_FALSE(closed.ok());
     EXPECT_EQ(closed.first.status, 0);
+    // Broken while sending or before the answer, as the sockets have it.
+    EXPECT_TRUE(closed.first.failure == UploadFailure::SendBroken ||
+                closed.first.failure == UploadFailure::AnswerBroken);
     EXPECT_FALSE(closed.first.error.empty());
+#endif
+    // Told in the program's words, never in the transfer's own.
+    registryDoubleReset();
+    regCreateTree();
+    for (const auto& [address, text] : std::vector<std::pair<std::string, int>>{
+             {"ftp://127.0.0.1", 23649}, {"http://127.0.0.1:1", 23644}}) {
+        uiDoubleReset();
+        ASSERT_EQ(regSetSettingText("UploadServiceAddress", address.c_str()), 1);
+        EXPECT_EQ(uploadMeetData(nullptr, true, false, false, false, "https://x.de", 0, 1, ""), 0);
+        const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+        ASSERT_EQ(boxes.size(), 1u);
+        char reason[300] = "\n";
+        (void)resAppendText(reason, sizeof reason, text);
+        const std::string& shown = boxes[0].text;
+        ASSERT_GT(shown.size(), std::strlen(reason));
+        EXPECT_EQ(shown.substr(shown.size() - std::strlen(reason)), reason); // the whole reason
+    }
+}
+
+// An answer far larger than any the service gives is not read to its end:
+// the upload stops early and is told as failed, in the program's words.
+TEST_F(Upload, AnOversizedAnswerIsCutOffAndTold)
+{
+    for (const RecordingServer::Mode mode : {RecordingServer::kHuge, RecordingServer::kEndless}) {
+        SCOPED_TRACE(mode);
+        uiDoubleReset();
+        RecordingServer server(mode);
+        const UploadResult result = uploadSend(run(server.address()));
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.first.failure, UploadFailure::AnswerTooLarge);
+        EXPECT_EQ(server.forms().size(), 1u);
+        // Only what the socket buffers take beyond the limit went out.
+        EXPECT_LT(server.bodyBytesSent(), size_t{64} << 20);
+
+        registryDoubleReset();
+        regCreateTree();
+        ASSERT_EQ(regSetSettingText("UploadServiceAddress", server.address().c_str()), 1);
+        EXPECT_EQ(uploadMeetData(nullptr, true, false, false, false, "https://x.de", 0, 1, ""), 0);
+        const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].textId, 23642);
+        EXPECT_NE(boxes[0].text.find("nicht weiter gelesen"), std::string::npos) << boxes[0].text;
+    }
+}
+
+// The identity fields go in UTF-8 like the script, and the key exactly as
+// the script's first line holds it: a quote and an umlaut in the key and
+// the team do not keep the service from matching them.
+TEST_F(Upload, IdentityFieldsMatchTheScript)
+{
+    RecordingServer server(RecordingServer::kRecord);
+    UploadRun r = run(server.address());
+    r.script.installationNumber = "S\xfc'1";
+    r.script.installationTeam = "SV S\xfc"
+                                "d's";
+    const UploadResult result = uploadSend(r);
+    ASSERT_TRUE(result.ok()) << result.first.error;
+    const std::vector<Form> forms = server.forms();
+    ASSERT_EQ(forms.size(), 1u);
+    const std::string key = "S\xc3\xbc'1-14.03.2026-09:00";
+    EXPECT_EQ(forms[0].at("key").content, key);
+    EXPECT_EQ(forms[0].at("sn").content, "S\xc3\xbc'1");
+    EXPECT_EQ(forms[0].at("team").content, "SV S\xc3\xbc"
+                                           "d's");
+#ifndef _WIN32
+    const std::string script = scriptOf(forms[0]);
+    EXPECT_EQ(script.substr(0, script.find('\n')), key);
+    EXPECT_NE(script.find("VALUES('S\xc3\xbc''1-14.03.2026-09:00')"), std::string::npos);
 #endif
 }
 

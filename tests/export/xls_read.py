@@ -5,12 +5,15 @@ to compare with what they wrote:
 
     biff <version>
     sheet <index> <name> <rows> <columns>
-    cell <sheet> <row> <column> <kind> <value> <bold> <colour> <background> <number format>
+    cell <sheet> <row> <column> <kind> <value> <bold> <colour> <background> <number format> <fill>
 
 kind is text, number or blank; a text value has tabs and line ends escaped
 as \\t, \\r, \\n and backslashes doubled; a number is printed with repr;
-bold is 1 for a font weight of 700 or more, colour and background are palette indexes (the font colour and the fill's
-background colour), number format is the cell's format text.
+bold is the font's bold flag as xlrd reads it, colour and background are
+palette indexes (the font colour and the fill's background colour), number
+format is the cell's format text, and fill is the palette index of the colour
+the cell is filled with (the pattern colour; 0 when the cell has no fill
+pattern).
 
     xls_read.py <file> [--values]   --values: without formats (faster)
 """
@@ -42,17 +45,19 @@ def main():
                 if kind == "empty":
                     continue
                 value = repr(float(cell.value)) if kind == "number" else escape(str(cell.value))
-                bold = colour = background = 0
+                bold = colour = background = fill = 0
                 numfmt = ""
                 if formats:
                     xf = book.xf_list[cell.xf_index]
                     font = book.font_list[xf.font_index]
-                    bold = 1 if font.weight >= 700 else 0
+                    bold = 1 if font.bold else 0
                     colour = font.colour_index
                     background = xf.background.background_colour_index
+                    if xf.background.fill_pattern:
+                        fill = xf.background.pattern_colour_index
                     numfmt = book.format_map[xf.format_key].format_str
-                out.write("cell\t%d\t%d\t%d\t%s\t%s\t%d\t%d\t%d\t%s\n" %
-                          (s, r, c, kind, value, bold, colour, background, escape(numfmt)))
+                out.write("cell\t%d\t%d\t%d\t%s\t%s\t%d\t%d\t%d\t%s\t%d\n" %
+                          (s, r, c, kind, value, bold, colour, background, escape(numfmt), fill))
     return 0
 
 

@@ -74,6 +74,7 @@ struct XlsCell {
     std::string kind, value; // value in UTF-8 as xlrd reads it
     int bold = 0, colour = 0, background = 0;
     std::string numFormat;
+    int fill = 0; // the colour of a visible fill, 0 without a fill pattern
 };
 
 struct XlsReadBack {
@@ -124,7 +125,8 @@ inline XlsReadBack xlsReadBack(const std::string& hostPath, bool formats = true)
                       std::atoi(f[6].c_str()),
                       std::atoi(f[7].c_str()),
                       std::atoi(f[8].c_str()),
-                      f.size() > 9 ? f[9] : ""};
+                      f.size() > 9 ? f[9] : "",
+                      f.size() > 10 ? std::atoi(f[10].c_str()) : 0};
             r.cells[{std::atoi(f[2].c_str()), std::atoi(f[3].c_str())}] = c;
         }
     }

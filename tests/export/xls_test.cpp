@@ -225,6 +225,27 @@ TEST(XlsWriter, CellKindsAndFormatsReadBack)
 #endif
 }
 
+// A sheet takes the rows a BIFF5 reader reads, and no row beyond them.
+TEST(XlsWriter, SheetHoldsTheRowsAReaderReads)
+{
+    TestFolder folder;
+    XlsWorkbook* book = xlsWorkbookNew((folder / "zeilen.xls").c_str());
+    XlsWorksheet* sheet = xlsWorkbookAddWorksheet(book, "Zeilen");
+    EXPECT_EQ(xlsWorksheetWriteStringPlain(sheet, 0, 0, "Anfang"), XLS_OK);
+    EXPECT_EQ(xlsWorksheetWriteStringPlain(sheet, 16383, 0, "Ende"), XLS_OK);
+    for (const int row : {16384, 16385, 65535})
+        EXPECT_EQ(xlsWorksheetWriteStringPlain(sheet, row, 0, "zu weit"), XLS_OUT_OF_RANGE) << row;
+    EXPECT_EQ(sheet->lastRow, 16383);
+    ASSERT_EQ(xlsWorkbookClose(book), XLS_OK);
+    xlsWorkbookDestroy(book);
+#ifdef TV_XLS_READ
+    const XlsReadBack r = xlsReadBack(hostOf(folder, "zeilen.xls"), false);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.rows, 16384);
+    EXPECT_EQ(r.cells.at({16383, 0}).value, "Ende");
+#endif
+}
+
 TEST(XlsWriter, SheetFrameRecords)
 {
     TestFolder folder;

@@ -281,13 +281,43 @@ TEST_F(XlsOverview, ResultOverviewsReadBackCellByCell)
             if (c.kind == XLS_OVERVIEW_ENM) {
                 const XlsCell& enm = r.cells.at({row, 5});
                 EXPECT_EQ(enm.value, "ENM");
-                EXPECT_EQ(enm.background, person == 21 ? 22 : 65); // ProENM 2 on silver
+                EXPECT_EQ(enm.fill, person == 21 ? 22 : 0); // ProENM 2 shows on silver
             }
         }
 #endif
     }
     EXPECT_EQ(n, 3);
     EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+}
+
+// As many lines as one worksheet holds read back whole; one more is said
+// before a file is asked for, and nothing is written.
+TEST_F(XlsOverview, ResultOverviewBeyondOneWorksheetIsRefused)
+{
+    const int32_t time = 65 * kSwimTimeSecond;
+    protocol("1", std::vector<Protocol>(16381, Protocol{1, 11, 1, time, 0, 0}));
+    fileDialogDoubleAnswer(FileDialogOp::Save, (folder / "voll.xls").c_str());
+    EXPECT_EQ(xlsExportResultOverview(XLS_OVERVIEW_RESULTS), 0);
+    ASSERT_EQ(shellOpenDoubleCalls().size(), 1u);
+    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+#ifdef TV_XLS_READ
+    const XlsReadBack r = xlsReadBack(host("voll.xls"), false);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.rows, 16384);
+    EXPECT_EQ(r.cells.at({16383, 4}).value, "1:05,00");
+#endif
+
+    // One line more: refused before any file is asked for.
+    fileDialogDoubleReset();
+    shellOpenDoubleReset();
+    protocol("3", {{3, 31, 1, time, 0, 0}});
+    EXPECT_EQ(xlsExportResultOverview(XLS_OVERVIEW_RESULTS), 0);
+    EXPECT_TRUE(fileDialogDoubleCalls().empty());
+    EXPECT_TRUE(shellOpenDoubleCalls().empty());
+    const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, 26832);
+    EXPECT_NE(boxes[0].text.find("16382"), std::string::npos) << boxes[0].text;
 }
 
 // Runs that write and open nothing: no kept rows, a cancelled dialog, no

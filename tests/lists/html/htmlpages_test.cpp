@@ -12,6 +12,9 @@
 #include "db/meetsettings.h"
 #include "lists/writers/htmlwriter.h"
 #include "lists/writers/listlines.h"
+#include "lists/core/listprint.h"
+#include "lists/core/pageheader.h"
+#include "lists/core/listfonts.h"
 #include "tests/lists/outside_check.h"
 #include "tests/lists/protocol_fixture.h"
 #include "tests/support/filedialog_double.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -179,6 +183,46 @@ class HtmlPages : public ProtocolTest {
         return page.substr(a + from.size(), b == std::string::npos ? b : b - a - from.size());
     }
 
+    // The cells of every table row of a page as a browser's parser reads
+    // them (Python's html.parser, entities resolved, blanks at the ends cut):
+    // one row a line, its cells joined by \x1f. Empty when Python is missing.
+    static std::vector<std::vector<std::string>> tableRows(const std::string& page)
+    {
+        const OutsideRun run =
+            outsideCheck("python3",
+                         "-c 'import sys,html.parser as h\n"
+                         "class P(h.HTMLParser):\n"
+                         "  rows=[]; cell=None\n"
+                         "  def handle_starttag(s,t,a):\n"
+                         "    if t==\"tr\": s.rows.append([])\n"
+                         "    if t==\"td\": s.cell=\"\"\n"
+                         "  def handle_endtag(s,t):\n"
+                         "    if t==\"td\" and s.cell is not None:\n"
+                         "      s.rows[-1].append(s.cell.strip()); s.cell=None\n"
+                         "  def handle_data(s,d):\n"
+                         "    if s.cell is not None: s.cell+=d\n"
+                         "p=P(); p.feed(open(sys.argv[1],encoding=\"cp1252\").read())\n"
+                         "for r in p.rows: sys.stdout.buffer.write("
+                         "(chr(31).join(r)+chr(10)).encode(\"cp1252\"))'",
+                         page, ".htm");
+        std::vector<std::vector<std::string>> rows;
+        if (!run.ran)
+            return rows;
+        EXPECT_EQ(run.status, 0) << run.output;
+        size_t start = 0;
+        for (size_t end; (end = run.output.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            const std::string line = run.output.substr(start, end - start);
+            std::vector<std::string> cells;
+            size_t from = 0;
+            for (size_t at; (at = line.find('\x1f', from)) != std::string::npos; from = at + 1)
+                cells.push_back(line.substr(from, at - from));
+            cells.push_back(line.substr(from));
+            rows.push_back(cells);
+        }
+        return rows;
+    }
+
   private:
     AppTextBlock texts_{};
     AppTextBlock* savedTexts_ = nullptr;
@@ -246,6 +290,83 @@ TEST_F(HtmlPages, ProtocolWritesOnePagePerSessionWithIndexResultsAndSplits)
         expectTidy(page);
         expectLinksResolve("", page);
     }
+}
+
+// A relay leg whose swimmer is not known keeps its time, under a blank name
+// and year (no year "00" of nobody).
+TEST_F(HtmlPages, RelayLegWithoutSwimmerShowsItsTimeOnly)
+{
+    twoSessions();
+    std::vector<NumberRow> legs;
+    for (int32_t leg = 1; leg <= 4; ++leg)
+        legs.push_back({{RZW_RESULT, 1},
+                        {RZW_NUMBER, leg},
+                        {RZW_TIME, leg * 35 * kSec},
+                        {RZW_PERSON, leg == 2 ? 0 : 2 * leg},
+                        {RZW_CLUB, 1}});
+    writeNumberRows(TBL_WZ, "3", legs);
+    const std::string two = prefixed("Protokoll-Abschnitt-2.html");
+    fileDialogDoubleAnswer(FileDialogOp::Save, (folder / two).c_str());
+    EXPECT_EQ(htmlExportProtocol(2), 1);
+    const std::string relay =
+        between(folder.read(two), "<a name=\"wk3\">", "</pre></td></tr></table>");
+    EXPECT_NE(relay.find("Name2, Eva"), std::string::npos) << relay;
+    EXPECT_EQ(relay.find("Name4, Eva"), std::string::npos) << relay;
+    EXPECT_EQ(relay.find(" 00 "), std::string::npos) << relay;
+    EXPECT_NE(relay.find("\r\n" + std::string(38, ' ') + " 1:10,00;\r\n"), std::string::npos)
+        << relay;
+    EXPECT_NE(relay.find("Name6, Eva"), std::string::npos) << relay;
+    expectTidy(two);
+}
+
+// The page header of a list written as HTML: the organiser line runs on
+// over the page-label column when the page has no label, and is cut with
+// ".." only where the label needs the room.
+TEST_F(HtmlPages, PageHeaderGivesTheOrganiserTheRoomThePageHas)
+{
+    const std::string organiser = "Schwimmverein Gr\xfcn-Wei\xdf Musterstadt 1920 e.V.";
+    const std::string host = "Schwimmclub Blau-Gelb Musterstadt";
+    ASSERT_EQ(meetSetBase(-1, MB_ORGANISER, organiser.c_str(), 80, 0), 0);
+    ASSERT_EQ(meetSetBase(-1, MB_HOST, host.c_str(), 80, 0), 0);
+    const AppState saved = appState;
+    ASSERT_EQ(meetLoadBaseSettings(), 1);
+    appState = saved;
+    const std::string line = organiser + " / " + host;
+    ASSERT_GT(line.size(), 70u); // longer than its column, shorter than the page
+    ASSERT_LT(line.size(), 90u);
+
+    ListContext ctx;
+    ctx.outputMode = LOM_HTML;
+    ctx.runKind = LRK_EXPORT;
+    ctx.listId = 5;
+    ctx.printRight = 90;
+    ctx.printBottom = 29999;
+    ctx.drawing = 1;
+    (void)listCreateFonts(ctx, kListMaxFonts, 5);
+    ctx.exportFile = fileOpenOrCreate((folder / "kopf.htm").c_str(), kFileCreate);
+    ASSERT_GE(ctx.exportFile, 0);
+    (void)listPageBreak(ctx); // no page label
+    ctx.pageNumberMode = 1;
+    ctx.pageNumber = 2;
+    (void)listPageBreak(ctx);
+    (void)fileClose(ctx.exportFile);
+    listFreeFonts(ctx);
+
+    const auto rows = tableRows(folder.read("kopf.htm"));
+    if (rows.empty())
+        GTEST_SKIP() << "no python3: outside check skipped";
+    std::vector<std::string> third;
+    for (const auto& row : rows)
+        if (row.size() == 1 && row[0].rfind("Schwimmverein", 0) == 0)
+            third.push_back(row[0]);
+    ASSERT_EQ(third.size(), 2u);
+    EXPECT_EQ(third[0], line);
+    // With the label: cut before the label's column, the label whole.
+    EXPECT_EQ(third[1].find(line), std::string::npos) << third[1];
+    EXPECT_EQ(third[1].substr(0, 20), line.substr(0, 20));
+    EXPECT_NE(third[1].find(".."), std::string::npos) << third[1];
+    EXPECT_EQ(third[1].substr(third[1].size() - 9), "Seite:  2") << third[1];
+    expectTidy("kopf.htm");
 }
 
 // One session asked: only its page, and its index lists only its events. A
@@ -345,6 +466,42 @@ TEST_F(HtmlPages, ClubResultPagesLinkToEachOtherAndEscapeNames)
     expectLinksResolve("Results\\", "index.htm");
 }
 
+// The place column of a club's results says what became of each swim: a
+// result that is not valid holds its negated result type.
+TEST_F(HtmlPages, ClubResultPagesSayWhatBecameOfEachSwim)
+{
+    clubsAndPersons(25);
+    ageGroups({{1, "Jahrgang 2010"}});
+    events({{.key = "1"}});
+    // Club 2 holds the odd persons; one row each, result types 0 to 12.
+    const char* texts[] = {"2. Platz", "n.a.",  "disq.", "abm.",  "aufg.", "a.K.", "abm.",
+                           "ohne",     "disq.", "disq.", "disq.", "disq.", "disq."};
+    std::vector<ProRow> rows;
+    for (int32_t type = 0; type <= 12; ++type)
+        rows.push_back({.club = 2,
+                        .person = 2 * type + 1,
+                        .ageGroup = 1,
+                        .time = type == 0 ? kMin : 0,
+                        .place = type == 0 ? 2 : 0,
+                        .type = type});
+    protocol("1", rows);
+    fileDialogDoubleAnswer(FileDialogOp::Save, (folder / "Results\\index.htm").c_str());
+    ASSERT_EQ(htmlExportClubPages(kHtmlClubResults), 1);
+    expectTidy("Results\\t2.htm");
+    const auto table = tableRows(folder.read("Results\\t2.htm"));
+    if (table.empty())
+        GTEST_SKIP() << "no python3: outside check skipped";
+    for (int32_t type = 0; type <= 12; ++type) {
+        SCOPED_TRACE(type);
+        const std::string name = "Name" + std::to_string(2 * type + 1) + ", Eva";
+        const auto row = std::find_if(table.begin(), table.end(), [&](const auto& cells) {
+            return !cells.empty() && cells[0].find(name) != std::string::npos;
+        });
+        ASSERT_NE(row, table.end());
+        EXPECT_EQ(row->back(), texts[type]);
+    }
+}
+
 // Entries: seeded heats with heat and lane, a withdrawn entry (heat 9990)
 // with name, event and entry time only, and an unseeded entry list with
 // its position.
@@ -407,9 +564,9 @@ TEST_F(HtmlPages, ClubPagesCancelledOrWithoutRowsWriteNothing)
 TEST(HtmlClubPlaces, PlaceTextsByRankValue)
 {
     const std::pair<int32_t, const char*> cases[] = {
-        {3, "3. Platz"}, {0, "ohne Platz"}, {-1, "n.a."},   {-2, "disq."}, {-3, "abm."},
-        {-6, "abm."},    {-4, "aufg."},     {-5, "a.K."},   {-7, "ohne"},  {-1007, "disq."},
-        {-8, "n.a."},    {-10, "abm."},     {-11, "aufg."}, {-12, "a.K."},
+        {3, "3. Platz"}, {0, "ohne Platz"}, {-1, "n.a."},   {-2, "disq."},  {-3, "abm."},
+        {-6, "abm."},    {-4, "aufg."},     {-5, "a.K."},   {-7, "ohne"},   {-1007, "disq."},
+        {-8, "disq."},   {-10, "disq."},    {-11, "disq."}, {-12, "disq."}, {-1000, "disq."},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(htmlClubPlaceText(value), text) << value;

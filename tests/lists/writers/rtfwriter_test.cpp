@@ -39,9 +39,9 @@ TEST_F(RtfWriter, TextsAreEscaped)
         const char* source;
     } cases[] = {
         {"M\xFCller", "M\\'fcller"},
-        // The OEM letters become their code page 1252 letters first.
-        {"M\x81ller", "M\\'fcller"},
-        {"\x84\x8E\x94\x99\x9A\xE1", "\\'e4\\'c4\\'f6\\'d6\\'dc\\'df"},
+        // Every byte is its own code page 1252 letter, none taken as OEM.
+        {"S\xE1nchez", "S\\'e1nchez"},
+        {"\x84\x8E\x94\x99\x9A\xE1", "\\'84\\'8e\\'94\\'99\\'9a\\'e1"},
         {"\x80\x82\xE0", "\\'80\\'82\\'e0"},
         {"A\tB", "A\\tab B"},
         {"50% Start", "50% Start"},
@@ -112,6 +112,38 @@ TEST_F(RtfWriter, DocumentWithHeaderFooterAndControlsReadsBack)
     for (const char* text :
          {"50 m Freistil m\xE4nnlich", "M\xFCller, Anna", "1:02,34 {SG} \\ Nord", "Ende"})
         EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+}
+
+// Every letter of code page 1252 reads back as itself: the HTML that unrtf
+// makes of the document, its entities resolved by Python, in code page 1252.
+TEST_F(RtfWriter, EveryLetterOfCodePage1252ReadsBackAsItself)
+{
+    std::string letters;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        if (b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D) // no letters there
+            letters += static_cast<char>(b);
+    const int file = rtfBeginDocument((folder / "letters.rtf").c_str(), "", nullptr);
+    ASSERT_GE(file, 0);
+    (void)rtfWriteText(file, ("[" + letters + "]").c_str());
+    rtfEndDocument(file);
+
+    const OutsideRun html =
+        outsideCheck("unrtf", "--html --nopict", folder.read("letters.rtf"), ".rtf");
+    SKIP_UNLESS_RAN(html);
+    ASSERT_EQ(html.status, 0) << html.output;
+    const OutsideRun text =
+        outsideCheck("python3",
+                     "-c 'import html,re,sys; t=open(sys.argv[1],encoding=\"latin-1\").read(); "
+                     "sys.stdout.buffer.write(html.unescape(re.sub(\"<[^>]*>|\\n\",\"\",t))"
+                     ".encode(\"cp1252\",\"replace\"))'",
+                     html.output, ".html");
+    SKIP_UNLESS_RAN(text);
+    ASSERT_EQ(text.status, 0) << text.output;
+    const size_t start = text.output.find('[');
+    const size_t end = text.output.rfind(']');
+    ASSERT_NE(start, std::string::npos) << text.output;
+    ASSERT_NE(end, std::string::npos) << text.output;
+    EXPECT_EQ(text.output.substr(start + 1, end - start - 1), letters);
 }
 
 TEST_F(RtfWriter, PlainDocumentHasNoHeaderOrFooter)
