@@ -72,8 +72,9 @@ enum : int {
 // but the heat's start row (lane 0, lap 0 or less, a time of day above 0).
 // A cell that is neither empty nor a number (a "DSQ" in the time column)
 // counts 0 and marks its row (textCell). Refused (OMEGA_READ_BAD, no row
-// kept) are a missing column of the first five, a time below 0 or beyond
-// 24 hours, a heat above 999, an event above 9999, more than 100000 rows
+// kept) are a missing column of the first five, a swum or backup time
+// below 0, a time beyond 24 hours (a reaction below 0 is a false start and
+// is kept), a heat above 999, an event above 9999, more than 100000 rows
 // and lines over 1020 characters.
 int omegaReadResultList(const char* path, int lane0First, std::vector<OmegaResultRow>* rows,
                         std::string* problem);

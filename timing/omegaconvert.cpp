@@ -357,10 +357,12 @@ int omegaReadResultList(const char* path, int lane0First, std::vector<OmegaResul
             bad = "die Bahn";
         else if (v[2] < -kMaxLane || v[2] > kMaxLane * 10)
             bad = "die Runde";
+        // A reaction below 0 is a start before the signal and stays; a swum
+        // or backup time below 0 means nothing.
         for (int k = 4; k <= 6 && bad == nullptr; ++k)
-            if (v[k] < 0)
+            if (v[k] < 0 && k != 6)
                 bad = "eine Zeit (unter 0)";
-            else if (v[k] / 10 > kTimMaxHundredths)
+            else if ((v[k] < 0 ? -v[k] : v[k]) / 10 > kTimMaxHundredths)
                 bad = "eine Zeit (über 24 Stunden)";
         if (bad != nullptr) {
             *problem = fmt("in der Datenzeile %d liegt %s außerhalb des Bereichs", int(line), bad);

@@ -173,6 +173,16 @@ TEST_F(OmegaConvert, LaneZeroMeetGivesEverySwimmerTheirLane)
     EXPECT_NE(file.find("MaxLanes=2\r\n"), std::string::npos);
 }
 
+// A swimmer who left the block before the signal has a reaction below 0;
+// the list is a real one and must not be refused for it.
+TEST_F(OmegaConvert, AReactionBeforeTheSignalIsKept)
+{
+    convert(kHeader + crlf({"1;1;0;0;0;0;0;0;-30;", "1;1;0;1;0;1;32000;0;0;"}));
+    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+    EXPECT_NE(folder.read("w001.ini").find("L1_Reaction=-3\r\n"), std::string::npos)
+        << folder.read("w001.ini");
+}
+
 TEST_F(OmegaConvert, UnusableListsAreRefusedAndLeaveTheFolderAsItWas)
 {
     const struct {
@@ -183,7 +193,7 @@ TEST_F(OmegaConvert, UnusableListsAreRefusedAndLeaveTheFolderAsItWas)
         {kHeader + "0;1;0;0;0;0;86400010;0;0;\r\n", "Zeit (über 24 Stunden)"},
         {kHeader + "1;1;0;1;0;1;32000;0;0;\r\n1;1;0;2;0;1;-10;0;0;\r\n", "Zeit (unter 0)"},
         {kHeader + "1;1;0;1;0;1;32000;-10;0;\r\n", "Zeit (unter 0)"},
-        {kHeader + "1;1;0;0;0;0;0;0;-10;\r\n", "Zeit (unter 0)"},
+        {kHeader + "1;1;0;0;0;0;0;0;-864000010;\r\n", "Zeit (über 24 Stunden)"},
         {kHeader + "1;1;999;1;0;1;32000;0;0;\r\n", "die Laufnummer"},
         {kHeader + "1;10000;0;1;0;1;32000;0;0;\r\n", "die Wettkampfnummer"},
         {kHeader + "1;1;0;1;0;1;32000;0;0;" + std::string(1100, ' ') + "\r\n",
