@@ -7,10 +7,9 @@
 // stress meet as the meet it opens at start.
 //
 //     tv_startbench [runs]      (5 runs by default; needs a display)
-#include "bench/stressmeet.h"
+#include "bench/benchprocess_win.h"
 
 #include "base/settings/settings.h"
-#include "db/dbtable.h"
 
 #include <windows.h>
 
@@ -68,38 +67,6 @@ int bareWindow()
     return 0;
 }
 
-std::string ownPath()
-{
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    return std::string(path, n);
-}
-
-std::string folderOf(const std::string& path)
-{
-    return path.substr(0, path.find_last_of("\\/"));
-}
-
-struct Found {
-    DWORD process;
-    const char* className;
-    HWND window;
-};
-
-BOOL CALLBACK findWindow(HWND window, LPARAM context)
-{
-    auto* found = reinterpret_cast<Found*>(context);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (process == found->process && std::strcmp(name, found->className) == 0) {
-        found->window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Milliseconds from the start of the process until its window of the class
 // is painted; -1 when it never is or a message box shows. The process is
 // ended afterwards.
@@ -119,20 +86,13 @@ double startToPaint(const std::string& commandLine, const char* className)
         return -1;
     double ms = -1;
     while (since() < kWaitMs && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
-        Found found{pi.dwProcessId, className, nullptr};
-        EnumWindows(findWindow, reinterpret_cast<LPARAM>(&found));
-        DWORD_PTR answer = 0;
-        if (found.window != nullptr && IsWindowVisible(found.window) &&
-            SendMessageTimeoutA(found.window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &answer) != 0 &&
-            !GetUpdateRect(found.window, nullptr, FALSE)) {
+        if (benchWindowSettled(benchProcessWindow(pi.dwProcessId, className))) {
             ms = since();
             // A message box instead of the meet (a folder it cannot open):
             // not the start-up this times.
-            Found box{pi.dwProcessId, "#32770", nullptr};
-            EnumWindows(findWindow, reinterpret_cast<LPARAM>(&box));
-            if (box.window != nullptr) {
+            if (HWND box = benchProcessWindow(pi.dwProcessId, "#32770")) {
                 char text[300] = "";
-                GetDlgItemTextA(box.window, 0xFFFF, text, sizeof text);
+                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
                 std::fprintf(stderr, "tv_startbench: a box showed: %s\n", text);
                 ms = -1;
             }
@@ -161,27 +121,10 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "bare") == 0)
         return bareWindow();
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
-    const std::string self = ownPath();
-    const std::string program = folderOf(folderOf(self)) + "\\app\\tavena.exe";
-    if (GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        std::fprintf(stderr, "tv_startbench: no %s (build the target tavena)\n", program.c_str());
+    const std::string self = benchOwnPath();
+    const std::string program = benchProgramPath("tv_startbench");
+    if (program.empty() || !benchPrepareStressMeet("tv_startbench"))
         return 1;
-    }
-
-    // The stress meet, written by this process and closed again; the
-    // program's test mode reads its settings from the test key.
-    openStressMeet();
-    std::string meet = dbDataFolder();
-    dbShutdown(0);
-    while (!meet.empty() && meet.back() == '\\')
-        meet.pop_back();
-    regSetProgramKey("Software\\Kelvara\\Tavena2Test");
-    regCreateTree();
-    if (regSetSettingText("DatabaseFolder", meet.c_str()) != 1) {
-        std::fprintf(stderr, "tv_startbench: the settings cannot be written\n");
-        return 1;
-    }
-    SetEnvironmentVariableA("TAVENA_TEST_SETTINGS", folderOf(meet).c_str());
 
     std::printf("%-52s %9s %9s\n", "start-up to the first paint", "best ms", "median ms");
     std::vector<double> bare, empty, tavena;
