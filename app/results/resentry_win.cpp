@@ -69,6 +69,9 @@ struct ResultEntryState {
     char key[kEvlKeySize] = "";
     bool heatComboOpen = false;
     bool refused = false; // a typed time was refused: the row stays current
+    // The command letter whose key went down alone (no Ctrl): only its own
+    // key-up runs the command. 0 none.
+    uint32_t letterDown = 0;
     // The heat shown and the heat whose rows are held, the current lane
     // (1-based row) and its result id, and the event's grid rows (with
     // double occupancy both positions of each lane), double occupancy,
@@ -684,6 +687,19 @@ int keyPreview(HWND dialog, KeyPreview* k)
     }
     if (scan >= kLowScanCodes || (vk != 'D' && vk != 'E' && vk != 'N' && vk != 'A'))
         return 0;
+    // The commands are the letters alone: with Ctrl held (Ctrl+A, Ctrl+D)
+    // the key goes on to the cell, and a key-up counts only after its own
+    // plain key-down.
+    uint32_t& letterDown = entryOf(dialog).letterDown;
+    if (down) {
+        letterDown = GetKeyState(VK_CONTROL) < 0 ? 0 : vk;
+        if (letterDown == 0)
+            return 0;
+    } else {
+        if (letterDown != vk)
+            return 0;
+        letterDown = 0;
+    }
     if (vk == 'N' || vk == 'A')
         return down ? swallow() : post(APPM_KEYCOMMAND, vk == 'N' ? kKeyN : kKeyA);
     const int id = vk == 'D' ? IDC_RES_PRINT : IDC_RES_TIMING;
