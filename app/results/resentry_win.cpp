@@ -175,6 +175,14 @@ void showHint(HWND dialog)
         ctlBeep(MB_OK);
 }
 
+// Clears the row window that shows data row r (past the grid's last row)
+// while top is the grid's top row: nothing of an event or result shown
+// before stays below the last row.
+void clearRowBelow(HWND grid, int32_t r, int32_t top)
+{
+    SendMessageA(GetDlgItem(grid, static_cast<int>(r - top + 1)), WFM_CLEAR, 0, 0);
+}
+
 // Fills the visible rows; with select, the first row with a club becomes
 // current.
 void fillRows(HWND dialog, bool select)
@@ -186,11 +194,11 @@ void fillRows(HWND dialog, bool select)
     const int32_t page = static_cast<int32_t>(SendMessageA(g, WFM_GETPAGEROWS, 0, 0));
     bool beep = false;
     for (int32_t r = top; r < top + page; ++r) {
-        defWorkRow(g, r);
         if (r >= count) {
-            SendMessageA(g, WFM_SETCELLTEXT, 0, reinterpret_cast<LPARAM>(""));
+            clearRowBelow(g, r, top);
             continue;
         }
+        defWorkRow(g, r);
         const HeatLaneRow& row = s.rows[static_cast<size_t>(r)].row;
         char text[kWFormTextSize] = "";
         appLaneLabel(0, row.lane, s.eventDoubleLanes, text, sizeof text);
@@ -1121,11 +1129,11 @@ void splitsFillGrid(HWND dialog)
     const int32_t page = static_cast<int32_t>(SendMessageA(g, WFM_GETPAGEROWS, 0, 0));
     SendMessageA(g, WM_SETREDRAW, FALSE, 0);
     for (int32_t r = top; r < top + page; ++r) {
-        defWorkRow(g, r);
         if (r >= rows) {
-            SendMessageA(g, WFM_SETCELLTEXT, 0, reinterpret_cast<LPARAM>(""));
+            clearRowBelow(g, r, top);
             continue;
         }
+        defWorkRow(g, r);
         char text[kWFormTextSize];
         std::snprintf(text, sizeof text, "%ld", static_cast<long>(r + 1));
         defSetCellText(g, 1001, text);

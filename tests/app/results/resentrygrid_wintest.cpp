@@ -278,4 +278,43 @@ TEST_F(ResultGrid, RowsBelowTheLastLaneTakeNoResult)
     EXPECT_EQ(rows, kLanes);
 }
 
+// The rows below the last lane are cleared when an event with fewer rows
+// follows: after an event with double occupancy (eight rows) the next
+// event's four lanes once left the other event's swimmers on the rows
+// below them.
+TEST_F(ResultGrid, RowsBelowTheLastLaneAreCleared)
+{
+    ASSERT_NO_FATAL_FAILURE(writeFreestyleEvents(2, 1));
+    writeNumberRows(TBL_WKDEF, nullptr, {{{WK_DOUBLE, 2}}});
+    std::vector<NumberRow> heat = {{{RES_HEAT, 1}, {RES_LANE, 0}}};
+    for (int32_t lane = 1; lane <= 2 * kLanes; ++lane)
+        heat.push_back({{RES_HEAT, 1},
+                        {RES_LANE, lane},
+                        {RES_ID, lane},
+                        {RES_CLUB, 1},
+                        {RES_PERSON, 1 + lane % 3}});
+    writeNumberRows(TBL_WR, "2", std::vector<NumberRow>(heat.begin(), heat.begin() + kLanes + 1));
+    writeNumberRows(TBL_WR, "1", heat);
+    evlRelease();
+    std::vector<std::string> below;
+    int32_t rows = 0;
+    run([&](HWND dialog) {
+        HWND grid = GetDlgItem(dialog, IDC_RES_GRID);
+        if (!waitUntil([&] { return SendMessageA(grid, WFM_GETROWCOUNT, 0, 0) == 2 * kLanes; }))
+            return;
+        sendKey(VK_F4);
+        waitUntil([&] { return SendMessageA(grid, WFM_GETROWCOUNT, 0, 0) == kLanes; });
+        waitUntil([&] { return editing(dialog, GetWindowThreadProcessId(dialog, nullptr)); });
+        rows = static_cast<int32_t>(SendMessageA(grid, WFM_GETROWCOUNT, 0, 0));
+        for (int window = kLanes + 1; window <= 2 * kLanes; ++window) {
+            char text[kWFormTextSize] = "";
+            SendMessageA(GetDlgItem(grid, window), WFM_GETCELLTEXT, 1012,
+                         reinterpret_cast<LPARAM>(text));
+            below.push_back(text);
+        }
+    });
+    EXPECT_EQ(rows, kLanes);
+    EXPECT_EQ(below, std::vector<std::string>(kLanes, ""));
+}
+
 } // namespace
