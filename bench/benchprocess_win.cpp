@@ -76,6 +76,70 @@ bool benchPrepareStressMeet(const char* benchName)
     return true;
 }
 
+LRESULT CALLBACK benchBareProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        FillRect(dc, &paint.rcPaint, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+        EndPaint(window, &paint);
+        return 0;
+    }
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int benchRunBareWindow(const char* className, WNDPROC proc, int width, int height)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = className;
+    if (RegisterClassA(&wc) == 0)
+        return 1;
+    if (width <= 0 || height <= 0) {
+        RECT desk;
+        GetWindowRect(GetDesktopWindow(), &desk);
+        width = desk.right - desk.left + 1;
+        height = (desk.bottom - desk.top + 1) * 3 / 4;
+    }
+    HWND window =
+        CreateWindowA(className, "Tavena bench", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                      width, height, nullptr, nullptr, wc.hInstance, nullptr);
+    if (window == nullptr)
+        return 1;
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
+bool benchStartProcess(const std::string& commandLine, PROCESS_INFORMATION* pi)
+{
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    *pi = {};
+    std::string cmd = commandLine;
+    return CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                          pi) != 0;
+}
+
+void benchEndProcess(PROCESS_INFORMATION* pi)
+{
+    TerminateProcess(pi->hProcess, 0);
+    WaitForSingleObject(pi->hProcess, 10000);
+    CloseHandle(pi->hThread);
+    CloseHandle(pi->hProcess);
+}
+
 HWND benchProcessWindow(DWORD process, const char* className)
 {
     Found found{process, className, nullptr};

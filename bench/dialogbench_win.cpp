@@ -91,56 +91,14 @@ std::vector<WORD> bareTemplate()
 
 LRESULT CALLBACK bareProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        FillRect(dc, &paint.rcPaint, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
-        EndPaint(window, &paint);
+    if (message == WM_COMMAND && wParam == kOpenCommand) {
+        static const std::vector<WORD> t = bareTemplate();
+        DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
+                                reinterpret_cast<const DLGTEMPLATE*>(t.data()), window,
+                                bareDialogProc, 0);
         return 0;
     }
-    case WM_COMMAND:
-        if (wParam == kOpenCommand) {
-            static const std::vector<WORD> t = bareTemplate();
-            DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
-                                    reinterpret_cast<const DLGTEMPLATE*>(t.data()), window,
-                                    bareDialogProc, 0);
-            return 0;
-        }
-        break;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
-    default: break;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// The bare program: a window as large as the program's, which opens the
-// dialog on the command.
-int bareProgram()
-{
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = bareProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = kBareClass;
-    if (RegisterClassA(&wc) == 0)
-        return 1;
-    RECT desk;
-    GetWindowRect(GetDesktopWindow(), &desk);
-    HWND window =
-        CreateWindowA(kBareClass, "Tavena bench", WS_OVERLAPPEDWINDOW, desk.left, desk.top,
-                      desk.right - desk.left + 1, (desk.bottom - desk.top + 1) * 3 / 4, nullptr,
-                      nullptr, wc.hInstance, nullptr);
-    if (window == nullptr)
-        return 1;
-    ShowWindow(window, SW_SHOWNORMAL);
-    UpdateWindow(window);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return 0;
+    return benchBareProc(window, message, wParam, lParam);
 }
 
 // --- Timing ----------------------------------------------------------------------------
@@ -234,12 +192,8 @@ bool timeRun(HWND main, Times* times)
 
 bool timeProgram(const std::string& commandLine, const char* className, int runs, Times* times)
 {
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    std::string cmd = commandLine;
-    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
+    PROCESS_INFORMATION pi;
+    if (!benchStartProcess(commandLine, &pi))
         return false;
     HWND main = nullptr;
     const LARGE_INTEGER started = benchNow();
@@ -253,10 +207,7 @@ bool timeProgram(const std::string& commandLine, const char* className, int runs
     int done = 0;
     while (main != nullptr && done < runs && timeRun(main, times))
         ++done;
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    benchEndProcess(&pi);
     return done == runs;
 }
 
@@ -272,7 +223,7 @@ void report(const char* name, std::vector<double> ms)
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "bare") == 0)
-        return bareProgram();
+        return benchRunBareWindow(kBareClass, bareProc); // as large as the program's window
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
     const std::string program = benchProgramPath("tv_dialogbench");
     if (program.empty() || !benchPrepareStressMeet("tv_dialogbench"))

@@ -27,62 +27,18 @@ constexpr char kBareClass[] = "TavenaBenchBareWindow";
 constexpr char kProgramClass[] = "classProgramTAVENA";
 constexpr DWORD kWaitMs = 60000;
 
-LRESULT CALLBACK bareProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        FillRect(dc, &paint.rcPaint, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
-        EndPaint(window, &paint);
-        return 0;
-    }
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// The bare window: a class, a window, a paint and the message loop.
-int bareWindow()
-{
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = bareProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = kBareClass;
-    if (RegisterClassA(&wc) == 0)
-        return 1;
-    HWND window = CreateWindowA(kBareClass, "Tavena bench", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                CW_USEDEFAULT, 800, 600, nullptr, nullptr, wc.hInstance, nullptr);
-    if (window == nullptr)
-        return 1;
-    ShowWindow(window, SW_SHOWNORMAL);
-    UpdateWindow(window);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return 0;
-}
-
 // Milliseconds from the start of the process until its window of the class
 // is painted; -1 when it never is or a message box shows. The process is
 // ended afterwards.
 double startToPaint(const std::string& commandLine, const char* className)
 {
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    std::string cmd = commandLine;
+    PROCESS_INFORMATION pi;
     const auto start = std::chrono::steady_clock::now();
     const auto since = [start] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
     };
-    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
+    if (!benchStartProcess(commandLine, &pi))
         return -1;
     double ms = -1;
     while (since() < kWaitMs && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
@@ -100,10 +56,7 @@ double startToPaint(const std::string& commandLine, const char* className)
         }
         Sleep(1);
     }
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    benchEndProcess(&pi);
     return ms;
 }
 
@@ -119,7 +72,7 @@ void report(const char* name, std::vector<double> ms)
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "bare") == 0)
-        return bareWindow();
+        return benchRunBareWindow(kBareClass, benchBareProc, 800, 600);
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
     const std::string self = benchOwnPath();
     const std::string program = benchProgramPath("tv_startbench");
