@@ -3,19 +3,14 @@
 // minutes' units) in the result grid and in the split grid alike; a refused
 // digit that moves nothing; the status letters that count only alone
 // (Ctrl+A is no "A"); and the rows below the last lane, which take no
-// result. Every step waits for what it brings about.
-#include "tests/app/dialog_fixture.h"
+// result and keep nothing of the event shown before. Every step waits for
+// what it brings about.
+#include "tests/app/results/resentry_fixture.h"
 
-#include "app/results/resentry_win.h"
-#include "app/shell/cmdtable.h"
 #include "controls/beep.h"
-#include "controls/runner.h"
 #include "controls/wform.h"
-#include "engine/protocol/protbuild.h"
-#include "resources/commands.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
-#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kLanes = 4;
+constexpr int32_t kLanes = kEntryLanes;
 constexpr int kTime = 1014;
 constexpr int kInfo = 1006;
 constexpr int kSplitTime = 1002;
@@ -51,35 +46,6 @@ std::string cellOf(HWND dialog, int32_t row, int id)
     return text;
 }
 
-// The visible dialog of the thread with the control id, other than other.
-HWND dialogWith(DWORD thread, int id, HWND other = nullptr)
-{
-    HWND found = nullptr;
-    waitUntil([&] {
-        found = nullptr;
-        struct Search {
-            int id;
-            HWND other;
-            HWND found;
-        } search{id, other, nullptr};
-        EnumThreadWindows(
-            thread,
-            [](HWND w, LPARAM p) {
-                auto* s = reinterpret_cast<Search*>(p);
-                if (IsWindowVisible(w) && w != s->other && GetDlgItem(w, s->id) != nullptr &&
-                    IsWindowVisible(GetDlgItem(w, s->id))) {
-                    s->found = w;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        found = search.found;
-        return found != nullptr;
-    });
-    return found;
-}
-
 // The cell control being edited in the dialog's grid has the focus.
 bool editing(HWND dialog, DWORD thread)
 {
@@ -94,49 +60,15 @@ void typeText(const char* keys)
         sendKey(static_cast<WORD>(*k == '\n' ? VK_RETURN : *k));
 }
 
-class ResultGrid : public MeetDialogTest {
+class ResultGrid : public ResultEntryMeet {
   protected:
-    void SetUp() override
-    {
-        MeetDialogTest::SetUp();
-        cmdResetTable();
-        const DirectCommand resultEntry[] = {{CMD_RESULT_ENTRY, cmdRunResultEntry}};
-        cmdAddDirect(resultEntry, 1);
-        protSetSessionEndHook(nullptr);
-        hook_ = SetWindowsHookExA(WH_MSGFILTER, appMsgFilterHook, nullptr, GetCurrentThreadId());
-        appState.msgFilterHook = reinterpret_cast<HookHandle>(hook_);
-        appState.lanes = kLanes;
-        evlApplyMeetSettings(appState);
-        ASSERT_NO_FATAL_FAILURE(writeSession());
-        ASSERT_NO_FATAL_FAILURE(writeFreestyleEvent(1));
-        ASSERT_NO_FATAL_FAILURE(writeClubSwimmers({"Albers", "Brandt", "Claasen"}));
-        // Heat 1: its header row, lane 1 empty, lanes 2 to 4 with swimmers
-        // 1 to 3 (results 2 to 4).
-        std::vector<NumberRow> heat = {{{RES_HEAT, 1}, {RES_LANE, 0}}};
-        for (int32_t lane = 1; lane <= kLanes; ++lane) {
-            NumberRow row = {{RES_HEAT, 1}, {RES_LANE, lane}, {RES_ID, lane}};
-            if (lane >= 2)
-                row.insert(row.end(), {{RES_CLUB, 1}, {RES_PERSON, lane - 1}});
-            heat.push_back(row);
-        }
-        writeNumberRows(TBL_WR, "1", heat);
-        evlRelease();
-        appState.skipEventSelection = 1;
-        appState.currentEvent = 1;
-    }
-    void TearDown() override
-    {
-        UnhookWindowsHookEx(hook_);
-        appState.msgFilterHook = nullptr;
-        MeetDialogTest::TearDown();
-    }
     // Runs result entry; act drives it from a watcher thread with the
     // dialog (result entry is closed afterwards with Escape).
     void run(const std::function<void(HWND)>& act)
     {
         const DWORD thread = GetCurrentThreadId();
         BoxWatcher watcher("zivcDialog", [&](HWND) {
-            HWND dialog = dialogWith(thread, IDC_RES_GRID);
+            HWND dialog = waitOwnedDialog(thread, nullptr);
             if (dialog == nullptr)
                 return;
             bringToFront(dialog);
@@ -147,8 +79,6 @@ class ResultGrid : public MeetDialogTest {
         EXPECT_EQ(cmdDispatch(nullptr, IDD_RESULT_ENTRY, 0), 1);
         EXPECT_TRUE(watcher.join());
     }
-
-    HHOOK hook_ = nullptr;
 };
 
 // The editing control's text.
@@ -186,7 +116,7 @@ TEST_F(ResultGrid, BothGridsStartATimeAtTheMinutesUnits)
         waitUntil([&] { return !cellOf(dialog, 1, kTime).empty(); });
         result = cellOf(dialog, 1, kTime);
         sendKey(VK_F7);
-        HWND splits = dialogWith(thread, IDC_RES_GRID, dialog);
+        HWND splits = waitOwnedDialog(thread, dialog);
         if (splits == nullptr)
             return;
         HWND grid = GetDlgItem(splits, IDC_RES_GRID);
