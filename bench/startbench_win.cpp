@@ -7,10 +7,9 @@
 // stress meet as the meet it opens at start.
 //
 //     tv_startbench [runs]      (5 runs by default; needs a display)
-#include "bench/stressmeet.h"
+#include "bench/benchprocess_win.h"
 
 #include "base/settings/settings.h"
-#include "db/dbtable.h"
 
 #include <windows.h>
 
@@ -28,111 +27,28 @@ constexpr char kBareClass[] = "TavenaBenchBareWindow";
 constexpr char kProgramClass[] = "classProgramTAVENA";
 constexpr DWORD kWaitMs = 60000;
 
-LRESULT CALLBACK bareProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        FillRect(dc, &paint.rcPaint, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
-        EndPaint(window, &paint);
-        return 0;
-    }
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// The bare window: a class, a window, a paint and the message loop.
-int bareWindow()
-{
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = bareProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = kBareClass;
-    if (RegisterClassA(&wc) == 0)
-        return 1;
-    HWND window = CreateWindowA(kBareClass, "Tavena bench", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                CW_USEDEFAULT, 800, 600, nullptr, nullptr, wc.hInstance, nullptr);
-    if (window == nullptr)
-        return 1;
-    ShowWindow(window, SW_SHOWNORMAL);
-    UpdateWindow(window);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return 0;
-}
-
-std::string ownPath()
-{
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    return std::string(path, n);
-}
-
-std::string folderOf(const std::string& path)
-{
-    return path.substr(0, path.find_last_of("\\/"));
-}
-
-struct Found {
-    DWORD process;
-    const char* className;
-    HWND window;
-};
-
-BOOL CALLBACK findWindow(HWND window, LPARAM context)
-{
-    auto* found = reinterpret_cast<Found*>(context);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (process == found->process && std::strcmp(name, found->className) == 0) {
-        found->window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Milliseconds from the start of the process until its window of the class
 // is painted; -1 when it never is or a message box shows. The process is
 // ended afterwards.
 double startToPaint(const std::string& commandLine, const char* className)
 {
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    std::string cmd = commandLine;
+    PROCESS_INFORMATION pi;
     const auto start = std::chrono::steady_clock::now();
     const auto since = [start] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
     };
-    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
+    if (!benchStartProcess(commandLine, &pi))
         return -1;
     double ms = -1;
     while (since() < kWaitMs && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
-        Found found{pi.dwProcessId, className, nullptr};
-        EnumWindows(findWindow, reinterpret_cast<LPARAM>(&found));
-        DWORD_PTR answer = 0;
-        if (found.window != nullptr && IsWindowVisible(found.window) &&
-            SendMessageTimeoutA(found.window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &answer) != 0 &&
-            !GetUpdateRect(found.window, nullptr, FALSE)) {
+        if (benchWindowSettled(benchProcessWindow(pi.dwProcessId, className))) {
             ms = since();
             // A message box instead of the meet (a folder it cannot open):
             // not the start-up this times.
-            Found box{pi.dwProcessId, "#32770", nullptr};
-            EnumWindows(findWindow, reinterpret_cast<LPARAM>(&box));
-            if (box.window != nullptr) {
+            if (HWND box = benchProcessWindow(pi.dwProcessId, "#32770")) {
                 char text[300] = "";
-                GetDlgItemTextA(box.window, 0xFFFF, text, sizeof text);
+                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
                 std::fprintf(stderr, "tv_startbench: a box showed: %s\n", text);
                 ms = -1;
             }
@@ -140,10 +56,7 @@ double startToPaint(const std::string& commandLine, const char* className)
         }
         Sleep(1);
     }
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    benchEndProcess(&pi);
     return ms;
 }
 
@@ -159,29 +72,12 @@ void report(const char* name, std::vector<double> ms)
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "bare") == 0)
-        return bareWindow();
+        return benchRunBareWindow(kBareClass, benchBareProc, 800, 600);
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
-    const std::string self = ownPath();
-    const std::string program = folderOf(folderOf(self)) + "\\app\\tavena.exe";
-    if (GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        std::fprintf(stderr, "tv_startbench: no %s (build the target tavena)\n", program.c_str());
+    const std::string self = benchOwnPath();
+    const std::string program = benchProgramPath("tv_startbench");
+    if (program.empty() || !benchPrepareStressMeet("tv_startbench"))
         return 1;
-    }
-
-    // The stress meet, written by this process and closed again; the
-    // program's test mode reads its settings from the test key.
-    openStressMeet();
-    std::string meet = dbDataFolder();
-    dbShutdown(0);
-    while (!meet.empty() && meet.back() == '\\')
-        meet.pop_back();
-    regSetProgramKey("Software\\Kelvara\\Tavena2Test");
-    regCreateTree();
-    if (regSetSettingText("DatabaseFolder", meet.c_str()) != 1) {
-        std::fprintf(stderr, "tv_startbench: the settings cannot be written\n");
-        return 1;
-    }
-    SetEnvironmentVariableA("TAVENA_TEST_SETTINGS", folderOf(meet).c_str());
 
     std::printf("%-52s %9s %9s\n", "start-up to the first paint", "best ms", "median ms");
     std::vector<double> bare, empty, tavena;

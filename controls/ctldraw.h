@@ -38,7 +38,9 @@ int ctlDrawThemedDropButton(HDC dc, HWND themeWindow, const RECT* rect, int pres
 void ctlDrawBevelButton(HDC dc, const RECT* rect, int glyph, int fill, int sunken);
 // A header cell of the grid form: button face when fill is set; the text in
 // the window-text colour 4 pixels below the top, left-aligned 3 pixels in
-// (without '&' processing) or centred, word-wrapped; bottom and right edges
+// (without '&' processing) or centred, word-wrapped, a carriage return or
+// line feed starting a new line (a line too wide for the cell ends in an
+// ellipsis); bottom and right edges
 // black, top and left white (black for frame style 1), and for any frame
 // style other than 0 a button-shadow line 1 pixel inside the top and left.
 void ctlDrawHeaderCell(HDC dc, const RECT* rect, const char* text, int fill, int frameStyle,

@@ -5,6 +5,8 @@
 #include "controls/theme.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -174,6 +176,23 @@ void ctlDrawBevelButton(HDC dc, const RECT* rect, int glyph, int fill, int sunke
     drawGlyph(dc, *rect, glyph);
 }
 
+// The lines of a header text: a carriage return, a line feed or both
+// together start a new line.
+static std::vector<std::string> headerLines(const char* text)
+{
+    std::vector<std::string> lines(1);
+    for (const char* p = text; *p != 0; ++p) {
+        if (*p == '\r' || *p == '\n') {
+            if (p[0] == '\r' && p[1] == '\n')
+                ++p;
+            lines.emplace_back();
+        } else {
+            lines.back() += *p;
+        }
+    }
+    return lines;
+}
+
 // A header cell: filled with fill when given, the text in textColour.
 static void drawHeaderCell(HDC dc, const RECT* rect, const char* text, const COLORREF* fill,
                            COLORREF textColour, int frameStyle, int leftAligned)
@@ -185,23 +204,38 @@ static void drawHeaderCell(HDC dc, const RECT* rect, const char* text, const COL
     }
     if (text && text[0]) {
         // The text stays inside the frame: the rules of the cell never run
-        // through it. A text too wide or too long for the cell ends in an
-        // ellipsis on one line rather than losing its end unseen.
+        // through it. Its lines ("Ein-\rschwimm") are kept; a text too wide
+        // or too long for the cell shows each line on a line of its own,
+        // ending in an ellipsis, rather than losing its end unseen.
         RECT r = *rect;
         r.top += 4;
         r.left += leftAligned ? 3 : 2;
         r.right -= 2;
         r.bottom -= 2;
-        UINT format = leftAligned ? DT_LEFT | DT_NOPREFIX : DT_CENTER;
+        const UINT format = leftAligned ? DT_LEFT | DT_NOPREFIX : DT_CENTER;
+        const std::vector<std::string> lines = headerLines(text);
+        std::string joined;
+        for (size_t i = 0; i < lines.size(); ++i)
+            joined += (i > 0 ? "\r\n" : "") + lines[i];
         RECT need = r;
-        DrawTextA(dc, text, -1, &need, format | DT_WORDBREAK | DT_CALCRECT);
-        if (need.right > r.right || need.bottom > r.bottom)
-            format |= DT_SINGLELINE | DT_END_ELLIPSIS;
-        else
-            format |= DT_WORDBREAK;
+        DrawTextA(dc, joined.c_str(), -1, &need, format | DT_WORDBREAK | DT_CALCRECT);
         const int oldMode = SetBkMode(dc, TRANSPARENT);
         const COLORREF oldColour = SetTextColor(dc, textColour);
-        DrawTextA(dc, text, -1, &r, format);
+        if (need.right <= r.right && need.bottom <= r.bottom) {
+            DrawTextA(dc, joined.c_str(), -1, &r, format | DT_WORDBREAK);
+        } else {
+            TEXTMETRICA tm = {};
+            GetTextMetricsA(dc, &tm);
+            const int step = std::max<int>(1, tm.tmHeight);
+            RECT line = r;
+            for (const std::string& shown : lines) {
+                if (line.top > r.top && line.top + step > r.bottom)
+                    break;
+                line.bottom = line.top + step;
+                DrawTextA(dc, shown.c_str(), -1, &line, format | DT_SINGLELINE | DT_END_ELLIPSIS);
+                line.top += step;
+            }
+        }
         SetTextColor(dc, oldColour);
         SetBkMode(dc, oldMode);
     }

@@ -103,10 +103,20 @@ class OthersDisabled {
     std::vector<HWND> disabled_;
 };
 
+// Paints what the progress window has left to paint, at once: the work
+// that reports progress runs without passing messages on, and a question
+// that comes over the window would otherwise stand before a blank one.
+void paintProgressNow()
+{
+    if (HWND window = statusProgressWindow())
+        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 // A system box owned by the window the operator works in (task-modal when
 // none takes input), with the program's other windows disabled.
 int modalMessageBox(HWND given, const char* text, const char* caption, UINT style)
 {
+    paintProgressNow();
     HWND owner = boxOwner(given);
     if (owner == nullptr) {
         // Task-modal takes no system-modal bit; an OK box stays on top.
@@ -254,6 +264,7 @@ void setProgressLine(const char* text)
 {
     if (HWND window = statusProgressWindow())
         SetDlgItemTextA(window, IDC_MESSAGE_TEXT, text);
+    paintProgressNow();
 }
 
 } // namespace
@@ -312,6 +323,7 @@ int msgBoxText(const char* text, const char* caption, int kind)
 
 int msgBoxOwnButtons(WindowHandle owner, const char* text, const char* caption, int buttonSet)
 {
+    paintProgressNow();
     OwnButtonsRequest request = {text ? text : "", caption ? caption : "", buttonSet};
     HWND boxParent = boxOwner(reinterpret_cast<HWND>(owner));
     INT_PTR r = 0;
@@ -382,6 +394,7 @@ void statusProgressDialog(int open)
             g_progressWindow =
                 CreateDialogParamA(resourceModule(), MAKEINTRESOURCEA(IDD_PROGRESS),
                                    reinterpret_cast<HWND>(appState.mainWindow), progressProc, 0);
+        paintProgressNow();
     } else if (window) {
         DestroyWindow(window);
         g_progressWindow = nullptr;

@@ -69,6 +69,9 @@ struct ResultEntryState {
     char key[kEvlKeySize] = "";
     bool heatComboOpen = false;
     bool refused = false; // a typed time was refused: the row stays current
+    // The command letter whose key went down alone (no Ctrl): only its own
+    // key-up runs the command. 0 none.
+    uint32_t letterDown = 0;
     // The heat shown and the heat whose rows are held, the current lane
     // (1-based row) and its result id, and the event's grid rows (with
     // double occupancy both positions of each lane), double occupancy,
@@ -172,6 +175,14 @@ void showHint(HWND dialog)
         ctlBeep(MB_OK);
 }
 
+// Clears the row window that shows data row r (past the grid's last row)
+// while top is the grid's top row: nothing of an event or result shown
+// before stays below the last row.
+void clearRowBelow(HWND grid, int32_t r, int32_t top)
+{
+    SendMessageA(GetDlgItem(grid, static_cast<int>(r - top + 1)), WFM_CLEAR, 0, 0);
+}
+
 // Fills the visible rows; with select, the first row with a club becomes
 // current.
 void fillRows(HWND dialog, bool select)
@@ -183,11 +194,11 @@ void fillRows(HWND dialog, bool select)
     const int32_t page = static_cast<int32_t>(SendMessageA(g, WFM_GETPAGEROWS, 0, 0));
     bool beep = false;
     for (int32_t r = top; r < top + page; ++r) {
-        defWorkRow(g, r);
         if (r >= count) {
-            SendMessageA(g, WFM_SETCELLTEXT, 0, reinterpret_cast<LPARAM>(""));
+            clearRowBelow(g, r, top);
             continue;
         }
+        defWorkRow(g, r);
         const HeatLaneRow& row = s.rows[static_cast<size_t>(r)].row;
         char text[kWFormTextSize] = "";
         appLaneLabel(0, row.lane, s.eventDoubleLanes, text, sizeof text);
@@ -684,6 +695,19 @@ int keyPreview(HWND dialog, KeyPreview* k)
     }
     if (scan >= kLowScanCodes || (vk != 'D' && vk != 'E' && vk != 'N' && vk != 'A'))
         return 0;
+    // The commands are the letters alone: with Ctrl held (Ctrl+A, Ctrl+D)
+    // the key goes on to the cell, and a key-up counts only after its own
+    // plain key-down.
+    uint32_t& letterDown = entryOf(dialog).letterDown;
+    if (down) {
+        letterDown = GetKeyState(VK_CONTROL) < 0 ? 0 : vk;
+        if (letterDown == 0)
+            return 0;
+    } else {
+        if (letterDown != vk)
+            return 0;
+        letterDown = 0;
+    }
     if (vk == 'N' || vk == 'A')
         return down ? swallow() : post(APPM_KEYCOMMAND, vk == 'N' ? kKeyN : kKeyA);
     const int id = vk == 'D' ? IDC_RES_PRINT : IDC_RES_TIMING;
@@ -1105,11 +1129,11 @@ void splitsFillGrid(HWND dialog)
     const int32_t page = static_cast<int32_t>(SendMessageA(g, WFM_GETPAGEROWS, 0, 0));
     SendMessageA(g, WM_SETREDRAW, FALSE, 0);
     for (int32_t r = top; r < top + page; ++r) {
-        defWorkRow(g, r);
         if (r >= rows) {
-            SendMessageA(g, WFM_SETCELLTEXT, 0, reinterpret_cast<LPARAM>(""));
+            clearRowBelow(g, r, top);
             continue;
         }
+        defWorkRow(g, r);
         char text[kWFormTextSize];
         std::snprintf(text, sizeof text, "%ld", static_cast<long>(r + 1));
         defSetCellText(g, 1001, text);

@@ -321,6 +321,30 @@ TEST_F(Drawing, HeaderTextStaysOffTheCellRules)
     }
 }
 
+// A carriage return in a header text starts a new line ("Ein-\rschwimm" of
+// the sessions grid), in a cell wide enough for its words as in one too
+// narrow for them; in the narrow cell the text was put on one line with the
+// return drawn as a box.
+TEST_F(Drawing, AHeaderLineBreakStartsASecondLine)
+{
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (int width : {120, 30}) {
+        Canvas c(width, 48);
+        const RECT cell = {0, 0, width, 48};
+        ctlDrawHeaderCell(c.dc(), &cell, "Ein-\rschwimm", 1, 0, 0);
+        TEXTMETRICA tm = {};
+        GetTextMetricsA(c.dc(), &tm);
+        const int second = 4 + tm.tmHeight; // the text starts 4 pixels below the top
+        int firstLine = 0, secondLine = 0;
+        for (int y = 2; y < 46; ++y)
+            for (int x = 2; x < width - 2; ++x)
+                if (c.at(x, y) != face)
+                    ++(y < second ? firstLine : secondLine);
+        EXPECT_GT(firstLine, 0) << "width " << width;
+        EXPECT_GT(secondLine, 0) << "width " << width;
+    }
+}
+
 // --- Stand-in UxTheme entry points ------------------------------------------
 
 struct ThemeCalls {

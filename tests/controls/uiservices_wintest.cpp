@@ -1,7 +1,8 @@
 // The UI services with real windows: system message boxes answered by a
 // watcher, the fatal variants that end the program, the own-buttons box
 // driven with real keys, the status text, the one progress window shared
-// with the timing busy window, the wait cursor and the control helpers.
+// with the timing busy window (painted before any question comes over it),
+// the wait cursor and the control helpers.
 #include "base/appstate.h"
 #include "base/text/restext.h"
 #include "base/seams/uiservices.h"
@@ -432,6 +433,76 @@ TEST_F(UiServices, OneProgressWindowWithTextAndBar)
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(statusProgressWindow(), nullptr);
     EXPECT_EQ(progressWindowCount(), 0);
+}
+
+// What the progress window had left to paint when the first window after
+// the hook was set (the box) was created: -1 nothing looked at.
+int g_progressUnpainted = -1;
+HHOOK g_createHook;
+
+bool unpainted(HWND window)
+{
+    return window != nullptr && GetUpdateRect(window, nullptr, FALSE) != 0;
+}
+
+LRESULT CALLBACK onCreate(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && g_progressUnpainted < 0) {
+        HWND progress = statusProgressWindow();
+        g_progressUnpainted =
+            unpainted(progress) || unpainted(GetDlgItem(progress, IDC_MESSAGE_TEXT)) ? 1 : 0;
+    }
+    return CallNextHookEx(g_createHook, code, wParam, lParam);
+}
+
+// The progress window is painted before a question comes over it: a run
+// that asks (the protocol's question about results entered wrongly) shows
+// its progress line behind the box, not a blank window. The check looks
+// at the moment the box is created, before its own loop could paint.
+TEST_F(UiServices, TheProgressWindowIsPaintedBeforeAQuestion)
+{
+    HWND main = CreateWindowA("STATIC", "Tavena", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400,
+                              nullptr, nullptr, nullptr, nullptr);
+    const WindowHandle oldMain = appState.mainWindow;
+    appState.mainWindow = reinterpret_cast<WindowHandle>(main);
+    struct Question {
+        const char* name;
+        const char* boxClass;
+        int button;
+        std::function<int()> ask;
+    };
+    const Question questions[] = {
+        {"own buttons", kZivcDialog, 1,
+         [] { return msgBoxFormat(MSGF_OWNBUTTONS | 2, 23305, 0, "7", 1L); }},
+        {"system box", "#32770", IDYES, [] { return msgBox(MSGF_QUESTION, 21006, nullptr); }},
+    };
+    for (const Question& q : questions) {
+        statusProgressDialog(1);
+        HWND progress = statusProgressWindow();
+        ASSERT_NE(progress, nullptr);
+        statusProgressTextFormat(21004, "7");
+        g_progressUnpainted = -1;
+        g_createHook = SetWindowsHookExA(WH_CBT, onCreate, nullptr, GetCurrentThreadId());
+        std::atomic<bool> answered = false;
+        std::thread watcher([&, ui = GetCurrentThreadId()] {
+            for (int waited = 0; waited < 30000 && !answered; waited += 10) {
+                if (HWND box = boxOfThread(ui, q.boxClass, progress)) {
+                    answerBox(box, q.button);
+                    answered = true;
+                } else {
+                    Sleep(10);
+                }
+            }
+        });
+        q.ask();
+        UnhookWindowsHookEx(g_createHook);
+        watcher.join();
+        EXPECT_TRUE(answered) << q.name;
+        EXPECT_EQ(g_progressUnpainted, 0) << q.name;
+        statusProgressDialog(0);
+    }
+    appState.mainWindow = oldMain;
+    DestroyWindow(main);
 }
 
 TEST_F(UiServices, BusyWindowSharesTheProgressSlot)

@@ -110,6 +110,28 @@ TEST_F(ProtocolBuild, AValidResultWithoutTimeAsksWhetherToCheckTheInput)
     EXPECT_EQ(protocolStatus(1), 1);
 }
 
+// The question about the input is asked for a swimmer without a time
+// only: an event whose table holds empty lanes and no swimmer, and one
+// without a result table, build without it; an event whose swimmers all
+// lack a time asks once, naming its first heat with such a swimmer.
+TEST_F(ProtocolBuild, OnlyASwimmerWithoutTimeAsksAboutTheInput)
+{
+    results("1", {{0, 0}, {0, 0, 0, 0, 1, 2}});
+    ASSERT_EQ(build({1, 2}), 1);
+    EXPECT_EQ(shown(23305), 0u);
+
+    uiDoubleReset();
+    uiDoubleAnswer(20104, 3121); // the empty protocols of the first run: "&Alle"
+    uiDoubleAnswer(23305, 1);
+    results("1", {{0, 0}, {1, 1, 0, 0, 2, 2}, {1, 2, 0, 0, 3, 1}});
+    ASSERT_EQ(build({1, 2}), 1);
+    EXPECT_EQ(shown(23305), 1u);
+    for (const UiCall& c : uiDoubleCalls())
+        if (c.textId == 23305) {
+            EXPECT_NE(c.text.find("Wettkampf 1 ist im Lauf 2 "), std::string::npos) << c.text;
+        }
+}
+
 TEST_F(ProtocolBuild, ExistingProtocolsAreOverwrittenOrKeptAsAnswered)
 {
     results("1", {{1, 1, 600000}});

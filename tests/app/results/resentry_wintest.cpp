@@ -6,7 +6,7 @@
 // guards two faults: timing once gave every lane it did not report the time
 // 0, and closing once wrote the split rows before the typed row was taken,
 // so that its final split never reached w<key>z.
-#include "tests/app/dialog_fixture.h"
+#include "tests/app/results/resentry_fixture.h"
 
 #include "app/results/resentry_win.h"
 #include "app/shell/cmdtable.h"
@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int32_t kLanes = 4;
+constexpr int32_t kLanes = kEntryLanes;
 
 // The timing answer: lane 2 only, 1:05,40.
 int timingLaneTwo(WindowHandle, int command, TimingHeatData* d, int, int)
@@ -51,56 +51,20 @@ int timingLaneTwo(WindowHandle, int command, TimingHeatData* d, int, int)
     return 1;
 }
 
-class ResultEntryDialog : public MeetDialogTest {
+class ResultEntryDialog : public ResultEntryMeet {
   protected:
     void SetUp() override
     {
-        MeetDialogTest::SetUp();
-        // Result entry alone: after the protocol run the program opens the
-        // protocol print dialog and, for a session without end times, the
-        // session-end dialog; those have tests of their own.
-        cmdResetTable();
-        const DirectCommand resultEntry[] = {{CMD_RESULT_ENTRY, cmdRunResultEntry}};
-        cmdAddDirect(resultEntry, 1);
-        protSetSessionEndHook(nullptr);
-        hook_ = SetWindowsHookExA(WH_MSGFILTER, appMsgFilterHook, nullptr, GetCurrentThreadId());
-        appState.msgFilterHook = reinterpret_cast<HookHandle>(hook_);
-        appState.lanes = kLanes;
+        ResultEntryMeet::SetUp();
         appState.timingKind = 1;
-        evlApplyMeetSettings(appState);
-        ASSERT_NO_FATAL_FAILURE(writeSession());
-        ASSERT_NO_FATAL_FAILURE(writeFreestyleEvent(1));
-        ASSERT_NO_FATAL_FAILURE(writeClubSwimmers({"Albers", "Brandt", "Claasen"}));
-        // One heat: the header row, lane 1 empty, lanes 2 to 4 with swimmers.
-        const int results = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "1");
-        ASSERT_GE(results, 0);
-        for (int32_t n = 1; n <= kLanes + 1; ++n) {
-            dbGoOrAppend(results, n);
-            dbWriteNumber(results, n, RES_HEAT, 1);
-            dbWriteNumber(results, n, RES_LANE, n - 1);
-            if (n >= 2)
-                dbWriteNumber(results, n, RES_ID, n - 1);
-            if (n >= 3) {
-                dbWriteNumber(results, n, RES_CLUB, 1);
-                dbWriteNumber(results, n, RES_PERSON, n - 2);
-            }
-        }
-        dbCloseTable(results);
-        evlRelease();
         timSetDialogHook(timingLaneTwo);
-        appState.skipEventSelection = 1;
-        appState.currentEvent = 1;
     }
     void TearDown() override
     {
         timResetDialog();
-        UnhookWindowsHookEx(hook_);
-        appState.msgFilterHook = nullptr;
         appState.timingKind = 0;
-        MeetDialogTest::TearDown();
+        ResultEntryMeet::TearDown();
     }
-
-    HHOOK hook_ = nullptr;
 };
 
 void typeKeys(const char* keys)
