@@ -7,6 +7,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 #include "engine/records/recedit.h"
 #include "exchange/lenexfile.h"
 
@@ -388,9 +389,12 @@ std::vector<int32_t> lenexRecordAges(const RecordImportRow& row, bool handicap)
 
 int lenexImportRecords(const char* path)
 {
-    XmlDocument* doc = lenexLoadDocument(path);
-    if (doc == nullptr)
+    LenexLoadResult loaded;
+    XmlDocument* doc = lenexLoadDocument(path, &loaded);
+    if (doc == nullptr) {
+        lenexReportFault(path, loaded.fault);
         return 0;
+    }
     const RecordImport import = lenexRecordRows(doc);
     xmlFreeDocument(doc);
     if (import.recordElements == 0)
@@ -400,6 +404,16 @@ int lenexImportRecords(const char* path)
         for (const std::string& t : import.refusedTypes)
             types += (types.empty() ? "'" : ", '") + t.substr(0, 40) + "'";
         (void)msgBoxFormat(MSGF_ERROR, IDS_RECORD_TYPES_REFUSED, 0, types.c_str());
+    }
+    // The kinds and every record table of the file change together or not
+    // at all, also when the program is stopped half-way.
+    std::vector<std::pair<int, std::string>> tables{{TBL_RECTYP, ""}};
+    for (const RecordImportRow& row : import.rows)
+        tables.emplace_back(TBL_REC, row.type);
+    DbTableRun run(tables);
+    if (!run.ok()) {
+        dbReportNotWritten(TBL_RECTYP, nullptr);
+        return 0;
     }
     const int newType = import.handicap ? 4 : import.ageMode == 2 ? 3 : import.ageMode == 1 ? 2 : 1;
     // Each type's rows are consecutive: one kinds row and one table each.
@@ -420,6 +434,10 @@ int lenexImportRecords(const char* path)
                 dbReportNotWritten(write.code, head.type.c_str());
         }
         first = end;
+    }
+    if (!run.commit()) {
+        dbReportNotWritten(TBL_RECTYP, nullptr);
+        return 0;
     }
     return 1;
 }

@@ -797,6 +797,49 @@ int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
     return DBF_OK;                // a failure is reported; the next open finishes
 }
 
+int dbfFinishReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
+{
+    if (path == nullptr || *path == 0 || newPath == nullptr || *newPath == 0)
+        return dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Tabelle ohne Namen");
+    std::string data, memo, base, newData, newMemo, newBase;
+    dbfSplitPath(path, &data, &memo, &base);
+    dbfSplitPath(newPath, &newData, &newMemo, &newBase);
+    if (dbfSetKey(data) == dbfSetKey(newData))
+        return dbfFail(ctx, DBF_ERR_ARGUMENT, data, 0, "Tabelle soll sich selbst ersetzen");
+    const DbfLookHold hold(*ctx->vfs);
+    int r = checkClosed(ctx, data, "Tabelle ist geöffnet und kann nicht ersetzt werden");
+    if (r == DBF_OK)
+        r = checkClosed(ctx, newData, "neue Tabelle ist noch geöffnet");
+    if (r < 0)
+        return r;
+    (void)dbfSettle(ctx);
+    DbfVfs& vfs = *ctx->vfs;
+    // Steps 2 and 3 of the rewrite protocol straight from the new table's
+    // files: its memo file to T.dtr, then its data file to T.dbr, so that
+    // the new data file is always whole under one of its two names. A memo
+    // file already at T.dtr without its data file beside it was moved by a
+    // call that was stopped.
+    const std::string ready = readyName(base), readyMemo = readyMemoName(base);
+    const bool withMemo = vfs.exists(newMemo.c_str());
+    if (vfs.exists(newData.c_str())) {
+        if (withMemo && (!nameMemoHeader(vfs, newMemo, base) ||
+                         !vfs.rename(newMemo.c_str(), readyMemo.c_str())))
+            return dbfFail(ctx, DBF_ERR_WRITE, newMemo, 0,
+                           "neue Memodatei kann nicht übernommen werden");
+        if (!vfs.rename(newData.c_str(), ready.c_str())) {
+            if (withMemo)
+                vfs.rename(readyMemo.c_str(), newMemo.c_str());
+            return dbfFail(ctx, DBF_ERR_WRITE, newData, 0,
+                           "neue Datei kann nicht übernommen werden");
+        }
+        // From here on the new table counts as written.
+        removeIfThere(vfs, base + ".mdx");
+        removeIfThere(vfs, newBase + ".mdx");
+    }
+    r = applyReady(ctx, base, data, memo);
+    return r;
+}
+
 int dbfInstallTable(DbfContext* ctx, const char* path, const std::vector<uint8_t>& data,
                     const std::vector<uint8_t>* memo)
 {

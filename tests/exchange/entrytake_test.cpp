@@ -9,6 +9,7 @@
 #include "data/people/personcache.h"
 #include "db/dbf/dbffaultvfs.h"
 #include "db/transfer.h"
+#include "db/upgrade.h"
 #include "exchange/entryimport.h"
 #include "exchange/entryrows.h"
 #include "exchange/entrytake.h"
@@ -347,6 +348,7 @@ TEST_F(EntryTake, AFailedWriteLeavesTheMeetAsItWas)
                     })) << e;
                 }
             }
+            (void)dbRemoveLeftovers(); // a run whose files could not be moved yet
             dbShutdown(0);
             folder.write("wkperson.dbf", people);
             folder.write("wkmeld.dbf", meld);
