@@ -68,7 +68,13 @@ bool splitInto(TextTable* table, const std::string& line, int32_t row)
             text = quoted.c_str();
             length += 2;
         }
-        // An empty cell is stored as text too: the row keeps its length.
+        // An empty value costs nothing: it is not stored (it reads as empty),
+        // and the row's count of values keeps it (valuesOf). The working
+        // columns and the tag are always stored.
+        if (length == 0 && column >= DSV_COL_VALUES) {
+            ++column;
+            return true;
+        }
         tabSetCellText(table, text, length, row, column);
         return tabHasCell(table, row, column++) != 0;
     };
@@ -88,7 +94,9 @@ bool splitInto(TextTable* table, const std::string& line, int32_t row)
     }
     if (inQuotes && !addCell(start, line.size() - 1, true))
         return false;
-    return true;
+    if (column > DSV_COL_VALUES)
+        tabSetCellNumber(table, column - DSV_COL_VALUES, row, DSV_COL_SPARE);
+    return tabHasCell(table, row, DSV_COL_SPARE) != 0;
 }
 
 // Whether the row's tag cell is text (the row is an element line).
@@ -109,9 +117,10 @@ bool digitText(const char* text, int32_t* value)
     return true;
 }
 
+// The values the row's line carried, empty ones included.
 int32_t valuesOf(const TextTable* table, int32_t row)
 {
-    return tabRowLength(table, row) - DSV_COL_VALUES;
+    return tabHasCell(table, row, DSV_COL_TAG) ? tabCellNumber(table, row, DSV_COL_SPARE) : 0;
 }
 
 } // namespace
