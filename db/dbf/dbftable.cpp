@@ -750,21 +750,40 @@ bool nameMemoHeader(DbfVfs& vfs, const std::string& memoPath, const std::string&
 
 } // namespace
 
-int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
+namespace {
+
+// The files of a replacement of path by newPath, both closed.
+struct ReplacePaths {
+    std::string data, memo, base, newData, newMemo, newBase;
+};
+
+// Checks the names of a replacement and that neither table is open; DBF_OK
+// or a reported failure.
+int replacePaths(DbfContext* ctx, const char* path, const char* newPath, ReplacePaths* p)
 {
     if (path == nullptr || *path == 0 || newPath == nullptr || *newPath == 0)
         return dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Tabelle ohne Namen");
-    std::string data, memo, base, newData, newMemo, newBase;
-    dbfSplitPath(path, &data, &memo, &base);
-    dbfSplitPath(newPath, &newData, &newMemo, &newBase);
-    if (dbfSetKey(data) == dbfSetKey(newData))
-        return dbfFail(ctx, DBF_ERR_ARGUMENT, data, 0, "Tabelle soll sich selbst ersetzen");
-    const DbfLookHold hold(*ctx->vfs);
-    int r = checkClosed(ctx, data, "Tabelle ist geöffnet und kann nicht ersetzt werden");
+    dbfSplitPath(path, &p->data, &p->memo, &p->base);
+    dbfSplitPath(newPath, &p->newData, &p->newMemo, &p->newBase);
+    if (dbfSetKey(p->data) == dbfSetKey(p->newData))
+        return dbfFail(ctx, DBF_ERR_ARGUMENT, p->data, 0, "Tabelle soll sich selbst ersetzen");
+    int r = checkClosed(ctx, p->data, "Tabelle ist geöffnet und kann nicht ersetzt werden");
     if (r == DBF_OK)
-        r = checkClosed(ctx, newData, "neue Tabelle ist noch geöffnet");
+        r = checkClosed(ctx, p->newData, "neue Tabelle ist noch geöffnet");
+    return r;
+}
+
+} // namespace
+
+int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
+{
+    const DbfLookHold hold(*ctx->vfs);
+    ReplacePaths p;
+    int r = replacePaths(ctx, path, newPath, &p);
     if (r < 0)
         return r;
+    const std::string &data = p.data, &memo = p.memo, &base = p.base, &newData = p.newData,
+                      &newMemo = p.newMemo, &newBase = p.newBase;
     (void)dbfSettle(ctx);
     DbfVfs& vfs = *ctx->vfs;
     if (!vfs.exists(newData.c_str()))
@@ -799,19 +818,13 @@ int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
 
 int dbfFinishReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
 {
-    if (path == nullptr || *path == 0 || newPath == nullptr || *newPath == 0)
-        return dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Tabelle ohne Namen");
-    std::string data, memo, base, newData, newMemo, newBase;
-    dbfSplitPath(path, &data, &memo, &base);
-    dbfSplitPath(newPath, &newData, &newMemo, &newBase);
-    if (dbfSetKey(data) == dbfSetKey(newData))
-        return dbfFail(ctx, DBF_ERR_ARGUMENT, data, 0, "Tabelle soll sich selbst ersetzen");
     const DbfLookHold hold(*ctx->vfs);
-    int r = checkClosed(ctx, data, "Tabelle ist geöffnet und kann nicht ersetzt werden");
-    if (r == DBF_OK)
-        r = checkClosed(ctx, newData, "neue Tabelle ist noch geöffnet");
+    ReplacePaths p;
+    int r = replacePaths(ctx, path, newPath, &p);
     if (r < 0)
         return r;
+    const std::string &data = p.data, &memo = p.memo, &base = p.base, &newData = p.newData,
+                      &newMemo = p.newMemo, &newBase = p.newBase;
     (void)dbfSettle(ctx);
     DbfVfs& vfs = *ctx->vfs;
     // Steps 2 and 3 of the rewrite protocol straight from the new table's

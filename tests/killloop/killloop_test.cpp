@@ -573,6 +573,31 @@ std::string takeClubEntries(EntryImport* import, bool clubOnly)
     return "";
 }
 
+// Reads a club's entry file with read and takes it into the meet.
+std::string readAndTakeClub(const std::function<bool(EntryImport*)>& read, bool clubOnly)
+{
+    EntryImport import{};
+    impClearEntryImport(&import);
+    import.formatVersion = 5;
+    const std::string result =
+        read(&import) ? takeClubEntries(&import, clubOnly) : std::string("the file is not read");
+    impClearEntryImport(&import);
+    return result;
+}
+
+// The head of a Lenex file of events 1 to 8 (event ids 11 to 18), up to the
+// clubs of its meet.
+std::string lenexEventsHead(const char* version)
+{
+    std::string text =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LENEX version=\"") + version +
+        "\"><MEETS><MEET name=\"Cup\"><SESSIONS><SESSION number=\"1\"><EVENTS>";
+    for (int e = 1; e <= 8; ++e)
+        text += "<EVENT eventid=\"" + std::to_string(10 + e) + "\" number=\"" + std::to_string(e) +
+                "\"/>";
+    return text + "</EVENTS></SESSION></SESSIONS><CLUBS>";
+}
+
 bool clubTables(const std::string& name)
 {
     return name == "wkverein" || name == "wkperson" || name == "wkmeld";
@@ -589,16 +614,13 @@ TEST_F(KillLoop, ClubEntryImport)
                 "; 1:10,00;\r\n";
     const std::string file = folder / "meldung.txt";
     std::ofstream(host("meldung.txt"), std::ios::binary) << list;
-    const auto run = [file](bool clubOnly) -> std::string {
-        EntryImport import{};
-        impClearEntryImport(&import);
-        import.formatVersion = 5;
-        if (dsvScanEntryFile(file.c_str(), nullptr, &import, DsvKeywordTable, kDsvKeywordCount) !=
-            1)
-            return "the list is not read";
-        const std::string result = takeClubEntries(&import, clubOnly);
-        impClearEntryImport(&import);
-        return result;
+    const auto run = [file](bool clubOnly) {
+        return readAndTakeClub(
+            [&](EntryImport* import) {
+                return dsvScanEntryFile(file.c_str(), nullptr, import, DsvKeywordTable,
+                                        kDsvKeywordCount) == 1;
+            },
+            clubOnly);
     };
     importKillLoop(
         "club entry import", clubTables, [&] { return run(true); }, [&] { return run(false); });
@@ -607,13 +629,8 @@ TEST_F(KillLoop, ClubEntryImport)
 // The same import of a Lenex entry file.
 TEST_F(KillLoop, LenexEntryImport)
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LENEX version=\"3.0\">"
-                       "<MEETS><MEET name=\"Cup\"><SESSIONS><SESSION number=\"1\"><EVENTS>";
-    for (int e = 1; e <= 8; ++e)
-        text += "<EVENT eventid=\"" + std::to_string(10 + e) + "\" number=\"" + std::to_string(e) +
-                "\"/>";
-    text += "</EVENTS></SESSION></SESSIONS><CLUBS><CLUB name=\"SV Haren\" nation=\"GER\">"
-            "<ATHLETES>";
+    std::string text = lenexEventsHead("3.0");
+    text += "<CLUB name=\"SV Haren\" nation=\"GER\"><ATHLETES>";
     for (int p = 1; p <= 300; ++p)
         text += "<ATHLETE lastname=\"Neu" + std::to_string(p) + "\" firstname=\"Alex\" gender=\"" +
                 (p % 2 ? "F" : "M") + "\" birthdate=\"2010-01-01\"><ENTRIES><ENTRY eventid=\"" +
@@ -621,15 +638,10 @@ TEST_F(KillLoop, LenexEntryImport)
     text += "</ATHLETES></CLUB></CLUBS></MEET></MEETS></LENEX>\n";
     const std::string file = folder / "meldung.lef";
     std::ofstream(host("meldung.lef"), std::ios::binary) << text;
-    const auto run = [file](bool clubOnly) -> std::string {
-        EntryImport import{};
-        impClearEntryImport(&import);
-        import.formatVersion = 5;
-        if (lenexReadEntries(file.c_str(), &import) != 1)
-            return "the file is not read";
-        const std::string result = takeClubEntries(&import, clubOnly);
-        impClearEntryImport(&import);
-        return result;
+    const auto run = [file](bool clubOnly) {
+        return readAndTakeClub(
+            [&](EntryImport* import) { return lenexReadEntries(file.c_str(), import) == 1; },
+            clubOnly);
     };
     importKillLoop(
         "Lenex entry import", clubTables, [&] { return run(true); }, [&] { return run(false); });
@@ -638,12 +650,7 @@ TEST_F(KillLoop, LenexEntryImport)
 // Entry-time proofs for every entry of two clubs.
 TEST_F(KillLoop, EntryTimeProofImport)
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LENEX version=\"2.0\">"
-                       "<MEETS><MEET name=\"Cup\"><SESSIONS><SESSION number=\"1\"><EVENTS>";
-    for (int e = 1; e <= 8; ++e)
-        text += "<EVENT eventid=\"" + std::to_string(10 + e) + "\" number=\"" + std::to_string(e) +
-                "\"/>";
-    text += "</EVENTS></SESSION></SESSIONS><CLUBS>";
+    std::string text = lenexEventsHead("2.0");
     for (const int club : {1, 2}) {
         text += "<CLUB name=\"SV " + std::to_string(club) + "\"><ATHLETES>";
         for (int p = 1; p <= kImportAthletes; ++p) {
