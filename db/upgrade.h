@@ -86,7 +86,7 @@ class DbTableRun {
     void drop();
     std::vector<std::pair<std::string, std::string>> standIns_; // table, copy
     bool ok_ = false;
-    bool ended_ = false;
+    bool ended_ = true; // nothing to drop until the list is written
 };
 
 // Converts every table file of the meet folder to the current layout: old

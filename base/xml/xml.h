@@ -142,9 +142,9 @@ struct XmlDocument {
     std::vector<XmlFilterEntry> filterEntries; // emptied after each parse
     int32_t removedCount = 0;                  // nodes removed or blanked (base/xml/xmledit.h)
     int32_t parseError = XE_NONE;              // set by each parse (xmlParse)
-    // Bounds of the next parse for input from outside (0: none): more
-    // elements or deeper nesting fails it (XE_TOO_MANY, XE_TOO_DEEP) as soon
-    // as the bound is passed.
+    // Bounds of every parse into the document, for input from outside (0:
+    // none): more elements or deeper nesting fails the parse (XE_TOO_MANY,
+    // XE_TOO_DEEP) as soon as the bound is passed.
     uint32_t maxElements = 0;
     uint32_t maxDepth = 0;
     // Elements that were still open when the input ended (set by each
