@@ -757,8 +757,8 @@ struct ReplacePaths {
     std::string data, memo, base, newData, newMemo, newBase;
 };
 
-// Checks the names of a replacement and that neither table is open; DBF_OK
-// or a reported failure.
+// Checks the names of a replacement and that neither table is open, and
+// settles the engine's writes; DBF_OK or a reported failure.
 int replacePaths(DbfContext* ctx, const char* path, const char* newPath, ReplacePaths* p)
 {
     if (path == nullptr || *path == 0 || newPath == nullptr || *newPath == 0)
@@ -770,21 +770,32 @@ int replacePaths(DbfContext* ctx, const char* path, const char* newPath, Replace
     int r = checkClosed(ctx, p->data, "Tabelle ist geöffnet und kann nicht ersetzt werden");
     if (r == DBF_OK)
         r = checkClosed(ctx, p->newData, "neue Tabelle ist noch geöffnet");
+    if (r == DBF_OK)
+        (void)dbfSettle(ctx);
     return r;
 }
+
+// A replacement while it runs: the engine's looks into the folder held, its
+// files checked (result DBF_OK or the reported failure).
+struct Replacement {
+    Replacement(DbfContext* ctx, const char* path, const char* newPath)
+        : hold(*ctx->vfs), result(replacePaths(ctx, path, newPath, &paths))
+    {
+    }
+    const DbfLookHold hold;
+    ReplacePaths paths;
+    const int result;
+};
 
 } // namespace
 
 int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
 {
-    const DbfLookHold hold(*ctx->vfs);
-    ReplacePaths p;
-    int r = replacePaths(ctx, path, newPath, &p);
-    if (r < 0)
-        return r;
-    const std::string &data = p.data, &memo = p.memo, &base = p.base, &newData = p.newData,
-                      &newMemo = p.newMemo, &newBase = p.newBase;
-    (void)dbfSettle(ctx);
+    const Replacement replacement(ctx, path, newPath);
+    if (replacement.result < 0)
+        return replacement.result;
+    const auto& [data, memo, base, newData, newMemo, newBase] = replacement.paths;
+    int r = DBF_OK;
     DbfVfs& vfs = *ctx->vfs;
     if (!vfs.exists(newData.c_str()))
         return dbfFail(ctx, DBF_ERR_MISSING, newData, 0, "Datei nicht gefunden");
@@ -818,14 +829,11 @@ int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
 
 int dbfFinishReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
 {
-    const DbfLookHold hold(*ctx->vfs);
-    ReplacePaths p;
-    int r = replacePaths(ctx, path, newPath, &p);
-    if (r < 0)
-        return r;
-    const std::string &data = p.data, &memo = p.memo, &base = p.base, &newData = p.newData,
-                      &newMemo = p.newMemo, &newBase = p.newBase;
-    (void)dbfSettle(ctx);
+    const Replacement replacement(ctx, path, newPath);
+    if (replacement.result < 0)
+        return replacement.result;
+    const auto& [data, memo, base, newData, newMemo, newBase] = replacement.paths;
+    int r = DBF_OK;
     DbfVfs& vfs = *ctx->vfs;
     // Steps 2 and 3 of the rewrite protocol straight from the new table's
     // files: its memo file to T.dtr, then its data file to T.dbr, so that

@@ -249,9 +249,18 @@ class KillLoop : public ::testing::Test {
         EXPECT_NE(states.back(), before) << what << ": the whole run changes the meet";
     }
 
-    // Events 1 to 8 (100 m, women and men by turns), clubs "SV 1" to "SV 20",
-    // 1500 athletes and 4000 entries.
-    void makeImportMeet(const std::string& meet)
+    // "Meets\Cup" with 60 filler tables, the open meet (for the archives).
+    std::string openFillerMeet()
+    {
+        const std::string cup = folder / "Meets\\Cup";
+        makeMeet(cup, "Stadtcup", 60);
+        strCopyLimited(texts_.meetFolder, cup.c_str(), sizeof texts_.meetFolder);
+        use(cup);
+        return cup;
+    }
+
+    // A meet of one session on eight lanes, for seeding and imports.
+    void makeSessionMeet(const std::string& meet)
     {
         makeMeet(meet, "Stadtcup", 0);
         use(meet);
@@ -261,6 +270,13 @@ class KillLoop : public ::testing::Test {
             dbWriteNumber(s, n, ABS_NUMBER, 1);
             dbWriteText(s, n, ABS_DATE, "14.03.2026");
         });
+    }
+
+    // Events 1 to 8 (100 m, women and men by turns), clubs "SV 1" to "SV 20",
+    // 1500 athletes and 4000 entries.
+    void makeImportMeet(const std::string& meet)
+    {
+        makeSessionMeet(meet);
         writeRows(TBL_WKDEF, nullptr, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8},
                   [](int s, int32_t n, int e) {
                       dbWriteNumber(s, n, WK_ABS, 1);
@@ -470,10 +486,7 @@ TEST_F(KillLoop, ExchangeRead)
 // name works.
 TEST_F(KillLoop, ArchiveRestore)
 {
-    const std::string cup = folder / "Meets\\Cup";
-    makeMeet(cup, "Stadtcup", 60);
-    strCopyLimited(texts_.meetFolder, cup.c_str(), sizeof texts_.meetFolder);
-    use(cup);
+    const std::string cup = openFillerMeet();
     const std::string archive = folder / "Cup.car";
     ASSERT_EQ(meetArchive(archive.c_str(), nullptr), 1);
     const std::string copy = folder / "Meets\\Kopie";
@@ -522,10 +535,7 @@ TEST_F(KillLoop, ArchiveRestore)
 // stays, and the meet is as it was.
 TEST_F(KillLoop, ArchiveUnderAChosenName)
 {
-    const std::string cup = folder / "Meets\\Cup";
-    makeMeet(cup, "Stadtcup", 60);
-    strCopyLimited(texts_.meetFolder, cup.c_str(), sizeof texts_.meetFolder);
-    use(cup);
+    const std::string cup = openFillerMeet();
     const std::string archive = folder / "Sicherung\\Cup 2026.car";
     fs::create_directories(host("Sicherung"));
     Tree meetBefore;
@@ -728,14 +738,7 @@ TEST_F(KillLoop, Seeding)
 {
     constexpr int kEvents = 16, kStarts = 32, kAthletes = 300;
     const std::string meet = folder / "Cup";
-    makeMeet(meet, "Stadtcup", 0);
-    use(meet);
-    appState.lanes = 8;
-    appState.competitionType = 0;
-    writeRows(TBL_WKABS, nullptr, std::vector<int>{1}, [](int s, int32_t n, int) {
-        dbWriteNumber(s, n, ABS_NUMBER, 1);
-        dbWriteText(s, n, ABS_DATE, "14.03.2026");
-    });
+    makeSessionMeet(meet);
     std::vector<int> events(kEvents);
     for (int e = 0; e < kEvents; ++e)
         events[static_cast<size_t>(e)] = e + 1;
