@@ -61,6 +61,8 @@ struct TableLayer {
     int rememberedCode = 0;
     bool rememberedHasKey = false;
     std::string rememberedKey;
+    // name without folder: the file used in its place (dbSetTableStandIns)
+    std::vector<std::pair<std::string, std::string>> standIns;
 };
 
 TableLayer& layer()
@@ -181,6 +183,16 @@ bool samePath(const std::string& a, const std::string& b)
     return true;
 }
 
+// The file the layer uses for a table name without folder: its stand-in
+// while a run changes it, else the name itself.
+std::string standInFor(const std::string& name)
+{
+    for (const auto& [table, standIn] : layer().standIns)
+        if (samePath(table, name))
+            return standIn;
+    return name;
+}
+
 // Opens the production index of an open slot, builds a missing one and
 // selects the tag (or deletes the index for a negative choice).
 void openIndex(int slot, int code, int openMode, int tagChoice)
@@ -256,6 +268,11 @@ void dbResetLayer()
     if (l.ctx != nullptr)
         dbfContextDestroy(l.ctx);
     l = TableLayer{};
+}
+
+void dbSetTableStandIns(std::vector<std::pair<std::string, std::string>> standIns)
+{
+    layer().standIns = std::move(standIns);
 }
 
 DbfContext* dbEngine()
@@ -337,7 +354,7 @@ int dbTableFileName(int code, int withFolder, const char* key, char* output, int
     if (!tableName(code, key, &name))
         return 0;
     if (withFolder)
-        name.insert(0, layer().folder);
+        name = layer().folder + standInFor(name);
     if (name.size() >= static_cast<size_t>(size))
         return 0;
     std::memcpy(output, name.c_str(), name.size() + 1);
@@ -349,7 +366,7 @@ int dbOpenTable(int code, int openMode, int tagChoice, const char* key)
     TableLayer& l = layer();
     std::string name;
     const bool named = tableName(code, key, &name);
-    const std::string path = l.folder + name;
+    const std::string path = l.folder + (named ? standInFor(name) : name);
     int slot = -1;
     for (int i = 0; i < kDbSlotCount; ++i) {
         TableSlot& s = l.slots[i];

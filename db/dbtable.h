@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct DbIndex;
@@ -114,6 +115,12 @@ struct TableSlot {
     DbfField* keyFieldHandle; // the key-filter field, or null
     std::string fileName;     // path without extension: slots share by code and file
 };
+
+// While a run changes tables as one (DbTableRun, db/upgrade.h): the files
+// (names without folder or extension, case ignored) that the layer opens
+// and names in place of the tables' own, {table, stand-in} each; empty for
+// none. Slots open already keep their files.
+void dbSetTableStandIns(std::vector<std::pair<std::string, std::string>> standIns);
 
 // One row of the catalogue of table files brought to the current layout at
 // start-up: a table code and a file-name pattern ("?" one character, no

@@ -19,11 +19,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The list of a run's tables, and the stem of a DbTableRun's copies.
+constexpr const char* kRunTables = "~runtbl.lst";
+constexpr const char* kRunTablesEnd = "end";
+constexpr const char* kRunCopy = "_run_";
 
 // Counter of the conversion's temporary names: one per program run.
 int g_convertCounter = 0;
@@ -220,6 +227,9 @@ int dbRemoveLeftovers()
     for (const char* pattern : {"*.dbn", "*.dtn", "*.dbr", "*.dtr"})
         for (const std::string& name : folderFiles(folder, pattern))
             bases.push_back(name.substr(0, name.rfind('.')));
+    // A committed run of several tables is finished first: its new files
+    // are taken for a stopped rewrite otherwise.
+    int removed = dbDropRunTables();
     DbfSettings& settings = dbfSettings(ctx);
     const bool errOpen = settings.errOpen;
     settings.errOpen = false;
@@ -229,33 +239,37 @@ int dbRemoveLeftovers()
     }
     dbfClearError(ctx);
     settings.errOpen = errOpen;
-    int removed = dbDropRunTables();
     for (const char* stem : {"_cnv_", "_reorga_", "_new_"})
         removed += fileDeleteMatching((std::string(stem) + "*.*").c_str(), folder.c_str());
+    // Copies of a run that was not committed; a committed one that could
+    // not be finished keeps them (and its list) for the next opening.
+    if (fileExists((folder + kRunTables).c_str()) != 1)
+        removed += fileDeleteMatching((std::string(kRunCopy) + "*.*").c_str(), folder.c_str());
+    // Index files of a stopped index write: the index is built again.
+    removed += fileDeleteMatching("*.mdn", folder.c_str());
     return removed;
 }
 
 namespace {
 
-constexpr const char* kRunTables = "~runtbl.lst";
-constexpr const char* kRunTablesEnd = "end";
-
-} // namespace
-
-bool dbRunTablesBegin(int code, const std::vector<std::string>& keys)
+// The lines of a run's list: "<table code>:<key>" for a table of the run
+// that goes when the run was stopped, "><copy>:<table>" (file names of the
+// meet folder) for a copy that takes the table's place. Put in place whole
+// (replacing the list there), durable, so that the list is there as
+// written or not at all.
+bool writeRunList(const std::vector<std::string>& lines)
 {
     const std::string folder = dbDataFolder();
     if (folder.empty())
         return false;
-    (void)dbDropRunTables();
     const std::string list = folder + kRunTables;
     const std::string fresh = list + ".new";
     const int h = fileOpenOrCreate(fresh.c_str(), kFileCreate);
     if (h < 0)
         return false;
     bool ok = true;
-    for (const std::string& key : keys)
-        ok = ok && fileWriteLine(0, h, (std::to_string(code) + ":" + key).c_str()) > 0;
+    for (const std::string& line : lines)
+        ok = ok && fileWriteLine(0, h, line.c_str()) > 0;
     // The last line tells a whole list from one a kill cut short.
     ok = ok && fileWriteLine(0, h, kRunTablesEnd) > 0 && fileFlush(h) == 1;
     ok = fileClose(h) == 0 && ok;
@@ -263,6 +277,152 @@ bool dbRunTablesBegin(int code, const std::vector<std::string>& keys)
     if (!ok)
         (void)fileDelete(fresh.c_str());
     return ok;
+}
+
+bool g_tableRunActive = false;
+
+// Copies a file whole through the engine's file system, durable.
+bool copyTableFile(DbfVfs& vfs, const std::string& from, const std::string& to)
+{
+    std::unique_ptr<DbfFile> in = vfs.open(from.c_str(), DbfOpenMode::ReadOnly);
+    uint64_t size = 0;
+    if (!in || !in->size(&size))
+        return false;
+    std::unique_ptr<DbfFile> out = vfs.open(to.c_str(), DbfOpenMode::Create);
+    if (!out)
+        return false;
+    std::vector<char> buffer(1 << 20);
+    for (uint64_t at = 0; at < size;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - at));
+        size_t got = 0;
+        if (!in->read(at, buffer.data(), n, &got) || got != n || !out->write(at, buffer.data(), n))
+            return false;
+        at += n;
+    }
+    return out->flush();
+}
+
+// Whether a slot holds the file (a path without extension).
+bool slotHolds(const std::string& path)
+{
+    const TableSlot* slots = dbTableSlots();
+    for (int i = 0; i < kDbSlotCount; ++i)
+        if (slots[i].tableCode != 0 && slots[i].fileName.size() == path.size() &&
+            strCompareNoCase(slots[i].fileName.c_str(), path.c_str(), kCompareAll) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool dbRunTablesBegin(int code, const std::vector<std::string>& keys)
+{
+    if (std::string(dbDataFolder()).empty())
+        return false;
+    (void)dbDropRunTables();
+    std::vector<std::string> lines;
+    for (const std::string& key : keys)
+        lines.push_back(std::to_string(code) + ":" + key);
+    return writeRunList(lines);
+}
+
+DbTableRun::DbTableRun(const std::vector<std::pair<int, std::string>>& tables)
+{
+    DbfContext* ctx = dbEngine();
+    const std::string folder = dbDataFolder();
+    if (ctx == nullptr || folder.empty() || g_tableRunActive)
+        return;
+    for (const auto& [code, key] : tables) {
+        char name[300] = "";
+        if (dbTableFileName(code, 0, key.empty() ? nullptr : key.c_str(), name, sizeof name) != 1 ||
+            slotHolds(folder + name))
+            return;
+        bool listed = false;
+        for (const auto& standIn : standIns_)
+            listed = listed || strCompareNoCase(standIn.first.c_str(), name, kCompareAll) == 0;
+        if (!listed)
+            standIns_.emplace_back(name, kRunCopy + std::string(name));
+    }
+    (void)dbDropRunTables();
+    std::vector<std::string> lines;
+    for (const auto& standIn : standIns_)
+        lines.push_back(std::to_string(TBL_NAMED) + ":" + standIn.second);
+    if (!writeRunList(lines))
+        return;
+    ended_ = false;
+    g_tableRunActive = true;
+    DbfVfs& vfs = *dbFileSystem();
+    DbfSettings& settings = dbfSettings(ctx);
+    const bool errOpen = settings.errOpen;
+    bool copied = true;
+    for (const auto& [table, copy] : standIns_) {
+        const std::string from = folder + table, to = folder + copy;
+        // A stopped rewrite of the table is finished or dropped first.
+        settings.errOpen = false;
+        if (DbfTable* t = dbfOpenReadOnly(ctx, (from + ".dbf").c_str()))
+            dbfClose(t);
+        dbfClearError(ctx);
+        settings.errOpen = errOpen;
+        (void)dbDeleteTableFiles(TBL_NAMED, copy.c_str());
+        for (const char* ext : {".dbf", ".dbt"})
+            if (copied && dbfExists(ctx, (from + ext).c_str()))
+                copied = copyTableFile(vfs, from + ext, to + ext);
+    }
+    if (!copied) {
+        drop();
+        return;
+    }
+    dbSetTableStandIns(standIns_);
+    ok_ = true;
+}
+
+DbTableRun::~DbTableRun()
+{
+    if (!ended_)
+        drop();
+}
+
+void DbTableRun::drop()
+{
+    dbSetTableStandIns({});
+    for (const auto& standIn : standIns_)
+        (void)dbDeleteTableFiles(TBL_NAMED, standIn.second.c_str());
+    dbRunTablesEnd();
+    ended_ = true;
+    ok_ = false;
+    g_tableRunActive = false;
+}
+
+bool DbTableRun::commit()
+{
+    if (!ok_ || ended_)
+        return false;
+    DbfContext* ctx = dbEngine();
+    const std::string folder = dbDataFolder();
+    std::vector<std::string> lines;
+    for (const auto& [table, copy] : standIns_) {
+        if (ctx == nullptr || slotHolds(folder + copy)) {
+            drop();
+            return false;
+        }
+        if (dbfExists(ctx, (folder + copy + ".dbf").c_str()))
+            lines.push_back(">" + copy + ":" + table);
+    }
+    dbSetTableStandIns({});
+    // From here on the run counts as done: the next opening finishes it.
+    if (!writeRunList(lines)) {
+        drop();
+        return false;
+    }
+    ended_ = true;
+    ok_ = false;
+    g_tableRunActive = false;
+    // A copy that cannot take its place yet (reported by the engine) stays
+    // the table's stand-in until the list is finished.
+    (void)dbDropRunTables();
+    if (fileExists((folder + kRunTables).c_str()) == 1)
+        (void)dbDropRunTables();
+    return true;
 }
 
 void dbRunTablesEnd()
@@ -280,9 +440,13 @@ int dbDropRunTables()
     const std::string list = folder + kRunTables;
     (void)fileDelete((list + ".new").c_str()); // never put in place: no table of it exists
     const int h = fileOpenRead(list.c_str());
-    if (h < 0)
+    if (h < 0) {
+        if (!g_tableRunActive)
+            dbSetTableStandIns({});
         return 0;
+    }
     std::vector<std::pair<int, std::string>> tables;
+    std::vector<std::pair<std::string, std::string>> copies; // copy, table
     bool whole = false;
     char line[256];
     while (!whole && fileReadLine(line, sizeof line, h) >= 0) {
@@ -290,18 +454,45 @@ int dbDropRunTables()
             whole = true;
             break;
         }
-        char* colon = std::strchr(line, ':'); // "<table code>:<key>"
+        char* colon = std::strchr(line, ':'); // "<table code>:<key>" or "><copy>:<table>"
         if (colon == nullptr)
             break;
         *colon = '\0';
-        tables.emplace_back(std::atoi(line), colon + 1);
+        if (line[0] == '>')
+            copies.emplace_back(line + 1, colon + 1);
+        else
+            tables.emplace_back(std::atoi(line), colon + 1);
     }
     (void)fileClose(h);
     int dropped = 0;
     if (whole)
         for (const auto& [code, key] : tables)
             dropped += dbDeleteTableFiles(code, key.c_str()) > 0 ? 1 : 0;
-    (void)fileDelete(list.c_str());
+    // A committed run: each copy takes its table's place. The list stays
+    // until every one did, so that no copy is taken for a leftover.
+    // Until then, the layer uses the copies that could not take their
+    // places (the tables of the meet are theirs).
+    DbfContext* ctx = dbEngine();
+    std::vector<std::pair<std::string, std::string>> waiting; // table, copy
+    size_t moved = 0;
+    if (whole)
+        for (const auto& [copy, table] : copies) {
+            if (!packIsPlainFileName(copy.c_str()) || !packIsPlainFileName(table.c_str()))
+                continue;
+            const bool done =
+                ctx != nullptr && dbfFinishReplaceTable(ctx, (folder + table).c_str(),
+                                                        (folder + copy).c_str()) == DBF_OK;
+            dropped += done ? 1 : 0;
+            moved += done ? 1 : 0;
+            // A copy already moved on is finished by the engine when its
+            // table opens.
+            if (!done && ctx != nullptr && dbfExists(ctx, (folder + copy + ".dbf").c_str()))
+                waiting.emplace_back(table, copy);
+        }
+    if (!g_tableRunActive)
+        dbSetTableStandIns(waiting);
+    if (moved == copies.size() || !whole)
+        (void)fileDelete(list.c_str());
     return dropped;
 }
 

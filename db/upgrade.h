@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct DbfTable;
@@ -45,9 +46,48 @@ int dbRemoveLeftovers();
 [[nodiscard]] bool dbRunTablesBegin(int code, const std::vector<std::string>& keys);
 // The run ended: the list goes (its tables are the caller's to delete).
 void dbRunTablesEnd();
-// Deletes the tables of a stopped run's list and the list; the number of
-// tables deleted.
+// Deletes the tables of a stopped run's list and the list, or finishes a
+// committed DbTableRun it lists; the number of tables deleted or put in
+// place.
 int dbDropRunTables();
+
+// A run that changes several tables of the meet as one (an import): all of
+// its changes or none, also when the program is stopped (a kill, a power
+// cut) at any moment. The run works on copies of its tables
+// ("_run_<table>", made when it begins; a table that does not exist yet is
+// made as a copy by the run), which the table layer opens and names in
+// their place (dbSetTableStandIns) until the run ends; tables open in
+// slots when it begins are refused. The copies are listed in "~runtbl.lst"
+// before the first exists, so that a stopped run drops them as seeding's
+// tables go. The commit lists every copy with its table there instead, put
+// in place whole, and only then lets each copy take its table's place
+// through the engine's rewrite protocol: a run stopped after the commit is
+// finished by the next opening (dbRemoveLeftovers, dbDropRunTables), one
+// stopped before leaves the tables as they were. Caches built while the
+// run lasted hold the copies' data: callers release them when the run is
+// dropped. One run at a time; user-interface thread only.
+class DbTableRun {
+  public:
+    // The tables as {code, key} (an empty key for none).
+    explicit DbTableRun(const std::vector<std::pair<int, std::string>>& tables);
+    // Drops the copies unless the run was committed.
+    ~DbTableRun();
+    DbTableRun(const DbTableRun&) = delete;
+    DbTableRun& operator=(const DbTableRun&) = delete;
+    // Whether the copies are in place and the tables changed through them.
+    bool ok() const { return ok_; }
+    // Every slot holding a copy must be closed. true when the copies took
+    // their tables' places (a failure of the engine was reported; the run
+    // is then finished by the next opening when it was committed, or
+    // dropped).
+    [[nodiscard]] bool commit();
+
+  private:
+    void drop();
+    std::vector<std::pair<std::string, std::string>> standIns_; // table, copy
+    bool ok_ = false;
+    bool ended_ = true; // nothing to drop until the list is written
+};
 
 // Converts every table file of the meet folder to the current layout: old
 // row names of the points and record tables first, "defpkt.dbf" becomes

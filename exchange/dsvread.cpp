@@ -58,6 +58,13 @@ bool splitInto(TextTable* table, const std::string& line, int32_t row)
         }
         const char* text = line.data() + from;
         const auto length = static_cast<int32_t>(to - from);
+        // An empty value costs nothing: it is not stored (it reads as empty),
+        // and the row's count of values keeps it (valuesOf). The working
+        // columns and the tag are always stored.
+        if (length == 0 && column >= DSV_COL_VALUES) {
+            ++column;
+            return true;
+        }
         // Digits with a leading zero ("01067", a postcode; "001100001", a
         // relay number) stay text as written: as a number cell they would
         // lose the zero.
@@ -67,7 +74,6 @@ bool splitInto(TextTable* table, const std::string& line, int32_t row)
         const unsigned char numbers = table->numbersMode;
         if (keepText)
             table->numbersMode = 0;
-        // An empty cell is stored as text too: the row keeps its length.
         tabSetCellText(table, text, length, row, column);
         table->numbersMode = numbers;
         return tabHasCell(table, row, column++) != 0;
@@ -88,7 +94,9 @@ bool splitInto(TextTable* table, const std::string& line, int32_t row)
     }
     if (inQuotes && !addCell(start, line.size() - 1, true))
         return false;
-    return true;
+    if (column > DSV_COL_VALUES)
+        tabSetCellNumber(table, column - DSV_COL_VALUES, row, DSV_COL_SPARE);
+    return tabHasCell(table, row, DSV_COL_SPARE) != 0;
 }
 
 // Whether the row's tag cell is text (the row is an element line).
@@ -109,9 +117,10 @@ bool digitText(const char* text, int32_t* value)
     return true;
 }
 
+// The values the row's line carried, empty ones included.
 int32_t valuesOf(const TextTable* table, int32_t row)
 {
-    return tabRowLength(table, row) - DSV_COL_VALUES;
+    return tabHasCell(table, row, DSV_COL_TAG) ? tabCellNumber(table, row, DSV_COL_SPARE) : 0;
 }
 
 } // namespace

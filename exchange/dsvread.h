@@ -38,7 +38,7 @@ enum : int32_t {
     DSV_COL_ENTRY = 0,
     DSV_COL_ID = 1,
     DSV_COL_NODE = 2,
-    DSV_COL_SPARE = 3,
+    DSV_COL_SPARE = 3, // the number of values the line carried, empty ones included
     DSV_COL_TAG = 4,
     DSV_COL_VALUES = 5,
 };

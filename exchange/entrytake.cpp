@@ -11,6 +11,7 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
+#include "db/upgrade.h"
 
 #include <cstring>
 #include <map>
@@ -376,6 +377,11 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
         item(VER_CODE, "", number > 0 ? number : 0),
         item(VER_STATE, "", club.region >= 1 && club.region <= 19 ? club.region : 1)};
     const int count = static_cast<int>(sizeof items / sizeof items[0]);
+    // The club goes in with its VerID or not at all, also when the program
+    // is stopped half-way.
+    DbTableRun run({{TBL_WKVEREIN, ""}});
+    if (!run.ok())
+        return import->clubId = 0;
     DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return import->clubId = 0;
@@ -396,6 +402,8 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
         }
     }
     slot.close();
+    if (result > 0 && !run.commit())
+        result = 0;
     clubRelease();
     return import->clubId = result;
 }
@@ -559,7 +567,10 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
     out = ImportStoreReport{};
     if (import->clubId <= 0)
         return 0;
-    DbSlotGuard entrySlot(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
+    // Persons and entries go in together or not at all, also when the
+    // program is stopped half-way.
+    DbTableRun run({{TBL_WKPERSON, ""}, {TBL_WKMELD, ""}});
+    DbSlotGuard entrySlot(run.ok() ? dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr) : -1);
     DbSlotGuard personSlot(entrySlot < 0 ? -1
                                          : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr));
     std::vector<KnownPerson> known;
@@ -599,6 +610,7 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
         }
     }
     close();
+    ok = ok && run.commit();
     personRelease();
     if (!ok) {
         out.personsTaken = 0;

@@ -122,9 +122,12 @@ std::vector<EntryLine> lenexEntryLines(const XmlDocument* doc, const LenexEventD
 
 int lenexReadEntries(const char* path, EntryImport* import)
 {
-    XmlDocument* doc = lenexLoadDocument(path);
-    if (doc == nullptr)
+    LenexLoadResult loaded;
+    XmlDocument* doc = lenexLoadDocument(path, &loaded);
+    if (doc == nullptr) {
+        lenexReportFault(path, loaded.fault);
         return 0;
+    }
     int result = 0;
     const LenexEventDirectory events = lenexBuildEventDirectory(doc);
     // Athletes, relay teams and entries of the first meet's clubs.

@@ -11,6 +11,7 @@
 #include "base/files/hostpath.h"
 #include "base/xml/xml.h"
 #include "exchange/dsvdef.h"
+#include "resources/string_ids.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,70 +53,122 @@ bool holdsLenex(const std::string& text)
     return text.find("<LENEX") != std::string::npos || text.find("<lenex") != std::string::npos;
 }
 
-// The current member's bytes when it is no larger than the bound and reads
-// whole with a good checksum.
-bool readMember(unzFile zip, uint64_t declared, std::string* bytes)
+// Reads the current member when it fits into what is left of the bytes an
+// archive may give (budget, lessened by what is read): 1 when it reads
+// whole with a good checksum; 0 when it is passed over (declared larger
+// than the budget, so never inflated; damaged or cut short), -1 when its
+// bytes pass the budget, which ends the archive. fault says why.
+int readMember(unzFile zip, uint64_t declared, uint64_t* budget, std::string* bytes,
+               LenexFault* fault)
 {
     bytes->clear();
-    if (declared > kLenexMaxMemberBytes || unzOpenCurrentFile(zip) != UNZ_OK)
-        return false;
-    bool ok = true;
+    if (declared > *budget) {
+        *fault = LenexFault::TooLarge;
+        return 0;
+    }
+    if (unzOpenCurrentFile(zip) != UNZ_OK) {
+        *fault = LenexFault::Damaged;
+        return 0;
+    }
+    int result = 1;
     char chunk[65536];
     for (;;) {
         const int n = unzReadCurrentFile(zip, chunk, sizeof chunk);
-        if (n < 0 || bytes->size() + static_cast<size_t>(n) > kLenexMaxMemberBytes) {
-            ok = false;
+        if (n < 0) {
+            *fault = LenexFault::Damaged;
+            result = 0;
+            break;
+        }
+        if (bytes->size() + static_cast<size_t>(n) > *budget) {
+            *fault = LenexFault::TooLarge;
+            result = -1;
             break;
         }
         if (n == 0)
             break;
         bytes->append(chunk, static_cast<size_t>(n));
     }
+    *budget -= std::min<uint64_t>(*budget, bytes->size());
     // A member cut short or altered fails its checksum here.
-    if (unzCloseCurrentFile(zip) != UNZ_OK)
-        ok = false;
-    return ok;
+    if (unzCloseCurrentFile(zip) != UNZ_OK && result == 1) {
+        *fault = LenexFault::Damaged;
+        result = 0;
+    }
+    return result;
 }
 
-// The first Lenex member of an archive; false when it is no archive or holds
-// none.
-bool readLenexMember(const char* path, std::string* text)
+// The first Lenex member of an archive; false when it is no archive, is
+// damaged, holds none or passes the bounds (fault says which).
+bool readLenexMember(const char* path, std::string* text, LenexFault* fault)
 {
     zlib_filefunc64_def functions = hostFileFunctions();
     unzFile zip = unzOpen2_64(path, &functions);
-    if (zip == nullptr)
+    if (zip == nullptr) {
+        *fault = LenexFault::Damaged; // begins as an archive, but none can be read
         return false;
+    }
+    unz_global_info64 global;
     bool found = false;
-    for (int at = unzGoToFirstFile(zip); at == UNZ_OK && !found; at = unzGoToNextFile(zip)) {
-        unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            break;
-        found = readMember(zip, info.uncompressed_size, text) && holdsLenex(*text);
+    *fault = LenexFault::NotLenex;
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
+        *fault = LenexFault::Damaged;
+    } else if (global.number_entry > kLenexMaxMembers) {
+        *fault = LenexFault::TooLarge;
+    } else {
+        uint64_t budget = kLenexMaxReadBytes;
+        int at = unzGoToFirstFile(zip);
+        for (; at == UNZ_OK && !found; at = unzGoToNextFile(zip)) {
+            unz_file_info64 info;
+            if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+                at = UNZ_BADZIPFILE;
+                break;
+            }
+            // A member passed over names the fault when no Lenex member
+            // follows.
+            LenexFault memberFault = LenexFault::None;
+            const int read = readMember(zip, info.uncompressed_size, &budget, text, &memberFault);
+            found = read == 1 && holdsLenex(*text);
+            if (memberFault != LenexFault::None)
+                *fault = memberFault;
+            if (read < 0)
+                break;
+        }
+        if (!found && at != UNZ_OK && at != UNZ_END_OF_LIST_OF_FILE &&
+            *fault == LenexFault::NotLenex)
+            *fault = LenexFault::Damaged;
     }
     unzClose(zip);
-    if (!found)
+    if (found)
+        *fault = LenexFault::None;
+    else
         text->clear();
     return found;
 }
 
-// A whole file of at most kLenexMaxMemberBytes.
-bool readWholeFile(const char* path, std::string* bytes)
+// A whole file of at most bound bytes.
+bool readWholeFile(const char* path, std::string* bytes, uint64_t bound, LenexFault* fault)
 {
     bytes->clear();
     FILE* file = hostOpenFile(path, "rb");
-    if (file == nullptr)
+    if (file == nullptr) {
+        *fault = LenexFault::Unreadable;
         return false;
+    }
     char chunk[65536];
     size_t n;
     bool ok = true;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (bytes->size() + n > kLenexMaxMemberBytes) {
+        if (bytes->size() + n > bound) {
+            *fault = LenexFault::TooLarge;
             ok = false;
             break;
         }
         bytes->append(chunk, n);
     }
-    ok = ok && std::ferror(file) == 0;
+    if (ok && std::ferror(file) != 0) {
+        *fault = LenexFault::Unreadable;
+        ok = false;
+    }
     std::fclose(file);
     return ok;
 }
@@ -298,19 +351,25 @@ char* utf8TextToAnsi(const char* text, int32_t length)
 
 } // namespace
 
-bool lenexReadText(const char* path, std::string* text, bool* zipped)
+bool lenexReadText(const char* path, std::string* text, bool* zipped, LenexFault* fault)
 {
+    LenexFault local = LenexFault::None;
+    if (fault == nullptr)
+        fault = &local;
+    *fault = LenexFault::None;
     text->clear();
     if (zipped != nullptr)
         *zipped = false;
-    if (path == nullptr || path[0] == 0)
+    if (path == nullptr || path[0] == 0) {
+        *fault = LenexFault::Unreadable;
         return false;
+    }
     if (startsZip(path)) {
         if (zipped != nullptr)
             *zipped = true;
-        return readLenexMember(path, text);
+        return readLenexMember(path, text, fault);
     }
-    return readWholeFile(path, text);
+    return readWholeFile(path, text, kLenexMaxReadBytes, fault);
 }
 
 std::string lenexOpenFile(const char* path)
@@ -318,7 +377,8 @@ std::string lenexOpenFile(const char* path)
     if (path == nullptr || path[0] == 0 || !startsZip(path))
         return std::string();
     std::string text;
-    if (!readLenexMember(path, &text))
+    LenexFault fault = LenexFault::None;
+    if (!readLenexMember(path, &text, &fault))
         return std::string();
     std::string folder;
     if (appState.sysInfo.tempFolder != nullptr && appState.sysInfo.tempFolder[0] != 0)
@@ -344,11 +404,19 @@ XmlDocument* lenexLoadDocument(const char* path, LenexLoadResult* result)
         result = &local;
     *result = LenexLoadResult();
     std::string text;
-    if (!lenexReadText(path, &text, &result->zipped) || text.empty())
+    if (!lenexReadText(path, &text, &result->zipped, &result->fault))
         return nullptr;
+    if (text.empty()) {
+        result->fault = LenexFault::NotLenex;
+        return nullptr;
+    }
     XmlDocument* doc = xmlNewDocument(1);
-    if (doc == nullptr)
+    if (doc == nullptr) {
+        result->fault = LenexFault::Unreadable;
         return nullptr;
+    }
+    doc->maxElements = kLenexMaxElements;
+    doc->maxDepth = kLenexMaxDepth;
     // UTF-16 or UTF-32 (a mark or zero bytes in front): the parser turns it
     // into 1252 itself.
     const bool wide =
@@ -362,7 +430,12 @@ XmlDocument* lenexLoadDocument(const char* path, LenexLoadResult* result)
     doc->textTransform = nullptr;
     result->replaced = loadReplaced;
     loadReplaced = 0;
-    if (parsed != 1 || xmlNodeCount(doc) <= 1) {
+    const bool bounded = doc->parseError == XE_TOO_MANY || doc->parseError == XE_TOO_DEEP;
+    const bool cutOff = parsed == 1 && doc->openAtEnd > 0;
+    if (parsed != 1 || xmlNodeCount(doc) <= 1 || cutOff) {
+        result->fault = bounded  ? LenexFault::TooMany
+                        : cutOff ? LenexFault::CutOff
+                                 : LenexFault::NotLenex;
         xmlFreeDocument(doc);
         return nullptr;
     }
@@ -413,7 +486,8 @@ int32_t lenexZipLef(const char* lefPath, const char* lxfPath)
     if (lefPath == nullptr || lxfPath == nullptr)
         return 0;
     std::string bytes;
-    if (!readWholeFile(lefPath, &bytes))
+    LenexFault fault = LenexFault::None;
+    if (!readWholeFile(lefPath, &bytes, kLenexMaxMemberBytes, &fault))
         return 0;
     const std::string lef = lefPath;
     const std::string member = lef.substr(nameStart(lef));
@@ -517,6 +591,27 @@ const char* lenexEventNumberOf(const LenexEventDirectory& directory, const char*
         if (row.hasNumber && row.eventId == id && id != 0)
             return row.number.c_str();
     return "";
+}
+
+void lenexReportFault(const char* path, LenexFault fault)
+{
+    const char* file = path != nullptr ? path : "";
+    switch (fault) {
+    case LenexFault::None: break;
+    case LenexFault::Unreadable: msgBoxFormat(MSGF_ERROR, IDS_23591, IDS_23592, file); break;
+    case LenexFault::NotLenex: msgBoxFormat(MSGF_ERROR, IDS_23591, IDS_23593, file); break;
+    case LenexFault::Damaged: msgBoxFormat(MSGF_ERROR, IDS_23591, IDS_23594, file); break;
+    case LenexFault::TooLarge:
+        msgBoxFormat(MSGF_ERROR, IDS_23591, IDS_23595, file,
+                     static_cast<long>(kLenexMaxReadBytes / (1024 * 1024)),
+                     static_cast<long>(kLenexMaxMembers));
+        break;
+    case LenexFault::TooMany:
+        msgBoxFormat(MSGF_ERROR, IDS_23591, IDS_23596, file, static_cast<long>(kLenexMaxElements),
+                     static_cast<long>(kLenexMaxDepth));
+        break;
+    case LenexFault::CutOff: msgBoxFormat(MSGF_ERROR, IDS_23591, IDS_23597, file); break;
+    }
 }
 
 int lenexRunImportCommand(WindowHandle owner, int (*import)(const char* path))

@@ -18,18 +18,38 @@
 
 struct XmlDocument;
 
-// The largest member read from an archive: far above the largest Lenex file
-// a meet needs (a result file with split times of a big meet is a few
-// megabytes).
+// The largest file the writers zip: far above the largest Lenex file a meet
+// needs (a result file with split times of a big meet is a few megabytes).
 constexpr uint64_t kLenexMaxMemberBytes = 64u * 1024u * 1024u;
 
+// What a Lenex file read from outside may hold, about ten times the largest
+// real file (1.3 MB of text, 16,000 elements, 11 levels, one member): the
+// bytes read (of all members of an archive together, or of a plain file),
+// the members of an archive, the elements and the nesting depth. A file
+// beyond is refused at once, before it costs time or memory.
+constexpr uint64_t kLenexMaxReadBytes = 16u * 1024u * 1024u;
+constexpr uint32_t kLenexMaxMembers = 16;
+constexpr uint32_t kLenexMaxElements = 200000;
+constexpr uint32_t kLenexMaxDepth = 100;
+
+// Why a Lenex file could not be used.
+enum class LenexFault {
+    None,
+    Unreadable, // cannot be opened or read
+    NotLenex,   // no Lenex text: an archive without a Lenex member, or no XML
+    Damaged,    // an archive that is damaged or cut short
+    TooLarge,   // more bytes or members than the bounds above
+    TooMany,    // more elements or deeper nesting than the bounds above
+    CutOff,     // the document ends before it is closed
+};
+
 // The XML text of a Lenex file: for a zip archive the first member whose
-// text holds "<LENEX" or "<lenex" (members declared or found larger than
-// kLenexMaxMemberBytes, damaged members and others are passed over); for
-// any other file its bytes (up to kLenexMaxMemberBytes). zipped tells which.
-// False when the file cannot be read, is too large, or is an archive
-// without a Lenex member.
-bool lenexReadText(const char* path, std::string* text, bool* zipped = nullptr);
+// text holds "<LENEX" or "<lenex" (other members are passed over); for any
+// other file its bytes. zipped tells which. False when the file cannot be
+// read, is an archive that is damaged or holds no Lenex member, or passes
+// the bounds above (fault, when given, says which).
+bool lenexReadText(const char* path, std::string* text, bool* zipped = nullptr,
+                   LenexFault* fault = nullptr);
 
 // Opens a Lenex file for reading: for a zip archive with a Lenex member, the
 // path of a new temporary file (a fresh name of the program's own in the
@@ -43,6 +63,7 @@ void lenexFreeTempFile(std::string* path);
 
 // How a Lenex file was loaded.
 struct LenexLoadResult {
+    LenexFault fault = LenexFault::None; // why no document was made
     bool zipped = false;
     std::string encoding; // as declared ("UTF-8" when nothing is declared)
     int32_t replaced = 0; // characters that code page 1252 cannot hold, now '?'
@@ -52,8 +73,13 @@ struct LenexLoadResult {
 // default) is converted; ISO-8859-1 and windows-1252 are taken as 1252; a
 // text that is not UTF-8 after all is kept as 1252. Character references
 // ("&#252;", "&#x20AC;") become their 1252 characters in every encoding. Null when the file
-// cannot be read (lenexReadText) or parsed.
+// cannot be read (lenexReadText), parsed within the bounds above, or its
+// document does not close (a file cut off is never taken in part); the
+// result's fault says why.
 XmlDocument* lenexLoadDocument(const char* path, LenexLoadResult* result = nullptr);
+// Tells the operator why the Lenex file could not be used (an error box
+// naming the file and the fault); nothing for LenexFault::None.
+void lenexReportFault(const char* path, LenexFault fault);
 
 // The ".lef" path beside a chosen path: the chosen path with the extension of
 // its file name replaced by ".lef". Empty when the file name has no '.' or

@@ -11,6 +11,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 #include "engine/points/pointsformula.h"
 #include "engine/points/pointstables.h"
 #include "exchange/lenexfile.h"
@@ -117,7 +118,10 @@ ProofImportResult lenexApplyEntryTimeProofs(const XmlDocument* doc)
     std::stable_sort(rows.begin(), rows.end(), [](const ProofRow& a, const ProofRow& b) {
         return std::tie(a.club, a.athlete, a.event) < std::tie(b.club, b.athlete, b.event);
     });
-    DbSlotGuard slot(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
+    // Every proven time of the file or none, also when the program is
+    // stopped half-way.
+    DbTableRun run({{TBL_WKMELD, ""}});
+    DbSlotGuard slot(run.ok() ? dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr) : -1);
     if (slot < 0) {
         result.failed = true;
         result.unmatched = result.proofs;
@@ -168,8 +172,12 @@ ProofImportResult lenexApplyEntryTimeProofs(const XmlDocument* doc)
     if (points)
         pointsFreeDbsTable(&table);
     slot.close();
-    if (result.failed)
+    if (!result.failed && !run.commit())
+        result.failed = true;
+    if (result.failed) {
+        result.written = 0;
         dbReportNotWritten(TBL_WKMELD, nullptr);
+    }
     for (const ProofRow& row : rows)
         result.unmatched += row.matched ? 0 : 1;
     return result;
@@ -177,9 +185,12 @@ ProofImportResult lenexApplyEntryTimeProofs(const XmlDocument* doc)
 
 int lenexImportEntryTimeProofs(const char* path)
 {
-    XmlDocument* doc = lenexLoadDocument(path);
-    if (doc == nullptr)
+    LenexLoadResult loaded;
+    XmlDocument* doc = lenexLoadDocument(path, &loaded);
+    if (doc == nullptr) {
+        lenexReportFault(path, loaded.fault);
         return 0;
+    }
     const ProofImportResult result = lenexApplyEntryTimeProofs(doc);
     xmlFreeDocument(doc);
     if (result.proofs > 0)

@@ -7,6 +7,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 #include "engine/records/recedit.h"
 #include "exchange/lenexfile.h"
 
@@ -410,9 +411,12 @@ std::vector<int32_t> lenexRecordAges(const RecordImportRow& row, bool handicap)
 
 int lenexImportRecords(const char* path)
 {
-    XmlDocument* doc = lenexLoadDocument(path);
-    if (doc == nullptr)
+    LenexLoadResult loaded;
+    XmlDocument* doc = lenexLoadDocument(path, &loaded);
+    if (doc == nullptr) {
+        lenexReportFault(path, loaded.fault);
         return 0;
+    }
     const RecordImport import = lenexRecordRows(doc);
     xmlFreeDocument(doc);
     if (import.recordElements == 0)
@@ -430,6 +434,16 @@ int lenexImportRecords(const char* path)
         (void)msgBoxFormat(MSGF_ERROR, IDS_RECORD_TYPES_CLASH, 0,
                            listed(import.clashingTypes).c_str(),
                            listed(import.clashedTypes).c_str());
+    // The kinds and every record table of the file change together or not
+    // at all, also when the program is stopped half-way.
+    std::vector<std::pair<int, std::string>> tables{{TBL_RECTYP, ""}};
+    for (const RecordImportRow& row : import.rows)
+        tables.emplace_back(TBL_REC, row.type);
+    DbTableRun run(tables);
+    if (!run.ok()) {
+        dbReportNotWritten(TBL_RECTYP, nullptr);
+        return 0;
+    }
     const int newType = import.handicap ? 4 : import.ageMode == 2 ? 3 : import.ageMode == 1 ? 2 : 1;
     // Each type's rows are consecutive: one kinds row and one table each.
     for (size_t first = 0; first < import.rows.size();) {
@@ -449,6 +463,10 @@ int lenexImportRecords(const char* path)
                 dbReportNotWritten(write.code, head.type.c_str());
         }
         first = end;
+    }
+    if (!run.commit()) {
+        dbReportNotWritten(TBL_RECTYP, nullptr);
+        return 0;
     }
     return 1;
 }

@@ -16,6 +16,7 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
+#include "db/upgrade.h"
 #include "engine/seed/seedassign.h"
 #include "resources/string_ids.h"
 
@@ -531,8 +532,10 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
     if (race.empty() || evlKeyOfNumber(eventPosition, chosenKey) != 1)
         return 0;
 
-    // The meet's clubs, persons and entries.
-    DbSlotGuard clubSlot(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
+    // The meet's clubs, persons, entries and events change together or not
+    // at all, also when the program is stopped half-way; the heats follow.
+    DbTableRun run({{TBL_WKVEREIN, ""}, {TBL_WKPERSON, ""}, {TBL_WKMELD, ""}, {TBL_WKDEF, ""}});
+    DbSlotGuard clubSlot(run.ok() ? dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr) : -1);
     DbSlotGuard personSlot(clubSlot < 0 ? -1
                                         : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr));
     DbSlotGuard entrySlot(personSlot < 0 ? -1
@@ -713,8 +716,11 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
                 (void)dbDeleteRecordRange(slot, before + 1, dbRecordCount(slot), 1);
     }
     close();
+    ok = ok && run.commit();
     clubRelease();
     personRelease();
+    if (!ok)
+        evlRelease(); // it may hold an event of the copies dropped
     showLeftOut(out, race);
     if (!ok) {
         msgBox(MSGF_ERROR, IDS_WRITE_FAILED, nullptr);

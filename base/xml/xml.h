@@ -113,6 +113,8 @@ enum : int32_t {
     XE_NONE = 0,
     XE_UNDECODABLE = 1, // UTF-16 or UTF-32 with units that name no character
     XE_TOO_LONG = 2,    // a construct longer than the read window
+    XE_TOO_MANY = 3,    // more elements than the document's bound (maxElements)
+    XE_TOO_DEEP = 4,    // elements nested deeper than the document's bound (maxDepth)
 };
 
 struct XmlDocument {
@@ -140,6 +142,15 @@ struct XmlDocument {
     std::vector<XmlFilterEntry> filterEntries; // emptied after each parse
     int32_t removedCount = 0;                  // nodes removed or blanked (base/xml/xmledit.h)
     int32_t parseError = XE_NONE;              // set by each parse (xmlParse)
+    // Bounds of every parse into the document, for input from outside (0:
+    // none): more elements or deeper nesting fails the parse (XE_TOO_MANY,
+    // XE_TOO_DEEP) as soon as the bound is passed.
+    uint32_t maxElements = 0;
+    uint32_t maxDepth = 0;
+    // Elements that were still open when the input ended (set by each
+    // parse): a document cut off before its end leaves its outer elements
+    // open.
+    uint32_t openAtEnd = 0;
 };
 
 // ---- Creation and release -------------------------------------------------
@@ -230,8 +241,9 @@ uint32_t xmlFindByText(XmlDocument* doc, uint32_t start, const char* text, int32
 // empty, input of 6 bytes or fewer, an unreadable snapshot, short memory,
 // more than kXmlNameIdLimit bytes of names, a byte other than a blank before
 // the first '<', UTF-16 or UTF-32 that cannot be decoded (parseError
-// XE_UNDECODABLE) or a construct longer than the read window (XE_TOO_LONG).
-// In the last five cases the document is cleared.
+// XE_UNDECODABLE), a construct longer than the read window (XE_TOO_LONG), or
+// more elements or deeper nesting than the document's bounds (XE_TOO_MANY,
+// XE_TOO_DEEP). In the last seven cases the document is cleared.
 // Malformed markup never fails: the parser is lenient (see xmlparse.cpp).
 int32_t xmlLoadFile(XmlDocument* doc, const char* path, int32_t compact);
 // The parser itself: parses size bytes at memory when memory is given and

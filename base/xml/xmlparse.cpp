@@ -21,7 +21,10 @@
 //   innermost open element; text outside every element is dropped.
 // - Attribute values are quoted with ' or " or run unquoted to the next
 //   blank; an attribute without '=' has no value.
-// - Input that ends inside a construct ends it there.
+// - Input that ends inside a construct ends it there; the elements still
+//   open then are counted (openAtEnd).
+// - The document's bounds, when set, fail the parse at the first element
+//   past the count or the depth, before it is stored.
 // - The document's hooks, when set: textTransform replaces each text but
 //   the text runs before it is stored; nodeCallback sees every stored start
 //   and attribute node and may stop the parse; progressCallback hears the
@@ -150,6 +153,7 @@ class Parser {
     unsigned char carry_[8] = {};
     size_t carryLength_ = 0;
     std::vector<uint16_t> open_; // names of the open elements
+    uint32_t elements_ = 0;      // element starts read
     uint16_t lastTag_ = 0;       // name of the most recent tag
 };
 
@@ -438,6 +442,7 @@ bool Parser::run()
             continue;
         }
     }
+    doc_->openAtEnd = static_cast<uint32_t>(open_.size());
     if (xmlAppendNode(doc_, 0, XK_DOCUMENT_END, nullptr, 0, 0) < 0)
         return fail();
     reportProgress();
@@ -679,6 +684,15 @@ Step Parser::parseElementTag(size_t p, bool final)
             next = lt;
         }
     }
+    if (!instruction) {
+        const bool tooMany = doc_->maxElements > 0 && ++elements_ > doc_->maxElements;
+        const bool tooDeep = doc_->maxDepth > 0 && open_.size() >= doc_->maxDepth;
+        if (tooMany || tooDeep) {
+            error_ = tooMany ? XE_TOO_MANY : XE_TOO_DEEP;
+            fail();
+            return Step::Fail;
+        }
+    }
     uint16_t name = 0;
     if (!internName(s, nameEnd, &name))
         return Step::Fail;
@@ -783,6 +797,7 @@ int32_t xmlParse(XmlDocument* doc, const char* path, const void* memory, size_t 
         ~FilterReset() { doc->filterEntries.clear(); }
     } filterReset{doc};
     doc->parseError = XE_NONE;
+    doc->openAtEnd = 0;
     const bool fromMemory = memory != nullptr && size > 0;
     if (!fromMemory && (path == nullptr || path[0] == 0))
         return 0;

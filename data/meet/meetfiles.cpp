@@ -74,6 +74,11 @@ constexpr char kExchangeMark[] = ".~in";
 // into its folder before the first file moves: while it exists, the read
 // is finished rather than undone.
 constexpr char kSwapList[] = "~swap.lst";
+// Beside the meet while an archive is written: the name ("<archive>.~N")
+// under which the container writes it until it is complete, so that the
+// next opening removes what a stop left there, wherever the operator
+// chose to put the archive.
+constexpr char kArchiveNote[] = ".~car";
 
 // Whether a folder name is the mark followed by digits only or nothing.
 bool isStagingName(const std::string& name, const char* mark)
@@ -314,10 +319,23 @@ int meetArchive(const char* archive, PackProgress* progress)
     releaseCaches();
     fileDeleteMatching("*.mdx", meet.c_str());
     (void)meetRemoveLeftovers(meet.c_str()); // never packed
-    return packWriteContainer(progress, archive, meet.c_str(), "", "*.*",
-                              resText(IDS_MEET_ARCHIVE_CAPTION).c_str()) >= 0
-               ? 1
-               : 0;
+    // The container writes under the first free "<archive>.~N": noted
+    // before it begins, the note goes when it ends.
+    const std::string note = meet + kArchiveNote;
+    const std::string temp = freeSibling(archive, ".~");
+    bool noted = false;
+    if (!temp.empty()) {
+        const int h = fileOpenOrCreate(note.c_str(), kFileCreate);
+        noted = h >= 0 && fileWriteLine(0, h, temp.c_str()) > 0 && fileFlush(h) == 1;
+        noted = h >= 0 && fileClose(h) == 0 && noted;
+    }
+    const int written = packWriteContainer(progress, archive, meet.c_str(), "", "*.*",
+                                           resText(IDS_MEET_ARCHIVE_CAPTION).c_str()) >= 0
+                            ? 1
+                            : 0;
+    if (noted || fileExists(note.c_str()) == 1)
+        (void)fileDelete(note.c_str());
+    return written;
 }
 
 int meetWriteExchangeFile(PackProgress* progress)
@@ -516,6 +534,22 @@ int meetRemoveLeftovers(const char* folder)
     for (int i = 0; i < 10; ++i) {
         removed += fileDelete((ini + ".~" + std::to_string(i)).c_str());
         removed += fileDelete((meet + ".car.~" + std::to_string(i)).c_str());
+    }
+    // An archive under a chosen name that was being written: only the file
+    // that the note names, which did not exist before the archive began.
+    const std::string note = meet + kArchiveNote;
+    const int h = fileOpenRead(note.c_str());
+    if (h >= 0) {
+        char temp[300] = "";
+        const bool read = fileReadLine(temp, sizeof temp, h) > 0;
+        (void)fileClose(h);
+        const char* mark = read ? std::strrchr(temp, '~') : nullptr;
+        bool numbered = mark != nullptr && mark > temp && mark[-1] == '.' && mark[1] != 0;
+        for (const char* p = mark ? mark + 1 : ""; numbered && *p; ++p)
+            numbered = *p >= '0' && *p <= '9';
+        if (numbered)
+            removed += fileDelete(temp);
+        (void)fileDelete(note.c_str());
     }
     return removed;
 }

@@ -307,6 +307,13 @@ int dbfClose(DbfTable* table);
 // DBF_ERR_INUSE (either is open), DBF_ERR_MISSING (no newPath) or
 // DBF_ERR_WRITE with the old table left as it was. Failures are reported.
 int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath);
+// Finishes a dbfReplaceTable of path by newPath that a stop may have cut
+// short, once the caller knows that the replacement was meant to happen
+// (several tables replaced as one): not begun (newPath is there) it runs
+// whole; cut between its renames, the new files are brought to their place
+// rather than dropped. DBF_OK when path is the new table (also when the
+// replacement was done already); a failure as dbfReplaceTable.
+int dbfFinishReplaceTable(DbfContext* ctx, const char* path, const char* newPath);
 // Puts a table whose files were made elsewhere (in memory: the bytes of
 // its data file and, when it has memo fields, of its memo file) in the
 // place of the closed table path, through the rewrite protocol: the new

@@ -750,22 +750,52 @@ bool nameMemoHeader(DbfVfs& vfs, const std::string& memoPath, const std::string&
 
 } // namespace
 
-int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
+namespace {
+
+// The files of a replacement of path by newPath, both closed.
+struct ReplacePaths {
+    std::string data, memo, base, newData, newMemo, newBase;
+};
+
+// Checks the names of a replacement and that neither table is open, and
+// settles the engine's writes; DBF_OK or a reported failure.
+int replacePaths(DbfContext* ctx, const char* path, const char* newPath, ReplacePaths* p)
 {
     if (path == nullptr || *path == 0 || newPath == nullptr || *newPath == 0)
         return dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Tabelle ohne Namen");
-    std::string data, memo, base, newData, newMemo, newBase;
-    dbfSplitPath(path, &data, &memo, &base);
-    dbfSplitPath(newPath, &newData, &newMemo, &newBase);
-    if (dbfSetKey(data) == dbfSetKey(newData))
-        return dbfFail(ctx, DBF_ERR_ARGUMENT, data, 0, "Tabelle soll sich selbst ersetzen");
-    const DbfLookHold hold(*ctx->vfs);
-    int r = checkClosed(ctx, data, "Tabelle ist geöffnet und kann nicht ersetzt werden");
+    dbfSplitPath(path, &p->data, &p->memo, &p->base);
+    dbfSplitPath(newPath, &p->newData, &p->newMemo, &p->newBase);
+    if (dbfSetKey(p->data) == dbfSetKey(p->newData))
+        return dbfFail(ctx, DBF_ERR_ARGUMENT, p->data, 0, "Tabelle soll sich selbst ersetzen");
+    int r = checkClosed(ctx, p->data, "Tabelle ist geöffnet und kann nicht ersetzt werden");
     if (r == DBF_OK)
-        r = checkClosed(ctx, newData, "neue Tabelle ist noch geöffnet");
-    if (r < 0)
-        return r;
-    (void)dbfSettle(ctx);
+        r = checkClosed(ctx, p->newData, "neue Tabelle ist noch geöffnet");
+    if (r == DBF_OK)
+        (void)dbfSettle(ctx);
+    return r;
+}
+
+// A replacement while it runs: the engine's looks into the folder held, its
+// files checked (result DBF_OK or the reported failure).
+struct Replacement {
+    Replacement(DbfContext* ctx, const char* path, const char* newPath)
+        : hold(*ctx->vfs), result(replacePaths(ctx, path, newPath, &paths))
+    {
+    }
+    const DbfLookHold hold;
+    ReplacePaths paths;
+    const int result;
+};
+
+} // namespace
+
+int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
+{
+    const Replacement replacement(ctx, path, newPath);
+    if (replacement.result < 0)
+        return replacement.result;
+    const auto& [data, memo, base, newData, newMemo, newBase] = replacement.paths;
+    int r = DBF_OK;
     DbfVfs& vfs = *ctx->vfs;
     if (!vfs.exists(newData.c_str()))
         return dbfFail(ctx, DBF_ERR_MISSING, newData, 0, "Datei nicht gefunden");
@@ -795,6 +825,40 @@ int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
     if (applyReady(ctx, base, data, memo) == DBF_OK && !withMemo)
         removeIfThere(vfs, memo); // the old table's memo file, of no use now
     return DBF_OK;                // a failure is reported; the next open finishes
+}
+
+int dbfFinishReplaceTable(DbfContext* ctx, const char* path, const char* newPath)
+{
+    const Replacement replacement(ctx, path, newPath);
+    if (replacement.result < 0)
+        return replacement.result;
+    const auto& [data, memo, base, newData, newMemo, newBase] = replacement.paths;
+    int r = DBF_OK;
+    DbfVfs& vfs = *ctx->vfs;
+    // Steps 2 and 3 of the rewrite protocol straight from the new table's
+    // files: its memo file to T.dtr, then its data file to T.dbr, so that
+    // the new data file is always whole under one of its two names. A memo
+    // file already at T.dtr without its data file beside it was moved by a
+    // call that was stopped.
+    const std::string ready = readyName(base), readyMemo = readyMemoName(base);
+    const bool withMemo = vfs.exists(newMemo.c_str());
+    if (vfs.exists(newData.c_str())) {
+        if (withMemo && (!nameMemoHeader(vfs, newMemo, base) ||
+                         !vfs.rename(newMemo.c_str(), readyMemo.c_str())))
+            return dbfFail(ctx, DBF_ERR_WRITE, newMemo, 0,
+                           "neue Memodatei kann nicht übernommen werden");
+        if (!vfs.rename(newData.c_str(), ready.c_str())) {
+            if (withMemo)
+                vfs.rename(readyMemo.c_str(), newMemo.c_str());
+            return dbfFail(ctx, DBF_ERR_WRITE, newData, 0,
+                           "neue Datei kann nicht übernommen werden");
+        }
+        // From here on the new table counts as written.
+        removeIfThere(vfs, base + ".mdx");
+        removeIfThere(vfs, newBase + ".mdx");
+    }
+    r = applyReady(ctx, base, data, memo);
+    return r;
 }
 
 int dbfInstallTable(DbfContext* ctx, const char* path, const std::vector<uint8_t>& data,

@@ -285,7 +285,7 @@ TEST_F(MeetFiles, LeftoversOfAStoppedRunGoAndAreNeverListed)
     put("Meets\\Cup\\eigen.txt", "bleibt");
     const std::string base = folder.read("Meets\\Cup\\wkbase.dbf");
     for (const char* name : {"_cnv_0001.dbf", "_cnv_0001.dbt", "_reorga_.dbf", "_new_0002.dbf",
-                             "wkkari.dbn", "wkkari.dtn", "prt_set.ini.new"})
+                             "wkkari.dbn", "wkkari.dtn", "wkperson.mdn", "prt_set.ini.new"})
         put(std::string("Meets\\Cup\\") + name, "halb");
     put("Meets\\Cup\\prt_set.ini", "[Settings]\r\n1202=1\r\n");
     put("Meets\\Cup.car.~0", "halb");
@@ -294,7 +294,7 @@ TEST_F(MeetFiles, LeftoversOfAStoppedRunGoAndAreNeverListed)
     auto expected = before;
     for (const char* gone :
          {"_cnv_0001.dbf", "_cnv_0001.dbt", "_reorga_.dbf", "_new_0002.dbf", "wkkari.dbn",
-          "wkkari.dtn", "prt_set.ini.new", "w000009r.dbf", "wkabs.dbt"})
+          "wkkari.dtn", "wkperson.mdn", "prt_set.ini.new", "w000009r.dbf", "wkabs.dbt"})
         expected.erase(gone);
     expected["wkabs.dbf"] = "neu";
     EXPECT_EQ(tree("Meets\\Cup"), expected);

@@ -508,6 +508,53 @@ TEST_F(MeetUpgrade, DeletesTheFilesOfATable)
               (std::set<std::string>{"K010000.dbf", "w____12p.dbf", "w____12p.mdx", "wkwkom.dbf"}));
 }
 
+// A run over several tables: its writes reach the tables only with the
+// commit, a run dropped leaves them as they were, and a second run while one
+// lasts (or a run over a table held in a slot) is refused without touching
+// the first.
+TEST_F(MeetUpgrade, ATableRunChangesItsTablesTogetherOrNotAtAll)
+{
+    const auto count = [](int code) {
+        const int slot = dbOpenTable(code, DB_OPEN_ONLY, 0, nullptr);
+        const int32_t n = slot >= 0 ? dbRecordCount(slot) : -1;
+        if (slot >= 0)
+            dbCloseTable(slot);
+        return n;
+    };
+    const auto append = [](int code) {
+        const int slot = dbOpenTable(code, DB_OPEN_CREATE, 0, nullptr);
+        const bool ok = slot >= 0 && dbWriteNumber(slot, dbRecordCount(slot) + 1, 1, 7) > 0;
+        if (slot >= 0)
+            dbCloseTable(slot);
+        return ok;
+    };
+    ASSERT_TRUE(append(TBL_WKVEREIN));
+    {
+        DbTableRun run({{TBL_WKVEREIN, ""}, {TBL_WKPERSON, ""}});
+        ASSERT_TRUE(run.ok());
+        ASSERT_TRUE(append(TBL_WKVEREIN) && append(TBL_WKPERSON));
+        EXPECT_EQ(count(TBL_WKVEREIN), 2); // the run sees its own writes
+        DbTableRun second({{TBL_WKMELD, ""}});
+        EXPECT_FALSE(second.ok());
+    } // dropped
+    EXPECT_EQ(count(TBL_WKVEREIN), 1);
+    EXPECT_EQ(count(TBL_WKPERSON), -1);
+    {
+        DbTableRun run({{TBL_WKVEREIN, ""}, {TBL_WKPERSON, ""}});
+        ASSERT_TRUE(run.ok());
+        ASSERT_TRUE(append(TBL_WKVEREIN) && append(TBL_WKPERSON));
+        EXPECT_TRUE(run.commit());
+    }
+    EXPECT_EQ(count(TBL_WKVEREIN), 2);
+    EXPECT_EQ(count(TBL_WKPERSON), 1);
+    for (const std::string& name : files())
+        EXPECT_TRUE(name.rfind("_run_", 0) != 0 && name.rfind("~runtbl", 0) != 0) << name;
+    const int held = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    EXPECT_FALSE(DbTableRun({{TBL_WKVEREIN, ""}}).ok());
+    dbCloseTable(held);
+    EXPECT_EQ(count(TBL_WKVEREIN), 2);
+}
+
 TEST_F(MeetUpgrade, ProtocolIsOutdatedWhenOlderThanTheResults)
 {
     const auto touch = [&](const char* name, int hoursAgo) {

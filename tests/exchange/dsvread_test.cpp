@@ -107,6 +107,34 @@ TEST(DsvRead, PreparedLines)
         EXPECT_EQ(dsv7PrepareLine(c.line), c.prepared) << c.line;
 }
 
+// A list of nothing but empty values cost seconds and hundreds of megabytes
+// (every empty value a cell of its own): empty values are kept only as the
+// count of the line's values, so that the table holds what the lines say
+// and validation still sees how many values each line carried.
+TEST(DsvRead, EmptyValuesAreCountedButNotStored)
+{
+    const std::string empties(4000, ';');
+    std::string bytes = "FORMAT: Vereinsmeldeliste;7;\r\n";
+    for (int i = 0; i < 200; ++i)
+        bytes += "VEREIN:" + empties + "\r\n";
+    bytes += "VEREIN: ;;SV Nord;;\r\nDATEIENDE\r\n";
+    Table t = read(bytes);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(tabRowLength(t.get(), 1), DSV_COL_VALUES);
+    EXPECT_EQ(tabCellNumber(t.get(), 1, DSV_COL_SPARE), 4000);
+    EXPECT_LT(t->cells.size(), 203u * 8u) << "cells for empty values";
+    EXPECT_EQ(cells(t.get(), 201),
+              (std::vector<std::string>{"0", "0", "0", "4", "VEREIN:", "", "", "SV Nord"}));
+    // Validation sees the values as the line carried them: enough of them.
+    const int32_t kind = dsv7DetectListKind(t.get());
+    ASSERT_GT(kind, 0);
+    Doc doc(xmlNewDocument(1));
+    const uint32_t root = xmlAddNode(doc.get(), 0, "DSV", nullptr, XT_ELEMENT);
+    (void)dsv7ValidateRows(t.get(), kind, doc.get(), root);
+    EXPECT_EQ(xmlFindByText(doc.get(), 0, "Not enough", 0, 0, 0), 0u);
+    EXPECT_EQ(xmlFindByText(doc.get(), 0, "Not enough", 0, 0, 1), 0u);
+}
+
 TEST(DsvRead, EveryLineEndAndAByteOrderMarkGiveTheSameRows)
 {
     const std::string lf = "FORMAT: Vereinsmeldeliste;7;\nVEREIN: SV \"A;B\" Haren;01234;11;GER;"
@@ -117,9 +145,10 @@ TEST(DsvRead, EveryLineEndAndAByteOrderMarkGiveTheSameRows)
         cr += c == '\n' ? '\r' : c;
     }
     using Rows = std::vector<std::vector<std::string>>;
+    // The fourth working column counts the values of the line.
     const Rows expected{
-        {"0", "0", "0", "0", "FORMAT:", "Vereinsmeldeliste", "7"},
-        {"0", "0", "0", "0", "VEREIN:", "SV \"A;B\" Haren", "01234", "11", "GER"},
+        {"0", "0", "0", "2", "FORMAT:", "Vereinsmeldeliste", "7"},
+        {"0", "0", "0", "4", "VEREIN:", "SV \"A;B\" Haren", "01234", "11", "GER"},
         {"0", "0", "0", "0"},
         {"0", "0", "0", "0"},
         {"0", "0", "0", "0", "DATEIENDE"},

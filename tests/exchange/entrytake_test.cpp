@@ -416,6 +416,7 @@ TEST_F(EntryTake, AFailedWriteLeavesTheMeetAsItWas)
                     })) << e;
                 }
             }
+            (void)dbRemoveLeftovers(); // a run whose files could not be moved yet
             dbShutdown(0);
             folder.write("wkperson.dbf", people);
             folder.write("wkmeld.dbf", meld);

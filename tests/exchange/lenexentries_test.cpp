@@ -150,24 +150,32 @@ TEST_F(LenexEntries, FilesWithoutEntriesAreRefusedAndTheImportStaysEmpty)
     struct Case {
         const char* what;
         std::string bytes;
+        bool told; // a file that is no Lenex at all is named with its fault
     };
     const Case cases[] = {
-        {"no Lenex", "FORMAT: Vereinsmeldeliste;7;\r\n"},
-        {"no clubs", lenexFile("")},
-        {"a club without athletes or relays", lenexFile("<CLUB name=\"SV A\"/>")},
-        {"only a nameless club", lenexFile("<CLUB><ATHLETES><ATHLETE lastname=\"A\"/>"
-                                           "</ATHLETES></CLUB>")},
-        {"no events", "<LENEX><MEETS><MEET><CLUBS>" + athlete + "</CLUBS></MEET></MEETS></LENEX>"},
-        {"an empty file", ""},
+        {"no Lenex", "FORMAT: Vereinsmeldeliste;7;\r\n", true},
+        {"no clubs", lenexFile(""), false},
+        {"a club without athletes or relays", lenexFile("<CLUB name=\"SV A\"/>"), false},
+        {"only a nameless club",
+         lenexFile("<CLUB><ATHLETES><ATHLETE lastname=\"A\"/></ATHLETES></CLUB>"), false},
+        {"no events", "<LENEX><MEETS><MEET><CLUBS>" + athlete + "</CLUBS></MEET></MEETS></LENEX>",
+         false},
+        {"an empty file", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        uiDoubleReset();
         EXPECT_EQ(read(c.bytes), 0);
         EXPECT_EQ(import.itemCount, 0);
         EXPECT_EQ(import.items, nullptr);
         EXPECT_EQ(import.textBlocks[0], nullptr);
+        const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+        EXPECT_EQ(boxes.size(), c.told ? 1u : 0u);
+        if (c.told && !boxes.empty()) {
+            EXPECT_EQ(boxes[0].textId, 23591);
+        }
+        EXPECT_EQ(uiDoubleCalls().size(), boxes.size());
     }
-    EXPECT_TRUE(uiDoubleCalls().empty());
 }
 
 // A file that needs more than the import holds is refused with a message

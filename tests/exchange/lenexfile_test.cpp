@@ -227,6 +227,70 @@ TEST_F(LenexFile, HostileArchivesAreReadSafely)
     EXPECT_EQ(opened("nothing.lxf"), "-");
 }
 
+// Files far beyond what a meet's Lenex file holds (a small archive that
+// inflates to hundreds of megabytes of empty elements, many members, two
+// million nested levels) cost a minute and more: each is refused at its
+// bound, as are files that cannot be used, each with its reason.
+TEST_F(LenexFile, FilesPastTheBoundsOrUnusableAreRefusedWithTheirReason)
+{
+    const std::string open = "<?xml version=\"1.0\"?>\n<LENEX version=\"3.0\">";
+    std::string empties;
+    for (uint32_t i = 0; i <= kLenexMaxElements; ++i)
+        empties += "<A/>";
+    std::string nested;
+    for (uint32_t i = 0; i < kLenexMaxDepth; ++i)
+        nested += "<A>";
+    const std::string big(kLenexMaxReadBytes / 2 + 1, ' ');
+    std::vector<std::pair<std::string, std::string>> many;
+    for (uint32_t i = 0; i <= kLenexMaxMembers; ++i)
+        many.push_back({"m" + std::to_string(i) + ".txt", "x"});
+    many.back() = {"meet.lef", kLenex};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> members; // none: a plain file
+        std::string plain;
+        LenexFault fault;
+    };
+    const Case cases[] = {
+        {"elements.lxf", {{"meet.lef", open + empties + "</LENEX>"}}, "", LenexFault::TooMany},
+        {"elements.lef", {}, open + empties + "</LENEX>", LenexFault::TooMany},
+        {"deep.lxf", {{"meet.lef", open + nested}}, "", LenexFault::TooMany},
+        {"total.lxf", {{"a.txt", big}, {"meet.lef", big + kLenex}}, "", LenexFault::TooLarge},
+        {"large.lef",
+         {},
+         std::string(kLenex) + std::string(kLenexMaxReadBytes, ' '),
+         LenexFault::TooLarge},
+        {"members.lxf", many, "", LenexFault::TooLarge},
+        {"cut.lef", {}, std::string(kLenex).substr(0, 80), LenexFault::CutOff},
+        {"other.lxf", {{"other.xml", "<?xml version=\"1.0\"?><OTHER/>"}}, "", LenexFault::NotLenex},
+        {"text.lef", {}, "keine Lenex-Datei", LenexFault::NotLenex},
+        {"garbage.lxf", {}, "PK\x03\x04 no archive", LenexFault::Damaged},
+        {"fits.lxf",
+         {{"a.txt", std::string(1000, ' ')}, {"meet.lef", kLenex}},
+         "",
+         LenexFault::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.members.empty())
+            folder_.write(c.name, c.plain);
+        else
+            writeZip(path(c.name), c.members);
+        LenexLoadResult result;
+        Doc doc(lenexLoadDocument(path(c.name).c_str(), &result));
+        EXPECT_EQ(doc != nullptr, c.fault == LenexFault::None);
+        EXPECT_EQ(result.fault, c.fault);
+    }
+    writeZip(path("whole.lxf"), {{"meet.lef", kLenex}});
+    const std::string zipped = folder_.read("whole.lxf");
+    folder_.write("cut.lxf", zipped.substr(0, zipped.size() - 30));
+    LenexLoadResult result;
+    EXPECT_EQ(lenexLoadDocument(path("cut.lxf").c_str(), &result), nullptr);
+    EXPECT_EQ(result.fault, LenexFault::Damaged);
+    EXPECT_EQ(lenexLoadDocument(path("nothing.lxf").c_str(), &result), nullptr);
+    EXPECT_EQ(result.fault, LenexFault::Unreadable);
+}
+
 TEST_F(LenexFile, EveryEncodingGivesTheSameTexts)
 {
     // "Müller €" and an en dash in each form.

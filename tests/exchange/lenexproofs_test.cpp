@@ -8,7 +8,11 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "engine/points/pointsformula.h"
+#include "exchange/entryimport.h"
+#include "exchange/lenexentries.h"
+#include "exchange/lenexfile.h"
 #include "exchange/lenexproofs.h"
+#include "exchange/lenexrecords.h"
 #include "tests/exchange/dsv_fixture.h"
 #include "tests/support/filedialog_double.h"
 #include "tests/support/meet_tables.h"
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +174,53 @@ TEST_F(LenexProofs, FilesWithoutProofsChangeNothing)
     EXPECT_EQ(lenexImportEntryTimeProofs((folder / "none.lef").c_str()), 0);
     EXPECT_EQ(field(MEL_PROOF_TIME), std::vector<int32_t>{0});
     EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+}
+
+// A file that cannot be used was refused by the three Lenex imports without
+// a word; a document cut off was even taken as far as it went. Each is
+// refused whole, nothing changes, and one box names the file and the fault.
+TEST_F(LenexProofs, UnusableFilesAreRefusedWithAMessage)
+{
+    entries({{7, 5, "1", 70 * kSecond, 0}});
+    const std::string whole = proofFile({{"SV Nord", 5, 11, "00:01:02.34"}});
+    folder.write("other.lef", "<?xml version=\"1.0\"?><OTHER/>");
+    ASSERT_EQ(lenexZipLef((folder / "other.lef").c_str(), (folder / "other.lxf").c_str()), 1);
+    folder.write("whole.lef", whole);
+    ASSERT_EQ(lenexZipLef((folder / "whole.lef").c_str(), (folder / "whole.lxf").c_str()), 1);
+    const std::string zipped = folder.read("whole.lxf");
+    const struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"text.lxf", "Dies ist keine Lenex-Datei."},
+        {"other.lxf", folder.read("other.lxf")},
+        {"cut.lxf", zipped.substr(0, zipped.size() / 2)},
+        {"cut.lef", whole.substr(0, whole.find("</ENTRY>"))},
+        {"missing.lxf", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty())
+            folder.write(c.name, c.bytes);
+        const std::string path = folder / c.name;
+        EntryImport read{};
+        impClearEntryImport(&read);
+        for (const auto& run : std::vector<std::function<int()>>{
+                 [&] { return lenexImportEntryTimeProofs(path.c_str()); },
+                 [&] { return lenexImportRecords(path.c_str()); },
+                 [&] { return lenexReadEntries(path.c_str(), &read); }}) {
+            uiDoubleReset();
+            EXPECT_EQ(run(), 0);
+            const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].textId, 23591);
+            EXPECT_NE(boxes[0].text.find(c.name), std::string::npos) << boxes[0].text;
+        }
+        EXPECT_EQ(field(MEL_PROOF_TIME), std::vector<int32_t>{0});
+        EXPECT_FALSE(dbTableExists(TBL_RECTYP, nullptr));
+        EXPECT_EQ(read.itemCount, 0);
+        impClearEntryImport(&read);
+    }
 }
 
 TEST_F(LenexProofs, TheCommandAsksForTheFile)

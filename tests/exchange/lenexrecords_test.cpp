@@ -332,7 +332,7 @@ TEST_F(LenexRecords, AFailedWriteKeepsTheOldTable)
             dbInit(0, nullptr, folder.path().c_str());
             folder.write("records.lef", file);
             fault.failAt(n, persistent);
-            EXPECT_EQ(lenexImportRecords((folder / "records.lef").c_str()), 1);
+            const int imported = lenexImportRecords((folder / "records.lef").c_str());
             hit = fault.faultHit();
             dbShutdown(0);
             dbSetFileSystem(nullptr);
@@ -347,8 +347,10 @@ TEST_F(LenexRecords, AFailedWriteKeepsTheOldTable)
                              uiDoubleCalls("msgBoxText").empty());
             } else {
                 EXPECT_EQ(names, (std::vector<std::string>{"Lena Neu", "Lena Kurz"}));
+                EXPECT_EQ(imported, 1);
             }
             uiDoubleReset();
+            (void)dbRemoveLeftovers(); // a run whose files could not be moved yet
             dbShutdown(0);
             folder.write("rec_WR.dbf", before);
             dbInit(0, nullptr, folder.path().c_str());

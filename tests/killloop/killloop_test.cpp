@@ -23,6 +23,14 @@
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "engine/seed/seedassign.h"
+#include "exchange/entryimport.h"
+#include "exchange/entryrows.h"
+#include "exchange/entrytake.h"
+#include "exchange/lenexentries.h"
+#include "exchange/lenexproofs.h"
+#include "exchange/lenexrecords.h"
+#include "exchange/oldentries.h"
+#include "export/openwatercsv.h"
 #include "tests/data/number_rows.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/test_folder.h"
@@ -182,6 +190,140 @@ class KillLoop : public ::testing::Test {
         const std::string back = texts_.meetFolder;
         if (!back.empty())
             use(back);
+    }
+
+    // The meet as its tables hold it: the data and memo files whose names
+    // (without extension) keep says, for an import's check.
+    Tree tableFiles(const std::string& meet, const std::function<bool(const std::string&)>& keep)
+    {
+        Tree files;
+        for (const auto& [name, bytes] : tree(host(meet))) {
+            const size_t dot = name.rfind('.');
+            const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+            if ((ext == ".dbf" || ext == ".dbt") && keep(name.substr(0, dot)))
+                files[name] = bytes;
+        }
+        return files;
+    }
+
+    // An import killed at random moments in a meet of clubs, athletes and
+    // entries: after the next opening the tables that keep names hold the
+    // meet as it was before or as one of the states (after a whole run, and
+    // after its first step where it has two) and no file of a run is left.
+    void importKillLoop(const char* what, const std::function<bool(const std::string&)>& keep,
+                        const std::function<std::string()>& firstStep,
+                        const std::function<std::string()>& operation)
+    {
+        const std::string meet = folder / "Cup";
+        makeImportMeet(meet);
+        const Tree start = tree(host("Cup"));
+        const auto restore = [&] {
+            fs::remove_all(host("Cup"));
+            fs::create_directories(host("Cup"));
+            for (const auto& [name, bytes] : start)
+                if (name.back() != '/')
+                    std::ofstream(host("Cup/" + name), std::ios::binary) << bytes;
+            use(meet);
+        };
+        restore();
+        const Tree before = tableFiles("Cup", keep);
+        std::vector<Tree> states{before};
+        if (firstStep) {
+            ASSERT_EQ(runChild(firstStep).status, 0) << what << ": the first step fails";
+            states.push_back(tableFiles("Cup", keep));
+        }
+        killLoop(
+            what, restore, operation, [&] { states.push_back(tableFiles("Cup", keep)); },
+            [&]() -> std::string {
+                (void)meetRemoveLeftovers(meet.c_str());
+                for (const auto& [name, bytes] : tree(host("Cup")))
+                    for (const char* mark : {"_run_", "~runtbl", ".dbn", ".dbr", ".dtn", ".dtr"})
+                        if (name.find(mark) != std::string::npos)
+                            return "left over: " + name;
+                const Tree now = tableFiles("Cup", keep);
+                for (const Tree& state : states)
+                    if (now == state)
+                        return "";
+                return "neither before nor after:" + describe(now, states.back());
+            });
+        EXPECT_NE(states.back(), before) << what << ": the whole run changes the meet";
+    }
+
+    // "Meets\Cup" with 60 filler tables, the open meet (for the archives).
+    std::string openFillerMeet()
+    {
+        const std::string cup = folder / "Meets\\Cup";
+        makeMeet(cup, "Stadtcup", 60);
+        strCopyLimited(texts_.meetFolder, cup.c_str(), sizeof texts_.meetFolder);
+        use(cup);
+        return cup;
+    }
+
+    // A meet of one session on eight lanes, for seeding and imports.
+    void makeSessionMeet(const std::string& meet)
+    {
+        makeMeet(meet, "Stadtcup", 0);
+        use(meet);
+        appState.lanes = 8;
+        appState.competitionType = 0;
+        writeRows(TBL_WKABS, nullptr, std::vector<int>{1}, [](int s, int32_t n, int) {
+            dbWriteNumber(s, n, ABS_NUMBER, 1);
+            dbWriteText(s, n, ABS_DATE, "14.03.2026");
+        });
+    }
+
+    // Events 1 to 8 (100 m, women and men by turns), clubs "SV 1" to "SV 20",
+    // 1500 athletes and 4000 entries.
+    void makeImportMeet(const std::string& meet)
+    {
+        makeSessionMeet(meet);
+        writeRows(TBL_WKDEF, nullptr, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8},
+                  [](int s, int32_t n, int e) {
+                      dbWriteNumber(s, n, WK_ABS, 1);
+                      dbWriteText(s, n, WK_NR, std::to_string(e).c_str());
+                      dbWriteNumber(s, n, WK_LAENGE, 100);
+                      dbWriteNumber(s, n, WK_VW_STR, 1);
+                      dbWriteNumber(s, n, WK_VW_GES, 1 + e % 2);
+                      dbWriteNumber(s, n, WK_MODE_ZM, 1);
+                      dbWriteNumber(s, n, WK_LAUF_TYP, 1);
+                  });
+        std::vector<int> clubs(kImportClubs);
+        for (int c = 0; c < kImportClubs; ++c)
+            clubs[static_cast<size_t>(c)] = c + 1;
+        writeRows(TBL_WKVEREIN, nullptr, clubs, [](int s, int32_t n, int c) {
+            dbWriteNumber(s, n, VER_ID, c);
+            dbWriteText(s, n, VER_NAME, ("SV " + std::to_string(c)).c_str());
+        });
+        std::vector<int> athletes(kImportAthletes);
+        for (int p = 0; p < kImportAthletes; ++p)
+            athletes[static_cast<size_t>(p)] = p + 1;
+        writeRows(TBL_WKPERSON, nullptr, athletes, [](int s, int32_t n, int p) {
+            dbWriteNumber(s, n, PER_ID, p);
+            dbWriteNumber(s, n, PER_CLUB, importClubOf(p));
+            dbWriteText(s, n, PER_LAST_NAME, ("Name" + std::to_string(p)).c_str());
+            dbWriteText(s, n, PER_FIRST_NAME, "Kim");
+            dbWriteText(s, n, PER_GENDER, p % 2 ? "W" : "M");
+            dbWriteNumber(s, n, PER_BIRTH_YEAR, 2008 + p % 8);
+        });
+        std::vector<int> entries(kImportEntries);
+        for (int m = 0; m < kImportEntries; ++m)
+            entries[static_cast<size_t>(m)] = m;
+        writeRows(TBL_WKMELD, nullptr, entries, [](int s, int32_t n, int m) {
+            const int p = importAthleteOf(m);
+            dbWriteNumber(s, n, MEL_ID, n);
+            dbWriteNumber(s, n, MEL_CLUB, importClubOf(p));
+            dbWriteNumber(s, n, MEL_PERSON, p);
+            dbWriteText(s, n, MEL_EVENT, std::to_string(importEventOf(m)).c_str());
+            dbWriteNumber(s, n, MEL_TIME, 600000 + (n * 7919) % 300000);
+        });
+    }
+    static constexpr int kImportClubs = 20, kImportAthletes = 1500, kImportEntries = 4000;
+    static int importClubOf(int athlete) { return 1 + athlete % kImportClubs; }
+    static int importAthleteOf(int entry) { return 1 + entry % kImportAthletes; }
+    // Entries of one athlete are for events of its gender, never twice.
+    static int importEventOf(int entry)
+    {
+        return 2 * ((entry / kImportAthletes) % 4) + 2 - importAthleteOf(entry) % 2;
     }
 
     // Kills the operation killCount() times at random moments of its run;
@@ -344,10 +486,7 @@ TEST_F(KillLoop, ExchangeRead)
 // name works.
 TEST_F(KillLoop, ArchiveRestore)
 {
-    const std::string cup = folder / "Meets\\Cup";
-    makeMeet(cup, "Stadtcup", 60);
-    strCopyLimited(texts_.meetFolder, cup.c_str(), sizeof texts_.meetFolder);
-    use(cup);
+    const std::string cup = openFillerMeet();
     const std::string archive = folder / "Cup.car";
     ASSERT_EQ(meetArchive(archive.c_str(), nullptr), 1);
     const std::string copy = folder / "Meets\\Kopie";
@@ -390,20 +529,216 @@ TEST_F(KillLoop, ArchiveRestore)
         });
 }
 
+// An archive written under a name chosen in the save dialog, in a folder of
+// its own: after a kill and the next opening of the meet no half-written
+// archive is left there, a file of the operator's that only looks like one
+// stays, and the meet is as it was.
+TEST_F(KillLoop, ArchiveUnderAChosenName)
+{
+    const std::string cup = openFillerMeet();
+    const std::string archive = folder / "Sicherung\\Cup 2026.car";
+    fs::create_directories(host("Sicherung"));
+    Tree meetBefore;
+    killLoop(
+        "archive under a chosen name",
+        [&] {
+            fs::remove_all(host("Sicherung"));
+            fs::create_directories(host("Sicherung"));
+            std::ofstream(host("Sicherung/Cup 2026.car.~0"), std::ios::binary) << "eigen";
+            use(cup);
+        },
+        [&]() -> std::string {
+            return meetArchive(archive.c_str(), nullptr) == 1 ? "" : "not archived";
+        },
+        [&] { meetBefore = tree(host("Meets/Cup")); }, // the archive deletes its index files
+        [&]() -> std::string {
+            (void)meetRemoveLeftovers(cup.c_str());
+            const Tree saved = tree(host("Sicherung"));
+            for (const auto& [name, bytes] : saved)
+                if (name != "Cup 2026.car" && name != "Cup 2026.car.~0")
+                    return "left over: " + name;
+            if (!saved.count("Cup 2026.car.~0") || saved.at("Cup 2026.car.~0") != "eigen")
+                return "a file of the operator's is gone";
+            for (const auto& e : fs::directory_iterator(host("Meets")))
+                if (e.path().filename() != "Cup")
+                    return "left beside the meet: " + e.path().filename().string();
+            const Tree now = tree(host("Meets/Cup"));
+            return now == meetBefore ? "" : "the meet changed:" + describe(now, meetBefore);
+        });
+}
+
+// A club's entry list taken into the meet: the club first, then its
+// athletes and entries, each step whole or not at all.
+std::string takeClubEntries(EntryImport* import, bool clubOnly)
+{
+    ImportClub club;
+    std::vector<ImportRow> rows;
+    if (impWalkClub(import, &club, &rows) != 1)
+        return "no club in the file";
+    import->clubId = 0;
+    if (impStoreClub(club, import) <= 0)
+        return "the club is not stored";
+    if (!clubOnly && impStoreEntries(rows, import, nullptr) <= 0)
+        return "the entries are not stored";
+    return "";
+}
+
+// Reads a club's entry file with read and takes it into the meet.
+std::string readAndTakeClub(const std::function<bool(EntryImport*)>& read, bool clubOnly)
+{
+    EntryImport import{};
+    impClearEntryImport(&import);
+    import.formatVersion = 5;
+    const std::string result =
+        read(&import) ? takeClubEntries(&import, clubOnly) : std::string("the file is not read");
+    impClearEntryImport(&import);
+    return result;
+}
+
+// The head of a Lenex file of events 1 to 8 (event ids 11 to 18), up to the
+// clubs of its meet.
+std::string lenexEventsHead(const char* version)
+{
+    std::string text =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LENEX version=\"") + version +
+        "\"><MEETS><MEET name=\"Cup\"><SESSIONS><SESSION number=\"1\"><EVENTS>";
+    for (int e = 1; e <= 8; ++e)
+        text += "<EVENT eventid=\"" + std::to_string(10 + e) + "\" number=\"" + std::to_string(e) +
+                "\"/>";
+    return text + "</EVENTS></SESSION></SESSIONS><CLUBS>";
+}
+
+bool clubTables(const std::string& name)
+{
+    return name == "wkverein" || name == "wkperson" || name == "wkmeld";
+}
+
+// The club entry import of a DSV list (command 13050).
+TEST_F(KillLoop, ClubEntryImport)
+{
+    std::string list = "FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SV Haren; Max Muster; "
+                       "Weg 1; 49733; Haren; ; 0123; VNKENNZAHL: 4711; NATION: GER;\r\n";
+    for (int p = 1; p <= 300; ++p)
+        list += "PNMELDUNG: Neu" + std::to_string(p) + ", Alex; 0; " + (p % 2 ? "W" : "M") +
+                "; 2010;\r\nSTARTS: " + (p % 2 ? "1" : "2") + "; 1:05,30; " + (p % 2 ? "3" : "4") +
+                "; 1:10,00;\r\n";
+    const std::string file = folder / "meldung.txt";
+    std::ofstream(host("meldung.txt"), std::ios::binary) << list;
+    const auto run = [file](bool clubOnly) {
+        return readAndTakeClub(
+            [&](EntryImport* import) {
+                return dsvScanEntryFile(file.c_str(), nullptr, import, DsvKeywordTable,
+                                        kDsvKeywordCount) == 1;
+            },
+            clubOnly);
+    };
+    importKillLoop(
+        "club entry import", clubTables, [&] { return run(true); }, [&] { return run(false); });
+}
+
+// The same import of a Lenex entry file.
+TEST_F(KillLoop, LenexEntryImport)
+{
+    std::string text = lenexEventsHead("3.0");
+    text += "<CLUB name=\"SV Haren\" nation=\"GER\"><ATHLETES>";
+    for (int p = 1; p <= 300; ++p)
+        text += "<ATHLETE lastname=\"Neu" + std::to_string(p) + "\" firstname=\"Alex\" gender=\"" +
+                (p % 2 ? "F" : "M") + "\" birthdate=\"2010-01-01\"><ENTRIES><ENTRY eventid=\"" +
+                (p % 2 ? "11" : "12") + "\" entrytime=\"00:01:05.30\"/></ENTRIES></ATHLETE>";
+    text += "</ATHLETES></CLUB></CLUBS></MEET></MEETS></LENEX>\n";
+    const std::string file = folder / "meldung.lef";
+    std::ofstream(host("meldung.lef"), std::ios::binary) << text;
+    const auto run = [file](bool clubOnly) {
+        return readAndTakeClub(
+            [&](EntryImport* import) { return lenexReadEntries(file.c_str(), import) == 1; },
+            clubOnly);
+    };
+    importKillLoop(
+        "Lenex entry import", clubTables, [&] { return run(true); }, [&] { return run(false); });
+}
+
+// Entry-time proofs for every entry of two clubs.
+TEST_F(KillLoop, EntryTimeProofImport)
+{
+    std::string text = lenexEventsHead("2.0");
+    for (const int club : {1, 2}) {
+        text += "<CLUB name=\"SV " + std::to_string(club) + "\"><ATHLETES>";
+        for (int p = 1; p <= kImportAthletes; ++p) {
+            if (importClubOf(p) != club)
+                continue;
+            text += "<ATHLETE athleteid=\"" + std::to_string(p) + "\"><ENTRIES>";
+            for (int m = 0; m < kImportEntries; ++m)
+                if (importAthleteOf(m) == p)
+                    text += "<ENTRY eventid=\"" + std::to_string(10 + importEventOf(m)) +
+                            "\"><MEETINFO qualificationtime=\"00:00:59.00\"/></ENTRY>";
+            text += "</ENTRIES></ATHLETE>";
+        }
+        text += "</ATHLETES></CLUB>";
+    }
+    text += "</CLUBS></MEET></MEETS></LENEX>\n";
+    const std::string file = folder / "nachweise.lef";
+    std::ofstream(host("nachweise.lef"), std::ios::binary) << text;
+    importKillLoop(
+        "entry-time proof import", [](const std::string& name) { return name == "wkmeld"; },
+        nullptr,
+        [file]() -> std::string {
+            return lenexImportEntryTimeProofs(file.c_str()) > 0 ? "" : "no proof taken";
+        });
+}
+
+// A record list of three types.
+TEST_F(KillLoop, RecordListImport)
+{
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LENEX version=\"3.0\"><RECORDLISTS>";
+    for (const char* type : {"WR", "ER", "OR"}) {
+        text += std::string("<RECORDLIST type=\"") + type +
+                "\" gender=\"F\" course=\"LCM\" name=\"Liste\"><RECORDS>";
+        for (int r = 1; r <= 200; ++r)
+            text += "<RECORD swimtime=\"00:01:0" + std::to_string(r % 10) +
+                    ".00\"><SWIMSTYLE distance=\"" + std::to_string(50 * r) +
+                    "\" relaycount=\"1\" stroke=\"FREE\"/><MEETINFO city=\"Ulm\" "
+                    "date=\"2019-07-14\" nation=\"GER\"/><ATHLETE firstname=\"Lena\" "
+                    "lastname=\"Kurz\" gender=\"F\" birthdate=\"2008-03-01\"><CLUB "
+                    "name=\"SV Nord\"/></ATHLETE></RECORD>";
+        text += "</RECORDS></RECORDLIST>";
+    }
+    text += "</RECORDLISTS></LENEX>\n";
+    const std::string file = folder / "rekorde.lef";
+    std::ofstream(host("rekorde.lef"), std::ios::binary) << text;
+    importKillLoop(
+        "record list import",
+        [](const std::string& name) { return name == "rectyp" || name.rfind("rec_", 0) == 0; },
+        nullptr,
+        [file]() -> std::string {
+            return lenexImportRecords(file.c_str()) == 1 ? "" : "not imported";
+        });
+}
+
+// An open-water result list for event 1, with new clubs and athletes (the
+// heats that follow are seeding's, whose own kill loop is above).
+TEST_F(KillLoop, OpenWaterImport)
+{
+    std::string csv = "match_name;name;surname;gender;birth;team_name;netto_time\r\n";
+    for (int p = 1; p <= 300; ++p)
+        csv += "5 km Frauen;Alex;Neu" + std::to_string(p) + ";W;2000;" +
+               (p % 3 ? "SV " + std::to_string(p % 25) : std::string("TV Neu")) +
+               ";1:" + std::to_string(10 + p % 40) + ":12,5\r\n";
+    importKillLoop("open-water import", clubTables, nullptr, [csv]() -> std::string {
+        uiDoubleReset();
+        uiDoubleAnswer(20101, 1);
+        const OpenWaterRowSet set = expOpenWaterCsvParse(csv, expOpenWaterCsvColumns());
+        return expOpenWaterCsvImport(set, "5 km Frauen", 1, nullptr) == 1 ? "" : "not imported";
+    });
+}
+
 // Every event seeded: after a kill every table opens, and the next seeding,
 // with an entry made in between, seeds every entry of every event.
 TEST_F(KillLoop, Seeding)
 {
     constexpr int kEvents = 16, kStarts = 32, kAthletes = 300;
     const std::string meet = folder / "Cup";
-    makeMeet(meet, "Stadtcup", 0);
-    use(meet);
-    appState.lanes = 8;
-    appState.competitionType = 0;
-    writeRows(TBL_WKABS, nullptr, std::vector<int>{1}, [](int s, int32_t n, int) {
-        dbWriteNumber(s, n, ABS_NUMBER, 1);
-        dbWriteText(s, n, ABS_DATE, "14.03.2026");
-    });
+    makeSessionMeet(meet);
     std::vector<int> events(kEvents);
     for (int e = 0; e < kEvents; ++e)
         events[static_cast<size_t>(e)] = e + 1;
