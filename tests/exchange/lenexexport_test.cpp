@@ -65,7 +65,7 @@ struct Counts {
 // for an archive); js-lenex reads it with the counts given and no schema
 // error but the ones accepted.
 void checkOutside(const std::string& file, const Counts& expected,
-                  const std::vector<std::string>& accepted = {})
+                  [[maybe_unused]] const std::vector<std::string>& accepted = {})
 {
     std::string xml;
     ASSERT_TRUE(lenexReadText(file.c_str(), &xml));
