@@ -8,7 +8,7 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "engine/points/pointsformula.h"
-#include "exchange/lenexproofs.h"
+#include "exchange/lenex/lenexproofs.h"
 #include "tests/exchange/dsv_fixture.h"
 #include "tests/support/filedialog_double.h"
 #include "tests/support/meet_tables.h"
