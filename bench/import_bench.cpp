@@ -5,8 +5,8 @@
 // content (the DSV list) within a second; each benchmark checks that.
 #include "base/files/texttable.h"
 #include "base/xml/xml.h"
-#include "exchange/dsvread.h"
-#include "exchange/lenexfile.h"
+#include "exchange/dsv/dsvread.h"
+#include "exchange/lenex/lenexfile.h"
 
 #include "bench/benchtemp.h"
 

@@ -6,7 +6,7 @@
 // per protocol row under the three heading rows.
 #include "base/files/hostpath.h"
 #include "bench/stressmeet.h"
-#include "export/xlsoverview.h"
+#include "export/xls/xlsoverview.h"
 #include "tests/support/filedialog_double.h"
 #include "tests/support/shellopen_double.h"
 

@@ -14,7 +14,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
-#include "export/csvfile.h"
+#include "export/csv/csvfile.h"
 #include "export/resulttexts.h"
 #include "lists/writers/rtfwriter.h"
 

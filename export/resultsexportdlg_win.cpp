@@ -6,11 +6,11 @@
 #include "controls/dlgframe.h"
 #include "data/people/clubcache.h"
 #include "engine/select/selectdlg_win.h"
-#include "export/csvcertificates.h"
-#include "export/csvexports.h"
-#include "export/csvipc.h"
+#include "export/csv/csvcertificates.h"
+#include "export/csv/csvexports.h"
+#include "export/csv/csvipc.h"
 #include "export/press.h"
-#include "export/xlsoverview.h"
+#include "export/xls/xlsoverview.h"
 #include "resources/resource.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include "controls/toolkit.h"
 #include "db/meetsettings.h"
 #include "resources/resource.h"
-#include "timing/alge.h"
+#include "timing/alge/alge.h"
 #include "timing/busywindow.h"
-#include "timing/colorado.h"
-#include "timing/colorado_win.h"
-#include "timing/omega.h"
+#include "timing/colorado/colorado.h"
+#include "timing/colorado/colorado_win.h"
+#include "timing/omega/omega.h"
 #include "timing/timsettings.h"
 
 #include <algorithm>

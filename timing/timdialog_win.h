@@ -9,7 +9,7 @@
 #pragma once
 
 #include "base/mem/handles.h"
-#include "timing/heatfiles.h"
+#include "timing/sibling/heatfiles.h"
 #include "timing/timdialog.h"
 
 #include <windows.h>

@@ -8,7 +8,7 @@
 #include "controls/dlgframe.h"
 #include "data/meet/dialogshared_win.h"
 #include "resources/resource.h"
-#include "timing/omega.h"
+#include "timing/omega/omega.h"
 #include "timing/timexport.h"
 
 namespace {

@@ -1,12 +1,10 @@
 // The DSV commands of the shell (see app/exchange/dsvcmds_win.h).
 #include "app/exchange/dsvcmds_win.h"
 
-#include "app/exchange/dsvexportdlg_win.h"
-#include "app/exchange/lenexexportdlg_win.h"
 #include "app/shell/shell_win.h"
 #include "base/appstate.h"
 #include "base/mem/movable.h"
-#include "exchange/entryimportdlg_win.h"
+#include "exchange/entries/entryimportdlg_win.h"
 #include "resources/resource.h"
 
 #include <iterator>
@@ -39,10 +37,9 @@ int cmdRunClubEntries(WindowHandle window, int, intptr_t)
     return 1;
 }
 
-DsvExportShell dsvShell()
+void cmdInstallDsvShell()
 {
     DsvExportShell shell;
-    shell.owner = appState.mainWindow;
     shell.contactDialog = runContactDialog;
-    return shell;
+    dsvInstallShell(shell);
 }

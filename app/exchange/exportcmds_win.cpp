@@ -5,10 +5,10 @@
 #include "base/appstate.h"
 #include "base/seams/filedialog.h"
 #include "engine/select/selectdlg_win.h"
-#include "export/openwatercsv.h"
+#include "exchange/entries/openwatercsv.h"
 #include "export/resultsexportdlg_win.h"
-#include "export/updatedlg_win.h"
-#include "export/uploaddlg_win.h"
+#include "export/update/updatedlg_win.h"
+#include "export/upload/uploaddlg_win.h"
 #include "resources/resource.h"
 
 #include <iterator>

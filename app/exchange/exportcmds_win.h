@@ -3,7 +3,7 @@
 // CSV-Datei", 15645 "Anzahl Meldungen in Excel" and 15650 "eMail-Adressen
 // Vereine" open it with their option chosen; 13170 "CSV Freiwasser
 // importieren" reads an open-water result file into an event
-// (export/openwatercsv.h) and opens result entry on it.
+// (exchange/entries/openwatercsv.h) and opens result entry on it.
 #pragma once
 
 #include "base/mem/handles.h"

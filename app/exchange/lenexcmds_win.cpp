@@ -2,8 +2,8 @@
 #include "app/exchange/lenexcmds_win.h"
 
 #include "app/shell/shell_win.h"
-#include "exchange/lenexproofs.h"
-#include "exchange/lenexrecords.h"
+#include "exchange/lenex/lenexproofs.h"
+#include "exchange/lenex/lenexrecords.h"
 
 #include <iterator>
 

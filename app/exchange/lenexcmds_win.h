@@ -1,6 +1,6 @@
 // The Lenex imports of the shell's "&Lenex" menu: 11152 "EnM-Nachweise
-// einlesen" (exchange/lenexproofs.h) and 11157 "Rekorddatei einlesen"
-// (exchange/lenexrecords.h), each asking for the file with the main window
+// einlesen" (exchange/lenex/lenexproofs.h) and 11157 "Rekorddatei einlesen"
+// (exchange/lenex/lenexrecords.h), each asking for the file with the main window
 // as owner.
 #pragma once
 

@@ -18,7 +18,7 @@
 #include "data/queries/qryprotocols.h"
 #include "data/queries/recordtexts.h"
 #include "engine/seed/sessioncounts.h"
-#include "export/mail.h"
+#include "export/mail/mail.h"
 #include "lists/clublists/confirmform.h"
 #include "resources/resource.h"
 #include "resources/string_names.h"

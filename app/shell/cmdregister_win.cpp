@@ -11,10 +11,10 @@
 
 #include "app/exchange/collected.h"
 #include "app/exchange/dsvcmds_win.h"
-#include "app/exchange/dsvexportdlg_win.h"
+#include "exchange/dsv/dsvexportdlg_win.h"
 #include "app/exchange/exportcmds_win.h"
 #include "app/exchange/lenexcmds_win.h"
-#include "app/exchange/lenexexportdlg_win.h"
+#include "exchange/lenex/lenexexportdlg_win.h"
 #include "app/exchange/timingcmds_win.h"
 #include "app/meet/meetdef_win.h"
 #include "app/meet/meetfiles_win.h"
@@ -37,10 +37,10 @@
 #include "engine/seed/startedit_win.h"
 #include "engine/seed/startlist_win.h"
 #include "engine/select/selectdlg_win.h"
-#include "exchange/entryimportdlg_win.h"
+#include "exchange/entries/entryimportdlg_win.h"
 #include "export/resultsexportdlg_win.h"
-#include "export/updatedlg_win.h"
-#include "export/uploaddlg_win.h"
+#include "export/update/updatedlg_win.h"
+#include "export/upload/uploaddlg_win.h"
 #include "lists/cards/startcards.h"
 #include "lists/cards/startcardsdlg_win.h"
 #include "lists/certificates/certdlg_win.h"
@@ -238,4 +238,5 @@ void cmdRegisterAll()
     listInstallStartCardBuilder();
     cmdInstallFinalsCalls();
     timInstallDialogs();
+    cmdInstallDsvShell();
 }

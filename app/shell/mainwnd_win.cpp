@@ -20,7 +20,7 @@
 #include "controls/statusbar.h"
 #include "data/events/eventlist.h"
 #include "db/meetsettings.h"
-#include "export/update.h"
+#include "export/update/update.h"
 #include "lists/preview/preview_win.h"
 #include "resources/resource.h"
 

@@ -12,8 +12,8 @@
 // tables. The program is ended in TearDown whatever happened.
 #include "base/files/texttable.h"
 #include "base/xml/xml.h"
-#include "exchange/dsvdef.h"
-#include "exchange/dsvread.h"
+#include "exchange/dsv/dsvdef.h"
+#include "exchange/dsv/dsvread.h"
 #include "resources/resource.h"
 #include "tests/e2e/operator_win.h"
 #include "tests/export/update_server.h"

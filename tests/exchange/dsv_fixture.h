@@ -11,8 +11,8 @@
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "data/queries/qryagegroups.h"
-#include "exchange/dsvdef.h"
-#include "exchange/dsvread.h"
+#include "exchange/dsv/dsvdef.h"
+#include "exchange/dsv/dsvread.h"
 #include "tests/data/meetbase_fixture.h"
 #include "tests/data/number_rows.h"
 

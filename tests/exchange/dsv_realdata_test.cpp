@@ -4,8 +4,8 @@
 // error found is shown with its line and tag.
 #include "base/files/hostfs.h"
 #include "base/xml/xml.h"
-#include "exchange/dsvdef.h"
-#include "exchange/dsvread.h"
+#include "exchange/dsv/dsvdef.h"
+#include "exchange/dsv/dsvread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The DSV 6/7 definition table as data (each list kind's elements in order,
 // their required marks, the entry counts, the lookups) and the exact
 // conversions between code page 1252 and UTF-8.
-#include "exchange/dsvdef.h"
+#include "exchange/dsv/dsvdef.h"
 
 #include <gtest/gtest.h>
 

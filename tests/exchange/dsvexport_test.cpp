@@ -4,17 +4,17 @@
 // of clubs whose names agree, the contact dialog before an export when the
 // meet data lack the contact, and the format 5 club entry file read back by
 // the program's own old-format reader.
-#include "exchange/dsvexport.h"
+#include "exchange/dsv/dsvexport.h"
 
 #include "base/files/files.h"
 #include "base/files/hostfs.h"
 #include "base/files/hostpath.h"
 #include "base/settings/settings.h"
 #include "base/text/swimtime.h"
-#include "exchange/dsvresults.h"
-#include "exchange/dsvwrite.h"
-#include "exchange/entryrows.h"
-#include "exchange/oldentries.h"
+#include "exchange/dsv/dsvresults.h"
+#include "exchange/dsv/dsvwrite.h"
+#include "exchange/entries/entryrows.h"
+#include "exchange/entries/oldentries.h"
 #include "tests/data/club_selection.h"
 #include "tests/exchange/dsv_fixture.h"
 #include "tests/support/filedialog_double.h"

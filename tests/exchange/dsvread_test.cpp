@@ -1,10 +1,10 @@
 // Reading DSV 6/7 list files: the line filter, line ends and the byte-order
 // mark, the bounds on hostile files, kind detection, validation with its
 // messages, lines and tags, rows as elements, and rows found by kind and ID.
-#include "exchange/dsvread.h"
+#include "exchange/dsv/dsvread.h"
 
 #include "base/xml/xml.h"
-#include "exchange/dsvdef.h"
+#include "exchange/dsv/dsvdef.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 // persons and relay teams; the forms of versions 6 and 7 and of the id
 // kinds; a meet without results. Every list validates against the
 // definition table without errors.
-#include "exchange/dsvresults.h"
+#include "exchange/dsv/dsvresults.h"
 
 #include "data/queries/qrymeet.h"
 #include "data/queries/recordtexts.h"
-#include "exchange/dsvwrite.h"
+#include "exchange/dsv/dsvwrite.h"
 #include "tests/exchange/dsv_fixture.h"
 
 #include <gtest/gtest.h>

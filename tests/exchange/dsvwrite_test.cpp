@@ -4,7 +4,7 @@
 // file form, and a meet shaped like a real definition list written with the
 // same tags in the same order and the same value forms; every list written
 // validates against the definition table without errors.
-#include "exchange/dsvwrite.h"
+#include "exchange/dsv/dsvwrite.h"
 
 #include "base/settings/settings.h"
 #include "tests/exchange/dsv_fixture.h"

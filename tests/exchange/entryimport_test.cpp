@@ -3,8 +3,8 @@
 // a closing ";" not read, names split both ways, texts packed into blocks
 // that each hold whole texts, and an import that stops at ten full blocks.
 #include "base/mem/movable.h"
-#include "exchange/entryimport.h"
-#include "exchange/entrylines.h"
+#include "exchange/entries/entryimport.h"
+#include "exchange/entries/entrylines.h"
 
 #include <gtest/gtest.h>
 

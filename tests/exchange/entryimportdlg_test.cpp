@@ -7,11 +7,11 @@
 // nothing.
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
-#include "exchange/entryimport.h"
-#include "exchange/entryimportdlg.h"
-#include "exchange/entryrows.h"
-#include "exchange/entrytake.h"
-#include "exchange/oldentries.h"
+#include "exchange/entries/entryimport.h"
+#include "exchange/entries/entryimportdlg.h"
+#include "exchange/entries/entryrows.h"
+#include "exchange/entries/entrytake.h"
+#include "exchange/entries/oldentries.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
 

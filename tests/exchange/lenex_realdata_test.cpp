@@ -4,7 +4,7 @@
 #include "base/files/hostfs.h"
 #include "base/files/hostpath.h"
 #include "base/xml/xml.h"
-#include "exchange/lenexfile.h"
+#include "exchange/lenex/lenexfile.h"
 
 #include <gtest/gtest.h>
 

@@ -8,17 +8,17 @@
 // lists), the entry list also by the program's own Lenex entry reader, and
 // the result file's element paths and attribute names are compared with
 // those of real result files.
-#include "exchange/lenexinvite.h"
-#include "exchange/lenexresults.h"
+#include "exchange/lenex/lenexinvite.h"
+#include "exchange/lenex/lenexresults.h"
 
 #include "base/files/hostpath.h"
 #include "data/cache/cache.h"
 #include "data/people/athletecache.h"
 #include "data/queries/qrymeet.h"
 #include "db/meetsettings.h"
-#include "exchange/entryimport.h"
-#include "exchange/lenexentries.h"
-#include "exchange/lenexfile.h"
+#include "exchange/entries/entryimport.h"
+#include "exchange/lenex/lenexentries.h"
+#include "exchange/lenex/lenexfile.h"
 #include "tests/exchange/dsv_fixture.h"
 #include "tests/support/ui_double.h"
 

@@ -3,7 +3,7 @@
 // that climb out of the temporary folder, absurd or lying sizes, members
 // that are not Lenex, two Lenex members), the encodings a file may declare,
 // dates and times, and the event directory.
-#include "exchange/lenexfile.h"
+#include "exchange/lenex/lenexfile.h"
 
 #include "base/appstate.h"
 #include "base/files/hostfs.h"

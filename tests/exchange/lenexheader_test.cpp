@@ -2,7 +2,7 @@
 // (elements and attributes in their order, the proof request's
 // differences), the SESSION with its texts, SWIMSTYLE of individual and
 // relay events, and the course, stroke and gender forms.
-#include "exchange/lenexheader.h"
+#include "exchange/lenex/lenexheader.h"
 
 #include "base/xml/xml.h"
 #include "data/events/eventlist.h"

@@ -11,8 +11,8 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/upgrade.h"
-#include "exchange/lenexfile.h"
-#include "exchange/lenexrecords.h"
+#include "exchange/lenex/lenexfile.h"
+#include "exchange/lenex/lenexrecords.h"
 #include "tests/db/meet_test_util.h"
 #include "tests/support/ui_double.h"
 

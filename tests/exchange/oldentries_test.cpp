@@ -4,10 +4,10 @@
 // semicolons, keywords in any case, OEM text of formats 3 and 4 IBM), files
 // that are no entry list, and the DSV 6/7 reader asked first.
 #include "base/seams/filedialog.h"
-#include "exchange/entryimport.h"
-#include "exchange/dsvclubentry.h"
-#include "exchange/entryread.h"
-#include "exchange/oldentries.h"
+#include "exchange/entries/entryimport.h"
+#include "exchange/dsv/dsvclubentry.h"
+#include "exchange/entries/entryread.h"
+#include "exchange/entries/oldentries.h"
 #include "base/mem/movable.h"
 #include "tests/support/filedialog_double.h"
 #include "tests/support/test_folder.h"

@@ -2,7 +2,7 @@
 // csv module with the separator of a kind, as rows of cells in code page 1252.
 #pragma once
 
-#include "export/csvline.h"
+#include "export/csv/csvline.h"
 #include "tests/lists/outside_check.h"
 
 #include <sstream>

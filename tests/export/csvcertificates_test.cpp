@@ -7,10 +7,10 @@
 // selected events, a missing protocol table reported per event, and every
 // value through the line builder: a club with the separator or a quote
 // keeps its column. Read back by Python's csv module.
-#include "export/csvcertificates.h"
+#include "export/csv/csvcertificates.h"
 
 #include "db/meetsettings.h"
-#include "export/csvline.h"
+#include "export/csv/csvline.h"
 #include "tests/data/number_rows.h"
 #include "tests/export/csv_readback.h"
 #include "tests/lists/startlist_fixture.h"

@@ -4,9 +4,9 @@
 // out, the only-with-IPC-id choice for individuals and whole relays, the
 // relay's points class from the legs' sport classes. Read back by Python's
 // csv module with ";".
-#include "export/csvipc.h"
+#include "export/csv/csvipc.h"
 
-#include "export/csvline.h"
+#include "export/csv/csvline.h"
 #include "tests/data/number_rows.h"
 #include "tests/export/csv_readback.h"
 #include "tests/lists/startlist_fixture.h"

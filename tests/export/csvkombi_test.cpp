@@ -5,8 +5,8 @@
 // no event left out; the ranking's events marked afterwards and the
 // component links consumed. Read back by Python's csv module.
 #include "data/cache/enginehooks.h"
-#include "export/csvexports.h"
-#include "export/csvline.h"
+#include "export/csv/csvexports.h"
+#include "export/csv/csvline.h"
 #include "tests/export/csv_readback.h"
 #include "tests/lists/startlist_fixture.h"
 #include "tests/support/filedialog_double.h"

@@ -3,7 +3,7 @@
 // holding the template separator stays one field, empty fields keep their
 // columns, and the buffer grows in steps of 256 with room for the terminator. Every line
 // is read back by Python's csv module with the same separator.
-#include "export/csvline.h"
+#include "export/csv/csvline.h"
 
 #include "tests/export/csv_readback.h"
 

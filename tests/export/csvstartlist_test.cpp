@@ -5,10 +5,10 @@
 // writes nothing, and a file that cannot be created is reported and leaves
 // the file it was to replace as it was. Every file is read back by
 // Python's csv module.
-#include "export/csvexports.h"
+#include "export/csv/csvexports.h"
 
 #include "base/files/hostpath.h"
-#include "export/csvline.h"
+#include "export/csv/csvline.h"
 #include "tests/export/csv_readback.h"
 #include "tests/lists/startlist_fixture.h"
 #include "tests/support/filedialog_double.h"

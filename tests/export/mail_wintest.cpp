@@ -6,8 +6,8 @@
 // of its own (subject and body encoded, no attachment), and mailSend says
 // MAIL_LINK, never MAIL_SENT. The link's handler is replaced by a recorder
 // for the test.
-#include "export/mail.h"
-#include "export/mailclient.h"
+#include "export/mail/mail.h"
+#include "export/mail/mailclient.h"
 
 #include "tests/support/test_folder.h"
 

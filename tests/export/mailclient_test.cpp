@@ -2,7 +2,7 @@
 // by its DLL's file name in any case and folder; every other client is a
 // mail program. The link itself, read back by Python's URL parser with
 // strict UTF-8.
-#include "export/mailclient.h"
+#include "export/mail/mailclient.h"
 
 #include "tests/lists/outside_check.h"
 

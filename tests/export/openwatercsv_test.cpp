@@ -9,7 +9,7 @@
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "db/dbf/dbffaultvfs.h"
-#include "export/openwatercsv.h"
+#include "exchange/entries/openwatercsv.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
 

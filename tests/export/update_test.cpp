@@ -5,8 +5,8 @@
 // the server (nothing incomplete is stored, and the operator is told), a
 // reference file installed and damaged ones refused with the old file kept,
 // and a downloaded program started only through the verifying seam.
-#include "export/update.h"
-#include "export/updatelaunch.h"
+#include "export/update/update.h"
+#include "export/update/updatelaunch.h"
 
 #include "base/settings/registry.h"
 #include "base/settings/settings.h"

@@ -1,7 +1,7 @@
 // The rules of the upload dialog: the controls of each choice, the upload
 // button (link of more than 10 characters and the consent), the activate
 // switch of a file, and the domain shown in the caption.
-#include "export/uploaddlg.h"
+#include "export/upload/uploaddlg.h"
 
 #include <gtest/gtest.h>
 

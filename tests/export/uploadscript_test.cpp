@@ -6,7 +6,7 @@
 // headings and remark texts; and natively the whole script run by SQLite
 // (the MySQL joins of the closing updates translated), whose rows must be
 // the meet's.
-#include "export/uploadscript.h"
+#include "export/upload/uploadscript.h"
 
 #include "base/files/hostpath.h"
 #include "data/cache/cache.h"

@@ -5,13 +5,13 @@
 // server that answers 500, does not answer in time or closes the connection
 // early, each told to the operator. An "https://" address without TLS in
 // the build sends nothing.
-#include "export/uploadsend.h"
+#include "export/upload/uploadsend.h"
 
 #include "base/files/hostpath.h"
 #include "base/settings/settings.h"
 #include "base/text/restext.h"
 #include "data/cache/cache.h"
-#include "exchange/dsvdef.h"
+#include "exchange/dsv/dsvdef.h"
 #include "tests/lists/startlist_fixture.h"
 #include "tests/export/upload_server.h"
 #include "tests/support/registry_double.h"

@@ -3,7 +3,7 @@
 // compound-file layout across its size steps (the FAT beyond the header's
 // 109 sectors included), workbooks of several megabytes read back whole,
 // and failures that leave neither a workbook nor a spool file behind.
-#include "export/xls.h"
+#include "export/xls/xls.h"
 
 #include "base/files/files.h"
 #include "base/files/hostpath.h"

@@ -2,7 +2,7 @@
 // and session (who counts where, and what does not count), the entry-count
 // workbook and the result overviews read back cell by cell through xlrd,
 // and the runs that must write and open nothing.
-#include "export/xlsoverview.h"
+#include "export/xls/xlsoverview.h"
 
 #include "base/appstate.h"
 #include "base/files/files.h"
@@ -13,7 +13,7 @@
 #include "data/people/personcache.h"
 #include "data/queries/qryagegroups.h"
 #include "data/queries/recordtexts.h"
-#include "export/xls.h"
+#include "export/xls/xls.h"
 #include "tests/data/event_fixture.h"
 #include "tests/export/xls_readback.h"
 #include "tests/support/filedialog_double.h"

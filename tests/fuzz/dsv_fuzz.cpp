@@ -1,9 +1,9 @@
-// Fuzz entry of the DSV 6/7 list reader (exchange/dsvread.h): the input is a
+// Fuzz entry of the DSV 6/7 list reader (exchange/dsv/dsvread.h): the input is a
 // list file, read into rows, its kind detected, validated into a document
 // for every kind, each marked row made an element and found by its ID.
 #include "base/xml/xml.h"
-#include "exchange/dsvdef.h"
-#include "exchange/dsvread.h"
+#include "exchange/dsv/dsvdef.h"
+#include "exchange/dsv/dsvread.h"
 
 #include <cstdint>
 #include <string_view>

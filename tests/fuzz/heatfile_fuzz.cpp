@@ -1,11 +1,11 @@
 // Fuzz entry of the heat files and the starts file of the timing systems
-// (timing/heatfiles.h): the input is both an event file "w001.ini" and the
+// (timing/sibling/heatfiles.h): the input is both an event file "w001.ini" and the
 // starts file "starts.ome"; heat 1 is read into a heat record of 8 lanes
 // with 3 splits, every listed starts line is taken, and no time outside 0
 // to kTimMaxHundredths x 100 may reach the record.
 #include "base/mem/movable.h"
 #include "tests/fuzz/fuzz_folder.h"
-#include "timing/heatfiles.h"
+#include "timing/sibling/heatfiles.h"
 #include "timing/timdialog.h"
 
 #include <cstdint>

@@ -1,11 +1,11 @@
-// Fuzz entry of the Lenex file frame (exchange/lenexfile.h) and the Lenex
-// entry reader (exchange/lenexentries.h): the input is a Lenex file, plain
+// Fuzz entry of the Lenex file frame (exchange/lenex/lenexfile.h) and the Lenex
+// entry reader (exchange/lenex/lenexentries.h): the input is a Lenex file, plain
 // or zipped, opened, loaded with its code-page conversion, read for its
 // event directory and read for its club entries.
 #include "base/xml/xml.h"
-#include "exchange/entryimport.h"
-#include "exchange/lenexentries.h"
-#include "exchange/lenexfile.h"
+#include "exchange/entries/entryimport.h"
+#include "exchange/lenex/lenexentries.h"
+#include "exchange/lenex/lenexfile.h"
 #include "tests/fuzz/fuzz_folder.h"
 
 #include <cstdint>

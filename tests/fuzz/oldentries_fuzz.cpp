@@ -1,11 +1,11 @@
 // Fuzz entry of the club entry readers of the "DSV-Import" (the DSV 6/7
-// club entry lists of exchange/dsvclubentry.h and the old-format lists of
-// exchange/oldentries.h): the input is the file, read in that order into
+// club entry lists of exchange/dsv/dsvclubentry.h and the old-format lists of
+// exchange/entries/oldentries.h): the input is the file, read in that order into
 // the entry-import record, and every item's values read by the layout of
 // its keyword.
-#include "exchange/entryimport.h"
-#include "exchange/entrylines.h"
-#include "exchange/entryread.h"
+#include "exchange/entries/entryimport.h"
+#include "exchange/entries/entrylines.h"
+#include "exchange/entries/entryread.h"
 #include "tests/fuzz/fuzz_folder.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-// Fuzz entry of the open-water CSV reader (export/openwatercsv.h): the
+// Fuzz entry of the open-water CSV reader (exchange/entries/openwatercsv.h): the
 // input is the file's text, split into rows by the default column names;
 // every row's times and race name are read as the import reads them.
-#include "export/openwatercsv.h"
+#include "exchange/entries/openwatercsv.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 #include "data/people/clubcache.h"
 #include "db/dbfield.h"
 #include "db/tablefields.h"
-#include "export/mail.h"
+#include "export/mail/mail.h"
 #include "tests/support/gui_harness_win.h"
 #include "tests/support/mail_double.h"
 #include "tests/support/meet_tables.h"

@@ -2,7 +2,7 @@
 #include "tests/support/mail_double.h"
 
 #include "base/files/files.h"
-#include "export/mail.h"
+#include "export/mail/mail.h"
 
 namespace {
 

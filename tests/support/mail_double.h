@@ -1,4 +1,4 @@
-// Recording double of the mail service (export/mail.h): every message is
+// Recording double of the mail service (export/mail/mail.h): every message is
 // recorded with the bytes of its attachment as they were when it was sent,
 // and answered with the scripted result (MAIL_SENT unless set).
 #pragma once

@@ -1,7 +1,7 @@
 // The double of the program start (see tests/support/updatelaunch_double.h).
 #include "tests/support/updatelaunch_double.h"
 
-#include "export/updatelaunch.h"
+#include "export/update/updatelaunch.h"
 
 namespace {
 

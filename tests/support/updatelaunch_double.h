@@ -1,5 +1,5 @@
 // Recording double of the start of a downloaded program
-// (export/updatelaunch.h): every call is recorded and answered with the
+// (export/update/updatelaunch.h): every call is recorded and answered with the
 // scripted result (ULAUNCH_NO_PIN unless set).
 #pragma once
 

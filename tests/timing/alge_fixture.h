@@ -2,7 +2,7 @@
 // text, served by a row source that records what it was asked.
 #pragma once
 
-#include "timing/alge.h"
+#include "timing/alge/alge.h"
 
 #include <cstdint>
 #include <string>

@@ -5,13 +5,13 @@
 // database that cannot be read are reported and leave the work folder as
 // it was. Under Wine the real ADO reader runs up to the provider that Wine
 // lacks and reports it.
-#include "timing/alge.h"
+#include "timing/alge/alge.h"
 
 #include "tests/support/test_folder.h"
 #include "tests/support/ui_double.h"
 #include "tests/timing/alge_fixture.h"
 #include "tests/timing/timing_fixture.h"
-#include "timing/heatfiles.h"
+#include "timing/sibling/heatfiles.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 // pseudo-terminal (native tree): the real client against the console
 // simulator process tests/tools/colosim.py, every simulator fault giving
 // its message and no times.
-#include "timing/colocommand.h"
-#include "timing/colorado.h"
-#include "timing/colosend.h"
+#include "timing/colorado/colocommand.h"
+#include "timing/colorado/colorado.h"
+#include "timing/colorado/colosend.h"
 
 #include "base/appstate.h"
 #include "base/files/hostpath.h"

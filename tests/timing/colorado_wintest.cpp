@@ -4,10 +4,10 @@
 // colosim.py) on the other end, both started by tests/tools/colo_line.sh.
 // The shipped CSerialPort and client fetch a heat; a port that cannot be
 // opened is reported. Without socat the tests are skipped.
-#include "timing/colocommand.h"
-#include "timing/colorado.h"
-#include "timing/colorado_win.h"
-#include "timing/serialport_win.h"
+#include "timing/colorado/colocommand.h"
+#include "timing/colorado/colorado.h"
+#include "timing/colorado/colorado_win.h"
+#include "timing/colorado/serialport_win.h"
 #include "timing/timdialog_win.h"
 #include "timing/timsettings.h"
 

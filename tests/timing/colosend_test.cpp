@@ -1,7 +1,7 @@
 // The events of the meet collected for the console's meeting: the events
 // the console takes, their numbers, distances, stroke and gender letters,
 // and the meeting title.
-#include "timing/colosend.h"
+#include "timing/colorado/colosend.h"
 
 #include "tests/lists/startlist_fixture.h"
 

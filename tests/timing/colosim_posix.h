@@ -3,7 +3,7 @@
 // serial line over the near end: a POSIX file descriptor in raw mode.
 #pragma once
 
-#include "timing/serialline.h"
+#include "timing/colorado/serialline.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 // as the simulator received them. Native tree only.
 #if !defined(_WIN32)
 
-#include "timing/colocommand.h"
-#include "timing/colorado.h"
+#include "timing/colorado/colocommand.h"
+#include "timing/colorado/colorado.h"
 
 #include "base/files/hostpath.h"
 #include "base/mem/movable.h"

@@ -3,7 +3,7 @@
 // race files (a real 200 m heat among them), heat files with bad values
 // refused whole, and starts lines listed with their offsets and marked in
 // place only while the file still holds the listed heat.
-#include "timing/heatfiles.h"
+#include "timing/sibling/heatfiles.h"
 
 #include "tests/support/ui_double.h"
 #include "tests/timing/timing_fixture.h"

@@ -6,7 +6,7 @@
 // a meet whose lanes start at 0 gets every swimmer's times back in the
 // swimmer's lane; unusable result lists are refused with a message and
 // leave the files of the work folder as they were.
-#include "timing/omega.h"
+#include "timing/omega/omega.h"
 
 #include "base/files/hostpath.h"
 #include "db/meetsettings.h"
@@ -15,7 +15,7 @@
 #include "tests/support/test_folder.h"
 #include "tests/support/ui_double.h"
 #include "tests/timing/timing_fixture.h"
-#include "timing/heatfiles.h"
+#include "timing/sibling/heatfiles.h"
 
 #include <gtest/gtest.h>
 

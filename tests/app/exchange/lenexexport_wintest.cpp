@@ -7,7 +7,7 @@
 
 #include "base/xml/xml.h"
 #include "controls/toolkit.h"
-#include "exchange/lenexfile.h"
+#include "exchange/lenex/lenexfile.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
 #include "tests/support/help_double.h"

@@ -9,7 +9,7 @@
 #include "tests/app/dialog_fixture.h"
 
 #include "engine/points/refdata.h"
-#include "export/update.h"
+#include "export/update/update.h"
 #include "lists/preview/preview_win.h"
 #include "tests/export/update_server.h"
 #include "tests/support/gui_harness_win.h"

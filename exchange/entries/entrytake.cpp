@@ -1,0 +1,627 @@
+// Taking imported entries into the meet (see entrytake.h).
+#include "exchange/entries/entrytake.h"
+
+#include "base/seams/uiservices.h"
+#include "base/text/number.h"
+#include "base/text/text.h"
+#include "data/events/eventlist.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/tablefields.h"
+#include "db/transfer.h"
+#include "db/upgrade.h"
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace {
+
+enum : int {
+    IDS_IMPORT_PERSONS_KNOWN = 26680, // question: take the persons already in the meet?
+    IDS_IMPORT_NO_EVENT = 26681,      // entries for events the meet does not have
+    IDS_IMPORT_WRITE_FAILED = 26682,  // nothing stored, the meet unchanged
+};
+
+// wkperson fields beyond the named ones.
+constexpr int kPerNation2 = 28;
+constexpr int kPerNation3 = 29;
+// Entries without event listed by name at most; the rest are counted.
+constexpr size_t kMissingListed = 20;
+
+// One person or team record to append.
+struct NewPerson {
+    int32_t clubId = 0;
+    std::string surname;
+    std::string firstNames;
+    char gender = 0;
+    int32_t year = 0;
+    int32_t registrationId = 0;
+    std::string nations[3];
+    int32_t dbsId = 0;
+    int32_t ipcId = 0;
+    std::string classes[3];
+    std::string exceptions;
+};
+
+// A person or team of the meet, as far as the matching needs it.
+struct KnownPerson {
+    int32_t id;
+    int32_t clubId;
+    std::string surname;
+    std::string firstNames;
+    char gender;
+    int32_t year;
+    int32_t registrationId;
+};
+
+// One entry to append: its owner is a person of the meet (ownerId) or the
+// record newIndex of the run.
+struct NewEntry {
+    int32_t ownerId = 0;
+    int newIndex = -1;
+    std::string key;
+    SwimTime time = 0;
+};
+
+std::string upper(std::string text)
+{
+    strToUpper(text.data());
+    return text;
+}
+
+bool sameText(const std::string& a, const std::string& b)
+{
+    return strCompareNoCase(a.c_str(), b.c_str(), kCompareAll) == 0;
+}
+
+// The record of a row: its list values, and for a person row the other
+// values of its person line, read again from the row's source item.
+NewPerson personOf(const ImportRow& row, EntryImport* import, char gender)
+{
+    NewPerson p;
+    p.clubId = import->clubId;
+    p.surname = row.surname;
+    p.firstNames = row.firstNames;
+    p.gender = gender;
+    p.year = row.year;
+    p.registrationId = row.registrationId;
+    if (row.kind != IMPORT_ROW_PERSON || row.sourceItem < 0)
+        return p;
+    const int32_t cursor = import->cursor;
+    import->cursor = row.sourceItem;
+    if (impCurrentItemKeyword(import) == DSVKW_PERSON) {
+        int length = 0;
+        const char* text = impLockItemText(import, &length);
+        EntryPersonLine line;
+        impParsePersonLine(std::string(text, static_cast<size_t>(length)).c_str(), &line);
+        impUnlockItemText(import);
+        for (int i = 0; i < 3; ++i) {
+            p.nations[i] = line.nations[i];
+            p.classes[i] = sameText(line.sportClasses[i], "AB") ? "16" : line.sportClasses[i];
+        }
+        p.dbsId = line.dbsId;
+        p.ipcId = line.ipcId;
+        p.exceptions = line.exceptions;
+    }
+    import->cursor = cursor;
+    return p;
+}
+
+// The persons and the entries (person id, upper-case event key) of the
+// meet, records marked deleted left out; a slot below 0 (a table the meet
+// does not have) adds nothing. False when a record cannot be reached.
+bool readMeet(int personSlot, int entrySlot, std::vector<KnownPerson>* persons,
+              std::set<std::pair<int32_t, std::string>>* entries)
+{
+    char text[256];
+    const auto textOf = [&text](DbfTable* t, int field) {
+        DbfField* f = dbfFieldJ(t, field);
+        text[0] = 0;
+        if (f != nullptr)
+            dbFieldToText(f, text, sizeof text, 0);
+        strTrim(text);
+        return std::string(text);
+    };
+    const auto numberOf = [](DbfTable* t, int field) {
+        const DbfField* f = dbfFieldJ(t, field);
+        return f != nullptr ? dbfFieldLong(f) : 0;
+    };
+    if (personSlot >= 0) {
+        DbfTable* t = dbTableSlots()[personSlot].data;
+        for (int32_t r = 1; r <= dbfRecCount(t); ++r) {
+            if (dbfGo(t, r) != DBF_OK)
+                return false;
+            if (dbfDeleted(t))
+                continue;
+            const std::string gender = textOf(t, PER_GENDER);
+            persons->push_back({numberOf(t, PER_ID), numberOf(t, PER_CLUB),
+                                textOf(t, PER_LAST_NAME), textOf(t, PER_FIRST_NAME),
+                                gender.empty() ? '\0' : gender[0], numberOf(t, PER_BIRTH_YEAR),
+                                numberOf(t, PER_NUMBER)});
+        }
+        dbTableSlots()[personSlot].currentRecord = 0;
+    }
+    if (entrySlot >= 0) {
+        DbfTable* t = dbTableSlots()[entrySlot].data;
+        for (int32_t r = 1; r <= dbfRecCount(t); ++r) {
+            if (dbfGo(t, r) != DBF_OK)
+                return false;
+            if (!dbfDeleted(t))
+                entries->emplace(numberOf(t, MEL_PERSON), upper(textOf(t, MEL_EVENT)));
+        }
+        dbTableSlots()[entrySlot].currentRecord = 0;
+    }
+    return true;
+}
+
+// The registration ids that the import's file gives to two or more
+// persons (a club's placeholder id): such an id names nobody. The person
+// lines of the whole file count, and the rows as the operator left them.
+std::set<int32_t> sharedIds(const std::vector<ImportRow>& rows, EntryImport* import)
+{
+    std::map<int32_t, std::set<std::string>> named; // id -> the persons it names
+    const auto add = [&named](int32_t id, const std::string& surname, const std::string& firstNames,
+                              int32_t year) {
+        if (id > 0)
+            named[id].insert(upper(surname) + "\n" + upper(firstNames) + "\n" +
+                             std::to_string(year));
+    };
+    const int32_t cursor = import->cursor;
+    for (import->cursor = 0; import->cursor < import->itemCount; ++import->cursor) {
+        if (impCurrentItemKeyword(import) != DSVKW_PERSON)
+            continue;
+        int length = 0;
+        const char* text = impLockItemText(import, &length);
+        EntryPersonLine line;
+        impParsePersonLine(std::string(text, static_cast<size_t>(length)).c_str(), &line);
+        impUnlockItemText(import);
+        add(line.registrationId, line.surname, line.firstNames, line.birthYear);
+    }
+    import->cursor = cursor;
+    for (const ImportRow& row : rows)
+        if (row.kind == IMPORT_ROW_PERSON)
+            add(row.registrationId, row.surname, row.firstNames, row.year);
+    std::set<int32_t> shared;
+    for (const auto& [id, persons] : named)
+        if (persons.size() > 1)
+            shared.insert(id);
+    return shared;
+}
+
+// The meet's person or team that the record is, among those the run has
+// not taken yet: the same registration id with the same names and birth
+// year (an id that the file shares counts as none), else the same club,
+// names, birth year (age value) and, for a team, gender. So namesakes of
+// one club, two teams of one name above all, take the meet's records in
+// the order of the file. 0 when none.
+int32_t matchKnown(const std::vector<KnownPerson>& known, const NewPerson& p, bool team,
+                   const std::set<int32_t>& shared, const std::set<int32_t>& taken)
+{
+    const auto sameNames = [&p, &taken](const KnownPerson& k) {
+        return k.id > 0 && taken.count(k.id) == 0 && sameText(k.surname, p.surname) &&
+               sameText(k.firstNames, p.firstNames);
+    };
+    if (p.registrationId > 0 && shared.count(p.registrationId) == 0)
+        for (const KnownPerson& k : known)
+            if (k.registrationId == p.registrationId && sameNames(k) &&
+                (k.year == p.year || k.year == 0 || p.year == 0))
+                return k.id;
+    for (const KnownPerson& k : known)
+        if (k.clubId == p.clubId && k.year == p.year && sameNames(k) &&
+            (!team || k.gender == p.gender))
+            return k.id;
+    return 0;
+}
+
+bool assignText(DbfTable* table, int field, const std::string& text)
+{
+    DbfField* f = dbfFieldJ(table, field);
+    return text.empty() || f == nullptr || dbfAssignAnsi(f, text) == DBF_OK;
+}
+
+bool assignNumber(DbfTable* table, int field, int32_t value)
+{
+    DbfField* f = dbfFieldJ(table, field);
+    return value == 0 || f == nullptr || dbfAssignLong(f, value) == DBF_OK;
+}
+
+bool fillPerson(DbfTable* t, int32_t record, void* context)
+{
+    const NewPerson& p =
+        (*static_cast<const std::vector<NewPerson>*>(context))[static_cast<size_t>(record)];
+    return assignNumber(t, PER_CLUB, p.clubId) && assignText(t, PER_LAST_NAME, p.surname) &&
+           assignText(t, PER_FIRST_NAME, p.firstNames) &&
+           assignText(t, PER_GENDER, p.gender ? std::string(1, p.gender) : std::string()) &&
+           assignNumber(t, PER_BIRTH_YEAR, p.year) &&
+           assignNumber(t, PER_NUMBER, p.registrationId) &&
+           assignText(t, PER_NATION, p.nations[0]) && assignText(t, kPerNation2, p.nations[1]) &&
+           assignText(t, kPerNation3, p.nations[2]) && assignNumber(t, PER_DBS_ID, p.dbsId) &&
+           assignNumber(t, PER_IPC_ID, p.ipcId) && assignText(t, PER_CLASS, p.classes[0]) &&
+           assignText(t, PER_CLASS_BREAST, p.classes[1]) &&
+           assignText(t, PER_CLASS_MEDLEY, p.classes[2]) &&
+           assignText(t, PER_CLASS_EXCEPTIONS, p.exceptions);
+}
+
+struct EntryWrite {
+    int32_t clubId;
+    const std::vector<NewEntry>* entries;
+    const std::vector<int32_t>* newIds;
+};
+
+bool fillEntry(DbfTable* t, int32_t record, void* context)
+{
+    const auto* w = static_cast<const EntryWrite*>(context);
+    const NewEntry& e = (*w->entries)[static_cast<size_t>(record)];
+    const int32_t owner =
+        e.newIndex >= 0 ? (*w->newIds)[static_cast<size_t>(e.newIndex)] : e.ownerId;
+    return assignNumber(t, MEL_CLUB, w->clubId) && assignNumber(t, MEL_PERSON, owner) &&
+           assignText(t, MEL_EVENT, e.key) && assignNumber(t, MEL_TIME, e.time);
+}
+
+// Takes out the records after the first `keep` of the table again (a
+// write that failed may have left some of them).
+void dropAppended(int slot, int32_t keep)
+{
+    // The import has failed already; a pack that fails too is reported by
+    // the engine.
+    if (dbRecordCount(slot) > keep)
+        (void)dbDeleteRecordRange(slot, keep + 1, dbRecordCount(slot), 1);
+}
+
+// Appends the records and gives them new ids (the largest PerId + 1 on):
+// their ids in order. False, with the records taken out again, on failure.
+bool appendPersons(int slot, const std::vector<NewPerson>& persons, std::vector<int32_t>* ids)
+{
+    ids->clear();
+    if (persons.empty())
+        return true;
+    const int32_t before = dbRecordCount(slot);
+    const auto count = static_cast<int32_t>(persons.size());
+    bool ok =
+        dbAppendRows(slot, count, fillPerson, const_cast<std::vector<NewPerson>*>(&persons)) == 1 &&
+        dbRecordCount(slot) == before + count && dbFillEmptyIds(slot, 2, PER_ID) == 0;
+    for (int32_t r = before + 1; ok && r <= before + count; ++r) {
+        ids->push_back(dbGetNumber(slot, r, PER_ID));
+        ok = ids->back() > 0;
+    }
+    if (!ok)
+        dropAppended(slot, before);
+    return ok;
+}
+
+// The entries of the run whose events the meet does not have, as
+// "surname, first names: event" lines for the operator.
+std::string missingText(const std::vector<std::string>& missing)
+{
+    std::string text;
+    for (size_t i = 0; i < missing.size() && i < kMissingListed; ++i)
+        text += missing[i] + "\n";
+    if (missing.size() > kMissingListed)
+        text += "...\n";
+    return text;
+}
+
+} // namespace
+
+int32_t impAddPerson(const ImportRow& row, EntryImport* import)
+{
+    DbSlotGuard slot(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
+    if (slot < 0)
+        return 0;
+    std::vector<int32_t> ids;
+    const bool ok = appendPersons(slot, {personOf(row, import, row.gender)}, &ids);
+    slot.close();
+    return ok ? ids[0] : 0;
+}
+
+int32_t impFindClub(const ImportClub& club, const EntryImport* import)
+{
+    DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    if (slot < 0)
+        return 0;
+    const int32_t number = import->clubIsGerman ? numTextToInt(club.clubNumber) : 0;
+    int32_t byName = 0;
+    int32_t found = 0;
+    char name[256];
+    for (int32_t r = 1; r <= dbRecordCount(slot) && found == 0; ++r) {
+        const int32_t id = dbGetNumber(slot, r, VER_ID);
+        if (id <= 0)
+            continue;
+        if (number > 0 && dbGetNumber(slot, r, VER_CODE) == number)
+            found = id;
+        dbReadText(slot, r, VER_NAME, name, sizeof name);
+        if (byName == 0 && club.fields.name[0] != 0 && sameText(name, club.fields.name))
+            byName = id;
+    }
+    slot.close();
+    return found != 0 ? found : byName;
+}
+
+int impDropClub(int32_t clubId)
+{
+    if (clubId <= 0)
+        return 1;
+    DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    if (slot < 0)
+        return 0;
+    const int done = dbRecordCount(slot) == 0 || dbDeleteWhere(slot, VER_ID, clubId) == 0;
+    slot.close();
+    clubRelease();
+    return done ? 1 : 0;
+}
+
+int32_t impStoreClub(const ImportClub& club, EntryImport* import)
+{
+    const auto item = [](int field, const char* text, int32_t number = 0) {
+        FieldItem i{};
+        i.fieldNumber = static_cast<uint16_t>(field);
+        i.number = number;
+        strCopyLimited(i.text, text, 255);
+        return i;
+    };
+    const int32_t number = import->clubIsGerman ? numTextToInt(club.clubNumber) : 0;
+    FieldItem items[] = {
+        item(VER_NAME, club.fields.name),
+        item(VER_CONTACT, club.fields.contact),
+        item(VER_ADDRESS, club.fields.street),
+        item(VER_POSTCODE, club.fields.postcode),
+        item(VER_ADDRESS_TOWN, club.fields.town),
+        item(VER_PHONE, club.fields.phone),
+        item(VER_FAX, club.fields.fax),
+        item(VER_EMAIL, club.fields.email),
+        item(VER_NATION, club.nation),
+        item(VER_CODE, "", number > 0 ? number : 0),
+        item(VER_STATE, "", club.region >= 1 && club.region <= 19 ? club.region : 1)};
+    const int count = static_cast<int>(sizeof items / sizeof items[0]);
+    // The club goes in with its VerID or not at all, also when the program
+    // is stopped half-way.
+    DbTableRun run({{TBL_WKVEREIN, ""}});
+    if (!run.ok())
+        return import->clubId = 0;
+    DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
+    if (slot < 0)
+        return import->clubId = 0;
+    int32_t result = 0;
+    if (import->clubId > 0) {
+        for (int32_t r = 1; r <= dbRecordCount(slot) && result == 0; ++r)
+            if (dbGetNumber(slot, r, VER_ID) == import->clubId &&
+                dbTransferRecord(slot, TBL_WKVEREIN, r, 0, TRANSFER_FILL_EMPTY, count, items) == r)
+                result = import->clubId;
+    } else {
+        const int32_t before = dbRecordCount(slot);
+        const int32_t r = dbTransferRecord(slot, TBL_WKVEREIN, 0, 0, TRANSFER_WRITE, count, items);
+        if (r == before + 1 && dbFillEmptyIds(slot, 2, VER_ID) == 0)
+            result = dbGetNumber(slot, r, VER_ID);
+        if (result <= 0 && dbRecordCount(slot) > before) {
+            (void)dbDeleteRecordRange(slot, before + 1, dbRecordCount(slot), 1); // as above
+            result = 0;
+        }
+    }
+    slot.close();
+    if (result > 0 && !run.commit())
+        result = 0;
+    clubRelease();
+    return import->clubId = result;
+}
+
+namespace {
+
+// What a storing run would write: the new person and team records and the
+// entries (their owners by index into adds, or persons of the meet).
+struct StorePlan {
+    std::vector<NewPerson> adds;
+    std::vector<NewEntry> entries;
+    int32_t matches = 0; // records of the run that match a person or team of the meet
+};
+
+// Plans the run over the rows (the report's missingEvents, personsTaken
+// and entriesKnown are set). takeKnown(matches) says whether the records
+// that match persons of the meet take those persons; it is asked once,
+// only when there are matches.
+template <typename Ask>
+StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
+                    const std::vector<KnownPerson>& known,
+                    const std::set<std::pair<int32_t, std::string>>& knownEntries,
+                    ImportStoreReport& out, Ask takeKnownAsk)
+{
+    StorePlan plan;
+    // The owners' groups: a person or relay row and the entry rows after it.
+    struct Group {
+        size_t owner;
+        std::vector<size_t> entries; // not dropped, with an event of the meet
+    };
+    std::vector<Group> groups;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ImportRow& row = rows[i];
+        if (row.kind != IMPORT_ROW_ENTRY) {
+            groups.push_back({i, {}});
+            continue;
+        }
+        if (groups.empty() || rows[groups.back().owner].dropped || row.dropped)
+            continue;
+        const ImportRow& owner = rows[groups.back().owner];
+        if (evlNumberOfKey(row.eventKey.c_str()) > 0) {
+            groups.back().entries.push_back(i);
+            continue;
+        }
+        std::string line = owner.surname + ", " + owner.firstNames + ": " + row.eventKey;
+        if (row.time > 0) {
+            char time[kSwimTimeTextSize];
+            swimTimeToText(0, time, row.time, 1);
+            strTrim(time);
+            line += std::string(" ") + time;
+        }
+        out.missingEvents.push_back(line);
+    }
+    const auto genderOf = [](const std::string& key) {
+        char gender = 0;
+        evlTotalDistance(evlNumberOfKey(key.c_str()) - 1, &gender, nullptr);
+        return gender;
+    };
+    // The records each group needs: a person one, a relay team one per
+    // gender letter of its events ('W', 'M', 'X' in this order).
+    struct Need {
+        size_t group;
+        char gender;
+        NewPerson person;
+        int32_t knownId;
+    };
+    std::vector<Need> needs;
+    const std::set<int32_t> shared = sharedIds(rows, import);
+    std::set<int32_t> taken; // each record of the meet is one owner of the run
+    const auto need = [&](size_t g, char gender, NewPerson p, bool team) {
+        const int32_t id = matchKnown(known, p, team, shared, taken);
+        if (id > 0)
+            taken.insert(id);
+        needs.push_back({g, gender, std::move(p), id});
+    };
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const ImportRow& owner = rows[groups[g].owner];
+        if (owner.dropped)
+            continue;
+        if (owner.kind == IMPORT_ROW_PERSON) {
+            need(g, 0, personOf(owner, import, owner.gender), false);
+            continue;
+        }
+        for (const char gender : {'W', 'M', 'X'})
+            for (const size_t e : groups[g].entries)
+                if (genderOf(rows[e].eventKey) == gender) {
+                    need(g, gender, personOf(owner, import, gender), true);
+                    break;
+                }
+    }
+    for (const Need& n : needs)
+        plan.matches += n.knownId > 0 ? 1 : 0;
+    const bool takeKnown = plan.matches > 0 && takeKnownAsk(plan.matches);
+
+    std::set<std::pair<int64_t, std::string>> planned; // owner (id, or -1 - new index), key
+    for (Need& n : needs) {
+        NewEntry owner;
+        if (takeKnown && n.knownId > 0) {
+            owner.ownerId = n.knownId;
+            ++out.personsTaken;
+        } else {
+            owner.newIndex = static_cast<int>(plan.adds.size());
+            plan.adds.push_back(std::move(n.person));
+        }
+        const int64_t token = owner.newIndex >= 0 ? -1 - owner.newIndex : owner.ownerId;
+        for (const size_t e : groups[n.group].entries) {
+            const ImportRow& row = rows[e];
+            if (n.gender != 0 && genderOf(row.eventKey) != n.gender)
+                continue;
+            char key[kEvlKeySize] = "";
+            evlKeyOfNumber(evlNumberOfKey(row.eventKey.c_str()), key);
+            const std::string upperKey = upper(key);
+            if ((owner.newIndex < 0 && knownEntries.count({owner.ownerId, upperKey}) > 0) ||
+                !planned.emplace(token, upperKey).second) {
+                ++out.entriesKnown;
+                continue;
+            }
+            NewEntry entry = owner;
+            entry.key = key;
+            entry.time = row.time;
+            plan.entries.push_back(entry);
+        }
+    }
+    return plan;
+}
+
+} // namespace
+
+int32_t impPreviewEntries(const std::vector<ImportRow>& rows, EntryImport* import,
+                          ImportStoreReport* report)
+{
+    ImportStoreReport local;
+    ImportStoreReport& out = report != nullptr ? *report : local;
+    out = ImportStoreReport{};
+    // Tables the meet does not have yet hold nobody to match.
+    DbSlotGuard entrySlot(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard personSlot(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+    std::vector<KnownPerson> known;
+    std::set<std::pair<int32_t, std::string>> knownEntries;
+    const bool read = readMeet(personSlot, entrySlot, &known, &knownEntries);
+    if (personSlot >= 0)
+        personSlot.close();
+    if (entrySlot >= 0)
+        entrySlot.close();
+    if (!read) {
+        known.clear();
+        knownEntries.clear();
+    }
+    const StorePlan plan =
+        planStore(rows, import, known, knownEntries, out, [](int32_t) { return true; });
+    out.entries = static_cast<int32_t>(plan.entries.size());
+    out.personsAdded = static_cast<int32_t>(plan.adds.size());
+    return out.entries;
+}
+
+int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
+                        ImportStoreReport* report)
+{
+    ImportStoreReport local;
+    ImportStoreReport& out = report != nullptr ? *report : local;
+    out = ImportStoreReport{};
+    if (import->clubId <= 0)
+        return 0;
+    // Persons and entries go in together or not at all, also when the
+    // program is stopped half-way.
+    DbTableRun run({{TBL_WKPERSON, ""}, {TBL_WKMELD, ""}});
+    DbSlotGuard entrySlot(run.ok() ? dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr) : -1);
+    DbSlotGuard personSlot(entrySlot < 0 ? -1
+                                         : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr));
+    std::vector<KnownPerson> known;
+    std::set<std::pair<int32_t, std::string>> knownEntries;
+    const auto close = [&] {
+        if (personSlot >= 0)
+            personSlot.close();
+        if (entrySlot >= 0)
+            entrySlot.close();
+    };
+    if (personSlot < 0 || !readMeet(personSlot, entrySlot, &known, &knownEntries)) {
+        close();
+        msgBox(MSGF_ERROR, IDS_IMPORT_WRITE_FAILED, nullptr);
+        return 0;
+    }
+    const StorePlan plan = planStore(rows, import, known, knownEntries, out, [](int32_t matches) {
+        return msgBoxFormat(MSGF_QUESTION, IDS_IMPORT_PERSONS_KNOWN, 0, long{matches}) == 1;
+    });
+    const std::vector<NewPerson>& adds = plan.adds;
+    const std::vector<NewEntry>& entries = plan.entries;
+
+    bool ok = true;
+    std::vector<int32_t> ids;
+    const int32_t personsBefore = dbRecordCount(personSlot);
+    const int32_t entriesBefore = dbRecordCount(entrySlot);
+    if (!appendPersons(personSlot, adds, &ids)) {
+        ok = false;
+    } else if (!entries.empty()) {
+        EntryWrite write{import->clubId, &entries, &ids};
+        const auto count = static_cast<int32_t>(entries.size());
+        if (dbAppendRows(entrySlot, count, fillEntry, &write) != 1 ||
+            dbRecordCount(entrySlot) != entriesBefore + count) {
+            // What the run wrote goes again, so that the meet stays as it was.
+            dropAppended(entrySlot, entriesBefore);
+            dropAppended(personSlot, personsBefore);
+            ok = false;
+        }
+    }
+    close();
+    ok = ok && run.commit();
+    personRelease();
+    if (!ok) {
+        out.personsTaken = 0;
+        out.entriesKnown = 0;
+        msgBox(MSGF_ERROR, IDS_IMPORT_WRITE_FAILED, nullptr);
+        return 0;
+    }
+    out.entries = static_cast<int32_t>(entries.size());
+    out.personsAdded = static_cast<int32_t>(adds.size());
+    if (!out.missingEvents.empty())
+        msgBoxFormat(MSGF_INFO, IDS_IMPORT_NO_EVENT, 0, static_cast<long>(out.missingEvents.size()),
+                     missingText(out.missingEvents).c_str());
+    return out.entries;
+}

@@ -1,0 +1,74 @@
+// Taking imported entries into the meet: the club of an import written into
+// wkverein, then its persons, relay teams and entries (the rows of
+// exchange/entries/entryrows.h that the operator did not drop) into wkperson and
+// wkmeld.
+//
+// Safety rules of the storing step:
+// - a person already in the meet (the same registration id together with
+//   the same names and birth year, else the same surname, first names and
+//   birth year in the import's club; a relay team by its names, gender and
+//   age value) is offered to the operator once per run, so that a club's
+//   file imported twice does not double its persons; an id that the file
+//   gives to two persons (a club's placeholder) names nobody, and each
+//   person or team of the meet is taken by one row of the run at most, so
+//   that namesakes (two teams of one name) keep their order of the file;
+//   an entry that its person has already is never added again;
+// - entries for an event that the meet does not have are not stored but
+//   listed to the operator;
+// - the persons go in with one write and the entries with another; when the
+//   entries cannot be written, the persons of the run are taken out again,
+//   so that a failed import leaves the meet as it was.
+//
+// User-interface thread only; the meet's tables through db/dbtable.h.
+#pragma once
+
+#include "exchange/entries/entryrows.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What one storing run did.
+struct ImportStoreReport {
+    int32_t entries = 0;                    // entries written
+    int32_t personsAdded = 0;               // person and team records added
+    int32_t personsTaken = 0;               // rows that took a person or team of the meet
+    int32_t entriesKnown = 0;               // entries left out because their person had them
+    std::vector<std::string> missingEvents; // entries not stored: no such event
+};
+
+// Writes the club: into the meet's club named by the import's club id, only
+// its empty fields; with club id 0 as a new club with a new VerID. The
+// VerID (at least 1), which also becomes the import's club id; 0 when
+// wkverein cannot be opened or written, or the club id names no club.
+int32_t impStoreClub(const ImportClub& club, EntryImport* import);
+
+// Takes a club written by impStoreClub out again (the records of wkverein
+// with that VerID), when nothing of the import came to refer to it. 1 when
+// done; 0 when wkverein cannot be opened or rewritten.
+int impDropClub(int32_t clubId);
+
+// The VerID of the meet's club that the import's club most likely is (the
+// same club number for a German club, else the same name, case ignored), so
+// that the dialog can offer it instead of a new club; 0 when none.
+int32_t impFindClub(const ImportClub& club, const EntryImport* import);
+
+// Writes the persons, relay teams and entries of rows for the import's club
+// (see the rules above). Asks question 26680 when persons of the meet match;
+// lists the entries without event in message 26681 and reports a failed
+// write with 26682. The number of entries written; 0 when nothing was
+// written. report may be null.
+int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
+                        ImportStoreReport* report);
+
+// What impStoreEntries would do with the rows, the operator taking the
+// persons of the meet that match: the report's counts and the entries
+// without event, nothing written, nothing asked. Works with the import's
+// club id as it is (0 for a club not yet in the meet). The number of
+// entries that would be written.
+int32_t impPreviewEntries(const std::vector<ImportRow>& rows, EntryImport* import,
+                          ImportStoreReport* report);
+
+// Appends one person (with the values of its person line) or relay team
+// record for the import's club: its new PerId, 0 on failure.
+int32_t impAddPerson(const ImportRow& row, EntryImport* import);

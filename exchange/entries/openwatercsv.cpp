@@ -1,0 +1,775 @@
+// The open-water CSV import (see openwatercsv.h).
+#include "exchange/entries/openwatercsv.h"
+
+#include "base/files/files.h"
+#include "base/settings/ini.h"
+#include "base/seams/uiservices.h"
+#include "base/text/codepage.h"
+#include "base/text/number.h"
+#include "base/text/restext.h"
+#include "base/text/text.h"
+#include "data/events/eventlist.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "db/dbf/dbf.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/tablefields.h"
+#include "db/transfer.h"
+#include "db/upgrade.h"
+#include "engine/seed/seedassign.h"
+#include "resources/string_ids.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+const OpenWaterField OpenWaterFields[kOpenWaterFields] = {
+    {"Strecke", "match_name"},   {"Platz", "rank_total"}, {"PlatzM", "rank_male"},
+    {"PlatzF", "rank_female"},   {"PlatzLfd", "rank_ac"}, {"StartNr", "start_no"},
+    {"Rennen", "run_no"},        {"Vorname", "name"},     {"Nachname", "surname"},
+    {"Geschlecht", "gender"},    {"Jahrgang", "birth"},   {"AlterKurz", "ag_short"},
+    {"AlterLang", "ag_long"},    {"Verein", "team_name"}, {"ZeitBrutto", "brutto_time"},
+    {"ZeitNetto", "netto_time"}, {"Runden", "rounds"},    {"Zwischenzeit", "break_times"},
+    {"WkNr", "run_no"},
+};
+
+namespace {
+
+enum : int {
+    IDS_LEFT_OUT = IDS_13591,     // rows of the race not taken, with the list
+    IDS_NO_EVENT = IDS_13592,     // a row without event
+    IDS_BAD_TIME = IDS_13593,     // a row whose time is none
+    IDS_NO_NAME = IDS_13594,      // a row without name
+    IDS_WRITE_FAILED = IDS_13595, // nothing stored
+    IDS_UNREADABLE = IDS_13596,   // the file cannot be read
+    IDS_UNUSABLE = IDS_13597,     // read, but no list of open-water results: why
+    IDS_UTF16 = IDS_13598,        // why: stored as UTF-16
+    IDS_NO_RACE = IDS_13599,      // why: the header names no race column
+};
+
+constexpr int kMaxColumns = 100;
+constexpr int64_t kMaxFileBytes = 64 * 1024 * 1024;
+// Rows left out are listed by name at most; the rest are counted.
+constexpr size_t kLeftOutListed = 20;
+
+bool blank(unsigned char c)
+{
+    return c <= 32;
+}
+
+std::string upper(std::string text)
+{
+    strToUpper(text.data());
+    return text;
+}
+
+std::string loaded(int id)
+{
+    char text[kResTextSize] = "";
+    (void)resLoadRaw(id, text, sizeof text);
+    return text;
+}
+
+// A text of code page 1252 from the file's bytes: UTF-8 (with a byte-order
+// mark, or valid UTF-8 holding characters above 127) is converted.
+std::string ansiOf(const std::string& bytes)
+{
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return cpUtf8ToAnsi(std::string_view(bytes).substr(3));
+    bool high = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t n = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+        if (n == 0 || i + n > bytes.size())
+            return bytes;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return bytes;
+        high = true;
+        i += n;
+    }
+    return high ? cpUtf8ToAnsi(bytes) : bytes;
+}
+
+std::vector<std::string> splitColumns(const std::string& line)
+{
+    std::vector<std::string> columns(1);
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ';' && !quoted && columns.size() < kMaxColumns) {
+            columns.emplace_back();
+            continue;
+        }
+        columns.back() += c;
+    }
+    for (std::string& column : columns) {
+        column.resize(static_cast<size_t>(expOpenWaterCsvCleanField(column.data())));
+    }
+    return columns;
+}
+
+// ---- the meet in memory ------------------------------------------------------------------
+
+struct MeetClub {
+    int32_t id;
+    std::string name;
+};
+struct MeetPerson {
+    int32_t id, club;
+    std::string last, first, gender;
+    int32_t year;
+};
+struct MeetEntry {
+    int32_t record, club, person;
+    std::string key; // upper case
+    SwimTime time;
+};
+
+// Every record not marked deleted of an open table.
+template <typename Read> bool eachRecord(int slot, Read read)
+{
+    if (slot < 0)
+        return true;
+    DbfTable* t = dbTableSlots()[slot].data;
+    for (int32_t r = 1; r <= dbfRecCount(t); ++r) {
+        if (dbfGo(t, r) != DBF_OK)
+            return false;
+        if (!dbfDeleted(t))
+            read(r);
+    }
+    dbTableSlots()[slot].currentRecord = 0;
+    return true;
+}
+
+std::string textOf(int slot, int32_t r, int field)
+{
+    char text[256] = "";
+    (void)dbReadText(slot, r, field, text, sizeof text);
+    strTrim(text);
+    return text;
+}
+
+// Records to append: the fillers of dbAppendRows.
+struct NewClub {
+    std::string name;
+};
+struct NewPerson {
+    int clubIndex;  // into the new clubs, or -1
+    int32_t clubId; // a club of the meet when clubIndex is -1
+    std::string last, first, gender;
+    int32_t year;
+};
+struct NewEntry {
+    int personIndex;  // into the new persons, or -1
+    int32_t personId; // a person of the meet when personIndex is -1
+    int clubIndex;
+    int32_t clubId;
+    std::string key;
+    SwimTime time;
+};
+struct Written {
+    const std::vector<NewClub>* clubs;
+    const std::vector<NewPerson>* persons;
+    const std::vector<NewEntry>* entries;
+    std::vector<int32_t> clubIds, personIds;
+};
+
+bool assignText(DbfTable* t, int field, const std::string& text)
+{
+    DbfField* f = dbfFieldJ(t, field);
+    return text.empty() || f == nullptr || dbfAssignAnsi(f, text) == DBF_OK;
+}
+bool assignNumber(DbfTable* t, int field, int32_t value)
+{
+    DbfField* f = dbfFieldJ(t, field);
+    return value == 0 || f == nullptr || dbfAssignLong(f, value) == DBF_OK;
+}
+
+bool fillClub(DbfTable* t, int32_t record, void* context)
+{
+    const auto* w = static_cast<const Written*>(context);
+    return assignText(t, VER_NAME, (*w->clubs)[static_cast<size_t>(record)].name);
+}
+bool fillPerson(DbfTable* t, int32_t record, void* context)
+{
+    const auto* w = static_cast<const Written*>(context);
+    const NewPerson& p = (*w->persons)[static_cast<size_t>(record)];
+    const int32_t club = p.clubIndex >= 0 ? w->clubIds[static_cast<size_t>(p.clubIndex)] : p.clubId;
+    return assignNumber(t, PER_CLUB, club) && assignText(t, PER_LAST_NAME, p.last) &&
+           assignText(t, PER_FIRST_NAME, p.first) && assignText(t, PER_GENDER, p.gender) &&
+           assignNumber(t, PER_BIRTH_YEAR, p.year);
+}
+bool fillEntry(DbfTable* t, int32_t record, void* context)
+{
+    const auto* w = static_cast<const Written*>(context);
+    const NewEntry& e = (*w->entries)[static_cast<size_t>(record)];
+    const int32_t club = e.clubIndex >= 0 ? w->clubIds[static_cast<size_t>(e.clubIndex)] : e.clubId;
+    const int32_t person =
+        e.personIndex >= 0 ? w->personIds[static_cast<size_t>(e.personIndex)] : e.personId;
+    return assignNumber(t, MEL_CLUB, club) && assignNumber(t, MEL_PERSON, person) &&
+           assignText(t, MEL_EVENT, e.key) && assignNumber(t, MEL_TIME, e.time);
+}
+
+// Appends the records and gives them ids (the largest + 1 on): their ids.
+// False, with the records taken out again, on failure.
+bool appendWithIds(int slot, int32_t count, DbRowFiller fill, Written* w, int idField,
+                   std::vector<int32_t>* ids)
+{
+    ids->clear();
+    if (count == 0)
+        return true;
+    const int32_t before = dbRecordCount(slot);
+    bool ok = dbAppendRows(slot, count, fill, w) == 1 && dbRecordCount(slot) == before + count &&
+              dbFillEmptyIds(slot, 2, idField) == 0;
+    for (int32_t r = before + 1; ok && r <= before + count; ++r) {
+        ids->push_back(dbGetNumber(slot, r, idField));
+        ok = ids->back() > 0;
+    }
+    if (!ok && dbRecordCount(slot) > before)
+        (void)dbDeleteRecordRange(slot, before + 1, dbRecordCount(slot), 1); // reported below
+    return ok;
+}
+
+std::string format(int id, long number, const std::string& a = "", const std::string& b = "")
+{
+    char text[512] = "";
+    std::snprintf(text, sizeof text, loaded(id).c_str(), number, a.c_str(), b.c_str());
+    return text;
+}
+
+// The gender letter of the athlete's text: F and W women, M men, else the
+// first letter in capitals.
+std::string genderOf(const std::string& text)
+{
+    if (text.empty())
+        return "";
+    char c = text[0];
+    if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+    return std::string(1, c == 'F' ? 'W' : c);
+}
+
+// Lists the rows of the race that were left out, with their reasons.
+void showLeftOut(const OpenWaterReport& out, const std::string& race)
+{
+    if (out.leftOut.empty())
+        return;
+    std::string list;
+    for (size_t i = 0; i < out.leftOut.size() && i < kLeftOutListed; ++i)
+        list += out.leftOut[i] + "\n";
+    if (out.leftOut.size() > kLeftOutListed)
+        list += "...\n";
+    msgBoxFormat(MSGF_INFO, IDS_LEFT_OUT, 0, static_cast<long>(out.leftOut.size()), race.c_str(),
+                 list.c_str());
+}
+
+} // namespace
+
+int expOpenWaterCsvCleanField(char* text)
+{
+    if (text == nullptr)
+        return 0;
+    const size_t n = std::strlen(text);
+    size_t from = 0;
+    size_t to = n;
+    const auto strip = [](char c) { return blank(static_cast<unsigned char>(c)) || c == '"'; };
+    while (from < to && strip(text[from]))
+        ++from;
+    while (to > from && strip(text[to - 1]))
+        --to;
+    size_t out = 0;
+    bool inRun = false;
+    for (size_t i = from; i < to; ++i) {
+        const bool b = blank(static_cast<unsigned char>(text[i]));
+        if (b && inRun)
+            continue;
+        inRun = b;
+        text[out++] = text[i];
+    }
+    text[out] = 0;
+    return static_cast<int>(out);
+}
+
+std::array<std::string, kOpenWaterFields> expOpenWaterCsvColumns()
+{
+    std::array<std::string, kOpenWaterFields> columns;
+    const char* ini = iniPath();
+    for (int f = 0; f < kOpenWaterFields; ++f) {
+        char name[1000] = "";
+        if (ini != nullptr)
+            (void)iniFileRead(ini, "CsvFreiwasser", OpenWaterFields[f].key,
+                              OpenWaterFields[f].column, name, sizeof name);
+        else
+            strCopyLimited(name, OpenWaterFields[f].column, sizeof name);
+        columns[static_cast<size_t>(f)] = name;
+    }
+    return columns;
+}
+
+OpenWaterRowSet expOpenWaterCsvParse(const std::string& bytes,
+                                     const std::array<std::string, kOpenWaterFields>& columns)
+{
+    OpenWaterRowSet set;
+    set.opened = true;
+    // UTF-16 (with a byte-order mark, or zero bytes between the letters of
+    // the header) is no text this reader knows.
+    const size_t firstLine = bytes.find_first_of("\r\n");
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
+        bytes.substr(0, firstLine).find('\0') != std::string::npos) {
+        set.problem = loaded(IDS_UTF16);
+        return set;
+    }
+    const std::string text = ansiOf(bytes);
+    std::array<int, kOpenWaterFields> columnOf;
+    columnOf.fill(-1);
+    bool header = true;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::vector<std::string> cells = splitColumns(text.substr(start, end - start));
+        // CR LF ends one line.
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (header) {
+            header = false;
+            for (size_t c = 0; c < cells.size(); ++c)
+                for (int f = 0; f < kOpenWaterFields; ++f) {
+                    const std::string& name = columns[static_cast<size_t>(f)];
+                    if (columnOf[static_cast<size_t>(f)] < 0 && !name.empty() &&
+                        strCompareNoCase(name.c_str(), cells[c].c_str(), kCompareAll) == 0) {
+                        columnOf[static_cast<size_t>(f)] = static_cast<int>(c);
+                        break;
+                    }
+                }
+            continue;
+        }
+        OpenWaterRow row;
+        for (int f = 0; f < kOpenWaterFields; ++f) {
+            const int c = columnOf[static_cast<size_t>(f)];
+            if (c >= 0 && static_cast<size_t>(c) < cells.size())
+                row[static_cast<size_t>(f)] = cells[static_cast<size_t>(c)];
+        }
+        set.rows.push_back(std::move(row));
+    }
+    // Without the race column no row can be matched to a race.
+    if (columnOf[OWC_RACE] < 0) {
+        char why[512] = "";
+        std::snprintf(why, sizeof why, loaded(IDS_NO_RACE).c_str(), columns[OWC_RACE].c_str());
+        set.problem = why;
+    }
+    return set;
+}
+
+SwimTime expOpenWaterCsvTime(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    std::string t = text;
+    const size_t first = t.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return 0;
+    t = t.substr(first, t.find_last_not_of(' ') - first + 1);
+    // The fraction after the last ',' or '.' that follows every ':'.
+    int64_t fraction = 0;
+    const size_t mark = t.find_last_of(",.");
+    const size_t lastColon = t.rfind(':');
+    if (mark != std::string::npos && (lastColon == std::string::npos || mark > lastColon)) {
+        const std::string digits = t.substr(mark + 1);
+        if (digits.empty() || digits.size() > 4 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return -1;
+        fraction = std::stol(digits);
+        for (size_t k = digits.size(); k < 4; ++k)
+            fraction *= 10;
+        t.resize(mark);
+    }
+    std::vector<std::string> groups(1);
+    for (const char c : t) {
+        if (c == ':')
+            groups.emplace_back();
+        else if (c >= '0' && c <= '9')
+            groups.back() += c;
+        else
+            return -1;
+    }
+    if (groups.size() > 3)
+        return -1;
+    int64_t seconds = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const std::string& digits = groups[g];
+        if (digits.empty() || digits.size() > 9 || (g > 0 && digits.size() > 2))
+            return -1;
+        const long value = std::stol(digits);
+        if (g > 0 && value > 59)
+            return -1;
+        seconds = seconds * 60 + value;
+    }
+    const int64_t time = seconds * kSwimTimeSecond + fraction;
+    return time >= kSwimTimeNone ? -1 : static_cast<SwimTime>(time);
+}
+
+bool expOpenWaterRaceOfName(const std::string& name, OpenWaterRace* race)
+{
+    const size_t n = name.size();
+    const auto digit = [&name, n](size_t at) {
+        return at < n && name[at] >= '0' && name[at] <= '9';
+    };
+    const auto letter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+               static_cast<unsigned char>(c) >= 0xC0;
+    };
+    const auto blanks = [&name, n](size_t at) {
+        while (at < n && name[at] == ' ')
+            ++at;
+        return at;
+    };
+    // A run of digits from at: its value (-1 beyond a million) and end.
+    const auto numberAt = [&](size_t at, size_t* to) {
+        int64_t value = 0;
+        for (; digit(at); ++at)
+            value = value > 1000000 ? value : value * 10 + (name[at] - '0');
+        *to = at;
+        return value > 1000000 ? int64_t{-1} : value;
+    };
+    // The distance: the first number of the name, with the legs before an
+    // "x" or "*" ("4x1250m", "4 x 1250 m").
+    const size_t from = name.find_first_of("0123456789");
+    if (from == std::string::npos)
+        return false;
+    OpenWaterRace r;
+    size_t i = from;
+    int64_t number = numberAt(i, &i);
+    if (const size_t mark = blanks(i);
+        mark < n && (name[mark] == 'x' || name[mark] == 'X' || name[mark] == '*') &&
+        digit(blanks(mark + 1))) {
+        r.legs = static_cast<int32_t>(std::min<int64_t>(number, 1000000));
+        number = numberAt(blanks(mark + 1), &i);
+    }
+    if (number < 0 || r.legs <= 0)
+        return false;
+    // A part after "," or ".": decimals of kilometres ("2,5 km", "0.75km"),
+    // or, before metres, three digits after "." are thousands ("5.000 m").
+    char separator = 0;
+    std::string part;
+    if ((i < n && (name[i] == ',' || name[i] == '.')) && digit(i + 1)) {
+        separator = name[i];
+        for (++i; digit(i); ++i)
+            part += name[i];
+    }
+    // The unit.
+    const size_t unit = blanks(i);
+    const auto unitWord = [&](const char* word) {
+        const size_t length = std::strlen(word);
+        return strCompareNoCase(name.substr(unit, length).c_str(), word, kCompareAll) == 0 &&
+               (unit + length >= n || !letter(name[unit + length]));
+    };
+    if (unitWord("km")) {
+        int64_t thousandths = 0;
+        for (size_t k = 0; k < 3; ++k)
+            thousandths = thousandths * 10 + (k < part.size() ? part[k] - '0' : 0);
+        number = number * 1000 + thousandths;
+        i = unit + 2;
+    } else {
+        if (separator == '.' && part.size() == 3)
+            number = number * 1000 + std::stol(part);
+        if (unitWord("m"))
+            i = unit + 1;
+    }
+    if (number <= 0 || number > 1000000)
+        return false;
+    r.distance = static_cast<int32_t>(number);
+    // The first word of the name, before or after the distance, that names
+    // a gender; the letters of the distance ("x", "m") are none.
+    static const std::pair<const char*, char> kWords[] = {
+        {"mixed", 'X'}, {"mix", 'X'},   {"gemischt", 'X'}, {"x", 'X'},        {"frauen", 'W'},
+        {"damen", 'W'}, {"women", 'W'}, {"female", 'W'},   {"weiblich", 'W'}, {"w", 'W'},
+        {"f", 'W'},     {"d", 'W'},     {"männer", 'M'},   {"maenner", 'M'},  {"herren", 'M'},
+        {"men", 'M'},   {"male", 'M'},  {"männlich", 'M'}, {"m", 'M'},        {"h", 'M'},
+    };
+    for (size_t at = 0; at < n && r.gender == 0;) {
+        if (at == from) {
+            at = i; // the distance
+            continue;
+        }
+        if (!letter(name[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < n && letter(name[end]))
+            ++end;
+        const std::string word = name.substr(at, end - at);
+        for (const auto& [text, gender] : kWords)
+            if (strCompareNoCase(word.c_str(), text, kCompareAll) == 0) {
+                r.gender = gender;
+                break;
+            }
+        at = end;
+    }
+    if (r.gender == 0)
+        r.gender = 'X';
+    *race = r;
+    return true;
+}
+
+int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
+                          int32_t eventPosition, OpenWaterReport* report)
+{
+    OpenWaterReport local;
+    OpenWaterReport& out = report != nullptr ? *report : local;
+    out = OpenWaterReport{};
+    char chosenKey[kEvlKeySize] = "";
+    if (race.empty() || evlKeyOfNumber(eventPosition, chosenKey) != 1)
+        return 0;
+
+    // The meet's clubs, persons, entries and events change together or not
+    // at all, also when the program is stopped half-way; the heats follow.
+    DbTableRun run({{TBL_WKVEREIN, ""}, {TBL_WKPERSON, ""}, {TBL_WKMELD, ""}, {TBL_WKDEF, ""}});
+    DbSlotGuard clubSlot(run.ok() ? dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr) : -1);
+    DbSlotGuard personSlot(clubSlot < 0 ? -1
+                                        : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr));
+    DbSlotGuard entrySlot(personSlot < 0 ? -1
+                                         : dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr));
+    const auto close = [&] {
+        entrySlot.close();
+        personSlot.close();
+        clubSlot.close();
+    };
+    std::map<std::string, int32_t> clubByName; // upper-case name: VerID
+    std::map<std::tuple<int32_t, std::string, std::string, std::string, int32_t>, int32_t>
+        personByKey; // club, upper names, gender, year: PerId
+    std::map<std::tuple<int32_t, int32_t, std::string>, std::vector<int32_t>> entriesOf;
+    std::map<int32_t, SwimTime> oldTimes;
+    bool ok =
+        entrySlot >= 0 &&
+        eachRecord(clubSlot,
+                   [&](int32_t r) {
+                       const int32_t id = dbGetNumber(clubSlot, r, VER_ID);
+                       if (id > 0)
+                           clubByName.emplace(upper(textOf(clubSlot, r, VER_NAME)), id);
+                   }) &&
+        eachRecord(personSlot,
+                   [&](int32_t r) {
+                       const int32_t id = dbGetNumber(personSlot, r, PER_ID);
+                       if (id > 0)
+                           personByKey.emplace(
+                               std::make_tuple(dbGetNumber(personSlot, r, PER_CLUB),
+                                               upper(textOf(personSlot, r, PER_LAST_NAME)),
+                                               upper(textOf(personSlot, r, PER_FIRST_NAME)),
+                                               upper(textOf(personSlot, r, PER_GENDER)),
+                                               dbGetNumber(personSlot, r, PER_BIRTH_YEAR)),
+                               id);
+                   }) &&
+        eachRecord(entrySlot, [&](int32_t r) {
+            entriesOf[{dbGetNumber(entrySlot, r, MEL_CLUB), dbGetNumber(entrySlot, r, MEL_PERSON),
+                       upper(textOf(entrySlot, r, MEL_EVENT))}]
+                .push_back(r);
+            oldTimes[r] = dbGetNumber(entrySlot, r, MEL_TIME);
+        });
+    if (!ok) {
+        close();
+        msgBox(MSGF_ERROR, IDS_WRITE_FAILED, nullptr);
+        return 0;
+    }
+
+    // The plan: new clubs, persons and entries, times of existing entries.
+    std::vector<NewClub> clubs;
+    std::vector<NewPerson> persons;
+    std::vector<NewEntry> entries;
+    std::map<std::string, int> newClubByName;
+    std::map<std::tuple<int, int32_t, std::string, std::string, std::string, int32_t>, int>
+        newPersonByKey;
+    std::map<std::tuple<int, int32_t, std::string>, size_t> newEntryOf; // person, key: index
+    std::map<int32_t, SwimTime> newTimes;                               // record: time
+    for (size_t i = 0; i < set.rows.size(); ++i) {
+        const OpenWaterRow& row = set.rows[i];
+        if (strCompareNoCase(row[OWC_RACE].c_str(), race.c_str(), kCompareAll) != 0)
+            continue;
+        const long line = static_cast<long>(i) + 2; // the header is line 1
+        const std::string name = row[OWC_LAST_NAME] + ", " + row[OWC_FIRST_NAME];
+        if (row[OWC_LAST_NAME].empty() && row[OWC_FIRST_NAME].empty()) {
+            out.leftOut.push_back(format(IDS_NO_NAME, line));
+            continue;
+        }
+        // The event.
+        int32_t position = eventPosition;
+        const std::string& key = row[OWC_EVENT_KEY];
+        if (!key.empty()) {
+            position = evlNumberOfKey(key.c_str());
+            OpenWaterRace r;
+            if (position <= 0 && expOpenWaterRaceOfName(row[OWC_RACE], &r))
+                position = evlFindByDiscipline(r.legs, r.distance, r.gender, 'F', 0);
+        }
+        char eventKey[kEvlKeySize] = "";
+        if (position <= 0 || evlKeyOfNumber(position, eventKey) != 1) {
+            out.leftOut.push_back(format(IDS_NO_EVENT, line, name, key));
+            continue;
+        }
+        // The time.
+        const std::string& timeText =
+            !row[OWC_NET_TIME].empty() ? row[OWC_NET_TIME] : row[OWC_GROSS_TIME];
+        const SwimTime time = expOpenWaterCsvTime(timeText.c_str());
+        if (time < 0) {
+            out.leftOut.push_back(format(IDS_BAD_TIME, line, name, timeText));
+            continue;
+        }
+        // The club.
+        const std::string clubName = upper(row[OWC_CLUB]);
+        int32_t clubId = 0;
+        int clubIndex = -1;
+        if (const auto known = clubByName.find(clubName); known != clubByName.end()) {
+            clubId = known->second;
+        } else if (const auto planned = newClubByName.find(clubName);
+                   planned != newClubByName.end()) {
+            clubIndex = planned->second;
+        } else {
+            clubIndex = static_cast<int>(clubs.size());
+            newClubByName.emplace(clubName, clubIndex);
+            clubs.push_back({row[OWC_CLUB]});
+        }
+        // The athlete.
+        const std::string gender = genderOf(row[OWC_GENDER]);
+        const int32_t year = numTextToInt(row[OWC_YEAR].c_str());
+        int32_t personId = 0;
+        int personIndex = -1;
+        if (clubIndex < 0) {
+            const auto known = personByKey.find(std::make_tuple(
+                clubId, upper(row[OWC_LAST_NAME]), upper(row[OWC_FIRST_NAME]), gender, year));
+            if (known != personByKey.end())
+                personId = known->second;
+        }
+        if (personId == 0) {
+            const auto token = std::make_tuple(clubIndex, clubId, upper(row[OWC_LAST_NAME]),
+                                               upper(row[OWC_FIRST_NAME]), gender, year);
+            if (const auto planned = newPersonByKey.find(token); planned != newPersonByKey.end()) {
+                personIndex = planned->second;
+            } else {
+                personIndex = static_cast<int>(persons.size());
+                newPersonByKey.emplace(token, personIndex);
+                persons.push_back(
+                    {clubIndex, clubId, row[OWC_LAST_NAME], row[OWC_FIRST_NAME], gender, year});
+            }
+        }
+        // The entry: the athlete's one entry for the event gets the time.
+        const std::string upperKey = upper(eventKey);
+        if (personIndex < 0) {
+            const auto known = entriesOf.find({clubId, personId, upperKey});
+            if (known != entriesOf.end() && known->second.size() == 1) {
+                newTimes[known->second[0]] = time;
+                continue;
+            }
+        }
+        const auto token = std::make_tuple(personIndex, personId, upperKey);
+        if (const auto planned = newEntryOf.find(token); planned != newEntryOf.end()) {
+            entries[planned->second].time = time;
+            continue;
+        }
+        newEntryOf.emplace(token, entries.size());
+        entries.push_back({personIndex, personId, clubIndex, clubId, eventKey, time});
+    }
+
+    // No row taken: nothing is written, and the event's heats are not
+    // built again (that would put the old entry times over results typed
+    // since).
+    if (entries.empty() && newTimes.empty()) {
+        close();
+        showLeftOut(out, race);
+        return 0;
+    }
+
+    // The writes, taken back as a whole when one fails.
+    Written w{&clubs, &persons, &entries, {}, {}};
+    const int32_t entriesBefore = dbRecordCount(entrySlot);
+    const int32_t personsBefore = dbRecordCount(personSlot);
+    const int32_t clubsBefore = dbRecordCount(clubSlot);
+    std::vector<int32_t> unused;
+    ok = appendWithIds(clubSlot, static_cast<int32_t>(clubs.size()), fillClub, &w, VER_ID,
+                       &w.clubIds) &&
+         appendWithIds(personSlot, static_cast<int32_t>(persons.size()), fillPerson, &w, PER_ID,
+                       &w.personIds);
+    if (ok && !entries.empty())
+        ok = dbAppendRows(entrySlot, static_cast<int32_t>(entries.size()), fillEntry, &w) == 1 &&
+             dbRecordCount(entrySlot) == entriesBefore + static_cast<int32_t>(entries.size());
+    std::vector<int32_t> rewritten;
+    for (auto it = newTimes.begin(); ok && it != newTimes.end(); ++it) {
+        ok = dbWriteNumber(entrySlot, it->first, MEL_TIME, it->second) == it->first;
+        rewritten.push_back(it->first);
+    }
+    if (!ok) {
+        // The import failed; a take-back that fails too is reported by the engine.
+        for (const int32_t r : rewritten)
+            (void)dbWriteNumber(entrySlot, r, MEL_TIME, oldTimes[r]);
+        for (const auto& [slot, before] : {std::pair<int, int32_t>{entrySlot, entriesBefore},
+                                           std::pair<int, int32_t>{personSlot, personsBefore},
+                                           std::pair<int, int32_t>{clubSlot, clubsBefore}})
+            if (dbRecordCount(slot) > before)
+                (void)dbDeleteRecordRange(slot, before + 1, dbRecordCount(slot), 1);
+    }
+    close();
+    ok = ok && run.commit();
+    clubRelease();
+    personRelease();
+    if (!ok)
+        evlRelease(); // it may hold an event of the copies dropped
+    showLeftOut(out, race);
+    if (!ok) {
+        msgBox(MSGF_ERROR, IDS_WRITE_FAILED, nullptr);
+        return 0;
+    }
+    out.clubsAdded = static_cast<int32_t>(clubs.size());
+    out.personsAdded = static_cast<int32_t>(persons.size());
+    out.entriesAdded = static_cast<int32_t>(entries.size());
+    out.entriesUpdated = static_cast<int32_t>(newTimes.size());
+    out.written = true;
+
+    // The chosen event alone, its heats with the entry times as results.
+    if (evlSelect(eventPosition) == 1)
+        (void)seedAssignHeats(SEED_MODE_SEED, 0, SEED_TIMES_IMPORT);
+    return 1;
+}
+
+OpenWaterRowSet* expOpenWaterCsvRead(const char* path, const OpenWaterChooser& choose,
+                                     int32_t* eventPosition)
+{
+    if (eventPosition != nullptr)
+        *eventPosition = 0;
+    auto* set = new OpenWaterRowSet;
+    const int handle = path != nullptr ? fileOpenRead(path) : -1;
+    if (handle >= 0) {
+        const int64_t size = fileSize(handle);
+        std::string bytes;
+        if (size >= 0 && size <= kMaxFileBytes) {
+            bytes.resize(static_cast<size_t>(size));
+            if (fileRead(handle, bytes.data(), static_cast<int32_t>(size)) == size)
+                *set = expOpenWaterCsvParse(bytes, expOpenWaterCsvColumns());
+        }
+        fileClose(handle);
+    }
+    if (!set->opened && path != nullptr)
+        msgBoxFormat(MSGF_ERROR, IDS_UNREADABLE, 0, path);
+    if (set->opened && !set->problem.empty()) {
+        msgBoxFormat(MSGF_ERROR, IDS_UNUSABLE, 0, path, set->problem.c_str());
+        set->rows.clear(); // nothing to choose
+    }
+    std::string race;
+    int32_t position = 0;
+    if (choose && choose(*set, &race, &position) && !race.empty() && position > 0 &&
+        expOpenWaterCsvImport(*set, race, position, nullptr) == 1 && eventPosition != nullptr)
+        *eventPosition = position;
+    return set;
+}
+
+void expOpenWaterCsvFree(OpenWaterRowSet* set)
+{
+    delete set;
+}

@@ -1,0 +1,152 @@
+// The Lenex entry reader (see lenexentries.h).
+#include "exchange/lenex/lenexentries.h"
+
+#include "base/seams/uiservices.h"
+#include "base/xml/xml.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// The attribute's value; "" when the element lacks it. A ";" would end the
+// value in the line: it becomes ",".
+std::string attribute(const XmlDocument* doc, uint32_t element, const char* name)
+{
+    const uint32_t node = element != 0 ? xmlFindAttribute(doc, element, name) : 0;
+    std::string value = node != 0 ? xmlNodeText(doc, node) : "";
+    std::replace(value.begin(), value.end(), ';', ',');
+    return value;
+}
+
+// The ENTRY elements below the athlete or relay, one STARTS line each.
+void addEntries(const XmlDocument* doc, uint32_t owner, const LenexEventDirectory& events,
+                std::vector<EntryLine>* lines)
+{
+    for (uint32_t entry = xmlFindPath(doc, owner, "ENTRIES/ENTRY"); entry != 0;
+         entry = xmlNextSameName(doc, entry)) {
+        const std::string eventId = attribute(doc, entry, "eventid");
+        // Lenex writes the decimal point that the entry-list times write as a
+        // comma; with a point, a time of an open-water meet would not read.
+        std::string time = impEntryTimeText(attribute(doc, entry, "entrytime"));
+        std::replace(time.begin(), time.end(), '.', ',');
+        impAddStartsLines(lines, {{lenexEventNumberOf(events, eventId.c_str()), time}});
+    }
+}
+
+std::vector<std::string> athleteValues(const XmlDocument* doc, uint32_t athlete)
+{
+    const auto value = [&](const char* name) { return attribute(doc, athlete, name); };
+    std::string dsvId = value("license_dsv");
+    if (dsvId.empty() && !value("license").empty() && value("license") != value("license_dbs"))
+        dsvId = value("license");
+    std::string gender = value("gender");
+    if (!gender.empty() && (gender[0] == 'F' || gender[0] == 'f'))
+        gender = "W";
+    std::vector<std::string> values = {value("lastname") + ", " + value("firstname"),
+                                       dsvId,
+                                       gender,
+                                       value("birthdate"),
+                                       "",
+                                       "",
+                                       value("nation"),
+                                       "",
+                                       "",
+                                       value("license_dbs"),
+                                       value("license_ipc")};
+    if (const uint32_t handicap = xmlFindPath(doc, athlete, "HANDICAP")) {
+        for (const char* name : {"free", "breast", "medley"}) {
+            std::string sportClass = attribute(doc, handicap, name);
+            if (sportClass == "0")
+                sportClass.clear();
+            else if (sportClass.compare(0, 4, "GER.") == 0)
+                sportClass.erase(0, 4);
+            values.push_back(sportClass);
+        }
+        values.push_back(attribute(doc, handicap, "exception"));
+    }
+    return values;
+}
+
+std::vector<std::string> relayValues(const XmlDocument* doc, uint32_t relay)
+{
+    std::vector<std::string> values = {attribute(doc, relay, "number")};
+    std::string age = attribute(doc, relay, "agemin");
+    if (!age.empty()) {
+        if (age == "-1")
+            age = "0";
+        else if (age.back() == '+')
+            age.pop_back();
+        values.push_back(age);
+    }
+    return values;
+}
+
+} // namespace
+
+std::vector<EntryLine> lenexEntryLines(const XmlDocument* doc, const LenexEventDirectory& events)
+{
+    std::vector<EntryLine> lines;
+    for (uint32_t club = xmlFindPath(doc, 0, "LENEX/MEETS/MEET/CLUBS/CLUB"); club != 0;
+         club = xmlNextSameName(doc, club)) {
+        const std::string name = attribute(doc, club, "name");
+        if (name.empty())
+            continue;
+        impAddValuesLine(&lines, DSVKW_CLUB, 0, {name});
+        if (const std::string v = attribute(doc, club, "dsvid"); !v.empty())
+            impAddValuesLine(&lines, DSVKW_CLUB_NUMBER, 2, {v});
+        if (const std::string v = attribute(doc, club, "region"); !v.empty())
+            impAddValuesLine(&lines, DSVKW_REGION, 2, {v});
+        const std::string nation = attribute(doc, club, "nation");
+        impAddValuesLine(&lines, DSVKW_NATION, 2, {nation.empty() ? "GER" : nation});
+        if (const uint32_t contact = xmlFindPath(doc, club, "CONTACT")) {
+            std::vector<std::string> values;
+            for (const char* field :
+                 {"name", "street", "zip", "city", "country", "phone", "fax", "email"})
+                values.push_back(attribute(doc, contact, field));
+            impAddValuesLine(&lines, DSVKW_CONTACT, 2, values);
+        }
+        for (uint32_t athlete = xmlFindPath(doc, club, "ATHLETES/ATHLETE"); athlete != 0;
+             athlete = xmlNextSameName(doc, athlete)) {
+            impAddValuesLine(&lines, DSVKW_PERSON, 0, athleteValues(doc, athlete));
+            addEntries(doc, athlete, events, &lines);
+        }
+        for (uint32_t relay = xmlFindPath(doc, club, "RELAYS/RELAY"); relay != 0;
+             relay = xmlNextSameName(doc, relay)) {
+            impAddValuesLine(&lines, DSVKW_RELAY, 0, relayValues(doc, relay));
+            addEntries(doc, relay, events, &lines);
+        }
+    }
+    return lines;
+}
+
+int lenexReadEntries(const char* path, EntryImport* import)
+{
+    LenexLoadResult loaded;
+    XmlDocument* doc = lenexLoadDocument(path, &loaded);
+    if (doc == nullptr) {
+        lenexReportFault(path, loaded.fault);
+        return 0;
+    }
+    int result = 0;
+    const LenexEventDirectory events = lenexBuildEventDirectory(doc);
+    // Athletes, relay teams and entries of the first meet's clubs.
+    int32_t held = 0;
+    for (uint32_t club = xmlFindPath(doc, 0, "LENEX/MEETS/MEET/CLUBS/CLUB"); club != 0 && held == 0;
+         club = xmlNextSameName(doc, club))
+        held = xmlFindPath(doc, club, "ATHLETES/ATHLETE") != 0 ||
+               xmlFindPath(doc, club, "RELAYS/RELAY") != 0;
+    if (xmlNodeCount(doc) > 9 && !events.empty() && held != 0) {
+        const std::vector<EntryLine> lines = lenexEntryLines(doc, events);
+        if (lines.empty()) {
+            result = 0;
+        } else if (impStoreLines(import, lines) == 1) {
+            import->formatVersion = 5;
+            result = 1;
+        } else {
+            msgBoxFormat(MSGF_ERROR, IDS_ENTRY_IMPORT_FULL, 0, path);
+        }
+    }
+    xmlFreeDocument(doc);
+    return result;
+}

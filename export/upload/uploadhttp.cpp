@@ -1,0 +1,146 @@
+// The HTTP transfer of the result upload (see uploadhttp.h).
+#include "export/upload/uploadhttp.h"
+
+#include <httplib.h>
+
+#include <cctype>
+
+namespace {
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+UploadFailure failureOf(httplib::Error error)
+{
+    switch (error) {
+    case httplib::Error::Connection:
+    case httplib::Error::BindIPAddress: return UploadFailure::NoConnection;
+    case httplib::Error::ConnectionTimeout: return UploadFailure::Timeout;
+    case httplib::Error::Write: return UploadFailure::SendBroken;
+    case httplib::Error::Read: return UploadFailure::AnswerBroken;
+    case httplib::Error::SSLConnection:
+    case httplib::Error::SSLLoadingCerts:
+    case httplib::Error::SSLServerVerification: return UploadFailure::Encryption;
+    default: return UploadFailure::Other;
+    }
+}
+
+// A boundary that no item's content holds.
+std::string boundaryFor(const std::vector<UploadFormItem>& items)
+{
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    static unsigned seed = 0x2f6e3d1u;
+    for (;;) {
+        std::string boundary = "----TavenaFormBoundary";
+        for (int i = 0; i < 16; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            boundary += digits[(seed >> 16) % 36];
+        }
+        bool clash = false;
+        for (const UploadFormItem& item : items)
+            clash = clash || item.content.find(boundary) != std::string::npos;
+        if (!clash)
+            return boundary;
+    }
+}
+
+// The multipart form data body of the items.
+std::string formBody(const std::vector<UploadFormItem>& items, const std::string& boundary)
+{
+    std::string body;
+    for (const UploadFormItem& item : items) {
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + item.name + "\"";
+        if (!item.fileName.empty())
+            body += "; filename=\"" + item.fileName + "\"";
+        body += "\r\n";
+        if (!item.contentType.empty())
+            body += "Content-Type: " + item.contentType + "\r\n";
+        body += "\r\n" + item.content + "\r\n";
+    }
+    return body + "--" + boundary + "--\r\n";
+}
+
+} // namespace
+
+bool uploadTlsAvailable()
+{
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool uploadAddressEncrypted(const std::string& address)
+{
+    return lower(address).rfind("https://", 0) == 0;
+}
+
+UploadReply uploadPostForm(const std::string& address, const std::string& path,
+                           const std::vector<UploadFormItem>& items, int timeoutSeconds)
+{
+    UploadReply reply;
+    const std::string scheme = lower(address.substr(0, address.find("://") + 3));
+    const bool hasScheme = address.find("://") != std::string::npos;
+    if (hasScheme && scheme != "http://" && scheme != "https://") {
+        reply.failure = UploadFailure::BadAddress;
+        reply.error = "unknown scheme";
+        return reply;
+    }
+    if (uploadAddressEncrypted(address) && !uploadTlsAvailable()) {
+        reply.failure = UploadFailure::NoTls;
+        reply.error = "no TLS in this build";
+        return reply;
+    }
+    try {
+        httplib::Client client(hasScheme ? address : "http://" + address);
+        if (!client.is_valid()) {
+            reply.failure = UploadFailure::BadAddress;
+            reply.error = "invalid address";
+            return reply;
+        }
+        client.set_connection_timeout(timeoutSeconds, 0);
+        client.set_read_timeout(timeoutSeconds, 0);
+        client.set_write_timeout(timeoutSeconds, 0);
+        const std::string boundary = boundaryFor(items);
+        httplib::Request request;
+        request.method = "POST";
+        request.path = path;
+        request.body = formBody(items, boundary);
+        request.set_header("Content-Type", "multipart/form-data; boundary=" + boundary);
+        // The answer is read only as far as the limit: an announced larger
+        // one is not read at all, an endless one is cut off.
+        bool tooLarge = false;
+        request.response_handler = [&tooLarge](const httplib::Response& response) {
+            if (response.has_header("Content-Length") &&
+                response.get_header_value<uint64_t>("Content-Length") > kUploadAnswerLimit)
+                tooLarge = true;
+            return !tooLarge;
+        };
+        size_t received = 0;
+        request.content_receiver = [&tooLarge, &received](const char*, size_t n, uint64_t,
+                                                          uint64_t) {
+            received += n;
+            tooLarge = received > kUploadAnswerLimit;
+            return !tooLarge;
+        };
+        const httplib::Result result = client.send(request);
+        if (tooLarge) {
+            reply.failure = UploadFailure::AnswerTooLarge;
+            reply.error = "answer too large";
+        } else if (result) {
+            reply.status = result->status;
+        } else {
+            reply.failure = failureOf(result.error());
+            reply.error = httplib::to_string(result.error());
+        }
+    } catch (const std::exception& e) {
+        reply.failure = UploadFailure::Other;
+        reply.error = e.what();
+    }
+    return reply;
+}

@@ -1,0 +1,226 @@
+// The result upload to the web service (see uploadsend.h).
+#include "export/upload/uploadsend.h"
+
+#include "base/appstate.h"
+#include "base/files/files.h"
+#include "base/seams/uiservices.h"
+#include "base/settings/settings.h"
+#include "base/text/restext.h"
+#include "db/dbtable.h"
+#include "exchange/dsv/dsvdef.h"
+#include "exchange/lenex/lenexfile.h"
+
+#include <cstdio>
+
+namespace {
+
+enum : int {
+    IDS_UPLOAD_FAILED = 23642,
+    IDS_UPLOAD_STATUS = 23643,
+    IDS_UPLOAD_NO_CONNECTION = 23644,
+    IDS_UPLOAD_TIMEOUT = 23645,
+    IDS_UPLOAD_SEND_BROKEN = 23646,
+    IDS_UPLOAD_ANSWER_BROKEN = 23647,
+    IDS_UPLOAD_ANSWER_TOO_LARGE = 23648,
+    IDS_UPLOAD_BAD_ADDRESS = 23649,
+    IDS_UPLOAD_NO_TLS = 23650,
+    IDS_UPLOAD_ENCRYPTION = 23651,
+    IDS_UPLOAD_OTHER = 23652,
+};
+
+const char* const kFormPath = "/index.php";
+const char* const kOctets = "application/octet-stream";
+
+bool readWhole(const std::string& path, std::string* bytes)
+{
+    const int handle = fileOpenRead(path.c_str());
+    if (handle < 0)
+        return false;
+    bytes->clear();
+    char block[65536];
+    int32_t n = 0;
+    while ((n = fileRead(handle, block, sizeof block)) > 0)
+        bytes->append(block, static_cast<size_t>(n));
+    fileClose(handle);
+    return n == 0;
+}
+
+bool writeWhole(const std::string& path, const std::string& bytes)
+{
+    const int handle = fileOpenOrCreate(path.c_str(), kFileCreate);
+    if (handle < 0)
+        return false;
+    const bool ok = fileWrite(handle, bytes.data(), static_cast<int32_t>(bytes.size())) ==
+                    static_cast<int32_t>(bytes.size());
+    return fileClose(handle) == 0 && ok;
+}
+
+// The script zipped as one member named kUploadPlainName, through a folder of
+// its own in the temporary folder; false when any step fails.
+bool zipScript(const std::string& utf8, std::string* archive)
+{
+    std::string base = appState.sysInfo.tempFolder != nullptr ? appState.sysInfo.tempFolder : "";
+    if (base.empty())
+        base = dbDataFolder();
+    if (!base.empty() && base.back() != '\\' && base.back() != '/')
+        base += '\\';
+    static unsigned counter = 0;
+    std::string folder;
+    for (int tries = 0; tries < 100 && folder.empty(); ++tries) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tvupload%05u", ++counter % 100000u);
+        if (pathMakeDir((base + name).c_str()) == 1)
+            folder = base + name;
+    }
+    if (folder.empty())
+        return false;
+    const std::string plain = folder + "\\" + kUploadPlainName;
+    const std::string zipped = folder + "\\upload.zip";
+    const bool ok = writeWhole(plain, utf8) && lenexZipLef(plain.c_str(), zipped.c_str()) == 1 &&
+                    readWhole(zipped, archive);
+    (void)fileDelete(plain.c_str());
+    (void)fileDelete(zipped.c_str());
+    (void)pathRemoveDir(folder.c_str());
+    return ok;
+}
+
+// The identity fields of both forms, in UTF-8 like the script, the key
+// exactly as the script's first line holds it.
+std::vector<UploadFormItem> identity(const UploadRun& run, const std::string& key)
+{
+    return {{"mod", "eventUpload", "", ""},
+            {"key", dsvLatin1ToUtf8(key), "", ""},
+            {"sn", dsvLatin1ToUtf8(run.script.installationNumber.substr(0, 7)), "", ""},
+            {"team", dsvLatin1ToUtf8(run.script.installationTeam.substr(0, 58)), "", ""}};
+}
+
+// What went wrong with a form, in the program's words.
+std::string reasonText(const UploadReply& reply)
+{
+    char text[300] = "";
+    int id = IDS_UPLOAD_OTHER;
+    switch (reply.failure) {
+    case UploadFailure::None:
+        (void)resFormatText(IDS_UPLOAD_STATUS, reply.status, text, sizeof text);
+        return text;
+    case UploadFailure::BadAddress: id = IDS_UPLOAD_BAD_ADDRESS; break;
+    case UploadFailure::NoTls: id = IDS_UPLOAD_NO_TLS; break;
+    case UploadFailure::NoConnection: id = IDS_UPLOAD_NO_CONNECTION; break;
+    case UploadFailure::Timeout: id = IDS_UPLOAD_TIMEOUT; break;
+    case UploadFailure::SendBroken: id = IDS_UPLOAD_SEND_BROKEN; break;
+    case UploadFailure::AnswerBroken: id = IDS_UPLOAD_ANSWER_BROKEN; break;
+    case UploadFailure::AnswerTooLarge: id = IDS_UPLOAD_ANSWER_TOO_LARGE; break;
+    case UploadFailure::Encryption: id = IDS_UPLOAD_ENCRYPTION; break;
+    case UploadFailure::Other: break;
+    }
+    (void)resGetText(text, id);
+    return text;
+}
+
+} // namespace
+
+const UploadChoice kUploadChoices[kUploadChoiceCount] = {
+    {"Aktuellen Stand der Wettkampfdaten hochladen", nullptr, ""},
+    {"Urkundenvorlage (*.jpg in DIN A4 Gr\xf6\xdf"
+     "e)",
+     "defEnableUrkunde", "*.jpg"},
+    {"Ausschreibung", "defEnableInvitation", "*.pdf"},
+    {"DSV-Meldedefinitionsdatei", "defEnableDsvMeet", "*.dsv7"},
+    {"Meldeergebnis", "defEnableEntrylist", "*.pdf"},
+    {"Protokoll", "defEnableProtocol", "*.pdf"},
+    {"DSV-Ergebnisdatei", "defEnableDsvResult", "*.dsv7"},
+    {"Lenex-Ergebnisdatei", "defEnableLenexResult", "*.pdf"},
+    {"Vereinsergebnisliste", "defEnableTeamResult", "*.pdf"},
+    {"Medaillenspiegel", "defEnableMedails", "*.pdf"},
+};
+
+const char* const kUploadPlainName = "tavena_event_upload.sql";
+const char* const kUploadPackedName = "tavena_event_upload.dat";
+
+std::string uploadBase64Encode(const void* data, size_t length)
+{
+    static const char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::string out;
+    out.reserve((length + 2) / 3 * 4);
+    for (size_t i = 0; i < length; i += 3) {
+        const uint32_t b0 = bytes[i];
+        const uint32_t b1 = i + 1 < length ? bytes[i + 1] : 0;
+        const uint32_t b2 = i + 2 < length ? bytes[i + 2] : 0;
+        const uint32_t group = b0 << 16 | b1 << 8 | b2;
+        out += alphabet[group >> 18 & 63];
+        out += alphabet[group >> 12 & 63];
+        out += i + 1 < length ? alphabet[group >> 6 & 63] : '=';
+        out += i + 2 < length ? alphabet[group & 63] : '=';
+    }
+    return out;
+}
+
+UploadResult uploadSend(const UploadRun& run)
+{
+    UploadResult result;
+    UploadScriptInput input = run.script;
+    input.full = run.fileType == 0;
+    const std::string key = uploadMeetKey(input.installationNumber, input.installationTeam);
+    std::string data = dsvLatin1ToUtf8(uploadBuildScript(input));
+    std::string name = kUploadPlainName;
+    std::string archive;
+    if (zipScript(data, &archive) && archive.size() <= data.size()) {
+        data = uploadBase64Encode(archive.data(), archive.size());
+        name = kUploadPackedName;
+        result.packed = true;
+    }
+    std::vector<UploadFormItem> first = identity(run, key);
+    first.push_back({"event", std::move(data), name, kOctets});
+    result.first = uploadPostForm(run.address, kFormPath, first, run.timeoutSeconds);
+    if (run.fileType < 1 || run.fileType >= kUploadChoiceCount)
+        return result;
+    std::vector<UploadFormItem> second = identity(run, key);
+    second.push_back({"type", kUploadChoices[run.fileType].typeName, "", ""});
+    second.push_back({"activate", run.activate ? "1" : "0", "", ""});
+    std::string bytes;
+    if (!run.appendixPath.empty() && readWhole(run.appendixPath, &bytes)) {
+        const size_t slash = run.appendixPath.find_last_of('\\');
+        const std::string file =
+            slash == std::string::npos ? run.appendixPath : run.appendixPath.substr(slash + 1);
+        second.push_back(
+            {"appendix", uploadBase64Encode(bytes.data(), bytes.size()), file, kOctets});
+        result.appendixRead = true;
+    }
+    result.secondSent = true;
+    result.second = uploadPostForm(run.address, kFormPath, second, run.timeoutSeconds);
+    return result;
+}
+
+int uploadMeetData(WindowHandle owner, bool startList, bool protocol, bool certificates,
+                   bool medals, const char* link, int fileType, int activate,
+                   const char* appendixPath)
+{
+    (void)owner;
+    char text[260] = "";
+    UploadRun run;
+    (void)regGetSettingText("UploadServiceAddress", text, sizeof text, "");
+    run.address = text;
+    (void)regGetSettingText("InstallationNumber", text, sizeof text, "");
+    run.script.installationNumber = text;
+    (void)regGetSettingText("InstallationTeam", text, sizeof text, "");
+    run.script.installationTeam = text;
+    run.script.startList = startList;
+    run.script.protocol = protocol;
+    run.script.certificates = certificates;
+    run.script.medals = medals;
+    run.script.link = link != nullptr ? link : "";
+    run.fileType = fileType;
+    run.activate = activate != 0;
+    run.appendixPath = appendixPath != nullptr ? appendixPath : "";
+    appWaitCursor(1);
+    const UploadResult result = uploadSend(run);
+    appWaitCursor(0);
+    if (result.ok())
+        return 1;
+    const UploadReply& failed = !result.first.ok() ? result.first : result.second;
+    (void)msgBoxFormat(MSGF_ERROR, IDS_UPLOAD_FAILED, 0, run.address.c_str(),
+                       reasonText(failed).c_str());
+    return 0;
+}
