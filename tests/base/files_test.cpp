@@ -9,6 +9,7 @@
 #include "base/files/hostpath.h"
 #include "base/text/text.h"
 #include "tests/base/temp_folder.h"
+#include "tests/support/textblock_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -344,8 +345,7 @@ TEST(FileNames, SanitizeAndMeetPrefixedNames)
     }
 
     AppTextBlock block = {};
-    AppTextBlock* saved = appState.textBlock;
-    appState.textBlock = &block;
+    TextBlockScope textScope(&block);
     char out[32];
     std::strcpy(block.meetFolder, "D:\\Meets\\Cup 2024");
     EXPECT_EQ(fileMeetPrefixedName(out, sizeof out, "%s.csv", "Ergebnis"), 21);
@@ -361,9 +361,8 @@ TEST(FileNames, SanitizeAndMeetPrefixedNames)
     std::strcpy(block.meetFolder, "D:\\Meets\\");
     EXPECT_EQ(fileMeetPrefixedName(out, sizeof out, "%s.csv", "Ergebnis"), 12);
     EXPECT_STREQ(out, "Ergebnis.csv");
-    appState.textBlock = nullptr;
+    textScope.point(nullptr);
     EXPECT_EQ(fileMeetPrefixedName(out, sizeof out, "Rekorde.csv"), 11);
-    appState.textBlock = saved;
 }
 
 TEST_F(Files, CurrentDirectoryAndDrives)

@@ -16,6 +16,7 @@
 #include "tests/lists/protocol_fixture.h"
 #include "tests/support/filedialog_double.h"
 #include "tests/support/ui_double.h"
+#include "tests/support/textblock_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,11 @@ class HtmlPages : public ProtocolTest {
         fileDialogDoubleReset();
         htmlWriterReset();
         listLinesReset();
-        savedTexts_ = appState.textBlock;
         texts_ = AppTextBlock{};
         std::snprintf(texts_.meetFolder, sizeof texts_.meetFolder, "%s", folder.path().c_str());
         std::strcpy(texts_.title1, "Bezirksmeisterschaften 2026");
         std::strcpy(texts_.organiserLine, "SV Nord & Freunde");
-        appState.textBlock = &texts_;
+        textScope_.point(&texts_);
         (void)pathRememberFolder(2, (folder / "").c_str(), 1);
         clubSelection(0);
     }
@@ -48,7 +48,7 @@ class HtmlPages : public ProtocolTest {
     {
         EXPECT_EQ(fileDialogDoublePending(), 0);
         clubSelection(0);
-        appState.textBlock = savedTexts_;
+        textScope_.restore();
         fileDialogDoubleReset();
         listLinesReset();
         ProtocolTest::TearDown();
@@ -181,7 +181,7 @@ class HtmlPages : public ProtocolTest {
 
   private:
     AppTextBlock texts_{};
-    AppTextBlock* savedTexts_ = nullptr;
+    TextBlockScope textScope_;
 };
 
 TEST_F(HtmlPages, ProtocolWritesOnePagePerSessionWithIndexResultsAndSplits)
