@@ -148,14 +148,11 @@ TEST_F(PrintDialogs, ProtocolWithASelectionOpensThePreviewAndTheCeremonyListIsNo
         // The preview's run may show its progress window (of the same
         // class) first: the dialog is found by its caption.
         HWND dialog = nullptr;
-        for (int i = 0; i < 200 && dialog == nullptr; ++i) {
-            dialog = FindWindowA("zivcDialog", "Drucken des Protokolls");
-            if (dialog == nullptr)
-                Sleep(25);
-        }
+        waitUntil("the protocol print dialog", [&dialog] {
+            return (dialog = FindWindowA("zivcDialog", "Drucken des Protokolls")) != nullptr;
+        });
         ASSERT_NE(dialog, nullptr);
-        for (int i = 0; i < 200 && builtCount() == 0; ++i)
-            Sleep(25);
+        waitUntil("the preview built", [] { return builtCount() != 0; });
         builtAtOpening = builtCount();
         selectionText = itemText(dialog, 3403);
         pressFunctionKey(dialog, VK_F7);
