@@ -526,47 +526,8 @@ class Herbstpokal : public ::testing::Test {
     // preview closed. The texts of the boxes.
     std::vector<std::string> throughTheRun(int backTo)
     {
-        std::vector<std::string> told;
-        const bool ended = waitFor(
-            [&] {
-                if (HWND box = program.messageBox()) {
-                    told.push_back(Operator::boxText(box));
-                    Operator::click(box, GetDlgItem(box, IDOK) ? IDOK : IDCANCEL);
-                    program.gone(box, 5000);
-                    return false;
-                }
-                if (HWND own = program.showing(11216); own && GetDlgItem(own, 1)) {
-                    told.push_back(Operator::text(GetDlgItem(own, 3401)));
-                    Operator::click(own, 1);
-                    program.gone(own, 5000);
-                    return false;
-                }
-                if (HWND end = program.showing(14090)) {
-                    Operator::setText(end, 3001, "12:15");
-                    Operator::setText(end, 3002, "12:40");
-                    Operator::click(end, IDCANCEL); // "Fertig"
-                    program.gone(end, 5000);
-                    return false;
-                }
-                if (HWND preview = program.window("CLASS_DAZIRIVIR")) {
-                    PostMessageA(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
-                    program.gone(preview, 5000);
-                    return false;
-                }
-                if (HWND print = program.showing(15200)) {
-                    Operator::click(print, IDCANCEL);
-                    program.gone(print, 5000);
-                    return false;
-                }
-                if (program.showing(backTo) != nullptr)
-                    return true;
-                return false;
-            },
-            static_cast<int>(Operator::kRunLimit));
-        if (ended)
-            return told;
-        ADD_FAILURE() << "the protocol run did not end: " << program.describe();
-        return told;
+        return program.throughProtocolRun("12:15", "12:40",
+                                          [&] { return program.showing(backTo) != nullptr; });
     }
 
     // Step: the four heats of the timed event, one from each source, one

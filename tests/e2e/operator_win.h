@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -334,6 +335,57 @@ class Operator {
     static std::unique_ptr<Run> press(HWND window, int id)
     {
         return std::make_unique<Run>(window, id);
+    }
+    // Answers what building a protocol shows until done holds: boxes with
+    // OK, the program's own questions with their first button ("Ja",
+    // "Weiter"), the session end with the end times given (counted in
+    // sessionEnds when given), the print dialog and the preview closed. The
+    // texts of the boxes; a failure when done does not come within the run
+    // limit.
+    std::vector<std::string> throughProtocolRun(const char* sessionEnd, const char* protocolEnd,
+                                                const std::function<bool()>& done,
+                                                int* sessionEnds = nullptr)
+    {
+        std::vector<std::string> told;
+        const bool ended = waitFor(
+            [&] {
+                if (HWND box = messageBox()) {
+                    told.push_back(boxText(box));
+                    click(box, GetDlgItem(box, IDOK) ? IDOK : IDCANCEL);
+                    gone(box, 5000);
+                    return false;
+                }
+                if (HWND own = showing(11216); own && GetDlgItem(own, 1)) {
+                    told.push_back(text(GetDlgItem(own, 3401)));
+                    click(own, 1);
+                    gone(own, 5000);
+                    return false;
+                }
+                if (HWND end = showing(14090)) {
+                    setText(end, 3001, sessionEnd);
+                    setText(end, 3002, protocolEnd);
+                    click(end, IDCANCEL); // "Fertig"
+                    gone(end, 5000);
+                    if (sessionEnds != nullptr)
+                        ++*sessionEnds;
+                    return false;
+                }
+                if (HWND preview = window("CLASS_DAZIRIVIR")) {
+                    PostMessageA(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
+                    gone(preview, 5000);
+                    return false;
+                }
+                if (HWND print = showing(15200)) {
+                    click(print, IDCANCEL);
+                    gone(print, 5000);
+                    return false;
+                }
+                return done();
+            },
+            static_cast<int>(kRunLimit));
+        if (!ended)
+            ADD_FAILURE() << "the protocol run did not end: " << describe();
+        return told;
     }
     // Waits until the run has ended. Message boxes on the way are answered
     // with OK and their texts kept in told (without told, a box fails the

@@ -344,16 +344,20 @@ BOOL CALLBACK findBox(HWND window, LPARAM param)
 
 } // namespace
 
+HWND visibleWindowOfClass(DWORD thread, const char* windowClass)
+{
+    Search search = {windowClass, nullptr};
+    EnumThreadWindows(thread, findBox, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 BoxWatcher::BoxWatcher(const char* windowClass, std::function<void(HWND)> act, int timeoutMs)
 {
     const DWORD owner = GetCurrentThreadId();
     thread_ = std::thread([this, owner, windowClass, act, timeoutMs] {
         Search search = {windowClass, nullptr};
         waitFor(
-            [&] {
-                EnumThreadWindows(owner, findBox, reinterpret_cast<LPARAM>(&search));
-                return search.found != nullptr;
-            },
+            [&] { return (search.found = visibleWindowOfClass(owner, windowClass)) != nullptr; },
             timeoutMs);
         if (search.found) {
             seen_ = true;
@@ -396,21 +400,7 @@ std::string answerNextSystemBox(DWORD thread, int buttonId, int timeoutMs)
 {
     HWND box = nullptr;
     const bool shown = waitFor(
-        [&box, thread] {
-            EnumThreadWindows(
-                thread,
-                [](HWND w, LPARAM p) {
-                    char cls[16] = "";
-                    GetClassNameA(w, cls, sizeof cls);
-                    if (IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0) {
-                        *reinterpret_cast<HWND*>(p) = w;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&box));
-            return box != nullptr;
-        },
+        [&box, thread] { return (box = visibleWindowOfClass(thread, "#32770")) != nullptr; },
         timeoutMs);
     if (!shown)
         return "";

@@ -83,6 +83,9 @@ std::string itemText(HWND dialog, int id);
 std::vector<std::string> listBoxLines(HWND list);
 // The window with the keyboard focus in the given thread.
 HWND focusOfThread(DWORD threadId);
+// A visible top-level window of the thread of that class ("#32770" a
+// system box, "#32768" a menu); null.
+HWND visibleWindowOfClass(DWORD thread, const char* windowClass);
 // A visible top-level window of the thread with that caption; null.
 HWND windowTitled(DWORD thread, const std::string& title);
 // The colour of a client pixel after the window has been painted.

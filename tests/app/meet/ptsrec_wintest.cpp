@@ -383,19 +383,7 @@ TEST_F(PointsRecordDialogs, RecordTypesMarkedInTheGridAreDeletedAfterTheQuestion
             SendMessageA(GetDlgItem(grid, 3), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 3));
             PostMessageA(GetDlgItem(grid, 3), WM_RBUTTONUP, 0, MAKELPARAM(5, 3));
             waitUntil("the grid's context menu", [thread] {
-                HWND menu = nullptr;
-                EnumThreadWindows(
-                    thread,
-                    [](HWND w, LPARAM p) {
-                        char cls[16] = "";
-                        GetClassNameA(w, cls, sizeof cls);
-                        if (IsWindowVisible(w) && lstrcmpA(cls, "#32768") == 0) {
-                            *reinterpret_cast<HWND*>(p) = w;
-                            return FALSE;
-                        }
-                        return TRUE;
-                    },
-                    reinterpret_cast<LPARAM>(&menu));
+                HWND menu = visibleWindowOfClass(thread, "#32768");
                 if (menu == nullptr)
                     return false;
                 PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
