@@ -13,6 +13,7 @@
 void baseResetCheapState()
 {
     memTestFailAfter(-1);
+    fileTestDiskFullAfter(-1);
     fileEnumerateReset();
     hostForgetFolders();
     iniForgetKeptFiles();

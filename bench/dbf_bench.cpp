@@ -166,7 +166,7 @@ void BM_ReadFieldByField(benchmark::State& state)
                         text += dbfFieldAnsi(f).size();
                 }
             }
-            dbfClose(t);
+            (void)dbfClose(t);
         });
         if (sum <= static_cast<int64_t>(kRecords) * (kRecords + 1) / 2 || text != kRecords * 21u)
             std::abort();
@@ -213,7 +213,7 @@ void BM_DeleteEveryThirdAndPack(benchmark::State& state)
             }
             if (dbfPack(t) != DBF_OK || dbfRecCount(t) != kRecords - kRecords / 3)
                 std::abort();
-            dbfClose(t);
+            (void)dbfClose(t);
         });
     }
     dbfContextDestroy(ctx);
@@ -258,7 +258,7 @@ void BM_ReopenIndexedTable(benchmark::State& state)
             if (t == nullptr || dbfTagSelect(t, dbfTag(t, "IdxMelId")) != DBF_OK ||
                 dbfSeekDouble(t, key) != DBF_OK || dbfFieldLong(dbfFieldJ(t, 1)) != key)
                 std::abort();
-            dbfClose(t);
+            (void)dbfClose(t);
         });
     }
     dbfContextDestroy(ctx);

@@ -113,7 +113,7 @@ void BM_OpenBuildsFourTags(benchmark::State& state)
     for (auto _ : state) {
         DbfTable* t = dbfOpen(ctx, benchPath("wkmeld").c_str());
         check(t != nullptr && dbfTagCount(dbfTag(t, "IdxMelVID")) == kEntries);
-        dbfClose(t);
+        (void)dbfClose(t);
     }
     dbfContextDestroy(ctx);
 }
@@ -310,7 +310,7 @@ void BM_ThreeLevelRelation(benchmark::State& state)
             dbfAppendBlank(c);
             dbfAssignLong(dbfFieldJ(c, 1), i);
         }
-        dbfClose(c);
+        (void)dbfClose(c);
         const std::vector<DbfFieldDef> pf = {
             {"PerId", 'N', 8, 0}, {"PerVwVer", 'N', 8, 0}, {"PerName", 'C', 30, 0}};
         const std::vector<DbfTagDef> pt = {{"IdxPerVer", "PerVwVer", ""}};
@@ -320,7 +320,7 @@ void BM_ThreeLevelRelation(benchmark::State& state)
             dbfAssignLong(dbfFieldJ(p, 1), i);
             dbfAssignLong(dbfFieldJ(p, 2), i % 300 + 1);
         }
-        dbfClose(p);
+        (void)dbfClose(p);
         const std::vector<DbfFieldDef> ef = {{"WkNr", 'C', 6, 0}, {"WkzMgeld", 'N', 6, 2}};
         const std::vector<DbfTagDef> et = {{"IdxWkSort", "RECNO()", ""}, {"IdxWkNr", "WkNr", ""}};
         DbfTable* e = dbfCreate(ctx, eventsPath.c_str(), ef, et);
@@ -329,7 +329,7 @@ void BM_ThreeLevelRelation(benchmark::State& state)
             dbfAssign(dbfFieldJ(e, 1), std::to_string(i));
             dbfAssignDouble(dbfFieldJ(e, 2), 5.5);
         }
-        dbfClose(e);
+        (void)dbfClose(e);
     }
     DbfTable* clubs = dbfOpen(ctx, clubsPath.c_str());
     DbfTable* persons = dbfOpen(ctx, personsPath.c_str());
@@ -351,10 +351,10 @@ void BM_ThreeLevelRelation(benchmark::State& state)
         check(rows == 15000 && sum == 15000 * 5.5);
         dbfRelationFree(rel);
     }
-    dbfClose(clubs);
-    dbfClose(persons);
-    dbfClose(meld);
-    dbfClose(events);
+    (void)dbfClose(clubs);
+    (void)dbfClose(persons);
+    (void)dbfClose(meld);
+    (void)dbfClose(events);
 }
 
 } // namespace

@@ -624,7 +624,7 @@ namespace {
 // Packs the table and puts it on record 1 when records remain: 0 or -20.
 int packAndTop(TableSlot* s)
 {
-    dbfFlush(s->data);
+    (void)dbfFlush(s->data); // told by the engine's box; the pack reports its own
     const bool packed = dbfPack(s->data) == DBF_OK;
     s->currentRecord = packed && dbfGo(s->data, 1) == DBF_OK ? 1 : 0;
     return packed ? 0 : DB_ERR_RECORD;
@@ -687,7 +687,7 @@ int dbClearWhere(int slot, int field, int32_t value)
     for (int32_t r = 1; r <= count; ++r)
         if (dbfGo(s->data, r) == DBF_OK && dbfFieldLong(f) == value)
             dbfAssignLong(f, 0);
-    dbfFlush(s->data);
+    (void)dbfFlush(s->data); // told by the engine's box
     return 0;
 }
 
@@ -734,7 +734,7 @@ int32_t dbClearWhereIn(int slot, int field, std::span<const int32_t> values)
     const int32_t cleared =
         whereIn(slot, field, values, &s, [](DbfField* f) { dbfAssignLong(f, 0); });
     if (cleared > 0)
-        dbfFlush(s->data);
+        (void)dbfFlush(s->data); // told by the engine's box
     return cleared;
 }
 

@@ -426,7 +426,7 @@ int dbCloseTable(int slot)
     TV_ASSERT(s->refCount >= 1); // a slot in use has one open at least
     if (--s->refCount >= 1)
         return 0;
-    dbfFlush(s->data);
+    const bool flushed = dbfFlush(s->data) == DBF_OK;
     // A relation of another slot that reads this table goes with it.
     for (TableSlot& other : layer().slots)
         if (dbRelationUses(other.query, s->data)) {
@@ -435,9 +435,9 @@ int dbCloseTable(int slot)
         }
     dbIndexClose(s->index);
     s->index = nullptr;
-    dbfClose(s->data);
+    const bool closed = dbfClose(s->data) == DBF_OK;
     *s = TableSlot{};
-    return 0;
+    return flushed && closed ? 0 : DB_ERR_WRITE;
 }
 
 int dbSelectTag(int slot, int code, int tagChoice)

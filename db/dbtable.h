@@ -90,6 +90,7 @@ enum : int {
     DB_ERR_SLOT = -2,
     DB_ERR_NAME = -3,
     DB_ERR_FULL = -4,
+    DB_ERR_WRITE = -5, // a change could not be written (the engine's box has said so)
     DB_ERR_RECORD = -20,
 };
 
@@ -206,7 +207,10 @@ int dbTableFileName(int code, int withFolder, const char* key, char* output, int
 // 121, 124 and 130 never share a slot; other codes share the first slot
 // (before the first free one) that holds the same code and file.
 [[nodiscard]] int dbOpenTable(int code, int openMode, int tagChoice, const char* key);
-// Closes one open of the slot: 0, or -2 for a slot outside 0..9 or free.
+// Closes one open of the slot: 0; -2 for a slot outside 0..9 or free; -5
+// when the last close could not write the table's changes to its files
+// (the slot is free all the same, and the engine's box has told the
+// operator).
 int dbCloseTable(int slot);
 
 // One open of a table held for a scope, as EvlLocked holds the event list:
@@ -243,7 +247,7 @@ class DbSlotGuard {
     void close()
     {
         if (slot_ >= 0)
-            dbCloseTable(slot_);
+            (void)dbCloseTable(slot_); // a failed write is told by the engine's box
         slot_ = DB_ERR_SLOT;
     }
     // The slot, no longer closed here.

@@ -260,10 +260,12 @@ int32_t saveRow(int slot, GridView& grid, int32_t r, GridBindings bindings)
     return record;
 }
 
-void flushSlot(int slot)
+// Writes the slot's changes to its files: true, or false when they could
+// not be written (the engine's box has told the operator).
+bool flushSlot(int slot)
 {
-    if (TableSlot* s = dbSlotInUse(slot))
-        dbfFlush(s->data);
+    TableSlot* s = dbSlotInUse(slot);
+    return s != nullptr && dbfFlush(s->data) == DBF_OK;
 }
 
 // The rows a save writes: the page below the row count, or only `row`.
@@ -513,7 +515,7 @@ int32_t gridSavePageToList(int slot, GridView& grid, int32_t row, GridBindings b
         }
         return true;
     });
-    flushSlot(slot);
+    (void)flushSlot(slot); // a failure is told by the engine's box
     return last;
 }
 
@@ -559,12 +561,14 @@ int gridReloadRow(GridView& grid, int slot, GridBindings bindings)
 
 int gridSavePage(GridView& grid, int slot, int32_t row, GridBindings bindings)
 {
+    bool written = true;
     forSavedRows(grid, row, [&](int32_t r) {
-        saveRow(slot, grid, r, bindings);
+        // A row to save that reached no record was refused.
+        if (saveRow(slot, grid, r, bindings) <= 0 && rowToSave(grid))
+            written = false;
         return true;
     });
-    flushSlot(slot);
-    return 1;
+    return flushSlot(slot) && written ? 1 : 0;
 }
 
 int gridFinishSave(int slot)

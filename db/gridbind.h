@@ -46,9 +46,9 @@ struct GridColumnBinding {
 // |---|---|---|
 // | 11, 12 | the integer as the cell value | the cell value as integer |
 // | 3 | the SwimTime as text by the time-text mode (0: empty) | the text read as a swim time |
-// | 1 | its text trimmed on both sides; a lone "0" empty | with decimals the text read as a decimal
-// number; without, the text as it is | | 2 | its text without trimming on the right | as any other
-// | | other | its text trimmed on both sides; a lone "0" empty | the text read as an integer |
+// | 1 | its text trimmed on both sides; a lone "0" empty | with decimals the text read as a decimal number; without, the text as it is |
+// | 2 | its text without trimming on the right | as any other |
+// | other | its text trimmed on both sides; a lone "0" empty | the text read as an integer |
 //
 // A value of 0 (or no valid time) coming from the grid is stored as a blank
 // field, except under format 1.
@@ -179,8 +179,10 @@ int32_t gridFillPage(GridView& grid, int slot, GridBindings bindings, int32_t ex
 // Loads the working row by position: 1, or 0 when the row was cleared.
 int gridReloadRow(GridView& grid, int slot, GridBindings bindings);
 // Writes the given row (-1: the page) by the row values, new rows as new
-// records; flushes. 1.
-int gridSavePage(GridView& grid, int slot, int32_t row, GridBindings bindings);
+// records; flushes. 1; 0 when a row to save reached no record or the
+// changes could not be written to the files (the engine's box has told the
+// operator; the rows keep their changed state, so the caller keeps them).
+[[nodiscard]] int gridSavePage(GridView& grid, int slot, int32_t row, GridBindings bindings);
 // The end of a dialog's saving: flushes and packs the table once (saving
 // pages never packs, which would renumber the records that the lists and
 // rows hold). 0, or -2 for a bad slot.
@@ -225,7 +227,7 @@ int32_t gridSavePageToList(int slot, WindowHandle grid, int32_t row, GridBinding
 int32_t gridWorkRowRecord(WindowHandle grid);
 int32_t gridFillPage(WindowHandle grid, int slot, GridBindings bindings, int32_t extraRows);
 int gridReloadRow(WindowHandle grid, int slot, GridBindings bindings);
-int gridSavePage(WindowHandle grid, int slot, int32_t row, GridBindings bindings);
+[[nodiscard]] int gridSavePage(WindowHandle grid, int slot, int32_t row, GridBindings bindings);
 bool gridRowHasData(WindowHandle grid, int32_t row, GridBindings bindings);
 // The grid is the dialog's control gridId.
 int gridDeleteMarkedRows(WindowHandle dialog, int slot, int gridId, int keyField,

@@ -183,7 +183,7 @@ int32_t highestReference(const MarkedId& m)
                 for (int r = dbfTop(t); r == DBF_OK && !dbfEof(t); r = dbfSkip(t, 1))
                     for (DbfField* f : fields)
                         highest = std::max(highest, dbfFieldLong(f));
-            dbfClose(t);
+            (void)dbfClose(t); // read only
         }
     return highest;
 }

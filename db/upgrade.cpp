@@ -127,7 +127,7 @@ bool newTableChecks(DbfContext* ctx, const std::string& path,
     bool ok = sameLayout(dbfFieldDefs(t), layout) && dbfRecCount(t) == records;
     for (int32_t r = 1; ok && r <= records; ++r)
         ok = dbfGo(t, r) == DBF_OK;
-    dbfClose(t);
+    (void)dbfClose(t); // read only
     if (!ok)
         *why = "neue Tabelle weicht von der geschriebenen ab";
     return ok;
@@ -172,7 +172,7 @@ bool commitNewTable(DbfContext* ctx, DbfTable* created, const std::string& temp,
     if (written)
         written = finishNewTable(ctx, created, temp, records, &why);
     else if (created != nullptr)
-        dbfClose(created);
+        (void)dbfClose(created); // not written: dropped
     if (!written) {
         if (!temp.empty())
             dbfDeleteTable(ctx, temp.c_str());
@@ -235,7 +235,7 @@ int dbRemoveLeftovers()
     settings.errOpen = false;
     for (const std::string& base : bases) {
         if (DbfTable* t = dbfOpenReadOnly(ctx, (folder + base + ".dbf").c_str()))
-            dbfClose(t);
+            (void)dbfClose(t); // read only
     }
     dbfClearError(ctx);
     settings.errOpen = errOpen;
@@ -587,19 +587,19 @@ int dbConvertTableWhy(int code, const char* name, std::string* why)
     if (created == nullptr) {
         *why = temp.empty() ? std::string("kein freier Name für die neue Tabelle")
                             : lastReason(ctx, "neue Tabelle kann nicht angelegt werden");
-        dbfClose(old);
+        (void)dbfClose(old); // read only
         return -1;
     }
     int32_t kept = 0;
     for (int32_t r = 1; r <= dbfRecCount(old); ++r)
         kept += dbfGo(old, r) == DBF_OK && !dbfDeleted(old);
     const int copied = dbCopyRecordsByName(old, created);
-    dbfClose(old);
+    (void)dbfClose(old); // read only
     if (copied < 0)
         *why = lastReason(ctx, "Sätze können nicht übertragen werden");
     const bool ok = copied >= 0 && finishNewTable(ctx, created, temp, kept, why);
     if (copied < 0)
-        dbfClose(created);
+        (void)dbfClose(created); // not written: dropped
     if (!ok) {
         dbfDeleteTable(ctx, temp.c_str());
         return -1;
@@ -642,7 +642,7 @@ void dbConvertOldRowNames()
                 std::string{text[length - 1], text[length - 3], kind} + distance;
             dbfAssignAnsi(f, renamed);
         }
-        dbfClose(t);
+        (void)dbfClose(t); // told by the engine's box
     }
 }
 
@@ -690,7 +690,7 @@ int dbReorganizeTable(int code, const char* key, int, int count, const int* sort
         ++copied;
     }
     dbIndexRemove(sorted);
-    dbfClose(old);
+    (void)dbfClose(old); // read only
     return commitNewTable(ctx, created, temp, path, copied, ok) ? 0 : -1;
 }
 

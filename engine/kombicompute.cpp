@@ -101,7 +101,7 @@ ProtocolRows readProtocol(int32_t eventIndex, const char* key)
             rows->push_back(p);
         }
     }
-    dbfClose(t);
+    (void)dbfClose(t); // read only
     g_keptProtocols.keep(file, stamp, KeptProtocol{eventIndex, rows});
     return rows;
 }

@@ -7,20 +7,23 @@
 //
 // Result table k<nnn><sss>, three kinds of rows in this order:
 //
-// | field | header row (record 1) | entry row (per placed person or club) | detail row (per counted
-// result) |
+// | field | header row (record 1) | entry row (per placed person or club) | detail row (per counted result) |
 // |---|---|---|---|
 // | KorId | 1 | its record number | its record number |
 // | KorVwVer | KomAk | club id | club id of the result |
-// | KorVwPer | grouping (1 club, 2 person) | person id (club rankings: the last result's person) |
-// person id of the result | | KorVwAk | sort kind (10, 11, 12) | age group (0 when not ranked per
-// age group) | 0 | | KorZeit | 0 | sum of times (sort kind 11), else 0 | ProTime | | KorPunkt |
-// number of entry rows | sum of points or team points, else 0 | ProMsPoint (sort kind 12), else
-// ProPoint | | KorPlace | 0 | place (above 0) | 0 | | KorEnm | | 0 | ProType | | KorWhere | | |
-// event key | | KorPosi | 0 | its own record number | record number of its entry row | | KorIdxRes
-// | 0 | 0 | result id | | KorErPlace | | | place in the event | | KorMed1..4 | | the definition's
-// KomMed1 .. KomMed4 | | | KorP1..10 | | | relay members in split order | | KorIdxGroup | | scoring
-// group of the last result when the filter names groups, else 0 | |
+// | KorVwPer | grouping (1 club, 2 person) | person id (club rankings: the last result's person) | person id of the result |
+// | KorVwAk | sort kind (10, 11, 12) | age group (0 when not ranked per age group) | 0 |
+// | KorZeit | 0 | sum of times (sort kind 11), else 0 | ProTime |
+// | KorPunkt | number of entry rows | sum of points or team points, else 0 | ProMsPoint (sort kind 12), else ProPoint |
+// | KorPlace | 0 | place (above 0) | 0 |
+// | KorEnm | | 0 | ProType |
+// | KorWhere | | | event key |
+// | KorPosi | 0 | its own record number | record number of its entry row |
+// | KorIdxRes | 0 | 0 | result id |
+// | KorErPlace | | | place in the event |
+// | KorMed1..4 | | the definition's KomMed1 .. KomMed4 | |
+// | KorP1..10 | | | relay members in split order |
+// | KorIdxGroup | | scoring group of the last result when the filter names groups, else 0 | |
 //
 // Every table is written under a new name and takes the old one's place only when complete.
 // User-interface thread only; progress goes to the progress window of the protocol run.

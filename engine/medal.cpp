@@ -76,7 +76,7 @@ RankingMedalRows readRankingMedals(DbfContext* ctx, const char* name)
         if (any)
             read.rows.push_back(row);
     }
-    dbfClose(t);
+    (void)dbfClose(t); // read only
     return read;
 }
 

@@ -2,8 +2,10 @@
 #include "export/press.h"
 
 #include "base/appstate.h"
+#include "base/files/files.h"
 #include "base/mem/arrays.h"
 #include "base/seams/filedialog.h"
+#include "base/seams/uiservices.h"
 #include "base/text/swimtime.h"
 #include "data/events/eventlist.h"
 #include "data/people/clubcache.h"
@@ -17,6 +19,7 @@
 #include "export/csv/csvfile.h"
 #include "export/resulttexts.h"
 #include "lists/writers/rtfwriter.h"
+#include "resources/string_names.h"
 
 #include <cstdio>
 #include <string>
@@ -56,6 +59,7 @@ struct PressOutput {
     int form = 0;
     CsvFile text;
     int rtf = -1;
+    std::string rtfPath; // for the message when the document is cut
     bool open() const { return form >= PRESS_RTF ? rtf >= 0 : text.IsOpen(); }
 };
 
@@ -111,6 +115,7 @@ int expPressInfo(WindowHandle /*window*/, int kind, int form)
                 std::snprintf(buffer, sizeof buffer, "Presseinformation Schwimmen: %s",
                               appText() ? appText()->title1 : "");
                 out.rtf = rtfBeginDocument(chosen.c_str(), buffer, kProducer);
+                out.rtfPath = chosen;
             } else {
                 (void)out.text.Open(chosen, 0);
             }
@@ -218,11 +223,17 @@ int expPressInfo(WindowHandle /*window*/, int kind, int form)
             firstResult = false;
         }
     }
-    if (rtf && out.rtf >= 0)
-        rtfEndDocument(out.rtf);
-    else if (out.text.IsOpen())
-        (void)out.text.Close();
+    bool whole = true;
+    if (rtf && out.rtf >= 0) {
+        whole = rtfEndDocument(out.rtf) != 0;
+        if (!whole) {
+            (void)fileDelete(out.rtfPath.c_str());
+            (void)msgBoxFormat(MSGF_ERROR, IDS_FILE_CUT_REMOVED, 0, out.rtfPath.c_str());
+        }
+    } else if (out.text.IsOpen()) {
+        whole = out.text.Close(); // reported by the file
+    }
     (void)qryLoadAgeGroups(0);
     appWaitCursor(0);
-    return 1;
+    return whole ? 1 : 0;
 }

@@ -125,7 +125,7 @@ void eventsFillPage(int slot, HWND dialog, int gridId, int32_t spareRows)
 }
 
 // Saves the current row of a page: false when its key was refused (the row
-// stays current, nothing written).
+// stays current, nothing written) or the row could not be written.
 bool eventsSaveRow(int slot, HWND dialog, int gridId)
 {
     HWND grid = GetDlgItem(dialog, gridId);
@@ -145,7 +145,8 @@ bool eventsSaveRow(int slot, HWND dialog, int gridId)
             return false;
         }
     }
-    gridSavePage(defHandle(grid), slot, row, eventsGridColumns(1, gridId));
+    if (!gridSavePage(defHandle(grid), slot, row, eventsGridColumns(1, gridId)))
+        return false; // told by the engine's box; the row stays changed
     if (gridId == kFirstPage) {
         defWorkRow(grid, row);
         const int32_t record = defCellValue(grid, 0);

@@ -166,8 +166,8 @@ bool sessionsSaveRow(HWND dialog, int32_t row)
     const int check = sessionsCheckRow(slotOf(dialog), row, date.c_str(), appDeleteModeOn() != 0);
     if (check == 1) {
         sessionsNumber(grid, row);
-        gridSavePage(defHandle(grid), slotOf(dialog), row, kSessionColumns);
-        return true;
+        // A failure is told by the engine's box; the row stays changed.
+        return gridSavePage(defHandle(grid), slotOf(dialog), row, kSessionColumns) != 0;
     }
     gridFillPage(defHandle(grid), slotOf(dialog), kSessionColumns, -1);
     PostMessageA(grid, WFM_SELECTROW, 0, check == 2 ? 0 : row);
@@ -288,7 +288,9 @@ void ageGroupsSaveRow(HWND grid)
         defSetCellText(grid, 1002, "");
         defSetCellText(grid, 1003, "");
     }
-    gridSavePage(defHandle(grid), slotOf(GetParent(grid)), row < 0 ? 0 : row, kAgeGroupColumns);
+    // A failure is told by the engine's box; the row stays changed.
+    (void)gridSavePage(defHandle(grid), slotOf(GetParent(grid)), row < 0 ? 0 : row,
+                       kAgeGroupColumns);
     defKeepSpareRows(grid, row, 2, 1);
 }
 

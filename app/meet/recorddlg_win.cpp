@@ -135,7 +135,8 @@ int recTypeSaveRow(int slot, HWND dialog, int gridId)
             return 0;
         }
     }
-    gridSavePage(defHandle(grid), slot, row, kRecTypeBinding);
+    if (!gridSavePage(defHandle(grid), slot, row, kRecTypeBinding))
+        return 0; // told by the engine's box; the row stays changed
     const int32_t rows = defRowCount(grid);
     if (row >= rows - kTypeSpareRows)
         defSetRowCount(grid, rows + kTypeSpareRows);

@@ -73,7 +73,8 @@ void scoringSaveRow(HWND grid)
     const int32_t row = defEditedRow(grid, slotOf(GetParent(grid)));
     if (row < 0)
         return;
-    gridSavePage(defHandle(grid), slotOf(GetParent(grid)), row, kScoringColumns);
+    // A failure is told by the engine's box; the row stays changed.
+    (void)gridSavePage(defHandle(grid), slotOf(GetParent(grid)), row, kScoringColumns);
     defKeepSpareRows(grid, row, kScoringSpare, kScoringSpare);
 }
 
@@ -293,7 +294,8 @@ void kombiSaveRow(HWND grid)
         if (appTrimListItems(text))
             defSetCellText(grid, cell, text);
     }
-    gridSavePage(defHandle(grid), slotOf(GetParent(grid)), row, kKombiColumns);
+    // A failure is told by the engine's box; the row stays changed.
+    (void)gridSavePage(defHandle(grid), slotOf(GetParent(grid)), row, kKombiColumns);
     defKeepSpareRows(grid, row, 40, 40);
 }
 
@@ -378,7 +380,8 @@ void groupSaveRow(HWND grid)
     const int32_t row = defEditedRow(grid, slotOf(GetParent(grid)));
     if (row < 0)
         return;
-    gridSavePage(defHandle(grid), slotOf(GetParent(grid)), row, kGroupColumns);
+    // A failure is told by the engine's box; the row stays changed.
+    (void)gridSavePage(defHandle(grid), slotOf(GetParent(grid)), row, kGroupColumns);
     defKeepSpareRows(grid, row, 1, 1);
 }
 

@@ -182,7 +182,8 @@ int clubsSaveRow(int slot, GridView& grid, int gridId)
         if (blank(grid.cellText(CLUB_CELL_NATION)))
             setCellKeepingState(grid, CLUB_CELL_NATION, "GER");
     }
-    gridSavePage(grid, slot, row, columns.first(static_cast<size_t>(saveCount)));
+    if (!gridSavePage(grid, slot, row, columns.first(static_cast<size_t>(saveCount))))
+        return 0; // told by the engine's box; the row stays changed
     if (gridId == PERSONS_GRID_BASIC && row >= grid.rowCount() - kClubsGrowth)
         grid.setRowCount(grid.rowCount() + kClubsGrowth);
     return 1;

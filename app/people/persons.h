@@ -51,7 +51,8 @@ int personsGridForMeet();
 // on "Verein" a state federation of 0 or less becomes 1 ("Ausland") and an
 // empty nation "GER" first, and when the row lies within the last 40 rows
 // the grid grows by 40. 1 when a row was written (the caller refills the
-// page so that the defaults show), 0 when there was nothing to save.
+// page so that the defaults show), 0 when there was nothing to save or the
+// row could not be written (told by the engine's box; it stays changed).
 int clubsSaveRow(int slot, GridView& grid, int gridId);
 // Saves the current row of a persons grid when the user edited it and a
 // club is chosen: a lower-case gender letter is made upper case, a year of

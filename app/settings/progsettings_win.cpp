@@ -301,7 +301,8 @@ void listsRowLeft(HWND dialog, int gridId)
         return;
     const int32_t row = defCurrentRow(grid);
     if (row >= g->fixedRows && gridRowHasData(defHandle(grid), row, g->bindings)) {
-        gridSavePage(defHandle(grid), slot, row, g->bindings);
+        // A failure is told by the engine's box; the row stays changed.
+        (void)gridSavePage(defHandle(grid), slot, row, g->bindings);
         return;
     }
     if (row >= g->fixedRows)

@@ -217,7 +217,7 @@ class ContainerFile {
     }
     ~ContainerFile()
     {
-        fileClose(handle_);
+        (void)fileClose(handle_); // not completed: removed below
         if (handle_ >= 0 && !kept_)
             fileDelete(path_.c_str());
     }
@@ -268,13 +268,13 @@ int writeEntry(ContainerFile* out, PackLzwState* state, const Listed& file)
     put16(&head[12], mode);
     std::memcpy(&head[kPackEntryHeaderSize + 1], name.c_str(), name.size());
     if (start < 0 || !out->write(head.data(), static_cast<int32_t>(head.size()))) {
-        fileClose(source);
+        (void)fileClose(source); // read only
         return -1;
     }
     FileSource in(source);
     FileSink sink(out->handle());
     const int r = packLzwCompress(state, &in, &sink);
-    fileClose(source);
+    (void)fileClose(source); // read only
     if (r < 0)
         return -1;
     if (r == 0 || state->bytesIn > UINT32_MAX || state->bytesOut > UINT32_MAX) {
@@ -342,7 +342,7 @@ class Unpacking {
 
     void closeContainer()
     {
-        fileClose(handle_);
+        (void)fileClose(handle_); // read only
         handle_ = -1;
     }
 

@@ -12,6 +12,8 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -306,28 +308,95 @@ int pathExists(const char* path)
 
 // ---- File handles ----
 
+namespace {
+
+// The handles through which a write failed since they were opened, as a
+// stream keeps its error until it is closed; and the room left on the
+// disk while a test plays a full one (-1: no limit).
+struct WriteFailures {
+    std::mutex lock;
+    std::set<int> handles;
+    int64_t room = -1;
+};
+
+WriteFailures& writeFailures()
+{
+    static WriteFailures failures;
+    return failures;
+}
+
+// A handle just opened starts without an error, whatever an earlier
+// handle of the same number met.
+int startClean(int handle)
+{
+    if (handle >= 0) {
+        WriteFailures& f = writeFailures();
+        std::lock_guard<std::mutex> hold(f.lock);
+        f.handles.erase(handle);
+    }
+    return handle;
+}
+
+// The bytes of a write of n that the disk takes (all but while a test
+// plays a full disk).
+int32_t roomFor(int32_t n)
+{
+    WriteFailures& f = writeFailures();
+    std::lock_guard<std::mutex> hold(f.lock);
+    if (f.room < 0)
+        return n;
+    const auto fits = static_cast<int32_t>(std::min<int64_t>(n, f.room));
+    f.room -= fits;
+    return fits;
+}
+
+void noteFailure(int handle)
+{
+    WriteFailures& f = writeFailures();
+    std::lock_guard<std::mutex> hold(f.lock);
+    f.handles.insert(handle);
+}
+
+} // namespace
+
+void fileTestDiskFullAfter(int64_t bytes)
+{
+    WriteFailures& f = writeFailures();
+    std::lock_guard<std::mutex> hold(f.lock);
+    f.room = bytes < 0 ? -1 : bytes;
+}
+
 int fileOpenOrCreate(const char* path, int flags)
 {
     if (flags & kFileCreate) {
         hostRemove(path);
-        return hostOpen(path, kHostCreate);
+        return startClean(hostOpen(path, kHostCreate));
     }
-    return hostOpen(path, kHostReadWrite);
+    return startClean(hostOpen(path, kHostReadWrite));
 }
 
 int fileOpenRead(const char* path)
 {
-    return hostOpen(path, kHostRead);
+    return startClean(hostOpen(path, kHostRead));
 }
 
 int fileOpenTemporary(const char* prefix)
 {
-    return hostOpenTemporary(prefix);
+    return startClean(hostOpenTemporary(prefix));
 }
 
 int fileClose(int handle)
 {
-    return handle == -1 ? 0 : hostClose(handle);
+    if (handle == -1)
+        return 0;
+    bool failed;
+    {
+        WriteFailures& f = writeFailures();
+        std::lock_guard<std::mutex> hold(f.lock);
+        failed = f.handles.erase(handle) > 0;
+    }
+    const int closed = hostClose(handle);
+    return failed ? -1 : closed;
 }
 
 int32_t fileRead(int handle, void* data, int32_t n)
@@ -339,7 +408,15 @@ int32_t fileWrite(int handle, const void* data, int32_t n)
 {
     if (handle < 0 || n < 0 || (data == nullptr && n > 0))
         return -1;
-    return n == 0 ? 0 : hostWrite(handle, data, n);
+    if (n == 0)
+        return 0;
+    const int32_t room = roomFor(n);
+    const int32_t written = room > 0 ? hostWrite(handle, data, room) : 0;
+    if (written != n) {
+        noteFailure(handle);
+        return -1;
+    }
+    return written;
 }
 
 int64_t fileSeek(int handle, int64_t offset, int origin)

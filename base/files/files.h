@@ -131,12 +131,20 @@ int fileOpenRead(const char* path);
 // program ends, even when it ends abnormally: nothing is ever left behind.
 // Handle or -1.
 int fileOpenTemporary(const char* prefix);
-// Closes the handle; 0, or -1 on failure; 0 for -1.
-int fileClose(int handle);
+// Closes the handle: 0; -1 when the close failed or when any write through
+// the handle failed since it was opened (the handle keeps its first error,
+// as a stream does), so that a writer that leaves the results of its writes
+// to the end asks once, here; 0 for -1.
+[[nodiscard]] int fileClose(int handle);
 // Bytes read (0 at the end of the file), or -1.
 int32_t fileRead(int handle, void* data, int32_t n);
-// Writes n raw bytes; bytes written, or -1.
-int32_t fileWrite(int handle, const void* data, int32_t n);
+// Writes n raw bytes: n, or -1 when not all of them could be written (the
+// handle then keeps the failure for fileClose).
+[[nodiscard]] int32_t fileWrite(int handle, const void* data, int32_t n);
+// Fault hook of the tests: the disk takes bytes more through fileWrite;
+// then every write puts down what still fits and fails as on a full disk.
+// -1 (the default, restored by the base library's reset) lifts the limit.
+void fileTestDiskFullAfter(int64_t bytes);
 // Moves the position (origin SEEK_SET, SEEK_CUR or SEEK_END); the new
 // position, or -1.
 int64_t fileSeek(int handle, int64_t offset, int origin);
@@ -156,14 +164,14 @@ int fileReadLine(char* buffer, int size, int handle);
 // Writes the text's bytes without terminator; mode 1 writes it converted to
 // the OEM code page 850 (the caller's text is not changed). An empty text
 // writes nothing and gives 0; else the bytes written, or -1.
-int fileWriteText(int mode, int handle, const char* text);
+[[nodiscard]] int fileWriteText(int mode, int handle, const char* text);
 // fileWriteText, then CR LF; the bytes written, or -1.
-int fileWriteLine(int mode, int handle, const char* text);
+[[nodiscard]] int fileWriteLine(int mode, int handle, const char* text);
 // The same in a fixed mode: the text as it is (Ansi) or in the OEM code page.
-int fileWriteTextAnsi(int handle, const char* text);
-int fileWriteTextOem(int handle, const char* text);
-int fileWriteLineAnsi(int handle, const char* text);
-int fileWriteLineOem(int handle, const char* text);
+[[nodiscard]] int fileWriteTextAnsi(int handle, const char* text);
+[[nodiscard]] int fileWriteTextOem(int handle, const char* text);
+[[nodiscard]] int fileWriteLineAnsi(int handle, const char* text);
+[[nodiscard]] int fileWriteLineOem(int handle, const char* text);
 
 // Deletes a file; 1, or 0 when it could not be deleted (or does not exist).
 int fileDelete(const char* path);

@@ -32,7 +32,7 @@ bool readWhole(const char* path, std::string* bytes)
     int32_t n;
     while ((n = fileRead(file, chunk, sizeof chunk)) > 0)
         bytes->append(chunk, n);
-    fileClose(file);
+    (void)fileClose(file); // read only
     return n == 0;
 }
 
@@ -701,8 +701,8 @@ int iniCanWrite(const char* folder, const char* name)
     const int file = fileOpenOrCreate(probe.c_str(), kFileCreate);
     if (file < 0)
         return 0;
-    const bool ok = fileWrite(file, "x", 1) == 1;
-    fileClose(file);
+    const bool wrote = fileWrite(file, "x", 1) == 1;
+    const bool ok = fileClose(file) == 0 && wrote;
     fileDelete(probe.c_str());
     return ok ? 1 : 0;
 }

@@ -121,7 +121,7 @@ bool copyFile(const std::string& from, const std::string& to)
         }
         ok = fileWrite(out, buffer.data(), n) == n;
     }
-    fileClose(in);
+    (void)fileClose(in); // read only
     ok = fileClose(out) == 0 && ok;
     if (!ok)
         fileDelete(to.c_str());
@@ -462,7 +462,7 @@ bool finishSwap(const std::string& meet, const std::string& incoming)
     char chunk[4096];
     for (int32_t n; (n = fileRead(in, chunk, sizeof chunk)) > 0;)
         text.append(chunk, n);
-    fileClose(in);
+    (void)fileClose(in); // read only
     std::vector<std::string> fresh;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);

@@ -280,7 +280,7 @@ DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldD
 std::vector<DbfFieldDef> dbfFieldDefs(const DbfTable* table);
 // Writes a changed record and the header, makes the files durable (inside
 // a sync batch: at the batch's end).
-int dbfFlush(DbfTable* table);
+[[nodiscard]] int dbfFlush(DbfTable* table);
 // Sync batches: a run that changes many tables one after another (seeding,
 // the protocols) makes each changed file durable once, not at every close.
 // While a batch is open, a flush or close writes everything to the system
@@ -294,7 +294,7 @@ void dbfBeginSyncBatch(DbfContext* ctx);
 // over. The syncs are done, or tried, either way.
 int dbfEndSyncBatch(DbfContext* ctx);
 // Flushes and closes the handle; the files close with the last handle.
-int dbfClose(DbfTable* table);
+[[nodiscard]] int dbfClose(DbfTable* table);
 // Gives the closed table newPath (data and memo file) the place of the
 // closed table path, whose files go: through the rewrite protocol, so that a
 // stop at any point leaves either the old or the new table (opening path

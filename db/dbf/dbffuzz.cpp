@@ -96,7 +96,7 @@ DbfTable* exprTable(DbfContext* ctx, const char* path)
     std::string rec(dbfRecordBytes(t), static_cast<size_t>(dbfRecWidth(t)));
     rec.replace(1, 6, "1x2.-3");
     dbfRecordAssign(t, rec.data(), dbfRecWidth(t));
-    dbfFlush(t);
+    (void)dbfFlush(t); // a failure is one of the outcomes fuzzed
     return t;
 }
 

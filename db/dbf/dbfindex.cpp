@@ -1362,7 +1362,7 @@ DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldD
         return nullptr;
     if (dbfIndexCreate(table, nullptr, tags) == nullptr) {
         const DbfError error = dbfLastError(ctx);
-        dbfClose(table);
+        (void)dbfClose(table); // failed: the index error is the one kept
         ctx->last = error;
         return nullptr;
     }

@@ -2,14 +2,13 @@
 // from "Tavena-DQ.xml" beside the program: groups of reasons, each limited
 // to one stroke, to masters events or to relays, or shown always.
 //
-// | path / element                          | attribute or text | meaning |
-// |-----------------------------------------|-------------------|----------------------------------|
-// | "version" (top level)                   | "date"            | version date, year first | |
-// "tavena" / "dq-reasons" (one per group) | "filter"          | a stroke letter (F B R S L), "ak" |
-// |                                         |                   | masters, "st" relays; else always
-// | |                                         | "wb"              | short code before the title |
-// |                                         | "title"           | group title | | "dq-reasons" /
-// "dq-reason"              | element text      | one reason                       |
+// | path / element | attribute or text | meaning |
+// |---|---|---|
+// | "version" (top level) | "date" | version date, year first |
+// | "tavena" / "dq-reasons" (one per group) | "filter" | a stroke letter (F B R S L), "ak" masters, "st" relays; else always |
+// | | "wb" | short code before the title |
+// | | "title" | group title |
+// | "dq-reasons" / "dq-reason" | element text | one reason |
 //
 // The list gets per shown group a header row "------> " + wb + " " + title
 // (the blank only with a "wb"; item data 0), then one row per reason (item

@@ -219,7 +219,7 @@ int dsvScanEntryFile(const char* path, EntryScanProgress* progress, EntryImport*
             return true;
         });
     }
-    fileClose(file);
+    (void)fileClose(file); // read only
     if (progress)
         progress->show(nullptr);
     return stored > 0 ? 1 : 0;

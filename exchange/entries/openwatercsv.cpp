@@ -753,7 +753,7 @@ OpenWaterRowSet* expOpenWaterCsvRead(const char* path, const OpenWaterChooser& c
             if (fileRead(handle, bytes.data(), static_cast<int32_t>(size)) == size)
                 *set = expOpenWaterCsvParse(bytes, expOpenWaterCsvColumns());
         }
-        fileClose(handle);
+        (void)fileClose(handle); // read only
     }
     if (!set->opened && path != nullptr)
         msgBoxFormat(MSGF_ERROR, IDS_UNREADABLE, 0, path);

@@ -10,13 +10,17 @@
 // | field | key | default column | used for |
 // |---|---|---|---|
 // | 0 | Strecke | match_name | race name; the event when the key names none |
-// | 1-6 | Platz, PlatzM, PlatzF, PlatzLfd, StartNr, Rennen | rank_total, rank_male, rank_female,
-// rank_ac, start_no, run_no | read, not used | | 7 | Vorname | name | first name | | 8 | Nachname |
-// surname | last name | | 9 | Geschlecht | gender | gender | | 10 | Jahrgang | birth | year of
-// birth | | 11, 12 | AlterKurz, AlterLang | ag_short, ag_long | read, not used | | 13 | Verein |
-// team_name | club name | | 14 | ZeitBrutto | brutto_time | gross time (without a net time) | | 15
-// | ZeitNetto | netto_time | net time | | 16, 17 | Runden, Zwischenzeit | rounds, break_times |
-// read, not used | | 18 | WkNr | run_no | event key (the second "run_no" column) |
+// | 1-6 | Platz, PlatzM, PlatzF, PlatzLfd, StartNr, Rennen | rank_total, rank_male, rank_female, rank_ac, start_no, run_no | read, not used |
+// | 7 | Vorname | name | first name |
+// | 8 | Nachname | surname | last name |
+// | 9 | Geschlecht | gender | gender |
+// | 10 | Jahrgang | birth | year of birth |
+// | 11, 12 | AlterKurz, AlterLang | ag_short, ag_long | read, not used |
+// | 13 | Verein | team_name | club name |
+// | 14 | ZeitBrutto | brutto_time | gross time (without a net time) |
+// | 15 | ZeitNetto | netto_time | net time |
+// | 16, 17 | Runden, Zwischenzeit | rounds, break_times | read, not used |
+// | 18 | WkNr | run_no | event key (the second "run_no" column) |
 //
 // Safety rules of the import: a row is taken only into an event the meet
 // has (the chosen one, or the one its event key or race name names; no event

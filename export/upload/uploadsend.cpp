@@ -41,7 +41,7 @@ bool readWhole(const std::string& path, std::string* bytes)
     int32_t n = 0;
     while ((n = fileRead(handle, block, sizeof block)) > 0)
         bytes->append(block, static_cast<size_t>(n));
-    fileClose(handle);
+    (void)fileClose(handle); // read only
     return n == 0;
 }
 

@@ -135,7 +135,8 @@ void exportCards(ListContext& ctx, const std::vector<CardRow>& rows)
         std::string line;
         for (const int code : kFields)
             line += fieldText(code, row) + "\t";
-        (void)fileWriteLine(0, ctx.exportFile, line.c_str());
+        line += "\r\n";
+        (void)listExportWrite(ctx, line.data(), static_cast<int32_t>(line.size()));
     }
 }
 

@@ -84,6 +84,7 @@ void saveLayoutRow(int slot, HWND grid)
 {
     SendMessageA(grid, WFM_ENDEDIT, 0, 0);
     if (defCurrentRowState(grid) == 2)
+        // A failure is told by the engine's box; the row stays changed.
         (void)gridSavePage(defHandle(grid), slot, defCurrentRow(grid), certLayoutGridColumns);
     defKeepSpareRows(grid, defCurrentRow(grid), 16, 16); // 16 rows more near the end
 }

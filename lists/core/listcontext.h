@@ -87,7 +87,8 @@ struct ListContext {
     int32_t screen = 0;  // 1 while the preview paints, 0 when printing
     int32_t runKind = 0; // LRK_*
     int32_t outputMode = LOM_STORE;
-    int exportFile = -1; // the open file of an export (base/files handle)
+    int exportFile = -1;    // the open file of an export (base/files handle)
+    std::string exportPath; // its path, for the message when it cannot be written
     int32_t listId = 0;  // the list's menu command id
     int32_t firstPage = 0;
     int32_t lastPage = 0;
@@ -114,6 +115,11 @@ struct ListContext {
     // Coordinates that did not fit the store's 16-bit fields and were held
     // at the nearest value they can store (lists/core/pagestore.cpp).
     int32_t storeClamped = 0;
+    // The file of the first write of the run that failed (a block of the
+    // page store, a line of an export); empty while every write went
+    // through. Kept by listNoteWriteFailure (lists/core/pagestore.h); the
+    // driver tells the operator once and keeps nothing of the cut list.
+    std::string writeFailure;
     // A builder that found nothing to put out names why (a text id); when
     // no page came, the driver shows it instead of an empty preview or a
     // blank page.

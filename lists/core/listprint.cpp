@@ -246,6 +246,12 @@ int listPrint(WindowHandle owner, int32_t listId, int32_t previewOrFormat, int32
         endRun(ctx);
         return 0;
     }
+    // A store that lost a block would print a cut list as if whole.
+    if (!ctx.writeFailure.empty()) {
+        msgBoxFormat(MSGF_ERROR, IDS_LIST_STORE_NOT_WRITTEN, 0, ctx.writeFailure.c_str());
+        endRun(ctx);
+        return 0;
+    }
     if (ctx.pageCount == 0 && ctx.emptyReason > 0) {
         (void)msgBox(MSGF_INFO, ctx.emptyReason, owner);
         endRun(ctx);
@@ -316,14 +322,12 @@ int listExportToFile(WindowHandle owner, int32_t listId, int32_t format, const v
     ctx.outputMode = html ? LOM_HTML : LOM_TEXT;
     ctx.runKind = LRK_EXPORT;
     ctx.exportFile = fh;
+    ctx.exportPath = path;
     ctx.printRight = html ? 90 : 100;
     ctx.printBottom = html ? 29999 : 60;
     (void)listCreateFonts(ctx, kListMaxFonts, listId);
     (void)listBuild(ctx, options);
     listFreeFonts(ctx);
-    if (html)
-        htmlEndPage(fh, 1);
-    else
-        (void)fileClose(fh);
-    return 1;
+    const int closed = html ? htmlEndPage(fh, 1) : fileClose(fh) == 0 ? 1 : 0;
+    return listFinishExport(ctx, closed);
 }

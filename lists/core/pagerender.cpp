@@ -320,6 +320,6 @@ int pageRender(ListContext& ctx, int32_t first, int32_t last)
         replay.record(kind & 0xFFFF, span.data(), length);
     }
     replay.end();
-    fileClose(fh);
+    (void)fileClose(fh); // read only
     return 1;
 }

@@ -47,16 +47,16 @@ int32_t fit16(ListContext& ctx, int32_t v)
     return v;
 }
 
-// Writes the block buffer to the end of the file; a file that cannot be
-// opened drops the block and writing goes on.
+// Writes the block buffer to the end of the file. A block that cannot be
+// written is dropped and the build goes on; the context keeps the failure
+// for the driver, which then prints nothing of the cut list.
 void writeBlockOut(ListContext& ctx)
 {
     int fh = ctx.storePath.empty() ? -1 : fileOpenOrCreate(ctx.storePath.c_str(), 0);
-    if (fh >= 0) {
-        fileSeek(fh, 0, SEEK_END);
-        (void)fileWrite(fh, ctx.storeBytes, kPageBlockSize);
-        fileClose(fh);
-    }
+    const bool written = fh >= 0 && fileSeek(fh, 0, SEEK_END) >= 0 &&
+                         fileWrite(fh, ctx.storeBytes, kPageBlockSize) == kPageBlockSize;
+    if (fileClose(fh) != 0 || !written)
+        listNoteWriteFailure(ctx, ctx.storePath.c_str());
     std::memset(ctx.storeBytes, 0, kPageBlockSize);
     ctx.storeUsed = 0;
 }
@@ -159,7 +159,7 @@ int pageStoreOpen(ListContext& ctx)
         ctx.storePath.clear();
         return 0;
     }
-    fileClose(fh);
+    (void)fileClose(fh); // nothing written yet
     ctx.storeBlock = memAlloc(kPageBlockSize);
     if (!ctx.storeBlock)
         return 0;
@@ -198,7 +198,7 @@ void pageStoreReset(ListContext& ctx)
         int fh = fileOpenOrCreate(ctx.storePath.c_str(), 0);
         if (fh >= 0) {
             (void)fileTruncate(fh, 0);
-            fileClose(fh);
+            (void)fileClose(fh); // nothing written
         }
     }
 }
@@ -474,7 +474,7 @@ std::vector<uint8_t> pageLoadBmpFile(const char* path)
     const int64_t fileLength = fileSize(fh);
     if (fileRead(fh, header, 14) != 14 || get16(header) != 0x4D42 || fileLength <= 14 ||
         fileLength > 256 * 1024 * 1024) {
-        fileClose(fh);
+        (void)fileClose(fh); // read only
         return dib;
     }
     dib.resize(static_cast<size_t>(fileLength - 14));
@@ -483,13 +483,13 @@ std::vector<uint8_t> pageLoadBmpFile(const char* path)
         const int32_t want = static_cast<int32_t>(std::min<size_t>(16384, dib.size() - done));
         const int32_t got = fileRead(fh, dib.data() + done, want);
         if (got != want) {
-            fileClose(fh);
+            (void)fileClose(fh); // read only
             dib.clear();
             return dib;
         }
         done += want;
     }
-    fileClose(fh);
+    (void)fileClose(fh); // read only
     // The file's own offset of the bits must be where the header and the
     // palette end: that is where the bits are taken from when drawing.
     const uint32_t bitsAt = get32(header + 10);
@@ -503,6 +503,36 @@ std::vector<uint8_t> pageLoadBmpFile(const char* path)
         dib.clear();
     }
     return dib;
+}
+
+void listNoteWriteFailure(ListContext& ctx, const char* path)
+{
+    if (ctx.writeFailure.empty())
+        ctx.writeFailure = path && *path ? path : "?";
+}
+
+int listExportWrite(ListContext& ctx, const void* data, int32_t n)
+{
+    if (n <= 0)
+        return 1;
+    if (ctx.exportFile < 0 || fileWrite(ctx.exportFile, data, n) != n) {
+        listNoteWriteFailure(ctx, ctx.exportPath.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+int listFinishExport(ListContext& ctx, int closed)
+{
+    if (!closed)
+        listNoteWriteFailure(ctx, ctx.exportPath.c_str());
+    ctx.exportFile = -1;
+    if (ctx.writeFailure.empty())
+        return 1;
+    (void)fileDelete(ctx.exportPath.c_str());
+    msgBoxFormat(MSGF_ERROR, IDS_FILE_CUT_REMOVED, 0, ctx.exportPath.c_str());
+    ctx.writeFailure.clear();
+    return 0;
 }
 
 ListContext::~ListContext()

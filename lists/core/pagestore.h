@@ -122,11 +122,25 @@ void pageStoreDiscard(ListContext& ctx);
 // lay out whole sheets themselves; buffer and picture cache stay.
 void pageStoreReset(ListContext& ctx);
 // Applies the block rule for a record of the given total size; 0 or less
-// closes the current block when it holds any bytes. Returns 1.
+// closes the current block when it holds any bytes. Returns 1; a block that
+// cannot be written is kept as the run's write failure
+// (listNoteWriteFailure) and the build goes on.
 int pageStoreReserve(ListContext& ctx, int32_t size);
 // Appends bytes to the block buffer, writing full blocks out. Returns 1;
 // nothing without a buffer.
 int pageStoreWrite(ListContext& ctx, const void* bytes, int32_t count);
+// Keeps path as the run's write failure unless an earlier one is kept (the
+// first failure is the one reported; "?" for a file without a name).
+void listNoteWriteFailure(ListContext& ctx, const char* path);
+// Writes n bytes to the export file of the run: 1; 0 when they could not
+// all be written (or there is no file), kept as the run's write failure.
+// The export goes on; the driver reports the failure once at its end.
+int listExportWrite(ListContext& ctx, const void* data, int32_t n);
+// The end of an export file, after the caller has closed it (closed: 1 when
+// the close answered that every write went through): 1 when the file is
+// complete; else the operator is told once, the cut file is removed and the
+// result is 0. The run's write failure is cleared for a next file.
+int listFinishExport(ListContext& ctx, int closed);
 // The store path of the temporary folder: the folder with a backslash, or
 // the name alone when the folder has one character or none.
 std::string pageStorePath(const char* tempFolder);

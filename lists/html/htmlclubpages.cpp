@@ -133,7 +133,8 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
     line(file, "</select>");
     line(file, "&nbsp;<input type=\"button\" value=\" Anzeigen \">");
     line(file, "</form>");
-    htmlEndPage(file, 1);
+    if (!htmlEndPage(file, 1))
+        (void)fileDelete(path.c_str()); // cut: reported as not written
     (void)clubSort(CS_ID);
     (void)personSort(1);
 }
@@ -187,12 +188,18 @@ void resultCells(int file, const CrossEventRow& r)
     cell(file, htmlClubPlaceText(r.value));
 }
 
-void endClubPage(int file)
+// Closes the club's page: true when it was written whole; a cut page is
+// removed and reported.
+bool endClubPage(int file, const std::string& name)
 {
     if (file < 0)
-        return;
+        return true;
     htmlWriteTableTag(file, 0, 0);
-    htmlEndPage(file, 1);
+    if (htmlEndPage(file, 1))
+        return true;
+    (void)fileDelete(name.c_str());
+    (void)msgBoxFormat(MSGF_ERROR, IDS_FILE_CUT_REMOVED, 0, name.c_str());
+    return false;
 }
 
 } // namespace
@@ -260,6 +267,8 @@ int htmlExportClubPages(int32_t listId)
     const char* title = appText() ? appText()->title1 : "";
     const int columns = results ? 6 : 8;
     int file = -1;
+    std::string pageName;
+    bool complete = true;
     bool pageOpen = false;
     int32_t club = 0;
     int32_t person = 0;
@@ -267,11 +276,15 @@ int htmlExportClubPages(int32_t listId)
     for (int32_t i = 0; i < count; ++i) {
         const CrossEventRow& row = r[i];
         if (!pageOpen || row.clubId != club) {
-            endClubPage(file);
+            // After one cut page the export stops: the disk takes no more.
+            if (!endClubPage(file, pageName)) {
+                file = -1;
+                complete = false;
+                break;
+            }
             club = row.clubId;
-            const std::string name =
-                besidePage(pageFolder, htmlNumberText("t%ld.htm", static_cast<long>(club)));
-            file = htmlBeginPage(name.c_str(), title, HTML_PAGE_STYLE | HTML_PAGE_BODY);
+            pageName = besidePage(pageFolder, htmlNumberText("t%ld.htm", static_cast<long>(club)));
+            file = htmlBeginPage(pageName.c_str(), title, HTML_PAGE_STYLE | HTML_PAGE_BODY);
             pageOpen = true;
             person = 0;
             personsOnPage = false;
@@ -311,11 +324,12 @@ int htmlExportClubPages(int32_t listId)
             entryCells(file, row);
         line(file, "</td></tr>");
     }
-    endClubPage(file);
+    if (complete)
+        complete = endClubPage(file, pageName);
     arrUnlock(&rows);
     arrFree(&rows);
     if (results)
         (void)qryLoadAgeGroups(0);
     appWaitCursor(0);
-    return 1;
+    return complete ? 1 : 0;
 }

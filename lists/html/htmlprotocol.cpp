@@ -19,6 +19,7 @@
 #include "data/queries/recordtexts.h"
 #include "lists/core/listfonts.h"
 #include "lists/core/listtext.h"
+#include "lists/core/pagestore.h"
 #include "lists/mainlists/frontmatter.h"
 #include "lists/mainlists/protblocks.h"
 #include "lists/mainlists/protocol.h"
@@ -66,9 +67,10 @@ struct ProtocolRun {
     int file = -1;
 };
 
-// Asks for the file of session s and opens its page; -1 when the user
-// cancels or keeps an existing file, or the page cannot be created.
-int openSessionFile(int32_t session)
+// Asks for the file of session s and opens its page, its name in path; -1
+// when the user cancels or keeps an existing file, or the page cannot be
+// created.
+int openSessionFile(int32_t session, std::string* path)
 {
     char name[260] = "";
     if (fileMeetPrefixedName(name, sizeof name, "Protokoll-Abschnitt-%d.html",
@@ -86,6 +88,7 @@ int openSessionFile(int32_t session)
                                    HTML_PAGE_STYLE | HTML_PAGE_SCRIPT | HTML_PAGE_BODY);
     if (file < 0)
         (void)msgBoxFormat(MSGF_ERROR, IDS_FILE_NOT_WRITABLE, 0, name);
+    *path = name;
     return file;
 }
 
@@ -264,20 +267,22 @@ void eventBody(ListContext& ctx, const EventRow& event, int32_t e)
     (void)listEmitLine(ctx, nullptr, 0, nullptr, 0, 0, 0, 0, LLK_LIST_END);
 }
 
-// Ends the page of the session with its remarks and the footer.
-void sessionEnd(ListContext& ctx)
+// Ends the page of the session with its remarks and the footer: 1, or 0
+// when the page could not be written whole (told, and the cut page removed).
+int sessionEnd(ListContext& ctx)
 {
     (void)listSessionFooter(ctx, nullptr);
     (void)listEmitLine(ctx, nullptr, 0, nullptr, 0, 0, 0, 0, LLK_LIST_END);
-    htmlEndPage(ctx.exportFile, 1);
-    ctx.exportFile = -1;
+    const int complete = listFinishExport(ctx, htmlEndPage(ctx.exportFile, 1));
     appWaitCursor(0);
+    return complete;
 }
 
 } // namespace
 
 void htmlWriteRaw(int file, const std::string& text)
 {
+    // A failed write stays with the handle; htmlEndPage answers it.
     if (file >= 0 && !text.empty())
         (void)fileWrite(file, text.data(), static_cast<int32_t>(text.size()));
 }
@@ -403,14 +408,15 @@ int htmlExportProtocol(int32_t session)
     (void)personSort(1);
     (void)qryLoadAgeGroups(2);
 
+    int complete = 1;
     for (int32_t e = 0; e < count; ++e) {
         const EventRow& event = events[e];
         if (session > 0 && event.session != session)
             continue;
         if (event.sessionFlags & 1) {
             if (ctx.exportFile >= 0) // defensive: the last event of a session closes its page
-                sessionEnd(ctx);
-            const int file = openSessionFile(event.session);
+                complete &= sessionEnd(ctx);
+            const int file = openSessionFile(event.session, &ctx.exportPath);
             if (file >= 0) {
                 appWaitCursor(1);
                 ctx.exportFile = file;
@@ -425,12 +431,12 @@ int htmlExportProtocol(int32_t session)
             continue;
         eventBody(ctx, event, e);
         if (event.sessionFlags & 2)
-            sessionEnd(ctx);
+            complete &= sessionEnd(ctx);
     }
     if (ctx.exportFile >= 0)
-        sessionEnd(ctx);
+        complete &= sessionEnd(ctx);
     listFreeFonts(ctx);
     (void)qryLoadAgeGroups(0);
     statusSetText(0);
-    return 1;
+    return complete;
 }

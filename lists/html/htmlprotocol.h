@@ -32,7 +32,8 @@ std::string htmlTimeText(int32_t time);
 // less. The file of each session is proposed in the save dialog (an
 // existing file is overwritten only after a question); a cancelled dialog
 // or a refused overwrite leaves that session without a page and goes on
-// with the next. 0 when the meet has no events, else 1.
+// with the next. A page that cannot be written whole is reported and
+// removed. 0 when the meet has no events or a page was cut, else 1.
 int htmlExportProtocol(int32_t session);
 
 // List ids of htmlExportClubPages.
@@ -44,7 +45,9 @@ constexpr int32_t kHtmlClubEntries = 15610;
 // folder) and beside it one page "t<club id>.htm" per club of the club
 // selection that has rows: results for kHtmlClubResults, entries for any
 // other list id. 0 when the dialog was cancelled or there are no rows, or
-// when the search page cannot be created (reported); else 1.
+// when the search page cannot be created (reported); 0 when a club page
+// could not be written whole (reported, removed, and no further pages
+// written); else 1.
 int htmlExportClubPages(int32_t listId);
 
 // One line of text as it stands (the caller escapes what comes from data):

@@ -379,7 +379,11 @@ INT_PTR CALLBACK dlgPrintOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
             margins[4] = printOrientationChosen(
                 IsDlgButtonChecked(dialog, IDC_ORIENT_PORTRAIT) == BST_CHECKED,
                 IsDlgButtonChecked(dialog, IDC_ORIENT_LANDSCAPE) == BST_CHECKED);
-            (void)meetSetIntList(state->editedList, 'B', margins, 5);
+            // Margins that were not stored keep the dialog open.
+            if (!meetSetIntList(state->editedList, 'B', margins, 5)) {
+                meetReportSettingsNotWritten();
+                return TRUE;
+            }
             closeSlot(state->slot);
             EndDialog(dialog, IDOK);
             return TRUE;

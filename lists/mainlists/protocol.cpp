@@ -870,7 +870,7 @@ int32_t listJustifiedText(ListContext& ctx, const char* text, int32_t length)
         }
         out += "</P>";
         if (ctx.exportFile >= 0)
-            (void)fileWrite(ctx.exportFile, out.data(), static_cast<int32_t>(out.size()));
+            (void)listExportWrite(ctx, out.data(), static_cast<int32_t>(out.size()));
         return 1;
     }
     if (ctx.outputMode == LOM_TEXT)
@@ -954,7 +954,7 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
         if (ctx.outputMode == LOM_HTML) {
             if (drawing && ctx.exportFile >= 0) {
                 const std::string html = "<hr>" + htmlEscape(label.data(), label.size()) + "<hr>";
-                (void)fileWrite(ctx.exportFile, html.data(), static_cast<int32_t>(html.size()));
+                (void)listExportWrite(ctx, html.data(), static_cast<int32_t>(html.size()));
             }
         } else if (drawing) {
             (void)pageSelectFont(ctx, kFontHeading);

@@ -30,6 +30,7 @@ uint32_t defaultColour(int kind)
     }
 }
 
+// A failed write stays with the handle; htmlEndPage answers it.
 void put(int handle, const std::string& s)
 {
     if (!s.empty())
@@ -139,10 +140,10 @@ int htmlBeginPage(const char* path, const char* title, int flags)
     return handle;
 }
 
-void htmlEndPage(int handle, int footer)
+int htmlEndPage(int handle, int footer)
 {
     if (handle < 0)
-        return;
+        return 0;
     if (footer > 0) {
         char line[1024];
         std::snprintf(line, sizeof line, loaded(11106).c_str(),
@@ -150,7 +151,7 @@ void htmlEndPage(int handle, int footer)
         putLine(handle, line);
     }
     putLine(handle, "</body></html>");
-    (void)fileClose(handle);
+    return fileClose(handle) == 0 ? 1 : 0;
 }
 
 void htmlWriteParagraph(int handle, const char* className, const char* text, int bold, int italic,

@@ -23,8 +23,11 @@ enum : int {
 // The handle, or -1 when the file cannot be created.
 int htmlBeginPage(const char* path, const char* title, int flags);
 // With footer above 0 the footer (back link and the program's home page),
-// then "</body></html>"; closes the file.
-void htmlEndPage(int handle, int footer);
+// then "</body></html>"; closes the file. 1 when every write of the page
+// went through (the page writers leave their results to this close); 0
+// when one failed or the close did: the file is then cut and the caller
+// reports it and removes it.
+[[nodiscard]] int htmlEndPage(int handle, int footer);
 // One paragraph: of the class when the name is not empty, with bold, italic
 // and underline as asked; the text " " alone is written as "&nbsp;".
 void htmlWriteParagraph(int handle, const char* className, const char* text, int bold, int italic,

@@ -103,13 +103,13 @@ std::string columnLine(const TabStop* tabs, int count, const char* text, int32_t
     return line;
 }
 
-void put(const ListContext& ctx, const std::string& s)
+// A failed write is kept in the context; the driver reports it.
+void put(ListContext& ctx, const std::string& s)
 {
-    if (!s.empty())
-        (void)fileWrite(ctx.exportFile, s.data(), static_cast<int32_t>(s.size()));
+    (void)listExportWrite(ctx, s.data(), static_cast<int32_t>(s.size()));
 }
 
-void putLine(const ListContext& ctx, const std::string& s)
+void putLine(ListContext& ctx, const std::string& s)
 {
     put(ctx, s + "\r\n");
 }

@@ -13,6 +13,7 @@ namespace {
 // bytes are collected, followed by CR LF, so no source line grows long.
 constexpr size_t kRtfFlushAt = 240;
 
+// A failed write stays with the handle; rtfEndDocument answers it.
 void put(int file, const std::string& s)
 {
     if (file >= 0 && !s.empty())
@@ -186,10 +187,10 @@ void rtfWriteFootnote(int file, const char* text, const char* note)
     put(file, "}");
 }
 
-void rtfEndDocument(int file)
+int rtfEndDocument(int file)
 {
     if (file < 0)
-        return;
+        return 0;
     put(file, "}\r\n");
-    (void)fileClose(file);
+    return fileClose(file) == 0 ? 1 : 0;
 }

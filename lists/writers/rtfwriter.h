@@ -54,5 +54,7 @@ int rtfWriteText(int file, const char* text);
 int rtfWriteRaw(int file, const char* source);
 // With a note that is not empty: the text and a footnote group of the note.
 void rtfWriteFootnote(int file, const char* text, const char* note);
-// Writes "}" and CR LF and closes the file.
-void rtfEndDocument(int file);
+// Writes "}" and CR LF and closes the file: 1 when every write of the
+// document went through (the writers above leave their results to this
+// close), 0 when one failed or the close did (the file is then cut).
+[[nodiscard]] int rtfEndDocument(int file);

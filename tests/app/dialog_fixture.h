@@ -16,6 +16,7 @@
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,10 @@ inline HWND waitOwnedDialog(DWORD thread, HWND owner)
             return TRUE;
         }
     } search = {owner, nullptr};
-    for (int waited = 0; waited < 20000 && search.found == nullptr; waited += 20) {
+    waitFor([&] {
         EnumThreadWindows(thread, Search::find, reinterpret_cast<LPARAM>(&search));
-        if (search.found == nullptr)
-            Sleep(20);
-    }
+        return search.found != nullptr;
+    });
     return search.found;
 }
 

@@ -9,6 +9,7 @@
 #include "base/files/hostpath.h"
 #include "base/text/text.h"
 #include "tests/base/temp_folder.h"
+#include "tests/support/textblock_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,43 @@ TEST_F(Files, HandlesOpenCreateReadWriteSeekAndTruncate)
     EXPECT_EQ(fileWrite(-1, "x", 1), -1);
 }
 
+// On a full disk a write puts down what fits and fails; the handle keeps
+// the failure, so that a writer that leaves its results to the close is
+// told there, once. A handle opened later starts without it.
+TEST_F(Files, AFailedWriteIsAnsweredAgainByTheClose)
+{
+    const struct {
+        const char* what;
+        int64_t room;
+        int32_t written; // by the second write
+        int closed;
+        const char* left;
+    } cases[] = {
+        {"room for all", 100, 3, 0, "abcdef"},
+        {"room for the first write", 3, -1, -1, "abc"},
+        {"a write cut in the middle", 4, -1, -1, "abcd"},
+        {"no room at all", 0, -1, -1, ""},
+    };
+    for (const auto& c : cases) {
+        const int h = fileOpenOrCreate(p("cut.txt").c_str(), kFileCreate);
+        ASSERT_GE(h, 0) << c.what;
+        fileTestDiskFullAfter(c.room);
+        const int32_t first = fileWrite(h, "abc", 3);
+        EXPECT_EQ(first, c.room >= 3 ? 3 : -1) << c.what;
+        EXPECT_EQ(fileWrite(h, "def", 3), c.written) << c.what;
+        fileTestDiskFullAfter(-1);
+        EXPECT_EQ(fileWrite(h, "", 0), 0) << c.what; // nothing to write is no failure
+        EXPECT_EQ(fileClose(h), c.closed) << c.what;
+        EXPECT_EQ(read("cut.txt"), c.left) << c.what;
+    }
+    // The failure went with its handle.
+    const int h = fileOpenOrCreate(p("cut.txt").c_str(), kFileCreate);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(fileWriteLine(0, h, "ganz"), 6);
+    EXPECT_EQ(fileClose(h), 0);
+    EXPECT_EQ(read("cut.txt"), "ganz\r\n");
+}
+
 TEST_F(Files, ReadLineDeliversEveryLine)
 {
     struct Case {
@@ -344,8 +382,7 @@ TEST(FileNames, SanitizeAndMeetPrefixedNames)
     }
 
     AppTextBlock block = {};
-    AppTextBlock* saved = appState.textBlock;
-    appState.textBlock = &block;
+    TextBlockScope textScope(&block);
     char out[32];
     std::strcpy(block.meetFolder, "D:\\Meets\\Cup 2024");
     EXPECT_EQ(fileMeetPrefixedName(out, sizeof out, "%s.csv", "Ergebnis"), 21);
@@ -361,9 +398,8 @@ TEST(FileNames, SanitizeAndMeetPrefixedNames)
     std::strcpy(block.meetFolder, "D:\\Meets\\");
     EXPECT_EQ(fileMeetPrefixedName(out, sizeof out, "%s.csv", "Ergebnis"), 12);
     EXPECT_STREQ(out, "Ergebnis.csv");
-    appState.textBlock = nullptr;
+    textScope.point(nullptr);
     EXPECT_EQ(fileMeetPrefixedName(out, sizeof out, "Rekorde.csv"), 11);
-    appState.textBlock = saved;
 }
 
 TEST_F(Files, CurrentDirectoryAndDrives)

@@ -7,6 +7,7 @@
 #include "base/settings/settings.h"
 #include "tests/support/registry_double.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/textblock_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -216,9 +217,10 @@ TEST_F(SettingsPaths, MeetParentArchiveAndCertificateFile)
 
     AppTextBlock block = {};
     std::snprintf(block.exchangeRoot, sizeof block.exchangeRoot, "A:\\");
-    appState.textBlock = &block;
-    pathCertificateArchive(buffer, sizeof buffer);
-    appState.textBlock = nullptr;
+    {
+        const TextBlockScope textScope(&block);
+        pathCertificateArchive(buffer, sizeof buffer);
+    }
     EXPECT_STREQ(buffer, "A:\\urkunden.car");
 }
 

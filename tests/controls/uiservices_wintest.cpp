@@ -198,7 +198,7 @@ TEST_F(UiServices, OwnButtonsBoxLaysOutItsSetAndEscapeGivesTwo)
                 texts += itemText(box, id) + "|";
             GetWindowRect(GetDlgItem(box, 1), &first);
             GetWindowRect(GetDlgItem(box, 3122), &last);
-            Sleep(100);
+            waitPostedHandled(box);
             focusId = GetDlgCtrlID(focusOfThread(ui));
             bringToFront(box);
             sendKey(VK_ESCAPE);
@@ -221,8 +221,7 @@ TEST_F(UiServices, OwnButtonsAnswerEnterHotLettersButNotHelp)
     int result = ownButtons(
         0x1003,
         [](HWND box) {
-            bringToFront(box);
-            Sleep(100);
+            bringToFrontAndWait(box);
             sendKey(VK_RETURN);
         },
         &seen);
@@ -232,8 +231,7 @@ TEST_F(UiServices, OwnButtonsAnswerEnterHotLettersButNotHelp)
     result = ownButtons(
         0x1004,
         [](HWND box) {
-            bringToFront(box);
-            Sleep(100);
+            bringToFrontAndWait(box);
             sendKey('N');
         },
         &seen);
@@ -244,7 +242,7 @@ TEST_F(UiServices, OwnButtonsAnswerEnterHotLettersButNotHelp)
         0x1002,
         [](HWND box) {
             SendMessageA(box, WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
-            Sleep(200);
+            waitPostedHandled(box);
             EXPECT_TRUE(IsWindow(box));
             PostMessageA(box, WM_COMMAND, 1, 0);
         },
@@ -318,17 +316,18 @@ TEST_F(UiServices, BoxesKeepTheProgramsWindowsFromInput)
             HWND progressWindow = statusProgressWindow();
             std::atomic<bool> seen = false;
             std::thread watcher([&, ui = GetCurrentThreadId()] {
-                for (int waited = 0; waited < 30000 && !seen; waited += 20) {
-                    HWND box = boxOfThread(ui, c.boxClass, progressWindow);
-                    if (box == nullptr) {
-                        Sleep(20);
-                        continue;
-                    }
-                    seen = true;
-                    workLive = IsWindowEnabled(work) != 0;
-                    progressLive = progressWindow && IsWindowEnabled(progressWindow) != 0;
-                    answerBox(box, c.button);
-                }
+                waitFor(
+                    [&] {
+                        HWND box = boxOfThread(ui, c.boxClass, progressWindow);
+                        if (box == nullptr)
+                            return false;
+                        seen = true;
+                        workLive = IsWindowEnabled(work) != 0;
+                        progressLive = progressWindow && IsWindowEnabled(progressWindow) != 0;
+                        answerBox(box, c.button);
+                        return true;
+                    },
+                    30000);
             });
             c.open();
             watcher.join();

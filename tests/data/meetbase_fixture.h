@@ -6,6 +6,7 @@
 #include "base/appstate.h"
 #include "controls/mask.h"
 #include "tests/data/event_fixture.h"
+#include "tests/support/textblock_scope.h"
 
 #include <cstring>
 
@@ -14,13 +15,12 @@ class MeetBaseTest : public EventMeet {
     void SetUp() override
     {
         EventMeet::SetUp();
-        saved_ = appState.textBlock;
         texts_ = AppTextBlock{};
-        appState.textBlock = &texts_;
+        textScope_.point(&texts_);
     }
     void TearDown() override
     {
-        appState.textBlock = saved_;
+        textScope_.restore();
         appState.openWater = appState.meetYear = appState.eventCount = 0;
         appState.enmOn = appState.naHandling = appState.reactionTimes = 0;
         appState.laneZeroFirst = appState.currentSession = 0;
@@ -36,5 +36,5 @@ class MeetBaseTest : public EventMeet {
     }
 
     AppTextBlock texts_;
-    AppTextBlock* saved_ = nullptr;
+    TextBlockScope textScope_;
 };

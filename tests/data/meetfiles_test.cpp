@@ -18,6 +18,7 @@
 #include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/textblock_scope.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -38,9 +39,8 @@ class MeetFiles : public MeetTest {
     {
         MeetTest::SetUp();
         regCreateTree();
-        saved_ = appState.textBlock;
         texts_ = AppTextBlock{};
-        appState.textBlock = &texts_;
+        textScope_.point(&texts_);
         // The exchange drive A: is the folder "Diskette".
         exchange_ = folder / "Diskette";
         pathCreateDirs(exchange_.c_str());
@@ -55,7 +55,7 @@ class MeetFiles : public MeetTest {
         evlRelease();
         evlSetDataFolder(nullptr);
         appState.competitionType = 0;
-        appState.textBlock = saved_;
+        textScope_.restore();
         const char* drives = std::getenv("TAVENA_DRIVES");
         hostSetDriveRoot(
             'A', (std::string(drives && *drives ? drives : "/tmp/tavena-drives") + "/a").c_str());
@@ -130,7 +130,7 @@ class MeetFiles : public MeetTest {
     }
 
     AppTextBlock texts_;
-    AppTextBlock* saved_ = nullptr;
+    TextBlockScope textScope_;
     std::string exchange_;
 };
 

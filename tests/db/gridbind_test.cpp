@@ -489,4 +489,32 @@ TEST_F(GridDelete, TheMarksEndAtTheLastRow)
     EXPECT_EQ(fault.calls(), renamesPerPack);
 }
 
+// A page whose changes the files do not take is not answered as saved,
+// and neither is the close of its table: the engine's box tells the
+// operator, the dialog keeps the row as changed.
+TEST(GridSaveFault, APageTheFilesDoNotTakeIsNotAnsweredAsSaved)
+{
+    uiDoubleReset();
+    registryDoubleReset();
+    CDbfMemVfs memory;
+    CDbfFaultVfs fault{memory, CDbfFaultVfs::kWrite | CDbfFaultVfs::kFlush};
+    dbSetFileSystem(&fault);
+    dbInit(0, nullptr, "M:\\meet");
+    const int slot = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(slot, 0);
+    for (int i = 1; i <= 3; ++i)
+        appendRecord(slot, {{kMelId, std::to_string(i)}, {kMelWk, "E"}});
+    ModelGrid grid(6);
+    ASSERT_EQ(gridFillPage(grid, slot, kEntryColumns, 1), 3);
+    grid.type(1, 104, "NEU");
+    fault.failAt(1, true);
+    EXPECT_EQ(gridSavePage(grid, slot, 1, kEntryColumns), 0);
+    EXPECT_FALSE(uiDoubleCalls("msgBoxText").empty());
+    EXPECT_EQ(dbCloseTable(slot), DB_ERR_WRITE);
+    EXPECT_EQ(dbSlotInUse(slot), nullptr); // the slot is free all the same
+    fault.failAt(0, false);
+    dbShutdown(0);
+    dbSetFileSystem(nullptr);
+}
+
 } // namespace

@@ -100,14 +100,14 @@ HostRun runOnHost(const std::string& folder, const std::string& command)
     }
     // Wine does not wait for a host program: the status file ends the run.
     const std::string rc = base + ".rc";
-    for (int waited = 0; waited < 120000; waited += 50) {
-        const std::string status = fileBytes(rc);
-        if (!status.empty() && status.back() == '\n') {
-            run.status = std::atoi(status.c_str());
-            run.output = fileBytes(base + ".out");
-            return run;
-        }
-        Sleep(50);
+    if (waitFor(
+            [&rc] {
+                const std::string status = fileBytes(rc);
+                return !status.empty() && status.back() == '\n';
+            },
+            120000)) {
+        run.status = std::atoi(fileBytes(rc).c_str());
+        run.output = fileBytes(base + ".out");
     }
     return run;
 }
@@ -301,15 +301,6 @@ class Herbstpokal : public ::testing::Test {
 
     // The entry import dialog's steps, as its controls show them.
     bool visible(HWND d, int id) { return IsWindowVisible(GetDlgItem(d, id)) != FALSE; }
-    bool waitUntil(const std::function<bool()>& done, DWORD ms = kWait)
-    {
-        for (DWORD waited = 0; waited < ms; waited += 50) {
-            if (done())
-                return true;
-            Sleep(50);
-        }
-        return done();
-    }
     bool atFileChoice(HWND d)
     {
         return IsWindowEnabled(GetDlgItem(d, IDC_IMP_DSV)) && !visible(d, IDC_IMP_LIST) &&
@@ -325,14 +316,14 @@ class Herbstpokal : public ::testing::Test {
     {
         Operator::click(d, button);
         EXPECT_TRUE(program.saveAs(path));
-        EXPECT_TRUE(waitUntil([&] { return visible(d, IDC_IMP_CLUB_NAME); })) << program.describe();
+        EXPECT_TRUE(waitFor([&] { return visible(d, IDC_IMP_CLUB_NAME); })) << program.describe();
         const std::string club = Operator::text(GetDlgItem(d, IDC_IMP_CLUB_NAME));
         Operator::click(d, IDC_IMP_TAKE);
-        EXPECT_TRUE(waitUntil([&] { return visible(d, IDC_IMP_LIST); })) << program.describe();
+        EXPECT_TRUE(waitFor([&] { return visible(d, IDC_IMP_LIST); })) << program.describe();
         Operator::click(d, IDC_IMP_TAKE);
         // The list is taken when the file choice shows again; a question
         // may come first.
-        const bool back = waitUntil([&] {
+        const bool back = waitFor([&] {
             if (HWND box = program.messageBox()) {
                 told->push_back(Operator::boxText(box));
                 Operator::click(box, GetDlgItem(box, IDYES) ? IDYES : IDOK);
@@ -353,7 +344,7 @@ class Herbstpokal : public ::testing::Test {
         HWND d = program.dialog(IDD_ENTRY_IMPORT);
         if (d == nullptr)
             return again;
-        EXPECT_TRUE(waitUntil([&] { return atFileChoice(d); }));
+        EXPECT_TRUE(waitFor([&] { return atFileChoice(d); }));
         EXPECT_EQ(importClub(d, IDC_IMP_DSV, dsvCopy, &told), "SV Haren");
         EXPECT_EQ(importClub(d, IDC_IMP_LENEX, lenexCopy, &told), "Schwimm Team Gelterkinden 95");
         for (const std::string& text : told)
@@ -500,7 +491,7 @@ class Herbstpokal : public ::testing::Test {
         if (get)
             Operator::click(import, IDC_TIM_GET);
         std::string line;
-        const bool listed = waitUntil([&] {
+        const bool listed = waitFor([&] {
             for (LRESULT i = 0; i < Operator::send(list, LB_GETCOUNT, 0, 0); ++i) {
                 // The system marshals the list's text between the processes
                 // (as UTF-16: the times are plain digits).
@@ -535,43 +526,8 @@ class Herbstpokal : public ::testing::Test {
     // preview closed. The texts of the boxes.
     std::vector<std::string> throughTheRun(int backTo)
     {
-        std::vector<std::string> told;
-        for (DWORD waited = 0; waited < Operator::kRunLimit; waited += 100) {
-            if (HWND box = program.messageBox()) {
-                told.push_back(Operator::boxText(box));
-                Operator::click(box, GetDlgItem(box, IDOK) ? IDOK : IDCANCEL);
-                program.gone(box, 5000);
-                continue;
-            }
-            if (HWND own = program.showing(11216); own && GetDlgItem(own, 1)) {
-                told.push_back(Operator::text(GetDlgItem(own, 3401)));
-                Operator::click(own, 1);
-                program.gone(own, 5000);
-                continue;
-            }
-            if (HWND end = program.showing(14090)) {
-                Operator::setText(end, 3001, "12:15");
-                Operator::setText(end, 3002, "12:40");
-                Operator::click(end, IDCANCEL); // "Fertig"
-                program.gone(end, 5000);
-                continue;
-            }
-            if (HWND preview = program.window("CLASS_DAZIRIVIR")) {
-                PostMessageA(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
-                program.gone(preview, 5000);
-                continue;
-            }
-            if (HWND print = program.showing(15200)) {
-                Operator::click(print, IDCANCEL);
-                program.gone(print, 5000);
-                continue;
-            }
-            if (program.showing(backTo) != nullptr)
-                return told;
-            Sleep(100);
-        }
-        ADD_FAILURE() << "the protocol run did not end: " << program.describe();
-        return told;
+        return program.throughProtocolRun("12:15", "12:40",
+                                          [&] { return program.showing(backTo) != nullptr; });
     }
 
     // Step: the four heats of the timed event, one from each source, one

@@ -275,48 +275,16 @@ class WholeMeet : public ::testing::Test {
     // print dialog and preview closed. The texts of the boxes.
     std::vector<std::string> throughTheRun(int backTo, const Operator::Run* run = nullptr)
     {
-        std::vector<std::string> told;
-        for (DWORD waited = 0; waited < Operator::kRunLimit; waited += 100) {
-            if (HWND box = program.messageBox()) {
-                told.push_back(Operator::boxText(box));
-                Operator::click(box, GetDlgItem(box, IDOK) ? IDOK : IDCANCEL);
-                program.gone(box, 5000);
-                continue;
-            }
-            if (HWND own = program.showing(11216); own && GetDlgItem(own, 1)) {
-                told.push_back(Operator::text(GetDlgItem(own, 3401)));
-                Operator::click(own, 1);
-                program.gone(own, 5000);
-                continue;
-            }
-            if (HWND end = program.showing(14090)) {
-                Operator::setText(end, 3001, kSessionEnd);
-                Operator::setText(end, 3002, kProtocolEnd);
-                Operator::click(end, IDCANCEL); // "Fertig"
-                program.gone(end, 5000);
-                ++sessionEnds;
-                continue;
-            }
-            if (HWND preview = program.window("CLASS_DAZIRIVIR")) {
-                PostMessageA(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
-                program.gone(preview, 5000);
-                continue;
-            }
-            if (HWND print = program.showing(15200)) {
-                Operator::click(print, IDCANCEL);
-                program.gone(print, 5000);
-                continue;
-            }
+        const auto done = [&] {
             if (backTo != 0 && program.showing(backTo) != nullptr)
-                return told;
+                return true;
             if (run != nullptr && run->ended()) {
                 EXPECT_TRUE(run->answered()) << program.describe();
-                return told;
+                return true;
             }
-            Sleep(100);
-        }
-        ADD_FAILURE() << "the protocol run did not end: " << program.describe();
-        return told;
+            return false;
+        };
+        return program.throughProtocolRun(kSessionEnd, kProtocolEnd, done, &sessionEnds);
     }
     static constexpr const char* kSessionEnd = "12:15";
     static constexpr const char* kProtocolEnd = "12:40";

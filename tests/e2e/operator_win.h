@@ -11,6 +11,7 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "tests/support/hang_guard_win.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -119,12 +121,8 @@ class Operator {
         if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                             &pi_))
             return false;
-        for (DWORD waited = 0; waited < 60000 && main_ == nullptr; waited += 100) {
-            main_ = topWindow("classProgramTAVENA", {});
-            if (main_ == nullptr)
-                Sleep(100);
-        }
-        return main_ != nullptr;
+        return waitFor([this] { return (main_ = topWindow("classProgramTAVENA", {})) != nullptr; },
+                       60000);
     }
     // Ends the program: closed through its window when it can, else killed.
     void stop()
@@ -172,70 +170,66 @@ class Operator {
             ADD_FAILURE() << "no template " << templateId;
             return nullptr;
         }
-        for (DWORD waited = 0; waited < ms; waited += 50) {
-            if (HWND w = topWindow(nullptr, ids))
-                return w;
-            if (HWND box = messageBox()) {
-                ADD_FAILURE() << "box instead of dialog " << templateId << ": " << boxText(box);
-                PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
-                PostMessageA(box, WM_COMMAND, IDOK, 0);
-            }
-            Sleep(50);
-        }
-        ADD_FAILURE() << "dialog " << templateId << " did not show: " << describe();
-        return nullptr;
+        HWND shown = nullptr;
+        const bool came = waitFor(
+            [&] {
+                if ((shown = topWindow(nullptr, ids)) != nullptr)
+                    return true;
+                if (HWND box = messageBox()) {
+                    ADD_FAILURE() << "box instead of dialog " << templateId << ": " << boxText(box);
+                    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+                    PostMessageA(box, WM_COMMAND, IDOK, 0);
+                }
+                return false;
+            },
+            static_cast<int>(ms));
+        if (!came)
+            ADD_FAILURE() << "dialog " << templateId << " did not show: " << describe();
+        return shown;
     }
     // Waits until the window is gone.
     bool gone(HWND window, DWORD ms = kWait)
     {
-        for (DWORD waited = 0; waited < ms; waited += 50) {
-            if (!IsWindow(window))
-                return true;
-            Sleep(50);
-        }
-        return false;
+        return waitFor([window] { return !IsWindow(window); }, static_cast<int>(ms));
     }
     // Waits for a message box, answers it with the button and returns its
     // text ("" and a failure when none showed).
     std::string answer(int button, DWORD ms = kWait)
     {
-        for (DWORD waited = 0; waited < ms; waited += 50) {
-            if (HWND box = messageBox()) {
-                const std::string text = boxText(box);
-                PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                             reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
-                gone(box, 5000);
-                return text;
-            }
-            Sleep(50);
+        HWND box = nullptr;
+        if (!waitFor([&box, this] { return (box = messageBox()) != nullptr; },
+                     static_cast<int>(ms))) {
+            ADD_FAILURE() << "no message box";
+            return "";
         }
-        ADD_FAILURE() << "no message box";
-        return "";
+        const std::string text = boxText(box);
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+        gone(box, 5000);
+        return text;
     }
     // Answers the program's save-file dialog with a path; true when the
     // dialog took it.
     bool saveAs(const std::string& path, DWORD ms = kWait)
     {
-        for (DWORD waited = 0; waited < ms; waited += 50) {
-            HWND box = topWindow("#32770", {});
-            HWND name = box ? GetDlgItem(box, 1148) : nullptr;
-            if (box && !name)
-                name = GetDlgItem(box, 1152);
-            if (name) {
-                DWORD_PTR r = 0;
-                SendMessageTimeoutA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()),
-                                    SMTO_ABORTIFHUNG, kWait, &r);
-                click(box, IDOK);
-                return gone(box);
-            }
-            if (box) {
-                ADD_FAILURE() << "box instead of the file dialog: " << boxText(box);
-                return false;
-            }
-            Sleep(50);
+        HWND box = nullptr;
+        if (!waitFor([&box, this] { return (box = topWindow("#32770", {})) != nullptr; },
+                     static_cast<int>(ms))) {
+            ADD_FAILURE() << "no file dialog";
+            return false;
         }
-        ADD_FAILURE() << "no file dialog";
-        return false;
+        HWND name = GetDlgItem(box, 1148);
+        if (!name)
+            name = GetDlgItem(box, 1152);
+        if (!name) {
+            ADD_FAILURE() << "box instead of the file dialog: " << boxText(box);
+            return false;
+        }
+        DWORD_PTR r = 0;
+        SendMessageTimeoutA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()),
+                            SMTO_ABORTIFHUNG, kWait, &r);
+        click(box, IDOK);
+        return gone(box);
     }
     // The texts of a list box of the program (marshalled between the
     // processes as UTF-16; characters outside ASCII become "?").
@@ -342,32 +336,86 @@ class Operator {
     {
         return std::make_unique<Run>(window, id);
     }
+    // Answers what building a protocol shows until done holds: boxes with
+    // OK, the program's own questions with their first button ("Ja",
+    // "Weiter"), the session end with the end times given (counted in
+    // sessionEnds when given), the print dialog and the preview closed. The
+    // texts of the boxes; a failure when done does not come within the run
+    // limit.
+    std::vector<std::string> throughProtocolRun(const char* sessionEnd, const char* protocolEnd,
+                                                const std::function<bool()>& done,
+                                                int* sessionEnds = nullptr)
+    {
+        std::vector<std::string> told;
+        const bool ended = waitFor(
+            [&] {
+                if (HWND box = messageBox()) {
+                    told.push_back(boxText(box));
+                    click(box, GetDlgItem(box, IDOK) ? IDOK : IDCANCEL);
+                    gone(box, 5000);
+                    return false;
+                }
+                if (HWND own = showing(11216); own && GetDlgItem(own, 1)) {
+                    told.push_back(text(GetDlgItem(own, 3401)));
+                    click(own, 1);
+                    gone(own, 5000);
+                    return false;
+                }
+                if (HWND end = showing(14090)) {
+                    setText(end, 3001, sessionEnd);
+                    setText(end, 3002, protocolEnd);
+                    click(end, IDCANCEL); // "Fertig"
+                    gone(end, 5000);
+                    if (sessionEnds != nullptr)
+                        ++*sessionEnds;
+                    return false;
+                }
+                if (HWND preview = window("CLASS_DAZIRIVIR")) {
+                    PostMessageA(preview, WM_SYSCOMMAND, SC_CLOSE, 0);
+                    gone(preview, 5000);
+                    return false;
+                }
+                if (HWND print = showing(15200)) {
+                    click(print, IDCANCEL);
+                    gone(print, 5000);
+                    return false;
+                }
+                return done();
+            },
+            static_cast<int>(kRunLimit));
+        if (!ended)
+            ADD_FAILURE() << "the protocol run did not end: " << describe();
+        return told;
+    }
     // Waits until the run has ended. Message boxes on the way are answered
     // with OK and their texts kept in told (without told, a box fails the
     // step); false, with the windows open, when the run has not ended
     // within its limit.
     bool finish(const Run& run, std::vector<std::string>* told = nullptr)
     {
-        for (DWORD waited = 0; waited < kRunLimit; waited += 50) {
-            if (HWND box = messageBox()) {
-                const std::string text = boxText(box);
-                if (told)
-                    told->push_back(text);
-                else
-                    ADD_FAILURE() << "unexpected box: " << text;
-                click(box, GetDlgItem(box, IDOK) ? IDOK : IDCANCEL);
-                gone(box, 5000);
-                continue;
-            }
-            if (run.ended()) {
-                if (!run.answered())
-                    ADD_FAILURE() << "the command was not answered: " << describe();
-                return run.answered();
-            }
-            Sleep(50);
+        const bool ended = waitFor(
+            [&] {
+                if (HWND box = messageBox()) {
+                    const std::string text = boxText(box);
+                    if (told)
+                        told->push_back(text);
+                    else
+                        ADD_FAILURE() << "unexpected box: " << text;
+                    click(box, GetDlgItem(box, IDOK) ? IDOK : IDCANCEL);
+                    gone(box, 5000);
+                    return false;
+                }
+                return run.ended();
+            },
+            static_cast<int>(kRunLimit));
+        if (!ended) {
+            ADD_FAILURE() << "the run did not end within " << kRunLimit / 1000
+                          << " s: " << describe();
+            return false;
         }
-        ADD_FAILURE() << "the run did not end within " << kRunLimit / 1000 << " s: " << describe();
-        return false;
+        if (!run.answered())
+            ADD_FAILURE() << "the command was not answered: " << describe();
+        return run.answered();
     }
     HWND mainWindow() const { return main_; }
     // The program's visible top-level windows, for a failure message.
@@ -478,12 +526,12 @@ class Operator {
     static std::string boxText(HWND box)
     {
         std::string shown;
-        for (DWORD waited = 0; waited < kWait && IsWindow(box); waited += 50) {
-            shown = text(GetDlgItem(box, 0xFFFF));
-            if (!shown.empty())
-                break;
-            Sleep(50);
-        }
+        waitFor(
+            [&] {
+                shown = text(GetDlgItem(box, 0xFFFF));
+                return !shown.empty() || !IsWindow(box);
+            },
+            static_cast<int>(kWait));
         return shown;
     }
 

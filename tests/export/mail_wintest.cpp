@@ -10,6 +10,7 @@
 #include "export/mail/mailclient.h"
 
 #include "tests/support/test_folder.h"
+#include "tests/support/wait_until.h"
 
 #include <windows.h>
 
@@ -84,13 +85,14 @@ TEST(MailService, WithoutAMailProgramTheMessageIsOnlyALink)
     const int result = mailSend(nullptr, "sv@blau.de", "Meldebest\xe4tigung f\xfcr SV A&B?", "Text",
                                 (folder / "form.pdf").c_str());
     std::string link;
-    for (int i = 0; i < 200 && link.find("mailto:") == std::string::npos; ++i) {
-        Sleep(50); // the handler runs in a process of its own
+    // The handler runs in a process of its own.
+    waitUntil("the link written by the handler", [&] {
         std::ifstream in(recorded);
         std::stringstream all;
         all << in.rdbuf();
         link = all.str();
-    }
+        return link.find("mailto:") != std::string::npos;
+    });
     EXPECT_EQ(result, MAIL_LINK);
     EXPECT_NE(link.find("mailto:sv@blau.de?subject=Meldebest%C3%A4tigung%20f%C3%BCr%20SV%20A%26B%3F"
                         "&body=Text"),

@@ -19,6 +19,7 @@
 #include "tests/support/filedialog_double.h"
 #include "tests/support/shellopen_double.h"
 #include "tests/support/ui_double.h"
+#include "tests/support/textblock_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +44,10 @@ class XlsOverview : public EventMeet {
         EventMeet::SetUp();
         fileDialogDoubleReset();
         shellOpenDoubleReset();
-        savedTexts_ = appState.textBlock;
         texts_ = AppTextBlock{};
         std::snprintf(texts_.meetFolder, sizeof texts_.meetFolder, "%s", folder.path().c_str());
         std::strcpy(texts_.title1, "Bezirksmeisterschaften Süd 2026");
-        appState.textBlock = &texts_;
+        textScope_.point(&texts_);
         (void)pathRememberFolder(5, (folder / "").c_str(), 1);
         // Session 3 holds the last event: 2 x 3 + 4 columns.
         events({{"1", 1}, {"2", 1, 4, 50}, {"3", 2}, {"4", 3, 4, 50}});
@@ -80,7 +80,7 @@ class XlsOverview : public EventMeet {
     void TearDown() override
     {
         EXPECT_EQ(fileDialogDoublePending(), 0);
-        appState.textBlock = savedTexts_;
+        textScope_.restore();
         fileDialogDoubleReset();
         shellOpenDoubleReset();
         qryLoadAgeGroups(0);
@@ -120,7 +120,7 @@ class XlsOverview : public EventMeet {
     std::string host(const std::string& name) const { return hostPath((folder / name).c_str()); }
 
     AppTextBlock texts_{};
-    AppTextBlock* savedTexts_ = nullptr;
+    TextBlockScope textScope_;
 };
 
 [[maybe_unused]] std::string utf8(const std::string& ansi)

@@ -59,9 +59,9 @@ TEST(Program, MainWindowAppearsAndClosesCleanly)
     ASSERT_NE(main, nullptr);
     // The window exists before it is shown and before its status bar is
     // made: on a busy machine the test can look in between.
-    for (DWORD waited = 0; waited < 60000 && !(IsWindowVisible(main) && GetDlgItem(main, 991));
-         waited += 100)
-        Sleep(100);
+    waitUntil(
+        "the main window shown with its status bar",
+        [main] { return IsWindowVisible(main) && GetDlgItem(main, 991) != nullptr; }, 60000);
     EXPECT_TRUE(IsWindowVisible(main));
     char title[128] = "";
     GetWindowTextA(main, title, sizeof title);

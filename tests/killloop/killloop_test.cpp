@@ -35,6 +35,7 @@
 #include "tests/support/file_tree.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/ui_double.h"
+#include "tests/support/textblock_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -150,9 +151,8 @@ class KillLoop : public ::testing::Test {
     {
         uiDoubleReset();
         regCreateTree();
-        saved_ = appState.textBlock;
         texts_ = AppTextBlock{};
-        appState.textBlock = &texts_;
+        textScope_.point(&texts_);
         dbInit(0, nullptr, folder.path().c_str());
         std::printf("kill seed %u, %d kills per operation\n", killSeed(), killCount());
     }
@@ -161,7 +161,7 @@ class KillLoop : public ::testing::Test {
         evlRelease();
         evlSetDataFolder(nullptr);
         dbShutdown(0);
-        appState.textBlock = saved_;
+        textScope_.restore();
     }
 
     // Switches the table layer, the event list and the meet settings to a
@@ -369,7 +369,7 @@ class KillLoop : public ::testing::Test {
 
     TestFolder folder;
     AppTextBlock texts_;
-    AppTextBlock* saved_ = nullptr;
+    TextBlockScope textScope_;
 };
 
 // The settings file is written as a whole again and again: after a kill it

@@ -13,6 +13,7 @@
 #include "db/tablefields.h"
 #include "tests/data/number_rows.h"
 #include "tests/lists/lines_fixture.h"
+#include "tests/support/textblock_scope.h"
 
 #include <cstring>
 #include <string>
@@ -48,10 +49,9 @@ class StartListMeet : public LinesTest {
     void SetUp() override
     {
         LinesTest::SetUp();
-        savedTexts_ = appState.textBlock;
         texts_ = AppTextBlock{};
         std::strcpy(texts_.title1, "Bezirksmeisterschaften 2026");
-        appState.textBlock = &texts_;
+        textScope_.point(&texts_);
         appState.competitionType = 0;
         appState.lanes = 4;
         appState.courseLength = 25;
@@ -77,7 +77,7 @@ class StartListMeet : public LinesTest {
         lstFreeChoiceListByKind(201, appState.genderList);
         lstFreeChoiceListByKind(204, appState.strokeList);
         appState.genderList = appState.strokeList = nullptr;
-        appState.textBlock = savedTexts_;
+        textScope_.restore();
         appState.competitionType = 0;
         appState.lanes = 0;
         appState.courseLength = 0;
@@ -181,5 +181,5 @@ class StartListMeet : public LinesTest {
 
   private:
     AppTextBlock texts_;
-    AppTextBlock* savedTexts_ = nullptr;
+    TextBlockScope textScope_;
 };

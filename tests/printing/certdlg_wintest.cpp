@@ -46,11 +46,15 @@ int recordingBuilder(ListContext&, const void* options)
     return 1;
 }
 
+// Waits until the dialog has closed and its owner has ended the command
+// that opened it.
 void waitClosed(HWND window)
 {
-    for (int waited = 0; IsWindow(window) && waited < 20000; waited += 20)
-        Sleep(20);
-    Sleep(100);
+    HWND owner = GetWindow(window, GW_OWNER);
+    if (waitUntil("the dialog \"" + windowText(window) + "\" closed",
+                  [window] { return !IsWindow(window); }) &&
+        owner != nullptr)
+        waitPostedHandled(owner);
 }
 
 std::string cell(HWND grid, int32_t row, int id)
@@ -210,7 +214,7 @@ TEST_F(CertificateDialogs, DesignerMovesAFieldAddsOneAndPrintsATestCertificate)
         }
         SendMessageA(grid, WFM_SELECTROW, 0, 1);
         PostMessageA(designer, WM_COMMAND, 3126, 0); // F6: test certificate of layout 2
-        Sleep(500);
+        waitPostedHandled(designer);
         answerBox(designer, IDOK);
     });
     EXPECT_EQ(cmdDispatch(nullptr, IDD_CERT_DESIGNER, 0), IDOK);

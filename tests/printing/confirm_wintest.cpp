@@ -135,8 +135,7 @@ TEST_F(EntryConfirmation, SendsTheFormAndCountsOnlyWhatWentOut)
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(3121, BN_CLICKED), 0);
             failureBox = answerNextSystemBox(thread, IDOK);
         }
-        for (int i = 0; i < 100 && rows(list) == afterSent; ++i)
-            Sleep(50);
+        waitUntil("the list after the link", [&] { return rows(list) != afterSent; });
         afterLink = rows(list);
         answerBox(dialog, IDOK);
     });

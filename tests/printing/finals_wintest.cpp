@@ -131,11 +131,10 @@ TEST_F(FinalsDialog, PrintsTheMarkedFinalAndOpensItsWithdrawalsThroughTheCommand
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_FINALS_WITHDRAWALS, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_FINALS_WITHDRAWALS)));
         HWND edit = nullptr;
-        for (int k = 0; k < 200 && edit == nullptr; ++k) {
+        waitUntil("the withdrawals dialog", [&edit] {
             edit = FindWindowA("zivcDialog", "\304ndern des Meldeergebnisses");
-            if (edit == nullptr)
-                Sleep(50);
-        }
+            return edit != nullptr;
+        });
         if (edit != nullptr) {
             editCaption = windowText(edit);
             editOnList = IsDlgButtonChecked(edit, IDC_EDIT_VIEW_LIST) == BST_CHECKED;

@@ -5,6 +5,7 @@
 // reached the builder and those stored as the dialog's setting.
 #include "tests/app/dialog_fixture.h"
 
+#include "base/files/files.h"
 #include "controls/runner.h"
 #include "data/meet/dialogshared.h"
 #include "db/meetsettings.h"
@@ -148,14 +149,11 @@ TEST_F(PrintDialogs, ProtocolWithASelectionOpensThePreviewAndTheCeremonyListIsNo
         // The preview's run may show its progress window (of the same
         // class) first: the dialog is found by its caption.
         HWND dialog = nullptr;
-        for (int i = 0; i < 200 && dialog == nullptr; ++i) {
-            dialog = FindWindowA("zivcDialog", "Drucken des Protokolls");
-            if (dialog == nullptr)
-                Sleep(25);
-        }
+        waitUntil("the protocol print dialog", [&dialog] {
+            return (dialog = FindWindowA("zivcDialog", "Drucken des Protokolls")) != nullptr;
+        });
         ASSERT_NE(dialog, nullptr);
-        for (int i = 0; i < 200 && builtCount() == 0; ++i)
-            Sleep(25);
+        waitUntil("the preview built", [] { return builtCount() != 0; });
         builtAtOpening = builtCount();
         selectionText = itemText(dialog, 3403);
         pressFunctionKey(dialog, VK_F7);
@@ -203,6 +201,36 @@ TEST_F(PrintDialogs, PageSettingsShowAStrangeOrientationAsStandardAndStoreIt)
         << rows[2];
     EXPECT_EQ(rows[5].rfind("Meldeergebnis\tTabelle Vereine\t: ", 0), 0u) << rows[5];
     EXPECT_NE(rows[2].find(" pt, "), std::string::npos) << rows[2];
+}
+
+// Margins that the meet settings cannot take (a full disk) once closed the
+// dialog with OK as if they were kept: now the operator is told and the
+// dialog stays open with them, so that OK can store them once there is room.
+TEST_F(PrintDialogs, PageSettingsThatCannotBeStoredKeepTheDialogOpen)
+{
+    const int32_t margins[] = {11, 12, 13, 14, 0};
+    ASSERT_EQ(meetSetIntList(15100, 'B', margins, 5), 1);
+    const DWORD thread = GetCurrentThreadId();
+    std::string told;
+    bool openAfterRefusal = false;
+    BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
+        SetDlgItemTextA(dialog, 3003, "25");
+        fileTestDiskFullAfter(0);
+        answerBox(dialog, IDOK);
+        told = answerNextSystemBox(thread, IDOK);
+        fileTestDiskFullAfter(-1);
+        waitPostedHandled(dialog);
+        openAfterRefusal = IsWindow(dialog) && IsWindowVisible(dialog);
+        answerBox(dialog, IDOK);
+    });
+    EXPECT_EQ(appRunDialog(nullptr, IDD_PRINT_OPTIONS, dlgPrintOptionsProc, 15100), IDOK);
+    ASSERT_TRUE(watcher.join());
+    fileTestDiskFullAfter(-1);
+    EXPECT_NE(told.find("prt_set.ini"), std::string::npos) << told;
+    EXPECT_TRUE(openAfterRefusal);
+    int32_t after[5] = {};
+    ASSERT_EQ(meetGetIntList(15100, 'B', after, 5), 5);
+    EXPECT_EQ(std::vector<int32_t>(after, after + 5), (std::vector<int32_t>{11, 12, 25, 14, 0}));
 }
 
 TEST_F(PrintDialogs, PageSettingsOfLabelsNameWidthAndHeight)

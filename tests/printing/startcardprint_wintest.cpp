@@ -71,7 +71,8 @@ HWND openSelection(DWORD thread, HWND dialog, int button)
 {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
-    for (int waited = 0; waited < 10000; waited += 50) {
+    HWND shown = nullptr;
+    waitUntil("the event selection", [&] {
         struct Search {
             HWND found;
             HWND other;
@@ -88,19 +89,17 @@ HWND openSelection(DWORD thread, HWND dialog, int button)
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&search));
-        if (search.found != nullptr)
-            return search.found;
-        Sleep(50);
-    }
-    return nullptr;
+        shown = search.found;
+        return shown != nullptr;
+    });
+    return shown;
 }
 
 // Ends the selection with the button and waits until it has gone.
 void closeSelection(HWND select, int button)
 {
     answerBox(select, button);
-    for (int gone = 0; gone < 5000 && IsWindow(select); gone += 50)
-        Sleep(50);
+    waitUntil("the event selection closed", [select] { return !IsWindow(select); });
 }
 
 TEST_F(StartCardPrinting, F6PrintsTheChosenEventsAndF7ExportsThemIntoTheChosenFile)
@@ -119,9 +118,8 @@ TEST_F(StartCardPrinting, F6PrintsTheChosenEventsAndF7ExportsThemIntoTheChosenFi
         }
         SendDlgItemMessageA(select, IDC_SELECT_LIST_B, LB_SETSEL, TRUE, 0);
         closeSelection(select, IDOK);
-        for (int waited = 0; waited < 10000 && printerDoubleLog("endDoc").empty(); waited += 50)
-            Sleep(50);
-        Sleep(300);
+        waitUntil("the print job ended", [] { return !printerDoubleLog("endDoc").empty(); });
+        waitPostedHandled(dialog); // the print command has ended
         openAfterPrint = IsWindow(dialog) && IsWindowVisible(dialog);
         // The events stay chosen: F7 asks no more and ends the dialog.
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_STC_EXPORT, BN_CLICKED),
@@ -156,7 +154,7 @@ TEST_F(StartCardPrinting, NothingIsPrintedWhenTheEventSelectionIsCancelled)
         asked = select != nullptr;
         if (select != nullptr)
             closeSelection(select, IDCANCEL);
-        Sleep(300);
+        waitPostedHandled(dialog); // the print command has ended
         answerBox(dialog, IDCANCEL);
     });
     EXPECT_EQ(cmdDispatch(nullptr, IDD_START_CARDS, 0), 0);

@@ -1,9 +1,11 @@
 // The GUI test harness. See gui_harness_win.h.
 #include "tests/support/gui_harness_win.h"
 #include "tests/support/hang_guard_win.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
 DialogTemplate::DialogTemplate(const char* windowClass, const char* caption, int x, int y, int cx,
@@ -168,6 +170,94 @@ void bringToFront(HWND window)
     SetActiveWindow(window);
 }
 
+bool bringToFrontAndWait(HWND window)
+{
+    bringToFront(window);
+    return waitUntil("the window \"" + windowText(window) + "\" in front",
+                     [window] { return GetForegroundWindow() == window; });
+}
+
+namespace {
+
+// What the message hook on the window's thread has seen: the key-ups and
+// the markers that it took from its queue.
+std::atomic<int> g_keyUpsTaken{0};
+std::atomic<int> g_markersTaken{0};
+constexpr WPARAM kHandledMarker = 0x7E57;
+
+LRESULT CALLBACK takenHook(int code, WPARAM removed, LPARAM param)
+{
+    if (code == HC_ACTION && removed == PM_REMOVE) {
+        const MSG* msg = reinterpret_cast<const MSG*>(param);
+        if (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP)
+            ++g_keyUpsTaken;
+        if (msg->message == WM_NULL && msg->hwnd == nullptr && msg->wParam == kHandledMarker)
+            ++g_markersTaken;
+    }
+    return CallNextHookEx(nullptr, code, removed, param);
+}
+
+// Waits until the thread has taken a marker posted now: every message
+// queued before it has then been handled.
+bool markerTaken(DWORD thread)
+{
+    const int before = g_markersTaken;
+    PostThreadMessageA(thread, WM_NULL, kHandledMarker, 0);
+    return waitFor([before] { return g_markersTaken > before; });
+}
+
+} // namespace
+
+bool waitPostedHandled(HWND window)
+{
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, takenHook, nullptr, thread);
+    const bool handled = hook != nullptr && markerTaken(thread) && markerTaken(thread);
+    if (hook != nullptr)
+        UnhookWindowsHookEx(hook);
+    if (!handled)
+        ADD_FAILURE() << "waited in vain for \"" << windowText(window)
+                      << "\" to handle the messages posted to it";
+    return handled;
+}
+
+bool waitBoxAnswered(HWND dialog, const std::atomic<bool>& answered)
+{
+    return waitUntil("the box of \"" + windowText(dialog) + "\" answered",
+                     [&answered] { return answered.load(); }) &&
+           waitPostedHandled(dialog);
+}
+
+bool sendKeyHandled(HWND window, WORD key, unsigned modifiers)
+{
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, takenHook, nullptr, thread);
+    if (hook == nullptr) {
+        ADD_FAILURE() << "no message hook on the window's thread";
+        return false;
+    }
+    std::vector<INPUT> inputs = keyInput(key, modifiers);
+    const int ups = g_keyUpsTaken + static_cast<int>(inputs.size() / 2);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    // The key-ups taken, then two markers: the second comes after anything
+    // that the handling of the keys posted.
+    const bool handled = waitFor([ups] { return g_keyUpsTaken >= ups; }) && markerTaken(thread) &&
+                         markerTaken(thread);
+    UnhookWindowsHookEx(hook);
+    if (!handled)
+        ADD_FAILURE() << "waited in vain for the key " << key << " to be handled by \""
+                      << windowText(window) << "\"";
+    return handled;
+}
+
+bool sendKeysHandled(HWND window, const char* keys)
+{
+    for (const char* k = keys; *k != 0; ++k)
+        if (!sendKeyHandled(window, static_cast<WORD>(*k == '\n' ? VK_RETURN : *k)))
+            return false;
+    return true;
+}
+
 std::string windowText(HWND window)
 {
     char text[1024] = "";
@@ -254,16 +344,21 @@ BOOL CALLBACK findBox(HWND window, LPARAM param)
 
 } // namespace
 
+HWND visibleWindowOfClass(DWORD thread, const char* windowClass)
+{
+    Search search = {windowClass, nullptr};
+    EnumThreadWindows(thread, findBox, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 BoxWatcher::BoxWatcher(const char* windowClass, std::function<void(HWND)> act, int timeoutMs)
 {
     const DWORD owner = GetCurrentThreadId();
     thread_ = std::thread([this, owner, windowClass, act, timeoutMs] {
         Search search = {windowClass, nullptr};
-        for (int waited = 0; waited < timeoutMs && search.found == nullptr; waited += 20) {
-            EnumThreadWindows(owner, findBox, reinterpret_cast<LPARAM>(&search));
-            if (search.found == nullptr)
-                Sleep(20);
-        }
+        waitFor(
+            [&] { return (search.found = visibleWindowOfClass(owner, windowClass)) != nullptr; },
+            timeoutMs);
         if (search.found) {
             seen_ = true;
             act(search.found);
@@ -303,28 +398,14 @@ std::string messageBoxText(HWND box)
 
 std::string answerNextSystemBox(DWORD thread, int buttonId, int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 50) {
-        HWND box = nullptr;
-        EnumThreadWindows(
-            thread,
-            [](HWND w, LPARAM p) {
-                char cls[16] = "";
-                GetClassNameA(w, cls, sizeof cls);
-                if (IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0) {
-                    *reinterpret_cast<HWND*>(p) = w;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&box));
-        if (box != nullptr) {
-            const std::string text = messageBoxText(box);
-            answerBox(box, buttonId);
-            for (int gone = 0; gone < 5000 && IsWindow(box); gone += 50)
-                Sleep(50);
-            return text;
-        }
-        Sleep(50);
-    }
-    return "";
+    HWND box = nullptr;
+    const bool shown = waitFor(
+        [&box, thread] { return (box = visibleWindowOfClass(thread, "#32770")) != nullptr; },
+        timeoutMs);
+    if (!shown)
+        return "";
+    const std::string text = messageBoxText(box);
+    answerBox(box, buttonId);
+    waitFor([box] { return !IsWindow(box); }, 5000);
+    return text;
 }

@@ -8,8 +8,11 @@
 // opens the box; its thread finds the box, reads it and answers it.
 #pragma once
 
+#include "tests/support/wait_until.h"
+
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -53,6 +56,26 @@ void sendKey(WORD key, unsigned modifiers = 0);
 
 // Brings a top-level window to the front and gives it the focus.
 void bringToFront(HWND window);
+// From a thread that does not own the window: brings it to the front and
+// waits until it is the foreground window (a failed test when it does not
+// become so).
+bool bringToFrontAndWait(HWND window);
+// From a thread that does not own the window: sends the keys of a text
+// ('\n' is Return, letters and digits their keys) one by one to the
+// foreground window and waits after each until the window's thread has
+// taken its key-up and handled every message that followed. False, with a
+// failed test naming the key, when a key is not handled within the time.
+bool sendKeysHandled(HWND window, const char* keys);
+// The same for one key with its modifiers.
+bool sendKeyHandled(HWND window, WORD key, unsigned modifiers = 0);
+// From a thread that does not own the window: waits until the window's
+// thread has handled every message posted to it so far (answerBox, a
+// posted command) and what their handling posted in turn.
+bool waitPostedHandled(HWND window);
+// From a watcher thread: waits until the box that the dialog showed has been
+// answered (its watcher sets answered) and the dialog has taken up its work
+// again.
+bool waitBoxAnswered(HWND dialog, const std::atomic<bool>& answered);
 
 std::string windowText(HWND window);
 std::string itemText(HWND dialog, int id);
@@ -60,6 +83,9 @@ std::string itemText(HWND dialog, int id);
 std::vector<std::string> listBoxLines(HWND list);
 // The window with the keyboard focus in the given thread.
 HWND focusOfThread(DWORD threadId);
+// A visible top-level window of the thread of that class ("#32770" a
+// system box, "#32768" a menu); null.
+HWND visibleWindowOfClass(DWORD thread, const char* windowClass);
 // A visible top-level window of the thread with that caption; null.
 HWND windowTitled(DWORD thread, const std::string& title);
 // The colour of a client pixel after the window has been painted.

@@ -3,6 +3,8 @@
 // once it shows. Win tree only.
 #pragma once
 
+#include "tests/support/wait_until.h"
+
 #include <windows.h>
 
 #include <string>
@@ -23,10 +25,7 @@ inline std::string programPath()
 // have passed; null then.
 inline HWND waitForWindow(const char* cls, DWORD ms)
 {
-    for (DWORD waited = 0; waited < ms; waited += 100) {
-        if (HWND w = FindWindowA(cls, nullptr))
-            return w;
-        Sleep(100);
-    }
-    return nullptr;
+    HWND w = nullptr;
+    waitFor([&w, cls] { return (w = FindWindowA(cls, nullptr)) != nullptr; }, static_cast<int>(ms));
+    return w;
 }

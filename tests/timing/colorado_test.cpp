@@ -19,6 +19,7 @@
 #include "tests/support/clock_double.h"
 #include "tests/support/ui_double.h"
 #include "tests/timing/timing_fixture.h"
+#include "tests/support/textblock_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,7 @@ class ColoradoScript : public ::testing::Test {
     void TearDown() override
     {
         coloResetState();
-        appState.textBlock = savedTexts;
+        textScope.restore();
     }
     // Opens the client on port 3 with the console answering version text.
     CColoradoClient* open(const char* version, int log = 0)
@@ -189,7 +190,7 @@ class ColoradoScript : public ::testing::Test {
     void useMeetFolder(const std::string& folder)
     {
         std::snprintf(texts.meetFolder, sizeof texts.meetFolder, "%s", folder.c_str());
-        appState.textBlock = &texts;
+        textScope.point(&texts);
     }
 
     static ColoradoScript* s_self;
@@ -197,7 +198,7 @@ class ColoradoScript : public ::testing::Test {
     std::deque<ScriptLine::Reply> replies;
     ScriptLine* line = nullptr;
     AppTextBlock texts{};
-    AppTextBlock* savedTexts = appState.textBlock;
+    TextBlockScope textScope;
 };
 ColoradoScript* ColoradoScript::s_self = nullptr;
 

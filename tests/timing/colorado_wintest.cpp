@@ -24,6 +24,7 @@
 #include "tests/timing/colorado_line_win.h"
 #include "tests/timing/fake_sibling_win.h"
 #include "tests/timing/timing_fixture.h"
+#include "tests/support/textblock_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -309,8 +310,7 @@ TEST_F(ColoradoDialogs, WettkampfSendenUploadsTheMeetsEvents)
     evlSetDataFolder(meet.path().c_str());
     AppTextBlock texts{};
     std::snprintf(texts.title1, sizeof texts.title1, "Kiel M\xFCnchen Cup");
-    AppTextBlock* saved = appState.textBlock;
-    appState.textBlock = &texts;
+    TextBlockScope textScope(&texts);
     const int abs = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_GE(abs, 0);
     dbWriteNumber(abs, 1, ABS_NUMBER, 1);
@@ -369,7 +369,7 @@ TEST_F(ColoradoDialogs, WettkampfSendenUploadsTheMeetsEvents)
     evlRelease();
     evlSetDataFolder(nullptr);
     dbShutdown(0);
-    appState.textBlock = saved;
+    textScope.restore();
 
     EXPECT_EQ(meetings,
               (std::vector<std::string>{"2", "3", "4", "5", "6", "7", "8", "9", "sel 6"}));

@@ -1,7 +1,8 @@
 // The fake sibling timing program (fake_sibling.exe, built beside the Wine
-// tests) started and ended by a test, and a wait for a condition on a
-// watcher thread.
+// tests) started and ended by a test.
 #pragma once
+
+#include "tests/support/wait_until.h"
 
 #include <windows.h>
 
@@ -9,17 +10,6 @@
 
 #include <functional>
 #include <string>
-
-// Waits on a watcher thread until done holds; false after the time.
-inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (done())
-            return true;
-        Sleep(20);
-    }
-    return done();
-}
 
 // One running fake sibling (or converter program: kind "timelst" or
 // "timemdb", mode "<event>,<heat>"); ended with the object.

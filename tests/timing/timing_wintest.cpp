@@ -18,6 +18,7 @@
 #include "tests/timing/timing_fixture.h"
 #include "timing/busywindow.h"
 #include "timing/timsettings.h"
+#include "tests/support/textblock_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -462,8 +463,7 @@ TEST_F(TimingDialogs, OmegaListsAreCopiedIntoTheMeetAndConverted)
 {
     AppTextBlock texts{};
     std::snprintf(texts.meetFolder, sizeof texts.meetFolder, "%s", (folder / "Kiel").c_str());
-    AppTextBlock* saved = appState.textBlock;
-    appState.textBlock = &texts;
+    TextBlockScope textScope(&texts);
     ASSERT_EQ(pathCreateDirs((folder / "Kiel").c_str()), 1);
     ASSERT_EQ(pathCreateDirs((folder / "Ares").c_str()), 1);
     folder.write("Ares\\lstrslt.txt", "event;heat;lap;lane;idStatus;rank;time;btime;dtime\r\n"
@@ -479,7 +479,7 @@ TEST_F(TimingDialogs, OmegaListsAreCopiedIntoTheMeetAndConverted)
         press(dialog, IDC_TIM_TAKE_HEAT);
         press(dialog, IDOK);
     });
-    appState.textBlock = saved;
+    textScope.restore();
     EXPECT_EQ(caption, "Automatische Zeitmessung - Omega Ares/Quantum (LstRslt)");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(taken(), (std::vector<int32_t>{610200, 0, 0, 0}));
@@ -495,8 +495,7 @@ TEST_F(TimingDialogs, AnOmegaListThatCannotBeCopiedLeavesTheEarlierCopy)
 {
     AppTextBlock texts{};
     std::snprintf(texts.meetFolder, sizeof texts.meetFolder, "%s", (folder / "Kiel").c_str());
-    AppTextBlock* saved = appState.textBlock;
-    appState.textBlock = &texts;
+    TextBlockScope textScope(&texts);
     ASSERT_EQ(pathCreateDirs((folder / "Kiel\\Omega").c_str()), 1);
     ASSERT_EQ(pathCreateDirs((folder / "Ares").c_str()), 1);
     const std::string header = "event;heat;lap;lane;idStatus;rank;time;btime;dtime\r\n";
@@ -513,7 +512,7 @@ TEST_F(TimingDialogs, AnOmegaListThatCannotBeCopiedLeavesTheEarlierCopy)
         press(dialog, IDOK);
     });
     CloseHandle(held);
-    appState.textBlock = saved;
+    textScope.restore();
     EXPECT_EQ(result, 1);
     EXPECT_EQ(taken(), (std::vector<int32_t>{600000, 0, 0, 0}));
 }
@@ -525,8 +524,7 @@ TEST_F(TimingDialogs, AlgeDatabaseWithoutItsProviderIsReported)
 {
     AppTextBlock texts{};
     std::snprintf(texts.meetFolder, sizeof texts.meetFolder, "%s", (folder / "Kiel").c_str());
-    AppTextBlock* saved = appState.textBlock;
-    appState.textBlock = &texts;
+    TextBlockScope textScope(&texts);
     ASSERT_EQ(pathCreateDirs((folder / "Kiel").c_str()), 1);
     folder.write("Zeit.mdb", "Standard Jet DB");
     folder.write("tavena.ini", "[ATM]\r\nType=6\r\nBasePath=" + folder.path() + "\\Zeit.mdb\r\n");
@@ -545,7 +543,7 @@ TEST_F(TimingDialogs, AlgeDatabaseWithoutItsProviderIsReported)
     });
     EXPECT_EQ(timRunDialog(nullptr, nullptr, TIM_DIALOG_HEAT, heat.handle(), 0, 25), 0);
     EXPECT_TRUE(watcher.join());
-    appState.textBlock = saved;
+    textScope.restore();
     EXPECT_NE(box.find("Microsoft.Jet.OLEDB.4.0"), std::string::npos) << box;
     EXPECT_TRUE(folder.exists("Kiel\\Alge\\Zeit.mdb"));
     EXPECT_FALSE(folder.exists("Kiel\\Alge\\starts.ome"));

@@ -277,7 +277,7 @@ int timStartsRead(const char* workFolder, std::vector<TimStartsLine>* lines)
     while (static_cast<int64_t>(bytes.size()) < kStartsMax &&
            (n = fileRead(handle, buffer, sizeof buffer)) > 0)
         bytes.append(buffer, static_cast<size_t>(n));
-    fileClose(handle);
+    (void)fileClose(handle); // read only
     if (n < 0)
         return -1;
     size_t start = 0;
@@ -305,7 +305,7 @@ int timStartsTake(TimingDialogState* state, WindowHandle owner, const TimStartsL
         std::string now, end;
         const bool same =
             lineAt(handle, line.offset, &now, &end) && heatFields(now) == heatFields(line.text);
-        fileClose(handle);
+        (void)fileClose(handle); // read only
         if (!same) {
             msgBox(MSGF_INFO, 20124, owner);
             return TIM_TAKE_CHANGED;

@@ -10,6 +10,7 @@
 
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/wait_until.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -34,17 +35,6 @@ std::string fileBytes(const char* path)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return in ? bytes.str() : std::string();
-}
-
-// Polls from the watcher thread until the dialog shows the condition.
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (done())
-            return true;
-        Sleep(20);
-    }
-    return done();
 }
 
 bool visible(HWND dialog, int id)

@@ -92,11 +92,9 @@ TEST_F(HtmlExportDialog, ExportWritesTheProtocolPageOfTheChosenSession)
         sessionShown[3] = IsWindowVisible(combo) != FALSE && IsWindowEnabled(combo) != FALSE;
         SendMessageA(combo, CB_SETCURSEL, 2, 0);
         PostMessageA(dialog, WM_COMMAND, IDC_HTML_EXPORT, 0);
-        for (int waited = 0; waited < 20000 && !pageWritten; waited += 50) {
-            pageWritten = fileExists(page.c_str()) == 1;
-            Sleep(50);
-        }
-        Sleep(200);
+        pageWritten = waitUntil("the protocol page written",
+                                [&page] { return fileExists(page.c_str()) == 1; });
+        waitPostedHandled(dialog); // the export has ended
         answerBox(dialog, IDCANCEL);
     });
     // The dialog ends with Escape, its only way out: the result is 0.

@@ -7,6 +7,7 @@
 
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,6 @@ namespace {
 
 constexpr int kFileNameCombo = 0x47C; // cmb13
 constexpr int kFileNameEdit = 0x480;  // edt1
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (done())
-            return true;
-        Sleep(20);
-    }
-    return done();
-}
 
 std::string listText(HWND dialog, int id, int row)
 {

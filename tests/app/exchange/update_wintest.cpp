@@ -176,12 +176,11 @@ TEST_F(UpdateDialog, CancelDuringAStalledDownload)
     std::string error;
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(3123, BN_CLICKED), 0);
-        for (int i = 0; i < 1000 && !requested; ++i) {
-            requested = stalled.paths().find("/files/Tavena-1000.xml") != std::string::npos;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        requested = waitUntil("the stalled file asked for", [&stalled] {
+            return stalled.paths().find("/files/Tavena-1000.xml") != std::string::npos;
+        });
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        waitPostedHandled(dialog); // the transfer has taken the cancel
         stalled.stop();
         error = answerNextSystemBox(thread, IDOK);
     });

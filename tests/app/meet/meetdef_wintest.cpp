@@ -26,6 +26,7 @@
 #include "tests/support/help_double.h"
 #include "tests/support/meet_tables.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -98,12 +99,6 @@ class MeetDefDialogs : public MeetDialogTest {
                          reinterpret_cast<LPARAM>(text));
         SendMessageA(grid, WFM_SETROWSTATE, 0, 2);
     }
-    static void waitFor(const std::atomic<bool>& flag)
-    {
-        for (int waited = 0; !flag && waited < 20000; waited += 20)
-            Sleep(20);
-        Sleep(100);
-    }
 };
 
 TEST_F(MeetDefDialogs, MeetDataShowsTheDefaultsRefusesMissingDataAndStores)
@@ -125,7 +120,7 @@ TEST_F(MeetDefDialogs, MeetDataShowsTheDefaultsRefusesMissingDataAndStores)
         handChecked = IsDlgButtonChecked(dialog, 3201) == BST_CHECKED;
         bothSidesEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_DEF_BOTH_SIDES));
         answerBox(dialog, IDOK); // no title yet
-        waitFor(refused);
+        waitBoxAnswered(dialog, refused);
         SetDlgItemTextA(dialog, 3001, "Frühjahrsmeeting");
         SetDlgItemTextA(dialog, 3004, "SV Nord");
         SetDlgItemTextA(dialog, 3010, "Stadtbad");
@@ -174,7 +169,7 @@ TEST_F(MeetDefDialogs, SessionsStoreTheMeetYearAndAgeGroupsGetTheStandardYears)
 
     BoxWatcher ageGroups("zivcDialog", [&](HWND dialog) {
         answerBox(dialog, IDC_DEF_BUTTON1); // "Standard-Jhg"
-        Sleep(300);
+        waitPostedHandled(dialog);
         answerBox(dialog, IDOK);
     });
     EXPECT_EQ(cmdDispatch(nullptr, IDD_AGE_GROUPS, 0), 1);
@@ -200,7 +195,7 @@ TEST_F(MeetDefDialogs, EventsTypedRowIsCompletedAndAnUnsafeKeyIsRefused)
         HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
         typeRow(grid, 2, {{1001, 1}, {1007, 1}, {1009, 1}}, {{1003, "..\\x"}, {1006, "200"}});
         answerBox(dialog, IDOK);
-        waitFor(refused);
+        waitBoxAnswered(dialog, refused);
         openAfterRefusal = IsWindow(dialog) && IsWindowVisible(dialog);
         typeRow(grid, 2, {{1001, 1}, {1005, 4}, {1007, 1}, {1009, 1}},
                 {{1003, "3"}, {1005, "4"}, {1006, "200"}});
@@ -225,11 +220,8 @@ TEST_F(MeetDefDialogs, EventsOpenWithTheFirstCellBeingEdited)
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
         HWND grid = GetDlgItem(dialog, IDC_DEF_GRID);
         // The opening posts its steps: wait until an edit control shows.
-        for (int waited = 0; waited < 10000 && !editing; waited += 50) {
-            editing = SendMessageA(grid, WFM_GETEDITCTRL, 0, 0) != 0;
-            if (!editing)
-                Sleep(50);
-        }
+        editing = waitUntil("the first cell edited",
+                            [grid] { return SendMessageA(grid, WFM_GETEDITCTRL, 0, 0) != 0; });
         answerBox(dialog, IDCANCEL);
     });
     (void)cmdDispatch(nullptr, IDD_EVENTS, 0);
@@ -281,9 +273,8 @@ TEST_F(MeetDefDialogs, EventsHelpFollowsThePageAndASecondOpeningStartsOnTheFirst
             // The opening posts its steps: the first cell is edited once
             // they have run; the tab click ends the edit first.
             HWND grid = GetDlgItem(dialog, 3850);
-            for (int waited = 0; waited < 10000 && !SendMessageA(grid, WFM_GETEDITCTRL, 0, 0);
-                 waited += 50)
-                Sleep(50);
+            waitUntil("the first cell edited",
+                      [grid] { return SendMessageA(grid, WFM_GETEDITCTRL, 0, 0) != 0; });
             SendMessageA(grid, WFM_ENDEDIT, 0, 0);
             if (sheetCommand != 0)
                 SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(sheetCommand, 0),
@@ -392,12 +383,10 @@ TEST_F(MeetDefDialogs, EntryTimeRefusedWithNoStaysInItsRow)
         typeRow(grid, 2, {{1003, 7}}, {{1005, "1"}, {1007, "0:40,00"}});
         PostMessageA(grid, WFM_SELECTROW, 0, 0); // the operator leaves the row upwards
         question = answerNextSystemBox(thread, IDNO);
-        for (int waited = 0; waited < 10000; waited += 20) {
+        waitUntil("the row kept after No", [&] {
             rowAfterNo = static_cast<int32_t>(SendMessageA(grid, WFM_GETCURROW, 0, 0));
-            if (rowAfterNo == 2)
-                break;
-            Sleep(20);
-        }
+            return rowAfterNo == 2;
+        });
         typeRow(grid, 2, {{1003, 7}}, {{1005, "1"}, {1007, "1:00,00"}});
         answerBox(dialog, IDC_DEF_CLOSE);
     });
@@ -443,20 +432,18 @@ TEST_F(MeetDefDialogs, ScoringOfTheChosenEventIsCopiedToTheOthers)
         typeRow(GetDlgItem(dialog, IDC_DEF_GRID), 0, {{1002, 1}}, {{1005, "6"}});
         PostMessageA(dialog, WM_COMMAND, IDC_DEF_BUTTON3, 0);
         HWND copy = nullptr;
-        for (int waited = 0; waited < 10000 && copy == nullptr; waited += 50) {
+        waitUntil("the copy dialog", [&] {
             HWND popup = GetLastActivePopup(dialog);
             if (popup != dialog && IsWindowVisible(popup))
                 copy = popup;
-            else
-                Sleep(50);
-        }
+            return copy != nullptr;
+        });
         if (copy != nullptr) {
             HWND lines = GetDlgItem(copy, IDC_DEF_LIST);
             offered = listBoxLines(lines);
             SendMessageA(lines, LB_SETSEL, TRUE, -1);
             answerBox(copy, IDOK);
-            for (int waited = 0; waited < 10000 && IsWindow(copy); waited += 50)
-                Sleep(50);
+            waitUntil("the copy dialog closed", [copy] { return !IsWindow(copy); });
         }
         answerBox(dialog, IDOK);
     });

@@ -79,19 +79,17 @@ TEST_F(MeetFileDialogs, NewMeetRefusesAnExistingFolderThenCreatesAndOpensTheMeet
         shownFolder = itemText(dialog, IDC_MEET_FOLDER);
         SetDlgItemTextA(dialog, IDC_MEET_SHORT_NAME, "Cup 2024/25");
         answerBox(dialog, IDOK);
-        for (int waited = 0; !refused && waited < 20000; waited += 20)
-            Sleep(20);
-        Sleep(100);
+        waitBoxAnswered(dialog, refused);
         openAfterRefusal = IsWindow(dialog) && IsWindowVisible(dialog);
         SetDlgItemTextA(dialog, IDC_MEET_SHORT_NAME, "Cup: 2025");
         SetDlgItemTextA(dialog, IDC_MEET_TITLE, "Stadtcup 2025");
         answerBox(dialog, IDOK);
         // The new meet opens with its meet data.
         HWND meetData = nullptr;
-        for (int waited = 0; !meetData && waited < 20000; waited += 20) {
-            Sleep(20);
+        waitUntil("the meet data dialog", [&meetData] {
             meetData = FindWindowA("zivcDialog", "Eingabe/Bearbeiten der Wettkampfdaten");
-        }
+            return meetData != nullptr;
+        });
         meetDataShown = meetData != nullptr;
         if (meetData)
             answerBox(meetData, IDCANCEL);

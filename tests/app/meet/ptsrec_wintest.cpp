@@ -321,13 +321,12 @@ TEST_F(PointsRecordDialogs, PointsTableOpensBehindTheSystemChoiceAndListsTheDisc
         typeCaption = windowText(type);
         answerBox(type, IDOK);
         HWND dialog = nullptr;
-        for (int i = 0; i < 200 && dialog == nullptr; ++i) {
+        waitUntil("the points table dialog", [&dialog] {
             dialog = FindWindowA("zivcDialog", "Bearbeiten der Punktetabelle");
             if (dialog != nullptr && !IsWindowVisible(dialog))
                 dialog = nullptr;
-            if (dialog == nullptr)
-                Sleep(25);
-        }
+            return dialog != nullptr;
+        });
         if (dialog == nullptr)
             return;
         caption = windowText(dialog);
@@ -410,34 +409,20 @@ TEST_F(PointsRecordDialogs, RecordTypesMarkedInTheGridAreDeletedAfterTheQuestion
         const DWORD thread = GetCurrentThreadId();
         BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
             HWND grid = GetDlgItem(dialog, IDC_PTS_GRID);
-            bringToFront(dialog);
-            Sleep(300);
+            bringToFrontAndWait(dialog);
             SendMessageA(GetDlgItem(grid, 2), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 3));
             SendMessageA(GetDlgItem(grid, 3), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 3));
             PostMessageA(GetDlgItem(grid, 3), WM_RBUTTONUP, 0, MAKELPARAM(5, 3));
-            for (int waited = 0; waited < 10000; waited += 50) {
-                HWND menu = nullptr;
-                EnumThreadWindows(
-                    thread,
-                    [](HWND w, LPARAM p) {
-                        char cls[16] = "";
-                        GetClassNameA(w, cls, sizeof cls);
-                        if (IsWindowVisible(w) && lstrcmpA(cls, "#32768") == 0) {
-                            *reinterpret_cast<HWND*>(p) = w;
-                            return FALSE;
-                        }
-                        return TRUE;
-                    },
-                    reinterpret_cast<LPARAM>(&menu));
-                if (menu != nullptr) {
-                    PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
-                    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
-                    break;
-                }
-                Sleep(50);
-            }
+            waitUntil("the grid's context menu", [thread] {
+                HWND menu = visibleWindowOfClass(thread, "#32768");
+                if (menu == nullptr)
+                    return false;
+                PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+                PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+                return true;
+            });
             question = answerNextSystemBox(thread, c.answer);
-            Sleep(300);
+            waitPostedHandled(dialog);
             answerBox(dialog, IDOK);
         });
         EXPECT_EQ(cmdDispatch(nullptr, IDD_RECORD_DEFS, 0), 1);

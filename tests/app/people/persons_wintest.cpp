@@ -162,12 +162,10 @@ TEST_F(PersonsDialogs, TheQuickEntryTakesAnAthleteFromTheRegistrationFile)
         club = itemText(dialog, IDC_ADD_CLUB);
         SetDlgItemTextA(dialog, IDC_ADD_SEARCH_TEXT, "meier");
         answerBox(dialog, IDC_ADD_SEARCH);
-        for (int waited = 0; waited < 10000; waited += 20) {
+        waitUntil("the persons found", [&] {
             items = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-            if (items > 0)
-                break;
-            Sleep(20);
-        }
+            return items > 0;
+        });
         NMITEMACTIVATE click = {};
         click.hdr.hwndFrom = list;
         click.hdr.idFrom = IDC_PEOPLE_LIST;

@@ -173,9 +173,7 @@ TEST_F(SelectDialogs, ClubSelectionWithNothingChosenStaysOpenWithAMessage)
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
         clubs = listBoxLines(GetDlgItem(dialog, IDC_SELECT_LIST_A));
         answerBox(dialog, IDOK); // nothing chosen
-        for (int waited = 0; !told && waited < 20000; waited += 20)
-            Sleep(20);
-        Sleep(100);
+        waitBoxAnswered(dialog, told);
         ASSERT_TRUE(IsWindowVisible(dialog));
         SendDlgItemMessageA(dialog, IDC_SELECT_LIST_A, LB_SETSEL, TRUE, 0);
         SendDlgItemMessageA(dialog, IDC_SELECT_LIST_A, LB_SETSEL, TRUE, 1);
@@ -326,10 +324,9 @@ TEST_F(SelectDialogs, StartListDialogChoosesEventsTiesItsBoxesAndTimesTheHeats)
                                 0);
             SendDlgItemMessageA(select, IDC_SELECT_LIST_A, LB_SETCURSEL, 1, 0);
             answerBox(select, IDOK);
-            for (int waited = 0; IsWindow(select) && waited < 20000; waited += 20)
-                Sleep(20);
+            waitUntil("the nested selection closed", [select] { return !IsWindow(select); });
         }
-        Sleep(100);
+        waitPostedHandled(dialog);
         after = itemText(dialog, IDC_STARTLIST_SELECTION);
         answerBox(dialog, IDC_STARTLIST_TIMES); // handled before the close that follows
         answerBox(dialog, IDCANCEL);

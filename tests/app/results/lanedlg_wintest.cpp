@@ -87,9 +87,7 @@ TEST_F(LaneDialog, FewerThanTwoLanesAreRefusedAndTheDialogStaysOpen)
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
         setLanes(dialog, 0x08); // lane 4 only
         answerBox(dialog, IDOK);
-        for (int waited = 0; !refused && waited < 20000; waited += 20)
-            Sleep(20);
-        Sleep(100);
+        waitBoxAnswered(dialog, refused);
         openAfterRefusal = IsWindow(dialog) && IsWindowVisible(dialog);
         storedAfterRefusal = storedMask();
         setLanes(dialog, 0x81); // lanes 1 and 8

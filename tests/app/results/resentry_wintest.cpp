@@ -22,6 +22,7 @@
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
 #include "tests/support/meet_tables.h"
+#include "tests/support/wait_until.h"
 #include "tests/timing/alge_fixture.h"
 #include "tests/timing/fake_sibling_win.h"
 #include "timing/timdialog.h"
@@ -67,15 +68,6 @@ class ResultEntryDialog : public ResultEntryMeet {
     }
 };
 
-void typeKeys(const char* keys)
-{
-    for (const char* k = keys; *k != 0; ++k) {
-        sendKey(static_cast<WORD>(*k == '\n' ? VK_RETURN : *k));
-        Sleep(40);
-    }
-    Sleep(300);
-}
-
 std::string cell(HWND dialog, int32_t row, int id)
 {
     HWND grid = GetDlgItem(dialog, IDC_RES_GRID);
@@ -89,7 +81,8 @@ std::string cell(HWND dialog, int32_t row, int id)
 // entry with its grid), other than other.
 HWND waitForDialog(DWORD thread, HWND other, int id = IDC_RES_GRID)
 {
-    for (int waited = 0; waited < 20000; waited += 50) {
+    HWND shown = nullptr;
+    waitUntil("a dialog with control " + std::to_string(id), [&] {
         struct Search {
             HWND found;
             HWND other;
@@ -114,10 +107,10 @@ HWND waitForDialog(DWORD thread, HWND other, int id = IDC_RES_GRID)
             },
             reinterpret_cast<LPARAM>(&search));
         if (search.found != nullptr && IsWindowVisible(GetDlgItem(search.found, id)))
-            return search.found;
-        Sleep(50);
-    }
-    return nullptr;
+            shown = search.found;
+        return shown != nullptr;
+    });
+    return shown;
 }
 
 TEST_F(ResultEntryDialog, AHeatTypedTimedAndPrintedReachesTheTables)
@@ -130,23 +123,21 @@ TEST_F(ResultEntryDialog, AHeatTypedTimedAndPrintedReachesTheTables)
             return;
         caption = windowText(dialog);
         firstLane = cell(dialog, 1, 1012);
-        bringToFront(dialog);
-        Sleep(300);
+        bringToFrontAndWait(dialog);
         // Lane 2: 1:05,32; lane 3: 0:58,99 with ZE 1; lane 4: N.
-        typeKeys("10532\n\n05899\n1\n");
+        sendKeysHandled(dialog, "10532\n\n05899\n1\n");
         // The grid has moved to lane 4 before N toggles it.
-        bringToFront(dialog);
-        Sleep(300);
-        typeKeys("N");
+        bringToFrontAndWait(dialog);
+        sendKeysHandled(dialog, "N");
         orderLine = itemText(dialog, IDC_RES_ORDER);
         // Timing reports lane 2 only; lane 3 keeps its typed time.
-        typeKeys("E");
+        sendKeysHandled(dialog, "E");
         timedLane = cell(dialog, 1, 1014);
         // Lane 4 typed and not left, then "D".
         SendMessageA(GetDlgItem(dialog, IDC_RES_GRID), WFM_SETWORKROW, 0, -1);
-        bringToFront(dialog);
-        typeKeys("11000");
-        typeKeys("D");
+        bringToFrontAndWait(dialog);
+        sendKeysHandled(dialog, "11000");
+        sendKeysHandled(dialog, "D");
         // After the protocol step result entry opens again on the event.
         HWND again = waitForDialog(thread, dialog);
         if (again == nullptr)
@@ -366,9 +357,8 @@ TEST_F(ResultEntryDialog, ADisqualificationIsEnteredWithItsTimeAndReason)
         HWND dialog = waitForDialog(thread, nullptr);
         if (dialog == nullptr)
             return;
-        bringToFront(dialog);
-        Sleep(300);
-        typeKeys("\x75"); // F6 on lane 2
+        bringToFrontAndWait(dialog);
+        sendKeysHandled(dialog, "\x75"); // F6 on lane 2
         HWND incident = waitForDialog(thread, dialog, IDC_RES_ANNOUNCE);
         if (incident == nullptr)
             return;
@@ -379,7 +369,8 @@ TEST_F(ResultEntryDialog, ADisqualificationIsEnteredWithItsTimeAndReason)
         SendDlgItemMessageA(incident, IDC_RES_REMARK, WM_SETTEXT, 0,
                             reinterpret_cast<LPARAM>("Wende nicht regelgerecht."));
         answerBox(incident, IDOK);
-        Sleep(500);
+        waitUntil("lane 2 marked disqualified",
+                  [&] { return !IsWindow(incident) && cell(dialog, 1, 1006).rfind("dq", 0) == 0; });
         info = cell(dialog, 1, 1006);
         answerBox(dialog, IDOK);
     });
@@ -467,14 +458,12 @@ TEST_F(ResultEntryDialog, AfterF12TheTimeOfLaneOneTakesTheDigits)
         HWND dialog = waitForDialog(thread, nullptr);
         if (dialog == nullptr)
             return;
-        bringToFront(dialog);
-        Sleep(300);
+        bringToFrontAndWait(dialog);
         // A time on lane 1 and Enter: the caret moves on to its "ZE".
-        typeKeys("10532\n");
-        sendKey(VK_F12);
-        Sleep(300);
-        bringToFront(dialog);
-        typeKeys("12500\n");
+        sendKeysHandled(dialog, "10532\n");
+        sendKeyHandled(dialog, VK_F12);
+        bringToFrontAndWait(dialog);
+        sendKeysHandled(dialog, "12500\n");
         heat = itemText(dialog, IDC_RES_HEAT);
         time = cell(dialog, 0, 1014);
         ze = cell(dialog, 0, 1005);
@@ -492,7 +481,8 @@ TEST_F(ResultEntryDialog, AfterF12TheTimeOfLaneOneTakesTheDigits)
 // fails instead of hanging.
 void giveUp(DWORD thread)
 {
-    for (int round = 0; round < 50; ++round) {
+    // What opens while the others close is cancelled in its turn.
+    waitFor([thread] {
         bool open = false;
         EnumThreadWindows(
             thread,
@@ -507,18 +497,15 @@ void giveUp(DWORD thread)
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&open));
-        if (!open)
-            return;
-        Sleep(200);
-    }
+        return !open;
+    });
 }
 
 // Waits until a dialog has closed; false after the timeout.
 bool waitClosed(HWND dialog)
 {
-    for (int waited = 0; waited < 10000 && IsWindow(dialog); waited += 50)
-        Sleep(50);
-    return !IsWindow(dialog);
+    return waitUntil("the dialog \"" + windowText(dialog) + "\" closed",
+                     [dialog] { return !IsWindow(dialog); });
 }
 
 TEST_F(ResultEntryDialog, LeereingabeEmptiesTheLane)
@@ -532,9 +519,8 @@ TEST_F(ResultEntryDialog, LeereingabeEmptiesTheLane)
         if (dialog == nullptr)
             return;
         before = cell(dialog, 1, 1012);
-        bringToFront(dialog);
-        Sleep(300);
-        sendKey(VK_F5); // the person selection for lane 2
+        bringToFrontAndWait(dialog);
+        sendKeyHandled(dialog, VK_F5); // the person selection for lane 2
         HWND select = waitForDialog(thread, dialog, IDC_SELECT_EMPTY);
         if (select == nullptr)
             return;
@@ -563,31 +549,30 @@ TEST_F(ResultEntryDialog, SplitTimesTypedInTheirDialogReachTheSplitTableAndTheRo
         HWND dialog = waitForDialog(thread, nullptr);
         if (dialog == nullptr)
             return giveUp(thread);
-        bringToFront(dialog);
-        Sleep(300);
+        bringToFrontAndWait(dialog);
         // F7 on lane 2: split 1 0:31,12 and the final time 1:05,32.
-        typeKeys("\x76");
+        sendKeysHandled(dialog, "\x76");
         HWND splits = waitForDialog(thread, dialog);
         if (splits == nullptr)
             return giveUp(thread);
         heading = itemText(splits, IDC_RES_HEADING);
-        typeKeys("03112\n10532\n");
+        sendKeysHandled(splits, "03112\n10532\n");
         finalShown = cell(splits, 1, 1002);
         difference = cell(splits, 1, 1003);
         answerBox(splits, IDOK);
         if (!waitClosed(splits))
             return giveUp(thread);
-        Sleep(300);
+        waitUntil("the final split as lane 2's time",
+                  [&] { return cell(dialog, 1, 1014) == " 1:05,32"; });
         laneTime = cell(dialog, 1, 1014);
         // F7 on lane 3: split 1 typed, then Escape.
         SendMessageA(GetDlgItem(dialog, IDC_RES_GRID), WFM_SELECTROW, 0, 2);
-        bringToFront(dialog);
-        Sleep(300);
-        typeKeys("\x76");
+        bringToFrontAndWait(dialog);
+        sendKeysHandled(dialog, "\x76");
         splits = waitForDialog(thread, dialog);
         if (splits == nullptr)
             return giveUp(thread);
-        typeKeys("02950\x1b");
+        sendKeysHandled(splits, "02950\x1b");
         if (!waitClosed(splits))
             return giveUp(thread);
         answerBox(dialog, IDOK);
@@ -651,9 +636,8 @@ TEST_F(ResultEntryDialog, RelaySwimmersChosenForTheLegsReachTheSplitTable)
         HWND dialog = waitForDialog(thread, nullptr);
         if (dialog == nullptr)
             return giveUp(thread);
-        bringToFront(dialog);
-        Sleep(300);
-        typeKeys("\x77"); // F8 on lane 2
+        bringToFrontAndWait(dialog);
+        sendKeysHandled(dialog, "\x77"); // F8 on lane 2
         HWND relay = waitForDialog(thread, dialog, IDC_RES_LIST);
         if (relay == nullptr)
             return giveUp(thread);
@@ -668,14 +652,13 @@ TEST_F(ResultEntryDialog, RelaySwimmersChosenForTheLegsReachTheSplitTable)
             return giveUp(thread);
         // Lane 3: leg 1 chosen, then Escape.
         SendMessageA(GetDlgItem(dialog, IDC_RES_GRID), WFM_SELECTROW, 0, 2);
-        bringToFront(dialog);
-        Sleep(300);
-        typeKeys("\x77");
+        bringToFrontAndWait(dialog);
+        sendKeysHandled(dialog, "\x77");
         relay = waitForDialog(thread, dialog, IDC_RES_LIST);
         if (relay == nullptr || !pickPerson(thread, relay, 2))
             return giveUp(thread);
-        bringToFront(relay);
-        typeKeys("\x1b");
+        bringToFrontAndWait(relay);
+        sendKeysHandled(relay, "\x1b");
         if (!waitClosed(relay))
             return giveUp(thread);
         answerBox(dialog, IDOK);

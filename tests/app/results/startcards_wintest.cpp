@@ -160,7 +160,7 @@ TEST_F(StartCardDialog, F4WritesTheDefaultsOnlyWhenTheQuestionIsAnsweredYes)
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_STC_DEFAULTS, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_STC_DEFAULTS)));
             question = answerNextSystemBox(thread, c.answer);
-            Sleep(200);
+            waitPostedHandled(dialog);
             after = geometryShown(dialog);
             answerBox(dialog, IDCANCEL);
         });

@@ -166,7 +166,7 @@ TEST_F(ProgramSettingsDialogs, ListsShowBothPagesAndKeepATypedStroke)
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
         HWND genders = GetDlgItem(dialog, 3850);
         HWND strokes = GetDlgItem(dialog, 3851);
-        Sleep(300); // the first tab, posted while the dialog opened, is shown
+        waitPostedHandled(dialog); // the first tab, posted while the dialog opened
         gendersShown = IsWindowVisible(genders) != FALSE;
         strokesHidden = IsWindowVisible(strokes) == FALSE;
         SendMessageA(genders, WFM_SETWORKROW, 0, 1);

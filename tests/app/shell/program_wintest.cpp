@@ -131,17 +131,20 @@ TEST_F(Program, OpensTheLastMeetAndASecondStartEndsAtOnce)
     // row (the second) among them, which stays empty without a meet. (The
     // menus of another process cannot be read under Wine; the window tests
     // of the shell check them in process.)
-    Sleep(1000);
-    HDC dc = GetDC(main);
     int yellow = 0, folderRow = 0;
-    for (int y = 0; y < 140; ++y)
-        for (int x = 0; x < 600; ++x)
-            if (GetPixel(dc, x, y) == RGB(255, 255, 0)) {
-                ++yellow;
-                if (y >= 40 && y < 60 && x >= 120)
-                    ++folderRow;
-            }
-    ReleaseDC(main, dc);
+    waitUntil("the meet block painted in yellow", [&] {
+        HDC dc = GetDC(main);
+        yellow = folderRow = 0;
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 600; ++x)
+                if (GetPixel(dc, x, y) == RGB(255, 255, 0)) {
+                    ++yellow;
+                    if (y >= 40 && y < 60 && x >= 120)
+                        ++folderRow;
+                }
+        ReleaseDC(main, dc);
+        return yellow > 50 && folderRow > 20;
+    });
     EXPECT_GT(yellow, 50);
     EXPECT_GT(folderRow, 20) << yellow;
 

@@ -11,6 +11,7 @@
 #include "data/cache/certificatecache.h"
 #include "tests/lists/protocol_fixture.h"
 #include "tests/support/meet_tables.h"
+#include "tests/support/textblock_scope.h"
 
 namespace {
 
@@ -22,13 +23,12 @@ class Certificates : public ProtocolTest {
         certificatesReset();
         clubsAndPersons(8);
         ageGroups({{1, "AK 2010"}});
-        savedTexts_ = appState.textBlock;
-        appState.textBlock = &texts_;
+        textScope_.point(&texts_);
         std::snprintf(texts_.meetFolder, sizeof texts_.meetFolder, "C:\\Meet");
     }
     void TearDown() override
     {
-        appState.textBlock = savedTexts_;
+        textScope_.restore();
         certificatesReset();
         (void)cacheCertificates(false);
         ProtocolTest::TearDown();
@@ -115,7 +115,7 @@ class Certificates : public ProtocolTest {
 
   private:
     AppTextBlock texts_{};
-    AppTextBlock* savedTexts_ = nullptr;
+    TextBlockScope textScope_;
 };
 
 std::string render(const char* templ, const CertificateRowData& row, int nameForm = 0,

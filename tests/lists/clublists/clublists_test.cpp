@@ -25,6 +25,7 @@
 #include "tests/data/number_rows.h"
 #include "tests/lists/lines_fixture.h"
 #include "tests/support/pagestore_reader.h"
+#include "tests/support/textblock_scope.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,10 +47,9 @@ class ClubLists : public EventMeet {
         EventMeet::SetUp();
         temp_ = folder.path();
         appState.sysInfo.tempFolder = temp_.data();
-        saved_ = appState.textBlock;
         texts_ = AppTextBlock{};
         std::strcpy(texts_.title1, "Bezirksmeisterschaften 2026");
-        appState.textBlock = &texts_;
+        textScope_.point(&texts_);
         listLinesReset();
     }
     void TearDown() override
@@ -59,7 +59,7 @@ class ClubLists : public EventMeet {
         personRelease();
         clubRelease();
         listLinesReset();
-        appState.textBlock = saved_;
+        textScope_.restore();
         appState.sysInfo.tempFolder = nullptr;
         EventMeet::TearDown();
     }
@@ -206,7 +206,7 @@ class ClubLists : public EventMeet {
   private:
     std::string temp_;
     AppTextBlock texts_;
-    AppTextBlock* saved_ = nullptr;
+    TextBlockScope textScope_;
 };
 
 TEST_F(ClubLists, ReceiptSpellsTheFeeAndNamesTheChosenContent)

@@ -15,6 +15,7 @@
 #include "tests/data/number_rows.h"
 #include "tests/lists/outside_check.h"
 #include "tests/support/ui_double.h"
+#include "tests/support/textblock_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,7 @@ class ConfirmForm : public EventMeet {
     void SetUp() override
     {
         EventMeet::SetUp();
-        saved_ = appState.textBlock;
-        appState.textBlock = &texts_;
+        textScope_.point(&texts_);
         std::strcpy(appText()->title1, "Bezirksmeisterschaften \"Kurzbahn\"");
     }
     void TearDown() override
@@ -52,12 +52,12 @@ class ConfirmForm : public EventMeet {
         appState.clubSelection = nullptr;
         clubRelease();
         personRelease();
-        appState.textBlock = saved_;
+        textScope_.restore();
         EventMeet::TearDown();
     }
 
     AppTextBlock texts_{};
-    AppTextBlock* saved_ = nullptr;
+    TextBlockScope textScope_;
     std::string skipped; // why the outside check did not run
 
     struct Club {

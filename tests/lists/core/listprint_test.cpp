@@ -5,8 +5,12 @@
 #include "tests/lists/lists_fixture.h"
 
 #include "base/settings/registry.h"
+#include "base/files/files.h"
+#include "lists/core/listlayout.h"
 #include "lists/devices/printer.h"
+#include "lists/writers/listlines.h"
 #include "tests/support/filedialog_double.h"
+#include "tests/support/ui_double.h"
 
 #include <cstring>
 
@@ -265,6 +269,77 @@ TEST_F(ListPrint, ExportFileThatCannotBeCreatedIsReported)
     const auto boxes = uiDoubleCalls("msgBoxFormat");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].textId, 23552);
+}
+
+// Forty lines of text through the line writer, in every output mode.
+int fortyLines(ListContext& ctx, const void*)
+{
+    const TabStop tabs[] = {{0, 60, kTabLeft, 0, 0}};
+    (void)listEmitLine(ctx, nullptr, 0, nullptr, 0, 0, 0, 0, LLK_LIST_START);
+    for (int n = 1; n <= 40; ++n) {
+        const std::string text = "Zeile " + std::to_string(n) + " der Liste";
+        (void)listEmitLine(ctx, tabs, 1, text.c_str(), 0, 0, 0, 0, LLK_TEXT);
+    }
+    (void)listEmitLine(ctx, nullptr, 0, nullptr, 0, 0, 0, 0, LLK_LIST_END);
+    return 1;
+}
+
+// A disk that fills while a list is exported, wherever it fills: the
+// operator is told once and no cut file is left as if complete; with room
+// for the whole file it stays.
+TEST_F(ListPrint, AnExportTheDiskCannotHoldIsReportedAndRemoved)
+{
+    listSetBuilder(15100, fortyLines);
+    for (const int32_t format : {LOM_TEXT, LOM_HTML}) {
+        const std::string name = format == LOM_HTML ? "liste.htm" : "liste.txt";
+        // The whole file, written with room.
+        uiDoubleReset();
+        fileDialogDoubleAnswer(FileDialogOp::Save, (folder / name).c_str());
+        ASSERT_EQ(listExportToFile(nullptr, 15100, format, nullptr), 1);
+        EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+        const auto whole = static_cast<int64_t>(folder.read(name).size());
+        EXPECT_NE(folder.read(name).find("Zeile 40 der Liste"), std::string::npos);
+        for (const int64_t room : {int64_t{0}, int64_t{20}, whole / 2, whole - 1, whole}) {
+            SCOPED_TRACE(name + " with room for " + std::to_string(room) + " of " +
+                         std::to_string(whole) + " bytes");
+            uiDoubleReset();
+            fileDialogDoubleAnswer(FileDialogOp::Save, (folder / name).c_str());
+            fileTestDiskFullAfter(room);
+            const int result = listExportToFile(nullptr, 15100, format, nullptr);
+            fileTestDiskFullAfter(-1);
+            const auto boxes = uiDoubleCalls("msgBoxFormat");
+            if (room == whole) {
+                EXPECT_EQ(result, 1);
+                EXPECT_TRUE(boxes.empty());
+                EXPECT_EQ(static_cast<int64_t>(folder.read(name).size()), whole);
+                continue;
+            }
+            EXPECT_EQ(result, 0);
+            EXPECT_FALSE(folder.exists(name));
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].textId, 23559);
+        }
+    }
+}
+
+// A page store that loses a block to a full disk would print a cut list:
+// the operator is told, and nothing is printed or shown.
+TEST_F(ListPrint, AStoreTheDiskCannotHoldPrintsNothing)
+{
+    pagesToBuild = 400; // several blocks
+    for (const int32_t preview : {0, 1}) {
+        SCOPED_TRACE(preview ? "preview" : "print");
+        uiDoubleReset();
+        printerDoubleReset();
+        fileTestDiskFullAfter(8192);
+        EXPECT_EQ(listPrint(nullptr, 15100, preview, PRK_LISTS, nullptr, "x"), 0);
+        fileTestDiskFullAfter(-1);
+        const auto boxes = uiDoubleCalls("msgBoxFormat");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].textId, 26932);
+        EXPECT_TRUE(printerDoubleLog("startDoc").empty());
+        EXPECT_TRUE(printerDoubleLog("text").empty());
+    }
 }
 
 // ---- Printer slots and paper ----

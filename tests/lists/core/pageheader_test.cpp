@@ -8,6 +8,7 @@
 #include "lists/core/listdocument.h"
 #include "lists/core/pageheader.h"
 #include "tests/support/ui_double.h"
+#include "tests/support/textblock_scope.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,16 +20,15 @@ class PageHeader : public LinesTest {
     void SetUp() override
     {
         LinesTest::SetUp();
-        saved_ = appState.textBlock;
         texts_ = AppTextBlock{};
         std::strcpy(texts_.title1, "Bezirksmeisterschaften 2026");
         std::strcpy(texts_.title2, "Kurze Strecke");
         std::strcpy(texts_.organiserLine, "Veranstalter: SV Nord");
-        appState.textBlock = &texts_;
+        textScope_.point(&texts_);
     }
     void TearDown() override
     {
-        appState.textBlock = saved_;
+        textScope_.restore();
         LinesTest::TearDown();
     }
 
@@ -55,7 +55,7 @@ class PageHeader : public LinesTest {
     }
 
     AppTextBlock texts_;
-    AppTextBlock* saved_ = nullptr;
+    TextBlockScope textScope_;
     ListFixedDevice device_{ListFixedDevice::a4(300)};
     CListDocument document_;
 };

@@ -19,6 +19,7 @@
 #include "tests/lists/protocol_fixture.h"
 #include "tests/support/filedialog_double.h"
 #include "tests/support/ui_double.h"
+#include "tests/support/textblock_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,11 @@ class HtmlPages : public ProtocolTest {
         fileDialogDoubleReset();
         htmlWriterReset();
         listLinesReset();
-        savedTexts_ = appState.textBlock;
         texts_ = AppTextBlock{};
         std::snprintf(texts_.meetFolder, sizeof texts_.meetFolder, "%s", folder.path().c_str());
         std::strcpy(texts_.title1, "Bezirksmeisterschaften 2026");
         std::strcpy(texts_.organiserLine, "SV Nord & Freunde");
-        appState.textBlock = &texts_;
+        textScope_.point(&texts_);
         (void)pathRememberFolder(2, (folder / "").c_str(), 1);
         clubSelection(0);
     }
@@ -52,7 +52,7 @@ class HtmlPages : public ProtocolTest {
     {
         EXPECT_EQ(fileDialogDoublePending(), 0);
         clubSelection(0);
-        appState.textBlock = savedTexts_;
+        textScope_.restore();
         fileDialogDoubleReset();
         listLinesReset();
         ProtocolTest::TearDown();
@@ -225,7 +225,7 @@ class HtmlPages : public ProtocolTest {
 
   private:
     AppTextBlock texts_{};
-    AppTextBlock* savedTexts_ = nullptr;
+    TextBlockScope textScope_;
 };
 
 TEST_F(HtmlPages, ProtocolWritesOnePagePerSessionWithIndexResultsAndSplits)
@@ -402,6 +402,63 @@ TEST_F(HtmlPages, ProtocolOfOneSessionCancelAndRefusedOverwrite)
     EXPECT_NE(page.find("<td align=\"right\">&nbsp;</td>"), std::string::npos);
     EXPECT_NE(page.find("<a href=\"#wk3\">"), std::string::npos);
     expectTidy(one);
+}
+
+// A disk that fills while the session pages are written: each cut page is
+// reported and removed, and the export does not answer as done.
+TEST_F(HtmlPages, ProtocolPagesTheDiskCannotHoldAreReportedAndRemoved)
+{
+    twoSessions();
+    const std::string one = prefixed("Protokoll-Abschnitt-1.html");
+    const std::string two = prefixed("Protokoll-Abschnitt-2.html");
+    for (const int64_t room : {int64_t{0}, int64_t{2000}}) {
+        SCOPED_TRACE(room);
+        uiDoubleReset();
+        fileDialogDoubleAnswer(FileDialogOp::Save, (folder / one).c_str());
+        fileDialogDoubleAnswer(FileDialogOp::Save, (folder / two).c_str());
+        fileTestDiskFullAfter(room);
+        EXPECT_EQ(htmlExportProtocol(0), 0);
+        fileTestDiskFullAfter(-1);
+        EXPECT_FALSE(folder.exists(one));
+        EXPECT_FALSE(folder.exists(two));
+        const auto boxes = uiDoubleCalls("msgBoxFormat");
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].textId, 23559);
+        EXPECT_EQ(boxes[1].textId, 23559);
+    }
+}
+
+// A club page that the disk cannot hold is reported and removed; the pages
+// after it are not tried, and the export does not answer as done.
+TEST_F(HtmlPages, ClubPagesTheDiskCannotHoldAreReportedAndRemoved)
+{
+    twoSessions();
+    fileDialogDoubleAnswer(FileDialogOp::Save, (folder / "Results\\index.htm").c_str());
+    ASSERT_EQ(htmlExportClubPages(kHtmlClubResults), 1);
+    const auto index = static_cast<int64_t>(folder.read("Results\\index.htm").size());
+    ASSERT_TRUE(folder.exists("Results\\t1.htm"));
+    ASSERT_GT(fileDeleteMatching("t*.htm", (folder / "Results").c_str()), 0);
+
+    uiDoubleReset();
+    fileDialogDoubleAnswer(FileDialogOp::Save, (folder / "Results\\index.htm").c_str());
+    fileTestDiskFullAfter(index + 100); // the search page and a little of the first club's
+    EXPECT_EQ(htmlExportClubPages(kHtmlClubResults), 0);
+    fileTestDiskFullAfter(-1);
+    EXPECT_TRUE(folder.exists("Results\\index.htm"));
+    EXPECT_TRUE(fileMatchingNames((folder / "Results\\t*.htm").c_str()).empty());
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, 23559);
+
+    // No room for the search page: told as a page that cannot be written.
+    uiDoubleReset();
+    fileDialogDoubleAnswer(FileDialogOp::Save, (folder / "Results\\index.htm").c_str());
+    fileTestDiskFullAfter(0);
+    EXPECT_EQ(htmlExportClubPages(kHtmlClubResults), 0);
+    fileTestDiskFullAfter(-1);
+    EXPECT_FALSE(folder.exists("Results\\index.htm"));
+    ASSERT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
+    EXPECT_EQ(uiDoubleCalls("msgBoxFormat")[0].textId, 23552);
 }
 
 TEST_F(HtmlPages, ProtocolOfAMeetWithoutEventsWritesNothing)

@@ -10,6 +10,7 @@
 #include "lists/devices/gdidevice_win.h"
 #include "lists/preview/preview.h"
 #include "lists/preview/preview_win.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +33,6 @@ PrintFontRecord arial()
     f.pitchAndFamily = 0x22;
     std::strcpy(f.faceName, "Arial");
     return f;
-}
-
-bool waitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 std::string title(HWND window)

@@ -106,6 +106,23 @@ TEST_F(HtmlWriter, ColoursComeFromTheInstalledSourceAndFlagsChooseTheParts)
     EXPECT_EQ(folder.read("bare.htm").find("<style"), std::string::npos);
 }
 
+// The page writers leave the results of their writes to the page's end:
+// on a full disk, wherever it fills, the end answers 0 (the caller reports
+// and removes the cut page); with room it answers 1.
+TEST_F(HtmlWriter, APageTheDiskCannotHoldIsAnsweredByItsEnd)
+{
+    for (const int64_t room : {int64_t{0}, int64_t{40}, int64_t{900}, int64_t{1} << 20}) {
+        SCOPED_TRACE(room);
+        const int page = htmlBeginPage(path("voll.htm").c_str(), "Ergebnisse", 7);
+        ASSERT_GE(page, 0);
+        fileTestDiskFullAfter(room);
+        for (int n = 0; n < 20; ++n)
+            htmlWriteParagraph(page, "n1", "Ein Absatz der Seite", 1, 0, 0);
+        EXPECT_EQ(htmlEndPage(page, 1), room == int64_t{1} << 20 ? 1 : 0);
+        fileTestDiskFullAfter(-1);
+    }
+}
+
 TEST_F(HtmlWriter, FramesetPage)
 {
     const int page = htmlBeginPage(path("index.htm").c_str(), "Protokoll", 0);

@@ -163,6 +163,22 @@ TEST_F(RtfWriter, PlainDocumentHasNoHeaderOrFooter)
     EXPECT_NE(run.output.find(letters), std::string::npos) << run.output;
 }
 
+// The writers leave the results of their writes to the document's end: on
+// a full disk, wherever it fills, the end answers 0; with room it answers 1.
+TEST_F(RtfWriter, ADocumentTheDiskCannotHoldIsAnsweredByItsEnd)
+{
+    for (const int64_t room : {int64_t{0}, int64_t{100}, int64_t{1} << 20}) {
+        SCOPED_TRACE(room);
+        fileTestDiskFullAfter(room);
+        const int file = rtfBeginDocument((folder / "voll.rtf").c_str(), "Kopf", "Fuss");
+        ASSERT_GE(file, 0);
+        for (int n = 0; n < 20; ++n)
+            (void)rtfWriteText(file, "Ein Absatz des Dokuments");
+        EXPECT_EQ(rtfEndDocument(file), room == int64_t{1} << 20 ? 1 : 0);
+        fileTestDiskFullAfter(-1);
+    }
+}
+
 TEST_F(RtfWriter, NoFileMeansNoDocument)
 {
     folder.write("gesperrt", "");
