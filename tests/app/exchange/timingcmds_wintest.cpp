@@ -9,6 +9,7 @@
 
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/host_program_win.h"
 #include "tests/timing/fake_sibling_win.h"
 #include "timing/timdialog.h"
 #include "timing/timdialog_win.h"
@@ -195,24 +196,6 @@ TEST_F(TimingCommand, TheConnectionTestFindsEachSystemOrSaysItIsMissing)
     EXPECT_EQ(settings.read("tavena.ini"), kSettings);
 }
 
-// A host program run from the test (Wine starts it directly); true when
-// it started.
-bool runHost(std::string command)
-{
-    STARTUPINFOA start{};
-    start.cb = sizeof start;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &start, &process))
-        return false;
-    // A host program has no process handle under Wine.
-    if (process.hProcess != nullptr) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    return true;
-}
-
 bool pollUntil(const std::function<bool()>& done)
 {
     for (int waited = 0; waited < 20000; waited += 20) {
@@ -242,7 +225,7 @@ TEST_F(TimingCommand, APortBehindADeviceLinkIsOffered)
         CloseHandle(h);
         return true;
     };
-    ASSERT_TRUE(runHost("/bin/ln -sfn /dev/null " + link));
+    ASSERT_TRUE(runHostProgram("/bin/ln -sfn /dev/null " + link));
     ASSERT_TRUE(pollUntil(opens));
 
     std::vector<std::string> ports;
@@ -259,7 +242,7 @@ TEST_F(TimingCommand, APortBehindADeviceLinkIsOffered)
         bringToFront(dialog);
         sendKey(VK_RETURN); // "Fertig"
     });
-    runHost("/bin/rm -f " + link);
+    runHostProgram("/bin/rm -f " + link);
     pollUntil([&opens] { return !opens(); });
 
     ASSERT_FALSE(ports.empty());
