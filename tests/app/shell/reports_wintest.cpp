@@ -6,8 +6,6 @@
 #include "tests/app/dialog_fixture.h"
 
 #include "app/shell/shell_win.h"
-#include "controls/statusbar.h"
-#include "lists/preview/preview_win.h"
 #include "resources/commands.h"
 #include "tests/support/gui_harness_win.h"
 
@@ -41,24 +39,12 @@ class MeetWindow : public MeetDialogTest {
     }
     void TearDown() override
     {
-        if (IsWindow(window))
-            DestroyWindow(window);
-        pumpWaiting();
-        UnregisterClassA(kMainWindowClass, GetModuleHandleA(nullptr));
-        UnregisterClassA(kPreviewWindowClass, GetModuleHandleA(nullptr));
-        appPaintBackground(nullptr, nullptr);
+        endTestMainWindow(window);
         if (appState.backgroundBrush)
             DeleteObject(static_cast<HGDIOBJ>(appState.backgroundBrush));
         appState.backgroundBrush = nullptr;
         appText()->meetFolder[0] = 0;
         MeetDialogTest::TearDown();
-    }
-    std::string paneText() const
-    {
-        StatusPaneState pane;
-        if (!statusBarPane(reinterpret_cast<HWND>(appState.statusBar), 0, &pane))
-            return "?";
-        return pane.text;
     }
     // The command as its menu entry sends it; true once the pane starts
     // with the text.
@@ -66,7 +52,7 @@ class MeetWindow : public MeetDialogTest {
     {
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
         return pumpUntil(
-            nullptr, [&] { return paneText().rfind(text, 0) == 0; }, 30000);
+            nullptr, [&] { return statusPaneText().rfind(text, 0) == 0; }, 30000);
     }
     HWND window = nullptr;
 };
@@ -74,8 +60,8 @@ class MeetWindow : public MeetDialogTest {
 TEST_F(MeetWindow, CollectedDataSaysWhatItWroteWhere)
 {
     const std::string table = folder.path() + "\\wkallzw.dbf";
-    ASSERT_TRUE(commandShows(CMD_COLLECTED_DATA, "Sammeldaten erzeugt: ")) << paneText();
-    EXPECT_NE(paneText().find("'" + table + "'"), std::string::npos) << paneText();
+    ASSERT_TRUE(commandShows(CMD_COLLECTED_DATA, "Sammeldaten erzeugt: ")) << statusPaneText();
+    EXPECT_NE(statusPaneText().find("'" + table + "'"), std::string::npos) << statusPaneText();
 }
 
 TEST_F(MeetWindow, TheArchiveSaysWhereItWasWritten)
@@ -90,7 +76,7 @@ TEST_F(MeetWindow, TheArchiveSaysWhereItWasWritten)
         SendMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     });
     ASSERT_TRUE(commandShows(CMD_ARCHIVE_MEET, "Wettkampf archiviert in '" + path + "'"))
-        << paneText();
+        << statusPaneText();
     EXPECT_TRUE(save.join());
     EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
