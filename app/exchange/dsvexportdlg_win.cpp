@@ -6,7 +6,6 @@
 #include "base/appstate.h"
 #include "base/mem/movable.h"
 #include "base/seams/uiservices.h"
-#include "base/settings/settings.h"
 #include "controls/controlgroups_win.h"
 #include "controls/dlgframe.h"
 #include "controls/runner.h"
@@ -58,17 +57,6 @@ void freeClubSelection()
     appState.clubSelection = nullptr;
 }
 
-// What the export wrote, and where, in the status bar.
-void reportExport(int32_t written, int textId)
-{
-    char folder[300] = "";
-    if (written <= 0 || pathLastFolder(1, folder, sizeof folder) == 0) {
-        statusSetReport(IDS_DSV_NOTHING_WRITTEN);
-        return;
-    }
-    statusSetReport(textId, static_cast<long>(written), folder);
-}
-
 void runExport(HWND dialog)
 {
     const int32_t version = checked(dialog, IDC_DSVX_FORMAT7) ? 7 : 6;
@@ -79,7 +67,7 @@ void runExport(HWND dialog)
         store(dialog, IDC_DSVX_DEADLINE_TIME, MS_DSV_CLOSING_TIME, 20);
         store(dialog, IDC_DSVX_WEB, MS_DSV_WEB_ADDRESS, 80);
         store(dialog, IDC_DSVX_REMARKS, MS_DSV_REMARKS, 80);
-        reportExport(dsvExportDefinitionList(shell, version, meters), IDS_DSV_LINES_WRITTEN);
+        dsvReportWritten(dsvExportDefinitionList(shell, version, meters), IDS_DSV_LINES_WRITTEN);
         return;
     }
     const int32_t idKind = checked(dialog, IDC_DSVX_DBS_ID)   ? 2
@@ -89,12 +77,14 @@ void runExport(HWND dialog)
     if (idKind != 1 && msgBox(MSGF_QUESTION, IDS_DSV_ASK_OTHER_IDS, appState.mainWindow) != 1)
         return;
     if (currentOption(dialog) == IDC_DSVX_RESULTS) {
-        reportExport(dsvExportEventResults(shell, version, idKind, meters), IDS_DSV_LINES_WRITTEN);
+        dsvReportWritten(dsvExportEventResults(shell, version, idKind, meters),
+                         IDS_DSV_LINES_WRITTEN);
         return;
     }
     freeClubSelection();
     (void)cmdDispatch(dialog, IDD_SELECT_CLUBS, 0);
-    reportExport(dsvExportClubResults(shell, version, idKind, meters), IDS_DSV_CLUB_FILES_WRITTEN);
+    dsvReportWritten(dsvExportClubResults(shell, version, idKind, meters),
+                     IDS_DSV_CLUB_FILES_WRITTEN);
     freeClubSelection();
 }
 
