@@ -15,6 +15,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -337,10 +338,18 @@ int msgBoxOwnButtons(WindowHandle owner, const char* text, const char* caption, 
     return static_cast<int>(r);
 }
 
+// A command's report in pane 0, which the meet line does not replace while
+// the status text is still the report (a new start-up has a text of its
+// own).
+std::string g_report;
+
 void statusSetText(int textId)
 {
     int size = 0;
     char* buffer = statusBuffer(&size);
+    if (textId == 0 && !g_report.empty() && g_report == buffer)
+        return;
+    g_report.clear();
     buffer[0] = 0;
     if (textId == 0) {
         const AppTextBlock* t = appText();
@@ -358,6 +367,7 @@ void statusSetText(int textId)
 
 void statusSetTextFormat(int textId, int32_t value)
 {
+    g_report.clear();
     int size = 0;
     char* buffer = statusBuffer(&size);
     resFormatText(textId, value, buffer, size < 256 ? size : 256);
@@ -366,8 +376,26 @@ void statusSetTextFormat(int textId, int32_t value)
     showStatus(buffer);
 }
 
+void statusSetReport(int textId, ...)
+{
+    char format[kMessageLimit];
+    if (resLoadRaw(textId, format, sizeof format) == 0)
+        return;
+    char text[1024]; // wvsprintf writes at most 1024 bytes
+    std::va_list args;
+    va_start(args, textId);
+    wvsprintfA(text, format, args);
+    va_end(args);
+    int size = 0;
+    char* buffer = statusBuffer(&size);
+    strCopyLimited(buffer, text, size);
+    showStatus(buffer);
+    g_report = buffer;
+}
+
 void statusSetProgress(int percent)
 {
+    g_report.clear();
     char text[16];
     std::snprintf(text, sizeof text, "%%%d", percent);
     showStatus(text);

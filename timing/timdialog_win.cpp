@@ -19,6 +19,7 @@
 #include "timing/colorado/colorado.h"
 #include "timing/colorado/colorado_win.h"
 #include "timing/omega/omega.h"
+#include "timing/colorado/serialline.h"
 #include "timing/timsettings.h"
 
 #include <algorithm>
@@ -426,16 +427,76 @@ const SystemChoice kSystems[] = {
 constexpr int kTestFound = 20138;   // "Test OK, Zeitmessung gefunden"
 constexpr int kTestMissing = 20139; // "Test Fehler, Zeitmessung nicht gefunden"
 
-// The serial ports that the system knows, 1 to 255.
-std::vector<int> reportedPorts()
+// The ports of the system's device list into the map.
+void markListedPorts(uint8_t* map)
 {
-    std::vector<int> ports;
-    for (int n = 1; n <= 255; ++n) {
-        char name[16], target[512];
-        std::snprintf(name, sizeof name, "COM%d", n);
-        if (QueryDosDeviceA(name, target, sizeof target) != 0)
-            ports.push_back(n);
+    std::vector<char> names(32768);
+    for (;;) {
+        const DWORD n = QueryDosDeviceA(nullptr, names.data(), static_cast<DWORD>(names.size()));
+        if (n != 0) {
+            serialMarkPorts(names.data(), n, map);
+            return;
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || names.size() > (64u << 20))
+            return;
+        names.resize(names.size() * 2);
     }
+}
+
+// The ports that the registry's SERIALCOMM names (its values' data, "COM3")
+// into the map.
+void markRegistryPorts(uint8_t* map)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return;
+    std::vector<char> names;
+    for (DWORD i = 0;; ++i) {
+        char value[256], data[64];
+        DWORD valueSize = sizeof value, dataSize = sizeof data - 1, type = 0;
+        const LONG r = RegEnumValueA(key, i, value, &valueSize, nullptr, &type,
+                                     reinterpret_cast<BYTE*>(data), &dataSize);
+        if (r == ERROR_NO_MORE_ITEMS)
+            break;
+        if (r != ERROR_SUCCESS || type != REG_SZ)
+            continue;
+        data[dataSize] = 0;
+        names.insert(names.end(), data, data + std::strlen(data) + 1);
+    }
+    RegCloseKey(key);
+    names.push_back(0);
+    serialMarkPorts(names.data(), names.size(), map);
+}
+
+// Whether port n is there: it opens, or another program holds it.
+bool portOpens(int n)
+{
+    char name[32];
+    serialDeviceName(n, name, sizeof name);
+    HANDLE h =
+        CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    }
+    CloseHandle(h);
+    return true;
+}
+
+// The serial ports offered, 1 to 255: those of the system's device list,
+// those of the registry's SERIALCOMM, and every other port that is there
+// when asked (a port set up as a device link, as Wine makes them, stands
+// in neither list).
+std::vector<int> offeredPorts()
+{
+    uint8_t map[32] = {};
+    markListedPorts(map);
+    markRegistryPorts(map);
+    std::vector<int> ports;
+    for (int n = 1; n <= 255; ++n)
+        if ((map[n / 8] & (1u << (n % 8))) != 0 || portOpens(n))
+            ports.push_back(n);
     return ports;
 }
 
@@ -558,7 +619,7 @@ void timConfigFill(HWND dialog, const TimingDialogState* state)
     SendMessageA(ports, CB_RESETCONTENT, 0, 0);
     SendMessageA(ports, CB_SETITEMDATA,
                  SendMessageA(ports, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Aus")), 0);
-    for (int n : reportedPorts()) {
+    for (int n : offeredPorts()) {
         char name[16];
         std::snprintf(name, sizeof name, "COM%d", n);
         SendMessageA(ports, CB_SETITEMDATA,

@@ -3,6 +3,7 @@
 
 #include "base/seams/uiservices.h"
 #include "data/queries/qryprotocols.h"
+#include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "engine/medal.h"
 #include "resources/string_names.h"
@@ -18,5 +19,17 @@ int appBuildCollectedData()
     const int result = collectRun();
     statusProgressDialog(0);
     statusSetText(0);
+    // What was written, and where, stays in the status bar.
+    char table[300] = "";
+    (void)dbTableFileName(TBL_WKALLZW, 1, nullptr, table, sizeof table);
+    if (result < 0) {
+        statusSetReport(IDS_COLLECTED_NOT_WRITTEN, table);
+    } else if (result > 0) {
+        const int slot = dbOpenTable(TBL_WKALLZW, DB_OPEN_ONLY, 0, nullptr);
+        const long rows = slot >= 0 ? static_cast<long>(dbRecordCount(slot)) : 0L;
+        if (slot >= 0)
+            dbCloseTable(slot);
+        statusSetReport(IDS_COLLECTED_WRITTEN, rows, table);
+    }
     return result;
 }

@@ -361,6 +361,8 @@ int appRestoreMeetArchive(HWND window, const char* archive, const char* folder)
     if (meetOpenDatabase(window, 1) != 1)
         return 0;
     meetConvertRestored();
+    const AppTextBlock* t = appText();
+    statusSetReport(IDS_ARCHIVE_RESTORED, t ? t->title1 : "", folder);
     return 1;
 }
 
@@ -377,7 +379,11 @@ int cmdArchiveMeet(HWND window)
     StatusProgress progress(window);
     progress.packProgress(10);
     pathRememberFolder(8, path, 1);
-    (void)meetArchive(path, &progress); // a failure was reported by the container
+    // The container says nothing when it cannot be written.
+    if (meetArchive(path, &progress) == 1)
+        statusSetReport(IDS_ARCHIVE_WRITTEN, path);
+    else
+        (void)msgBoxFormat(MSGF_ERROR, IDS_ARCHIVE_NOT_WRITTEN, 0, path);
     return 1;
 }
 
@@ -385,11 +391,13 @@ int cmdWriteCertificateFile(HWND window)
 {
     StatusProgress progress(window);
     progress.packProgress(10);
-    if (meetWriteExchangeFile(&progress) == 1) { // a failure was reported where it happened
-        char path[300] = "";
-        (void)pathCertificateArchive(path, sizeof path);
-        (void)msgBoxFormat(MSGF_INFO, IDS_EXCHANGE_WRITTEN, 0, path);
-    }
+    const int written = meetWriteExchangeFile(&progress);
+    // The container says nothing when it cannot be written (a missing or
+    // write-protected drive): the operator is told here, with the path.
+    char path[300] = "";
+    (void)pathCertificateArchive(path, sizeof path);
+    (void)msgBoxFormat(written == 1 ? MSGF_INFO : MSGF_ERROR,
+                       written == 1 ? IDS_EXCHANGE_WRITTEN : IDS_EXCHANGE_NOT_WRITTEN, 0, path);
     return 1;
 }
 

@@ -73,14 +73,50 @@ int runClose(WindowHandle window, int, intptr_t)
     return 1;
 }
 
-// The program's web page: the setting "WebPage", or the maker's page.
+// Whether the program that the shell started for an address took it: a
+// launcher that ends at once with an error (Wine's browser launcher without
+// a browser) took nothing; one that ends well or still runs after a while
+// did. The window is repainted meanwhile; its input waits.
+bool launcherTookAddress(HANDLE process)
+{
+    constexpr DWORD kWaitMs = 3000;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= kWaitMs)
+            return true;
+        const DWORD r = MsgWaitForMultipleObjects(1, &process, FALSE, kWaitMs - elapsed, QS_PAINT);
+        if (r == WAIT_OBJECT_0) {
+            DWORD code = 1;
+            return GetExitCodeProcess(process, &code) && code == 0;
+        }
+        if (r != WAIT_OBJECT_0 + 1)
+            return true;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+            DispatchMessageA(&msg);
+    }
+}
+
+// The program's web page: the setting "WebPage", or the maker's page. When
+// no program took the address, the operator is told so with it.
 int runWebPage(WindowHandle window, int, intptr_t)
 {
     char address[256] = "";
     regGetSettingText("WebPage", address, sizeof address, "https://www.kelvara.de/tavena");
-    const auto opened = reinterpret_cast<INT_PTR>(ShellExecuteA(
-        reinterpret_cast<HWND>(window), "open", address, nullptr, nullptr, SW_SHOWNORMAL));
-    if (opened <= 32) // no browser took the address
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.hwnd = reinterpret_cast<HWND>(window);
+    info.lpVerb = "open";
+    info.lpFile = address;
+    info.nShow = SW_SHOWNORMAL;
+    bool taken = ShellExecuteExA(&info) != FALSE;
+    if (info.hProcess != nullptr) {
+        taken = taken && launcherTookAddress(info.hProcess);
+        CloseHandle(info.hProcess);
+    }
+    if (!taken)
         (void)msgBoxFormat(MSGF_ERROR, IDS_WEB_PAGE_NOT_OPENED, 0, address);
     return 1;
 }

@@ -41,6 +41,12 @@ int msgBoxOwnButtons(WindowHandle owner, const char* text, const char* caption, 
 void statusSetText(int textId);
 void statusSetTextFormat(int textId, int32_t value);
 void statusSetProgress(int percent);
+// The report of a finished command in pane 0 (what it wrote, and where):
+// text textId formatted printf-style with the values that follow, as
+// msgBoxFormat takes them. The meet line that is put back after a command
+// (by an export dialog, the dialog runner and the dispatcher) leaves it
+// there; any other status text replaces it.
+void statusSetReport(int textId, ...);
 
 // The one progress window: open (1) or close (0), its text line and bar.
 void statusProgressDialog(int open);

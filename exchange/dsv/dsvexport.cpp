@@ -19,6 +19,7 @@
 #include "exchange/dsv/dsvresults.h"
 #include "exchange/dsv/dsvwrite.h"
 #include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <map>
@@ -128,6 +129,17 @@ std::string dsvChooseFolder()
     if (folder.back() != '\\' && folder.back() != '/')
         folder += '\\';
     return folder;
+}
+
+void dsvReportWritten(int32_t written, int textId)
+{
+    char folder[300] = "";
+    if (written <= 0 || pathLastFolder(kDsvFolderKind, folder, sizeof folder) == 0 ||
+        folder[0] == 0) {
+        statusSetReport(IDS_DSV_NOTHING_WRITTEN);
+        return;
+    }
+    statusSetReport(textId, static_cast<long>(written), folder);
 }
 
 int32_t dsvExportEventResults(const DsvExportShell& shell, int32_t version, int32_t idKind,

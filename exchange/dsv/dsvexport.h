@@ -64,6 +64,11 @@ int32_t dsvExportEventResults(const DsvExportShell& shell, int32_t version, int3
 // and meets in the folder stay. The number of files written.
 int32_t dsvExportClubResults(const DsvExportShell& shell, int32_t version, int32_t idKind,
                              int allEvents);
+// What an export wrote, and where, into the status bar (a report that the
+// meet line does not replace): the number written (lines or files, as the
+// text says) and the folder of the DSV files; with nothing written, that no
+// file was.
+void dsvReportWritten(int32_t written, int textId);
 // The Wettkampfdefinitionsliste (its entry deadline, web page and remarks
 // are the meet settings MS_DSV_*): the lines written, 0 when nothing was.
 int32_t dsvExportDefinitionList(const DsvExportShell& shell, int32_t version, int allEvents);

@@ -66,7 +66,7 @@ void runExport(HWND dialog)
         store(dialog, IDC_DSVX_DEADLINE_TIME, MS_DSV_CLOSING_TIME, 20);
         store(dialog, IDC_DSVX_WEB, MS_DSV_WEB_ADDRESS, 80);
         store(dialog, IDC_DSVX_REMARKS, MS_DSV_REMARKS, 80);
-        (void)dsvExportDefinitionList(shell, version, meters);
+        dsvReportWritten(dsvExportDefinitionList(shell, version, meters), IDS_DSV_LINES_WRITTEN);
         return;
     }
     const int32_t idKind = checked(dialog, IDC_DSVX_DBS_ID)   ? 2
@@ -76,12 +76,14 @@ void runExport(HWND dialog)
     if (idKind != 1 && msgBox(MSGF_QUESTION, IDS_DSV_ASK_OTHER_IDS, appState.mainWindow) != 1)
         return;
     if (currentOption(dialog) == IDC_DSVX_RESULTS) {
-        (void)dsvExportEventResults(shell, version, idKind, meters);
+        dsvReportWritten(dsvExportEventResults(shell, version, idKind, meters),
+                         IDS_DSV_LINES_WRITTEN);
         return;
     }
     freeClubSelection();
     (void)appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
-    (void)dsvExportClubResults(shell, version, idKind, meters);
+    dsvReportWritten(dsvExportClubResults(shell, version, idKind, meters),
+                     IDS_DSV_CLUB_FILES_WRITTEN);
     freeClubSelection();
 }
 

@@ -211,13 +211,17 @@ bool runExport(HWND dialog)
         return false;
     }
     appWaitCursor(1);
+    int32_t written = 0;
     switch (command) {
-    case 11151: (void)lenexExportEnmList(path); break;
-    case 11153: (void)lenexExportInvitation(path); break;
-    case 11154: (void)lenexExportEntryList(path, idKind, 1); break;
-    default: (void)lenexExportResults(path, idKind); break;
+    case 11151: written = lenexExportEnmList(path); break;
+    case 11153: written = lenexExportInvitation(path); break;
+    case 11154: written = lenexExportEntryList(path, idKind, 1); break;
+    default: written = lenexExportResults(path, idKind); break;
     }
     appWaitCursor(0);
+    // A file that could not be saved was reported by the writer.
+    if (written >= 0)
+        statusSetReport(written == 1 ? IDS_LENEX_WRITTEN : IDS_LENEX_NOTHING_WRITTEN, path);
     return true;
 }
 

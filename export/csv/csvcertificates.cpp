@@ -16,6 +16,7 @@
 #include "export/csv/csvfile.h"
 #include "export/csv/csvline.h"
 #include "export/resulttexts.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -226,6 +227,9 @@ int expCertificateCsv(WindowHandle /*window*/, int kind)
 
     CCsvLine line('\t', separatorKind(kind));
     CsvFile file;
+    std::string path;
+    long written = 0;          // lines of results
+    bool certificates = false; // an event had results with a certificate
     char buffer[256];
     for (int32_t i = 0; i < events.count(); ++i) {
         const EventRow& event = events[i];
@@ -240,10 +244,11 @@ int expCertificateCsv(WindowHandle /*window*/, int kind)
         statusProgressTextFormat(kTextExporting, event.key);
         if (kept->empty())
             continue;
+        certificates = true;
         if (!file.IsOpen()) {
             std::snprintf(buffer, sizeof buffer, selected == 1 ? "Urkunden-%s.csv" : "Urkunden.csv",
                           events[only].key);
-            const std::string path = csvAskFile(buffer, FSK_CERTIFICATES, CSV_FOLDER_CERTIFICATES);
+            path = csvAskFile(buffer, FSK_CERTIFICATES, CSV_FOLDER_CERTIFICATES);
             if (path.empty() || !file.Open(path, 0))
                 continue; // the next event with certificates asks again
             line.Clear();
@@ -270,9 +275,16 @@ int expCertificateCsv(WindowHandle /*window*/, int kind)
             for (const int32_t swimmer : expRelaySwimmers(splits, r.result))
                 (void)line.AddField(personString(swimmer, 11).c_str());
             file.WriteLine(line.Text());
+            ++written;
         }
     }
-    if (file.IsOpen())
-        (void)file.Close();
+    // What was written and where; without any certificate (no layout, no
+    // protocol with certificates) why nothing was.
+    if (file.IsOpen()) {
+        if (file.Close())
+            statusSetReport(IDS_CERT_CSV_WRITTEN, written, path.c_str());
+    } else if (!certificates) {
+        (void)msgBox(MSGF_INFO, IDS_CERT_NO_CERTIFICATES, nullptr);
+    }
     return 1;
 }

@@ -26,3 +26,12 @@ std::string uploadAddressDomain(const std::string& address)
     const size_t end = rest.find_first_of(":/");
     return end == std::string::npos ? rest : rest.substr(0, end);
 }
+
+std::string uploadCaption(const std::string& text, const std::string& address,
+                          const std::string& noAddress)
+{
+    const std::string domain = uploadAddressDomain(address);
+    if (domain.find_first_not_of(' ') == std::string::npos)
+        return noAddress;
+    return text + " " + domain;
+}

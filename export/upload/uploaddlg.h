@@ -23,3 +23,8 @@ bool uploadActivate(int choice, bool deactivateChecked, bool certificatesChecked
 
 // The domain of the address (no scheme, port or path), for the caption.
 std::string uploadAddressDomain(const std::string& address);
+// The caption: the dialog's text ("... auf"), a blank and the domain of the
+// address; when the address names no domain, the text that says so
+// instead, so that the caption never ends in "auf".
+std::string uploadCaption(const std::string& text, const std::string& address,
+                          const std::string& noAddress);

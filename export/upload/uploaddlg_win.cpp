@@ -4,12 +4,14 @@
 #include "base/seams/filedialog.h"
 #include "base/seams/uiservices.h"
 #include "base/settings/settings.h"
+#include "base/text/restext.h"
 #include "controls/dlgframe.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "export/upload/uploaddlg.h"
 #include "export/upload/uploadsend.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 
 #include <cstring>
 #include <string>
@@ -135,7 +137,9 @@ INT_PTR CALLBACK dlgWebUploadProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case kCaptionMessage: {
         char caption[200] = "";
         GetWindowTextA(dialog, caption, sizeof caption);
-        const std::string text = std::string(caption) + " " + uploadAddressDomain(serviceAddress());
+        char noAddress[200] = "";
+        resLoadString(IDS_UPLOAD_NO_ADDRESS, noAddress, sizeof noAddress);
+        const std::string text = uploadCaption(caption, serviceAddress(), noAddress);
         SetWindowTextA(dialog, text.c_str());
         return TRUE;
     }

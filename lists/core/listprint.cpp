@@ -218,8 +218,14 @@ int listPrint(WindowHandle owner, int32_t listId, int32_t previewOrFormat, int32
     std::unique_ptr<ListDevice> device;
     if (previewOrFormat == 1)
         device = prnCreateSlotDC(kind, owner, &request, orientation);
-    if (!device)
+    if (!device) {
+        // Not every system's print dialog says that there is no printer.
+        if (!prnPrinterAvailable(kind)) {
+            (void)msgBox(MSGF_ERROR, listNoPrinterText(listId), owner);
+            return 0;
+        }
         device = prnPrintDialog(kind, owner, &request, orientation);
+    }
     if (!device)
         return 0;
     ctx.device = device.get();
@@ -295,6 +301,18 @@ int listPrint(WindowHandle owner, int32_t listId, int32_t previewOrFormat, int32
     progress.reset();
     endRun(ctx);
     return printed;
+}
+
+int listNoPrinterText(int32_t listId)
+{
+    switch (listId) {
+    case 15100: return IDS_NO_PRINTER_STARTLIST;
+    case 15300: return IDS_NO_PRINTER_CERTIFICATES;
+    case 15200: return IDS_NO_PRINTER_PROTOCOL;
+    case 15500: return IDS_NO_PRINTER_CLUB_RESULTS;
+    case 15610: return IDS_NO_PRINTER_CLUB_STARTLISTS;
+    default: return IDS_NO_PRINTER;
+    }
 }
 
 int listExportToFile(WindowHandle owner, int32_t listId, int32_t format, const void* options)

@@ -20,12 +20,20 @@ using ListBuilder = int (*)(ListContext& ctx, const void* options);
 // Prints or previews a list (previewOrFormat 1 = preview first, else print
 // at once) on the printer of kind 0 to 2, or exports it with kind 3
 // (previewOrFormat is then the file format, 3 text or 4 HTML). title names
-// the print job ("Tavena %s"). Returns 1 after printing; 0 when no printer
-// device could be had, the preview was closed without printing, the print
-// job could not be started (the operator is told) or was cancelled before
-// its first page; with kind 3 the result of listExportToFile.
+// the print job ("Tavena %s"). Before the print dialog a printer is asked
+// for: without one the operator gets listNoPrinterText, and nothing is
+// built. Returns 1 after printing; 0 when no printer device could be had,
+// the preview was closed without printing, the print job could not be
+// started (the operator is told) or was cancelled before its first page;
+// with kind 3 the result of listExportToFile.
 int listPrint(WindowHandle owner, int32_t listId, int32_t previewOrFormat, int32_t kind,
               const void* options, const char* title);
+
+// The message when no printer is there for a list: the plain one, or for a
+// list that can also leave the program as a file, the one that names that
+// way (the start list's text and HTML export, the certificates' export,
+// the HTML pages of the protocol and of the club lists).
+int listNoPrinterText(int32_t listId);
 
 // Asks for a file (a default name per list, ".htm" for format 4, else
 // ".txt") and writes the list into it. 1 when written; 0 when the save

@@ -2,8 +2,8 @@
 // its device (with or without the system print dialog) and the progress
 // window of a print job, and the three printer slots in the registry.
 //
-// The seam (prnCreateSlotDC, prnPrintDialog, prnSetupDialog,
-// prnOpenProgress) is defined by lists/devices/printer_win.cpp (the system print
+// The seam (prnCreateSlotDC, prnPrintDialog, prnPrinterAvailable,
+// prnSetupDialog, prnOpenProgress) is defined by lists/devices/printer_win.cpp (the system print
 // dialogs and printer device contexts) and by the recording double
 // tests/support/pagestore_printer.h, which hands out fixed-metric devices.
 // The slot records, the device text and the paper sizes are portable and
@@ -66,6 +66,11 @@ std::unique_ptr<ListDevice> prnCreateSlotDC(int32_t kind, WindowHandle owner, Pr
 // printer exists (the operator is told so).
 std::unique_ptr<ListDevice> prnPrintDialog(int32_t kind, WindowHandle owner, PrintRequest* request,
                                            int32_t orientation);
+// Whether there is a printer to print on: the slot's stored printer while
+// the system still knows it, or the system's default printer. Asked before
+// the print dialog, since not every system's dialog says when there is
+// none.
+bool prnPrinterAvailable(int32_t kind);
 // The print set-up dialog of a slot; a confirmed choice is stored in the
 // slot. The dialog's result (1 confirmed).
 int prnSetupDialog(WindowHandle owner, int32_t kind);

@@ -249,6 +249,26 @@ std::unique_ptr<ListDevice> prnPrintDialog(int32_t kind, WindowHandle owner, Pri
     return std::make_unique<GdiListDevice>(pd.hDC, true);
 }
 
+bool prnPrinterAvailable(int32_t kind)
+{
+    PrinterSlot slot;
+    (void)prnReadSlot(kind, 0, &slot);
+    if (!slot.device.empty()) {
+        if (HDC ic =
+                CreateICA(slot.driver.c_str(), slot.device.c_str(), slot.port.c_str(), nullptr)) {
+            DeleteDC(ic);
+            return true;
+        }
+    }
+    // The default printer's names, without showing a dialog.
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof pd;
+    pd.Flags = PD_RETURNDEFAULT;
+    const BOOL found = PrintDlgA(&pd);
+    freeHandles(pd.hDevNames, pd.hDevMode);
+    return found != FALSE;
+}
+
 int prnSetupDialog(WindowHandle owner, int32_t kind)
 {
     PrinterSlot slot;

@@ -1,7 +1,7 @@
 // The fixture of the dialog tests that open a dialog through the program's
 // command table on an open meet: the test settings key, the control
 // library, the meet state on a fresh meet folder with the table layer, and
-// every command registered.
+// every command registered; and the end of a main window that a test made.
 #pragma once
 
 #include "app/shell/appstartup.h"
@@ -9,12 +9,14 @@
 
 #include "base/appstate.h"
 #include "base/settings/settings.h"
+#include "controls/statusbar.h"
 #include "controls/toolkit.h"
 #include "data/events/eventlist.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "lists/preview/preview_win.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/wait_until.h"
 
@@ -48,6 +50,29 @@ inline HWND waitOwnedDialog(DWORD thread, HWND owner)
         return search.found != nullptr;
     });
     return search.found;
+}
+
+// Ends the main window that a test made: the window, the window classes
+// of the main window and the preview, and the background's picture.
+inline void endTestMainWindow(HWND window)
+{
+    if (IsWindow(window))
+        DestroyWindow(window);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    UnregisterClassA(kMainWindowClass, GetModuleHandleA(nullptr));
+    UnregisterClassA(kPreviewWindowClass, GetModuleHandleA(nullptr));
+    appPaintBackground(nullptr, nullptr);
+}
+
+// The text of pane 0 of the main window's status bar; "?" without one.
+inline std::string statusPaneText()
+{
+    StatusPaneState pane;
+    if (!statusBarPane(reinterpret_cast<HWND>(appState.statusBar), 0, &pane))
+        return "?";
+    return pane.text;
 }
 
 class MeetDialogTest : public ::testing::Test {

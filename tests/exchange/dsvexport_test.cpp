@@ -2,9 +2,14 @@
 // ("2024-05-12-Muenster-Pr.dsv7"), the club result lists of two clubs as two
 // files that replace only their own older files, the counter in the names
 // of clubs whose names agree, the contact dialog before an export when the
-// meet data lack the contact, and the format 5 club entry file read back by
-// the program's own old-format reader.
+// meet data lack the contact, the report of what was written where, and the
+// format 5 club entry file read back by the program's own old-format
+// reader.
 #include "exchange/dsv/dsvexport.h"
+
+#include "base/seams/uiservices.h"
+#include "resources/string_names.h"
+#include "tests/support/ui_double.h"
 
 #include "base/files/files.h"
 #include "base/files/hostfs.h"
@@ -101,6 +106,29 @@ TEST_F(DsvExport, ListsAreNamedByDateAndCity)
     EXPECT_NE(fileDialogDoubleCalls().back().folder.find("out"), std::string::npos);
     // A version below 6 writes nothing and asks for nothing.
     EXPECT_EQ(dsvExportDefinitionList(shell, 5, 0), 0);
+}
+
+// The export said nothing: the status bar names what was written and the
+// folder, or that nothing was.
+TEST_F(DsvExport, TheStatusBarSaysWhatWasWrittenWhere)
+{
+    meet("Kiel", {{1, "SV Alpha"}});
+    ASSERT_EQ(pathCreateDirs(out().c_str()), 1);
+    fileDialogDoubleAnswer(FileDialogOp::Folder, out().c_str());
+    const int32_t lines = dsvExportEventResults(shell, 7, DSV_ID_DSV, 0);
+    ASSERT_GT(lines, 0);
+    uiDoubleReset();
+    dsvReportWritten(lines, IDS_DSV_LINES_WRITTEN);
+    const std::string report = uiDoubleStatus();
+    EXPECT_EQ(report.rfind("DSV-Export: " + std::to_string(lines) + " Zeilen in den Ordner '", 0),
+              0u)
+        << report;
+    EXPECT_NE(report.find(out()), std::string::npos) << report;
+    statusSetText(0); // the meet line after the export leaves it
+    EXPECT_EQ(uiDoubleStatus(), report);
+
+    dsvReportWritten(0, IDS_DSV_LINES_WRITTEN);
+    EXPECT_EQ(uiDoubleStatus(), "DSV-Export: es wurde keine Datei geschrieben");
 }
 
 TEST_F(DsvExport, MissingContactOpensTheContactDialogFirst)

@@ -6,15 +6,18 @@
 // relay swimmers from the split table, the file name by the number of
 // selected events, a missing protocol table reported per event, and every
 // value through the line builder: a club with the separator or a quote
-// keeps its column. Read back by Python's csv module.
+// keeps its column; what was written where in the status bar, or why
+// nothing was. Read back by Python's csv module.
 #include "export/csv/csvcertificates.h"
 
 #include "db/meetsettings.h"
+#include "db/upgrade.h"
 #include "export/csv/csvline.h"
 #include "tests/data/number_rows.h"
 #include "tests/export/csv_readback.h"
 #include "tests/lists/startlist_fixture.h"
 #include "tests/support/filedialog_double.h"
+#include "resources/string_names.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +129,30 @@ TEST_F(CertificateCsv, RelaySwimmersAndEveryValueInItsColumnWithCommas)
          "Anna Meier", "Lea Kurz", "Mia Lang"},
     };
     EXPECT_EQ(readBack("u.csv", CSV_KIND_COMMA), expected);
+}
+
+// The export said nothing: what was written and where goes to the status
+// bar, and without any certificate the operator learns why no file came.
+TEST_F(CertificateCsv, SaysWhatWasWrittenWhereOrWhyNothingWas)
+{
+    select({1, 1, 0});
+    fileDialogDoubleAnswer(FileDialogOp::Save, (folder / "u.csv").c_str());
+    EXPECT_EQ(expCertificateCsv(nullptr, CSV_KIND_TAB), 1);
+    const auto reports = uiDoubleCalls("report");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].text,
+              "Urkunden als CSV-Datei: 3 Zeilen in '" + (folder / "u.csv") + "' geschrieben");
+    EXPECT_TRUE(uiDoubleCalls("msgBox").empty());
+
+    uiDoubleReset();
+    ASSERT_GE(dbDeleteTableFiles(TBL_WP, "1"), 0);
+    protocol("1", {{1, 1, 10, 1, 623400, 1, 0}}); // no certificate mark
+    select({1, 0, 0});
+    EXPECT_EQ(expCertificateCsv(nullptr, CSV_KIND_TAB), 1);
+    EXPECT_TRUE(uiDoubleCalls("report").empty());
+    const auto boxes = uiDoubleCalls("msgBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, IDS_CERT_NO_CERTIFICATES);
 }
 
 TEST_F(CertificateCsv, OneSelectedEventNamesTheFileAndKeepsCommasWithSemicolons)

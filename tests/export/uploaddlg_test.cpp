@@ -1,6 +1,7 @@
 // The rules of the upload dialog: the controls of each choice, the upload
 // button (link of more than 10 characters and the consent), the activate
-// switch of a file, and the domain shown in the caption.
+// switch of a file, and the domain shown in the caption (or, without an
+// address, the text that says so).
 #include "export/upload/uploaddlg.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,22 @@ TEST(UploadDialog, Rules)
     EXPECT_EQ(uploadAddressDomain("http://www.service.de:8080/x"), "www.service.de");
     EXPECT_EQ(uploadAddressDomain("https://service.de"), "service.de");
     EXPECT_EQ(uploadAddressDomain("service.de"), "service.de");
+}
+
+TEST(UploadDialog, CaptionNamesTheDomainOrThatNoAddressIsSet)
+{
+    const std::string text = "Nutzung des Veranstaltungsservice auf";
+    const struct {
+        const char* address;
+        const char* caption;
+    } cases[] = {
+        {"http://www.service.de:8080/x", "Nutzung des Veranstaltungsservice auf www.service.de"},
+        {"", "keine"},
+        {"http://", "keine"},
+        {"  ", "keine"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uploadCaption(text, c.address, "keine"), c.caption) << c.address;
 }
 
 } // namespace

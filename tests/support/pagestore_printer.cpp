@@ -195,6 +195,13 @@ std::unique_ptr<ListDevice> prnPrintDialog(int32_t kind, WindowHandle, PrintRequ
     return makeDevice();
 }
 
+bool prnPrinterAvailable(int32_t)
+{
+    if (!state().script.printer)
+        log("no printer");
+    return state().script.printer;
+}
+
 int prnSetupDialog(WindowHandle, int32_t kind)
 {
     log("setupDialog " + std::to_string(kind));

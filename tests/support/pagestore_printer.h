@@ -43,6 +43,7 @@ class RecordingListDevice : public ListFixedDevice {
 struct PrinterScript {
     bool slotDevice = true;   // prnCreateSlotDC gives a device
     bool dialogDevice = true; // prnPrintDialog gives a device (else: cancelled)
+    bool printer = true;      // prnPrinterAvailable: the system has a printer
     int32_t dpi = 300;        // devices are A4 at this resolution
     // What the print dialog sets in the request (pages 0 keep the caller's).
     int32_t firstPage = 0;

@@ -18,6 +18,7 @@ struct State {
     std::vector<UiCall> calls;
     std::map<int, std::deque<int>> answers;
     std::string status;
+    bool reportHeld = false; // a report is not replaced by the meet line
     bool shift = false;
 };
 
@@ -140,6 +141,11 @@ int msgBoxOwnButtons(WindowHandle, const char* text, const char*, int buttonSet)
 
 void statusSetText(int textId)
 {
+    if (textId == 0 && state().reportHeld) {
+        record("status", 0, 0, state().status);
+        return;
+    }
+    state().reportHeld = false;
     state().status = textId ? textOf(textId) : std::string("<title>");
     record("status", 0, textId, state().status);
 }
@@ -148,8 +154,21 @@ void statusSetTextFormat(int textId, int32_t value)
 {
     char buffer[1024];
     std::snprintf(buffer, sizeof buffer, textOf(textId).c_str(), static_cast<long>(value));
+    state().reportHeld = false;
     state().status = buffer;
     record("status", 0, textId, buffer);
+}
+
+void statusSetReport(int textId, ...)
+{
+    char buffer[2048];
+    std::va_list args;
+    va_start(args, textId);
+    std::vsnprintf(buffer, sizeof buffer, textOf(textId).c_str(), args);
+    va_end(args);
+    state().status = buffer;
+    state().reportHeld = true;
+    record("report", 0, textId, buffer);
 }
 
 void statusSetProgress(int percent)

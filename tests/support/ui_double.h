@@ -7,7 +7,7 @@
 #include <vector>
 
 struct UiCall {
-    std::string op; // "msgBox", "msgBoxFormat", "msgBoxText", "ownButtons", "status",
+    std::string op; // "msgBox", "msgBoxFormat", "msgBoxText", "ownButtons", "status", "report",
                     // "progress", "wait", "percent", "progressText", "progressBar", "quit"
     int kind = 0;   // message kind, or the on/open/percent value
     int textId = 0;

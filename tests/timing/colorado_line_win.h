@@ -6,6 +6,7 @@
 
 #include "tests/timing/colo_scenario.h"
 #include "tests/timing/fake_sibling_win.h"
+#include "tests/support/host_program_win.h"
 
 #include <windows.h>
 
@@ -86,23 +87,7 @@ class ColoLine {
                 c = '\\';
         return "Z:" + unixPath;
     }
-    static bool run(std::string command)
-    {
-        STARTUPINFOA start{};
-        start.cb = sizeof start;
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                            &start, &process))
-            return false;
-        // A host program has no process handle under Wine, and its thread
-        // field is no handle of this process: closing it could close
-        // another one.
-        if (process.hProcess != nullptr) {
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
-        }
-        return true;
-    }
+    static bool run(const std::string& command) { return runHostProgram(command); }
     std::string dir_, link_, why_;
     bool started_ = false;
 };

@@ -299,7 +299,7 @@ TEST_F(TimingDialogs, TheSettingsButtonOpensTheConfiguration)
             press(dialog, IDC_TIM_SETTINGS);
             HWND config = nullptr;
             EXPECT_TRUE(waitFor([&] {
-                return (config = windowTitled(thread, "Konfiguration Zeitmessung")) != nullptr;
+                return (config = windowTitled(thread, "Konfiguration Zeitmessanlage")) != nullptr;
             }));
             if (config == nullptr)
                 return;

@@ -1,7 +1,9 @@
 // "Sammeldaten erzeugen": the all-event tables and the collected split data
-// built behind the progress window, the status bar back at the meet's title.
+// built behind the progress window; the status bar then says what was
+// written where.
 #include "app/exchange/collected.h"
 #include "tests/engine/kombi_fixture.h"
+#include "base/seams/uiservices.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,16 @@ TEST_F(CollectedCommand, BuildsAllEventTablesAndSplitsBehindTheProgressWindow)
     EXPECT_EQ(seen[1], expected[1]);
     EXPECT_EQ(seen[seen.size() - 2], expected[2]);
     EXPECT_EQ(seen.back(), expected[3]);
+
+    // What was written stays through the meet line that the dispatcher puts
+    // back after the command.
+    const std::vector<UiCall> reports = uiDoubleCalls("report");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].text.rfind("Sammeldaten erzeugt: 3 Zeilen in '", 0), 0u)
+        << reports[0].text;
+    EXPECT_NE(reports[0].text.find("wkallzw.dbf'"), std::string::npos) << reports[0].text;
+    statusSetText(0);
+    EXPECT_EQ(uiDoubleStatus(), reports[0].text);
 }
 
 } // namespace

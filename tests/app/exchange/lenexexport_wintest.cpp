@@ -1,8 +1,9 @@
 // The Lenex export dialog as the program opens it through the command
 // table: each command shows its own controls and proposes its file name;
-// the invitation is written where the operator says; a proof period that is
-// no date is refused and leaves the dialog open; the swimmer id chosen is
-// kept for the next opening; help shows the command's topic.
+// the invitation is written where the operator says, and the status bar
+// says so; a proof period that is no date is refused and leaves the dialog
+// open; the swimmer id chosen is kept for the next opening; help shows the
+// command's topic.
 #include "tests/app/dialog_fixture.h"
 
 #include "base/xml/xml.h"
@@ -67,6 +68,8 @@ TEST_F(LenexExportDialog, TheInvitationIsWrittenWhereTheOperatorSays)
     ASSERT_NE(doc, nullptr);
     EXPECT_NE(xmlFindPath(doc, 0, "LENEX/MEETS/MEET/SESSIONS/SESSION/EVENTS/EVENT"), 0u);
     xmlFreeDocument(doc);
+    // The status bar says what was written where, also after the dialog.
+    EXPECT_EQ(std::string(appText()->textBuffer), "Lenex-Datei '" + file + "' geschrieben");
 }
 
 TEST_F(LenexExportDialog, AProofStartThatIsNoDateIsRefused)

@@ -3,11 +3,13 @@
 // there is what [ATM] of the ini file beside the program holds after
 // "Fertig", and "Abbruch" keeps the file as it was; the controls follow
 // the system, and the connection test finds a folder, a database or the
-// sibling program and says so when they are missing.
+// sibling program and says so when they are missing; a port set up as a
+// device link is offered and can be chosen.
 #include "tests/app/dialog_fixture.h"
 
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/host_program_win.h"
 #include "tests/timing/fake_sibling_win.h"
 #include "timing/timdialog.h"
 #include "timing/timdialog_win.h"
@@ -15,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,7 +91,7 @@ TEST_F(TimingCommand, FertigWritesWhatIsChosenAndAbbruchKeepsTheFile)
             click(dialog, IDC_TIMC_ALGE_CORR);
             answerBox(dialog, button);
         });
-        EXPECT_EQ(caption, "Konfiguration Zeitmessung");
+        EXPECT_EQ(caption, "Konfiguration Zeitmessanlage");
         EXPECT_EQ(system, "Horvex/Quillon (INI-Datei)");
         if (button == IDCANCEL) {
             EXPECT_EQ(settings.read("tavena.ini"), kSettings);
@@ -190,6 +194,65 @@ TEST_F(TimingCommand, TheConnectionTestFindsEachSystemOrSaysItIsMissing)
         answerBox(dialog, IDCANCEL);
     });
     EXPECT_EQ(settings.read("tavena.ini"), kSettings);
+}
+
+bool pollUntil(const std::function<bool()>& done)
+{
+    for (int waited = 0; waited < 20000; waited += 20) {
+        if (done())
+            return true;
+        Sleep(20);
+    }
+    return done();
+}
+
+// A port set up as a device link of the prefix, as the console tests make
+// theirs, is offered in the port list and can be chosen.
+TEST_F(TimingCommand, APortBehindADeviceLinkIsOffered)
+{
+    constexpr int kPort = 97;
+    char prefix[MAX_PATH] = "";
+    if (GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix) == 0)
+        GTEST_SKIP() << "no WINEPREFIX: not under Wine";
+    const std::string link = std::string(prefix) + "/dosdevices/com" + std::to_string(kPort);
+    const std::string device = "\\\\.\\COM" + std::to_string(kPort);
+    // The port is there once it opens.
+    const auto opens = [&device] {
+        HANDLE h = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(h);
+        return true;
+    };
+    ASSERT_TRUE(runHostProgram("/bin/ln -sfn /dev/null " + link));
+    ASSERT_TRUE(pollUntil(opens));
+
+    std::vector<std::string> ports;
+    run([&ports](HWND dialog, DWORD) {
+        choose(dialog, IDC_TIMC_SYSTEM, TIM_SYSTEM_COLORADO);
+        HWND combo = GetDlgItem(dialog, IDC_TIMC_PORT);
+        const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            char text[32] = "";
+            SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+            ports.push_back(text);
+        }
+        choose(dialog, IDC_TIMC_PORT, kPort);
+        bringToFront(dialog);
+        sendKey(VK_RETURN); // "Fertig"
+    });
+    runHostProgram("/bin/rm -f " + link);
+    pollUntil([&opens] { return !opens(); });
+
+    ASSERT_FALSE(ports.empty());
+    EXPECT_EQ(ports.front(), "Aus");
+    EXPECT_NE(std::find(ports.begin(), ports.end(), "COM" + std::to_string(kPort)), ports.end())
+        << ports.size() << " entries";
+    TimingDialogState state{};
+    timLoadSettings(nullptr, &state);
+    EXPECT_EQ(state.system, TIM_SYSTEM_COLORADO);
+    EXPECT_EQ(state.port, kPort);
 }
 
 } // namespace

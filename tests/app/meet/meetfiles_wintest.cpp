@@ -2,12 +2,14 @@
 // command table: a new meet whose folder exists is refused while the dialog
 // stays open, a fresh short name creates the safe folder and opens the
 // meet; the load dialog lists only the folders with a meet, selects the
-// current one, and OK stores the check boxes and opens the chosen meet.
+// current one, and OK stores the check boxes and opens the chosen meet; a
+// restored archive names the meet it made.
 #include "app/meet/meetfiles_win.h"
 #include "app/shell/appstartup.h"
 #include "app/shell/shell_win.h"
 
 #include "base/appstate.h"
+#include "base/container/container.h"
 #include "base/files/files.h"
 #include "base/settings/settings.h"
 #include "controls/toolkit.h"
@@ -151,6 +153,49 @@ TEST_F(MeetFileDialogs, LoadMeetListsTheMeetsAndOpensTheChosenOne)
     EXPECT_EQ(setting("DatabaseFolder"), meets + "\\Cup");
     EXPECT_TRUE(appMeetIsOpen());
     EXPECT_STREQ(appText()->title1, "Stadtcup 2024");
+}
+
+// After a restore the status bar names the meet that was made and its
+// folder.
+TEST_F(MeetFileDialogs, ARestoredArchiveSaysWhichMeetWasMade)
+{
+    const std::string meets = folder / "Meets";
+    std::string made;
+    ASSERT_EQ(meetCreateNew(meets.c_str(), "Cup", "Stadtcup 2024", &made), 1);
+    const std::string archive = folder / "cup.car";
+    ASSERT_GT(packWriteContainer(nullptr, archive.c_str(), made.c_str(), "", "*.*", ""), 0);
+    regSetSettingText("DatabaseFolder", made.c_str());
+    const std::string target = meets + "\\Neu";
+
+    const DWORD thread = GetCurrentThreadId();
+    BoxWatcher watcher("zivcDialog", [&archive, thread](HWND dialog) {
+        PostMessageA(dialog, WM_COMMAND, IDC_MEET_ARCHIVE_BUTTON, 0); // " ... Datei wählen ..."
+        HWND open = nullptr;
+        for (int waited = 0; waited < 20000 && open == nullptr; waited += 20) {
+            Sleep(20);
+            HWND found = FindWindowA("#32770", nullptr);
+            if (found && IsWindowVisible(found) &&
+                GetWindowThreadProcessId(found, nullptr) == thread)
+                open = found;
+        }
+        if (open == nullptr)
+            return;
+        HWND name = GetDlgItem(open, 1148);
+        if (name == nullptr)
+            name = GetDlgItem(open, 1152);
+        SetWindowTextA(name, archive.c_str());
+        SendMessageA(GetDlgItem(open, IDOK), BM_CLICK, 0, 0);
+        for (int waited = 0; waited < 20000 && !IsWindowEnabled(GetDlgItem(dialog, IDOK));
+             waited += 20)
+            Sleep(20);
+        SetDlgItemTextA(dialog, IDC_MEET_SHORT_NAME, "Neu");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(cmdDispatch(nullptr, IDD_RESTORE_ARCHIVE, 0), 1);
+    EXPECT_TRUE(watcher.join());
+    EXPECT_EQ(setting("DatabaseFolder"), target);
+    EXPECT_EQ(std::string(appText()->textBuffer),
+              "Aus dem Archiv geladen: Wettkampf 'Stadtcup 2024' im Verzeichnis '" + target + "'");
 }
 
 } // namespace

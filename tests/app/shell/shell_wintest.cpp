@@ -5,6 +5,7 @@
 // the menus without a meet are gray where they need one.
 #include "app/shell/appstartup.h"
 #include "app/shell/shell_win.h"
+#include "tests/app/dialog_fixture.h"
 
 #include "base/appstate.h"
 #include "base/settings/settings.h"
@@ -45,12 +46,7 @@ class MainWindow : public ::testing::Test {
     }
     void TearDown() override
     {
-        if (IsWindow(window))
-            DestroyWindow(window);
-        pumpWaiting();
-        UnregisterClassA(kMainWindowClass, GetModuleHandleA(nullptr));
-        UnregisterClassA(kPreviewWindowClass, GetModuleHandleA(nullptr));
-        appPaintBackground(nullptr, nullptr);
+        endTestMainWindow(window);
         for (void* gdi :
              {static_cast<void*>(appState.fontSmall), static_cast<void*>(appState.fontFixed),
               static_cast<void*>(appState.backgroundBrush)})
@@ -60,13 +56,7 @@ class MainWindow : public ::testing::Test {
         cmdResetTable();
         RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Kelvara\\Tavena2Test");
     }
-    std::string paneText() const
-    {
-        StatusPaneState pane;
-        if (!statusBarPane(reinterpret_cast<HWND>(appState.statusBar), 0, &pane))
-            return "?";
-        return pane.text;
-    }
+    static std::string paneText() { return statusPaneText(); }
     HWND window = nullptr;
 };
 

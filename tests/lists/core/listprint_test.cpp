@@ -4,11 +4,13 @@
 // the printer slots and paper sizes.
 #include "tests/lists/lists_fixture.h"
 
+#include "base/seams/uiservices.h"
 #include "base/settings/registry.h"
 #include "base/files/files.h"
 #include "lists/core/listlayout.h"
 #include "lists/devices/printer.h"
 #include "lists/writers/listlines.h"
+#include "resources/string_names.h"
 #include "tests/support/filedialog_double.h"
 #include "tests/support/ui_double.h"
 
@@ -128,6 +130,47 @@ TEST_F(ListPrint, PreviewClosedOrNoPrinterPrintsNothing)
     EXPECT_EQ(listPrint(nullptr, 15100, 1, PRK_LISTS, nullptr, "x"), 0);
     EXPECT_EQ(printerDoubleLog(), (std::vector<std::string>{"slotDC 0 0", "printDialog 0 0"}));
     EXPECT_EQ(seen.outputMode, -1);
+}
+
+// Without a printer the system's dialog is not asked (not every system
+// says there that none is set up): the operator gets the program's
+// message, which names the file export where the list has one, and
+// nothing is built.
+TEST_F(ListPrint, WithoutAPrinterTheMessageNamesTheExportInstead)
+{
+    const struct {
+        int32_t list;
+        int32_t preview;
+        int text;
+    } cases[] = {
+        {15100, 1, IDS_NO_PRINTER_STARTLIST},
+        {15100, 0, IDS_NO_PRINTER_STARTLIST},
+        {15300, 1, IDS_NO_PRINTER_CERTIFICATES},
+        {15200, 1, IDS_NO_PRINTER_PROTOCOL},
+        {15500, 1, IDS_NO_PRINTER_CLUB_RESULTS},
+        {15610, 1, IDS_NO_PRINTER_CLUB_STARTLISTS},
+        {15540, 1, IDS_NO_PRINTER},
+        {15520, 1, IDS_NO_PRINTER},
+    };
+    for (const auto& c : cases) {
+        listSetBuilder(c.list, numberedPages);
+        printerDoubleReset();
+        uiDoubleReset();
+        printerDoubleScript().slotDevice = false;
+        printerDoubleScript().printer = false;
+        seen = ListRunSeen{};
+        EXPECT_EQ(listPrint(nullptr, c.list, c.preview, PRK_LISTS, nullptr, "x"), 0) << c.list;
+        EXPECT_TRUE(printerDoubleLog("printDialog").empty()) << c.list;
+        EXPECT_EQ(seen.outputMode, -1) << c.list;
+        const std::vector<UiCall> boxes = uiDoubleCalls("msgBox");
+        ASSERT_EQ(boxes.size(), 1u) << c.list;
+        EXPECT_EQ(boxes[0].textId, c.text) << c.list;
+        EXPECT_EQ(boxes[0].kind, MSGF_ERROR);
+    }
+    // With a printer in its slot the preview needs no question.
+    printerDoubleReset();
+    printerDoubleScript().printer = false;
+    EXPECT_EQ(listPrint(nullptr, 15100, 1, PRK_LISTS, nullptr, "x"), 1);
 }
 
 // Certificates without any placed result printed a blank page without a
