@@ -360,7 +360,7 @@ DbTableRun::DbTableRun(const std::vector<std::pair<int, std::string>>& tables)
         // A stopped rewrite of the table is finished or dropped first.
         settings.errOpen = false;
         if (DbfTable* t = dbfOpenReadOnly(ctx, (from + ".dbf").c_str()))
-            dbfClose(t);
+            (void)dbfClose(t); // read only
         dbfClearError(ctx);
         settings.errOpen = errOpen;
         (void)dbDeleteTableFiles(TBL_NAMED, copy.c_str());
