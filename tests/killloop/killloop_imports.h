@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/appstate.h"
+#include "base/settings/settings.h"
 #include "base/files/files.h"
 #include "base/files/hostpath.h"
 #include "data/events/eventlist.h"
@@ -22,6 +23,9 @@
 #include "exchange/entries/oldentries.h"
 #include "tests/data/number_rows.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/textblock_scope.h"
+#include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
 
@@ -274,5 +278,36 @@ inline std::string takeDsvClubList(const std::string& file, bool clubOnly)
         },
         clubOnly);
 }
+
+// A fresh test folder that the table layer starts in, with the program's
+// text block, the boxes answered from a script and the settings in memory.
+class KillLoopFixture : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        uiDoubleReset();
+        regCreateTree();
+        texts_ = AppTextBlock{};
+        textScope_.point(&texts_);
+        dbInit(0, nullptr, folder.path().c_str());
+    }
+    void TearDown() override
+    {
+        evlRelease();
+        evlSetDataFolder(nullptr);
+        dbShutdown(0);
+        textScope_.restore();
+    }
+
+    // The host path of a name inside the test folder.
+    std::string host(const std::string& relative) const
+    {
+        return hostPath((folder / relative).c_str());
+    }
+
+    TestFolder folder;
+    AppTextBlock texts_;
+    TextBlockScope textScope_;
+};
 
 } // namespace killloop

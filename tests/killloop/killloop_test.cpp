@@ -121,23 +121,12 @@ Tree tree(const std::string& host)
     return readFileTree(host);
 }
 
-class KillLoop : public ::testing::Test {
+class KillLoop : public KillLoopFixture {
   protected:
     void SetUp() override
     {
-        uiDoubleReset();
-        regCreateTree();
-        texts_ = AppTextBlock{};
-        textScope_.point(&texts_);
-        dbInit(0, nullptr, folder.path().c_str());
+        KillLoopFixture::SetUp();
         std::printf("kill seed %u, %d kills per operation\n", killSeed(), killCount());
-    }
-    void TearDown() override
-    {
-        evlRelease();
-        evlSetDataFolder(nullptr);
-        dbShutdown(0);
-        textScope_.restore();
     }
 
     // Switches the table layer, the event list and the meet settings to a
@@ -243,15 +232,6 @@ class KillLoop : public ::testing::Test {
         std::printf("%s: %d kills, the operation took %lld us\n", what, killedRunning,
                     static_cast<long long>(span));
     }
-
-    std::string host(const std::string& relative) const
-    {
-        return hostPath((folder / relative).c_str());
-    }
-
-    TestFolder folder;
-    AppTextBlock texts_;
-    TextBlockScope textScope_;
 };
 
 // The settings file is written as a whole again and again: after a kill it
