@@ -31,6 +31,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -73,6 +75,16 @@ inline std::string describe(const Tree& got, const Tree& want)
         if (!want.count(name))
             text += " extra " + name;
     return text;
+}
+
+// Puts a host folder back as files holds it (and nothing else).
+inline void restoreTree(const std::string& hostFolder, const Tree& files)
+{
+    std::filesystem::remove_all(hostFolder);
+    std::filesystem::create_directories(hostFolder);
+    for (const auto& [name, bytes] : files)
+        if (name.back() != '/')
+            std::ofstream(hostFolder + "/" + name, std::ios::binary) << bytes;
 }
 
 // Switches the table layer, the event list and the meet settings to a meet

@@ -162,11 +162,7 @@ class KillLoop : public KillLoopFixture {
         makeImportMeet(meet);
         const Tree start = tree(host("Cup"));
         const auto restore = [&] {
-            fs::remove_all(host("Cup"));
-            fs::create_directories(host("Cup"));
-            for (const auto& [name, bytes] : start)
-                if (name.back() != '/')
-                    std::ofstream(host("Cup/" + name), std::ios::binary) << bytes;
+            restoreTree(host("Cup"), start);
             use(meet);
         };
         restore();

@@ -144,13 +144,7 @@ TEST_F(KillLoopWin, ClubEntryImport)
     useMeet(folder.path()); // the test holds nothing of the meet open
     std::ofstream(host("meldung.txt"), std::ios::binary) << clubEntryList();
     const Tree start = readFileTree(host("Cup"));
-    const auto restore = [&] {
-        fs::remove_all(host("Cup"));
-        fs::create_directories(host("Cup"));
-        for (const auto& [name, bytes] : start)
-            if (name.back() != '/')
-                std::ofstream(host("Cup/" + name), std::ios::binary) << bytes;
-    };
+    const auto restore = [&] { restoreTree(host("Cup"), start); };
     const auto run = [&](const char* operation) {
         const HANDLE child = startChild(operation, meet, list);
         return child == nullptr ? DWORD{998} : finishChild(child);
