@@ -32,6 +32,7 @@
 #include "exchange/entries/oldentries.h"
 #include "exchange/entries/openwatercsv.h"
 #include "tests/data/number_rows.h"
+#include "tests/killloop/killloop_imports.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/ui_double.h"
@@ -59,23 +60,12 @@
 
 namespace {
 
+using namespace killloop;
 namespace fs = std::filesystem;
-using Tree = std::map<std::string, std::string>;
 
 int killCount()
 {
-    const char* text = std::getenv("TAVENA_KILLS");
-    const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 12;
-}
-
-unsigned killSeed()
-{
-    const char* text = std::getenv("TAVENA_KILL_SEED");
-    static const unsigned seed = text && *text
-                                     ? static_cast<unsigned>(std::strtoul(text, nullptr, 10))
-                                     : static_cast<unsigned>(std::random_device{}());
-    return seed;
+    return killloop::killCount(12);
 }
 
 // Runs body in a child process; its exit status (0 when body returns an
@@ -131,62 +121,23 @@ Tree tree(const std::string& host)
     return readFileTree(host);
 }
 
-std::string describe(const Tree& got, const Tree& want)
-{
-    std::string text;
-    for (const auto& [name, bytes] : want)
-        if (!got.count(name))
-            text += " missing " + name;
-        else if (got.at(name) != bytes)
-            text += " changed " + name;
-    for (const auto& [name, bytes] : got)
-        if (!want.count(name))
-            text += " extra " + name;
-    return text;
-}
-
-class KillLoop : public ::testing::Test {
+class KillLoop : public KillLoopFixture {
   protected:
     void SetUp() override
     {
-        uiDoubleReset();
-        regCreateTree();
-        texts_ = AppTextBlock{};
-        textScope_.point(&texts_);
-        dbInit(0, nullptr, folder.path().c_str());
+        KillLoopFixture::SetUp();
         std::printf("kill seed %u, %d kills per operation\n", killSeed(), killCount());
-    }
-    void TearDown() override
-    {
-        evlRelease();
-        evlSetDataFolder(nullptr);
-        dbShutdown(0);
-        textScope_.restore();
     }
 
     // Switches the table layer, the event list and the meet settings to a
     // meet folder.
-    static void use(const std::string& meet)
-    {
-        dbSetDataFolder(meet.c_str());
-        evlSetDataFolder(meet.c_str());
-        evlRelease();
-        personRelease();
-        clubRelease();
-    }
+    static void use(const std::string& meet) { useMeet(meet); }
 
     // A meet with a title, sessions and some filler tables (each a few
     // kilobytes), so that packing and unpacking take a while.
     void makeMeet(const std::string& meet, const char* title, int fillers)
     {
-        pathCreateDirs(meet.c_str());
-        use(meet);
-        ASSERT_EQ(meetSetBase(-1, MB_TITLE1, title, static_cast<int>(std::strlen(title)), 0), 0);
-        std::vector<NumberRow> rows;
-        for (int32_t n = 1; n <= 200; ++n)
-            rows.push_back({{1, n}, {2, n * 7}, {3, n * 13}, {4, n % 8}, {5, n % 3}});
-        for (int t = 1; t <= fillers; ++t)
-            writeNumberRows(TBL_WR, std::to_string(t).c_str(), rows);
+        makeMeetTables(meet, title, fillers);
         const std::string back = texts_.meetFolder;
         if (!back.empty())
             use(back);
@@ -196,14 +147,7 @@ class KillLoop : public ::testing::Test {
     // (without extension) keep says, for an import's check.
     Tree tableFiles(const std::string& meet, const std::function<bool(const std::string&)>& keep)
     {
-        Tree files;
-        for (const auto& [name, bytes] : tree(host(meet))) {
-            const size_t dot = name.rfind('.');
-            const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-            if ((ext == ".dbf" || ext == ".dbt") && keep(name.substr(0, dot)))
-                files[name] = bytes;
-        }
-        return files;
+        return killloop::tableFiles(host(meet), keep);
     }
 
     // An import killed at random moments in a meet of clubs, athletes and
@@ -218,11 +162,7 @@ class KillLoop : public ::testing::Test {
         makeImportMeet(meet);
         const Tree start = tree(host("Cup"));
         const auto restore = [&] {
-            fs::remove_all(host("Cup"));
-            fs::create_directories(host("Cup"));
-            for (const auto& [name, bytes] : start)
-                if (name.back() != '/')
-                    std::ofstream(host("Cup/" + name), std::ios::binary) << bytes;
+            restoreTree(host("Cup"), start);
             use(meet);
         };
         restore();
@@ -235,16 +175,10 @@ class KillLoop : public ::testing::Test {
         killLoop(
             what, restore, operation, [&] { states.push_back(tableFiles("Cup", keep)); },
             [&]() -> std::string {
-                (void)meetRemoveLeftovers(meet.c_str());
-                for (const auto& [name, bytes] : tree(host("Cup")))
-                    for (const char* mark : {"_run_", "~runtbl", ".dbn", ".dbr", ".dtn", ".dtr"})
-                        if (name.find(mark) != std::string::npos)
-                            return "left over: " + name;
-                const Tree now = tableFiles("Cup", keep);
-                for (const Tree& state : states)
-                    if (now == state)
-                        return "";
-                return "neither before nor after:" + describe(now, states.back());
+                std::string problem;
+                return importStateAfterOpening(meet, host("Cup"), keep, states, &problem) < 0
+                           ? problem
+                           : "";
             });
         EXPECT_NE(states.back(), before) << what << ": the whole run changes the meet";
     }
@@ -257,73 +191,6 @@ class KillLoop : public ::testing::Test {
         strCopyLimited(texts_.meetFolder, cup.c_str(), sizeof texts_.meetFolder);
         use(cup);
         return cup;
-    }
-
-    // A meet of one session on eight lanes, for seeding and imports.
-    void makeSessionMeet(const std::string& meet)
-    {
-        makeMeet(meet, "Stadtcup", 0);
-        use(meet);
-        appState.lanes = 8;
-        appState.competitionType = 0;
-        writeRows(TBL_WKABS, nullptr, std::vector<int>{1}, [](int s, int32_t n, int) {
-            dbWriteNumber(s, n, ABS_NUMBER, 1);
-            dbWriteText(s, n, ABS_DATE, "14.03.2026");
-        });
-    }
-
-    // Events 1 to 8 (100 m, women and men by turns), clubs "SV 1" to "SV 20",
-    // 1500 athletes and 4000 entries.
-    void makeImportMeet(const std::string& meet)
-    {
-        makeSessionMeet(meet);
-        writeRows(TBL_WKDEF, nullptr, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8},
-                  [](int s, int32_t n, int e) {
-                      dbWriteNumber(s, n, WK_ABS, 1);
-                      dbWriteText(s, n, WK_NR, std::to_string(e).c_str());
-                      dbWriteNumber(s, n, WK_LAENGE, 100);
-                      dbWriteNumber(s, n, WK_VW_STR, 1);
-                      dbWriteNumber(s, n, WK_VW_GES, 1 + e % 2);
-                      dbWriteNumber(s, n, WK_MODE_ZM, 1);
-                      dbWriteNumber(s, n, WK_LAUF_TYP, 1);
-                  });
-        std::vector<int> clubs(kImportClubs);
-        for (int c = 0; c < kImportClubs; ++c)
-            clubs[static_cast<size_t>(c)] = c + 1;
-        writeRows(TBL_WKVEREIN, nullptr, clubs, [](int s, int32_t n, int c) {
-            dbWriteNumber(s, n, VER_ID, c);
-            dbWriteText(s, n, VER_NAME, ("SV " + std::to_string(c)).c_str());
-        });
-        std::vector<int> athletes(kImportAthletes);
-        for (int p = 0; p < kImportAthletes; ++p)
-            athletes[static_cast<size_t>(p)] = p + 1;
-        writeRows(TBL_WKPERSON, nullptr, athletes, [](int s, int32_t n, int p) {
-            dbWriteNumber(s, n, PER_ID, p);
-            dbWriteNumber(s, n, PER_CLUB, importClubOf(p));
-            dbWriteText(s, n, PER_LAST_NAME, ("Name" + std::to_string(p)).c_str());
-            dbWriteText(s, n, PER_FIRST_NAME, "Kim");
-            dbWriteText(s, n, PER_GENDER, p % 2 ? "W" : "M");
-            dbWriteNumber(s, n, PER_BIRTH_YEAR, 2008 + p % 8);
-        });
-        std::vector<int> entries(kImportEntries);
-        for (int m = 0; m < kImportEntries; ++m)
-            entries[static_cast<size_t>(m)] = m;
-        writeRows(TBL_WKMELD, nullptr, entries, [](int s, int32_t n, int m) {
-            const int p = importAthleteOf(m);
-            dbWriteNumber(s, n, MEL_ID, n);
-            dbWriteNumber(s, n, MEL_CLUB, importClubOf(p));
-            dbWriteNumber(s, n, MEL_PERSON, p);
-            dbWriteText(s, n, MEL_EVENT, std::to_string(importEventOf(m)).c_str());
-            dbWriteNumber(s, n, MEL_TIME, 600000 + (n * 7919) % 300000);
-        });
-    }
-    static constexpr int kImportClubs = 20, kImportAthletes = 1500, kImportEntries = 4000;
-    static int importClubOf(int athlete) { return 1 + athlete % kImportClubs; }
-    static int importAthleteOf(int entry) { return 1 + entry % kImportAthletes; }
-    // Entries of one athlete are for events of its gender, never twice.
-    static int importEventOf(int entry)
-    {
-        return 2 * ((entry / kImportAthletes) % 4) + 2 - importAthleteOf(entry) % 2;
     }
 
     // Kills the operation killCount() times at random moments of its run;
@@ -361,15 +228,6 @@ class KillLoop : public ::testing::Test {
         std::printf("%s: %d kills, the operation took %lld us\n", what, killedRunning,
                     static_cast<long long>(span));
     }
-
-    std::string host(const std::string& relative) const
-    {
-        return hostPath((folder / relative).c_str());
-    }
-
-    TestFolder folder;
-    AppTextBlock texts_;
-    TextBlockScope textScope_;
 };
 
 // The settings file is written as a whole again and again: after a kill it
@@ -567,34 +425,6 @@ TEST_F(KillLoop, ArchiveUnderAChosenName)
         });
 }
 
-// A club's entry list taken into the meet: the club first, then its
-// athletes and entries, each step whole or not at all.
-std::string takeClubEntries(EntryImport* import, bool clubOnly)
-{
-    ImportClub club;
-    std::vector<ImportRow> rows;
-    if (impWalkClub(import, &club, &rows) != 1)
-        return "no club in the file";
-    import->clubId = 0;
-    if (impStoreClub(club, import) <= 0)
-        return "the club is not stored";
-    if (!clubOnly && impStoreEntries(rows, import, nullptr) <= 0)
-        return "the entries are not stored";
-    return "";
-}
-
-// Reads a club's entry file with read and takes it into the meet.
-std::string readAndTakeClub(const std::function<bool(EntryImport*)>& read, bool clubOnly)
-{
-    EntryImport import{};
-    impClearEntryImport(&import);
-    import.formatVersion = 5;
-    const std::string result =
-        read(&import) ? takeClubEntries(&import, clubOnly) : std::string("the file is not read");
-    impClearEntryImport(&import);
-    return result;
-}
-
 // The head of a Lenex file of events 1 to 8 (event ids 11 to 18), up to the
 // clubs of its meet.
 std::string lenexEventsHead(const char* version)
@@ -608,30 +438,12 @@ std::string lenexEventsHead(const char* version)
     return text + "</EVENTS></SESSION></SESSIONS><CLUBS>";
 }
 
-bool clubTables(const std::string& name)
-{
-    return name == "wkverein" || name == "wkperson" || name == "wkmeld";
-}
-
 // The club entry import of a DSV list (command 13050).
 TEST_F(KillLoop, ClubEntryImport)
 {
-    std::string list = "FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SV Haren; Max Muster; "
-                       "Weg 1; 49733; Haren; ; 0123; VNKENNZAHL: 4711; NATION: GER;\r\n";
-    for (int p = 1; p <= 300; ++p)
-        list += "PNMELDUNG: Neu" + std::to_string(p) + ", Alex; 0; " + (p % 2 ? "W" : "M") +
-                "; 2010;\r\nSTARTS: " + (p % 2 ? "1" : "2") + "; 1:05,30; " + (p % 2 ? "3" : "4") +
-                "; 1:10,00;\r\n";
     const std::string file = folder / "meldung.txt";
-    std::ofstream(host("meldung.txt"), std::ios::binary) << list;
-    const auto run = [file](bool clubOnly) {
-        return readAndTakeClub(
-            [&](EntryImport* import) {
-                return dsvScanEntryFile(file.c_str(), nullptr, import, DsvKeywordTable,
-                                        kDsvKeywordCount) == 1;
-            },
-            clubOnly);
-    };
+    std::ofstream(host("meldung.txt"), std::ios::binary) << clubEntryList();
+    const auto run = [file](bool clubOnly) { return takeDsvClubList(file, clubOnly); };
     importKillLoop(
         "club entry import", clubTables, [&] { return run(true); }, [&] { return run(false); });
 }

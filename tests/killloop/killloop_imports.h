@@ -1,0 +1,325 @@
+// The meets, files and checks of the import kill loops, shared by the native
+// loop (fork and SIGKILL, killloop_test.cpp) and its Wine form (a child
+// process ended with TerminateProcess, killloop_wintest.cpp): the meet of
+// clubs, athletes and entries that an import goes into, the club entry list
+// it takes, and the look at the meet after the next opening.
+#pragma once
+
+#include "base/appstate.h"
+#include "base/settings/settings.h"
+#include "base/files/files.h"
+#include "base/files/hostpath.h"
+#include "data/events/eventlist.h"
+#include "data/meet/meetfiles.h"
+#include "data/people/clubcache.h"
+#include "data/people/personcache.h"
+#include "db/dbfield.h"
+#include "db/dbtable.h"
+#include "db/meetsettings.h"
+#include "db/tablefields.h"
+#include "exchange/entries/entryimport.h"
+#include "exchange/entries/entryrows.h"
+#include "exchange/entries/entrytake.h"
+#include "exchange/entries/oldentries.h"
+#include "tests/data/number_rows.h"
+#include "tests/support/file_tree.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/textblock_scope.h"
+#include "tests/support/ui_double.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace killloop {
+
+// Files by their path relative to a folder, with their bytes.
+using Tree = std::map<std::string, std::string>;
+
+// The number of kills per operation: TAVENA_KILLS, or fallback.
+inline int killCount(int fallback)
+{
+    const char* text = std::getenv("TAVENA_KILLS");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : fallback;
+}
+
+// The seed of the random delays: TAVENA_KILL_SEED, or a new one per run.
+inline unsigned killSeed()
+{
+    const char* text = std::getenv("TAVENA_KILL_SEED");
+    static const unsigned seed = text && *text
+                                     ? static_cast<unsigned>(std::strtoul(text, nullptr, 10))
+                                     : static_cast<unsigned>(std::random_device{}());
+    return seed;
+}
+
+// What differs between two trees, for a failure message.
+inline std::string describe(const Tree& got, const Tree& want)
+{
+    std::string text;
+    for (const auto& [name, bytes] : want)
+        if (!got.count(name))
+            text += " missing " + name;
+        else if (got.at(name) != bytes)
+            text += " changed " + name;
+    for (const auto& [name, bytes] : got)
+        if (!want.count(name))
+            text += " extra " + name;
+    return text;
+}
+
+// Puts a host folder back as files holds it (and nothing else).
+inline void restoreTree(const std::string& hostFolder, const Tree& files)
+{
+    std::filesystem::remove_all(hostFolder);
+    std::filesystem::create_directories(hostFolder);
+    for (const auto& [name, bytes] : files)
+        if (name.back() != '/')
+            std::ofstream(hostFolder + "/" + name, std::ios::binary) << bytes;
+}
+
+// Switches the table layer, the event list and the meet settings to a meet
+// folder.
+inline void useMeet(const std::string& meet)
+{
+    dbSetDataFolder(meet.c_str());
+    evlSetDataFolder(meet.c_str());
+    evlRelease();
+    personRelease();
+    clubRelease();
+}
+
+// A meet with a title and some filler tables (each a few kilobytes), so that
+// packing and unpacking take a while; the table layer is left on it.
+inline void makeMeetTables(const std::string& meet, const char* title, int fillers)
+{
+    pathCreateDirs(meet.c_str());
+    useMeet(meet);
+    ASSERT_EQ(meetSetBase(-1, MB_TITLE1, title, static_cast<int>(std::strlen(title)), 0), 0);
+    std::vector<NumberRow> rows;
+    for (int32_t n = 1; n <= 200; ++n)
+        rows.push_back({{1, n}, {2, n * 7}, {3, n * 13}, {4, n % 8}, {5, n % 3}});
+    for (int t = 1; t <= fillers; ++t)
+        writeNumberRows(TBL_WR, std::to_string(t).c_str(), rows);
+}
+
+// The program's state for a meet of eight lanes (each process that works on
+// the session meet sets it).
+inline void sessionMeetState()
+{
+    appState.lanes = 8;
+    appState.competitionType = 0;
+}
+
+// A meet of one session on eight lanes, for seeding and imports; the table
+// layer is left on it.
+inline void makeSessionMeet(const std::string& meet)
+{
+    makeMeetTables(meet, "Stadtcup", 0);
+    useMeet(meet);
+    sessionMeetState();
+    writeRows(TBL_WKABS, nullptr, std::vector<int>{1}, [](int s, int32_t n, int) {
+        dbWriteNumber(s, n, ABS_NUMBER, 1);
+        dbWriteText(s, n, ABS_DATE, "14.03.2026");
+    });
+}
+
+constexpr int kImportClubs = 20, kImportAthletes = 1500, kImportEntries = 4000;
+inline int importClubOf(int athlete)
+{
+    return 1 + athlete % kImportClubs;
+}
+inline int importAthleteOf(int entry)
+{
+    return 1 + entry % kImportAthletes;
+}
+// Entries of one athlete are for events of its gender, never twice.
+inline int importEventOf(int entry)
+{
+    return 2 * ((entry / kImportAthletes) % 4) + 2 - importAthleteOf(entry) % 2;
+}
+
+// Events 1 to 8 (100 m, women and men by turns), clubs "SV 1" to "SV 20",
+// 1500 athletes and 4000 entries; the table layer is left on the meet.
+inline void makeImportMeet(const std::string& meet)
+{
+    makeSessionMeet(meet);
+    writeRows(TBL_WKDEF, nullptr, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8},
+              [](int s, int32_t n, int e) {
+                  dbWriteNumber(s, n, WK_ABS, 1);
+                  dbWriteText(s, n, WK_NR, std::to_string(e).c_str());
+                  dbWriteNumber(s, n, WK_LAENGE, 100);
+                  dbWriteNumber(s, n, WK_VW_STR, 1);
+                  dbWriteNumber(s, n, WK_VW_GES, 1 + e % 2);
+                  dbWriteNumber(s, n, WK_MODE_ZM, 1);
+                  dbWriteNumber(s, n, WK_LAUF_TYP, 1);
+              });
+    std::vector<int> clubs(kImportClubs);
+    for (int c = 0; c < kImportClubs; ++c)
+        clubs[static_cast<size_t>(c)] = c + 1;
+    writeRows(TBL_WKVEREIN, nullptr, clubs, [](int s, int32_t n, int c) {
+        dbWriteNumber(s, n, VER_ID, c);
+        dbWriteText(s, n, VER_NAME, ("SV " + std::to_string(c)).c_str());
+    });
+    std::vector<int> athletes(kImportAthletes);
+    for (int p = 0; p < kImportAthletes; ++p)
+        athletes[static_cast<size_t>(p)] = p + 1;
+    writeRows(TBL_WKPERSON, nullptr, athletes, [](int s, int32_t n, int p) {
+        dbWriteNumber(s, n, PER_ID, p);
+        dbWriteNumber(s, n, PER_CLUB, importClubOf(p));
+        dbWriteText(s, n, PER_LAST_NAME, ("Name" + std::to_string(p)).c_str());
+        dbWriteText(s, n, PER_FIRST_NAME, "Kim");
+        dbWriteText(s, n, PER_GENDER, p % 2 ? "W" : "M");
+        dbWriteNumber(s, n, PER_BIRTH_YEAR, 2008 + p % 8);
+    });
+    std::vector<int> entries(kImportEntries);
+    for (int m = 0; m < kImportEntries; ++m)
+        entries[static_cast<size_t>(m)] = m;
+    writeRows(TBL_WKMELD, nullptr, entries, [](int s, int32_t n, int m) {
+        const int p = importAthleteOf(m);
+        dbWriteNumber(s, n, MEL_ID, n);
+        dbWriteNumber(s, n, MEL_CLUB, importClubOf(p));
+        dbWriteNumber(s, n, MEL_PERSON, p);
+        dbWriteText(s, n, MEL_EVENT, std::to_string(importEventOf(m)).c_str());
+        dbWriteNumber(s, n, MEL_TIME, 600000 + (n * 7919) % 300000);
+    });
+}
+
+// The meet as its tables hold it: the data and memo files of the host folder
+// whose names (without extension) keep says, for an import's check.
+inline Tree tableFiles(const std::string& hostMeet,
+                       const std::function<bool(const std::string&)>& keep)
+{
+    Tree files;
+    for (const auto& [name, bytes] : readFileTree(hostMeet)) {
+        const size_t dot = name.rfind('.');
+        const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+        if ((ext == ".dbf" || ext == ".dbt") && keep(name.substr(0, dot)))
+            files[name] = bytes;
+    }
+    return files;
+}
+
+// The meet opened after a stopped import (what a kill left finished or
+// dropped): the index of the state in states that its tables hold, or -1
+// with the problem in *problem (a file of a run left over, or tables that
+// are in none of the states; the last state is the one after a whole run).
+inline int importStateAfterOpening(const std::string& meet, const std::string& hostMeet,
+                                   const std::function<bool(const std::string&)>& keep,
+                                   const std::vector<Tree>& states, std::string* problem)
+{
+    (void)meetRemoveLeftovers(meet.c_str());
+    for (const auto& [name, bytes] : readFileTree(hostMeet))
+        for (const char* mark : {"_run_", "~runtbl", ".dbn", ".dbr", ".dtn", ".dtr"})
+            if (name.find(mark) != std::string::npos) {
+                *problem = "left over: " + name;
+                return -1;
+            }
+    const Tree now = tableFiles(hostMeet, keep);
+    for (size_t i = 0; i < states.size(); ++i)
+        if (now == states[i])
+            return static_cast<int>(i);
+    *problem = "neither before nor after:" + describe(now, states.back());
+    return -1;
+}
+
+// A club's entry list taken into the meet: the club first, then its
+// athletes and entries, each step whole or not at all.
+inline std::string takeClubEntries(EntryImport* import, bool clubOnly)
+{
+    ImportClub club;
+    std::vector<ImportRow> rows;
+    if (impWalkClub(import, &club, &rows) != 1)
+        return "no club in the file";
+    import->clubId = 0;
+    if (impStoreClub(club, import) <= 0)
+        return "the club is not stored";
+    if (!clubOnly && impStoreEntries(rows, import, nullptr) <= 0)
+        return "the entries are not stored";
+    return "";
+}
+
+// Reads a club's entry file with read and takes it into the meet.
+inline std::string readAndTakeClub(const std::function<bool(EntryImport*)>& read, bool clubOnly)
+{
+    EntryImport import{};
+    impClearEntryImport(&import);
+    import.formatVersion = 5;
+    const std::string result =
+        read(&import) ? takeClubEntries(&import, clubOnly) : std::string("the file is not read");
+    impClearEntryImport(&import);
+    return result;
+}
+
+// The tables that the club entry imports change.
+inline bool clubTables(const std::string& name)
+{
+    return name == "wkverein" || name == "wkperson" || name == "wkmeld";
+}
+
+// The DSV entry list of a new club, "SV Haren", with 300 athletes of one
+// entry each.
+inline std::string clubEntryList()
+{
+    std::string list = "FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SV Haren; Max Muster; "
+                       "Weg 1; 49733; Haren; ; 0123; VNKENNZAHL: 4711; NATION: GER;\r\n";
+    for (int p = 1; p <= 300; ++p)
+        list += "PNMELDUNG: Neu" + std::to_string(p) + ", Alex; 0; " + (p % 2 ? "W" : "M") +
+                "; 2010;\r\nSTARTS: " + (p % 2 ? "1" : "2") + "; 1:05,30; " + (p % 2 ? "3" : "4") +
+                "; 1:10,00;\r\n";
+    return list;
+}
+
+// The club entry import (command 13050) of the DSV list in file (a program
+// path): the club alone when clubOnly. "" when done, the problem otherwise.
+inline std::string takeDsvClubList(const std::string& file, bool clubOnly)
+{
+    return readAndTakeClub(
+        [&](EntryImport* import) {
+            return dsvScanEntryFile(file.c_str(), nullptr, import, DsvKeywordTable,
+                                    kDsvKeywordCount) == 1;
+        },
+        clubOnly);
+}
+
+// A fresh test folder that the table layer starts in, with the program's
+// text block, the boxes answered from a script and the settings in memory.
+class KillLoopFixture : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        uiDoubleReset();
+        regCreateTree();
+        texts_ = AppTextBlock{};
+        textScope_.point(&texts_);
+        dbInit(0, nullptr, folder.path().c_str());
+    }
+    void TearDown() override
+    {
+        evlRelease();
+        evlSetDataFolder(nullptr);
+        dbShutdown(0);
+        textScope_.restore();
+    }
+
+    // The host path of a name inside the test folder.
+    std::string host(const std::string& relative) const
+    {
+        return hostPath((folder / relative).c_str());
+    }
+
+    TestFolder folder;
+    AppTextBlock texts_;
+    TextBlockScope textScope_;
+};
+
+} // namespace killloop

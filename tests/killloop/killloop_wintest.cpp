@@ -1,0 +1,218 @@
+// The club entry import survives a kill at any moment under Windows as well:
+// the test program starts itself as a child process (its own main tells the
+// child by its arguments: the operation, the meet folder, the list and the
+// name of the event it sets when the import begins) that takes a DSV club
+// entry list into a meet, ends it with TerminateProcess after a random time
+// within the import's own duration, then opens the meet as the program does
+// (what a kill left is finished or dropped) and checks that its tables hold
+// the meet as it was before, after the club alone or after the whole import,
+// nothing mixed, and that no file of a run is left.
+//
+// The number of kills is TAVENA_KILLS (40 by default, so that the test stays
+// short; a reliability run sets 100 or more), the random delays follow
+// TAVENA_KILL_SEED (printed, to repeat a run).
+#include "base/settings/settings.h"
+#include "tests/killloop/killloop_imports.h"
+#include "tests/support/hang_guard_win.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/textblock_scope.h"
+#include "tests/support/ui_double.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace killloop;
+namespace fs = std::filesystem;
+
+constexpr const char* kChildFlag = "--kill-child";
+constexpr int kDefaultKills = 40;
+
+// The child's work: the club entry list taken into the meet ("club": the
+// club alone, "import": the whole import), the event named started set when
+// it begins. The exit code is 0 when the import is done.
+int childMain(const std::string& operation, const std::string& meet, const std::string& list,
+              const std::string& started)
+{
+    uiDoubleReset();
+    regCreateTree();
+    AppTextBlock texts{};
+    TextBlockScope scope(&texts);
+    dbInit(0, nullptr, meet.c_str());
+    useMeet(meet);
+    sessionMeetState();
+    if (HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, started.c_str())) {
+        SetEvent(event);
+        CloseHandle(event);
+    }
+    const std::string problem = takeDsvClubList(list, operation == "club");
+    evlRelease();
+    evlSetDataFolder(nullptr);
+    dbShutdown(0);
+    if (!problem.empty())
+        std::fprintf(stderr, "%s: %s\n", operation.c_str(), problem.c_str());
+    return problem.empty() ? 0 : 1;
+}
+
+class KillLoopWin : public KillLoopFixture {
+  protected:
+    void SetUp() override
+    {
+        KillLoopFixture::SetUp();
+        started_ = CreateEventA(nullptr, TRUE, FALSE, eventName().c_str());
+        ASSERT_NE(started_, nullptr);
+        std::printf("kill seed %u, %d kills\n", killSeed(), killCount(kDefaultKills));
+    }
+    void TearDown() override
+    {
+        if (started_ != nullptr)
+            CloseHandle(started_);
+        KillLoopFixture::TearDown();
+    }
+
+    static std::string eventName()
+    {
+        return "TavenaKillLoop" + std::to_string(GetCurrentProcessId());
+    }
+
+    // Starts this program as the child of operation on the meet and waits
+    // until the operation begins; its process handle, or null when it does
+    // not start.
+    HANDLE startChild(const char* operation, const std::string& meet, const std::string& list)
+    {
+        char self[MAX_PATH] = "";
+        GetModuleFileNameA(nullptr, self, sizeof self);
+        std::string command = "\"" + std::string(self) + "\" " + kChildFlag + " " + operation +
+                              " \"" + meet + "\" \"" + list + "\" " + eventName();
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        ResetEvent(started_);
+        if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &si, &pi)) {
+            startProblem_ = "not started, error " + std::to_string(GetLastError());
+            return nullptr;
+        }
+        CloseHandle(pi.hThread);
+        const HANDLE waits[] = {started_, pi.hProcess};
+        const DWORD waited = WaitForMultipleObjects(2, waits, FALSE, 60000);
+        if (waited != WAIT_OBJECT_0) {
+            TerminateProcess(pi.hProcess, 1);
+            startProblem_ = "ended before the import began, exit code " +
+                            std::to_string(finishChild(pi.hProcess)) + " (wait " +
+                            std::to_string(waited) + ")";
+            return nullptr;
+        }
+        return pi.hProcess;
+    }
+
+    // Waits for the child to end; its exit code (999 when it does not end).
+    static DWORD finishChild(HANDLE process)
+    {
+        DWORD code = 999;
+        if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0)
+            GetExitCodeProcess(process, &code);
+        CloseHandle(process);
+        return code;
+    }
+
+    HANDLE started_ = nullptr;
+    std::string startProblem_; // why the last child did not start
+};
+
+// The club entry import (command 13050) of a DSV list, killed at random
+// moments while it runs.
+TEST_F(KillLoopWin, ClubEntryImport)
+{
+    hangGuardLimit(600); // many child processes, each waited for within its own limit
+    const std::string meet = folder / "Cup";
+    const std::string list = folder / "meldung.txt";
+    makeImportMeet(meet);
+    ASSERT_FALSE(HasFatalFailure());
+    useMeet(folder.path()); // the test holds nothing of the meet open
+    std::ofstream(host("meldung.txt"), std::ios::binary) << clubEntryList();
+    const Tree start = readFileTree(host("Cup"));
+    const auto restore = [&] { restoreTree(host("Cup"), start); };
+    const auto run = [&](const char* operation) {
+        const HANDLE child = startChild(operation, meet, list);
+        return child == nullptr ? DWORD{998} : finishChild(child);
+    };
+
+    // The states the meet may be found in: before, after the club alone,
+    // after the whole import.
+    restore();
+    std::vector<Tree> states{tableFiles(host("Cup"), clubTables)};
+    ASSERT_EQ(run("club"), 0u) << "the club alone is not taken";
+    states.push_back(tableFiles(host("Cup"), clubTables));
+    // The whole import, timed three times: the kills fall within the
+    // quickest run (one slow start of a process would put most of them
+    // after the end).
+    HANDLE child = nullptr;
+    std::string problem;
+    int64_t span = 0;
+    for (int round = 0; round < 3; ++round) {
+        restore();
+        child = startChild("import", meet, list);
+        ASSERT_NE(child, nullptr) << "the import does not start: " << startProblem_;
+        const auto begun = std::chrono::steady_clock::now();
+        ASSERT_EQ(finishChild(child), 0u) << "the import itself fails";
+        const int64_t took = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now() - begun)
+                                 .count();
+        span = round == 0 ? took : std::min(span, took);
+        if (round == 0)
+            states.push_back(tableFiles(host("Cup"), clubTables));
+        ASSERT_NE(states.back(), states.front()) << "the whole import changes the meet";
+        const int whole = importStateAfterOpening(meet, host("Cup"), clubTables, states, &problem);
+        ASSERT_EQ(whole, 2) << "after the whole import: "
+                            << (whole < 0 ? problem : "the meet holds an earlier state");
+    }
+    span = std::max<int64_t>(1, span);
+    std::mt19937 random(killSeed());
+    int found[3] = {0, 0, 0}; // before, club alone, after
+    int finished = 0, runsLeft = 0;
+    for (int k = 0; k < killCount(kDefaultKills); ++k) {
+        restore();
+        child = startChild("import", meet, list);
+        ASSERT_NE(child, nullptr) << "kill " << k + 1
+                                  << ": the import does not start: " << startProblem_;
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<int64_t>(0, span + span / 10)(random)));
+        const bool ended = WaitForSingleObject(child, 0) == WAIT_OBJECT_0;
+        if (!ended)
+            TerminateProcess(child, 1);
+        const DWORD code = finishChild(child);
+        ASSERT_TRUE(!ended || code == 0) << "kill " << k + 1 << ": the import fails";
+        finished += ended ? 1 : 0;
+        runsLeft += fs::exists(host("Cup/~runtbl.lst")) ? 1 : 0;
+        const int state = importStateAfterOpening(meet, host("Cup"), clubTables, states, &problem);
+        ASSERT_GE(state, 0) << "kill " << k + 1 << ": " << problem;
+        ++found[state];
+    }
+    std::printf("club entry import: the import took %lld us; kills found before %d, after the "
+                "club alone %d, after %d (%d of them ended by themselves: finished); %d left a "
+                "run for the opening\n",
+                static_cast<long long>(span), found[0], found[1], found[2], finished, runsLeft);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 6 && std::strcmp(argv[1], kChildFlag) == 0)
+        return childMain(argv[2], argv[3], argv[4], argv[5]);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
