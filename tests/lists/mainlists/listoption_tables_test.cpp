@@ -104,20 +104,26 @@ TEST(ListOptionTables, DefaultsAreTheNumbersTheDialogsStartedFrom)
     EXPECT_EQ(protocol, kLists[1].defaults);
 }
 
-TEST(ListOptionTables, AStoredListReadsAndWritesBackUnchanged)
+// A stored list whose entry i holds 100 + i, negative at even entries with
+// alternate.
+Stored distinctEntries(bool alternate)
 {
     Stored stored{};
     for (int i = 0; i < kListOptionsCount; ++i)
-        stored[static_cast<size_t>(i)] = (i % 2 == 0 ? -1 : 1) * (100 + i);
+        stored[static_cast<size_t>(i)] = (alternate && i % 2 == 0 ? -1 : 1) * (100 + i);
+    return stored;
+}
+
+TEST(ListOptionTables, AStoredListReadsAndWritesBackUnchanged)
+{
+    const Stored stored = distinctEntries(true);
     for (const ListCase& list : kLists)
         EXPECT_EQ(list.readAndWrite(stored), stored) << list.name;
 }
 
 TEST(ListOptionTables, TypedOptionsReadTheEntriesTheyAlwaysRead)
 {
-    Stored stored{};
-    for (int i = 0; i < kListOptionsCount; ++i)
-        stored[static_cast<size_t>(i)] = 100 + i;
+    const Stored stored = distinctEntries(false);
     const StartListOptions start = startListOptionsFromStored(stored.data());
     EXPECT_EQ(start.firstPage, 100);
     EXPECT_EQ(start.selection, 101);
