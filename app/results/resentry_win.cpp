@@ -440,15 +440,10 @@ void closeEntry(HWND dialog, INT_PTR result)
 
 void heatResults(HWND dialog)
 {
-    // The start list's stored options over these defaults, then the
+    // The start list's stored options over its dialog's defaults, then the
     // heat-results variant of the current event without title pages, event
     // orders, times, records and entry lists.
-    StartListOptions o;
-    o.firstPage = 1;
-    o.selection = kStartListAllEvents;
-    o.finalsList = -1;
-    o.standardTitlePage = o.clubsByRegion = o.eventOrderInSession = 1;
-    o.lastNameFirst = o.heatStartTimes = o.underlineHeats = 1;
+    StartListOptions o = startListOptionsDefaults();
     int32_t options[kListOptionsCount];
     startListOptionsToStored(o, options);
     appListOptionsLoad(dialog, 15100, options, kListOptionsCount);

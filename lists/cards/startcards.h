@@ -8,6 +8,7 @@
 
 #include "base/mem/handles.h"
 #include "lists/core/listcontext.h"
+#include "lists/mainlists/listoptions.h"
 
 #include <cstdint>
 
@@ -44,6 +45,9 @@ struct StartCardOptions {
 // The options from their 24 stored entries (null: all 0), and back.
 StartCardOptions startCardOptionsFromStored(const int32_t* stored);
 void startCardOptionsToStored(const StartCardOptions& options, int32_t* stored);
+// The table of the 24 stored entries, and the options the dialog starts from.
+const ListOptionTable<StartCardOptions>& startCardOptionTable();
+StartCardOptions startCardOptionsDefaults();
 
 // Builds the cards (options: StartCardOptions in stored form, or null) into
 // the page store, or the export lines. 0 when there

@@ -105,12 +105,7 @@ INT_PTR initDialog(HWND dialog)
         return IDD_START_CARDS;
     }
     StartCardDialog& state = *created;
-    StartCardOptions defaults;
-    defaults.kind = 2;
-    defaults.lane = 1;
-    defaults.onlyPersons = 1;
-    defaults.cutOrder = 1;
-    startCardOptionsToStored(defaults, state.options);
+    startCardOptionsToStored(startCardOptionsDefaults(), state.options);
     state.selection = 0;
     evlClearSelection();
 

@@ -132,16 +132,19 @@ void testCertificate(HWND dialog, HWND grid)
     if (currentLayout(slot, grid, &id, &name)) {
         ListOptions options = {};
         (void)listOptionsRead(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
-        const int32_t layout = options[5];
-        options[5] = id;
-        options[6] = 1;
+        CertificateOptions o = certificateOptionsFromStored(options);
+        const int32_t layout = o.layout;
+        o.layout = id;
+        o.design = 1;
+        certificateOptionsToStored(o, options);
         (void)listOptionsWrite(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
         char title[64] = "";
         resLoadString(IDS_CERT_PREVIEW_TITLE, title, sizeof title);
         (void)listPrint(defHandle(dialog), 15300, 1, PRK_CERTIFICATES, options, title);
         certDropPending();
-        options[5] = layout;
-        options[6] = 0;
+        o.layout = layout;
+        o.design = 0;
+        certificateOptionsToStored(o, options);
         (void)listOptionsWrite(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
     }
     SetFocus(grid);

@@ -107,7 +107,8 @@ INT_PTR initDialog(HWND dialog)
         EndDialog(dialog, 0);
         return IDD_PRINT_CERTIFICATES;
     }
-    ListOptions options = {};
+    ListOptions options;
+    certificateOptionsToStored(certificateOptionsDefaults(), options);
     (void)appListOptionsLoad(dialog, IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
     const CertificateOptions o = certificateOptionsFromStored(options);
     SetDlgItemInt(dialog, IDC_LOW_PLACE, static_cast<UINT>(o.fromPlace), FALSE);

@@ -633,31 +633,55 @@ void drawCopy(CertificateRun& run, const CertificateRowData& row,
 
 namespace {
 
-constexpr ListOptionsOrder<CertificateOptions> kStoredOrder = {
-    &CertificateOptions::unused0,       &CertificateOptions::unused1,
-    &CertificateOptions::unused2,       &CertificateOptions::fromPlace,
-    &CertificateOptions::toPlace,       &CertificateOptions::layout,
-    &CertificateOptions::design,        &CertificateOptions::clubOrder,
-    &CertificateOptions::lastNameFirst, &CertificateOptions::unused9,
-    &CertificateOptions::participants,  &CertificateOptions::copyPerMember,
-    &CertificateOptions::unused12,      &CertificateOptions::unused13,
-    &CertificateOptions::unused14,      &CertificateOptions::unused15,
-    &CertificateOptions::unused16,      &CertificateOptions::unused17,
-    &CertificateOptions::unused18,      &CertificateOptions::unused19,
-    &CertificateOptions::exporting,     &CertificateOptions::unused21,
-    &CertificateOptions::unused22,      &CertificateOptions::unused23,
+using C = CertificateOptions;
+constexpr ListOptionTable<CertificateOptions> kOptionTable = {
+    {0, &C::unused0, 0, "unused"},
+    {1, &C::unused1, 0, "unused"},
+    {2, &C::unused2, 0, "unused"},
+    {3, &C::fromPlace, 0, "the best place that gets one"},
+    {4, &C::toPlace, 0, "the last place that gets one"},
+    {5, &C::layout, 0, "layout of the participant certificates"},
+    {6, &C::design, 0, "box 3151: one empty copy for the design"},
+    {7, &C::clubOrder, 0, "box 3152: ordered by club"},
+    {8, &C::lastNameFirst, 0, "box 3153: surname, first name"},
+    {9, &C::unused9, 0, "unused"},
+    {10, &C::participants, 0, "box 3155: the participant list, stored only"},
+    {11, &C::copyPerMember, 0, "box 3156: a copy per member, stored turned over"},
+    {12, &C::unused12, 0, "unused"},
+    {13, &C::unused13, 0, "unused"},
+    {14, &C::unused14, 0, "unused"},
+    {15, &C::unused15, 0, "unused"},
+    {16, &C::unused16, 0, "unused"},
+    {17, &C::unused17, 0, "unused"},
+    {18, &C::unused18, 0, "unused"},
+    {19, &C::unused19, 0, "unused"},
+    {20, &C::exporting, 0, "1 from the export button"},
+    {21, &C::unused21, 0, "unused"},
+    {22, &C::unused22, 0, "unused"},
+    {23, &C::unused23, 0, "unused"},
 };
+static_assert(listOptionTableInOrder(kOptionTable));
 
 } // namespace
 
 CertificateOptions certificateOptionsFromStored(const int32_t* stored)
 {
-    return stored ? listOptionsFromStored(stored, kStoredOrder) : CertificateOptions{};
+    return stored ? listOptionsFromStored(stored, kOptionTable) : CertificateOptions{};
 }
 
 void certificateOptionsToStored(const CertificateOptions& options, int32_t* stored)
 {
-    listOptionsToStored(options, kStoredOrder, stored);
+    listOptionsToStored(options, kOptionTable, stored);
+}
+
+const ListOptionTable<CertificateOptions>& certificateOptionTable()
+{
+    return kOptionTable;
+}
+
+CertificateOptions certificateOptionsDefaults()
+{
+    return listOptionsDefaults(kOptionTable);
 }
 
 int listBuildCertificates(ListContext& ctx, const void* options)

@@ -10,6 +10,7 @@
 
 #include "engine/kombiresults.h"
 #include "lists/core/listcontext.h"
+#include "lists/mainlists/listoptions.h"
 
 #include <cstdint>
 #include <string>
@@ -123,6 +124,9 @@ struct CertificateOptions {
 // The options from their 24 stored entries (null: all 0), and back.
 CertificateOptions certificateOptionsFromStored(const int32_t* stored);
 void certificateOptionsToStored(const CertificateOptions& options, int32_t* stored);
+// The table of the 24 stored entries, and the options the dialog starts from.
+const ListOptionTable<CertificateOptions>& certificateOptionTable();
+CertificateOptions certificateOptionsDefaults();
 
 // The builder of lists 15300 (variant 0) and 15350 (variant 1); options is
 // the ListOptions array of dialog 15300 (CertificateOptions in stored form). 0 when there is

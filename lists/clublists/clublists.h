@@ -11,6 +11,7 @@
 #pragma once
 
 #include "lists/core/listcontext.h"
+#include "lists/mainlists/listoptions.h"
 
 #include <cstdint>
 
@@ -48,6 +49,9 @@ struct ClubListOptions {
 // The options from their 24 stored entries (null: all 0), and back.
 ClubListOptions clubListOptionsFromStored(const int32_t* stored);
 void clubListOptionsToStored(const ClubListOptions& options, int32_t* stored);
+// The table of the 24 stored entries, and the options the dialog starts from.
+const ListOptionTable<ClubListOptions>& clubListOptionTable();
+ClubListOptions clubListOptionsDefaults();
 
 // Lists 15500 (club results), 15510 (club ENM list), 15610 (club start
 // lists): 1, or 0 for another list id or without rows.

@@ -2,37 +2,42 @@
 #include "lists/mainlists/printdlg.h"
 
 #include "data/meet/dialogshared.h"
-
-#include <algorithm>
+#include "lists/mainlists/protocol.h"
+#include "lists/mainlists/startlist.h"
 
 namespace {
 
-void protocolDefaults(int32_t* options)
-{
-    std::fill(options, options + kListOptionsCount, 0);
-    options[0] = 1;
-    options[1] = kSelectAll;
-    options[2] = -1;
-    for (int entry : {6, 7, 9, 12})
-        options[entry] = 1;
-}
-
 int32_t protocol[kListOptionsCount];
 bool protocolSet = false;
+
+// The entries a button sets, by the names both lists give them.
+template <class Options>
+void forButton(int32_t* stored, int32_t firstPage, int32_t selection, bool headPages,
+               Options (*fromStored)(const int32_t*), void (*toStored)(const Options&, int32_t*))
+{
+    Options options = fromStored(stored);
+    options.firstPage = firstPage;
+    options.selection = selection == kSelectNone ? 1 : selection;
+    options.titlePages = headPages ? 1 : 0;
+    toStored(options, stored);
+}
+
+template <class Options> PrintShown shown(const Options& options)
+{
+    return {options.firstPage, options.selection == kSelectNone ? 1 : options.selection};
+}
 
 } // namespace
 
 void printStartListDefaults(int32_t* options)
 {
-    protocolDefaults(options);
-    options[14] = 1;
-    options[17] = 1;
+    startListOptionsToStored(startListOptionsDefaults(), options);
 }
 
 int32_t* printProtocolOptions()
 {
     if (!protocolSet) {
-        protocolDefaults(protocol);
+        protocolOptionsToStored(protocolOptionsDefaults(), protocol);
         protocolSet = true;
     }
     return protocol;
@@ -43,9 +48,27 @@ void printDialogsReset()
     protocolSet = false;
 }
 
-void printOptionsForButton(int32_t* options, int32_t firstPage, int32_t selection, bool headPages)
+void printOptionsForButton(int32_t listId, int32_t* options, int32_t firstPage, int32_t selection,
+                           bool headPages)
 {
-    options[0] = firstPage;
-    options[1] = selection == kSelectNone ? 1 : selection;
-    options[5] = headPages ? 1 : 0;
+    if (listId == kPrintProtocolList)
+        forButton(options, firstPage, selection, headPages, protocolOptionsFromStored,
+                  protocolOptionsToStored);
+    else
+        forButton(options, firstPage, selection, headPages, startListOptionsFromStored,
+                  startListOptionsToStored);
+}
+
+PrintShown printShownOptions(int32_t listId, const int32_t* options)
+{
+    if (listId == kPrintProtocolList)
+        return shown(protocolOptionsFromStored(options));
+    return shown(startListOptionsFromStored(options));
+}
+
+void printMarkCeremony(int32_t* options, bool ceremony)
+{
+    ProtocolOptions o = protocolOptionsFromStored(options);
+    o.ceremony = ceremony ? 1 : 0;
+    protocolOptionsToStored(o, options);
 }

@@ -13,10 +13,8 @@ constexpr bool printListHasLabelSize(int32_t listId)
     return listId == 15625 || listId == 15630;
 }
 
-// The options of the start-list dialog before its stored setting is read:
-// first page 1, all events, entry 2 -1, title page, clubs by association,
-// order of events at each session, "surname, first name", heat start times
-// and underlined heats.
+// The options of the start-list dialog before its stored setting is read
+// (the start list's table).
 void printStartListDefaults(int32_t* options);
 // The options of the protocol dialog: one array for the program's run,
 // which keeps whatever the dialog last put into it; at first as the start
@@ -25,10 +23,26 @@ int32_t* printProtocolOptions();
 // Back to the protocol's first defaults (tests).
 void printDialogsReset();
 
-// The options of a print button, after its check boxes were read: entry 0
-// the first page, entry 1 the selection (0 counts as all events), entry 5
-// 1 for the head pages only. The entries 6 to 23 are the caller's.
-void printOptionsForButton(int32_t* options, int32_t firstPage, int32_t selection, bool headPages);
+// The protocol's list; any other list id of these rules is the start list's.
+constexpr int32_t kPrintProtocolList = 15200;
+
+// The options of a print button of list listId, after its check boxes were
+// read: the first page, the selection (0 counts as the first event) and the
+// head pages only. The boxes are the caller's.
+void printOptionsForButton(int32_t listId, int32_t* options, int32_t firstPage, int32_t selection,
+                           bool headPages);
+
+// The first page and the selection (0 counts as the first event) of stored
+// options of list listId, as the dialog shows them.
+struct PrintShown {
+    int32_t firstPage;
+    int32_t selection;
+};
+PrintShown printShownOptions(int32_t listId, const int32_t* options);
+
+// The protocol's options with or without the victory-ceremony list, which is
+// asked for in the run only.
+void printMarkCeremony(int32_t* options, bool ceremony);
 
 // A stored orientation as the page settings show it: 0 the printer's
 // default, 1 portrait, 2 landscape; any other value counts as 0.

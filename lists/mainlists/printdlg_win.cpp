@@ -97,15 +97,17 @@ void storeOptions(HWND dialog, int dialogId, int32_t* options, int32_t selection
 {
     appListOptionsClear(options, kListOptionsCount);
     appListOptionsFirstPage(dialog, options);
-    printOptionsForButton(options, options[0], selection, button == IDC_HEAD_PAGES);
+    const int32_t firstPage = printShownOptions(dialogId, options).firstPage;
+    printOptionsForButton(dialogId, options, firstPage, selection, button == IDC_HEAD_PAGES);
     (void)appListOptionsSave(dialog, dialogId, options, kListOptionsCount);
 }
 
 // The first page and the selection from the stored options.
-int32_t showStored(HWND dialog, const int32_t* options)
+int32_t showStored(HWND dialog, int dialogId, const int32_t* options)
 {
-    SetDlgItemInt(dialog, IDC_FIRST_PAGE, static_cast<UINT>(options[0]), TRUE);
-    return options[1] == kSelectNone ? 1 : options[1];
+    const PrintShown shown = printShownOptions(dialogId, options);
+    SetDlgItemInt(dialog, IDC_FIRST_PAGE, static_cast<UINT>(shown.firstPage), TRUE);
+    return shown.selection;
 }
 
 // defprt with its 49 rows, opened for the dialog; -1 when it cannot be.
@@ -176,7 +178,7 @@ INT_PTR CALLBACK dlgPrintStartListProc(HWND dialog, UINT message, WPARAM wParam,
         ListOptions options;
         printStartListDefaults(options);
         (void)appListOptionsLoad(dialog, IDD_PRINT_STARTLIST, options, kListOptionsCount);
-        startListSelection = showStored(dialog, options);
+        startListSelection = showStored(dialog, IDD_PRINT_STARTLIST, options);
         showSelection(dialog, startListSelection);
         if (appState.competitionType == 1) {
             CheckDlgButton(dialog, IDC_NO_ENTRY_TIMES, BST_CHECKED);
@@ -209,7 +211,7 @@ INT_PTR CALLBACK dlgPrintStartListProc(HWND dialog, UINT message, WPARAM wParam,
                 EndDialog(dialog, 1);
                 return TRUE;
             }
-            evlSelect(options[1]);
+            evlSelect(printShownOptions(IDD_PRINT_STARTLIST, options).selection);
             const auto owner = reinterpret_cast<WindowHandle>(dialog);
             if (id == IDC_EXPORT_TEXT)
                 (void)listPrint(owner, 15100, 3, PRK_EXPORT, options, "Meldeergebnis");
@@ -251,7 +253,7 @@ INT_PTR CALLBACK dlgPrintProtocolProc(HWND dialog, UINT message, WPARAM wParam, 
         int32_t& protocolSelection = state->selection;
         int32_t* options = printProtocolOptions();
         (void)appListOptionsLoad(dialog, IDD_PRINT_PROTOCOL, options, kListOptionsCount);
-        const int32_t stored = showStored(dialog, options);
+        const int32_t stored = showStored(dialog, IDD_PRINT_PROTOCOL, options);
         const auto passed = static_cast<int32_t>(lParam);
         protocolSelection = passed != kSelectNone ? passed : stored;
         showSelection(dialog, protocolSelection);
@@ -284,10 +286,10 @@ INT_PTR CALLBACK dlgPrintProtocolProc(HWND dialog, UINT message, WPARAM wParam, 
                 EndDialog(dialog, 1);
                 return TRUE;
             }
-            evlSelect(options[1]);
+            evlSelect(printShownOptions(IDD_PRINT_PROTOCOL, options).selection);
             // The victory-ceremony list is asked for in the run only: the
             // stored options keep 0.
-            options[16] = id == IDC_CEREMONY ? 1 : 0;
+            printMarkCeremony(options, id == IDC_CEREMONY);
             (void)listPrint(reinterpret_cast<WindowHandle>(dialog), 15200, 1, 0, options,
                             "Protokoll");
             return TRUE;

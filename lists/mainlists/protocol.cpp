@@ -1017,31 +1017,55 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
 
 namespace {
 
-constexpr ListOptionsOrder<ProtocolOptions> kStoredOrder = {
-    &ProtocolOptions::firstPage,         &ProtocolOptions::selection,
-    &ProtocolOptions::unused2,           &ProtocolOptions::unused3,
-    &ProtocolOptions::unused4,           &ProtocolOptions::titlePages,
-    &ProtocolOptions::standardTitlePage, &ProtocolOptions::clubsByRegion,
-    &ProtocolOptions::eventOrderAtStart, &ProtocolOptions::eventOrderInSession,
-    &ProtocolOptions::requiredTimes,     &ProtocolOptions::records,
-    &ProtocolOptions::lastNameFirst,     &ProtocolOptions::ageGroupWithYear,
-    &ProtocolOptions::eventPerPage,      &ProtocolOptions::scoringTitles,
-    &ProtocolOptions::ceremony,          &ProtocolOptions::unused17,
-    &ProtocolOptions::unused18,          &ProtocolOptions::unused19,
-    &ProtocolOptions::unused20,          &ProtocolOptions::unused21,
-    &ProtocolOptions::unused22,          &ProtocolOptions::unused23,
+using P = ProtocolOptions;
+constexpr ListOptionTable<ProtocolOptions> kOptionTable = {
+    {0, &P::firstPage, 1, "first page number"},
+    {1, &P::selection, kSelectAll, "events: all, -n session n, n the n-th event"},
+    {2, &P::unused2, -1, "unused, -1 from the dialog"},
+    {3, &P::unused3, 0, "unused"},
+    {4, &P::unused4, 0, "unused"},
+    {5, &P::titlePages, 0, "only the title pages"},
+    {6, &P::standardTitlePage, 1, "box 3151: standard title page"},
+    {7, &P::clubsByRegion, 1, "box 3152: club list by region"},
+    {8, &P::eventOrderAtStart, 0, "box 3153: event order at the start"},
+    {9, &P::eventOrderInSession, 1, "box 3154: event order in each session"},
+    {10, &P::requiredTimes, 0, "box 3155: qualifying and guide times"},
+    {11, &P::records, 0, "box 3156: records under the event title"},
+    {12, &P::lastNameFirst, 1, "box 3157: surname, first name"},
+    {13, &P::ageGroupWithYear, 0, "box 3158: age group after the year"},
+    {14, &P::eventPerPage, 0, "box 3159: each event on a new page"},
+    {15, &P::scoringTitles, 0, "box 3160: champion titles"},
+    {16, &P::ceremony, 0, "the victory-ceremony list, never stored as 1"},
+    {17, &P::unused17, 0, "unused"},
+    {18, &P::unused18, 0, "unused"},
+    {19, &P::unused19, 0, "unused"},
+    {20, &P::unused20, 0, "unused"},
+    {21, &P::unused21, 0, "unused"},
+    {22, &P::unused22, 0, "unused"},
+    {23, &P::unused23, 0, "unused"},
 };
+static_assert(listOptionTableInOrder(kOptionTable));
 
 } // namespace
 
 ProtocolOptions protocolOptionsFromStored(const int32_t* stored)
 {
-    return listOptionsFromStored(stored, kStoredOrder);
+    return listOptionsFromStored(stored, kOptionTable);
 }
 
 void protocolOptionsToStored(const ProtocolOptions& options, int32_t* stored)
 {
-    listOptionsToStored(options, kStoredOrder, stored);
+    listOptionsToStored(options, kOptionTable, stored);
+}
+
+const ListOptionTable<ProtocolOptions>& protocolOptionTable()
+{
+    return kOptionTable;
+}
+
+ProtocolOptions protocolOptionsDefaults()
+{
+    return listOptionsDefaults(kOptionTable);
 }
 
 int listBuildProtocol(ListContext& ctx, const void* options)

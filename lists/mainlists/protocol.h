@@ -11,6 +11,7 @@
 
 #include "data/queries/qryprotocols.h"
 #include "lists/core/listcontext.h"
+#include "lists/mainlists/listoptions.h"
 #include "lists/writers/listlines.h"
 
 #include <cstdint>
@@ -142,6 +143,10 @@ struct ProtocolOptions {
 // The options from their 24 stored entries, and back.
 ProtocolOptions protocolOptionsFromStored(const int32_t* stored);
 void protocolOptionsToStored(const ProtocolOptions& options, int32_t* stored);
+// The table of the 24 stored entries, and the protocol dialog's first
+// options: as the start list's without heat start times and underlined heats.
+const ListOptionTable<ProtocolOptions>& protocolOptionTable();
+ProtocolOptions protocolOptionsDefaults();
 
 // Builds list 15200 (options: the 24 ListOptions entries, ProtocolOptions in
 // stored form; null all 0) into the page store; 0 when the meet has no

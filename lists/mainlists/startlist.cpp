@@ -648,31 +648,55 @@ void StartListRun::relayMembers(const EventRow& e, const HeatLaneRow& r)
 
 namespace {
 
-constexpr ListOptionsOrder<StartListOptions> kStoredOrder = {
-    &StartListOptions::firstPage,         &StartListOptions::selection,
-    &StartListOptions::finalsList,        &StartListOptions::unused3,
-    &StartListOptions::unused4,           &StartListOptions::titlePages,
-    &StartListOptions::standardTitlePage, &StartListOptions::clubsByRegion,
-    &StartListOptions::eventOrderAtStart, &StartListOptions::eventOrderInSession,
-    &StartListOptions::requiredTimes,     &StartListOptions::records,
-    &StartListOptions::lastNameFirst,     &StartListOptions::ageGroupWithYear,
-    &StartListOptions::heatStartTimes,    &StartListOptions::emptyLanes,
-    &StartListOptions::noEntryTimes,      &StartListOptions::underlineHeats,
-    &StartListOptions::skipEmptyEvents,   &StartListOptions::entryListFirst,
-    &StartListOptions::unused20,          &StartListOptions::unused21,
-    &StartListOptions::unused22,          &StartListOptions::heatResults,
+using S = StartListOptions;
+constexpr ListOptionTable<StartListOptions> kOptionTable = {
+    {0, &S::firstPage, 1, "first page number"},
+    {1, &S::selection, kStartListAllEvents, "events: all, -n session n, n the n-th event, finals"},
+    {2, &S::finalsList, -1, "finals list where 1"},
+    {3, &S::unused3, 0, "unused"},
+    {4, &S::unused4, 0, "unused"},
+    {5, &S::titlePages, 0, "title pages: 0 none, 1 only them, 2 with the events"},
+    {6, &S::standardTitlePage, 1, "box 3151: standard title page"},
+    {7, &S::clubsByRegion, 1, "box 3152: club list by region"},
+    {8, &S::eventOrderAtStart, 0, "box 3153: event order at the start"},
+    {9, &S::eventOrderInSession, 1, "box 3154: event order in each session"},
+    {10, &S::requiredTimes, 0, "box 3155: qualifying and guide times"},
+    {11, &S::records, 0, "box 3156: records under the event title"},
+    {12, &S::lastNameFirst, 1, "box 3157: surname, first name"},
+    {13, &S::ageGroupWithYear, 0, "box 3158: age group after the year"},
+    {14, &S::heatStartTimes, 1, "box 3159: heat start times"},
+    {15, &S::emptyLanes, 0, "box 3160: empty lanes"},
+    {16, &S::noEntryTimes, 0, "box 3161: no entry times"},
+    {17, &S::underlineHeats, 1, "box 3162: underlined heats"},
+    {18, &S::skipEmptyEvents, 0, "box 3163: events without entries left out"},
+    {19, &S::entryListFirst, 0, "box 3164: entry list before the heats"},
+    {20, &S::unused20, 0, "unused"},
+    {21, &S::unused21, 0, "unused"},
+    {22, &S::unused22, 0, "unused"},
+    {23, &S::heatResults, 0, "heat results of result entry"},
 };
+static_assert(listOptionTableInOrder(kOptionTable));
 
 } // namespace
 
 StartListOptions startListOptionsFromStored(const int32_t* stored)
 {
-    return listOptionsFromStored(stored, kStoredOrder);
+    return listOptionsFromStored(stored, kOptionTable);
 }
 
 void startListOptionsToStored(const StartListOptions& options, int32_t* stored)
 {
-    listOptionsToStored(options, kStoredOrder, stored);
+    listOptionsToStored(options, kOptionTable, stored);
+}
+
+const ListOptionTable<StartListOptions>& startListOptionTable()
+{
+    return kOptionTable;
+}
+
+StartListOptions startListOptionsDefaults()
+{
+    return listOptionsDefaults(kOptionTable);
 }
 
 int listBuildStartList(ListContext& ctx, const void* options)

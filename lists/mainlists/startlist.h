@@ -10,6 +10,7 @@
 
 #include "data/queries/qryresults.h"
 #include "lists/core/listcontext.h"
+#include "lists/mainlists/listoptions.h"
 
 #include <cstdint>
 
@@ -53,6 +54,12 @@ struct StartListOptions {
 // The options from their 24 stored entries, and back.
 StartListOptions startListOptionsFromStored(const int32_t* stored);
 void startListOptionsToStored(const StartListOptions& options, int32_t* stored);
+// The table of the 24 stored entries, and the options of the start-list
+// dialog before its stored setting is read: first page 1, all events, entry
+// 2 -1, title page, clubs by region, event order at each session, "surname,
+// first name", heat start times and underlined heats.
+const ListOptionTable<StartListOptions>& startListOptionTable();
+StartListOptions startListOptionsDefaults();
 
 // Builds the start list of the marked events (the event list's selection
 // marks) into the run; options are the 24 ListOptions values of dialog

@@ -39,12 +39,12 @@ TEST(PrintDialogRules, OptionsOfAButton)
 {
     Options options{};
     options[9] = 1;
-    printOptionsForButton(options.data(), 3, kSelectNone, true);
+    printOptionsForButton(15100, options.data(), 3, kSelectNone, true);
     EXPECT_EQ(options[0], 3);
     EXPECT_EQ(options[1], 1); // no selection counts as the first event
     EXPECT_EQ(options[5], 1);
     EXPECT_EQ(options[9], 1); // the boxes are the caller's
-    printOptionsForButton(options.data(), 0, -2, false);
+    printOptionsForButton(15100, options.data(), 0, -2, false);
     EXPECT_EQ(options[1], -2);
     EXPECT_EQ(options[5], 0);
 }
