@@ -38,7 +38,7 @@ void restoreStressMeet(const std::string& folder)
 {
     dbInit(0, nullptr, folder.c_str());
     evlSetDataFolder(folder.c_str());
-    appState.strokeList = lstChoiceListByKind(204, 0, 0, 0);
+    appState.strokeList = lstChoiceListByKind(CLK_STROKES, 0, 0, 0);
     benchCheck(appState.strokeList != nullptr);
 }
 

@@ -182,7 +182,7 @@ struct StressMeet {
         benchWriteAgeGroups(kStressAgeGroups);
         writePeople();
         writeStarts();
-        appState.strokeList = lstChoiceListByKind(204, 0, 0, 0);
+        appState.strokeList = lstChoiceListByKind(CLK_STROKES, 0, 0, 0);
         benchCheck(appState.strokeList != nullptr);
     }
     std::string folder;

@@ -14,6 +14,7 @@
 #include "controls/toolkit.h"
 #include "db/meetsettings.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 #include "timing/alge/alge.h"
 #include "timing/busywindow.h"
 #include "timing/colorado/colorado.h"
@@ -327,7 +328,7 @@ INT_PTR CALLBACK dlgTimingImportProc(HWND dialog, UINT message, WPARAM wParam, L
         timLoadSettings(state->mainWindow, state);
         state->timesTaken = 0;
         if (state->system <= 0) {
-            timMessageBox(dialog, MSGF_INFO, 20126);
+            timMessageBox(dialog, MSGF_INFO, IDS_TIMING_NOT_CONFIGURED);
             EndDialog(dialog, 0);
             return TRUE;
         }
@@ -423,9 +424,6 @@ const SystemChoice kSystems[] = {
                        "bernahme LSTRESULT)"},
     {TIM_SYSTEM_ALGE, "ALGE 2000 (MDB-Datenbank)"},
 };
-
-constexpr int kTestFound = 20138;   // "Test OK, Zeitmessung gefunden"
-constexpr int kTestMissing = 20139; // "Test Fehler, Zeitmessung nicht gefunden"
 
 // The ports of the system's device list into the map.
 void markListedPorts(uint8_t* map)
@@ -600,7 +598,7 @@ void testConnection(HWND dialog, TimingDialogState* state)
     for (int id : {IDC_TIMC_TEST, IDOK, IDCANCEL})
         EnableWindow(GetDlgItem(dialog, id), TRUE);
     applyConfigRules(dialog, state);
-    timMessageBox(dialog, MSGF_INFO, found ? kTestFound : kTestMissing);
+    timMessageBox(dialog, MSGF_INFO, found ? IDS_TIMING_TEST_FOUND : IDS_TIMING_TEST_MISSING);
 }
 
 } // namespace
@@ -702,7 +700,7 @@ INT_PTR CALLBACK dlgTimingConfigProc(HWND dialog, UINT message, WPARAM wParam, L
             GetDlgItemTextA(dialog, IDC_TIMC_PATH, path, sizeof path);
             if (!timSaveSettings(state->mainWindow, state) ||
                 !timSettingsBasePath(state->mainWindow, 11, 2, path, sizeof path)) {
-                timMessageBox(dialog, MSGF_ERROR, 20127);
+                timMessageBox(dialog, MSGF_ERROR, IDS_TIMING_SETTINGS_NOT_WRITTEN);
                 return TRUE;
             }
             EndDialog(dialog, 1);

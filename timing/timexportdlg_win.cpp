@@ -8,12 +8,11 @@
 #include "controls/dlgframe.h"
 #include "data/meet/dialogshared_win.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 #include "timing/omega/omega.h"
 #include "timing/timexport.h"
 
 namespace {
-
-constexpr int kTextExporting = 26914; // "Exportiere Daten"
 
 // What the dialog holds while it is open: the option chosen.
 struct TimingExportState {
@@ -45,7 +44,7 @@ void runExport(HWND dialog)
     const int32_t session = index < 0 ? 0 : index;
     const auto owner = reinterpret_cast<WindowHandle>(dialog);
     statusProgressDialog(1);
-    statusProgressText(kTextExporting);
+    statusProgressText(IDS_HTML_EXPORTING);
     if (currentOption(dialog) == IDC_TEX_SIBLING) {
         (void)timExportSiblingLists(owner, session);
     } else {

@@ -159,9 +159,9 @@ bool eventsSaveRow(int slot, HWND dialog, int gridId)
 void eventsFillChoiceLists(HWND dialog)
 {
     HWND page1 = GetDlgItem(dialog, kFirstPage);
-    MemHandle sessions = lstChoiceListByKind(210, 0, 0, 0);
+    MemHandle sessions = lstChoiceListByKind(CLK_SESSIONS, 0, 0, 0);
     defFillChoiceCell(dialog, page1, 1001, sessions, COMBO_DATA_POSITION);
-    lstFreeChoiceListByKind(210, sessions);
+    lstFreeChoiceListByKind(CLK_SESSIONS, sessions);
     defFillChoiceCell(dialog, page1, 1007, appState.strokeList, COMBO_DATA_POSITION);
     defFillChoiceCell(dialog, page1, 1009, appState.genderList, COMBO_DATA_POSITION);
 

@@ -137,9 +137,9 @@ INT_PTR CALLBACK dlgScoringAssignProc(HWND dialog, UINT message, WPARAM wParam, 
         }
         fillEventLines(list, false);
         SendMessageA(list, LB_SETCURSEL, 0, 0);
-        MemHandle ageGroups = lstChoiceListByKind(231, 0, 0, 0);
+        MemHandle ageGroups = lstChoiceListByKind(CLK_AGE_GROUPS, 0, 0, 0);
         defFillChoiceCell(dialog, grid, 1002, ageGroups, COMBO_DATA_VALUE);
-        lstFreeChoiceListByKind(231, ageGroups);
+        lstFreeChoiceListByKind(CLK_AGE_GROUPS, ageGroups);
         SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
         defEnableMarking(grid);
         scoringOpenEvent(grid);

@@ -83,9 +83,9 @@ void entriesLoadClub(HWND dialog)
     EnableWindow(grid, appState.currentClub > 0);
     if (appState.currentClub <= 0 || slot < 0)
         return;
-    MemHandle persons = lstChoiceListByKind(310, 0, PER_CLUB, appState.currentClub);
+    MemHandle persons = lstChoiceListByKind(CLK_PERSONS, 0, PER_CLUB, appState.currentClub);
     defFillChoiceCell(dialog, grid, 1003, persons, COMBO_DATA_VALUE);
-    lstFreeChoiceListByKind(310, persons);
+    lstFreeChoiceListByKind(CLK_PERSONS, persons);
     SendMessageA(grid, WFM_SELECTROW, 0, 0);
     gridBuildRecordList(slot, MEL_CLUB, appState.currentClub);
     entriesFillPage(dialog, 1);
@@ -157,7 +157,7 @@ void entriesClose(HWND dialog, int result)
     if (entriesSaveRow(dialog) < 0)
         return; // the refused row stays current
     EntriesState& s = stateOf(dialog);
-    lstFreeChoiceListByKind(222, s.events);
+    lstFreeChoiceListByKind(CLK_EVENT_WSV_NUMBERS, s.events);
     s.events = nullptr;
     if (s.slot >= 0) {
         dbFillEmptyIds(s.slot, 2, MEL_ID);
@@ -192,11 +192,11 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         HWND grid = entriesGrid(dialog);
         SendMessageA(grid, WFM_SETSCROLLMODE, 0, 1);
         defEnableMarking(grid);
-        s.events = lstChoiceListByKind(222, 0, 0, 0);
+        s.events = lstChoiceListByKind(CLK_EVENT_WSV_NUMBERS, 0, 0, 0);
         HWND clubs = GetDlgItem(dialog, IDC_DEF_BUTTON1);
-        MemHandle clubList = lstChoiceListByKind(302, 0, 0, 0);
+        MemHandle clubList = lstChoiceListByKind(CLK_CLUBS_BY_NAME, 0, 0, 0);
         appComboFill(dialog, clubs, clubList, 0, COMBO_DATA_VALUE);
-        lstFreeChoiceListByKind(302, clubList);
+        lstFreeChoiceListByKind(CLK_CLUBS_BY_NAME, clubList);
         if (appComboSelectData(clubs, appState.currentClub) < 0)
             appState.currentClub = 0;
         EnableWindow(GetDlgItem(dialog, IDC_DEF_BUTTON3), appState.currentClub > 0);
@@ -264,9 +264,10 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             int32_t added = 0;
             if (appState.currentClub > 0 &&
                 appAddPersonDialog(dialog, appState.currentClub, &added, 0) && added > 0) {
-                MemHandle persons = lstChoiceListByKind(310, 0, PER_CLUB, appState.currentClub);
+                MemHandle persons =
+                    lstChoiceListByKind(CLK_PERSONS, 0, PER_CLUB, appState.currentClub);
                 defFillChoiceCell(dialog, grid, 1003, persons, COMBO_DATA_VALUE);
-                lstFreeChoiceListByKind(310, persons);
+                lstFreeChoiceListByKind(CLK_PERSONS, persons);
                 entriesContinueRow(grid, added);
             }
             return TRUE;

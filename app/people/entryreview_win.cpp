@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr int kClubChoiceKind = 302;
-constexpr int kPersonListKind = 310;
-constexpr int kEventListKind = 222;
-
 // What each of the two dialogs holds, kept with its window.
 struct ReviewState {
     int slot = -1;
@@ -70,8 +66,8 @@ void reviewShowDistances(HWND dialog)
 void reviewLoadClub(HWND dialog, int dialogId)
 {
     ReviewState& s = stateOf(dialog);
-    lstFreeChoiceListByKind(kPersonListKind, s.persons);
-    s.persons = lstChoiceListByKind(kPersonListKind, 0, PER_CLUB, appState.currentClub);
+    lstFreeChoiceListByKind(CLK_PERSONS, s.persons);
+    s.persons = lstChoiceListByKind(CLK_PERSONS, 0, PER_CLUB, appState.currentClub);
     HWND grid = reviewGrid(dialog);
     SendMessageA(grid, WFM_SELECTROW, 0, 0);
     SendMessageA(grid, WFM_CLEAR, 0, 0);
@@ -97,11 +93,11 @@ INT_PTR reviewInit(HWND dialog, int dialogId)
     SendMessageA(grid, WFM_CLEAR, 0, 0);
     SendMessageA(grid, WFM_SETSCROLLMODE, 0, 1);
     defEnableMarking(grid);
-    s.events = lstChoiceListByKind(kEventListKind, 0, 0, 0);
+    s.events = lstChoiceListByKind(CLK_EVENT_WSV_NUMBERS, 0, 0, 0);
     HWND clubs = GetDlgItem(dialog, IDC_STAFF_CHOICE1);
-    MemHandle clubList = lstChoiceListByKind(kClubChoiceKind, 0, 0, 0);
+    MemHandle clubList = lstChoiceListByKind(CLK_CLUBS_BY_NAME, 0, 0, 0);
     appComboFill(dialog, clubs, clubList, 0, COMBO_DATA_VALUE);
-    lstFreeChoiceListByKind(kClubChoiceKind, clubList);
+    lstFreeChoiceListByKind(CLK_CLUBS_BY_NAME, clubList);
     if (appState.currentClub > 0 && appComboSelectData(clubs, appState.currentClub) < 0)
         appState.currentClub = 0;
     EnableWindow(grid, appState.currentClub > 0);
@@ -117,8 +113,8 @@ void reviewClose(HWND dialog, int dialogId, int result)
     SendMessageA(reviewGrid(dialog), WFM_ENDEDIT, 0, 0);
     if (result == 1)
         reviewSaveCurrent(dialog, dialogId);
-    lstFreeChoiceListByKind(kPersonListKind, s.persons);
-    lstFreeChoiceListByKind(kEventListKind, s.events);
+    lstFreeChoiceListByKind(CLK_PERSONS, s.persons);
+    lstFreeChoiceListByKind(CLK_EVENT_WSV_NUMBERS, s.events);
     if (s.slot >= 0) {
         dbFillEmptyIds(s.slot, 2, MEL_ID);
         gridFinishSave(s.slot);

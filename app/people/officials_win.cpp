@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kSessionChoiceKind = 210;
 constexpr int kDefineCounts = 11;
 constexpr int kCancelledWithoutTable = 9;
 
@@ -42,9 +41,9 @@ HWND officialsGrid(HWND dialog)
 void fillSessionChoice(HWND dialog, int id, int32_t session)
 {
     HWND combo = GetDlgItem(dialog, id);
-    MemHandle sessions = lstChoiceListByKind(kSessionChoiceKind, 0, 0, 0);
+    MemHandle sessions = lstChoiceListByKind(CLK_SESSIONS, 0, 0, 0);
     appComboFill(dialog, combo, sessions, 0, COMBO_DATA_POSITION);
-    lstFreeChoiceListByKind(kSessionChoiceKind, sessions);
+    lstFreeChoiceListByKind(CLK_SESSIONS, sessions);
     appComboSelectData(combo, session);
 }
 

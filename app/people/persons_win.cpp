@@ -40,8 +40,6 @@ namespace {
 
 constexpr int kHelpCommand = 47;
 constexpr int kClubsSpareRows = 40;
-constexpr int kClubChoiceKind = 302;
-constexpr int kPersonChoiceKind = 313;
 constexpr int kStateChoiceList = 32;
 
 LRESULT send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
@@ -53,9 +51,9 @@ LRESULT send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 void fillClubChoice(HWND dialog, int32_t clubId)
 {
     HWND combo = GetDlgItem(dialog, IDC_PEOPLE_CLUB);
-    MemHandle list = lstChoiceListByKind(kClubChoiceKind, 0, 0, 0);
+    MemHandle list = lstChoiceListByKind(CLK_CLUBS_BY_NAME, 0, 0, 0);
     appComboFill(dialog, combo, list, 0, COMBO_DATA_VALUE);
-    lstFreeChoiceListByKind(kClubChoiceKind, list);
+    lstFreeChoiceListByKind(CLK_CLUBS_BY_NAME, list);
     if (clubId > 0)
         appComboSelectData(combo, clubId);
 }
@@ -316,7 +314,7 @@ void selectListPersons(HWND dialog)
     send(list, LB_RESETCONTENT);
     if (appState.selectClub <= 0)
         return;
-    MemHandle persons = lstChoiceListByKind(kPersonChoiceKind, 0, PER_CLUB, appState.selectClub);
+    MemHandle persons = lstChoiceListByKind(CLK_PERSONS_BY_NAME, 0, PER_CLUB, appState.selectClub);
     const char wanted = appState.selectGender[0];
     if (auto* rows = persons ? static_cast<RowList*>(memLock(persons)) : nullptr) {
         const int32_t count = lstCount(rows);
@@ -340,7 +338,7 @@ void selectListPersons(HWND dialog)
         }
         memUnlock(persons);
     }
-    lstFreeChoiceListByKind(kPersonChoiceKind, persons);
+    lstFreeChoiceListByKind(CLK_PERSONS_BY_NAME, persons);
     SetFocus(list);
 }
 

@@ -63,9 +63,9 @@ int withdrawalsFinishPerson(HWND dialog)
 void withdrawalsFillPersons(HWND dialog)
 {
     appState.currentPerson = 0;
-    MemHandle persons = lstChoiceListByKind(313, 0, PER_CLUB, appState.currentClub);
+    MemHandle persons = lstChoiceListByKind(CLK_PERSONS_BY_NAME, 0, PER_CLUB, appState.currentClub);
     appComboFill(dialog, GetDlgItem(dialog, IDC_STAFF_CHOICE2), persons, 0, COMBO_DATA_VALUE);
-    lstFreeChoiceListByKind(313, persons);
+    lstFreeChoiceListByKind(CLK_PERSONS_BY_NAME, persons);
 }
 
 void withdrawalsShowPerson(HWND dialog)
@@ -88,9 +88,9 @@ INT_PTR withdrawalsInit(HWND dialog)
     appState.currentPerson = 0;
     HWND grid = withdrawalsGrid(dialog);
     SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
-    MemHandle clubs = lstChoiceListByKind(302, 0, 0, 0);
+    MemHandle clubs = lstChoiceListByKind(CLK_CLUBS_BY_NAME, 0, 0, 0);
     appComboFill(dialog, GetDlgItem(dialog, IDC_STAFF_CHOICE1), clubs, 0, COMBO_DATA_VALUE);
-    lstFreeChoiceListByKind(302, clubs);
+    lstFreeChoiceListByKind(CLK_CLUBS_BY_NAME, clubs);
     if (appState.currentClub > 0) {
         if (appComboSelectData(GetDlgItem(dialog, IDC_STAFF_CHOICE1), appState.currentClub) >= 0)
             withdrawalsFillPersons(dialog);

@@ -92,9 +92,9 @@ void correctionsChooseEvent(HWND dialog)
     HWND grid = correctionsGrid(dialog);
     char text[64] = "";
     appComboGetText(choice, text, sizeof text);
-    MemHandle scorings = lstBuildScoringList(401, text);
+    MemHandle scorings = lstBuildScoringList(CLK_SCORINGS, text);
     defFillChoiceCell(dialog, grid, kCorrAgeGroupCell, scorings, COMBO_DATA_VALUE);
-    lstFreeChoiceListByKind(401, scorings);
+    lstFreeChoiceListByKind(CLK_SCORINGS, scorings);
     SendMessageA(grid, WFM_SELECTROW, 0, 0);
     state->eventKey = key;
     gridBuildRecordList(state->slot, KORREK_EVENT, state->eventKey);
@@ -160,10 +160,10 @@ INT_PTR CALLBACK dlgCorrectionsProc(HWND dialog, UINT message, WPARAM wParam, LP
         state->slot = dbOpenTable(TBL_WKKORREK, DB_OPEN_CREATE, 0, nullptr);
         HWND grid = correctionsGrid(dialog);
         SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
-        MemHandle events = lstChoiceListByKind(221, 0, 0, 0);
+        MemHandle events = lstChoiceListByKind(CLK_EVENT_KEYS, 0, 0, 0);
         appComboFill(dialog, GetDlgItem(dialog, IDC_CORR_EVENT), events, 0, COMBO_DATA_VALUE);
         defFillChoiceCell(dialog, grid, kCorrOutCell, events, COMBO_DATA_VALUE);
-        lstFreeChoiceListByKind(221, events);
+        lstFreeChoiceListByKind(CLK_EVENT_KEYS, events);
         defEnableMarking(grid);
         defSetRowCount(grid, 0);
         EnableWindow(grid, FALSE);

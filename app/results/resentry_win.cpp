@@ -737,9 +737,9 @@ bool initEntry(HWND dialog, LPARAM param)
     const int32_t count = meetCountEvents();
     if (count <= 0 || appState.currentEvent < 1 || appState.currentEvent > count)
         return false;
-    MemHandle events = lstChoiceListByKind(225, 0, 0, 0);
+    MemHandle events = lstChoiceListByKind(CLK_EVENT_LABELS, 0, 0, 0);
     appComboFill(dialog, GetDlgItem(dialog, IDC_RES_EVENT), events, 0, COMBO_DATA_POSITION);
-    lstFreeChoiceListByKind(225, events);
+    lstFreeChoiceListByKind(CLK_EVENT_LABELS, events);
     personSort(1);
     alignButtons(dialog);
     const int32_t e = appState.currentEvent;

@@ -117,9 +117,9 @@ INT_PTR CALLBACK dlgSessionEndProc(HWND dialog, UINT message, WPARAM wParam, LPA
                                : appState.currentSession >= 2 ? appState.currentSession
                                                               : 1;
         HWND choice = GetDlgItem(dialog, IDC_SESSION_CHOICE);
-        MemHandle sessions = lstChoiceListByKind(210, 0, 0, 0);
+        MemHandle sessions = lstChoiceListByKind(CLK_SESSIONS, 0, 0, 0);
         appComboFill(dialog, choice, sessions, 0, COMBO_DATA_POSITION);
-        lstFreeChoiceListByKind(210, sessions);
+        lstFreeChoiceListByKind(CLK_SESSIONS, sessions);
         appComboSelectData(choice, shownSession(dialog));
         showSession(dialog, shownSession(dialog));
         return IDD_SESSION_END;

@@ -277,9 +277,9 @@ const ListsGrid* listsGridColumns(int gridId)
 void listsRebuildShared(int gridId)
 {
     if (gridId == LISTS_GRID_GENDERS)
-        meetRebuildSharedList(201);
+        meetRebuildSharedList(CLK_GENDER_TEXTS);
     else if (gridId == LISTS_GRID_STROKES)
-        meetRebuildSharedList(204);
+        meetRebuildSharedList(CLK_STROKES);
 }
 
 int32_t listsRowUse(int gridId, int32_t record)

@@ -214,8 +214,8 @@ void CDataEvent::FormatTexts()
     int32_t youthTable = 0;
     meetGetValue(MS_YOUTH_TABLE, &youthTable);
     const EventListSettings& settings = evlSettings();
-    MemHandle genderTexts = lstChoiceListByKind(201, 0, 0, 0);
-    MemHandle genderLetters = lstChoiceListByKind(202, 0, 0, 0);
+    MemHandle genderTexts = lstChoiceListByKind(CLK_GENDER_TEXTS, 0, 0, 0);
+    MemHandle genderLetters = lstChoiceListByKind(CLK_GENDER_LETTERS, 0, 0, 0);
     MemHandle rounds = meetChoiceList(10, 0);
     {
         LockedList genders(genderTexts), letters(genderLetters), roundNames(rounds);
@@ -290,8 +290,8 @@ void CDataEvent::FormatTexts()
             e.codeText = Text(text);
         }
     }
-    lstFreeChoiceListByKind(201, genderTexts);
-    lstFreeChoiceListByKind(202, genderLetters);
+    lstFreeChoiceListByKind(CLK_GENDER_TEXTS, genderTexts);
+    lstFreeChoiceListByKind(CLK_GENDER_LETTERS, genderLetters);
     meetFreeChoiceList(rounds);
 }
 

@@ -442,7 +442,7 @@ MemHandle evlBuild()
         return nullptr;
     }
     MemHandle rounds = meetChoiceList(10, 0);
-    MemHandle letters = lstChoiceListByKind(202, 0, 0, 0);
+    MemHandle letters = lstChoiceListByKind(CLK_GENDER_LETTERS, 0, 0, 0);
     auto* roundList = static_cast<const RowList*>(memLock(rounds));
     auto* letterList = static_cast<const RowList*>(memLock(letters));
     auto* strokeTexts = static_cast<const RowList*>(memLock(appState.strokeList));
@@ -462,7 +462,7 @@ MemHandle evlBuild()
     memUnlock(appState.strokeList);
     memUnlock(letters);
     memUnlock(rounds);
-    lstFreeChoiceListByKind(202, letters);
+    lstFreeChoiceListByKind(CLK_GENDER_LETTERS, letters);
     meetFreeChoiceList(rounds);
 
     linkRounds(drafts);

@@ -98,21 +98,21 @@ struct KindTable {
 };
 
 const KindTable kKinds[] = {
-    {201, TBL_DEFGES, nullptr, false},
-    {202, TBL_DEFGES, nullptr, false},
-    {204, TBL_DEFSTR, nullptr, false},
-    {210, TBL_WKABS, nullptr, false},
-    {230, TBL_WKAK, nullptr, false},
-    {231, TBL_WKAK, nullptr, true},
-    {232, TBL_WKAK, nullptr, true},
-    {301, TBL_WKVEREIN, "IdxVerName", true},
-    {302, TBL_WKVEREIN, "IdxVerNurName", true},
-    {303, TBL_WKVGROUP, nullptr, false},
-    {310, TBL_WKPERSON, nullptr, true},
-    {312, TBL_WKPERSON, nullptr, true},
-    {313, TBL_WKPERSON, "IdxPerName", true},
-    {330, TBL_URKSEL, nullptr, true},
-    {402, TBL_WKWGRP, nullptr, false},
+    {CLK_GENDER_TEXTS, TBL_DEFGES, nullptr, false},
+    {CLK_GENDER_LETTERS, TBL_DEFGES, nullptr, false},
+    {CLK_STROKES, TBL_DEFSTR, nullptr, false},
+    {CLK_SESSIONS, TBL_WKABS, nullptr, false},
+    {CLK_AGE_GROUP_YEARS, TBL_WKAK, nullptr, false},
+    {CLK_AGE_GROUPS, TBL_WKAK, nullptr, true},
+    {CLK_AGE_GROUP_RANGES, TBL_WKAK, nullptr, true},
+    {CLK_CLUBS, TBL_WKVEREIN, "IdxVerName", true},
+    {CLK_CLUBS_BY_NAME, TBL_WKVEREIN, "IdxVerNurName", true},
+    {CLK_CLUB_GROUPS, TBL_WKVGROUP, nullptr, false},
+    {CLK_PERSONS, TBL_WKPERSON, nullptr, true},
+    {CLK_PERSONS_FIRST_NAME, TBL_WKPERSON, nullptr, true},
+    {CLK_PERSONS_BY_NAME, TBL_WKPERSON, "IdxPerName", true},
+    {CLK_CERTIFICATES, TBL_URKSEL, nullptr, true},
+    {CLK_SCORING_GROUPS, TBL_WKWGRP, nullptr, false},
 };
 
 const KindTable* kindTable(int kind)
@@ -145,18 +145,18 @@ std::string personText(int slot, char beforeBracket)
 bool buildRow(int kind, int slot, ListRows& rows)
 {
     switch (kind) {
-    case 201:
-    case 204: rows.add(fieldText(slot, DF_TEXT)); break;
-    case 202: rows.add(fieldText(slot, DF_LETTER)); break;
-    case 210:
+    case CLK_GENDER_TEXTS:
+    case CLK_STROKES: rows.add(fieldText(slot, DF_TEXT)); break;
+    case CLK_GENDER_LETTERS: rows.add(fieldText(slot, DF_LETTER)); break;
+    case CLK_SESSIONS:
         rows.add(fieldText(slot, ABS_NUMBER, true) + "\t" + fieldText(slot, ABS_DATE) + "\t" +
                  fieldText(slot, ABS_START));
         break;
-    case 230:
+    case CLK_AGE_GROUP_YEARS:
         rows.add(fieldText(slot, AK_TEXT) + "\t" + fieldText(slot, AK_FIRST_YEAR) + "\t" +
                  fieldText(slot, AK_LAST_YEAR));
         break;
-    case 231: {
+    case CLK_AGE_GROUPS: {
         std::string text = fieldText(slot, AK_TEXT);
         const std::string group = fieldText(slot, AK_SCORING_GROUP);
         if (!group.empty())
@@ -164,12 +164,12 @@ bool buildRow(int kind, int slot, ListRows& rows)
         rows.add(text, fieldNumber(slot, AK_ID));
         break;
     }
-    case 232:
+    case CLK_AGE_GROUP_RANGES:
         rows.add(fieldText(slot, AK_FIRST_YEAR, true) + "\t" + fieldText(slot, AK_LAST_YEAR, true),
                  fieldNumber(slot, AK_ID));
         break;
-    case 301:
-    case 302: {
+    case CLK_CLUBS:
+    case CLK_CLUBS_BY_NAME: {
         std::string text = fieldText(slot, VER_NAME, true);
         const std::string number = fieldText(slot, VER_NUMBER, true);
         if (!number.empty())
@@ -182,19 +182,21 @@ bool buildRow(int kind, int slot, ListRows& rows)
         rows.add(text, fieldNumber(slot, VER_ID));
         break;
     }
-    case 303: rows.add(fieldText(slot, VGR_NAME)); break;
-    case 310:
-    case 313:
+    case CLK_CLUB_GROUPS: rows.add(fieldText(slot, VGR_NAME)); break;
+    case CLK_PERSONS:
+    case CLK_PERSONS_BY_NAME:
         if (appState.relayMemberChoice == 1 && fieldNumber(slot, PER_RELAY) > 0)
             return false;
-        rows.add(personText(slot, kind == 310 ? ' ' : '\t'), fieldNumber(slot, PER_ID));
+        rows.add(personText(slot, kind == CLK_PERSONS ? ' ' : '\t'), fieldNumber(slot, PER_ID));
         break;
-    case 312:
+    case CLK_PERSONS_FIRST_NAME:
         rows.add(fieldText(slot, PER_FIRST_NAME) + " " + fieldText(slot, PER_LAST_NAME),
                  fieldNumber(slot, PER_ID));
         break;
-    case 330: rows.add(fieldText(slot, URKSEL_NAME), fieldNumber(slot, URKSEL_ID)); break;
-    case 402:
+    case CLK_CERTIFICATES:
+        rows.add(fieldText(slot, URKSEL_NAME), fieldNumber(slot, URKSEL_ID));
+        break;
+    case CLK_SCORING_GROUPS:
         rows.add(fieldText(slot, WGRP_SHORT, true) + "\t" + fieldText(slot, WGRP_NAME, true));
         break;
     default: return false; // cannot happen: only kinds of kKinds get here

@@ -42,6 +42,32 @@
 
 #include <cstdint>
 
+// The kinds of the table above, by what their rows show.
+enum ChoiceListKind : int {
+    CLK_GENDER_TEXTS = 201,
+    CLK_GENDER_LETTERS = 202,
+    CLK_STROKES = 204,
+    CLK_SESSIONS = 210,
+    CLK_EVENT_TITLES = 220,      // events: title
+    CLK_EVENT_KEYS = 221,        // events: number, session, title; value the packed key
+    CLK_EVENT_WSV_NUMBERS = 222, // events: number, WSV number
+    CLK_EVENT_NUMBERS = 223,     // events: number
+    CLK_EVENT_ROWS = 224,        // events: number, session, title
+    CLK_EVENT_LABELS = 225,      // events: "number: title"
+    CLK_AGE_GROUP_YEARS = 230,
+    CLK_AGE_GROUPS = 231,
+    CLK_AGE_GROUP_RANGES = 232,
+    CLK_CLUBS = 301,
+    CLK_CLUBS_BY_NAME = 302,
+    CLK_CLUB_GROUPS = 303,
+    CLK_PERSONS = 310,
+    CLK_PERSONS_FIRST_NAME = 312,
+    CLK_PERSONS_BY_NAME = 313,
+    CLK_CERTIFICATES = 330,
+    CLK_SCORINGS = 401,
+    CLK_SCORING_GROUPS = 402,
+};
+
 // A new list of the kind, or null: kinds from 200 up through
 // lstBuildChoiceList, smaller kinds through meetChoiceList with the flags as
 // its variant.

@@ -110,22 +110,22 @@ int meetOpen(const char* folder)
 void meetBuildSharedLists()
 {
     if (appState.genderList == nullptr)
-        appState.genderList = lstChoiceListByKind(201, 0, 0, 0);
+        appState.genderList = lstChoiceListByKind(CLK_GENDER_TEXTS, 0, 0, 0);
     if (appState.strokeList == nullptr)
-        appState.strokeList = lstChoiceListByKind(204, 0, 0, 0);
+        appState.strokeList = lstChoiceListByKind(CLK_STROKES, 0, 0, 0);
 }
 
 void meetRebuildSharedList(int kind)
 {
-    MemHandle* list = kind == 201 ? &appState.genderList : &appState.strokeList;
+    MemHandle* list = kind == CLK_GENDER_TEXTS ? &appState.genderList : &appState.strokeList;
     lstFreeChoiceListByKind(kind, *list);
     *list = lstChoiceListByKind(kind, 0, 0, 0);
 }
 
 void meetFreeSharedLists()
 {
-    lstFreeChoiceListByKind(201, appState.genderList);
-    lstFreeChoiceListByKind(204, appState.strokeList);
+    lstFreeChoiceListByKind(CLK_GENDER_TEXTS, appState.genderList);
+    lstFreeChoiceListByKind(CLK_STROKES, appState.strokeList);
     appState.genderList = appState.strokeList = nullptr;
 }
 

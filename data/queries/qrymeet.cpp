@@ -675,7 +675,7 @@ int qryEventPointsText(int32_t, int32_t eventIndex, char* out, int capacity, int
         return 0;
     const QryTable table(TBL_WW, key);
     const int32_t records = table.records();
-    MemHandle ageGroups = lstChoiceListByKind(231, 0, 0, 0);
+    MemHandle ageGroups = lstChoiceListByKind(CLK_AGE_GROUPS, 0, 0, 0);
     std::string text;
     int lines = 0;
     for (int32_t n = 1; n <= records && table.go(n); ++n) {
@@ -707,7 +707,7 @@ int qryEventPointsText(int32_t, int32_t eventIndex, char* out, int capacity, int
             text += "\r";
         text += std::string(name) + ":\t " + shown;
     }
-    lstFreeChoiceListByKind(231, ageGroups);
+    lstFreeChoiceListByKind(CLK_AGE_GROUPS, ageGroups);
     strCopyLimited(out, text.c_str(), capacity);
     return lines;
 }

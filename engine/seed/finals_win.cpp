@@ -211,9 +211,9 @@ INT_PTR CALLBACK dlgSwimOffsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             EndDialog(dialog, 0);
             return IDD_RESWIM;
         }
-        MemHandle sessions = lstChoiceListByKind(210, 0, 0, 0);
+        MemHandle sessions = lstChoiceListByKind(CLK_SESSIONS, 0, 0, 0);
         appComboFill(dialog, GetDlgItem(dialog, IDC_RESWIM_SESSION), sessions, 0, 0);
-        lstFreeChoiceListByKind(210, sessions);
+        lstFreeChoiceListByKind(CLK_SESSIONS, sessions);
         HWND grid = candidatesGrid(dialog);
         SendMessageA(grid, WFM_SETSCROLLMODE, 0, 2);
         SendMessageA(grid, WFM_SETROWCOUNT, 0, 0);

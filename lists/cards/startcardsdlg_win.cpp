@@ -24,9 +24,7 @@
 
 namespace {
 
-constexpr int kCardKindList = 22;  // built-in choice list of the card kinds
-constexpr int kClubChoice = 302;   // clubs, item data the club id
-constexpr int kPersonChoice = 313; // persons of a club, item data the person id
+constexpr int kCardKindList = 22; // built-in choice list of the card kinds
 constexpr int kSelectSeveral = 13570;
 constexpr int kSelectEvents = 13550;
 
@@ -74,9 +72,9 @@ void fillPersons(HWND dialog, int32_t clubId)
     HWND persons = item(dialog, IDC_STC_PERSON);
     SendMessageA(persons, CB_RESETCONTENT, 0, 0);
     if (clubId > 0) {
-        MemHandle list = lstChoiceListByKind(kPersonChoice, 0, PER_CLUB, clubId);
+        MemHandle list = lstChoiceListByKind(CLK_PERSONS_BY_NAME, 0, PER_CLUB, clubId);
         (void)appComboFill(dialog, persons, list, 0, COMBO_DATA_VALUE);
-        lstFreeChoiceListByKind(kPersonChoice, list);
+        lstFreeChoiceListByKind(CLK_PERSONS_BY_NAME, list);
     }
     insertAll(persons, IDS_SC_ALL_PERSONS);
 }
@@ -128,9 +126,9 @@ INT_PTR initDialog(HWND dialog)
     (void)appComboSelectData(item(dialog, IDC_STC_KIND), state.kind);
 
     startCardsSetFilter(0, 0);
-    MemHandle clubs = lstChoiceListByKind(kClubChoice, 0, 0, 0);
+    MemHandle clubs = lstChoiceListByKind(CLK_CLUBS_BY_NAME, 0, 0, 0);
     (void)appComboFill(dialog, item(dialog, IDC_STC_CLUB), clubs, 0, COMBO_DATA_VALUE);
-    lstFreeChoiceListByKind(kClubChoice, clubs);
+    lstFreeChoiceListByKind(CLK_CLUBS_BY_NAME, clubs);
     insertAll(item(dialog, IDC_STC_CLUB), IDS_SC_ALL_CLUBS);
     fillPersons(dialog, 0);
 

@@ -76,9 +76,9 @@ void fillPersons(HWND dialog, int32_t club)
     HWND persons = GetDlgItem(dialog, IDC_PERSON);
     SendMessageA(persons, CB_RESETCONTENT, 0, 0);
     if (club != 0) {
-        MemHandle list = lstChoiceListByKind(313, 0, PER_CLUB, club);
+        MemHandle list = lstChoiceListByKind(CLK_PERSONS_BY_NAME, 0, PER_CLUB, club);
         appComboFill(dialog, persons, list, 0, COMBO_DATA_VALUE);
-        lstFreeChoiceListByKind(313, list);
+        lstFreeChoiceListByKind(CLK_PERSONS_BY_NAME, list);
     }
     insertAll(persons, IDS_CERT_ALL_PERSONS);
     EnableWindow(persons, club != 0);
@@ -128,9 +128,9 @@ INT_PTR initDialog(HWND dialog)
 
     certFilter() = CertificateFilter{};
     HWND clubs = GetDlgItem(dialog, IDC_CLUB);
-    MemHandle list = lstChoiceListByKind(302, 0, 0, 0);
+    MemHandle list = lstChoiceListByKind(CLK_CLUBS_BY_NAME, 0, 0, 0);
     appComboFill(dialog, clubs, list, 0, COMBO_DATA_VALUE);
-    lstFreeChoiceListByKind(302, list);
+    lstFreeChoiceListByKind(CLK_CLUBS_BY_NAME, list);
     insertAll(clubs, IDS_CERT_ALL_CLUBS);
     fillPersons(dialog, 0);
 

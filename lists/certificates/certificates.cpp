@@ -536,7 +536,7 @@ void exportLine(ListContext& ctx, const std::string& text)
     TabStop tab;
     tab.left = 0;
     tab.right = ctx.printRight > 0 ? ctx.printRight : 100;
-    (void)listEmitLine(ctx, &tab, 1, text.c_str(), 0, 0, 0, 0, 0);
+    listEmitLine(ctx, {.tabs = &tab, .count = 1, .text = text.c_str()});
 }
 
 void drawCopy(CertificateRun& run, const CertificateRowData& row,

@@ -121,14 +121,20 @@ int32_t emit(ListContext& ctx, const TabStop* tabs, int count, const std::string
              int32_t before, int32_t after, int32_t ruleAbove, int32_t ruleBelow,
              int kind = LLK_TEXT)
 {
-    ctx.currentY =
-        listEmitLine(ctx, tabs, count, text.c_str(), before, after, ruleAbove, ruleBelow, kind);
+    listEmitLine(ctx, {.tabs = tabs,
+                       .count = count,
+                       .text = text.c_str(),
+                       .spaceBefore = before,
+                       .spaceAfter = after,
+                       .ruleAbove = ruleAbove,
+                       .ruleBelow = ruleBelow,
+                       .kind = kind});
     return ctx.currentY;
 }
 
 void emitMarker(ListContext& ctx, int kind)
 {
-    (void)listEmitLine(ctx, nullptr, 0, nullptr, 0, 0, 0, 0, kind);
+    listEmitLine(ctx, {.kind = kind});
 }
 
 // The frame of the tabular club lists: margins, title, the page header

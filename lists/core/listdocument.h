@@ -12,7 +12,7 @@
 
 // One stored line: its text and value, the index of its layout in the
 // document and its spacing (space before, space after, rule above, rule
-// below, as listEmitLine takes them).
+// below, as ListLine names them).
 class CListItem {
   public:
     void SetSpacing(int32_t layout, int32_t spaceBefore, int32_t spaceAfter, int32_t ruleAbove,

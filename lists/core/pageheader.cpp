@@ -76,7 +76,7 @@ int32_t listPageBreak(ListContext& ctx)
         std::string line = "\t" + title1 + "\t" + listText(listTitleTextId(ctx.titleKind));
         if (ctx.sessionFlag)
             line += formatted(26040, static_cast<int>(ctx.session));
-        (void)listEmitLine(ctx, tabs, 3, line.c_str(), 0, 0, 2, 0, LLK_TEXT);
+        listEmitLine(ctx, {.tabs = tabs, .count = 3, .text = line.c_str(), .ruleAbove = 2});
         recordLine(ctx, 1, line, ctx.sessionFlag ? ctx.session : 0, layout, 0, 2, 0);
     }
     int32_t y = ctx.printTop + h + 2;
@@ -84,7 +84,7 @@ int32_t listPageBreak(ListContext& ctx)
     if (!title2.empty()) {
         if (ctx.drawing) {
             const std::string line = "\t" + title2;
-            (void)listEmitLine(ctx, tabs, 3, line.c_str(), 0, 0, 0, 0, LLK_TEXT);
+            listEmitLine(ctx, {.tabs = tabs, .count = 3, .text = line.c_str()});
             recordLine(ctx, 2, line, 0, layout, 0, 0, 0);
         }
         y += h;
@@ -96,7 +96,9 @@ int32_t listPageBreak(ListContext& ctx)
             line += "\t" + formatted(26041, static_cast<int>(ctx.pageNumber + ctx.pageOffset));
         else if (ctx.pageNumberMode == 2)
             line += "\t" + formatted(26042, ctx.eventText);
-        (void)listEmitLine(ctx, tabs, 3, line.c_str(), 0, h / 2, 0, 1, LLK_TEXT);
+        listEmitLine(
+            ctx,
+            {.tabs = tabs, .count = 3, .text = line.c_str(), .spaceAfter = h / 2, .ruleBelow = 1});
         recordLine(ctx, 3, line, 0, layout, -50, 0, 1);
         recordLine(ctx, 4, "", 0, layout, -50, 0, 0);
     }

@@ -97,10 +97,10 @@ int openSessionFile(int32_t session, std::string* path)
 void sessionHead(ListContext& ctx, const EvlLocked& events, int32_t session)
 {
     const int file = ctx.exportFile;
-    (void)listEmitLine(ctx, nullptr, 0, nullptr, 0, 0, 0, 0, LLK_LIST_START);
+    listEmitLine(ctx, {.kind = LLK_LIST_START});
     htmlWriteTableRow(file, 5, ctx.sessionFlag > 0 ? session : 0);
     (void)listOfficialsBlock(ctx);
-    (void)listEmitLine(ctx, nullptr, 0, nullptr, 0, 0, 0, 0, LLK_LIST_END);
+    listEmitLine(ctx, {.kind = LLK_LIST_END});
     htmlWriteRaw(file, std::string(kRule) + "\r\n");
     for (int32_t j = 0; j < events.count(); ++j) {
         if (events[j].session != session)
@@ -264,7 +264,7 @@ void eventBody(ListContext& ctx, const EventRow& event, int32_t e)
     }
     htmlWriteText(file, 1, listText(IDS_HTML_PRE_END).c_str());
     ctx.currentY = listEventResults(ctx, e, 0, 0, 0);
-    (void)listEmitLine(ctx, nullptr, 0, nullptr, 0, 0, 0, 0, LLK_LIST_END);
+    listEmitLine(ctx, {.kind = LLK_LIST_END});
 }
 
 // Ends the page of the session with its remarks and the footer: 1, or 0
@@ -272,7 +272,7 @@ void eventBody(ListContext& ctx, const EventRow& event, int32_t e)
 int sessionEnd(ListContext& ctx)
 {
     (void)listSessionFooter(ctx, nullptr);
-    (void)listEmitLine(ctx, nullptr, 0, nullptr, 0, 0, 0, 0, LLK_LIST_END);
+    listEmitLine(ctx, {.kind = LLK_LIST_END});
     const int complete = listFinishExport(ctx, htmlEndPage(ctx.exportFile, 1));
     appWaitCursor(0);
     return complete;

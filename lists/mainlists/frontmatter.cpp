@@ -477,7 +477,11 @@ int listOfficialsBlock(ListContext& ctx)
                 newPage = false;
             }
             const std::string title = listText(IDS_FRONT_OFFICIALS);
-            (void)listEmitLine(ctx, titleTabs, 1, title.c_str(), 0, -50, 0, 0, LLK_TITLE);
+            listEmitLine(ctx, {.tabs = titleTabs,
+                               .count = 1,
+                               .text = title.c_str(),
+                               .spaceAfter = -50,
+                               .kind = LLK_TITLE});
             titled = true;
         }
         std::string role = listOfficialRoleText(o.role, o.gender == 1);
@@ -497,12 +501,12 @@ int listOfficialsBlock(ListContext& ctx)
         }
         if (ctx.drawing && o.role > 1) {
             const std::string line = "\t" + role + " :\t" + o.name + "\t" + o.club;
-            (void)listEmitLine(ctx, rowTabs, 4, line.c_str(), 0, 0, 0, 0, LLK_TEXT);
+            listEmitLine(ctx, {.tabs = rowTabs, .count = 4, .text = line.c_str()});
         } else {
             ctx.currentY += lh;
         }
     }
-    (void)listEmitLine(ctx, titleTabs, 1, "", 0, 0, 0, 0, LLK_RULED);
+    listEmitLine(ctx, {.tabs = titleTabs, .count = 1, .text = "", .kind = LLK_RULED});
     ctx.pageBreakPending = 1;
     if (ctx.outputMode < 2 && ctx.drawing) {
         const std::string note = officialsNote(ctx.session);
@@ -540,10 +544,15 @@ void teamsBlock(ListContext& ctx, const char* block, const ClubRow* rows, int32_
             if (number == 0) {
                 const std::string title = strPrintf(listText(IDS_FRONT_DMS_TEAMS).c_str(),
                                                     listText(kindIds[kind - 1]).c_str());
-                (void)listEmitLine(ctx, titleTabs, 1, title.c_str(), -50, -50, 0, 0, LLK_TITLE);
+                listEmitLine(ctx, {.tabs = titleTabs,
+                                   .count = 1,
+                                   .text = title.c_str(),
+                                   .spaceBefore = -50,
+                                   .spaceAfter = -50,
+                                   .kind = LLK_TITLE});
             }
             const std::string line = strPrintf("\t%d.\t", static_cast<int>(++number)) + name;
-            (void)listEmitLine(ctx, rowTabs, 4, line.c_str(), 0, 0, 0, 0, LLK_TEXT);
+            listEmitLine(ctx, {.tabs = rowTabs, .count = 4, .text = line.c_str()});
         }
     }
 }
@@ -719,18 +728,23 @@ int listClubsBlock(ListContext& ctx, int grouped)
             if (paper || firstPage) {
                 if (!firstPage) {
                     closePage(false);
-                    (void)listEmitLine(ctx, titleTabs, 1, nullptr, 0, 0, 0, 0, LLK_TABLE_END);
+                    listEmitLine(ctx, {.tabs = titleTabs, .count = 1, .kind = LLK_TABLE_END});
                 }
                 if (paper)
                     (void)listPageBreak(ctx);
                 const std::string title = listText(firstPage ? 26010 : 26011);
-                (void)listEmitLine(ctx, titleTabs, 1, title.c_str(), -50, -50, 0, 0, LLK_TITLE);
+                listEmitLine(ctx, {.tabs = titleTabs,
+                                   .count = 1,
+                                   .text = title.c_str(),
+                                   .spaceBefore = -50,
+                                   .spaceAfter = -50,
+                                   .kind = LLK_TITLE});
             }
             firstPage = false;
-            (void)listEmitLine(ctx, titleTabs, 1, nullptr, 0, 0, 0, 0, LLK_TABLE);
+            listEmitLine(ctx, {.tabs = titleTabs, .count = 1, .kind = LLK_TABLE});
             headerTop = ctx.currentY;
-            (void)listEmitLine(ctx, headTabs.data(), headCount, header.c_str(), 0, 0, 0, 0,
-                               LLK_TEXT);
+            listEmitLine(ctx,
+                         {.tabs = headTabs.data(), .count = headCount, .text = header.c_str()});
             rowsOnPage = 0;
         }
         if (!totalsRow) {
@@ -746,13 +760,16 @@ int listClubsBlock(ListContext& ctx, int grouped)
                         if (ctx.drawing)
                             (void)pageFillRect(ctx, L, ctx.currentY, rowPos.back(),
                                                ctx.currentY + rowH, 0xC0C0C0);
-                        (void)listEmitLine(ctx, rowTabs.data(), rowCount, line.c_str(), 0, 0,
-                                           rowsOnPage > 0 ? 1 : 0, 1, LLK_TEXT);
+                        listEmitLine(ctx, {.tabs = rowTabs.data(),
+                                           .count = rowCount,
+                                           .text = line.c_str(),
+                                           .ruleAbove = rowsOnPage > 0 ? 1 : 0,
+                                           .ruleBelow = 1});
                     } else {
                         for (int k = 5; k < rowCount; ++k)
                             line += "\t";
-                        (void)listEmitLine(ctx, rowTabs.data(), rowCount, line.c_str(), 0, 0, 0, 0,
-                                           LLK_TEXT);
+                        listEmitLine(
+                            ctx, {.tabs = rowTabs.data(), .count = rowCount, .text = line.c_str()});
                     }
                     ++rowsOnPage;
                 }
@@ -764,7 +781,7 @@ int listClubsBlock(ListContext& ctx, int grouped)
             if (!hasPersons)
                 line += "\t";
             line += clubText(id, 4);
-            (void)listEmitLine(ctx, rowTabs.data(), rowCount, line.c_str(), 0, 0, 0, 0, LLK_TEXT);
+            listEmitLine(ctx, {.tabs = rowTabs.data(), .count = rowCount, .text = line.c_str()});
         } else {
             std::string line = grouped ? "\t\t" + listText(IDS_CLUBS_TOTAL) + "\t\t"
                                        : "\t\t\t\t" + listText(IDS_CLUBS_TOTAL);
@@ -783,7 +800,7 @@ int listClubsBlock(ListContext& ctx, int grouped)
                 line += "\t" + std::to_string(singles);
             if (relays > 0)
                 line += "\t" + std::to_string(relays);
-            (void)listEmitLine(ctx, rowTabs.data(), rowCount, line.c_str(), 0, 0, 0, 0, LLK_TEXT);
+            listEmitLine(ctx, {.tabs = rowTabs.data(), .count = rowCount, .text = line.c_str()});
             closePage(true);
             break;
         }
@@ -793,7 +810,7 @@ int listClubsBlock(ListContext& ctx, int grouped)
     }
     if (filter != 0)
         closePage(false);
-    (void)listEmitLine(ctx, titleTabs, 1, nullptr, 0, 0, 0, 0, LLK_TABLE_END);
+    listEmitLine(ctx, {.tabs = titleTabs, .count = 1, .kind = LLK_TABLE_END});
     clubUnlock(0);
     (void)clubBuild(1);
     return 1;

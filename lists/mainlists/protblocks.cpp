@@ -129,22 +129,25 @@ int32_t listEventTimesBlock(ListContext& ctx, ListEventTimes* block, RowTextArra
             if (block->beside) {
                 if (block->labelOwnLine && i == 0) {
                     TabStop whole = tab(ctx.printLeft, ctx.printRight, kTabLeft, font);
-                    (void)listEmitLine(ctx, &whole, 1, block->label.c_str(), 0, 0, 0, 0, LLK_TEXT);
+                    listEmitLine(ctx, {.tabs = &whole, .count = 1, .text = block->label.c_str()});
                 } else
-                    (void)listEmitLine(ctx, block->allTabs.data(),
-                                       static_cast<int>(block->allTabs.size()), text.c_str(), 0, 0,
-                                       0, 0, LLK_TEXT);
+                    listEmitLine(ctx, {.tabs = block->allTabs.data(),
+                                       .count = static_cast<int>(block->allTabs.size()),
+                                       .text = text.c_str()});
             } else if (li < block->recordLines) {
-                (void)listEmitLine(ctx, block->recordTabs.data(), nRecordTabs, text.c_str(), 0, 0,
-                                   0, li == block->recordLines - 1 ? 1 : 0, LLK_TEXT);
+                listEmitLine(ctx, {.tabs = block->recordTabs.data(),
+                                   .count = nRecordTabs,
+                                   .text = text.c_str(),
+                                   .ruleBelow = li == block->recordLines - 1 ? 1 : 0});
                 if (li == block->recordLines - 1)
                     ctx.currentY += 4;
             } else if (block->labelOwnLine && li == block->recordLines) {
                 TabStop whole = tab(ctx.printLeft, ctx.printRight, kTabLeft, font);
-                (void)listEmitLine(ctx, &whole, 1, block->label.c_str(), 0, 0, 0, 0, LLK_TEXT);
+                listEmitLine(ctx, {.tabs = &whole, .count = 1, .text = block->label.c_str()});
             } else
-                (void)listEmitLine(ctx, block->limitTabs.data(), nLimitTabs, text.c_str(), 0, 0, 0,
-                                   0, LLK_TEXT);
+                listEmitLine(
+                    ctx,
+                    {.tabs = block->limitTabs.data(), .count = nLimitTabs, .text = text.c_str()});
         }
         ctx.currentY = start + block->height;
         return ctx.currentY;
@@ -341,25 +344,23 @@ int32_t listEventTimesBlock(ListContext& ctx, ListEventTimes* block, RowTextArra
     return block->height;
 }
 
-int32_t listResultMembers(ListContext& ctx, int draw, int32_t y, int32_t resultId, int32_t status,
-                          int32_t splitCount, int32_t legs, int32_t lines, int32_t splitsPerLine,
-                          HandleArray* splits, const ListMemberGeometry& geometry, int nameForm,
-                          int32_t age, int32_t membersWithTimes, const EventRow& event)
+int32_t listResultMembers(ListContext& ctx, const ListResultRow& result,
+                          const ListMemberGeometry& geometry, const EventRow& event)
 {
-    if (!draw || !splits || !splits->handle || splits->count <= 0)
+    if (!result.draw || !result.splits || !result.splits->handle || result.splits->count <= 0)
         return 0;
-    const bool relay = legs >= 2;
-    if (!relay && (status == 2 || splitsPerLine < 1 || splitsPerLine > 4))
+    const bool relay = result.legs >= 2;
+    if (!relay && (result.status == 2 || result.splitsPerLine < 1 || result.splitsPerLine > 4))
         return 0;
     std::vector<SplitRow> own;
-    const auto* rows = arrLockAs<SplitRow>(splits);
-    for (int32_t i = 0; rows && i < splits->count; ++i)
-        if (rows[i].RzwRes == resultId)
+    const auto* rows = arrLockAs<SplitRow>(result.splits);
+    for (int32_t i = 0; rows && i < result.splits->count; ++i)
+        if (rows[i].RzwRes == result.resultId)
             own.push_back(rows[i]);
-    arrUnlock(splits);
+    arrUnlock(result.splits);
     if (own.empty())
         return 0;
-    if (status == 2) {
+    if (result.status == 2) {
         own.back().RzwZeit = 0;
         own.back().RzwDiff = 0;
     }
@@ -383,10 +384,10 @@ int32_t listResultMembers(ListContext& ctx, int draw, int32_t y, int32_t resultI
         }
     };
 
-    int32_t yy = y;
+    int32_t yy = result.y;
     if (!relay) {
         for (size_t k = 0; k < own.size(); ++k) {
-            const int32_t column = static_cast<int32_t>(k) % splitsPerLine;
+            const int32_t column = static_cast<int32_t>(k) % result.splitsPerLine;
             if (k > 0 && column == 0)
                 yy += step;
             drawTime(sc.left + column * unit, yy, own[k].RzwZeit, own[k].RzwDiff, false);
@@ -397,7 +398,9 @@ int32_t listResultMembers(ListContext& ctx, int draw, int32_t y, int32_t resultI
                 return r.RzwPer > 0 || !emptyTime(r.RzwZeit);
             }))
             return 0;
-        const int mode = (splitCount + 1 < legs || (splitCount + 1) / legs == 1) ? 2 : 3;
+        const int mode =
+            (result.splitCount + 1 < result.legs || (result.splitCount + 1) / result.legs == 1) ? 2
+                                                                                                : 3;
         const int32_t x0 = sc.left;
         const int32_t yearWidth = geometry.year.width;
         const int32_t nameWidth =
@@ -411,7 +414,7 @@ int32_t listResultMembers(ListContext& ctx, int draw, int32_t y, int32_t resultI
             const int32_t c = static_cast<int32_t>(i) + 1;
             const SplitRow& row = own[i];
             const bool hasMember = row.RzwPer > 0;
-            if (!hasMember && c > splitCount + 1)
+            if (!hasMember && c > result.splitCount + 1)
                 continue;
             // One leg a line, also for legs whose swimmer is not entered:
             // their times would otherwise print over each other.
@@ -422,7 +425,7 @@ int32_t listResultMembers(ListContext& ctx, int draw, int32_t y, int32_t resultI
             if (hasMember) {
                 ++member;
                 std::string name;
-                (void)personText(row.RzwPer, nameForm, buffer, sizeof buffer);
+                (void)personText(row.RzwPer, result.nameForm, buffer, sizeof buffer);
                 name = buffer;
                 if (event.modeWB == 21) {
                     char sportClass[32] = "";
@@ -441,21 +444,20 @@ int32_t listResultMembers(ListContext& ctx, int draw, int32_t y, int32_t resultI
                 yc.left = x0 + nameWidth;
                 yc.width = yearWidth;
                 (void)listDrawCell(ctx, yc, yy, strBlankTrimmed(buffer).c_str(), -1);
-                if (member == 1 && age > 0 && appState.competitionType != 2) {
-                    std::snprintf(buffer, sizeof buffer, "(%ld J.)", static_cast<long>(age));
+                if (member == 1 && result.age > 0 && appState.competitionType != 2) {
+                    std::snprintf(buffer, sizeof buffer, "(%ld J.)", static_cast<long>(result.age));
                     (void)listDrawCell(ctx, geometry.time, yy, buffer, -1);
                 }
             }
-            if (legs <= splitCount + 1) {
-                const bool blank = membersWithTimes > 0 && member > membersWithTimes;
+            if (result.legs <= result.splitCount + 1) {
+                const bool blank = result.membersWithTimes > 0 && member > result.membersWithTimes;
                 const int32_t x = mode == 2 ? x1 : (c % 2 == 1 ? x1 : x2);
                 drawTime(x, yy, row.RzwZeit, row.RzwDiff, blank);
             }
         }
     }
     // The lines drawn: a team with fewer rows than expected leaves no gap.
-    (void)lines;
-    return (yy - y) + std::max(geometry.rowHeight, step);
+    return (yy - result.y) + std::max(geometry.rowHeight, step);
 }
 
 int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, const char* name,
@@ -521,16 +523,25 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, c
         if (first || afterBreak) {
             std::string title = final ? "" : listText(IDS_PROT_INTERIM);
             title += name ? name : "";
-            (void)listEmitLine(ctx, titleTabs, 1, nullptr, 0, 0, 0, 0, LLK_HIGHLIGHT);
-            (void)listEmitLine(ctx, titleTabs, 1, title.c_str(), afterBreak ? 0 : -50,
-                               std::max<int32_t>(lh / 2 - 4, 0), 3, 3, LLK_BOLD);
+            listEmitLine(ctx, {.tabs = titleTabs, .count = 1, .kind = LLK_HIGHLIGHT});
+            listEmitLine(ctx, {.tabs = titleTabs,
+                               .count = 1,
+                               .text = title.c_str(),
+                               .spaceBefore = afterBreak ? 0 : -50,
+                               .spaceAfter = std::max<int32_t>(lh / 2 - 4, 0),
+                               .ruleAbove = 3,
+                               .ruleBelow = 3,
+                               .kind = LLK_BOLD});
         }
         if (newGroup) {
             char group[128] = "";
             (void)qryAgeGroupName(row.ageGroupOrResult, 0, group, sizeof group);
             const std::string text = std::string(group) + ":";
-            (void)listEmitLine(ctx, groupTabs, 4, text.c_str(), (first || afterBreak) ? 0 : -50,
-                               lh / 2 + 2, 0, 0, LLK_TEXT);
+            listEmitLine(ctx, {.tabs = groupTabs,
+                               .count = 4,
+                               .text = text.c_str(),
+                               .spaceBefore = (first || afterBreak) ? 0 : -50,
+                               .spaceAfter = lh / 2 + 2});
             lastGroup = row.ageGroupOrResult;
         }
         first = false;
@@ -561,7 +572,7 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, c
             line += std::to_string(row.points);
         if (row.KorEnm)
             line += "\tENM";
-        (void)listEmitLine(ctx, rowTabs, 8, line.c_str(), 0, 0, 0, 0, LLK_TEXT);
+        listEmitLine(ctx, {.tabs = rowTabs, .count = 8, .text = line.c_str()});
         for (const KombiReadRow* detail : details) {
             std::string text = "\tWk\t" + std::string(detail->KorWhere) + ":\t";
             const int32_t number = evlNumberOfKey(detail->KorWhere);
@@ -585,11 +596,11 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, c
             text += "\t";
             if (!byTime)
                 text += std::to_string(detail->points);
-            (void)listEmitLine(ctx, detailTabs, 8, text.c_str(), 0, 0, 0, 0, LLK_TEXT);
+            listEmitLine(ctx, {.tabs = detailTabs, .count = 8, .text = text.c_str()});
         }
     }
     memUnlock(rowsBlock);
-    (void)listEmitLine(ctx, rowTabs, 8, nullptr, 0, 0, 0, 0, LLK_BREAK);
+    listEmitLine(ctx, {.tabs = rowTabs, .count = 8, .kind = LLK_BREAK});
     return ctx.currentY;
 }
 

@@ -56,17 +56,35 @@ struct ListMemberGeometry {
     int32_t rowHeight = 1;
 };
 
-// Draws the split times (individual results: splitsPerLine per line) or the
-// relay members with their leg times below a protocol row at y, from the
-// rows of splits (SplitRow) of resultId. status 2 clears the last split of
-// a disqualified relay; membersWithTimes above 0 shows the later members'
-// times as "-:--,--". Returns the height used, (lines - 1) x line step +
-// the larger of row height and line step; 0 when not drawing, for a
-// disqualified individual result or without split rows of the result.
-int32_t listResultMembers(ListContext& ctx, int draw, int32_t y, int32_t resultId, int32_t status,
-                          int32_t splitCount, int32_t legs, int32_t lines, int32_t splitsPerLine,
-                          HandleArray* splits, const ListMemberGeometry& geometry, int nameForm,
-                          int32_t age, int32_t membersWithTimes, const EventRow& event);
+// The protocol row whose split times or relay members listResultMembers
+// draws: the rows of splits (SplitRow) of resultId at y. status 2 clears
+// the last split of a disqualified relay; legs 2 and more make a relay;
+// splitsPerLine (1 to 4) splits of an individual result a line; lines the
+// lines expected (the height counts the lines drawn); membersWithTimes
+// above 0 shows the later members' times as "-:--,--"; age the team's age
+// on the first member line; nameForm the personText form of the names.
+struct ListResultRow {
+    bool draw = true;
+    int32_t y = 0;
+    int32_t resultId = 0;
+    int32_t status = 0;
+    int32_t splitCount = 0;
+    int32_t legs = 0;
+    int32_t lines = 0;
+    int32_t splitsPerLine = 0;
+    HandleArray* splits = nullptr;
+    int nameForm = 0;
+    int32_t age = 0;
+    int32_t membersWithTimes = 0;
+};
+
+// Draws the split times (individual results) or the relay members with
+// their leg times below a protocol row. Returns the height used, (lines -
+// 1) x line step + the larger of row height and line step; 0 when not
+// drawing, for a disqualified individual result or without split rows of
+// the result.
+int32_t listResultMembers(ListContext& ctx, const ListResultRow& result,
+                          const ListMemberGeometry& geometry, const EventRow& event);
 
 // The standings of every combined ranking that contains event index (for
 // each its table of the event's stage): drawn at the current y, a page

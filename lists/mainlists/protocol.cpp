@@ -446,10 +446,19 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
         geometry.lineStep = run.cells[PC_SPLIT].height;
         geometry.rowHeight = line;
         const int32_t sessionYear = event.sessionYear;
-        ctx.currentY += listResultMembers(
-            ctx, 1, ctx.currentY, r.ProIdxRes, sessionYear >= 2004 ? r.ProType : 0,
-            blockEvent.splitCount, blockEvent.relayLegs, run.splitLines, run.splitColumns,
-            &run.splits, geometry, run.nameForm, r.ProAge, r.ProDqSt, blockEvent);
+        ctx.currentY += listResultMembers(ctx,
+                                          {.y = ctx.currentY,
+                                           .resultId = r.ProIdxRes,
+                                           .status = sessionYear >= 2004 ? r.ProType : 0,
+                                           .splitCount = blockEvent.splitCount,
+                                           .legs = blockEvent.relayLegs,
+                                           .lines = run.splitLines,
+                                           .splitsPerLine = run.splitColumns,
+                                           .splits = &run.splits,
+                                           .nameForm = run.nameForm,
+                                           .age = r.ProAge,
+                                           .membersWithTimes = r.ProDqSt},
+                                          geometry, blockEvent);
     }
     if (r.ProBemDq > 0)
         ctx.currentY +=

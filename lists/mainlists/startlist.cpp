@@ -200,7 +200,8 @@ void StartListRun::laneLayout(const EventRow& e, int32_t groupWidth)
 
 void StartListRun::emitLane(const std::string& line, int32_t spaceAfter)
 {
-    (void)listEmitLine(ctx_, laneTabs_, 12, line.c_str(), 0, spaceAfter, 0, 0, LLK_TEXT);
+    listEmitLine(ctx_,
+                 {.tabs = laneTabs_, .count = 12, .text = line.c_str(), .spaceAfter = spaceAfter});
 }
 
 int StartListRun::build()
@@ -265,7 +266,7 @@ int StartListRun::build()
         selected += e.selected ? 1 : 0;
     singleEvent_ = !openWater && selected == 1;
 
-    (void)listEmitLine(ctx_, titleTabs_, 2, nullptr, 0, 0, 0, 0, LLK_LIST_START);
+    listEmitLine(ctx_, {.tabs = titleTabs_, .count = 2, .kind = LLK_LIST_START});
     ctx_.lineCounter = 0; // the marker is no line of the page
     pageTop_ = ctx_.currentY;
     bool first = true;
@@ -275,7 +276,7 @@ int StartListRun::build()
         event(events, i, first);
         first = false;
     }
-    (void)listEmitLine(ctx_, titleTabs_, 2, nullptr, 0, 0, 0, 0, LLK_LIST_END);
+    listEmitLine(ctx_, {.tabs = titleTabs_, .count = 2, .kind = LLK_LIST_END});
     (void)qryLoadAgeGroups(0);
     appWaitCursor(0);
     return 1;
@@ -446,8 +447,12 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
             char title[256] = "";
             (void)evlEventText(index, 2, title, sizeof title);
             const std::string t = strBlankTrimmed(title);
-            (void)listEmitLine(ctx_, titleTabs_, 2, t.c_str(), pageHasLines() ? -100 : 0,
-                               mode_ != 0 && !o_.requiredTimes ? -50 : 0, 0, 0, LLK_TITLE);
+            listEmitLine(ctx_, {.tabs = titleTabs_,
+                                .count = 2,
+                                .text = t.c_str(),
+                                .spaceBefore = pageHasLines() ? -100 : 0,
+                                .spaceAfter = mode_ != 0 && !o_.requiredTimes ? -50 : 0,
+                                .kind = LLK_TITLE});
             if (firstTitleLine_) {
                 if (hr > 0)
                     ctx_.currentY = listEventTimesBlock(ctx_, &times, records, 1, o_.requiredTimes,
@@ -462,7 +467,9 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
             if (n == 0) {
                 const std::string none =
                     listText(e.roundType == 3 || e.roundType == 4 ? 31402 : 31401);
-                (void)listEmitLine(ctx_, laneTabs_, 1, none.c_str(), -50, 0, 0, 0, LLK_TEXT);
+                listEmitLine(
+                    ctx_,
+                    {.tabs = laneTabs_, .count = 1, .text = none.c_str(), .spaceBefore = -50});
             }
             if (mode_ == 1 && pos > 0)
                 mode_ = 2;
@@ -481,7 +488,12 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
         if (!notAcceptedShown_ && (r->info & kInfoNotAccepted) && mode_ != 0) {
             notAcceptedShown_ = true;
             const std::string h = "\t" + listText(IDS_START_REFUSED_ENTRIES);
-            (void)listEmitLine(ctx_, headTabs_, 3, h.c_str(), -25, -25, 0, 1, LLK_TEXT);
+            listEmitLine(ctx_, {.tabs = headTabs_,
+                                .count = 3,
+                                .text = h.c_str(),
+                                .spaceBefore = -25,
+                                .spaceAfter = -25,
+                                .ruleBelow = 1});
         }
 
         if (r->clubId > 0 || (o_.emptyLanes && r->lane > 0)) {
@@ -522,7 +534,12 @@ void StartListRun::heading(const EventRow& e, const HeatLaneRow& r, int32_t heat
             mode_ = 1;
         }
         if (!heatHeading)
-            (void)listEmitLine(ctx_, headTabs_, 3, s.c_str(), -25, -25, 0, 1, LLK_TEXT);
+            listEmitLine(ctx_, {.tabs = headTabs_,
+                                .count = 3,
+                                .text = s.c_str(),
+                                .spaceBefore = -25,
+                                .spaceAfter = -25,
+                                .ruleBelow = 1});
     }
     if (heatHeading) {
         if (e.roundNumbered) {
@@ -546,8 +563,12 @@ void StartListRun::heading(const EventRow& e, const HeatLaneRow& r, int32_t heat
             listClockText(heatStart_, clock, sizeof clock);
             s += "\t" + std::string(clock);
         }
-        (void)listEmitLine(ctx_, headTabs_, 3, s.c_str(), -50, -25, 0, o_.underlineHeats ? 1 : 0,
-                           LLK_TEXT);
+        listEmitLine(ctx_, {.tabs = headTabs_,
+                            .count = 3,
+                            .text = s.c_str(),
+                            .spaceBefore = -50,
+                            .spaceAfter = -25,
+                            .ruleBelow = o_.underlineHeats ? 1 : 0});
     }
     lastHeat_ = heat;
     lastReserve_ = reserve;
@@ -741,8 +762,11 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
     head[1].left = x;
     head[1].right = R;
     const std::string heading = listText(IDS_START_SESSION_DATA);
-    (void)listEmitLine(ctx, head, 2, heading.c_str(), 0, -50, ctx.outputMode >= 2 ? -50 : 0, 0,
-                       LLK_TEXT);
+    listEmitLine(ctx, {.tabs = head,
+                       .count = 2,
+                       .text = heading.c_str(),
+                       .spaceAfter = -50,
+                       .ruleAbove = ctx.outputMode >= 2 ? -50 : 0});
 
     TabStop cols[4];
     const int32_t params[4] = {1, 1, 1, 1};
@@ -791,7 +815,8 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
             default: line += baseText(MB_LANE_ROPES); break;
             }
         }
-        (void)listEmitLine(ctx, cols, 4, line.c_str(), 0, i == 4 ? -25 : 0, 0, 0, LLK_TEXT);
+        listEmitLine(
+            ctx, {.tabs = cols, .count = 4, .text = line.c_str(), .spaceAfter = i == 4 ? -25 : 0});
     }
 
     TabStop venue[2];
@@ -808,7 +833,8 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
         if (!part.empty())
             place += ", " + part;
     }
-    (void)listEmitLine(ctx, venue, 2, place.c_str(), 0, -50, 0, 1, LLK_TEXT);
+    listEmitLine(
+        ctx, {.tabs = venue, .count = 2, .text = place.c_str(), .spaceAfter = -50, .ruleBelow = 1});
 
     if (withOrder)
         (void)listEventSchedule(ctx, ctx.session, withTimes);

@@ -209,35 +209,31 @@ void listLinesReset()
     htmlBlock = -1;
 }
 
-int32_t listEmitLine(ListContext& ctx, const TabStop* tabs, int count, const char* text,
-                     int32_t spaceBefore, int32_t spaceAfter, int32_t ruleAbove, int32_t ruleBelow,
-                     int kind)
+void listEmitLine(ListContext& ctx, const ListLine& line)
 {
-    const int32_t length = text && *text ? static_cast<int32_t>(std::strlen(text)) : -1;
+    const int32_t length =
+        line.text && *line.text ? static_cast<int32_t>(std::strlen(line.text)) : -1;
     if (ctx.outputMode == LOM_TEXT || ctx.outputMode == LOM_HTML) {
-        const int32_t y = ctx.outputMode == LOM_TEXT
-                              ? listLineToText(ctx, tabs, count, text, length, spaceBefore,
-                                               spaceAfter, ruleAbove, ruleBelow, kind)
-                              : listLineToHtml(ctx, tabs, count, text, length, spaceBefore,
-                                               spaceAfter, ruleAbove, ruleBelow, kind);
+        const int32_t y = ctx.outputMode == LOM_TEXT ? listLineToText(ctx, line, length)
+                                                     : listLineToHtml(ctx, line, length);
         if (y != ctx.currentY) {
             ++ctx.lineCounter;
             ctx.currentY = y;
         }
-        return ctx.currentY;
+        return;
     }
-    if (kind == LLK_TABLE || kind == LLK_TABLE_END || count < 1 || !tabs)
-        return ctx.currentY;
-    ctx.currentY = listLineToPage(ctx, tabs, count, text, length, spaceBefore, spaceAfter,
-                                  ruleAbove, ruleBelow, kind);
+    if (line.kind == LLK_TABLE || line.kind == LLK_TABLE_END || line.count < 1 || !line.tabs)
+        return;
+    ctx.currentY = listLineToPage(ctx, line, length);
     ++ctx.lineCounter;
-    return ctx.currentY;
 }
 
-int32_t listLineToPage(ListContext& ctx, const TabStop* tabs, int count, const char* text,
-                       int32_t length, int32_t spaceBefore, int32_t spaceAfter, int32_t ruleAbove,
-                       int32_t ruleBelow, int kind)
+int32_t listLineToPage(ListContext& ctx, const ListLine& line, int32_t length)
 {
+    const TabStop* tabs = line.tabs;
+    const int count = line.count;
+    const char* text = line.text;
+    const int kind = line.kind;
     int32_t y = ctx.currentY;
     if (kind == LLK_HIGHLIGHT || kind == LLK_BREAK)
         return y;
@@ -247,11 +243,11 @@ int32_t listLineToPage(ListContext& ctx, const TabStop* tabs, int count, const c
     for (int i = 0; i < count; ++i)
         h = std::max(h, listLineHeight(ctx, tabs[i].font));
 
-    y += distance(spaceBefore, h);
-    if (ruleAbove != 0) {
+    y += distance(line.spaceBefore, h);
+    if (line.ruleAbove != 0) {
         if (ctx.drawing)
             (void)pageLine(ctx, ctx.printLeft, ctx.printRight + 1, y, y, 0);
-        y += distance(ruleAbove, h);
+        y += distance(line.ruleAbove, h);
     }
     const int32_t bottom = y + h;
     if (ctx.drawing)
@@ -264,49 +260,53 @@ int32_t listLineToPage(ListContext& ctx, const TabStop* tabs, int count, const c
                                bottom, tab.format, n, part);
         });
     y = bottom;
-    if (ruleBelow != 0) {
-        y += distance(ruleBelow, h);
+    if (line.ruleBelow != 0) {
+        y += distance(line.ruleBelow, h);
         if (ctx.drawing)
             (void)pageLine(ctx, ctx.printLeft, ctx.printRight + 1, y, y, 0);
     }
-    y += distance(spaceAfter, h);
+    y += distance(line.spaceAfter, h);
     ctx.currentY = y;
     return y;
 }
 
-int32_t listLineToText(ListContext& ctx, const TabStop* tabs, int count, const char* text,
-                       int32_t length, int32_t spaceBefore, int32_t spaceAfter, int32_t ruleAbove,
-                       int32_t ruleBelow, int kind)
+int32_t listLineToText(ListContext& ctx, const ListLine& line, int32_t length)
 {
+    const TabStop* tabs = line.tabs;
+    const int count = line.count;
+    const char* text = line.text;
+    const int kind = line.kind;
     if (isMarker(kind) || kind == LLK_HIGHLIGHT || kind == LLK_BREAK || !text)
         return 0;
     if (!ctx.drawing)
         return 1;
-    if (ruleAbove != 0)
+    if (line.ruleAbove != 0)
         putLine(ctx, repeated('-', ctx.printRight));
-    else if (spaceBefore != 0)
+    else if (line.spaceBefore != 0)
         putLine(ctx, "");
     if (length > 0) {
-        const std::string line = columnLine(tabs, count, text, length, false);
-        putLine(ctx, line);
-        const int32_t n = static_cast<int32_t>(line.size());
+        const std::string padded = columnLine(tabs, count, text, length, false);
+        putLine(ctx, padded);
+        const int32_t n = static_cast<int32_t>(padded.size());
         if (kind == LLK_TITLE)
             putLine(ctx, repeated('=', n));
         else if (kind == LLK_BOLD || kind == LLK_RULED)
             putLine(ctx, repeated('-', n));
     }
-    if (ruleBelow != 0) {
+    if (line.ruleBelow != 0) {
         putLine(ctx, repeated('-', ctx.printRight));
-        if (ruleBelow > 0 && spaceAfter - ruleBelow > 3)
+        if (line.ruleBelow > 0 && line.spaceAfter - line.ruleBelow > 3)
             putLine(ctx, "");
     }
     return advanceWhileDrawing(ctx);
 }
 
-int32_t listLineToHtml(ListContext& ctx, const TabStop* tabs, int count, const char* text,
-                       int32_t length, int32_t spaceBefore, int32_t spaceAfter, int32_t ruleAbove,
-                       int32_t ruleBelow, int kind)
+int32_t listLineToHtml(ListContext& ctx, const ListLine& line, int32_t length)
 {
+    const TabStop* tabs = line.tabs;
+    const int count = line.count;
+    const char* text = line.text;
+    const int kind = line.kind;
     if (!ctx.drawing)
         return 1;
     const bool inTable = ctx.htmlState & kListHtmlInTable;
@@ -350,13 +350,13 @@ int32_t listLineToHtml(ListContext& ctx, const TabStop* tabs, int count, const c
         }
         putLine(ctx, "<hr width=\"100%\">");
     };
-    if (ruleAbove != 0)
+    if (line.ruleAbove != 0)
         rule();
     if (kind == LLK_TEXT && htmlBlock != 0 && !inTable) {
         put(ctx, stringText(11101));
         htmlBlock = 0;
     }
-    if (ruleAbove == 0 && spaceBefore != 0)
+    if (line.ruleAbove == 0 && line.spaceBefore != 0)
         putLine(ctx, "");
     if (kind == LLK_TITLE)
         put(ctx, "<br/><u><b>");
@@ -368,8 +368,9 @@ int32_t listLineToHtml(ListContext& ctx, const TabStop* tabs, int count, const c
     if (inTable) {
         put(ctx, tableRow(ctx, tabs, count, length > 0 ? text : "", std::max(length, 0)));
     } else {
-        const std::string line = columnLine(tabs, count, text, length, true);
-        put(ctx, ctx.htmlState & kListHtmlMarkup ? line : htmlEscape(line.data(), line.size()));
+        const std::string padded = columnLine(tabs, count, text, length, true);
+        put(ctx,
+            ctx.htmlState & kListHtmlMarkup ? padded : htmlEscape(padded.data(), padded.size()));
     }
     if (kind == LLK_TITLE)
         put(ctx, "</b></u><br/><br/>");
@@ -377,9 +378,9 @@ int32_t listLineToHtml(ListContext& ctx, const TabStop* tabs, int count, const c
         put(ctx, "</b>");
     put(ctx, "\r\n");
 
-    if (ruleBelow != 0)
+    if (line.ruleBelow != 0)
         rule();
-    else if (spaceAfter != 0)
+    else if (line.spaceAfter != 0)
         putLine(ctx, "");
     return advanceWhileDrawing(ctx);
 }

@@ -56,13 +56,26 @@ struct ListCell {
     int32_t height = 0;
 };
 
-// Writes one line in the run's output mode and returns the new current y.
-// An empty text draws nothing but the line takes its height; a null text
-// only with kinds 7, 8, -2 and -1. In the page store kinds 9 and 10 and a
-// count below 1 change nothing.
-int32_t listEmitLine(ListContext& ctx, const TabStop* tabs, int count, const char* text,
-                     int32_t spaceBefore, int32_t spaceAfter, int32_t ruleAbove, int32_t ruleBelow,
-                     int kind);
+// One line of a list: the column layout (count TabStops), the text, the
+// spacing before and after, the rules above and below, and the line kind.
+// Callers name what they set, the rest stays 0:
+//     listEmitLine(ctx, {.tabs = tabs, .count = 3, .text = s, .kind = LLK_BOLD});
+struct ListLine {
+    const TabStop* tabs = nullptr;
+    int count = 0;
+    const char* text = nullptr;
+    int32_t spaceBefore = 0;
+    int32_t spaceAfter = 0;
+    int32_t ruleAbove = 0;
+    int32_t ruleBelow = 0;
+    int kind = LLK_TEXT;
+};
+
+// Writes one line in the run's output mode and moves ctx.currentY to the
+// y after it. An empty text draws nothing but the line takes its height; a
+// null text only with kinds 7, 8, -2 and -1. In the page store kinds 9 and
+// 10 and a count below 1 change nothing.
+void listEmitLine(ListContext& ctx, const ListLine& line);
 
 // The three writers; length is the text's length, -1 for no text. Each
 // returns the y after the line: the page writer advances the current y by
@@ -70,15 +83,9 @@ int32_t listEmitLine(ListContext& ctx, const TabStop* tabs, int count, const cha
 // writers store current y + 1 while drawing and return it, else return 1
 // (0 from the text writer for the markers and kinds 7 and 8). With the
 // drawing flag clear they only measure: nothing is written.
-int32_t listLineToPage(ListContext& ctx, const TabStop* tabs, int count, const char* text,
-                       int32_t length, int32_t spaceBefore, int32_t spaceAfter, int32_t ruleAbove,
-                       int32_t ruleBelow, int kind);
-int32_t listLineToText(ListContext& ctx, const TabStop* tabs, int count, const char* text,
-                       int32_t length, int32_t spaceBefore, int32_t spaceAfter, int32_t ruleAbove,
-                       int32_t ruleBelow, int kind);
-int32_t listLineToHtml(ListContext& ctx, const TabStop* tabs, int count, const char* text,
-                       int32_t length, int32_t spaceBefore, int32_t spaceAfter, int32_t ruleAbove,
-                       int32_t ruleBelow, int kind);
+int32_t listLineToPage(ListContext& ctx, const ListLine& line, int32_t length);
+int32_t listLineToText(ListContext& ctx, const ListLine& line, int32_t length);
+int32_t listLineToHtml(ListContext& ctx, const ListLine& line, int32_t length);
 
 // Vertical rules (page store only) at the left edge of each of the count
 // columns and at the right edge of the last, from top to bottom + 1.

@@ -34,7 +34,7 @@ class Events : public CacheTest {
                     {{DF_LETTER, "R"},
                      {2, "R\xFC"
                          "cken"}}});
-        appState.strokeList = lstChoiceListByKind(204, 0, 0, 0);
+        appState.strokeList = lstChoiceListByKind(CLK_STROKES, 0, 0, 0);
         writeTable(TBL_WKABS, nullptr,
                    {{{ABS_NUMBER, 1}, {ABS_DATE, "14.03.2025"}},
                     {{ABS_NUMBER, 2}, {ABS_DATE, "15.03.2025"}}});
@@ -307,12 +307,12 @@ TEST_F(Events, ChoiceLists)
     EXPECT_EQ(events->ChoiceList(226, 0, nullptr), nullptr);
 
     // Whole rows of kind 221 and the way in through the selection lists.
-    MemHandle list = lstChoiceListByKind(221, 0, 0, 0);
+    MemHandle list = lstChoiceListByKind(CLK_EVENT_KEYS, 0, 0, 0);
     ASSERT_NE(list, nullptr);
     const RowList* l = static_cast<const RowList*>(memLock(list));
     EXPECT_STREQ(lstColumn(l, 1, 0), "12a\t2\t4*100 m Freistil weiblich");
     memUnlock(list);
-    lstFreeChoiceListByKind(221, list);
+    lstFreeChoiceListByKind(CLK_EVENT_KEYS, list);
 }
 
 TEST_F(Events, SingletonPeekAndMissingTable)

@@ -49,8 +49,8 @@ class MeetFiles : public MeetTest {
     }
     void TearDown() override
     {
-        lstFreeChoiceListByKind(201, appState.genderList);
-        lstFreeChoiceListByKind(204, appState.strokeList);
+        lstFreeChoiceListByKind(CLK_GENDER_TEXTS, appState.genderList);
+        lstFreeChoiceListByKind(CLK_STROKES, appState.strokeList);
         appState.genderList = appState.strokeList = nullptr;
         evlRelease();
         evlSetDataFolder(nullptr);

@@ -66,16 +66,16 @@ class StartListMeet : public LinesTest {
         dbWriteText(s, 1, ABS_ADMISSION, "08:00");
         dbWriteText(s, 1, ABS_START, "09:00");
         dbCloseTable(s);
-        appState.genderList = lstChoiceListByKind(201, 0, 0, 0);
-        appState.strokeList = lstChoiceListByKind(204, 0, 0, 0);
+        appState.genderList = lstChoiceListByKind(CLK_GENDER_TEXTS, 0, 0, 0);
+        appState.strokeList = lstChoiceListByKind(CLK_STROKES, 0, 0, 0);
     }
     void TearDown() override
     {
         evlRelease();
         personRelease();
         clubRelease();
-        lstFreeChoiceListByKind(201, appState.genderList);
-        lstFreeChoiceListByKind(204, appState.strokeList);
+        lstFreeChoiceListByKind(CLK_GENDER_TEXTS, appState.genderList);
+        lstFreeChoiceListByKind(CLK_STROKES, appState.strokeList);
         appState.genderList = appState.strokeList = nullptr;
         textScope_.restore();
         appState.competitionType = 0;

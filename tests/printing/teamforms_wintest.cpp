@@ -87,8 +87,8 @@ class TeamFormDialogs : public MeetDialogTest {
                 {WK_WSV, "4*50 F W"}}});
         evlRelease();
         // The stroke and gender lists, as the shell builds them for a meet.
-        appState.genderList = lstChoiceListByKind(201, 0, 0, 0);
-        appState.strokeList = lstChoiceListByKind(204, 0, 0, 0);
+        appState.genderList = lstChoiceListByKind(CLK_GENDER_TEXTS, 0, 0, 0);
+        appState.strokeList = lstChoiceListByKind(CLK_STROKES, 0, 0, 0);
         write(TBL_WKVEREIN, nullptr, {{{VER_ID, 1}, {VER_NAME, "SV Alpha"}}});
         write(TBL_WKPERSON, nullptr,
               {{{PER_ID, 11},
@@ -104,8 +104,8 @@ class TeamFormDialogs : public MeetDialogTest {
     {
         kombiFreeDefinitions();
         appState.competitionType = 0;
-        lstFreeChoiceListByKind(201, appState.genderList);
-        lstFreeChoiceListByKind(204, appState.strokeList);
+        lstFreeChoiceListByKind(CLK_GENDER_TEXTS, appState.genderList);
+        lstFreeChoiceListByKind(CLK_STROKES, appState.strokeList);
         appState.genderList = appState.strokeList = nullptr;
         MeetDialogTest::TearDown();
     }

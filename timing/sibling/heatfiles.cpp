@@ -7,6 +7,7 @@
 #include "base/settings/ini.h"
 #include "base/text/number.h"
 #include "timing/timdialog.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -257,9 +258,9 @@ int timReadHeatIni(const char* path, int heat, int race, TimingDialogState* stat
         return 1;
     if (report) {
         if (bad > 0)
-            msgBoxFormat(MSGF_INFO, 20123, 0, static_cast<long>(bad));
+            msgBoxFormat(MSGF_INFO, IDS_TIMING_LANE_TIMES_INVALID, 0, static_cast<long>(bad));
         else
-            msgBox(MSGF_INFO, 20122, state->mainWindow);
+            msgBox(MSGF_INFO, IDS_TIMING_HEAT_NOT_FOUND, state->mainWindow);
     }
     return 0;
 }
@@ -307,7 +308,7 @@ int timStartsTake(TimingDialogState* state, WindowHandle owner, const TimStartsL
             lineAt(handle, line.offset, &now, &end) && heatFields(now) == heatFields(line.text);
         (void)fileClose(handle); // read only
         if (!same) {
-            msgBox(MSGF_INFO, 20124, owner);
+            msgBox(MSGF_INFO, IDS_TIMING_HEATS_CHANGED, owner);
             return TIM_TAKE_CHANGED;
         }
     }

@@ -10,6 +10,7 @@
 #include "controls/dlgframe.h"
 #include "controls/toolkit.h"
 #include "resources/resource.h"
+#include "resources/string_names.h"
 #include "timing/busywindow.h"
 
 #include <algorithm>
@@ -126,7 +127,7 @@ int timSiblingRequest(HWND owner, int code, int event, int heat)
         Sleep(static_cast<DWORD>(s_pauseMs));
     timShowBusyWindow(0, nullptr);
     if (!answered) {
-        timMessageBox(owner, MSGF_ERROR, 20125);
+        timMessageBox(owner, MSGF_ERROR, IDS_TIMING_NO_ANSWER);
         return 0;
     }
     return answer;
@@ -145,7 +146,7 @@ int timSiblingSend(HWND dialog, int code)
     int answer = 0;
     if (!sendRequest(sibling, code, param, &answer)) {
         SetDlgItemTextA(dialog, IDC_TIM_STATUS, "");
-        timMessageBox(dialog, MSGF_ERROR, 20125);
+        timMessageBox(dialog, MSGF_ERROR, IDS_TIMING_NO_ANSWER);
         return 0;
     }
     char text[32];

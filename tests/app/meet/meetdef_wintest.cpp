@@ -50,8 +50,8 @@ class MeetDefDialogs : public MeetDialogTest {
     {
         evlRelease();
         personRelease();
-        lstFreeChoiceListByKind(201, appState.genderList);
-        lstFreeChoiceListByKind(204, appState.strokeList);
+        lstFreeChoiceListByKind(CLK_GENDER_TEXTS, appState.genderList);
+        lstFreeChoiceListByKind(CLK_STROKES, appState.strokeList);
         appState.genderList = appState.strokeList = nullptr;
         appState.currentClub = 0;
         MeetDialogTest::TearDown();
@@ -82,8 +82,8 @@ class MeetDefDialogs : public MeetDialogTest {
                 {PER_GENDER, "W"},
                 {PER_BIRTH_YEAR, "2010"}});
         evlRelease();
-        appState.genderList = lstChoiceListByKind(201, 0, 0, 0);
-        appState.strokeList = lstChoiceListByKind(204, 0, 0, 0);
+        appState.genderList = lstChoiceListByKind(CLK_GENDER_TEXTS, 0, 0, 0);
+        appState.strokeList = lstChoiceListByKind(CLK_STROKES, 0, 0, 0);
     }
     // Types a row into a grid of another thread's dialog: cell values and
     // texts of the working row, then the row is marked as edited.

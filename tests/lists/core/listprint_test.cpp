@@ -318,12 +318,12 @@ TEST_F(ListPrint, ExportFileThatCannotBeCreatedIsReported)
 int fortyLines(ListContext& ctx, const void*)
 {
     const TabStop tabs[] = {{0, 60, kTabLeft, 0, 0}};
-    (void)listEmitLine(ctx, nullptr, 0, nullptr, 0, 0, 0, 0, LLK_LIST_START);
+    listEmitLine(ctx, {.kind = LLK_LIST_START});
     for (int n = 1; n <= 40; ++n) {
         const std::string text = "Zeile " + std::to_string(n) + " der Liste";
-        (void)listEmitLine(ctx, tabs, 1, text.c_str(), 0, 0, 0, 0, LLK_TEXT);
+        listEmitLine(ctx, {.tabs = tabs, .count = 1, .text = text.c_str()});
     }
-    (void)listEmitLine(ctx, nullptr, 0, nullptr, 0, 0, 0, 0, LLK_LIST_END);
+    listEmitLine(ctx, {.kind = LLK_LIST_END});
     return 1;
 }
 

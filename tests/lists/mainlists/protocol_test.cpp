@@ -509,14 +509,20 @@ TEST_F(ProtocolBlocks, SixSplitsThreePerLineFillTwoLines)
     HandleArray splits = splitRows(rows);
     EventRow event{};
     event.splitCount = 5;
-    EXPECT_EQ(
-        listResultMembers(ctx, 1, 1000, 7, 0, 5, 0, 2, 3, &splits, geometry(), 11, 0, 0, event),
-        30 + 40);
+    ListResultRow row{.y = 1000,
+                      .resultId = 7,
+                      .splitCount = 5,
+                      .lines = 2,
+                      .splitsPerLine = 3,
+                      .splits = &splits,
+                      .nameForm = 11};
+    EXPECT_EQ(listResultMembers(ctx, row, geometry(), event), 30 + 40);
     // Disqualified individual results and measuring draw nothing.
-    EXPECT_EQ(
-        listResultMembers(ctx, 1, 1000, 7, 2, 5, 0, 2, 3, &splits, geometry(), 11, 0, 0, event), 0);
-    EXPECT_EQ(
-        listResultMembers(ctx, 0, 1000, 7, 0, 5, 0, 2, 3, &splits, geometry(), 11, 0, 0, event), 0);
+    ListResultRow disqualified = row;
+    disqualified.status = 2;
+    EXPECT_EQ(listResultMembers(ctx, disqualified, geometry(), event), 0);
+    row.draw = false;
+    EXPECT_EQ(listResultMembers(ctx, row, geometry(), event), 0);
     arrFree(&splits);
     std::vector<std::string> got;
     for (const PageText& t : close(ctx))
@@ -550,9 +556,17 @@ TEST_F(ProtocolBlocks, RelayMembersWithTheirLegTimes)
     EventRow event{};
     event.splitCount = 3;
     event.relayLegs = 4;
-    EXPECT_EQ(
-        listResultMembers(ctx, 1, 1000, 3, 0, 3, 4, 4, 0, &splits, geometry(), 11, 52, 0, event),
-        3 * 30 + 40);
+    EXPECT_EQ(listResultMembers(ctx,
+                                {.y = 1000,
+                                 .resultId = 3,
+                                 .splitCount = 3,
+                                 .legs = 4,
+                                 .lines = 4,
+                                 .splits = &splits,
+                                 .nameForm = 11,
+                                 .age = 52},
+                                geometry(), event),
+              3 * 30 + 40);
     arrFree(&splits);
     std::vector<std::string> got;
     for (const PageText& t : close(ctx))
@@ -584,11 +598,17 @@ TEST_F(ProtocolBlocks, ARelayWithoutEnteredSwimmersShowsOneLegALine)
     EventRow event{};
     event.splitCount = 3;
     event.relayLegs = 4;
-    EXPECT_EQ(
-        listResultMembers(ctx, 1, 1000, 3, 0, 3, 4, 4, 0, &splits, geometry(), 11, 0, 0, event),
-        3 * 30 + 40);
-    EXPECT_EQ(
-        listResultMembers(ctx, 1, 2000, 4, 0, 3, 4, 4, 0, &splits, geometry(), 11, 0, 0, event), 0)
+    ListResultRow team{.y = 1000,
+                       .resultId = 3,
+                       .splitCount = 3,
+                       .legs = 4,
+                       .lines = 4,
+                       .splits = &splits,
+                       .nameForm = 11};
+    EXPECT_EQ(listResultMembers(ctx, team, geometry(), event), 3 * 30 + 40);
+    team.y = 2000;
+    team.resultId = 4;
+    EXPECT_EQ(listResultMembers(ctx, team, geometry(), event), 0)
         << "no empty lines after a team without swimmers and times";
     arrFree(&splits);
     std::vector<std::string> got;

@@ -111,9 +111,15 @@ TEST_F(ListLines, TextFileColumnsRulesAndUnderlines)
         ListContext ctx;
         openExport(ctx, LOM_TEXT, "lines.txt");
         ctx.currentY = 7;
-        EXPECT_EQ(listEmitLine(ctx, c.tabs.data(), static_cast<int>(c.tabs.size()), c.text,
-                               c.spaceBefore, c.spaceAfter, c.ruleAbove, c.ruleBelow, c.kind),
-                  8);
+        listEmitLine(ctx, {.tabs = c.tabs.data(),
+                           .count = static_cast<int>(c.tabs.size()),
+                           .text = c.text,
+                           .spaceBefore = c.spaceBefore,
+                           .spaceAfter = c.spaceAfter,
+                           .ruleAbove = c.ruleAbove,
+                           .ruleBelow = c.ruleBelow,
+                           .kind = c.kind});
+        EXPECT_EQ(ctx.currentY, 8);
         // The writer stored the new y itself: the line counter stays.
         EXPECT_EQ(ctx.lineCounter, 0);
         EXPECT_EQ(crlfLines(closeExport(ctx, "lines.txt")), c.lines);
@@ -127,12 +133,20 @@ TEST_F(ListLines, TextFileMarkersAndMeasuringWriteNothing)
     const auto tabs = halves();
     ctx.currentY = 5;
     // Markers and the HTML-only kinds: y becomes 0, counted as a line.
-    EXPECT_EQ(listEmitLine(ctx, tabs.data(), 3, nullptr, 0, 0, 0, 0, LLK_LIST_START), 0);
+    listEmitLine(ctx, {.tabs = tabs.data(), .count = 3, .kind = LLK_LIST_START});
+    EXPECT_EQ(ctx.currentY, 0);
     EXPECT_EQ(ctx.lineCounter, 1);
-    EXPECT_EQ(listEmitLine(ctx, tabs.data(), 3, nullptr, 0, 0, 0, 0, LLK_HIGHLIGHT), 0);
+    listEmitLine(ctx, {.tabs = tabs.data(), .count = 3, .kind = LLK_HIGHLIGHT});
+    EXPECT_EQ(ctx.currentY, 0);
     // Measuring: nothing written, y 1.
     ctx.drawing = 0;
-    EXPECT_EQ(listEmitLine(ctx, tabs.data(), 3, "Name", 0, 0, 2, 2, 1), 1);
+    listEmitLine(ctx, {.tabs = tabs.data(),
+                       .count = 3,
+                       .text = "Name",
+                       .ruleAbove = 2,
+                       .ruleBelow = 2,
+                       .kind = LLK_TITLE});
+    EXPECT_EQ(ctx.currentY, 1);
     EXPECT_EQ(closeExport(ctx, "marks.txt"), "");
 }
 
@@ -144,20 +158,21 @@ TEST_F(ListLines, HtmlBlocksAreOpenedAndClosedByTheLineKinds)
     openExport(ctx, LOM_HTML, "block.htm");
     const auto tabs = halves();
     const TabStop narrow[] = {{0, 90, kTabLeft, 3, 0}, {0, 5, kTabLeft, 3, 1}};
-    (void)listEmitLine(ctx, tabs.data(), 3, nullptr, 0, 0, 0, 0, LLK_LIST_START);
-    (void)listEmitLine(ctx, tabs.data(), 3, "Protokoll", 0, 0, 0, 0, LLK_TITLE);
-    (void)listEmitLine(ctx, narrow, 2, "\tabcdefgh", 0, 0, 0, 0, LLK_TEXT);
+    listEmitLine(ctx, {.tabs = tabs.data(), .count = 3, .kind = LLK_LIST_START});
+    listEmitLine(ctx, {.tabs = tabs.data(), .count = 3, .text = "Protokoll", .kind = LLK_TITLE});
+    listEmitLine(ctx, {.tabs = narrow, .count = 2, .text = "\tabcdefgh"});
     EXPECT_EQ(listHtmlBlockState(), 0);
-    (void)listEmitLine(ctx, tabs.data(), 3, "M\xFCller & <S\xF6hne>", 0, 0, 0, 0, LLK_TEXT);
-    (void)listEmitLine(ctx, tabs.data(), 3, "Lauf", 0, 0, 0, 0, LLK_BOLD);
+    listEmitLine(ctx, {.tabs = tabs.data(), .count = 3, .text = "M\xFCller & <S\xF6hne>"});
+    listEmitLine(ctx, {.tabs = tabs.data(), .count = 3, .text = "Lauf", .kind = LLK_BOLD});
     EXPECT_EQ(listHtmlBlockState(), LLK_BOLD);
-    (void)listEmitLine(ctx, tabs.data(), 3, nullptr, 0, 0, 0, 0, LLK_HIGHLIGHT);
+    listEmitLine(ctx, {.tabs = tabs.data(), .count = 3, .kind = LLK_HIGHLIGHT});
     ctx.htmlState |= kListHtmlMarkup;
-    (void)listEmitLine(ctx, tabs.data(), 3, "<a name=\"wk1\">1", 0, 0, 0, 0, LLK_TEXT);
+    listEmitLine(ctx, {.tabs = tabs.data(), .count = 3, .text = "<a name=\"wk1\">1"});
     ctx.htmlState &= ~kListHtmlMarkup;
-    (void)listEmitLine(ctx, tabs.data(), 3, nullptr, 0, 0, 0, 0, LLK_BREAK);
-    (void)listEmitLine(ctx, tabs.data(), 3, "Ende", 0, 4, 2, 0, LLK_TEXT);
-    (void)listEmitLine(ctx, tabs.data(), 3, nullptr, 0, 0, 0, 0, LLK_LIST_END);
+    listEmitLine(ctx, {.tabs = tabs.data(), .count = 3, .kind = LLK_BREAK});
+    listEmitLine(
+        ctx, {.tabs = tabs.data(), .count = 3, .text = "Ende", .spaceAfter = 4, .ruleAbove = 2});
+    listEmitLine(ctx, {.tabs = tabs.data(), .count = 3, .kind = LLK_LIST_END});
     EXPECT_EQ(listHtmlBlockState(), -1);
 
     const std::string pre = "<table cellpadding=\"2\" cellspacing=\"2\"><tr><td><pre>";
@@ -190,16 +205,16 @@ TEST_F(ListLines, HtmlTableRowsWithEmptyRightAlignedAndSpanningCells)
                             {0, 30, kTabLeft, 3, 1},
                             {30, 60, kTabRight, 3, 1},
                             {60, 90, kTabLeft, 3, 2}};
-    (void)listEmitLine(ctx, tabs, 4, nullptr, 0, 0, 0, 0, LLK_TABLE);
+    listEmitLine(ctx, {.tabs = tabs, .count = 4, .kind = LLK_TABLE});
     EXPECT_TRUE(ctx.htmlState & kListHtmlInTable);
-    (void)listEmitLine(ctx, tabs, 4, "1.\t\t1:02,34\tA&B", 0, 0, 0, 0, LLK_TEXT);
+    listEmitLine(ctx, {.tabs = tabs, .count = 4, .text = "1.\t\t1:02,34\tA&B"});
     // A title inside the table is a row too, and opens no block.
-    (void)listEmitLine(ctx, tabs, 4, "Lauf 2", 0, 0, 0, 0, LLK_BOLD);
-    (void)listEmitLine(ctx, tabs, 4, "", 0, 0, 0, 0, LLK_TEXT);
+    listEmitLine(ctx, {.tabs = tabs, .count = 4, .text = "Lauf 2", .kind = LLK_BOLD});
+    listEmitLine(ctx, {.tabs = tabs, .count = 4, .text = ""});
     // More parts than the layout has columns: the cells beyond take the
     // last column's form, nothing is read past the layout.
-    (void)listEmitLine(ctx, tabs, 2, "a\tb\tc\td", 0, 0, 0, 0, LLK_TEXT);
-    (void)listEmitLine(ctx, tabs, 4, nullptr, 0, 0, 0, 0, LLK_TABLE_END);
+    listEmitLine(ctx, {.tabs = tabs, .count = 2, .text = "a\tb\tc\td"});
+    listEmitLine(ctx, {.tabs = tabs, .count = 4, .kind = LLK_TABLE_END});
     EXPECT_FALSE(ctx.htmlState & kListHtmlInTable);
     EXPECT_EQ(crlfLines(closeExport(ctx, "table.htm")),
               (std::vector<std::string>{
@@ -227,15 +242,18 @@ TEST_F(ListLines, HtmlExportPagePassesTidy)
     ASSERT_GE(ctx.exportFile, 0);
     TabStop tabs[4];
     (void)listLayoutTabs(ctx, tabs, 4, 22, nullptr, 0);
-    (void)listEmitLine(ctx, tabs, 4, nullptr, 0, 0, 0, 0, LLK_LIST_START);
-    (void)listEmitLine(ctx, tabs, 4, "Protokoll", 0, 0, 0, 0, LLK_TITLE);
-    (void)listEmitLine(ctx, tabs, 4, "\tM\xFCller, Anna\t<SG> & Co\t1:02,34", 0, 0, 0, 0, 0);
-    (void)listEmitLine(ctx, tabs, 4, "\tSchulz, Ben\tSV \"Delphin\"\t1:03,00", 0, 0, 0, 1, 0);
-    (void)listEmitLine(ctx, tabs, 4, nullptr, 0, 0, 0, 0, LLK_TABLE);
-    (void)listEmitLine(ctx, tabs, 4, "1.\t\tx<y\t1:02,34", 0, 0, 0, 0, 0);
-    (void)listEmitLine(ctx, tabs, 4, nullptr, 0, 0, 0, 0, LLK_TABLE_END);
-    (void)listEmitLine(ctx, tabs, 4, "Ende", 0, 0, 0, 0, 0);
-    (void)listEmitLine(ctx, tabs, 4, nullptr, 0, 0, 0, 0, LLK_LIST_END);
+    listEmitLine(ctx, {.tabs = tabs, .count = 4, .kind = LLK_LIST_START});
+    listEmitLine(ctx, {.tabs = tabs, .count = 4, .text = "Protokoll", .kind = LLK_TITLE});
+    listEmitLine(ctx, {.tabs = tabs, .count = 4, .text = "\tM\xFCller, Anna\t<SG> & Co\t1:02,34"});
+    listEmitLine(ctx, {.tabs = tabs,
+                       .count = 4,
+                       .text = "\tSchulz, Ben\tSV \"Delphin\"\t1:03,00",
+                       .ruleBelow = 1});
+    listEmitLine(ctx, {.tabs = tabs, .count = 4, .kind = LLK_TABLE});
+    listEmitLine(ctx, {.tabs = tabs, .count = 4, .text = "1.\t\tx<y\t1:02,34"});
+    listEmitLine(ctx, {.tabs = tabs, .count = 4, .kind = LLK_TABLE_END});
+    listEmitLine(ctx, {.tabs = tabs, .count = 4, .text = "Ende"});
+    listEmitLine(ctx, {.tabs = tabs, .count = 4, .kind = LLK_LIST_END});
     htmlEndPage(ctx.exportFile, 1);
     ctx.exportFile = -1;
 
@@ -261,22 +279,37 @@ TEST_F(ListLines, PageLinesShareTheBottomEdgeAndHonourSpacingAndRules)
         {10, 1000, kTabLeft, 3, 0}, {10, 400, kTabLeft, 2, 1}, {400, 1000, kTabRight, 3, 1}};
     // Space before -50 of line height 40: 20 units down; rule above 4 and
     // below 6, space after 10.
-    EXPECT_EQ(listEmitLine(ctx, tabs, 3, "\tName\t1:02,34", -50, 10, 4, 6, 0),
-              100 + 20 + 4 + 40 + 6 + 10);
+    listEmitLine(ctx, {.tabs = tabs,
+                       .count = 3,
+                       .text = "\tName\t1:02,34",
+                       .spaceBefore = -50,
+                       .spaceAfter = 10,
+                       .ruleAbove = 4,
+                       .ruleBelow = 6});
+    EXPECT_EQ(ctx.currentY, 100 + 20 + 4 + 40 + 6 + 10);
     EXPECT_EQ(ctx.lineCounter, 1);
     // Kinds 9 and 10 and a count of 0 change nothing, not even the counter.
-    EXPECT_EQ(listEmitLine(ctx, tabs, 3, nullptr, 0, 0, 0, 0, LLK_TABLE), 180);
-    EXPECT_EQ(listEmitLine(ctx, tabs, 3, nullptr, 0, 0, 0, 0, LLK_TABLE_END), 180);
-    EXPECT_EQ(listEmitLine(ctx, tabs, 0, "x", 0, 0, 0, 0, 0), 180);
+    listEmitLine(ctx, {.tabs = tabs, .count = 3, .kind = LLK_TABLE});
+    EXPECT_EQ(ctx.currentY, 180);
+    listEmitLine(ctx, {.tabs = tabs, .count = 3, .kind = LLK_TABLE_END});
+    EXPECT_EQ(ctx.currentY, 180);
+    listEmitLine(ctx, {.tabs = tabs, .count = 0, .text = "x"});
+    EXPECT_EQ(ctx.currentY, 180);
     EXPECT_EQ(ctx.lineCounter, 1);
     // An empty text takes its height and draws nothing; measuring likewise.
-    EXPECT_EQ(listEmitLine(ctx, tabs, 3, "", 0, 0, 0, 0, 0), 220);
+    listEmitLine(ctx, {.tabs = tabs, .count = 3, .text = ""});
+    EXPECT_EQ(ctx.currentY, 220);
     ctx.drawing = 0;
-    EXPECT_EQ(listEmitLine(ctx, tabs, 3, "\tnicht gezeichnet", 0, 0, 2, 2, 0), 264);
+    listEmitLine(
+        ctx,
+        {.tabs = tabs, .count = 3, .text = "\tnicht gezeichnet", .ruleAbove = 2, .ruleBelow = 2});
+    EXPECT_EQ(ctx.currentY, 264);
     ctx.drawing = 1;
     // Kinds 7 and 8 keep y, the markers set it to 0.
-    EXPECT_EQ(listEmitLine(ctx, tabs, 3, nullptr, 0, 0, 0, 0, LLK_BREAK), 264);
-    EXPECT_EQ(listEmitLine(ctx, tabs, 3, nullptr, 0, 0, 0, 0, LLK_LIST_END), 0);
+    listEmitLine(ctx, {.tabs = tabs, .count = 3, .kind = LLK_BREAK});
+    EXPECT_EQ(ctx.currentY, 264);
+    listEmitLine(ctx, {.tabs = tabs, .count = 3, .kind = LLK_LIST_END});
+    EXPECT_EQ(ctx.currentY, 0);
 
     EXPECT_EQ(storeRecords(ctx), (std::vector<std::string>{
                                      "line 10,1001,120,120",
