@@ -769,6 +769,8 @@ void CColoradoClient::DumpRace()
     const int handle = fileOpenOrCreate(path.c_str(), kFileCreate);
     if (handle < 0)
         return;
+    // The dump is a trace for the operator's support: a failed write costs
+    // nothing of the meet or the race, and the race goes on without it.
     (void)fileWrite(handle, text.data(), static_cast<int32_t>(text.size()));
     (void)fileClose(handle);
 }

@@ -142,13 +142,13 @@ int readList(const char* path, ListFile* list, std::string* problem)
         return OMEGA_READ_MISSING;
     const int64_t size = fileSize(handle);
     if (size < 0 || size > kMaxFileBytes) {
-        (void)fileClose(handle);
+        (void)fileClose(handle); // read only
         *problem = size < 0 ? "sie kann nicht gelesen werden" : "sie ist größer als 16 MB";
         return size < 0 ? OMEGA_READ_MISSING : OMEGA_READ_BAD;
     }
     std::string bytes(static_cast<size_t>(size), '\0');
     const int32_t read = size > 0 ? fileRead(handle, bytes.data(), static_cast<int32_t>(size)) : 0;
-    (void)fileClose(handle);
+    (void)fileClose(handle); // read only
     if (read != static_cast<int32_t>(size))
         return OMEGA_READ_MISSING;
     size_t start = 0;
