@@ -289,8 +289,15 @@ TEST_F(ColoradoDialogs, AbbruchEndsTheWalkOfTheBrowser)
         // The walk runs: races 1 to 49 are asked for, then the walk steps
         // back from the current race, the last of 300.
         EXPECT_TRUE(waitFor([&] { return line.received().size() > before + 55; }));
+        // Abbruch is sent, not posted: once the browser has taken it, the
+        // walk may finish the one request under way and ask nothing more.
+        DWORD_PTR answer = 0;
+        EXPECT_NE(SendMessageTimeoutA(browser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                                      reinterpret_cast<LPARAM>(GetDlgItem(browser, IDCANCEL)),
+                                      SMTO_NORMAL, 5000, &answer),
+                  0)
+            << "the browser did not take Abbruch";
         atCancel = line.received().size();
-        press(browser, IDCANCEL);
         gone = waitFor([browser] { return !IsWindow(browser); }, 5000);
         press(dialog, IDCANCEL);
     });
