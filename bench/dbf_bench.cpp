@@ -211,9 +211,9 @@ void BM_DeleteEveryThirdAndPack(benchmark::State& state)
                 dbfGo(t, r);
                 dbfDelete(t);
             }
-            if (dbfPack(t) != DBF_OK || dbfRecCount(t) != kRecords - kRecords / 3)
+            if (dbfPack(t) != DBF_OK || dbfRecCount(t) != kRecords - kRecords / 3 ||
+                dbfClose(t) != DBF_OK)
                 std::abort();
-            (void)dbfClose(t);
         });
     }
     dbfContextDestroy(ctx);

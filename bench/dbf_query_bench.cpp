@@ -310,7 +310,7 @@ void BM_ThreeLevelRelation(benchmark::State& state)
             dbfAppendBlank(c);
             dbfAssignLong(dbfFieldJ(c, 1), i);
         }
-        (void)dbfClose(c);
+        check(dbfClose(c) == DBF_OK);
         const std::vector<DbfFieldDef> pf = {
             {"PerId", 'N', 8, 0}, {"PerVwVer", 'N', 8, 0}, {"PerName", 'C', 30, 0}};
         const std::vector<DbfTagDef> pt = {{"IdxPerVer", "PerVwVer", ""}};
@@ -320,7 +320,7 @@ void BM_ThreeLevelRelation(benchmark::State& state)
             dbfAssignLong(dbfFieldJ(p, 1), i);
             dbfAssignLong(dbfFieldJ(p, 2), i % 300 + 1);
         }
-        (void)dbfClose(p);
+        check(dbfClose(p) == DBF_OK);
         const std::vector<DbfFieldDef> ef = {{"WkNr", 'C', 6, 0}, {"WkzMgeld", 'N', 6, 2}};
         const std::vector<DbfTagDef> et = {{"IdxWkSort", "RECNO()", ""}, {"IdxWkNr", "WkNr", ""}};
         DbfTable* e = dbfCreate(ctx, eventsPath.c_str(), ef, et);
@@ -329,7 +329,7 @@ void BM_ThreeLevelRelation(benchmark::State& state)
             dbfAssign(dbfFieldJ(e, 1), std::to_string(i));
             dbfAssignDouble(dbfFieldJ(e, 2), 5.5);
         }
-        (void)dbfClose(e);
+        check(dbfClose(e) == DBF_OK);
     }
     DbfTable* clubs = dbfOpen(ctx, clubsPath.c_str());
     DbfTable* persons = dbfOpen(ctx, personsPath.c_str());
