@@ -42,4 +42,4 @@ void meetDecimalDifference(char* a, int size, const char* b);
 // resource or the file cannot be written (a file of that name then stays as
 // it was). The program holds one: IDR_BINRES_POOL (resources/resource.h),
 // a small picture of a pool.
-int meetWriteBinaryResource(int id, const char* path);
+[[nodiscard]] int meetWriteBinaryResource(int id, const char* path);

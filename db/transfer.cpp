@@ -196,14 +196,17 @@ int32_t markRead(const MarkedId& m)
     if (iniFileRead(markFile().c_str(), kMarkSection, m.name, "", text, sizeof text) > 0)
         return std::max(0, static_cast<int32_t>(std::strtol(text, nullptr, 10)));
     const int32_t highest = highestReference(m);
-    iniFileWrite(markFile().c_str(), kMarkSection, m.name, std::to_string(highest).c_str());
+    // Unkept, the mark is found again from the tables at the next use.
+    (void)iniFileWrite(markFile().c_str(), kMarkSection, m.name, std::to_string(highest).c_str());
     return highest;
 }
 
 void markRaise(const MarkedId& m, int32_t id, int32_t mark)
 {
+    // Unkept, the next mark is found from the ids in the tables: only an id
+    // whose records were all deleted since could be handed out again.
     if (id > mark)
-        iniFileWrite(markFile().c_str(), kMarkSection, m.name, std::to_string(id).c_str());
+        (void)iniFileWrite(markFile().c_str(), kMarkSection, m.name, std::to_string(id).c_str());
 }
 
 // The values of field f of every record of the slot, in its order.

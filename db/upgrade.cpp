@@ -613,7 +613,7 @@ int dbConvertTable(int code, const char* name)
     return dbConvertTableWhy(code, name, &why);
 }
 
-void dbConvertOldRowNames()
+void dbConvertOldRowNames(std::vector<std::string>* failed)
 {
     DbfContext* ctx = dbEngine();
     if (ctx == nullptr)
@@ -623,7 +623,9 @@ void dbConvertOldRowNames()
         DbfField* f = t ? dbfFieldJ(t, 2) : nullptr;
         if (f != nullptr && dbfFieldType(f) != 'C')
             f = nullptr;
-        for (int r = f ? dbfTop(t) : DBF_EOF; r == DBF_OK && !dbfEof(t); r = dbfSkip(t, 1)) {
+        bool written = true;
+        int r = f ? dbfTop(t) : DBF_EOF;
+        for (; r == DBF_OK && !dbfEof(t); r = dbfSkip(t, 1)) {
             if (dbfDeleted(t))
                 continue;
             char text[300];
@@ -640,9 +642,13 @@ void dbConvertOldRowNames()
             }
             const std::string renamed =
                 std::string{text[length - 1], text[length - 3], kind} + distance;
-            dbfAssignAnsi(f, renamed);
+            written = dbfAssignAnsi(f, renamed) == DBF_OK && written;
         }
-        (void)dbfClose(t); // told by the engine's box
+        written = (r == DBF_OK || r == DBF_EOF) && written;
+        written = (t == nullptr || dbfClose(t) == DBF_OK) && written;
+        if (!written && failed != nullptr)
+            failed->push_back(std::string(table) +
+                              ".dbf: Streckennamen lassen sich nicht umschreiben");
     }
 }
 

@@ -111,8 +111,9 @@ int dbConvertTable(int code, const char* name);
 // Rewrites old row names in field 2 of "defpkt.dbf" and "defrec.dbf" of the
 // meet folder: "100 B W" becomes "WBE100", "4*100 F M" becomes "MFS4x100"
 // (gender, stroke, E single or S relay, distance). Names already in the new
-// form stay.
-void dbConvertOldRowNames();
+// form stay. A table whose names could not all be written goes into failed
+// as "<name>.dbf: <why>".
+void dbConvertOldRowNames(std::vector<std::string>* failed);
 // Appends every record of source not marked deleted, from its top in its
 // order, to target as a new blank record whose fields take the source field
 // of the same stored name: the k-th target field of a name the k-th source

@@ -47,8 +47,10 @@ int dbUpgradeAllTables()
         return 0;
     const std::string folder = dbDataFolder();
     std::vector<std::string> failed;
-    dbConvertOldRowNames();
-    if (dbfExists(ctx, (folder + "defpkt.dbf").c_str()) &&
+    dbConvertOldRowNames(&failed);
+    // The points table keeps its old name until its row names are converted,
+    // so that the next start converts them.
+    if (failed.empty() && dbfExists(ctx, (folder + "defpkt.dbf").c_str()) &&
         dbfReplaceTable(ctx, (folder + "pkt_len").c_str(), (folder + "defpkt").c_str()) != DBF_OK)
         failed.push_back("defpkt.dbf: " + dbfLastError(ctx).detail);
     for (const TableCatalogueEntry& row : TableCatalogue) {

@@ -12,6 +12,7 @@
 #include "data/meet/dialogshared.h"
 #include "data/people/personcache.h"
 #include "data/queries/qryentries.h"
+#include "data/queries/qrysplits.h"
 #include "data/queries/recordtexts.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
@@ -176,6 +177,16 @@ int32_t resultsWriteRows(int slot, std::vector<ResultLane>& rows, int32_t eventP
         return -1;
     }
     return written;
+}
+
+int resultsWriteSplits(int slot, HandleArray* splits, int32_t heat)
+{
+    if (slot < 0 || splits == nullptr || splits->handle == nullptr || splits->count <= 0)
+        return 1;
+    if (qryWriteSplitRows(slot, splits) == 1)
+        return 1;
+    msgBoxFormat(MSGF_ERROR, IDS_SPLITS_NOT_WRITTEN, 0, static_cast<long>(heat));
+    return 0;
 }
 
 // --- typing and keys ----------------------------------------------------------------------------

@@ -139,12 +139,16 @@ void readSplits(ResultEntryState& s)
     s.splitsHeld = true;
 }
 
-void writeSplits(ResultEntryState& s)
+// Writes the held split rows of the loaded heat. A failure has been
+// reported; with keep the rows stay held for the next write and the result
+// is false.
+bool writeSplits(ResultEntryState& s, bool keep)
 {
-    if (s.splitSlot >= 0 && s.splits.handle != nullptr && s.splits.count > 0)
-        qryWriteSplitRows(s.splitSlot, &s.splits);
+    if (resultsWriteSplits(s.splitSlot, &s.splits, s.loadedHeat) == 0 && keep)
+        return false;
     arrFree(&s.splits);
     s.splitsHeld = false;
+    return true;
 }
 
 void showFinishOrder(HWND dialog)
@@ -297,11 +301,13 @@ void loadHeat(HWND dialog)
 {
     ResultEntryState& s = entryOf(dialog);
     HWND g = grid(dialog);
-    writeSplits(s);
     SendMessageA(g, WFM_ENDEDIT, 0, 0);
-    if (resultsWriteRows(s.resultSlot, s.rows, appState.currentEvent, s.loadedHeat) < 0 &&
+    const bool splitsWritten = writeSplits(s, s.loadedHeat >= 1);
+    if ((resultsWriteRows(s.resultSlot, s.rows, appState.currentEvent, s.loadedHeat) < 0 ||
+         !splitsWritten) &&
         s.loadedHeat >= 1) {
-        // The rows that could not be written stay on screen, still changed.
+        // The rows and split times that could not be written stay, still
+        // changed.
         s.currentHeat = s.loadedHeat;
         SendMessageA(GetDlgItem(dialog, IDC_RES_HEAT), CB_SETCURSEL,
                      static_cast<WPARAM>(s.currentHeat - 1), 0);
@@ -331,7 +337,7 @@ void loadHeat(HWND dialog)
 void leaveEvent(ResultEntryState& s, int32_t eventPosition)
 {
     if (s.splitSlot >= 0) {
-        writeSplits(s);
+        writeSplits(s, false); // a failure has been reported; the rows go with the event
         dbCloseTable(s.splitSlot);
         s.splitSlot = -1;
     }

@@ -71,7 +71,8 @@ int appHandleCommandLine(const char* commandLine)
     case StartFileKind::Database: {
         const std::string folder = appFolderOfPath(path);
         if (!folder.empty())
-            regSetSettingText("DatabaseFolder", folder.c_str());
+            // Not kept, the program starts with the meet it knew.
+            (void)regSetSettingText("DatabaseFolder", folder.c_str());
         return 0;
     }
     case StartFileKind::Container: break;

@@ -112,8 +112,9 @@ class PackProgress {
 // matched, a folder cannot be made current, the container cannot be written
 // (the old one stays then), or a file could not be read (the container then
 // holds the others). The caption is not used.
-int packWriteContainer(PackProgress* progress, const char* container, const char* workingFolder,
-                       const char* storedFolder, const char* patterns, const char* caption);
+[[nodiscard]] int packWriteContainer(PackProgress* progress, const char* container,
+                                     const char* workingFolder, const char* storedFolder,
+                                     const char* patterns, const char* caption);
 
 // Unpacks the container into the working folder, or into the target folder
 // when one is given (relative to the working folder; empty in every use).

@@ -250,7 +250,7 @@ int readInfo(const char* path, FileInfoRecord* info, bool runtimeStatus)
         info->size = 0;
         return 0;
     }
-    hostClose(handle);
+    (void)hostClose(handle); // opened only to read
     info->time = st.writeTime;
     return 1;
 }

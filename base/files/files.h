@@ -110,7 +110,7 @@ int fileHasAttributes(const char* path, uint32_t mask);
 // Sets a file's last-write time (a system file time, as fileGetInfo reports
 // it) or its attribute bits (read-only 1, hidden 2, system 4, archive 0x20;
 // POSIX hosts keep the read-only bit only). 1, or 0 when they cannot be set.
-int fileSetWriteTime(const char* path, uint64_t writeTime);
+[[nodiscard]] int fileSetWriteTime(const char* path, uint64_t writeTime);
 int fileSetAttributes(const char* path, uint32_t attributes);
 // 1 when the file exists and can be opened for reading.
 int fileExists(const char* path);
@@ -150,7 +150,7 @@ void fileTestDiskFullAfter(int64_t bytes);
 int64_t fileSeek(int handle, int64_t offset, int origin);
 int64_t fileSize(int handle);               // bytes, or -1
 int fileTruncate(int handle, int64_t size); // 1, or 0
-int fileFlush(int handle);                  // to the disk; 1, or 0
+[[nodiscard]] int fileFlush(int handle);    // to the disk; 1, or 0
 
 // Reads one line from the handle's position into buffer and sets the position
 // just behind the line and its line end. A control character (0-31, TAB
@@ -191,7 +191,7 @@ int fileMove(const char* source, const char* target, const char* folder);
 // back; the asides go once path is there. 1 when path was brought back, 0
 // when it exists or nothing could bring it back. For files written through
 // path + ".new" only (the ini files).
-int fileRecoverReplace(const char* path);
+[[nodiscard]] int fileRecoverReplace(const char* path);
 
 // Replaces blank, '/', '+' and ',' by '_' in place, and so everything that
 // cannot stand in a file name: control characters, '\', ':', '*', '?', '"',

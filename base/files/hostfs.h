@@ -60,9 +60,9 @@ std::vector<std::string> hostListNames(const char* folder);
 // one is emptied). Files are binary. The handle, or -1.
 enum HostOpenMode { kHostRead, kHostReadWrite, kHostCreate };
 int hostOpen(const char* path, HostOpenMode mode);
-int hostClose(int handle);                                  // 0, or -1
+[[nodiscard]] int hostClose(int handle);                    // 0, or -1
 int32_t hostRead(int handle, void* data, int32_t n);        // bytes read, 0 at the end, -1
-int32_t hostWrite(int handle, const void* data, int32_t n); // bytes written, or -1
+[[nodiscard]] int32_t hostWrite(int handle, const void* data, int32_t n); // bytes written, or -1
 int64_t hostSeek(int handle, int64_t offset, int origin);   // SEEK_*; new position, or -1
 #ifndef _WIN32
 // Reads or writes at offset in one question to the system, without a seek
@@ -75,12 +75,12 @@ int64_t hostWriteAt(int handle, uint64_t offset, const void* data, size_t n);
 #endif
 int64_t hostFileSize(int handle);                           // or -1
 bool hostTruncate(int handle, int64_t size);
-bool hostFlush(int handle); // to the disk
+[[nodiscard]] bool hostFlush(int handle); // to the disk
 
 bool hostRemove(const char* path); // a file
 // Sets the last-write time (a system file time, 100 ns since 1601) of a file;
 // false when it cannot be set.
-bool hostSetWriteTime(const char* path, uint64_t writeTime);
+[[nodiscard]] bool hostSetWriteTime(const char* path, uint64_t writeTime);
 // Sets the attribute bits of a file (kAttr*; POSIX hosts keep only the
 // read-only bit, as write permission); false when they cannot be set.
 bool hostSetAttributes(const char* path, uint32_t attributes);
@@ -91,7 +91,7 @@ bool hostSetAttributes(const char* path, uint32_t attributes);
 int hostOpenTemporary(const char* prefix);
 // Gives the source the target's name, replacing an existing target; on
 // failure the target is as it was.
-bool hostReplace(const char* source, const char* target);
+[[nodiscard]] bool hostReplace(const char* source, const char* target);
 bool hostMakeDir(const char* path);
 bool hostRemoveDir(const char* path); // an empty folder
 // Bytes free for the caller on the disk of the path ("" the current

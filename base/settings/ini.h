@@ -33,7 +33,8 @@ int iniFileRead(const char* path, const char* section, const char* key, const ch
 // (or the section a ']', the key a '=' or a leading '[' that would make it
 // a section header), or the file cannot be written (the old file then stays
 // as it was).
-int iniFileWrite(const char* path, const char* section, const char* key, const char* value);
+[[nodiscard]] int iniFileWrite(const char* path, const char* section, const char* key,
+                               const char* value);
 
 // The reader keeps the lines of the files it read lately and looks again
 // only when a file's write time or size changed. Forgets them (tests that

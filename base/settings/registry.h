@@ -26,12 +26,13 @@ enum : int {
 };
 
 // Creates (or opens) the key and every key above it.
-int regRawCreateKey(const char* key);
+[[nodiscard]] int regRawCreateKey(const char* key);
 // Reads a value of exactly the given type. With data null, *size receives
 // the bytes needed (a text's terminator included). A text is always
 // terminated in data.
 int regRawRead(const char* key, const char* name, int type, void* data, uint32_t* size);
 // Writes a value (a text with its terminator: size = length + 1).
-int regRawWrite(const char* key, const char* name, int type, const void* data, uint32_t size);
+[[nodiscard]] int regRawWrite(const char* key, const char* name, int type, const void* data,
+                              uint32_t size);
 // Deletes a value.
-int regRawDelete(const char* key, const char* name);
+[[nodiscard]] int regRawDelete(const char* key, const char* name);

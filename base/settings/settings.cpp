@@ -192,7 +192,8 @@ int meetGetLoadAtStart()
 
 void meetSetLoadAtStart(int on)
 {
-    regSetSettingInt("DatabaseLoadAtStart", on ? 1 : 0);
+    // A choice the registry does not keep lasts until the program ends.
+    (void)regSetSettingInt("DatabaseLoadAtStart", on ? 1 : 0);
 }
 
 int appDeleteModeOn()
@@ -205,7 +206,7 @@ int appDeleteModeOn()
 void appSetDeleteMode(int on)
 {
     g_deleteMode = on != 0 ? 1 : 0;
-    regSetSettingInt("DeleteMode", g_deleteMode);
+    (void)regSetSettingInt("DeleteMode", g_deleteMode); // held for this run in any case
 }
 
 void regSwitchLegacyPrintDialogOn()
@@ -216,7 +217,7 @@ void regSwitchLegacyPrintDialogOn()
         return; // the user's own choice
     if (regRawCreateKey(g_printDialogKey.c_str()) == 0 &&
         writeInt(g_printDialogKey, kPreferLegacy, 1))
-        regSetSettingInt(kPrinterFlag, 1);
+        (void)regSetSettingInt(kPrinterFlag, 1); // unkept: switched again at the next start
 }
 
 void regSwitchLegacyPrintDialogOff()
@@ -224,7 +225,7 @@ void regSwitchLegacyPrintDialogOff()
     if (regGetSettingInt(kPrinterFlag, 0) != 1)
         return;
     if (regRawDelete(g_printDialogKey.c_str(), kPreferLegacy) == 0)
-        regSetSettingInt(kPrinterFlag, 0);
+        (void)regSetSettingInt(kPrinterFlag, 0); // unkept: switched off again at the next start
 }
 
 int regReadWindowPos(int number, char* buffer, int size)

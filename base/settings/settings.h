@@ -30,13 +30,13 @@ int32_t regGetSettingInt(const char* name, int32_t def);
 // else the default when it is shorter than size; else an empty text.
 // Returns the text's length.
 int regGetSettingText(const char* name, char* buffer, int size, const char* def);
-int regSetSettingInt(const char* name, int32_t value);     // 1 on success
-int regSetSettingText(const char* name, const char* text); // 1 on success
+[[nodiscard]] int regSetSettingInt(const char* name, int32_t value);     // 1 on success
+[[nodiscard]] int regSetSettingText(const char* name, const char* text); // 1 on success
 
 // The last folder of a file kind: "Folder-%03d" of Locations with index =
 // kind + 102 (same size rule); the length, or an empty text and 0.
 int regGetFolder(int index, char* buffer, int size);
-int regSetFolder(int index, const char* text); // 1 on success
+[[nodiscard]] int regSetFolder(int index, const char* text); // 1 on success
 
 // Printer slots 1-9: kind 0 "Printer%d" (device, driver and port joined by
 // commas), 1 "Printer%dSetup" (the device-mode record), 2 "Printer%dSize"
@@ -45,7 +45,7 @@ int regSetFolder(int index, const char* text); // 1 on success
 enum : int { PRN_NAME = 0, PRN_SETUP = 1, PRN_SIZE = 2 };
 // Writes the value; size 0 deletes it. 1, or 0 for a slot or kind out of
 // range or a failed write.
-int regWritePrinterSlot(int slot, int kind, const void* data, int size);
+[[nodiscard]] int regWritePrinterSlot(int slot, int kind, const void* data, int size);
 // Clears the buffer's first integer and reads the value; 1 on success.
 int regReadPrinterSlot(int slot, int kind, void* buffer, int size);
 
@@ -77,7 +77,7 @@ struct WindowPlace {
 // or more (such a text is ignored).
 int regReadWindowPos(int number, char* buffer, int size);
 // Stores the place (a negative left or top as 0); 1 on success.
-int regWriteWindowPos(int number, const WindowPlace& place);
+[[nodiscard]] int regWriteWindowPos(int number, const WindowPlace& place);
 // Where a window goes: the stored place clamped to the virtual screen
 // (virtualWidth x virtualHeight), or, without five numbers, 0, 0, the
 // primary screen's width and its height minus 24, not maximised.

@@ -11,7 +11,8 @@ void regSaveWindowPos(HWND window, int number)
     RECT r;
     if (!GetWindowRect(window, &r))
         return;
-    regWriteWindowPos(number, {r.left, r.top, r.right - r.left, r.bottom - r.top, 0});
+    // An unkept place costs only the place at the next opening.
+    (void)regWriteWindowPos(number, {r.left, r.top, r.right - r.left, r.bottom - r.top, 0});
 }
 
 void regRestoreWindowPos(HWND window, int number)

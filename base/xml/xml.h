@@ -287,7 +287,8 @@ int32_t xmlPrepareWrite(XmlDocument* doc);
 // written; 0 when the file cannot be written or the document nests 3999
 // levels or more (the path is then left as it was); -1 for a null document
 // or one without nodes.
-int32_t xmlWriteFile(XmlDocument* doc, int32_t indent, const char* path, std::string* output);
+[[nodiscard]] int32_t xmlWriteFile(XmlDocument* doc, int32_t indent, const char* path,
+                                   std::string* output);
 
 // ---- XMLX snapshot -----------------------------------------------------------
 //
@@ -354,8 +355,8 @@ XmlDocument* xmlReadSnapshotMemory(const void* data, size_t size);
 // xmlReadSnapshotShared); without detachTexts it is written from a copy
 // that holds its texts in a pool of its own. Returns 1, or 0 when writing
 // fails.
-int32_t xmlWriteSnapshot(XmlDocument* doc, const char* path, FILE* file, int32_t withNodes,
-                         int32_t detachTexts = 0);
+[[nodiscard]] int32_t xmlWriteSnapshot(XmlDocument* doc, const char* path, FILE* file,
+                                       int32_t withNodes, int32_t detachTexts = 0);
 // Reads a detached snapshot as xmlReadSnapshot does into a document that
 // shares the texts pool of owner (which must outlive it); every text id is
 // checked against that pool. Null as xmlReadSnapshot, for a null owner, or
@@ -372,12 +373,12 @@ unsigned char* xmlReadBlob(FILE* file, uint32_t* length, const void* key = nullp
 // properties and data, or the raw bytes) are combined with the key bytes in
 // turn by exclusive or. This hides the content from a casual look; it is
 // no protection.
-int32_t xmlWriteBlob(FILE* file, const void* data, uint32_t length, const void* key = nullptr,
-                     uint32_t keyLength = 0);
+[[nodiscard]] int32_t xmlWriteBlob(FILE* file, const void* data, uint32_t length,
+                                   const void* key = nullptr, uint32_t keyLength = 0);
 constexpr uint32_t kXmlBlobKeyedBytes = 64;
 // The older block pair, without key: every block, however short, is
 // compressed when that makes it shorter (xmlWriteBlob keeps blocks of up to
 // 16 bytes raw). The form on disk is the same, so either reader reads
 // either writer's blocks.
-int32_t xmlWriteBlobPlain(FILE* file, const void* data, uint32_t length);
+[[nodiscard]] int32_t xmlWriteBlobPlain(FILE* file, const void* data, uint32_t length);
 unsigned char* xmlReadBlobPlain(FILE* file, uint32_t* length);

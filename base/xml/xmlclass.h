@@ -60,8 +60,8 @@ class CXml : public CDataArray {
     int32_t Load(const char* path, int32_t compact = 0);
     int32_t LoadMemory(const void* data, size_t size);
     // Writing: results of xmlWriteFile and xmlWriteSnapshot.
-    int32_t Write(const char* path, int32_t indent = 1);
-    int32_t WriteSnapshot(const char* path, int32_t withNodes = 1);
+    [[nodiscard]] int32_t Write(const char* path, int32_t indent = 1);
+    [[nodiscard]] int32_t WriteSnapshot(const char* path, int32_t withNodes = 1);
     // Reads a snapshot; 1, or 0 when it cannot be read.
     int32_t ReadSnapshot(const char* path);
 

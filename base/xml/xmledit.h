@@ -130,4 +130,4 @@ std::vector<XmlIndexEntry> xmlAttributeIndex(const XmlDocument* doc, const char*
 // line, then per node its number, nesting level, node kind, attribute
 // number, name and text (texts of 1000 bytes or more are not shown). 1, or
 // 0 when the file cannot be written or the document is null.
-int32_t xmlWriteNodeListing(const XmlDocument* doc, const char* path);
+[[nodiscard]] int32_t xmlWriteNodeListing(const XmlDocument* doc, const char* path);

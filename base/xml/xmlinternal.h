@@ -29,6 +29,6 @@ struct XmlNewFile {
 bool xmlNewFileOpen(XmlNewFile& f, const char* path);
 // Closes the new file and puts it in place of the path; false when writing,
 // closing or replacing failed (the new file is removed then).
-bool xmlNewFileCommit(XmlNewFile& f);
+[[nodiscard]] bool xmlNewFileCommit(XmlNewFile& f);
 // Closes and removes the new file; the path stays as it was.
 void xmlNewFileAbandon(XmlNewFile& f);

@@ -22,7 +22,7 @@
 
 // Saves the pool at the file's position; with blocks the two parts are
 // written as blocks. 1, or 0 when writing fails or for bad arguments.
-int32_t xmlPoolSave(XmlStringPool* pool, FILE* file, int32_t blocks);
+[[nodiscard]] int32_t xmlPoolSave(XmlStringPool* pool, FILE* file, int32_t blocks);
 // Loads a pool saved by xmlPoolSave from the file's position; null when the
 // file holds no pool there or the pool is damaged.
 XmlStringPool* xmlPoolLoad(FILE* file);
@@ -31,10 +31,10 @@ XmlStringPool* xmlPoolLoad(FILE* file);
 // order, its id and the text) with CR LF to the file at path (written under
 // a new name that replaces the path when complete). 1, or 0 when the file
 // cannot be written or for a null pool.
-int32_t xmlPoolWriteListing(XmlStringPool* pool, const char* path);
+[[nodiscard]] int32_t xmlPoolWriteListing(XmlStringPool* pool, const char* path);
 
 // A saved byte-string pool has the same head with "XBPL", the byte count in
 // place of the text bytes and flag 1 only; then the entries as pairs
 // {u32 offset, u32 length} by id, then the bytes.
-int32_t xmlBytePoolSave(XmlBytePool* pool, FILE* file, int32_t blocks);
+[[nodiscard]] int32_t xmlBytePoolSave(XmlBytePool* pool, FILE* file, int32_t blocks);
 XmlBytePool* xmlBytePoolLoad(FILE* file);

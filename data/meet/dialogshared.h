@@ -46,7 +46,7 @@ void appListOptionsClear(int32_t* options, int count);
 int listOptionsRead(int dialogId, int32_t* options, int count);
 // Stores the options as setting "S" + dialog id: 1, or 0 when the settings
 // file cannot be written.
-int listOptionsWrite(int dialogId, const int32_t* options, int count);
+[[nodiscard]] int listOptionsWrite(int dialogId, const int32_t* options, int count);
 
 // The description of a selection value: "Alle Wettkämpfe" for -1000;
 // "Abschnitt:  n" for -n when the meet's last event lies in session n or a

@@ -43,8 +43,7 @@ int appListOptionsSave(HWND dialog, int dialogId, int32_t* options, int count)
         options[kListOptionsFirstBox + i] =
             box != nullptr && SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
     }
-    listOptionsWrite(dialogId, options, count);
-    return 1;
+    return listOptionsWrite(dialogId, options, count);
 }
 
 void appListOptionsFirstPage(HWND dialog, int32_t* options)

@@ -16,8 +16,9 @@
 int appListOptionsLoad(HWND dialog, int dialogId, int32_t* options, int count);
 // Sets entry 6 + i to the state of box 3151 + i (0 when the dialog has no
 // such box) for i from 0 to count - 7, then stores the options as setting
-// "S" + dialog id. 1.
-int appListOptionsSave(HWND dialog, int dialogId, int32_t* options, int count);
+// "S" + dialog id. 1, or 0 when they could not be stored: the options in
+// hand are complete, only the next opening of the dialog misses them.
+[[nodiscard]] int appListOptionsSave(HWND dialog, int dialogId, int32_t* options, int count);
 // Entry 0 = the number in edit 3001 (up to 9 characters), 0 when empty.
 void appListOptionsFirstPage(HWND dialog, int32_t* options);
 // Writes the description of a selection value into the item.

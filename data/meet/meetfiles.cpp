@@ -169,7 +169,8 @@ int yearOf(const char* text)
 
 void appSetDatabaseFolder(const char* folder)
 {
-    regSetSettingText("DatabaseFolder", folder ? folder : "");
+    // Not kept, the next start opens the meet it knew before.
+    (void)regSetSettingText("DatabaseFolder", folder ? folder : "");
 }
 
 bool meetFolderForName(const char* parent, const char* shortName, std::string* folder)
@@ -529,7 +530,7 @@ int meetRemoveLeftovers(const char* folder)
     removed += dbRemoveLeftovers();
     dbSetDataFolder(open.empty() ? nullptr : open.c_str());
     const std::string ini = meet + "\\prt_set.ini";
-    fileRecoverReplace(ini.c_str());
+    (void)fileRecoverReplace(ini.c_str()); // a failure leaves both files for the next open
     removed += fileDelete((ini + ".new").c_str());
     for (int i = 0; i < 10; ++i) {
         removed += fileDelete((ini + ".~" + std::to_string(i)).c_str());

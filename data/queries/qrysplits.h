@@ -53,7 +53,7 @@ HandleArray qrySplitRowsForResults(int slot, const HeatLaneRow* rows, int32_t co
 // table). Rows whose record number lies outside the table are skipped (rows
 // of a linked event belong to another table). 1; 0 for a bad slot, an
 // empty array or a row that could not be written (the others are).
-int qryWriteSplitRows(int slot, HandleArray* rows);
+[[nodiscard]] int qryWriteSplitRows(int slot, HandleArray* rows);
 // The split times of resultId, each followed by ";", all but the last (the
 // caller appends the final time), into out (size bytes, cut to fit). Format
 // 99 with displayForm set, else the meet's time-format kind; blank writes 0

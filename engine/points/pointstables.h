@@ -60,7 +60,8 @@ struct PointsTableRow {
 // Writes the table of code and key anew with these rows; the new table
 // replaces the old one only when it is complete. 1, 0 when it could not be
 // written (the old table then stays as it was).
-int pointsWriteTable(int code, const char* key, const std::vector<PointsTableRow>& rows);
+[[nodiscard]] int pointsWriteTable(int code, const char* key,
+                                   const std::vector<PointsTableRow>& rows);
 
 // Opens the points table of the system (below 10: the current system;
 // 50: pkt_dbs) in a slot: the slot, or the negative code of dbOpenTable.

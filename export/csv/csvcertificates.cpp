@@ -82,10 +82,10 @@ class ExportRun {
 void addAthlete(CCsvLine& line, int32_t person, char stroke, int leg)
 {
     for (const int format : {1, 14, 20, 17, 31, 22, 34})
-        (void)line.AddField(personString(person, format).c_str());
+        line.AddField(personString(person, format).c_str());
     char sportClass[64] = "";
     (void)personSportClassText(person, stroke, leg, sportClass, sizeof sportClass);
-    (void)line.AddField(sportClass);
+    line.AddField(sportClass);
 }
 
 // The record types of the record list a result set, each once, in list
@@ -145,16 +145,16 @@ int expRecordsCsv(WindowHandle /*window*/, const char* format, int kind)
             if (!file.Open(path, 0))
                 break;
             line.Clear();
-            (void)line.AddRaw("REKORD\tBAHN25\tBAHN50\tAZ\tHZ\tEVENT\tTOWN\tLOCATION\tWK\tSTRECKE\t"
-                              "WERTUNG\tDATUM\tVEREIN\tVEREINID\tLSVNR\tPERSON\tJAHRGANG\tAK\t"
-                              "GESCHLECHT\tDSVID\tZEIT\tDBSID\tIPCID\tDBSSK");
+            line.AddRaw("REKORD\tBAHN25\tBAHN50\tAZ\tHZ\tEVENT\tTOWN\tLOCATION\tWK\tSTRECKE\t"
+                        "WERTUNG\tDATUM\tVEREIN\tVEREINID\tLSVNR\tPERSON\tJAHRGANG\tAK\t"
+                        "GESCHLECHT\tDSVID\tZEIT\tDBSID\tIPCID\tDBSSK");
             char group[128];
             for (int32_t n = 1; n <= legs; ++n) {
                 const int d = static_cast<int>(n);
                 std::snprintf(group, sizeof group,
                               "NAME%d\tJG%d\tAK%d\tG%d\tDSVID%d\tDBSID%d\tIPCID%d\tDBSSK%d", d, d,
                               d, d, d, d, d, d);
-                (void)line.AddRaw(group);
+                line.AddRaw(group);
             }
             file.WriteLine(line.Text());
         }
@@ -170,30 +170,30 @@ int expRecordsCsv(WindowHandle /*window*/, const char* format, int kind)
             std::replace(time.begin(), time.end(), ',', '.');
             for (const std::string& type : recordTypesSet(records, r.recordBits)) {
                 line.Clear();
-                (void)line.AddField(type.c_str());
-                (void)line.AddField(appState.courseLength == 25 ? "1" : "0");
-                (void)line.AddField(appState.courseLength == 50 ? "1" : "0");
-                (void)line.AddField(automatic);
-                (void)line.AddField(hand);
-                (void)line.AddField(title.c_str());
-                (void)line.AddField(town.c_str());
-                (void)line.AddField(pool.c_str());
-                (void)line.AddField(event.key);
-                (void)line.AddField(distance.c_str());
-                (void)line.AddField(ageGroupName(r.ageGroup).c_str());
-                (void)line.AddField(event.sessionDate);
+                line.AddField(type.c_str());
+                line.AddField(appState.courseLength == 25 ? "1" : "0");
+                line.AddField(appState.courseLength == 50 ? "1" : "0");
+                line.AddField(automatic);
+                line.AddField(hand);
+                line.AddField(title.c_str());
+                line.AddField(town.c_str());
+                line.AddField(pool.c_str());
+                line.AddField(event.key);
+                line.AddField(distance.c_str());
+                line.AddField(ageGroupName(r.ageGroup).c_str());
+                line.AddField(event.sessionDate);
                 for (const int clubFormat : {1, 29})
-                    (void)line.AddField(clubString(r.club, clubFormat).c_str());
-                (void)line.AddField(clubString(r.club, 18).substr(0, 2).c_str());
+                    line.AddField(clubString(r.club, clubFormat).c_str());
+                line.AddField(clubString(r.club, 18).substr(0, 2).c_str());
                 for (const int personFormat : {1, 14, 20, 17, 31})
-                    (void)line.AddField(personString(r.person, personFormat).c_str());
-                (void)line.AddField(time.c_str());
+                    line.AddField(personString(r.person, personFormat).c_str());
+                line.AddField(time.c_str());
                 for (const int personFormat : {22, 34})
-                    (void)line.AddField(personString(r.person, personFormat).c_str());
+                    line.AddField(personString(r.person, personFormat).c_str());
                 char sportClass[64] = "";
                 (void)personSportClassText(r.person, strokeLetter, 0, sportClass,
                                            sizeof sportClass);
-                (void)line.AddField(sportClass);
+                line.AddField(sportClass);
                 int leg = 0;
                 for (const int32_t swimmer : expRelaySwimmers(splits, r.result))
                     addAthlete(line, swimmer, strokeLetter, ++leg);
@@ -252,10 +252,10 @@ int expCertificateCsv(WindowHandle /*window*/, int kind)
             if (path.empty() || !file.Open(path, 0))
                 continue; // the next event with certificates asks again
             line.Clear();
-            (void)line.AddRaw("PLATZ\tWERTUNG\tVEREIN\tPERSON\tGESCHLECHT\tSTRECKE\tZEIT");
+            line.AddRaw("PLATZ\tWERTUNG\tVEREIN\tPERSON\tGESCHLECHT\tSTRECKE\tZEIT");
             for (int32_t leg = 1; leg <= legs; ++leg) {
                 std::snprintf(buffer, sizeof buffer, "NAME%d", static_cast<int>(leg));
-                (void)line.AddRaw(buffer);
+                line.AddRaw(buffer);
             }
             file.WriteLine(line.Text());
         }
@@ -265,15 +265,15 @@ int expCertificateCsv(WindowHandle /*window*/, int kind)
         const char gender[2] = {event.genderLetter, '\0'};
         for (const ExpProtocolPick& r : *kept) {
             line.Clear();
-            (void)line.AddInt(r.place);
-            (void)line.AddField(ageGroupName(r.ageGroup).c_str());
-            (void)line.AddField(clubString(r.club, 1).c_str());
-            (void)line.AddField(personString(r.person, 11).c_str());
-            (void)line.AddField(gender);
-            (void)line.AddField(distance.c_str());
-            (void)line.AddField(expTimeText(r.time).c_str());
+            line.AddInt(r.place);
+            line.AddField(ageGroupName(r.ageGroup).c_str());
+            line.AddField(clubString(r.club, 1).c_str());
+            line.AddField(personString(r.person, 11).c_str());
+            line.AddField(gender);
+            line.AddField(distance.c_str());
+            line.AddField(expTimeText(r.time).c_str());
             for (const int32_t swimmer : expRelaySwimmers(splits, r.result))
-                (void)line.AddField(personString(swimmer, 11).c_str());
+                line.AddField(personString(swimmer, 11).c_str());
             file.WriteLine(line.Text());
             ++written;
         }

@@ -54,27 +54,25 @@ std::string classText(int32_t person, char stroke, int choice)
 
 void addHead(CCsvLine& line, const IpcRow& r, const EventRow& event)
 {
-    (void)line.AddField(appState.competitionType == 3 ? "OW"
-                        : appState.courseLength > 49  ? "LC"
-                                                      : "SC");
+    line.AddField(appState.competitionType == 3 ? "OW" : appState.courseLength > 49 ? "LC" : "SC");
     const std::string g = personString(r.person, 17);
-    (void)line.AddField(g == "F" || g == "W" ? "Women" : g == "M" ? "Men" : "Mixed");
-    (void)line.AddField(expEventText(r.event, 43).c_str());
-    (void)line.AddField(event.roundType == 4 ? "Final" : "Heat");
+    line.AddField(g == "F" || g == "W" ? "Women" : g == "M" ? "Men" : "Mixed");
+    line.AddField(expEventText(r.event, 43).c_str());
+    line.AddField(event.roundType == 4 ? "Final" : "Heat");
 }
 
 void addTail(CCsvLine& line, const IpcRow& r, const EventRow& event)
 {
-    (void)line.AddField(event.sessionDate);
+    line.AddField(event.sessionDate);
     if (r.place > 0)
-        (void)line.AddInt(r.place);
+        line.AddInt(r.place);
     else
-        (void)line.AddField("");
-    (void)line.AddField(r.type == 1 ? "DNS" : r.type == 2 ? "DQ" : r.type == 4 ? "DNF" : "");
+        line.AddField("");
+    line.AddField(r.type == 1 ? "DNS" : r.type == 2 ? "DQ" : r.type == 4 ? "DNF" : "");
     char time[kSwimTimeTextSize] = "";
     if (r.time > 0 && r.type == 0)
         swimTimeToText(appState.openWater ? 11 : 10, time, r.time, 1);
-    (void)line.AddField(time);
+    line.AddField(time);
 }
 
 void runPass(const EvlLocked& events, bool relays, int onlyWithId)
@@ -134,15 +132,15 @@ void runPass(const EvlLocked& events, bool relays, int onlyWithId)
             r.place = 0;
 
     CCsvLine line(';', CSV_KIND_CUSTOM);
-    (void)line.AddRaw("Course;Gender;Event Type;Phase/Unit");
+    line.AddRaw("Course;Gender;Event Type;Phase/Unit");
     if (relays) {
-        (void)line.AddRaw("Points;NPC");
+        line.AddRaw("Points;NPC");
         for (int32_t n = 1; n <= maxLegs; ++n)
-            (void)line.AddRaw("SDMS ID;Family Name;Given Name;Class");
+            line.AddRaw("SDMS ID;Family Name;Given Name;Class");
     } else {
-        (void)line.AddRaw("Eligible Classes;SDMS ID;Family Name;Given Name;NPC;Class");
+        line.AddRaw("Eligible Classes;SDMS ID;Family Name;Given Name;NPC;Class");
     }
-    (void)line.AddRaw("Date;Rank;IRM;Time");
+    line.AddRaw("Date;Rank;IRM;Time");
     file.WriteLine(line.Text());
 
     std::vector<SplitRow> splits;
@@ -164,13 +162,13 @@ void runPass(const EvlLocked& events, bool relays, int onlyWithId)
                 continue;
             std::string classes = expEventText(r.event, 8);
             std::replace(classes.begin(), classes.end(), ';', ',');
-            (void)line.AddField(classes.c_str());
-            (void)line.AddField(id.c_str());
-            (void)line.AddField(personString(r.person, 7).c_str());
-            (void)line.AddField(personString(r.person, 10).c_str());
+            line.AddField(classes.c_str());
+            line.AddField(id.c_str());
+            line.AddField(personString(r.person, 7).c_str());
+            line.AddField(personString(r.person, 10).c_str());
             const std::string nation = personString(r.person, 36);
-            (void)line.AddField(nation.empty() ? "GER" : nation.c_str());
-            (void)line.AddField(classText(r.person, stroke, 0).c_str());
+            line.AddField(nation.empty() ? "GER" : nation.c_str());
+            line.AddField(classText(r.person, stroke, 0).c_str());
         } else {
             if (r.event != splitEvent) {
                 splitEvent = r.event;
@@ -199,18 +197,18 @@ void runPass(const EvlLocked& events, bool relays, int onlyWithId)
                 withoutId = withoutId || personString(swimmer, 34) == "000000";
             if (onlyWithId && withoutId)
                 continue;
-            (void)line.AddField(points > 0 ? (std::to_string(points) + "pts").c_str() : "");
-            (void)line.AddField(personString(r.person, 36).c_str());
+            line.AddField(points > 0 ? (std::to_string(points) + "pts").c_str() : "");
+            line.AddField(personString(r.person, 36).c_str());
             for (int32_t n = 1; n <= maxLegs; ++n) {
                 if (static_cast<size_t>(n) > swimmers.size()) {
-                    (void)line.AddSeparators(4);
+                    line.AddSeparators(4);
                     continue;
                 }
                 const int32_t s = swimmers[static_cast<size_t>(n - 1)];
-                (void)line.AddField(personString(s, 34).c_str());
-                (void)line.AddField(personString(s, 7).c_str());
-                (void)line.AddField(personString(s, 10).c_str());
-                (void)line.AddField(classText(s, stroke, legChoice(stroke, n)).c_str());
+                line.AddField(personString(s, 34).c_str());
+                line.AddField(personString(s, 7).c_str());
+                line.AddField(personString(s, 10).c_str());
+                line.AddField(classText(s, stroke, legChoice(stroke, n)).c_str());
             }
         }
         addTail(line, r, event);

@@ -87,20 +87,20 @@ int expCombinedRankingCsv(int32_t number, KombiReadRow* rows, int32_t count, con
     char text[256];
 
     result.Clear();
-    (void)result.AddSeparators(1);
-    (void)result.AddField(name ? name : "");
-    (void)result.AddSeparators(componentRows + 6);
+    result.AddSeparators(1);
+    result.AddField(name ? name : "");
+    result.AddSeparators(componentRows + 6);
     file.WriteLine(result.Text());
     result.Clear();
     points.Clear();
-    (void)result.AddSeparators(leading);
-    (void)points.AddSeparators(leading);
+    result.AddSeparators(leading);
+    points.AddSeparators(leading);
     for (int32_t i = 0; i < events.count(); ++i) {
         if (!events[i].selected)
             continue;
-        (void)result.AddField(events[i].key);
+        result.AddField(events[i].key);
         (void)evlEventText(i, 10, text, sizeof text);
-        (void)points.AddField(text);
+        points.AddField(text);
     }
     file.WriteLine(result.Text());
     file.WriteLine(points.Text());
@@ -110,36 +110,36 @@ int expCombinedRankingCsv(int32_t number, KombiReadRow* rows, int32_t count, con
         const KombiReadRow& entry = rows[n];
         if (byAgeGroup && (n == 1 || entry.ageGroupOrResult != previousGroup)) {
             result.Clear();
-            (void)result.AddSeparators(2);
+            result.AddSeparators(2);
             (void)qryAgeGroupName(entry.ageGroupOrResult, 0, text, sizeof text);
-            (void)result.AddField(text);
+            result.AddField(text);
             file.WriteLine(result.Text());
         }
         previousGroup = entry.ageGroupOrResult;
         result.Clear();
         points.Clear();
-        (void)result.AddSeparators(1);
+        result.AddSeparators(1);
         if (entry.KorPlace > 0)
-            (void)expCsvLineAddFormat(result, "%d.", static_cast<int>(entry.KorPlace));
+            expCsvLineAddFormat(result, "%d.", static_cast<int>(entry.KorPlace));
         else
-            (void)result.AddField("");
+            result.AddField("");
         if (persons) {
             if (entry.person > 0) {
                 (void)personText(entry.person, 1, text, sizeof text);
-                (void)result.AddField(text);
+                result.AddField(text);
                 (void)personText(entry.person, 16, text, sizeof text);
-                (void)result.AddField(text);
+                result.AddField(text);
             } else {
-                (void)result.AddSeparators(2);
+                result.AddSeparators(2);
             }
         }
         (void)clubText(entry.club, 21, text, sizeof text);
-        (void)result.AddField(text);
+        result.AddField(text);
         if (byTime) // a missing total stays empty instead of a blank time mask
-            (void)result.AddField(entry.time > 0 ? expTimeText(entry.time, 1).c_str() : "");
+            result.AddField(entry.time > 0 ? expTimeText(entry.time, 1).c_str() : "");
         else
-            (void)result.AddInt(entry.points);
-        (void)points.AddSeparators(leading);
+            result.AddInt(entry.points);
+        points.AddSeparators(leading);
         int32_t resultColumns = 0, pointsColumns = 0;
         for (;;) {
             int32_t taken = -1;
@@ -157,18 +157,17 @@ int expCombinedRankingCsv(int32_t number, KombiReadRow* rows, int32_t count, con
             const int32_t e = eventOfRow[static_cast<size_t>(taken)];
             const int32_t k = column[static_cast<size_t>(e)];
             for (; resultColumns < k; ++resultColumns)
-                (void)result.AddField("");
+                result.AddField("");
             for (; pointsColumns < k; ++pointsColumns)
-                (void)points.AddField("");
+                points.AddField("");
             if (component.time <= 0)
-                (void)result.AddField("");
+                result.AddField("");
             else
-                (void)result.AddField(
-                    expTimeText(component.time, evlIsSwimEvent(e) ? 1 : 0).c_str());
+                result.AddField(expTimeText(component.time, evlIsSwimEvent(e) ? 1 : 0).c_str());
             if (component.points <= 0)
-                (void)points.AddField("");
+                points.AddField("");
             else
-                (void)points.AddInt(component.points);
+                points.AddInt(component.points);
             ++resultColumns;
             ++pointsColumns;
         }

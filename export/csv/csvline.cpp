@@ -104,10 +104,10 @@ int CCsvLine::Reserve(int n)
     return capacity_;
 }
 
-int CCsvLine::AddField(const char* text)
+void CCsvLine::AddField(const char* text)
 {
     if (!text)
-        return 0;
+        return;
     std::string value(text);
     size_t first = 0;
     while (first < value.size() && isBlank(value[first]))
@@ -128,7 +128,7 @@ int CCsvLine::AddField(const char* text)
             c = ' ';
     }
     if (Reserve(static_cast<int>(value.size()) + 1) == 0)
-        return 0;
+        return;
     if (length_ > 0)
         text_[length_++] = sep;
     else if (value.empty())
@@ -136,23 +136,22 @@ int CCsvLine::AddField(const char* text)
     std::memcpy(text_ + length_, value.data(), value.size());
     length_ += static_cast<int>(value.size());
     text_[length_] = '\0';
-    return length_;
 }
 
-int CCsvLine::AddInt(int32_t value)
+void CCsvLine::AddInt(int32_t value)
 {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(value));
-    return AddField(buffer);
+    AddField(buffer);
 }
 
-int CCsvLine::AddRaw(const char* text)
+void CCsvLine::AddRaw(const char* text)
 {
     if (!text)
-        return 0;
+        return;
     const int n = static_cast<int>(std::strlen(text));
     if (Reserve(n + 1) == 0)
-        return 0;
+        return;
     const char sep = Separator();
     if (length_ > 0)
         text_[length_++] = sep;
@@ -166,13 +165,12 @@ int CCsvLine::AddRaw(const char* text)
             if (text_[i] == template_)
                 text_[i] = sep;
     text_[length_] = '\0';
-    return length_;
 }
 
-int CCsvLine::AddSeparators(int n)
+void CCsvLine::AddSeparators(int n)
 {
     if (n <= 0 || Reserve(n) == 0)
-        return 0;
+        return;
     const char sep = Separator();
     if (length_ == 0) {
         text_[length_++] = ' ';
@@ -181,17 +179,16 @@ int CCsvLine::AddSeparators(int n)
     for (; n > 0; --n)
         text_[length_++] = sep;
     text_[length_] = '\0';
-    return length_;
 }
 
-int expCsvLineAddFormat(CCsvLine& line, const char* format, ...)
+void expCsvLineAddFormat(CCsvLine& line, const char* format, ...)
 {
     if (!format)
-        return 0;
+        return;
     va_list args;
     va_start(args, format);
     char buffer[1024];
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    return line.AddField(buffer);
+    line.AddField(buffer);
 }

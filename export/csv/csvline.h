@@ -37,17 +37,15 @@ class CCsvLine {
     // dropped, the separator and the template separator inside it made
     // harmless (',' -> '.', ';' -> ',' or '.' when ',' is the separator, TAB
     // and any other -> blank), quotes turned into apostrophes and line breaks
-    // into blanks. The new length; 0 for a null text or a buffer that cannot
-    // grow.
-    int AddField(const char* text);
-    int AddInt(int32_t value);
+    // into blanks. A null text adds nothing.
+    void AddField(const char* text);
+    void AddInt(int32_t value);
     // Appends the text unchanged apart from a dropped trailing template
-    // separator and the template separators turned into the separator. The
-    // new length, or 0.
-    int AddRaw(const char* text);
-    // Appends n empty fields. The new length; 0 for n below 1 or a buffer
-    // that cannot grow.
-    int AddSeparators(int n);
+    // separator and the template separators turned into the separator. A null
+    // text adds nothing.
+    void AddRaw(const char* text);
+    // Appends n empty fields; nothing for n below 1.
+    void AddSeparators(int n);
     // Room for n more characters and the terminator: the capacity, grown to
     // a multiple of 256 when needed; 0 when the buffer cannot grow.
     int Reserve(int n);
@@ -61,8 +59,8 @@ class CCsvLine {
     int capacity_ = 0;
 };
 
-// The formatted text through CCsvLine::AddField; its result.
-int expCsvLineAddFormat(CCsvLine& line, const char* format, ...)
+// The formatted text through CCsvLine::AddField.
+void expCsvLineAddFormat(CCsvLine& line, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
 #endif

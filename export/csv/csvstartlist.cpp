@@ -31,25 +31,25 @@ void addLine(CCsvLine& line, const EventRow& event, int32_t index, const LaneVal
 {
     char text[256];
     line.Clear();
-    (void)line.AddInt(event.session);
-    (void)line.AddField(event.key);
+    line.AddInt(event.session);
+    line.AddField(event.key);
     (void)evlEventText(index, 11, text, sizeof text);
-    (void)line.AddField(text);
-    (void)line.AddInt(r.heat);
-    (void)line.AddInt(r.lane);
+    line.AddField(text);
+    line.AddInt(r.heat);
+    line.AddInt(r.lane);
     (void)clubText(r.club, 1, text, sizeof text);
-    (void)line.AddField(text);
-    (void)line.AddInt(r.person);
+    line.AddField(text);
+    line.AddInt(r.person);
     (void)personText(r.person, 7, text, sizeof text);
-    (void)line.AddField(text);
+    line.AddField(text);
     (void)personText(r.person, 10, text, sizeof text);
-    (void)line.AddField(text);
+    line.AddField(text);
     (void)personText(r.person, 14, text, sizeof text);
-    (void)line.AddField(text);
+    line.AddField(text);
     text[0] = '\0';
     if (r.entry > 0)
         swimTimeToText(appState.openWater ? 11 : 10, text, r.entry, 1);
-    (void)line.AddField(text);
+    line.AddField(text);
 }
 
 } // namespace
@@ -73,7 +73,7 @@ int expStartListCsv(int32_t session, int ansi, int kind)
         return 1;
     }
     CCsvLine line(';', kind);
-    (void)line.AddRaw(kStartListHeader);
+    line.AddRaw(kStartListHeader);
     file.WriteLine(line.Text());
     for (int32_t i = 0; i < events.count(); ++i) {
         const EventRow& event = events[i];

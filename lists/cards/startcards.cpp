@@ -182,7 +182,7 @@ struct CardPrinter {
     {
         if (y >= bottom - reserve) {
             y = top;
-            (void)pageBegin(ctx, ++pages, 0);
+            pageBegin(ctx, ++pages, 0);
         }
     }
 
@@ -208,9 +208,9 @@ struct CardPrinter {
             const int32_t h = listMmToDevice(ctx, item.height);
             if (item.item < 10) {
                 if (item.item == 1)
-                    (void)pageLine(ctx, x, x + w, itemY, itemY + h, 0);
+                    pageLine(ctx, x, x + w, itemY, itemY + h, 0);
                 else
-                    (void)pageFrame(ctx, x, x + w, itemY, itemY + h, 0);
+                    pageFrame(ctx, x, x + w, itemY, itemY + h, 0);
                 continue;
             }
             std::string text;

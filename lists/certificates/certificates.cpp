@@ -545,7 +545,7 @@ void drawCopy(CertificateRun& run, const CertificateRowData& row,
     ListContext& ctx = run.ctx;
     const bool exporting = ctx.outputMode >= LOM_TEXT;
     ++run.pageCounter;
-    (void)pageBegin(ctx, run.pageCounter, 0);
+    pageBegin(ctx, run.pageCounter, 0);
     const int32_t left = ctx.printLeft;
     const int32_t top = ctx.printTop;
     const int nameForm = run.options.lastNameFirst;
@@ -598,18 +598,18 @@ void drawCopy(CertificateRun& run, const CertificateRowData& row,
             continue;
         }
         const uint32_t align = f->alignment == 1 ? kDtCenter : f->alignment == 2 ? kDtRight : 0;
-        (void)pageSelectFont(ctx, font);
+        pageSelectFont(ctx, font);
         switch (type) {
         case CERT_FIELD_TEXT:
-            (void)pageDrawText(ctx, x, y, x + w, y + h, align | kDtNoPrefix, 0, text.c_str());
+            pageDrawText(ctx, x, y, x + w, y + h, align | kDtNoPrefix, 0, text.c_str());
             break;
         case CERT_FIELD_DETAILS:
-            (void)pageDrawText(ctx, x, y, x + w, y + h * (lines + 1), align | kDtNoPrefix, 0,
-                               text.c_str());
+            pageDrawText(ctx, x, y, x + w, y + h * (lines + 1), align | kDtNoPrefix, 0,
+                         text.c_str());
             break;
         case CERT_FIELD_MEMBERS:
-            (void)pageDrawText(ctx, x, y, x + w, y + h * (lines + 1),
-                               align | kDtNoPrefix | kDtWordBreak, 0, text.c_str());
+            pageDrawText(ctx, x, y, x + w, y + h * (lines + 1), align | kDtNoPrefix | kDtWordBreak,
+                         0, text.c_str());
             break;
         case CERT_FIELD_PICTURE:
             (void)pagePicture(ctx, text.c_str(), x, y, w, 0, static_cast<int32_t>(f->alignment), w);
@@ -621,12 +621,12 @@ void drawCopy(CertificateRun& run, const CertificateRowData& row,
         default: break;
         }
         if (run.design)
-            (void)pageFrame(ctx, x, x + w - 1, y, y + h, 0);
+            pageFrame(ctx, x, x + w - 1, y, y + h, 0);
     }
     if (exporting)
         exportLine(ctx, "");
     if (run.design && !exporting)
-        (void)pageFrame(ctx, ctx.printLeft, ctx.printRight, ctx.printTop, ctx.printBottom, 1);
+        pageFrame(ctx, ctx.printLeft, ctx.printRight, ctx.printTop, ctx.printBottom, 1);
 }
 
 } // namespace

@@ -169,7 +169,7 @@ class ListFrame {
         if (pageModes(ctx_)) {
             ctx_.pageNumber = ++pages;
             (void)listPageBreak(ctx_);
-            (void)pageSelectFont(ctx_, 3);
+            pageSelectFont(ctx_, 3);
             headerDone_ = true;
             return true;
         }
@@ -457,7 +457,7 @@ int listBuildEnmOverview(ListContext& ctx, const void*)
             pending = true;
         if (pending) {
             if (pageModes(ctx) && lines > 1)
-                (void)listColumnRules(ctx, tabs, 9, frame.body(), ctx.currentY);
+                listColumnRules(ctx, tabs, 9, frame.body(), ctx.currentY);
             lines = 1;
             (void)frame.newPage();
             emit(ctx, tabs, 9, res(IDS_CL_ENM_HEADING), 0, 0, -10, -10);
@@ -491,7 +491,7 @@ int listBuildEnmOverview(ListContext& ctx, const void*)
         lastPerson = row.personId;
     }
     if (pageModes(ctx) && lines > 1)
-        (void)listColumnRules(ctx, tabs, 9, frame.body(), ctx.currentY);
+        listColumnRules(ctx, tabs, 9, frame.body(), ctx.currentY);
     arrUnlock(&array);
     arrFree(&array);
     frame.end();
@@ -568,8 +568,8 @@ int listBuildEntryForms(ListContext& ctx, const void*)
         if (pending && (pageModes(ctx) || !headDone || row.clubId != lastClub)) {
             if (pageModes(ctx)) {
                 if (lines > 1)
-                    (void)listColumnRules(ctx, rowTabs, 8, tableTop, ctx.currentY);
-                (void)pageBegin(ctx, ++pages, 0);
+                    listColumnRules(ctx, rowTabs, 8, tableTop, ctx.currentY);
+                pageBegin(ctx, ++pages, 0);
                 ctx.currentY = ctx.printTop;
             }
             headDone = true;
@@ -615,7 +615,7 @@ int listBuildEntryForms(ListContext& ctx, const void*)
         lastPerson = row.personId;
     }
     if (pageModes(ctx) && lines > 1)
-        (void)listColumnRules(ctx, rowTabs, 8, tableTop, ctx.currentY);
+        listColumnRules(ctx, rowTabs, 8, tableTop, ctx.currentY);
     emitMarker(ctx, LLK_LIST_END);
     arrUnlock(&array);
     arrFree(&array);
@@ -653,7 +653,7 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
         if (!pending && frame.passes(3 * b / 2 + 3)) {
             pending = true;
             if (fees && pageModes(ctx) && lines > 1)
-                (void)listColumnRules(ctx, tabs, 4, frame.body(), ctx.currentY);
+                listColumnRules(ctx, tabs, 4, frame.body(), ctx.currentY);
         }
         if (pending) {
             (void)frame.newPage();
@@ -679,7 +679,7 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
         ++lines;
     }
     if (fees && pageModes(ctx) && lines > 1)
-        (void)listColumnRules(ctx, tabs, 4, frame.body(), ctx.currentY);
+        listColumnRules(ctx, tabs, 4, frame.body(), ctx.currentY);
     frame.end();
     clubRelease();
     appWaitCursor(0);
@@ -739,7 +739,7 @@ int listBuildLabels(ListContext& ctx, const void*)
             continue;
         if (y >= bottom - reserve) {
             y = top;
-            (void)pageBegin(ctx, ++pages, 0);
+            pageBegin(ctx, ++pages, 0);
         }
         int32_t c = y;
         for (FormItemDef item : items) {
@@ -754,9 +754,9 @@ int listBuildLabels(ListContext& ctx, const void*)
             const int32_t h = listMmToDevice(ctx, item.height);
             if (item.item < 10) {
                 if (item.item == 1)
-                    (void)pageLine(ctx, x, x + w, c, c + h, 0);
+                    pageLine(ctx, x, x + w, c, c + h, 0);
                 else
-                    (void)pageFrame(ctx, x, x + w, c, c + h, 0);
+                    pageFrame(ctx, x, x + w, c, c + h, 0);
                 continue;
             }
             int32_t kind = item.item;
@@ -881,7 +881,7 @@ int listBuildParticipants(ListContext& ctx, const void* options)
         const bool breakNow = pending && (pageModes(ctx) || !headerDone);
         if (newClub || breakNow) {
             if (block > 0 && pageModes(ctx))
-                (void)listColumnRules(ctx, columnTabs, columns, tableTop, ctx.currentY);
+                listColumnRules(ctx, columnTabs, columns, tableTop, ctx.currentY);
             if (breakNow) {
                 ctx.pageNumber = pageModes(ctx) ? ++pages : 0;
                 (void)listPageBreak(ctx);
@@ -905,7 +905,7 @@ int listBuildParticipants(ListContext& ctx, const void* options)
         lastClub = row.clubId;
     }
     if (block > 0 && pageModes(ctx))
-        (void)listColumnRules(ctx, columnTabs, columns, tableTop, ctx.currentY);
+        listColumnRules(ctx, columnTabs, columns, tableTop, ctx.currentY);
     emitMarker(ctx, LLK_LIST_END);
     arrUnlock(&array);
     arrFree(&array);
@@ -955,7 +955,7 @@ int listBuildMedalTable(ListContext& ctx, const void*)
                     pending = true;
                 if (pending) {
                     if (pageModes(ctx) && lines > 1)
-                        (void)listColumnRules(ctx, tabs, columns, tableTop, ctx.currentY);
+                        listColumnRules(ctx, tabs, columns, tableTop, ctx.currentY);
                     lines = 1;
                     (void)frame.newPage();
                     char name[96] = "";
@@ -1008,7 +1008,7 @@ int listBuildMedalTable(ListContext& ctx, const void*)
                 ++lines;
             }
             if (pageModes(ctx))
-                (void)listColumnRules(ctx, tabs, columns, tableTop, ctx.currentY);
+                listColumnRules(ctx, tabs, columns, tableTop, ctx.currentY);
             emitMarker(ctx, LLK_LIST_END);
             qryFreeMedalCounts(rows);
         }

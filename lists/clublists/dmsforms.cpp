@@ -131,11 +131,8 @@ class DmsForms {
         (void)listDrawCell(ctx_, ListCell{font, format, left, right - left, height}, y,
                            text.c_str(), -1);
     }
-    void line(int32_t x1, int32_t x2, int32_t y1, int32_t y2)
-    {
-        (void)pageLine(ctx_, x1, x2, y1, y2, 0);
-    }
-    void box(int32_t x, int32_t y) { (void)pageFrame(ctx_, x, x + mm(4), y, y + mm(4), 0); }
+    void line(int32_t x1, int32_t x2, int32_t y1, int32_t y2) { pageLine(ctx_, x1, x2, y1, y2, 0); }
+    void box(int32_t x, int32_t y) { pageFrame(ctx_, x, x + mm(4), y, y + mm(4), 0); }
     void cross(int32_t x, int32_t y)
     {
         line(x, x + mm(4), y, y + mm(4));
@@ -166,7 +163,7 @@ class DmsForms {
                 resultRow(4);
         }
         if (page_ > 0)
-            (void)pageBegin(ctx_, page_, 0);
+            pageBegin(ctx_, page_, 0);
         ++page_;
         ctx_.currentY = ctx_.printTop;
         rowsOnPage_ = 0;
@@ -218,7 +215,7 @@ class DmsForms {
         text[0] = '\0';
         (void)meetGetText(15331, 'T', text, sizeof text);
         cell(kDataFont, kLeft, x207 + m1_, R, vy, vh, text);
-        (void)pageFrame(ctx_, L, R, yb, yb + mm(14), 0);
+        pageFrame(ctx_, L, R, yb, yb + mm(14), 0);
         line(L, R, yb + mm(6), yb + mm(6));
         line(x20, x20, yb, yb + mm(6));
         for (const int32_t x : {x40, x105, x175, x207})
@@ -426,7 +423,7 @@ class DmsForms {
         y += mm(8);
 
         // The club's declaration.
-        (void)pageFrame(ctx_, L, L + mm(160), y, y + 9 * r4_, 0);
+        pageFrame(ctx_, L, L + mm(160), y, y + 9 * r4_, 0);
         line(L, L + mm(160), y + r4_, y + r4_);
         cell(kTableTitleFont, kLeftTop, L + m1_, L + mm(160) - m1_, y, r4_,
              listText(IDS_DMS_DECLARATION));

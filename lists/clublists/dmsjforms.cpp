@@ -137,13 +137,10 @@ class DmsjForms {
         (void)listDrawCell(ctx_, ListCell{font, format, left, right - left, height}, top,
                            text.c_str(), -1);
     }
-    void line(int32_t x1, int32_t x2, int32_t y1, int32_t y2)
-    {
-        (void)pageLine(ctx_, x1, x2, y1, y2, 0);
-    }
+    void line(int32_t x1, int32_t x2, int32_t y1, int32_t y2) { pageLine(ctx_, x1, x2, y1, y2, 0); }
     void frame(int32_t x1, int32_t x2, int32_t y1, int32_t y2)
     {
-        (void)pageFrame(ctx_, x1, x2, y1, y2, 0);
+        pageFrame(ctx_, x1, x2, y1, y2, 0);
     }
     // A tick box of 4 x 4 mm whose lower edge lies on bottom, and the cross
     // in it.
@@ -159,7 +156,7 @@ class DmsjForms {
 
     void newPage()
     {
-        (void)pageBegin(ctx_, page_, 0);
+        pageBegin(ctx_, page_, 0);
         ++page_;
         ctx_.currentY = ctx_.printTop;
     }

@@ -72,7 +72,7 @@ int32_t listPageBreak(ListContext& ctx)
         ctx.currentY = ctx.printTop;
         statusSetTextFormat(IDS_PAGE_BREAK_PAGE, ctx.pageNumber);
         if (ctx.outputMode < 2)
-            (void)pageBegin(ctx, ctx.pageNumber, 0);
+            pageBegin(ctx, ctx.pageNumber, 0);
         std::string line = "\t" + title1 + "\t" + listText(listTitleTextId(ctx.titleKind));
         if (ctx.sessionFlag)
             line += formatted(26040, static_cast<int>(ctx.session));
@@ -120,8 +120,8 @@ int listCloseFrame(ListContext& ctx)
     ctx.footerPending = 0;
     // A logo that did not load leaves the footer empty.
     if (ctx.outputMode < 2 && ctx.footerPicture >= 0)
-        (void)pageFooterPicture(ctx, ctx.footerPicture, ctx.printLeft,
-                                ctx.printBottom + listLineHeight(ctx, 0),
-                                ctx.printRight - ctx.printLeft, 0);
+        pageFooterPicture(ctx, ctx.footerPicture, ctx.printLeft,
+                          ctx.printBottom + listLineHeight(ctx, 0), ctx.printRight - ctx.printLeft,
+                          0);
     return 0;
 }

@@ -239,58 +239,58 @@ int pageStoreWrite(ListContext& ctx, const void* bytes, int32_t count)
     return 1;
 }
 
-int pageBegin(ListContext& ctx, int32_t pageNumber, int32_t reserved)
+void pageBegin(ListContext& ctx, int32_t pageNumber, int32_t reserved)
 {
     (void)reserved;
     if (!storeWrites(ctx))
-        return 0;
+        return;
     uint8_t p[4] = {};
     put16(p, std::clamp<int32_t>(pageNumber, INT16_MIN, INT16_MAX));
     ++ctx.pageCount;
-    return writeRecord(ctx, PAGE_BEGIN, p, sizeof p);
+    writeRecord(ctx, PAGE_BEGIN, p, sizeof p);
 }
 
-int pageLine(ListContext& ctx, int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t thickness)
+void pageLine(ListContext& ctx, int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t thickness)
 {
     if (!storeWrites(ctx))
-        return 0;
+        return;
     uint8_t p[16] = {};
     put16(p, fit16(ctx, x1));
     put16(p + 2, fit16(ctx, x2));
     put16(p + 4, fit16(ctx, y1));
     put16(p + 6, fit16(ctx, y2));
     put16(p + 8, std::clamp<int32_t>(thickness, INT16_MIN, INT16_MAX));
-    return writeRecord(ctx, PAGE_LINE, p, sizeof p);
+    writeRecord(ctx, PAGE_LINE, p, sizeof p);
 }
 
-int pageFrame(ListContext& ctx, int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t style)
+void pageFrame(ListContext& ctx, int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t style)
 {
-    return writeBox(ctx, x1, x2, y1, y2, style, 0);
+    writeBox(ctx, x1, x2, y1, y2, style, 0);
 }
 
-int pageFillRect(ListContext& ctx, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                 uint32_t colour)
+void pageFillRect(ListContext& ctx, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                  uint32_t colour)
 {
-    return writeBox(ctx, left, right + 1, top, bottom + 1, -2, colour);
+    writeBox(ctx, left, right + 1, top, bottom + 1, -2, colour);
 }
 
-int pageSelectFont(ListContext& ctx, int32_t index)
+void pageSelectFont(ListContext& ctx, int32_t index)
 {
     if (!storeWrites(ctx) || index < 0 || index >= static_cast<int32_t>(ctx.fonts.size()))
-        return 0;
+        return;
     uint8_t p[2];
     put16(p, index);
-    return writeRecord(ctx, PAGE_FONT, p, sizeof p);
+    writeRecord(ctx, PAGE_FONT, p, sizeof p);
 }
 
-int pageDrawText(ListContext& ctx, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                 uint32_t format, int32_t length, const char* text)
+void pageDrawText(ListContext& ctx, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                  uint32_t format, int32_t length, const char* text)
 {
     if (!storeWrites(ctx))
-        return 0;
+        return;
     const int32_t n = textLength(length, text);
     if (n <= 0)
-        return 0;
+        return;
     std::vector<uint8_t> p(24 + n + 1, 0);
     put32(p.data(), static_cast<uint32_t>(left));
     put32(p.data() + 4, static_cast<uint32_t>(top));
@@ -299,13 +299,13 @@ int pageDrawText(ListContext& ctx, int32_t left, int32_t top, int32_t right, int
     put32(p.data() + 16, format | kDtNoPrefix);
     put16(p.data() + 20, n);
     std::memcpy(p.data() + 24, text, n);
-    return writeRecord(ctx, PAGE_TEXT_RECT, p.data(), static_cast<int32_t>(p.size()));
+    writeRecord(ctx, PAGE_TEXT_RECT, p.data(), static_cast<int32_t>(p.size()));
 }
 
-int pageTextOut(ListContext& ctx, int32_t x, int32_t y, int32_t length, const char* text)
+void pageTextOut(ListContext& ctx, int32_t x, int32_t y, int32_t length, const char* text)
 {
     if (!storeWrites(ctx))
-        return 0;
+        return;
     const int32_t n = textLength(length, text);
     std::vector<uint8_t> p(6 + n + 1, 0);
     put16(p.data(), fit16(ctx, x));
@@ -313,15 +313,15 @@ int pageTextOut(ListContext& ctx, int32_t x, int32_t y, int32_t length, const ch
     put16(p.data() + 4, n);
     if (n > 0)
         std::memcpy(p.data() + 6, text, n);
-    return writeRecord(ctx, PAGE_TEXT, p.data(), static_cast<int32_t>(p.size()));
+    writeRecord(ctx, PAGE_TEXT, p.data(), static_cast<int32_t>(p.size()));
 }
 
-int pageFooterPicture(ListContext& ctx, int32_t index, int32_t x, int32_t y, int32_t width,
-                      int32_t anchor)
+void pageFooterPicture(ListContext& ctx, int32_t index, int32_t x, int32_t y, int32_t width,
+                       int32_t anchor)
 {
     if (!storeWrites(ctx))
-        return 0;
-    return writePicture(ctx, PAGE_FOOTER_PICTURE, index, x, y, width, anchor, -1, 0);
+        return;
+    writePicture(ctx, PAGE_FOOTER_PICTURE, index, x, y, width, anchor, -1, 0);
 }
 
 int pagePicture(ListContext& ctx, const char* name, int32_t x, int32_t y, int32_t width,

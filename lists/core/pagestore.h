@@ -145,28 +145,28 @@ int listFinishExport(ListContext& ctx, int closed);
 // the name alone when the folder has one character or none.
 std::string pageStorePath(const char* tempFolder);
 
-// ---- Page writers: 0 and nothing written in the exports (output mode 2
-// and above), else 1 unless said otherwise ----
+// ---- Page writers: nothing written in the exports (output mode 2 and
+// above) ----
 
-int pageBegin(ListContext& ctx, int32_t pageNumber, int32_t reserved);
-int pageLine(ListContext& ctx, int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t thickness);
+void pageBegin(ListContext& ctx, int32_t pageNumber, int32_t reserved);
+void pageLine(ListContext& ctx, int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t thickness);
 // An outline, style 0 single or 1 double.
-int pageFrame(ListContext& ctx, int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t style);
+void pageFrame(ListContext& ctx, int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t style);
 // A filled box that includes its right and bottom edge (stored with
 // x2 = right + 1, y2 = bottom + 1 and style -2).
-int pageFillRect(ListContext& ctx, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                 uint32_t colour);
-// 0 and nothing written for an index outside the run's fonts.
-int pageSelectFont(ListContext& ctx, int32_t index);
-// A text in a rectangle; length 0 or less means the whole text. 0 and
-// nothing written for an empty text.
-int pageDrawText(ListContext& ctx, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                 uint32_t format, int32_t length, const char* text);
+void pageFillRect(ListContext& ctx, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                  uint32_t colour);
+// Nothing written for an index outside the run's fonts.
+void pageSelectFont(ListContext& ctx, int32_t index);
+// A text in a rectangle; length 0 or less means the whole text. Nothing
+// written for an empty text.
+void pageDrawText(ListContext& ctx, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                  uint32_t format, int32_t length, const char* text);
 // A text at a point; length 0 or less means the whole text (also empty).
-int pageTextOut(ListContext& ctx, int32_t x, int32_t y, int32_t length, const char* text);
+void pageTextOut(ListContext& ctx, int32_t x, int32_t y, int32_t length, const char* text);
 // The footer picture of a registered cache index, with rule and credit line.
-int pageFooterPicture(ListContext& ctx, int32_t index, int32_t x, int32_t y, int32_t width,
-                      int32_t anchor);
+void pageFooterPicture(ListContext& ctx, int32_t index, int32_t x, int32_t y, int32_t width,
+                       int32_t anchor);
 // A picture by name (loaded through listLoadPicture); 0 and nothing written
 // when it cannot be loaded.
 int pagePicture(ListContext& ctx, const char* name, int32_t x, int32_t y, int32_t width,

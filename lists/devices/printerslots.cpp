@@ -116,25 +116,27 @@ void prnWriteSlot(int32_t kind, const PrinterSlot& slot)
     std::string text = slot.device + "," + slot.driver + "," + slot.port;
     if (text.size() > 127)
         text.resize(127);
-    regRawCreateKey(kPrinterKey);
-    regRawWrite(kPrinterKey, valueName(kind, "").c_str(), REGV_BINARY, text.c_str(),
-                static_cast<uint32_t>(text.size() + 1));
+    // A choice the registry does not keep holds until the program ends.
+    (void)regRawCreateKey(kPrinterKey);
+    (void)regRawWrite(kPrinterKey, valueName(kind, "").c_str(), REGV_BINARY, text.c_str(),
+                      static_cast<uint32_t>(text.size() + 1));
     if (slot.devMode.size() >= kDevModeSize) {
         const uint32_t sizes[2] = {kDevModeSize,
                                    static_cast<uint32_t>(slot.devMode.size() - kDevModeSize)};
-        regRawWrite(kPrinterKey, valueName(kind, "Size").c_str(), REGV_BINARY, sizes, sizeof sizes);
-        regRawWrite(kPrinterKey, valueName(kind, "Setup").c_str(), REGV_BINARY, slot.devMode.data(),
-                    static_cast<uint32_t>(slot.devMode.size()));
+        (void)regRawWrite(kPrinterKey, valueName(kind, "Size").c_str(), REGV_BINARY, sizes,
+                          sizeof sizes);
+        (void)regRawWrite(kPrinterKey, valueName(kind, "Setup").c_str(), REGV_BINARY,
+                          slot.devMode.data(), static_cast<uint32_t>(slot.devMode.size()));
     } else {
-        regRawDelete(kPrinterKey, valueName(kind, "Size").c_str());
-        regRawDelete(kPrinterKey, valueName(kind, "Setup").c_str());
+        (void)regRawDelete(kPrinterKey, valueName(kind, "Size").c_str());
+        (void)regRawDelete(kPrinterKey, valueName(kind, "Setup").c_str());
     }
 }
 
 void prnClearSlot(int32_t kind)
 {
     for (const char* suffix : {"", "Size", "Setup"})
-        regRawDelete(kPrinterKey, valueName(kind, suffix).c_str());
+        (void)regRawDelete(kPrinterKey, valueName(kind, suffix).c_str());
 }
 
 int prnSlotText(int32_t kind, char* text, int size)

@@ -57,8 +57,8 @@ void textAt(ListContext& ctx, int32_t font, int32_t x, int32_t y, const std::str
 {
     if (!ctx.drawing || s.empty())
         return;
-    (void)pageSelectFont(ctx, font);
-    (void)pageTextOut(ctx, x, y, 0, s.c_str());
+    pageSelectFont(ctx, font);
+    pageTextOut(ctx, x, y, 0, s.c_str());
 }
 
 void cellAt(ListContext& ctx, int32_t font, int32_t left, int32_t right, int32_t top,
@@ -66,14 +66,14 @@ void cellAt(ListContext& ctx, int32_t font, int32_t left, int32_t right, int32_t
 {
     if (!ctx.drawing || s.empty())
         return;
-    (void)pageSelectFont(ctx, font);
-    (void)pageDrawText(ctx, left, top, right, bottom, fmt, 0, s.c_str());
+    pageSelectFont(ctx, font);
+    pageDrawText(ctx, left, top, right, bottom, fmt, 0, s.c_str());
 }
 
 void ruleAt(ListContext& ctx, int32_t y)
 {
     if (ctx.drawing)
-        (void)pageLine(ctx, ctx.printLeft, ctx.printRight + 1, y, y, 0);
+        pageLine(ctx, ctx.printLeft, ctx.printRight + 1, y, y, 0);
 }
 
 // A session time as the schedule shows it: a leading "0" becomes a blank,
@@ -255,7 +255,7 @@ std::string listOfficialRoleText(int32_t role, int female)
 int listSessionHeading(ListContext& ctx)
 {
     const int titleId = ctx.titleKind == 23 ? 25999 : listTitleTextId(ctx.titleKind);
-    (void)pageBegin(ctx, 0, 0);
+    pageBegin(ctx, 0, 0);
     ctx.currentY = ctx.printTop;
     const int32_t fonts = static_cast<int32_t>(ctx.fonts.size());
     const int32_t f1 = std::max(0, fonts - 3);
@@ -512,9 +512,8 @@ int listOfficialsBlock(ListContext& ctx)
         const std::string note = officialsNote(ctx.session);
         if (!note.empty()) {
             const int32_t h = wrappedLines(ctx, tf, note, R - L) * lh + 4;
-            (void)pageSelectFont(ctx, tf);
-            (void)pageDrawText(ctx, L, ctx.currentY, R, ctx.currentY + h, kWordBreak, 0,
-                               note.c_str());
+            pageSelectFont(ctx, tf);
+            pageDrawText(ctx, L, ctx.currentY, R, ctx.currentY + h, kWordBreak, 0, note.c_str());
         }
     }
     return 1;
@@ -707,12 +706,12 @@ int listClubsBlock(ListContext& ctx, int grouped)
             return;
         const int32_t right = rowPos.back() + 1;
         for (int32_t y : {headerTop, headerTop + rowH, ctx.currentY})
-            (void)pageLine(ctx, L, right, y, y, 0);
+            pageLine(ctx, L, right, y, y, 0);
         if (withTotals)
-            (void)pageLine(ctx, L, right, ctx.currentY - rowH, ctx.currentY - rowH, 0);
+            pageLine(ctx, L, right, ctx.currentY - rowH, ctx.currentY - rowH, 0);
         for (size_t k = 0; k < rowPos.size(); ++k)
             if (!(grouped && k == 3))
-                (void)pageLine(ctx, rowPos[k], rowPos[k], headerTop, ctx.currentY + 1, 0);
+                pageLine(ctx, rowPos[k], rowPos[k], headerTop, ctx.currentY + 1, 0);
     };
     for (int32_t i = 0; i <= count; ++i) {
         const bool totalsRow = i == count;
@@ -758,8 +757,8 @@ int listClubsBlock(ListContext& ctx, int grouped)
                         if (rowsOnPage > 0)
                             ctx.currentY += rowH / 3;
                         if (ctx.drawing)
-                            (void)pageFillRect(ctx, L, ctx.currentY, rowPos.back(),
-                                               ctx.currentY + rowH, 0xC0C0C0);
+                            pageFillRect(ctx, L, ctx.currentY, rowPos.back(), ctx.currentY + rowH,
+                                         0xC0C0C0);
                         listEmitLine(ctx, {.tabs = rowTabs.data(),
                                            .count = rowCount,
                                            .text = line.c_str(),

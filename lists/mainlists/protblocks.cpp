@@ -677,6 +677,6 @@ int32_t listEventResults(ListContext& ctx, int32_t eventIndex, int longNames, in
 {
     if (ctx.outputMode != LOM_STORE && ctx.drawing == 0)
         return ctx.currentY;
-    (void)pageSelectFont(ctx, 3);
+    pageSelectFont(ctx, 3);
     return kombiStandings(ctx, eventIndex, longNames, placesOnly, newPage, true);
 }

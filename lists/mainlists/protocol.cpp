@@ -180,7 +180,7 @@ void breakPage(Run& run)
     ++ctx.pageNumber;
     ctx.headerFlag = 1;
     ctx.currentY = listPageBreak(ctx);
-    (void)pageSelectFont(ctx, kFontContent);
+    pageSelectFont(ctx, kFontContent);
     run.headingNeeded = true;
 }
 
@@ -424,8 +424,7 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
             const int32_t centre = y + h / 2;
             const int32_t offsets[4] = {-3 * h / 10, -h / 10, h / 10, 3 * h / 10};
             for (int32_t o : offsets)
-                (void)pageLine(ctx, c.left + 2 * h / 10, c.left + c.width, centre + o, centre + o,
-                               1);
+                pageLine(ctx, c.left + 2 * h / 10, c.left + c.width, centre + o, centre + o, 1);
         }
     }
     ctx.currentY = y + line;
@@ -436,7 +435,7 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
                             r.ProType == 3 || r.ProType == 6;
     if (run.splits.handle && !skipSplits &&
         (blockEvent.splitCount > 0 || blockEvent.relayLegs > 1)) {
-        (void)pageSelectFont(ctx, kFontSplits);
+        pageSelectFont(ctx, kFontSplits);
         ListMemberGeometry geometry;
         geometry.split = run.cells[PC_SPLIT];
         geometry.difference = run.cells[PC_SPLIT_DIFF];
@@ -463,7 +462,7 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
     if (r.ProBemDq > 0)
         ctx.currentY +=
             listDqRemark(ctx, 1, ctx.currentY, r.ProIdxRes, r.ProBemDq, run.cells[PC_REMARK]);
-    (void)pageSelectFont(ctx, kFontContent);
+    pageSelectFont(ctx, kFontContent);
     if (titleLine)
         ctx.currentY += quarter;
 }
@@ -510,7 +509,7 @@ void printBlock(Run& run, const EventRow& event, int32_t blockIndex, const Event
             run.sessionDataPending = false;
             if (g_frontMatter.sessionData) {
                 ctx.currentY = g_frontMatter.sessionData(ctx, run.options.eventOrderInSession, 0);
-                (void)pageSelectFont(ctx, kFontContent);
+                pageSelectFont(ctx, kFontContent);
             }
         }
         // Event heading.
@@ -525,18 +524,18 @@ void printBlock(Run& run, const EventRow& event, int32_t blockIndex, const Event
             (void)strTrim(title);
             text += title;
             ctx.currentY += listDrawCell(ctx, run.cells[PC_TITLE], ctx.currentY, text.c_str(), -1);
-            (void)pageSelectFont(ctx, kFontContent);
+            pageSelectFont(ctx, kFontContent);
             if (!run.titleDrawn) {
                 run.titleDrawn = true;
                 if (run.titleHeight > 0)
                     (void)titleBlock(run, 1, blockIndex);
-                (void)pageSelectFont(ctx, kFontContent);
+                pageSelectFont(ctx, kFontContent);
             }
             if (!pr) {
                 ctx.currentY += run.contentLine();
                 const std::string none =
                     listText(tableFound ? IDS_PROT_NO_ENTRIES : IDS_EVENT_NO_RESULTS);
-                (void)pageTextOut(ctx, ctx.printLeft, ctx.currentY, 0, none.c_str());
+                pageTextOut(ctx, ctx.printLeft, ctx.currentY, 0, none.c_str());
                 ctx.currentY += run.contentLine();
             }
             run.lastAgeGroup = 0;
@@ -839,9 +838,9 @@ int32_t listDqRemark(ListContext& ctx, int draw, int32_t y, int32_t resultId, in
     }
     const int32_t height = std::max(lines, 1) * lineHeight;
     if (draw) {
-        (void)pageSelectFont(ctx, cell.font);
-        (void)pageDrawText(ctx, cell.left, y, cell.left + cell.width, y + height, kCellWrap, 0,
-                           remark.c_str());
+        pageSelectFont(ctx, cell.font);
+        pageDrawText(ctx, cell.left, y, cell.left + cell.width, y + height, kCellWrap, 0,
+                     remark.c_str());
     }
     return height;
 }
@@ -928,10 +927,10 @@ int32_t listJustifiedText(ListContext& ctx, const char* text, int32_t length)
                 ++ctx.pageNumber;
                 ctx.currentY = listPageBreak(ctx) + lh;
             }
-            (void)pageSelectFont(ctx, font);
-            (void)pageTextOut(ctx, ctx.printLeft, ctx.currentY,
-                              static_cast<int32_t>(lines[static_cast<size_t>(i)].size()),
-                              lines[static_cast<size_t>(i)].c_str());
+            pageSelectFont(ctx, font);
+            pageTextOut(ctx, ctx.printLeft, ctx.currentY,
+                        static_cast<int32_t>(lines[static_cast<size_t>(i)].size()),
+                        lines[static_cast<size_t>(i)].c_str());
         }
         ctx.currentY += lh;
     }
@@ -966,8 +965,8 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
                 (void)listExportWrite(ctx, html.data(), static_cast<int32_t>(html.size()));
             }
         } else if (drawing) {
-            (void)pageSelectFont(ctx, kFontHeading);
-            (void)pageTextOut(ctx, ctx.printLeft, y0, 0, label.c_str());
+            pageSelectFont(ctx, kFontHeading);
+            pageTextOut(ctx, ctx.printLeft, y0, 0, label.c_str());
         }
         ctx.currentY = y0 + heading * 3 / 2;
         const int saved = ctx.drawing;
@@ -996,26 +995,26 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
     for (int i = 2; i < 5; ++i)
         if (!values[i].empty())
             values[i] += listText(IDS_PROT_CLOCK);
-    (void)pageSelectFont(ctx, kFontContent);
+    pageSelectFont(ctx, kFontContent);
     int32_t labelWidth = 0;
     for (int id : labels)
         labelWidth = std::max(labelWidth, listTextWidth(ctx, kFontContent, listText(id).c_str()));
     labelWidth += 2;
     int32_t y = ctx.currentY + content;
     for (int i = 0; i < 5; ++i) {
-        (void)pageDrawText(ctx, ctx.printLeft, y, ctx.printLeft + labelWidth, y + content,
-                           kCellRight, 0, listText(labels[i]).c_str());
+        pageDrawText(ctx, ctx.printLeft, y, ctx.printLeft + labelWidth, y + content, kCellRight, 0,
+                     listText(labels[i]).c_str());
         if (!values[i].empty())
-            (void)pageTextOut(ctx, ctx.printLeft + labelWidth, y, 0, values[i].c_str());
+            pageTextOut(ctx, ctx.printLeft + labelWidth, y, 0, values[i].c_str());
         y += content;
     }
     y += 3 * content;
-    (void)pageLine(ctx, ctx.printLeft, ctx.printRight, y, y, 1);
+    pageLine(ctx, ctx.printLeft, ctx.printRight, y, y, 1);
     y += 2;
     const int32_t digit = listCharWidth(ctx, kFontContent, 2);
-    (void)pageTextOut(ctx, ctx.printLeft + 2 * digit, y, 0, listText(IDS_PROT_RECORDER).c_str());
-    (void)pageTextOut(ctx, (ctx.printLeft + ctx.printRight) / 2, y, 0,
-                      listText(IDS_PROT_REFEREE).c_str());
+    pageTextOut(ctx, ctx.printLeft + 2 * digit, y, 0, listText(IDS_PROT_RECORDER).c_str());
+    pageTextOut(ctx, (ctx.printLeft + ctx.printRight) / 2, y, 0,
+                listText(IDS_PROT_REFEREE).c_str());
     y += content;
     ctx.currentY = y;
     strFree(memo);
@@ -1092,7 +1091,7 @@ int listBuildProtocol(ListContext& ctx, const void* options)
     run.association = iniOptionSwitch(INI_PROTOKOLL_LSV);
     appWaitCursor(1);
     run.sportClassesAlways = meetValue(MS_DBS_CLASSES_ALWAYS) != 0;
-    (void)pageSelectFont(ctx, kFontContent);
+    pageSelectFont(ctx, kFontContent);
     (void)qryLoadAgeGroups(local.scoringTitles ? 2 : 1);
     (void)clubSort(CS_ID);
     (void)personSort(1);
@@ -1161,7 +1160,7 @@ int listBuildProtocol(ListContext& ctx, const void* options)
                 (void)g_frontMatter.eventBlock(ctx, local.standardTitlePage,
                                                firstOfMeet && local.eventOrderAtStart, 0,
                                                firstOfMeet, 1, local.clubsByRegion);
-                (void)pageSelectFont(ctx, kFontContent);
+                pageSelectFont(ctx, kFontContent);
             }
         }
         if (local.titlePages == 1)
@@ -1203,7 +1202,7 @@ int listBuildProtocol(ListContext& ctx, const void* options)
             if (ctx.currentY + run.footerHeight > ctx.printBottom) {
                 ++ctx.pageNumber;
                 ctx.currentY = listPageBreak(ctx);
-                (void)pageSelectFont(ctx, kFontContent);
+                pageSelectFont(ctx, kFontContent);
             }
             (void)listSessionFooter(ctx, nullptr);
             ctx.pageBreakPending = 1;

@@ -246,7 +246,7 @@ int32_t listLineToPage(ListContext& ctx, const ListLine& line, int32_t length)
     y += distance(line.spaceBefore, h);
     if (line.ruleAbove != 0) {
         if (ctx.drawing)
-            (void)pageLine(ctx, ctx.printLeft, ctx.printRight + 1, y, y, 0);
+            pageLine(ctx, ctx.printLeft, ctx.printRight + 1, y, y, 0);
         y += distance(line.ruleAbove, h);
     }
     const int32_t bottom = y + h;
@@ -255,15 +255,15 @@ int32_t listLineToPage(ListContext& ctx, const ListLine& line, int32_t length)
             if (n <= 0)
                 return;
             const TabStop& tab = columnOf(tabs, count, column);
-            (void)pageSelectFont(ctx, tab.font);
-            (void)pageDrawText(ctx, tab.left, bottom - listLineHeight(ctx, tab.font), tab.right,
-                               bottom, tab.format, n, part);
+            pageSelectFont(ctx, tab.font);
+            pageDrawText(ctx, tab.left, bottom - listLineHeight(ctx, tab.font), tab.right, bottom,
+                         tab.format, n, part);
         });
     y = bottom;
     if (line.ruleBelow != 0) {
         y += distance(line.ruleBelow, h);
         if (ctx.drawing)
-            (void)pageLine(ctx, ctx.printLeft, ctx.printRight + 1, y, y, 0);
+            pageLine(ctx, ctx.printLeft, ctx.printRight + 1, y, y, 0);
     }
     y += distance(line.spaceAfter, h);
     ctx.currentY = y;
@@ -385,14 +385,13 @@ int32_t listLineToHtml(ListContext& ctx, const ListLine& line, int32_t length)
     return advanceWhileDrawing(ctx);
 }
 
-int listColumnRules(ListContext& ctx, const TabStop* tabs, int count, int32_t top, int32_t bottom)
+void listColumnRules(ListContext& ctx, const TabStop* tabs, int count, int32_t top, int32_t bottom)
 {
     if (ctx.outputMode != LOM_STORE || count < 1 || !tabs)
-        return 0;
+        return;
     for (int i = 0; i < count; ++i)
-        (void)pageLine(ctx, tabs[i].left, tabs[i].left, top, bottom + 1, 0);
-    (void)pageLine(ctx, tabs[count - 1].right, tabs[count - 1].right, top, bottom + 1, 0);
-    return 0;
+        pageLine(ctx, tabs[i].left, tabs[i].left, top, bottom + 1, 0);
+    pageLine(ctx, tabs[count - 1].right, tabs[count - 1].right, top, bottom + 1, 0);
 }
 
 int32_t listDrawCell(ListContext& ctx, const ListCell& cell, int32_t y, const char* text,
@@ -401,9 +400,9 @@ int32_t listDrawCell(ListContext& ctx, const ListCell& cell, int32_t y, const ch
     if (length < 0)
         length = text ? static_cast<int32_t>(std::strlen(text)) : 0;
     if (text && length > 0) {
-        (void)pageSelectFont(ctx, cell.font);
-        (void)pageDrawText(ctx, cell.left, y, cell.left + cell.width, y + cell.height, cell.format,
-                           length, text);
+        pageSelectFont(ctx, cell.font);
+        pageDrawText(ctx, cell.left, y, cell.left + cell.width, y + cell.height, cell.format,
+                     length, text);
     }
     return cell.height;
 }

@@ -89,8 +89,7 @@ int32_t listLineToHtml(ListContext& ctx, const ListLine& line, int32_t length);
 
 // Vertical rules (page store only) at the left edge of each of the count
 // columns and at the right edge of the last, from top to bottom + 1.
-// Returns 0.
-int listColumnRules(ListContext& ctx, const TabStop* tabs, int count, int32_t top, int32_t bottom);
+void listColumnRules(ListContext& ctx, const TabStop* tabs, int count, int32_t top, int32_t bottom);
 // A text in the cell rectangle [left, y, left + width, y + height]; a
 // negative length means the whole text. Returns the cell's height.
 int32_t listDrawCell(ListContext& ctx, const ListCell& cell, int32_t y, const char* text,

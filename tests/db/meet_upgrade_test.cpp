@@ -314,6 +314,29 @@ TEST_F(MeetUpgrade, AFolderThatCannotBeWrittenStaysAsItWas)
     EXPECT_TRUE(reported);
 }
 
+// The row names of the points table were written without a look at the
+// writes: when only they failed, the meet was taken as converted and kept
+// the old names for good.
+TEST_F(MeetUpgrade, RowNamesThatCannotBeWrittenKeepTheMeetUnconverted)
+{
+    oldFolder();
+    CDbfFaultVfs faulty(dbfHostVfs(), CDbfFaultVfs::kWrite);
+    faulty.failAt(1, false); // the first write, of the first renamed row, fails once
+    restartOn(&faulty);
+    expectBoxes = true;
+    EXPECT_EQ(dbUpgradeAllTables(), 0);
+    EXPECT_TRUE(faulty.faultHit());
+    restartOn(nullptr);
+    EXPECT_EQ(dataVersion(), 0);
+    bool reported = false;
+    for (const std::string& text : boxes())
+        reported = reported || text.find("defpkt.dbf: Streckennamen") != std::string::npos;
+    EXPECT_TRUE(reported);
+    // The next start converts them.
+    EXPECT_EQ(dbUpgradeAllTables(), 1);
+    expectConverted();
+}
+
 // For N = 1, 2, ... the N-th file operation of converting or reorganising
 // one table fails, once or from then on: the table reads as before or as
 // rewritten, and as rewritten exactly when the call says so.

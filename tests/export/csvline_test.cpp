@@ -61,7 +61,7 @@ TEST(CsvLine, FieldsKeepTheirColumnsWithEverySeparator)
     for (const FieldCase& c : kFieldCases) {
         CCsvLine line(c.templateSeparator, c.kind);
         for (const char* v : c.values)
-            EXPECT_GT(line.AddField(v), 0) << v;
+            line.AddField(v);
         EXPECT_STREQ(line.Text(), c.text) << c.values[0];
         if (c.cells.empty())
             continue;
@@ -101,19 +101,22 @@ TEST(CsvLine, SeparatorFollowsTheKind)
 TEST(CsvLine, RawTextsSeparatorsAndNumbers)
 {
     CCsvLine header(';', CSV_KIND_COMMA);
-    EXPECT_GT(header.AddRaw("Abschnitt;Wettkampf;Name, Vorname;"), 0);
+    header.AddRaw("Abschnitt;Wettkampf;Name, Vorname;");
     EXPECT_STREQ(header.Text(), "Abschnitt,Wettkampf,Name, Vorname");
-    EXPECT_EQ(header.AddRaw(nullptr), 0);
-    EXPECT_EQ(header.AddField(nullptr), 0);
+    header.AddRaw(nullptr);
+    header.AddField(nullptr);
+    EXPECT_STREQ(header.Text(), "Abschnitt,Wettkampf,Name, Vorname");
 
     CCsvLine line('\t', CSV_KIND_SEMICOLON);
-    EXPECT_EQ(line.AddSeparators(0), 0);
-    EXPECT_EQ(line.AddSeparators(3), 3);
-    EXPECT_GT(line.AddField("x"), 0);
+    line.AddSeparators(0);
+    EXPECT_EQ(line.Length(), 0);
+    line.AddSeparators(3);
+    EXPECT_EQ(line.Length(), 3);
+    line.AddField("x");
     EXPECT_STREQ(line.Text(), ";;;x");
-    EXPECT_GT(line.AddInt(-12), 0);
-    EXPECT_GT(expCsvLineAddFormat(line, "%d.", 3), 0);
-    EXPECT_GT(line.AddSeparators(2), 0);
+    line.AddInt(-12);
+    expCsvLineAddFormat(line, "%d.", 3);
+    line.AddSeparators(2);
     EXPECT_STREQ(line.Text(), ";;;x;-12;3.;;");
     CsvRows rows;
     const OutsideRun run =
@@ -133,14 +136,18 @@ TEST(CsvLine, GrowsInStepsOf256WithRoomForTheTerminator)
     CCsvLine line(';', CSV_KIND_SEMICOLON);
     EXPECT_EQ(line.Capacity(), 256);
     const std::string a(254, 'a');
-    EXPECT_EQ(line.AddField(a.c_str()), 254);
+    line.AddField(a.c_str());
+    EXPECT_EQ(line.Length(), 254);
     EXPECT_EQ(line.Capacity(), 256);
-    EXPECT_EQ(line.AddField(""), 255); // 255 characters and the terminator fit
+    line.AddField(""); // 255 characters and the terminator fit
+    EXPECT_EQ(line.Length(), 255);
     EXPECT_EQ(line.Capacity(), 256);
-    EXPECT_EQ(line.AddField("b"), 257); // now 256 characters would leave no room
+    line.AddField("b"); // now 256 characters would leave no room
+    EXPECT_EQ(line.Length(), 257);
     EXPECT_EQ(line.Capacity(), 512);
     const std::string c(600, 'c');
-    EXPECT_EQ(line.AddField(c.c_str()), 858);
+    line.AddField(c.c_str());
+    EXPECT_EQ(line.Length(), 858);
     EXPECT_EQ(line.Capacity(), 1024);
     EXPECT_EQ(std::string(line.Text()).size(), 858u);
 }

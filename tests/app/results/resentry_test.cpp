@@ -8,6 +8,7 @@
 #include "base/mem/movable.h"
 #include "base/seams/uiservices.h"
 #include "data/people/personcache.h"
+#include "data/queries/qrysplits.h"
 #include "resources/string_ids.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
@@ -357,6 +358,40 @@ TEST_F(ResultEntry, AFailedWriteIsReportedAndKeepsTheRowChanged)
     EXPECT_EQ(rows[1].dirty, 0);
     EXPECT_EQ(dbGetNumber(slot, 3, RES_TIME), 615000);
     dbCloseTable(slot);
+    EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
+}
+
+// The split times of a heat were written without looking at the writes: a
+// failed write lost them without a word.
+TEST_F(ResultEntry, SplitTimesThatCannotBeWrittenAreReported)
+{
+    events({{.key = "1"}});
+    writeNumberRows(TBL_WZ, "1",
+                    {{{RZW_RESULT, 1}, {RZW_NUMBER, 1}}, {{RZW_RESULT, 1}, {RZW_NUMBER, 2}}});
+    int slot = dbOpenTable(TBL_WZ, DB_OPEN_ONLY, 0, "1");
+    ASSERT_GE(slot, 0);
+    HeatLaneRow wanted{};
+    wanted.resultId = 1;
+    HandleArray splits = qrySplitRowsForResults(slot, &wanted, 1);
+    ASSERT_EQ(splits.count, 2);
+    arrLockAs<SplitRow>(&splits)[1].RzwZeit = 30 * kSecond;
+    arrUnlock(&splits);
+    dbCloseTable(slot); // every write into the slot fails now
+
+    EXPECT_EQ(resultsWriteSplits(slot, &splits, 3), 0);
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, IDS_23573);
+    EXPECT_EQ(boxes[0].kind, MSGF_ERROR);
+
+    slot = dbOpenTable(TBL_WZ, DB_OPEN_ONLY, 0, "1");
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(resultsWriteSplits(slot, &splits, 3), 1);
+    EXPECT_EQ(dbGetNumber(slot, 2, RZW_TIME), 30 * kSecond);
+    HandleArray none{};
+    EXPECT_EQ(resultsWriteSplits(slot, &none, 3), 1); // nothing held: nothing to write
+    dbCloseTable(slot);
+    arrFree(&splits);
     EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
 }
 

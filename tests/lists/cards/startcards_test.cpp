@@ -8,7 +8,9 @@
 #include "data/meet/printfonts.h"
 #include "data/queries/qrysplits.h"
 #include "lists/cards/startcards.h"
+#include "lists/core/listprint.h"
 #include "tests/lists/startlist_fixture.h"
+#include "tests/support/filedialog_double.h"
 #include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 
@@ -206,6 +208,39 @@ TEST_F(StartCards, ExportLinesFiltersAndEmptyLanes)
     int result = -1;
     EXPECT_TRUE(exportRows(options(1, 5), &result).empty());
     EXPECT_EQ(result, 0);
+}
+
+// The export as the dialog runs it, on a disk that fills wherever it fills:
+// the operator is told once and no cut file is left as if complete.
+TEST_F(StartCards, AnExportTheDiskCannotHoldIsReportedAndRemoved)
+{
+    events({{"1"}});
+    std::vector<LaneRow> rows;
+    for (int32_t lane = 1; lane <= 4; ++lane)
+        rows.push_back({1, lane, 7, 10 + lane, 0});
+    heats("1", rows);
+    listInstallStartCardBuilder();
+    ASSERT_EQ(evlSelect(1), 1);
+    const std::string path = folder / "karten.txt";
+    fileDialogDoubleAnswer(FileDialogOp::Save, path.c_str());
+    ASSERT_EQ(listPrint(nullptr, kStartCardsList, LOM_TEXT, PRK_EXPORT, options(1), "Startkarten"),
+              1);
+    const auto whole = static_cast<int64_t>(folder.read("karten.txt").size());
+    ASSERT_GT(whole, 40);
+    for (const int64_t room : {int64_t{0}, whole / 2, whole - 1}) {
+        SCOPED_TRACE(room);
+        uiDoubleReset();
+        fileDialogDoubleAnswer(FileDialogOp::Save, path.c_str());
+        fileTestDiskFullAfter(room);
+        const int result =
+            listPrint(nullptr, kStartCardsList, LOM_TEXT, PRK_EXPORT, options(1), "Startkarten");
+        fileTestDiskFullAfter(-1);
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(folder.exists("karten.txt"));
+        const auto boxes = uiDoubleCalls("msgBoxFormat");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].textId, 23559);
+    }
 }
 
 // Card A: the fixed texts and the start's fields on three cards a page; a

@@ -17,21 +17,21 @@ TEST_F(PageStore, EveryRecordKindRoundTrips)
     ListContext ctx;
     ListFixedDevice device(ListFixedDevice::a4(300));
     openRun(ctx, &device);
-    EXPECT_EQ(pageBegin(ctx, 7, 0), 1);
-    EXPECT_EQ(pageLine(ctx, 1, 2, 3, 4, 1), 1);
-    EXPECT_EQ(pageFrame(ctx, 5, 6, 7, 8, 1), 1);
-    EXPECT_EQ(pageFillRect(ctx, 10, 20, 30, 40, 0x00C0C0C0), 1);
-    EXPECT_EQ(pageSelectFont(ctx, 2), 1);
-    EXPECT_EQ(pageSelectFont(ctx, 3), 0); // outside the run's three fonts
-    EXPECT_EQ(pageSelectFont(ctx, -1), 0);
+    pageBegin(ctx, 7, 0);
+    pageLine(ctx, 1, 2, 3, 4, 1);
+    pageFrame(ctx, 5, 6, 7, 8, 1);
+    pageFillRect(ctx, 10, 20, 30, 40, 0x00C0C0C0);
+    pageSelectFont(ctx, 2);
+    pageSelectFont(ctx, 3); // outside the run's three fonts
+    pageSelectFont(ctx, -1);
     // A text across three columns of a line: one rectangle from the first
     // column's left edge to the third's right edge.
-    EXPECT_EQ(pageDrawText(ctx, 100, 200, 900, 250, 34, 0, "Mannschaft gesamt"), 1);
-    EXPECT_EQ(pageDrawText(ctx, 100, 200, 900, 250, 32, 0, ""), 0);
-    EXPECT_EQ(pageDrawText(ctx, 100, 200, 900, 250, 32, 4, "Lagenstaffel"), 1);
-    EXPECT_EQ(pageTextOut(ctx, -5, 60, 0, "Seite 1"), 1);
-    EXPECT_EQ(pageTextOut(ctx, 0, 0, 0, ""), 1);
-    EXPECT_EQ(pageFooterPicture(ctx, 0, 50, 1000, 800, -1), 1);
+    pageDrawText(ctx, 100, 200, 900, 250, 34, 0, "Mannschaft gesamt");
+    pageDrawText(ctx, 100, 200, 900, 250, 32, 0, "");
+    pageDrawText(ctx, 100, 200, 900, 250, 32, 4, "Lagenstaffel");
+    pageTextOut(ctx, -5, 60, 0, "Seite 1");
+    pageTextOut(ctx, 0, 0, 0, "");
+    pageFooterPicture(ctx, 0, 50, 1000, 800, -1);
     EXPECT_EQ(ctx.pageCount, 1);
     pageStoreClose(ctx);
 
@@ -84,7 +84,7 @@ TEST_F(PageStore, EmptyTextOutWritesARecordOfLengthZero)
 {
     ListContext ctx;
     openRun(ctx, nullptr);
-    EXPECT_EQ(pageTextOut(ctx, 3, 4, 0, ""), 1);
+    pageTextOut(ctx, 3, 4, 0, "");
     pageStoreClose(ctx);
     const PageStoreRead read = pageStoreReadFile(storePath());
     ASSERT_TRUE(read.ok) << read.problem;
@@ -126,7 +126,7 @@ TEST_F(PageStore, RecordThatLeavesNoRoomForAFillerKeepsTheBlockReadable)
         ListContext ctx;
         openRun(ctx, nullptr);
         const std::string text(size - 8 - 25, 'x');
-        ASSERT_EQ(pageDrawText(ctx, 0, 0, 10, 10, 0, 0, text.c_str()), 1);
+        pageDrawText(ctx, 0, 0, 10, 10, 0, 0, text.c_str());
         pageTextOut(ctx, 1, 2, 0, "nach");
         pageStoreClose(ctx);
         const PageStoreRead read = pageStoreReadFile(storePath());
@@ -149,7 +149,7 @@ TEST_F(PageStore, TextLongerThanABlockSpansBlocksAndRendersWhole)
     text[0] = 'A';
     text[19999] = 'Z';
     pageTextOut(ctx, 10, 10, 0, "vorher");
-    ASSERT_EQ(pageTextOut(ctx, 10, 20, 0, text.c_str()), 1);
+    pageTextOut(ctx, 10, 20, 0, text.c_str());
     pageTextOut(ctx, 10, 30, 0, "nachher");
     pageStoreClose(ctx);
 
@@ -177,14 +177,14 @@ TEST_F(PageStore, ExportsWriteNothing)
         ListContext ctx;
         openRun(ctx, nullptr);
         ctx.outputMode = mode;
-        EXPECT_EQ(pageBegin(ctx, 1, 0), 0);
-        EXPECT_EQ(pageLine(ctx, 0, 1, 0, 1, 0), 0);
-        EXPECT_EQ(pageFrame(ctx, 0, 1, 0, 1, 0), 0);
-        EXPECT_EQ(pageFillRect(ctx, 0, 1, 0, 1, 0), 0);
-        EXPECT_EQ(pageSelectFont(ctx, 0), 0);
-        EXPECT_EQ(pageDrawText(ctx, 0, 0, 1, 1, 0, 0, "a"), 0);
-        EXPECT_EQ(pageTextOut(ctx, 0, 0, 0, "a"), 0);
-        EXPECT_EQ(pageFooterPicture(ctx, 0, 0, 0, 1, 0), 0);
+        pageBegin(ctx, 1, 0);
+        pageLine(ctx, 0, 1, 0, 1, 0);
+        pageFrame(ctx, 0, 1, 0, 1, 0);
+        pageFillRect(ctx, 0, 1, 0, 1, 0);
+        pageSelectFont(ctx, 0);
+        pageDrawText(ctx, 0, 0, 1, 1, 0, 0, "a");
+        pageTextOut(ctx, 0, 0, 0, "a");
+        pageFooterPicture(ctx, 0, 0, 0, 1, 0);
         EXPECT_EQ(pagePicture(ctx, "x.png", 0, 0, 1, 0, 0, 0), 0);
         EXPECT_EQ(ctx.pageCount, 0);
         pageStoreClose(ctx);
@@ -221,7 +221,8 @@ TEST_F(PageStore, WithoutABlockBufferNothingIsWritten)
     EXPECT_EQ(pageStoreOpen(ctx), 0);
     memTestFailAfter(-1);
     ctx.fonts.assign(1, ListFontSlot{});
-    EXPECT_EQ(pageBegin(ctx, 1, 0), 1); // counted, but no buffer to write to
+    pageBegin(ctx, 1, 0); // counted, but no buffer to write to
+    EXPECT_EQ(ctx.pageCount, 1);
     pageStoreClose(ctx);
     const PageStoreRead read = pageStoreReadFile(storePath());
     EXPECT_EQ(read.blocks, 0);

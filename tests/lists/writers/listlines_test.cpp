@@ -327,7 +327,7 @@ TEST_F(ListLines, ColumnRulesAndCells)
     ListContext ctx;
     openRun(ctx, &device, 4);
     const TabStop tabs[] = {{0, 100, kTabLeft, 3, 0}, {100, 250, kTabRight, 3, 1}};
-    EXPECT_EQ(listColumnRules(ctx, tabs, 2, 50, 80), 0);
+    listColumnRules(ctx, tabs, 2, 50, 80);
     const ListCell cell{1, kTabCentre, 20, 200, 30};
     EXPECT_EQ(listDrawCell(ctx, cell, 300, "Bahn 1", -1), 30);
     EXPECT_EQ(listDrawCell(ctx, cell, 300, "Bahn 1", 4), 30);
