@@ -58,7 +58,7 @@ int timIniString(WindowHandle window, int mode, const char* section, const char*
 // range.
 void timLoadSettings(WindowHandle window, TimingDialogState* state);
 // Writes those six settings; 1 when every write succeeded.
-int timSaveSettings(WindowHandle window, const TimingDialogState* state);
+[[nodiscard]] int timSaveSettings(WindowHandle window, const TimingDialogState* state);
 // [Base] "UseLane0" is not 0.
 int timUseLane0(WindowHandle window);
 

@@ -84,8 +84,8 @@ int appOfficialsCompare(const void* a, const void* b);
 // Writes fields 1 to 4 of record n from the row and, with a block, fields
 // 5 and 6 from its texts. The record number; 0 when it could not be
 // written.
-int32_t appOfficialsWriteRecord(int slot, int32_t n, const OfficialRow& row,
-                                const OfficialsBlock* block);
+[[nodiscard]] int32_t appOfficialsWriteRecord(int slot, int32_t n, const OfficialRow& row,
+                                              const OfficialsBlock* block);
 
 // The eleven counts of the define dialog (referees, announcers, starters,
 // starter marshals, stroke judges, timekeeper teams, reserve timekeepers,

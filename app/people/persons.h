@@ -125,4 +125,4 @@ struct NewPerson {
 // Appends the person to the club (personAppend with the mode, the gender
 // letter made upper case) and releases the person cache. The new PerId; 0
 // when nothing was added (no last name, no club).
-int32_t appAddPersonStore(int mode, int32_t clubId, const NewPerson& person);
+[[nodiscard]] int32_t appAddPersonStore(int mode, int32_t clubId, const NewPerson& person);

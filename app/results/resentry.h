@@ -58,8 +58,8 @@ int32_t resultsLoadHeat(int slot, const char* key, int32_t heat, int32_t lanes, 
 // goes into the event's WkstatRes (with the time of day). The rows
 // written; 0 for a slot below 0; -1 when a write failed: the operator is
 // told, the rows not written stay dirty and the others are written.
-int32_t resultsWriteRows(int slot, std::vector<ResultLane>& rows, int32_t eventPosition,
-                         int32_t heat);
+[[nodiscard]] int32_t resultsWriteRows(int slot, std::vector<ResultLane>& rows,
+                                       int32_t eventPosition, int32_t heat);
 // Writes the held split rows of heat into the split table in slot. 1 when
 // written or when there is nothing to write; 0 when a row could not be
 // written: the operator is told (the other rows are written).

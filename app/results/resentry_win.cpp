@@ -971,7 +971,7 @@ void closeIncident(HWND dialog)
     }
     if (remark.empty()) {
         if (v.remarkId > 0)
-            qryStoreDqRemark(v.remarkId, "", "");
+            (void)qryStoreDqRemark(v.remarkId, "", ""); // a failure is told by the engine's box
         v.remarkId = 0;
     } else {
         const int32_t id = qryStoreDqRemark(v.remarkId, remark.c_str(), time.c_str());

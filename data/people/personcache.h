@@ -133,11 +133,12 @@ bool personHasSportClass(int32_t personId, char stroke);
 // person: the new person id, 0 when refused (club id 0 or below, no last name, no first name,
 // gender or year text) or not written. Mode 0 leaves the cache as it is, other modes release it
 // first, mode 2 rebuilds it afterwards.
-int32_t personAppend(int mode, int32_t clubId, const char* lastName, const char* firstName,
-                     const char* gender, const char* yearText, int32_t personNumber,
-                     const char* sportClass, const char* sportClassBreast,
-                     const char* sportClassMedley, const char* sportClassExceptions,
-                     int32_t disabledSportId, int32_t ipcId);
+[[nodiscard]] int32_t personAppend(int mode, int32_t clubId, const char* lastName,
+                                   const char* firstName, const char* gender, const char* yearText,
+                                   int32_t personNumber, const char* sportClass,
+                                   const char* sportClassBreast, const char* sportClassMedley,
+                                   const char* sportClassExceptions, int32_t disabledSportId,
+                                   int32_t ipcId);
 // Counts every person's entries (rejected entries left out) and relay flag and writes them into
 // PerStarts and PerRelay; frees the cache. 1; 0 without events or when wkmeld cannot be opened.
 int personCountEntries();

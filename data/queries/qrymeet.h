@@ -73,7 +73,7 @@ int32_t qryDqRemark(int32_t id, char* text, int textSize, char* time, int timeSi
 // Overwrites the remark of id, or appends a record whose BemDqId is its own
 // record number (id of 0 or below, or not found). The record number; 0 when
 // wkbemdq cannot be opened or written.
-int32_t qryStoreDqRemark(int32_t id, const char* text, const char* time);
+[[nodiscard]] int32_t qryStoreDqRemark(int32_t id, const char* text, const char* time);
 
 // --- session data of wkabs ----------------------------------------------------------------
 // Buffers: the date kQrySessionDateSize bytes, every time kQrySessionTimeSize.

@@ -120,7 +120,7 @@ int impAppendItem(EntryImport* import, int keyword, int level, const char* text,
 // text blocks cannot hold them or memory is short, with the items and text
 // blocks taken back to what they were.
 struct EntryLine;
-int impStoreLines(EntryImport* import, const std::vector<EntryLine>& lines);
+[[nodiscard]] int impStoreLines(EntryImport* import, const std::vector<EntryLine>& lines);
 
 // Locks the item block and the text block of the cursor's item: its text
 // and its length; null (length 0) when the cursor is outside the items.

@@ -41,7 +41,7 @@ struct ImportStoreReport {
 // its empty fields; with club id 0 as a new club with a new VerID. The
 // VerID (at least 1), which also becomes the import's club id; 0 when
 // wkverein cannot be opened or written, or the club id names no club.
-int32_t impStoreClub(const ImportClub& club, EntryImport* import);
+[[nodiscard]] int32_t impStoreClub(const ImportClub& club, EntryImport* import);
 
 // Takes a club written by impStoreClub out again (the records of wkverein
 // with that VerID), when nothing of the import came to refer to it. 1 when
@@ -58,8 +58,8 @@ int32_t impFindClub(const ImportClub& club, const EntryImport* import);
 // lists the entries without event in message 26681 and reports a failed
 // write with 26682. The number of entries written; 0 when nothing was
 // written. report may be null.
-int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
-                        ImportStoreReport* report);
+[[nodiscard]] int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
+                                      ImportStoreReport* report);
 
 // What impStoreEntries would do with the rows, the operator taking the
 // persons of the meet that match: the report's counts and the entries

@@ -101,7 +101,7 @@ int32_t lenexZipLef(const char* lefPath, const char* lxfPath);
 // at the chosen path is replaced only by a complete new one; the ".lef"
 // beside it is gone afterwards. 1 when saved; 0 when writing or zipping
 // failed (the caller reports it; the chosen path keeps what it held).
-int32_t lenexSaveDocument(XmlDocument* document, const char* chosenPath);
+[[nodiscard]] int32_t lenexSaveDocument(XmlDocument* document, const char* chosenPath);
 
 // The file's last-write time in local time as DOS date (high 16 bits) and
 // time (low 16 bits). 1, or 0 (and 0 stored) when the file is not found.

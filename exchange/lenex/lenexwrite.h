@@ -65,4 +65,4 @@ class LenexSessions {
 
 // Saves the document at the path (lenexSaveDocument); a failure is told to
 // the operator (text 23552 with the path). 1 saved, -1 not.
-int32_t lenexSaveReported(XmlDocument* document, const char* path);
+[[nodiscard]] int32_t lenexSaveReported(XmlDocument* document, const char* path);

@@ -29,5 +29,5 @@ class CsvFile : private ReplacingFile {
     void WriteLine(const char* text) { line(text ? text : ""); }
     // Puts the complete file in place: true; false after the error box, and
     // nothing of the export is left.
-    bool Close() { return close(); }
+    [[nodiscard]] bool Close() { return close(); }
 };

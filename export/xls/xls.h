@@ -268,7 +268,7 @@ XlsFormat* xlsWorkbookAddFormat(XlsWorkbook* book);
 // Stores the workbook and closes the file; a second call only repeats the
 // result. XLS_OK; XLS_TOO_LARGE or XLS_WRITE_FAILED with the file deleted:
 // a failed workbook leaves no file behind.
-int xlsWorkbookClose(XlsWorkbook* book);
+[[nodiscard]] int xlsWorkbookClose(XlsWorkbook* book);
 // Closes the workbook when that has not happened, then frees it, its sheets
 // (their spools go with them) and formats.
 void xlsWorkbookDestroy(XlsWorkbook* book);

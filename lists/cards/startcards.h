@@ -83,7 +83,7 @@ constexpr int32_t startCardGeometryId(int32_t kind)
 // defaults are written first and read again.
 void startCardGeometryLoad(int32_t kind, int32_t* values);
 // Stores the geometry of a card kind; 1, or 0.
-int startCardGeometryStore(int32_t kind, const int32_t* values);
+[[nodiscard]] int startCardGeometryStore(int32_t kind, const int32_t* values);
 // Writes the six start-card fonts into defprt and the three card
 // geometries. 1; 0 (nothing written) when defprt cannot be opened.
 int startCardDefaults();

@@ -74,8 +74,8 @@ int algeQueryTimes(AlgeRowSource& source, int ignoreCorrections, std::vector<Alg
 // number goes into its one event file, also when the event number comes
 // back after another. Each file is written whole or not at all (a failure
 // is shown). 0 for no rows, else 1.
-int algeWriteHeatFiles(std::vector<AlgeTimeRow>& rows, const char* workFolder,
-                       int ignoreCorrections, int writeLog);
+[[nodiscard]] int algeWriteHeatFiles(std::vector<AlgeTimeRow>& rows, const char* workFolder,
+                                     int ignoreCorrections, int writeLog);
 
 // Opens the database through the source, queries and writes. A database
 // that cannot be opened or queried is shown with message 18293, rows that
