@@ -13,6 +13,9 @@
 constexpr UINT APPM_SHELLREQUEST = 1048; // wParam 1001: help topic lParam; 1004: status text of
                                          // the string id in the low word of lParam
 constexpr UINT APPM_PROGRESS = 1552;     // wParam 11: lParam percent in the status bar
+// Posted to the main window once it is created and painted: the start-up steps
+// that the first paint does not need run when it arrives (the update check).
+constexpr UINT APPM_AFTER_FIRST_PAINT = WM_APP + 1;
 enum : WPARAM {
     SHELL_SHOW_HELP = 1001,
     SHELL_STATUS_TEXT = 1004,
