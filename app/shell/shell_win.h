@@ -72,6 +72,11 @@ int appIdleAnimState();
 // direct command; 0 for an unknown command (message 23013) and for a
 // command that needs a meet while none is open (message 23015).
 int cmdDispatch(HWND window, WPARAM command, LPARAM param);
+// Loads the common controls (comctl32) and registers their window classes
+// (the list views of several dialogs), once. tavena.exe loads the library
+// only here, at the first command, not before its first paint
+// (cmake/DelayImports.cmake); cmdDispatch calls it before every command.
+void appLoadCommonControls();
 // Stores a dialog procedure in a table row.
 inline CmdDialogProc cmdProc(DLGPROC proc)
 {
