@@ -137,18 +137,27 @@ class Program : public ::testing::Test {
         evlSetDataFolder(nullptr);
         return meet;
     }
+    // Starts the program with the meet "Cup" as the meet it opens at start;
+    // its process (null when it cannot start) and its main window, once
+    // shown (null when it never shows).
+    HANDLE startWithMeet(HWND* main)
+    {
+        const std::string meet = makeMeet("Cup");
+        setSetting("DatabaseFolder", meet);
+        setSetting("DatabaseLoadAtStart", 1u);
+        HANDLE process = start();
+        *main = process ? waitForWindow("classProgramTAVENA", 60000) : nullptr;
+        return process;
+    }
     std::string folder;
     std::vector<PROCESS_INFORMATION> started;
 };
 
 TEST_F(Program, OpensTheLastMeetAndASecondStartEndsAtOnce)
 {
-    const std::string meet = makeMeet("Cup");
-    setSetting("DatabaseFolder", meet);
-    setSetting("DatabaseLoadAtStart", 1u);
-    HANDLE first = start();
+    HWND main = nullptr;
+    HANDLE first = startWithMeet(&main);
     ASSERT_NE(first, nullptr);
-    HWND main = waitForWindow("classProgramTAVENA", 60000);
     ASSERT_NE(main, nullptr);
     char title[128] = "";
     GetWindowTextA(main, title, sizeof title);
@@ -192,12 +201,9 @@ TEST_F(Program, OpensTheLastMeetAndASecondStartEndsAtOnce)
 
 TEST_F(Program, LoadsTheLibrariesOfCommandsOnlyAtTheFirstCommand)
 {
-    const std::string meet = makeMeet("Cup");
-    setSetting("DatabaseFolder", meet);
-    setSetting("DatabaseLoadAtStart", 1u);
-    HANDLE process = start();
+    HWND main = nullptr;
+    HANDLE process = startWithMeet(&main);
     ASSERT_NE(process, nullptr);
-    HWND main = waitForWindow("classProgramTAVENA", 60000);
     ASSERT_NE(main, nullptr);
     // Started, painted, and what waits for the first paint done: the
     // program waits for input.
