@@ -2,7 +2,8 @@
 // that another part posts ends here. cmdRoute (app/shell/cmdtable.h) decides; this
 // file runs the direct command or the dialog, clears the person selection
 // before a dialog and puts the meet line back into the status bar after
-// every command that ran.
+// every command that ran. The common controls are loaded before the first
+// command runs (appLoadCommonControls).
 #include "app/shell/appstartup.h"
 #include "app/shell/shell_win.h"
 
@@ -12,8 +13,21 @@
 #include "data/events/eventlist.h"
 #include "resources/string_names.h"
 
+#include <commctrl.h>
+
+void appLoadCommonControls()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
 int cmdDispatch(HWND window, WPARAM command, LPARAM param)
 {
+    appLoadCommonControls();
     const CmdRoute route = cmdRoute(command, param, appState.competitionType, appMeetIsOpen());
     switch (route.kind) {
     case CmdRouteKind::Unknown:

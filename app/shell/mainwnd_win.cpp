@@ -320,8 +320,13 @@ LRESULT CALLBACK appMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE:
         appState.mainWindow = reinterpret_cast<WindowHandle>(window);
         appOpenMeetInWindow(window, 0);
-        // The quiet check of the update server, when due; the dialog opens
-        // once the window runs.
+        return 0;
+    case APPM_AFTER_FIRST_PAINT:
+        // Whatever still waits to be painted goes first. Then the quiet
+        // check of the update server, when due (reading the installed
+        // reference files, perhaps a request to the server); its dialog
+        // opens from the timer.
+        UpdateWindow(window);
         updateReadLocalVersions();
         if (updateCheckAtStart() > 0)
             SetTimer(window, TIMER_UPDATE_CHECK, 100, nullptr);
@@ -455,5 +460,7 @@ int appCreateMainWindow(HINSTANCE instance, const char* commandLine, int show)
     if (bar && appState.fontSmall)
         SendMessageA(bar, WM_SETFONT, reinterpret_cast<WPARAM>(appState.fontSmall), TRUE);
     statusSetText(0);
+    // What the first paint does not show waits until the window runs.
+    PostMessageA(window, APPM_AFTER_FIRST_PAINT, 0, 0);
     return 1;
 }

@@ -13,6 +13,9 @@
 constexpr UINT APPM_SHELLREQUEST = 1048; // wParam 1001: help topic lParam; 1004: status text of
                                          // the string id in the low word of lParam
 constexpr UINT APPM_PROGRESS = 1552;     // wParam 11: lParam percent in the status bar
+// Posted to the main window once it is created and painted: the start-up steps
+// that the first paint does not need run when it arrives (the update check).
+constexpr UINT APPM_AFTER_FIRST_PAINT = WM_APP + 1;
 enum : WPARAM {
     SHELL_SHOW_HELP = 1001,
     SHELL_STATUS_TEXT = 1004,
@@ -69,6 +72,11 @@ int appIdleAnimState();
 // direct command; 0 for an unknown command (message 23013) and for a
 // command that needs a meet while none is open (message 23015).
 int cmdDispatch(HWND window, WPARAM command, LPARAM param);
+// Loads the common controls (comctl32) and registers their window classes
+// (the list views of several dialogs), once. tavena.exe loads the library
+// only here, at the first command, not before its first paint
+// (cmake/DelayImports.cmake); cmdDispatch calls it before every command.
+void appLoadCommonControls();
 // Stores a dialog procedure in a table row.
 inline CmdDialogProc cmdProc(DLGPROC proc)
 {

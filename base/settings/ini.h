@@ -64,6 +64,12 @@ struct IniPlaces {
     std::string temp;         // the TEMP folder
 };
 
+// The user's documents folder as the shell names it (SHGetFolderPath of
+// CSIDL_PERSONAL; empty when it names none), read from the registry where
+// the shell keeps it, so that the shell's libraries do not load at start;
+// only when that value is missing or names no folder is the shell asked.
+// Win tree only.
+std::string iniDocumentsFolder();
 // Chooses the ini file once: does nothing when one is chosen already or the
 // module is null. Win tree only (it asks the system for the places).
 void iniLocate(ModuleHandle module);

@@ -31,6 +31,27 @@ std::string withoutClosingBackslash(std::string p)
 
 } // namespace
 
+std::string iniDocumentsFolder()
+{
+    // The shell keeps the folder as "Personal" of the user's shell folders
+    // (expanded when it holds variables) and names it only while it exists.
+    char value[MAX_PATH + 1] = "";
+    DWORD size = sizeof value;
+    if (RegGetValueA(HKEY_CURRENT_USER,
+                     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                     "Personal", RRF_RT_REG_SZ, nullptr, value, &size) == ERROR_SUCCESS &&
+        value[0] != 0) {
+        const DWORD attributes = GetFileAttributesA(value);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return value;
+    }
+    // Without that value, or when its folder is missing, the shell decides.
+    char folder[MAX_PATH + 1] = "";
+    if (SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK)
+        return folder;
+    return std::string();
+}
+
 void iniLocate(ModuleHandle module)
 {
     if (iniPath() != nullptr || module == nullptr)
@@ -42,15 +63,13 @@ void iniLocate(ModuleHandle module)
     }
     places.vistaOrLater = sysIsVistaOrLater() != 0;
 
-    char folder[MAX_PATH + 1] = "";
-    if (SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK)
-        places.documents = folder;
+    places.documents = iniDocumentsFolder();
     for (const char* name : {"ProgramData", "APPDATA", "SYSTEMDRIVE"}) {
         places.commonData = withoutClosingBackslash(environment(name));
         if (!places.commonData.empty())
             break;
     }
-    folder[0] = 0;
+    char folder[MAX_PATH + 1] = "";
     places.windowsDrive = "c:";
     if (GetWindowsDirectoryA(folder, sizeof folder) > 0) {
         if (char* cut = std::strchr(folder, '\\'))

@@ -6,7 +6,7 @@
 // early close) or larger than the client's limit is dropped.
 #include "export/update/update.h"
 
-#include <httplib.h>
+#include "export/nethttp.h"
 
 #include <cstdlib>
 
@@ -22,6 +22,10 @@ UpdateFetch CUpdateClient::HttpGet(const char* path, const char* host)
     while (!request.empty() && request.front() == '/')
         request.erase(0, 1);
     request = "/" + request;
+    if (!netStartup()) {
+        last_ = fetch;
+        return fetch;
+    }
     try {
         httplib::Client client("http://" + hostText);
         client.set_connection_timeout(5, 0);

@@ -1,7 +1,7 @@
 // The HTTP transfer of the result upload (see uploadhttp.h).
 #include "export/upload/uploadhttp.h"
 
-#include <httplib.h>
+#include "export/nethttp.h"
 
 #include <cctype>
 
@@ -94,6 +94,11 @@ UploadReply uploadPostForm(const std::string& address, const std::string& path,
     if (uploadAddressEncrypted(address) && !uploadTlsAvailable()) {
         reply.failure = UploadFailure::NoTls;
         reply.error = "no TLS in this build";
+        return reply;
+    }
+    if (!netStartup()) {
+        reply.failure = UploadFailure::NoConnection;
+        reply.error = "no sockets";
         return reply;
     }
     try {

@@ -1,6 +1,7 @@
 // The window and font helpers, the system information and the trace channel
 // on the system: fonts, points, the focus-move message, the collected
-// values, and the texts that reach a trace viewer.
+// values, the user's documents folder, and the texts that reach a trace
+// viewer.
 #include "base/settings/ini.h"
 #include "base/settings/sysinfo.h"
 #include "base/seams/trace.h"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,6 +116,66 @@ TEST(SysInfo, CollectedFromTheSystem)
     iniRelease();
     iniLocate(nullptr);
     EXPECT_EQ(iniPath(), nullptr);
+}
+
+// The shell's own answer for the documents folder; empty when it has none.
+std::string shellDocuments()
+{
+    char folder[MAX_PATH + 1] = "";
+    return SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK
+               ? std::string(folder)
+               : std::string();
+}
+
+// The documents folder is the shell's answer whatever the registry holds,
+// and the usual answer comes without the shell's library.
+TEST(IniPlaces, DocumentsFolderIsTheShells)
+{
+    const char key[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    HKEY folders = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                              &folders, nullptr),
+              ERROR_SUCCESS);
+    DWORD type = 0;
+    char saved[1024] = "";
+    DWORD savedSize = sizeof saved;
+    const bool hadValue = RegQueryValueExA(folders, "Personal", nullptr, &type,
+                                           reinterpret_cast<BYTE*>(saved), &savedSize) == 0;
+
+    const bool shellLoaded = GetModuleHandleA("shell32.dll") != nullptr;
+    const std::string documents = iniDocumentsFolder();
+    if (!shellLoaded) {
+        EXPECT_EQ(GetModuleHandleA("shell32.dll"), nullptr) << "the shell asked for " << documents;
+    }
+    EXPECT_FALSE(documents.empty());
+    EXPECT_EQ(documents, shellDocuments());
+
+    struct Case {
+        const char* what;
+        DWORD type; // 0: no value
+        const char* value;
+    } const cases[] = {
+        {"with variables", REG_EXPAND_SZ, "%USERPROFILE%\\Documents"},
+        {"a plain path", REG_SZ, "C:\\users"},
+        {"a folder that does not exist", REG_SZ, "C:\\tavena-no-such-folder\\Dokumente"},
+        {"no value", 0, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.type == 0)
+            RegDeleteValueA(folders, "Personal");
+        else
+            RegSetValueExA(folders, "Personal", 0, c.type, reinterpret_cast<const BYTE*>(c.value),
+                           static_cast<DWORD>(std::strlen(c.value) + 1));
+        EXPECT_EQ(iniDocumentsFolder(), shellDocuments()) << c.what;
+    }
+
+    if (hadValue)
+        RegSetValueExA(folders, "Personal", 0, type, reinterpret_cast<const BYTE*>(saved),
+                       savedSize);
+    else
+        RegDeleteValueA(folders, "Personal");
+    RegCloseKey(folders);
+    EXPECT_EQ(iniDocumentsFolder(), documents);
 }
 
 std::vector<std::string> g_traced;

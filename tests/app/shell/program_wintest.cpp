@@ -3,7 +3,9 @@
 // background, the menus of an open-water meet); a second start brings the
 // running window to the front and ends with 0; a container on the command
 // line is unpacked beside the meet folders and the program ends with 0
-// without a window.
+// without a window; the libraries that only commands need (the common
+// controls, dialogs, pictures, the network, the shell) load at the first
+// command, not before the first paint.
 #include "base/container/container.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
@@ -13,7 +15,12 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -39,6 +46,26 @@ void setSetting(const char* name, DWORD value)
               ERROR_SUCCESS);
     RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     RegCloseKey(key);
+}
+
+// The file names of the libraries loaded in a process, in lower case.
+std::set<std::string> loadedLibraries(DWORD process)
+{
+    std::set<std::string> names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return names;
+    MODULEENTRY32 module = {};
+    module.dwSize = sizeof module;
+    for (BOOL more = Module32First(snapshot, &module); more;
+         more = Module32Next(snapshot, &module)) {
+        std::string name = module.szModule;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        names.insert(name);
+    }
+    CloseHandle(snapshot);
+    return names;
 }
 
 class Program : public ::testing::Test {
@@ -110,18 +137,27 @@ class Program : public ::testing::Test {
         evlSetDataFolder(nullptr);
         return meet;
     }
+    // Starts the program with the meet "Cup" as the meet it opens at start;
+    // its process (null when it cannot start) and its main window, once
+    // shown (null when it never shows).
+    HANDLE startWithMeet(HWND* main)
+    {
+        const std::string meet = makeMeet("Cup");
+        setSetting("DatabaseFolder", meet);
+        setSetting("DatabaseLoadAtStart", 1u);
+        HANDLE process = start();
+        *main = process ? waitForWindow("classProgramTAVENA", 60000) : nullptr;
+        return process;
+    }
     std::string folder;
     std::vector<PROCESS_INFORMATION> started;
 };
 
 TEST_F(Program, OpensTheLastMeetAndASecondStartEndsAtOnce)
 {
-    const std::string meet = makeMeet("Cup");
-    setSetting("DatabaseFolder", meet);
-    setSetting("DatabaseLoadAtStart", 1u);
-    HANDLE first = start();
+    HWND main = nullptr;
+    HANDLE first = startWithMeet(&main);
     ASSERT_NE(first, nullptr);
-    HWND main = waitForWindow("classProgramTAVENA", 60000);
     ASSERT_NE(main, nullptr);
     char title[128] = "";
     GetWindowTextA(main, title, sizeof title);
@@ -161,6 +197,37 @@ TEST_F(Program, OpensTheLastMeetAndASecondStartEndsAtOnce)
 
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(exitCode(first), 0u);
+}
+
+TEST_F(Program, LoadsTheLibrariesOfCommandsOnlyAtTheFirstCommand)
+{
+    HWND main = nullptr;
+    HANDLE process = startWithMeet(&main);
+    ASSERT_NE(process, nullptr);
+    ASSERT_NE(main, nullptr);
+    // Started, painted, and what waits for the first paint done: the
+    // program waits for input.
+    ASSERT_EQ(WaitForInputIdle(process, 60000), 0u);
+    const std::set<std::string> atStart = loadedLibraries(GetProcessId(process));
+    ASSERT_TRUE(atStart.count("tavena.exe")) << "no module list of the program";
+    for (const char* name : {"comctl32.dll", "comdlg32.dll", "crypt32.dll", "wintrust.dll",
+                             "gdiplus.dll", "oleaut32.dll", "shell32.dll", "ws2_32.dll"})
+        EXPECT_EQ(atStart.count(name), 0u) << name << " loaded before the first command";
+
+    // The entry confirmation shows its clubs in a list view of the common
+    // controls, loaded with the command.
+    PostMessageA(main, WM_COMMAND, 13160, 0);
+    HWND dialog = nullptr;
+    waitUntil("the entry confirmation with its list", [&] {
+        dialog = FindWindowA("zivcDialog", nullptr);
+        return dialog && FindWindowExA(dialog, nullptr, "SysListView32", nullptr);
+    });
+    EXPECT_TRUE(loadedLibraries(GetProcessId(process)).count("comctl32.dll"));
+    if (dialog)
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    waitUntil("the entry confirmation closed", [] { return !FindWindowA("zivcDialog", nullptr); });
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(exitCode(process), 0u);
 }
 
 TEST_F(Program, AContainerOnTheCommandLineIsUnpackedWithoutAWindow)
