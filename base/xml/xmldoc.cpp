@@ -464,6 +464,13 @@ int64_t xmlAppendNode(XmlDocument* doc, int32_t nameId, int32_t kind, const char
     return textId;
 }
 
+int32_t xmlReserve(XmlDocument* doc, uint32_t count)
+{
+    if (doc == nullptr || doc->nodes == nullptr)
+        return 0;
+    return xmlReserveNodes(doc, static_cast<uint64_t>(doc->nodeCount) + count + 2) ? 1 : 0;
+}
+
 // ---- Reading -------------------------------------------------------------------
 
 const char* xmlNodeText(const XmlDocument* doc, uint32_t node)
