@@ -616,9 +616,16 @@ const char* lenexEventNumberOf(const LenexEventDirectory& directory, const char*
     if (eventId == nullptr)
         return "";
     const int32_t id = std::atoi(eventId);
-    for (const LenexEventRow& row : directory)
-        if (row.hasNumber && row.eventId == id && id != 0)
-            return row.number.c_str();
+    if (id == 0)
+        return "";
+    // The directory is sorted by eventId: an entry finds its event without
+    // passing the others.
+    auto row =
+        std::lower_bound(directory.begin(), directory.end(), id,
+                         [](const LenexEventRow& r, int32_t wanted) { return r.eventId < wanted; });
+    for (; row != directory.end() && row->eventId == id; ++row)
+        if (row->hasNumber)
+            return row->number.c_str();
     return "";
 }
 
