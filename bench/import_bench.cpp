@@ -17,7 +17,7 @@
 #include "exchange/dsv/dsvread.h"
 #include "exchange/lenex/lenexfile.h"
 
-#include "bench/benchtemp.h"
+#include "bench/benchpeer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +137,29 @@ int64_t peakMemory(bool reset)
     return -1;
 }
 
+// Reads a file of that many bytes once per iteration (read says whether
+// it was read as it should be) and reports the time and the peak of
+// resident memory per byte of the file.
+template <class Read> void readPerByte(benchmark::State& state, size_t bytes, Read read)
+{
+    peakMemory(true);
+    const int64_t before = peakMemory(false);
+    double seconds = 0;
+    for (auto _ : state) {
+        bool ok = false;
+        seconds += benchSeconds([&] { ok = read(); });
+        if (!ok) {
+            state.SkipWithError("the file was not read whole");
+            break;
+        }
+    }
+    const double total = static_cast<double>(state.iterations()) * static_cast<double>(bytes);
+    state.SetBytesProcessed(static_cast<int64_t>(total));
+    state.counters["peak/file"] =
+        static_cast<double>(peakMemory(false) - before) / static_cast<double>(bytes);
+    state.counters["ns/byte"] = total > 0 ? seconds * 1e9 / total : 0.0;
+}
+
 // A club entry list of about megabytes MB: the meet's head, then clubs of 40
 // swimmers, each with one entry line.
 std::string clubEntryList(int64_t megabytes)
@@ -193,23 +216,11 @@ std::string clubEntryList(int64_t megabytes)
 void BM_DsvClubEntryList(benchmark::State& state)
 {
     const std::string bytes = clubEntryList(state.range(0));
-    peakMemory(true);
-    const int64_t before = peakMemory(false);
-    for (auto _ : state) {
+    readPerByte(state, bytes.size(), [&] {
         const auto [rows, lines] = readClubEntryList(bytes);
         // Each swimmer gives a person and a starts line.
-        if (rows == 0 || lines < static_cast<size_t>(rows) - 30) {
-            state.SkipWithError("the list was not read whole");
-            break;
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(bytes.size()));
-    state.counters["peak/file"] =
-        static_cast<double>(peakMemory(false) - before) / static_cast<double>(bytes.size());
-    state.counters["ns/byte"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        return rows > 0 && lines >= static_cast<size_t>(rows) - 30;
+    });
 }
 BENCHMARK(BM_DsvClubEntryList)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
 
@@ -251,25 +262,12 @@ void BM_LenexResultFile(benchmark::State& state)
 {
     const std::string text = lenexResultFile(state.range(0));
     const std::string path = writeFile("results-" + std::to_string(state.range(0)) + ".lef", text);
-    peakMemory(true);
-    const int64_t before = peakMemory(false);
-    for (auto _ : state) {
-        LenexLoadResult result;
-        XmlDocument* doc = lenexLoadDocument(path.c_str(), &result);
-        if (doc == nullptr || xmlFindPath(doc, 0, "LENEX/MEETS/MEET/CLUBS/CLUB") == 0) {
-            state.SkipWithError("the file was not read");
-            xmlFreeDocument(doc);
-            break;
-        }
+    readPerByte(state, text.size(), [&] {
+        XmlDocument* doc = lenexLoadDocument(path.c_str());
+        const bool read = doc != nullptr && xmlFindPath(doc, 0, "LENEX/MEETS/MEET/CLUBS/CLUB") != 0;
         xmlFreeDocument(doc);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(text.size()));
-    state.counters["peak/file"] =
-        static_cast<double>(peakMemory(false) - before) / static_cast<double>(text.size());
-    state.counters["ns/byte"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(text.size()) * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        return read;
+    });
 }
 BENCHMARK(BM_LenexResultFile)->Arg(6400)->Arg(12800)->Unit(benchmark::kMillisecond);
 
