@@ -428,9 +428,11 @@ int32_t dsv7ValidateRows(TextTable* table, int32_t kind, XmlDocument* document, 
         errors = xmlAddNode(document, parent, "ERRORS", nullptr, XT_ELEMENT);
         // An element per row and an attribute per value at most.
         uint32_t values = 0;
-        for (int32_t row = 0; row < tabRowCount(table); ++row)
-            for (int32_t column = DSV_COL_VALUES; column < tabRowLength(table, row); ++column)
+        for (int32_t row = 0; row < tabRowCount(table); ++row) {
+            const int32_t length = tabRowLength(table, row);
+            for (int32_t column = DSV_COL_VALUES; column < length; ++column)
                 values += tabHasCell(table, row, column) ? 1 : 0;
+        }
         xmlReserve(document, static_cast<uint32_t>(tabRowCount(table)) + values);
     }
     int32_t n = 0;
