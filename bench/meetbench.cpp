@@ -4,14 +4,22 @@
 // its events (how the cost grows with the meet), the start list and the
 // results protocol of the stress meet into the page store, the close of
 // result entry (one event's protocol, eight combined rankings, the medal
-// table) and the start-up without a window on the stress meet. Prints a
+// table), the start-up without a window on the stress meet, and the readers
+// of outside files at two sizes (a DSV club entry list of 15 and 30 MB read
+// into its entry lines, a Lenex result file of 6.25 and 12.5 MB loaded:
+// how their cost grows with the file). Prints a
 // line per action with the fastest and the median of its runs in
 // milliseconds; with a second argument only the actions whose name holds
 // that text.
 //
 //     tv_meetbench [runs [name]]      (3 runs by default)
+#include "base/xml/xml.h"
+#include "exchange/lenex/lenexfile.h"
+
+#include "bench/benchtemp.h"
 #include "bench/champmeet.h"
 #include "bench/meetactions.h"
+#include "bench/readerfiles.h"
 #include "bench/stressmeet.h"
 
 #include <algorithm>
@@ -19,7 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,5 +83,29 @@ int main(int argc, char** argv)
         report("closing result entry, stress meet", runs, benchCloseResultEntry);
     }
     report("start-up without a window, stress meet", runs, benchStartUp);
+    for (const int megabytes : {15, 30}) {
+        const std::string name = "club entry list read, " + std::to_string(megabytes) + " MB";
+        if (g_only != nullptr && name.find(g_only) == std::string::npos)
+            continue;
+        const std::string list = benchClubEntryList(megabytes);
+        report(name, runs, [&] {
+            if (benchReadClubEntryList(list).first == 0)
+                std::printf("the list was not read\n");
+        });
+    }
+    for (const auto& [kilobytes, megabytes] : {std::pair{6400, "6.25"}, {12800, "12.5"}}) {
+        const std::string name = std::string("Lenex result file loaded, ") + megabytes + " MB";
+        if (g_only != nullptr && name.find(g_only) == std::string::npos)
+            continue;
+        const std::string path =
+            benchTempPath("results-" + std::to_string(kilobytes) + ".lef").string();
+        std::ofstream(path, std::ios::binary) << benchLenexResultFile(kilobytes);
+        report(name, runs, [&] {
+            XmlDocument* doc = lenexLoadDocument(path.c_str());
+            if (doc == nullptr)
+                std::printf("the file was not read\n");
+            xmlFreeDocument(doc);
+        });
+    }
     return 0;
 }

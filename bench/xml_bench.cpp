@@ -3,19 +3,25 @@
 // snapshot. Every benchmark checks what it timed against the counts the
 // generator wrote. The file is TV_BENCH_LENEX when that is set, else one in
 // the benchmarks' temporary folder, generated there. The parse runs beside
-// libxml2's in the same run (the ratio ours / libxml2).
+// libxml2's in the same run (the ratio ours / libxml2), as do the real
+// Lenex files of the shared test data, one by one.
 #include "base/xml/xml.h"
+#include "exchange/lenex/lenexfile.h"
 
 #include "bench/benchpeer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 long benchLibxml2Parse(const char* path); // xml_peer.cpp
 
@@ -112,8 +118,12 @@ void generate(const std::string& path)
     std::fclose(f);
 }
 
+// The file loaded with the compact mode; mode 2 loads it as the Lenex
+// reader does (its texts made code page 1252).
 XmlDocument* load(const std::string& path, int32_t compact)
 {
+    if (compact == 2)
+        return lenexLoadDocument(path.c_str());
     XmlDocument* doc = xmlNewDocument(1);
     if (xmlLoadFile(doc, path.c_str(), compact) != 1) {
         xmlFreeDocument(doc);
@@ -166,10 +176,11 @@ bool checkCounts(XmlDocument* doc, benchmark::State& state)
     return true;
 }
 
-void BM_XmlParse(benchmark::State& state)
+// Parses the file (and frees the document) beside libxml2; check sees each
+// document before it is freed, untimed.
+template <class Check>
+void parseBesidePeer(benchmark::State& state, const std::string& file, int32_t compact, Check check)
 {
-    const int32_t compact = static_cast<int32_t>(state.range(0));
-    const std::string& file = lenexFile();
     double ours = 0;
     for (auto _ : state) {
         XmlDocument* doc = nullptr;
@@ -179,7 +190,7 @@ void BM_XmlParse(benchmark::State& state)
             break;
         }
         state.PauseTiming();
-        const bool ok = checkCounts(doc, state);
+        const bool ok = check(doc);
         state.ResumeTiming();
         ours += benchSeconds([&] { xmlFreeDocument(doc); });
         if (!ok)
@@ -192,7 +203,55 @@ void BM_XmlParse(benchmark::State& state)
             state.SkipWithError("libxml2 parse failed");
     });
 }
+
+void BM_XmlParse(benchmark::State& state)
+{
+    parseBesidePeer(state, lenexFile(), static_cast<int32_t>(state.range(0)),
+                    [&](XmlDocument* doc) { return checkCounts(doc, state); });
+}
 BENCHMARK(BM_XmlParse)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The real Lenex files of the shared test data (an archive's Lenex member
+// unpacked beside the benchmarks), each beside libxml2: small files, where
+// what a parse costs besides the bytes shows. The argument is the mode of
+// the load: compact 1 or 0, or 2 as the Lenex reader loads it.
+#ifdef TV_BENCH_DATA_DIR
+const bool realLenexRegistered = [] {
+    const std::filesystem::path folder = std::filesystem::path(TV_BENCH_DATA_DIR) / "lenex";
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".lxf" || entry.path().extension() == ".lef")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& path : files) {
+        const std::string name = path.filename().string();
+        benchmark::RegisterBenchmark(
+            ("BM_XmlParseRealLenex/" + name).c_str(),
+            [path, name](benchmark::State& state) {
+                static std::map<std::string, std::string> unpacked;
+                std::string& file = unpacked[name];
+                if (file.empty()) {
+                    std::string text;
+                    if (!lenexReadText(path.string().c_str(), &text)) {
+                        state.SkipWithError("the file cannot be read");
+                        return;
+                    }
+                    file =
+                        benchTempPath("real-" + std::to_string(unpacked.size()) + ".lef").string();
+                    std::ofstream(file, std::ios::binary) << text;
+                }
+                parseBesidePeer(state, file, static_cast<int32_t>(state.range(0)),
+                                [](XmlDocument* doc) { return xmlNodeCount(doc) > 10; });
+            })
+            ->Arg(1)
+            ->Arg(0)
+            ->Arg(2)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+#endif
 
 // The searches of an importer: every club's athletes and results by path,
 // athletes by attribute, and results found by attribute text.

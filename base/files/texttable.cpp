@@ -8,6 +8,7 @@
 #include "resources/string_ids.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -417,8 +418,11 @@ const char* tabCellText(TextTable* table, int32_t row, int32_t column)
     if (cell == nullptr || cell->kind == kCellEmpty)
         return "";
     if (cell->kind == kCellNumber) {
-        std::snprintf(table->numberText, sizeof table->numberText, "%ld",
-                      static_cast<long>(static_cast<int32_t>(cell->value)));
+        // Readers ask for the text of every number cell they take over.
+        char* end = std::to_chars(table->numberText, table->numberText + sizeof table->numberText,
+                                  static_cast<int32_t>(cell->value))
+                        .ptr;
+        *end = 0;
         return table->numberText;
     }
     return xmlPoolText(table->texts, cell->value);

@@ -188,6 +188,12 @@ uint32_t xmlNodeCount(const XmlDocument* doc);
 int64_t xmlAppendNode(XmlDocument* doc, int32_t nameId, int32_t kind, const char* text,
                       int32_t length, int32_t trim);
 
+// Makes room for count more nodes: a builder that knows about how many it
+// adds spares the steps of growing. 1, or 0 for a document without node
+// array or when memory is short (the document is unchanged then and grows
+// as it is filled).
+int32_t xmlReserve(XmlDocument* doc, uint32_t count);
+
 // ---- Reading (node indexes at or beyond nodeCount give 0 or "") ---------
 
 const char* xmlNodeText(const XmlDocument* doc, uint32_t node);

@@ -464,6 +464,38 @@ int64_t xmlAppendNode(XmlDocument* doc, int32_t nameId, int32_t kind, const char
     return textId;
 }
 
+int32_t xmlReserve(XmlDocument* doc, uint32_t count)
+{
+    if (doc == nullptr || doc->nodes == nullptr)
+        return 0;
+    const uint64_t wanted = static_cast<uint64_t>(doc->nodeCount) + count + 2;
+    if (wanted <= doc->nodeCapacity)
+        return 1;
+    if (wanted > kMaxNodes)
+        return 0;
+    // Fresh zeroed arrays with the used part copied, instead of grown ones
+    // zeroed behind it: room that the document never fills costs no memory.
+    auto* nodes = static_cast<XmlNode*>(std::calloc(wanted, sizeof(XmlNode)));
+    uint32_t* parents = doc->parents != nullptr
+                            ? static_cast<uint32_t*>(std::calloc(wanted, sizeof(uint32_t)))
+                            : nullptr;
+    if (nodes == nullptr || (doc->parents != nullptr && parents == nullptr)) {
+        std::free(nodes);
+        std::free(parents);
+        return 0;
+    }
+    std::memcpy(nodes, doc->nodes, doc->nodeCount * sizeof(XmlNode));
+    std::free(doc->nodes);
+    doc->nodes = nodes;
+    if (parents != nullptr) {
+        std::memcpy(parents, doc->parents, doc->nodeCount * sizeof(uint32_t));
+        std::free(doc->parents);
+        doc->parents = parents;
+    }
+    doc->nodeCapacity = static_cast<uint32_t>(wanted);
+    return 1;
+}
+
 // ---- Reading -------------------------------------------------------------------
 
 const char* xmlNodeText(const XmlDocument* doc, uint32_t node)

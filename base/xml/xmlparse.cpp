@@ -42,6 +42,7 @@
 #include "base/xml/xml.h"
 #include "base/xml/xmlinternal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -96,6 +97,7 @@ class Parser {
     bool detectEncoding();
     bool decodeWide(size_t from, bool final);
     size_t refill();
+    void reserveNodes();
     Step parseOne(bool final);
     Step parseTag(bool final);
     Step parseBang(size_t p, bool final);
@@ -256,6 +258,34 @@ bool Parser::decodeWide(size_t from, bool final)
     std::memcpy(owned_ + from, text.data(), text.size());
     len_ = from + text.size();
     return true;
+}
+
+// With the whole input at hand, room for about the nodes it makes, so that
+// the node array is not grown step by step: a node per tag, one more per
+// tag that closes itself and one per attribute, elements only up to the
+// document's bound. A short guess leaves the rest to growing.
+void Parser::reserveNodes()
+{
+    size_t tags = 0, slashes = 0, equals = 0;
+    // Counted in blocks of byte-sized counts, which the compiler vectorises.
+    for (size_t i = pos_; i < len_;) {
+        const size_t end = std::min(len_, i + 255);
+        unsigned char t = 0, s = 0, e = 0;
+        for (; i < end; ++i) {
+            const unsigned char c = buf_[i];
+            t += c == '<';
+            s += c == '/';
+            e += c == '=';
+        }
+        tags += t;
+        slashes += s;
+        equals += e;
+    }
+    if (doc_->maxElements > 0 && tags > doc_->maxElements)
+        tags = static_cast<size_t>(doc_->maxElements) + 1;
+    const uint64_t nodes = static_cast<uint64_t>(tags) + std::min(tags, slashes) + equals;
+    if (nodes < 0xFFFFFFF0u)
+        xmlReserve(doc_, static_cast<uint32_t>(nodes));
 }
 
 // Moves the unparsed rest to the front and reads more behind it; returns the
@@ -422,6 +452,8 @@ bool Parser::run()
         return false;
     if (error_ != XE_NONE)
         return false;
+    if (file_ == nullptr)
+        reserveNodes();
     for (;;) {
         if (file_ != nullptr && len_ - pos_ < g_margin)
             refill();

@@ -155,36 +155,47 @@ int32_t xmlPrepareWrite(XmlDocument* doc)
     if (doc == nullptr || doc->parents == nullptr || doc->nodes == nullptr)
         return 1;
     const uint32_t n = doc->nodeCount;
-    // Children by parent in insertion order (a counting sort by parent).
-    std::vector<uint32_t> first(static_cast<size_t>(n) + 1, 0);
     uint32_t records = 0;
     auto isRecord = [&](uint32_t i) {
         const uint16_t kind = doc->nodes[i].kind;
         return !xmlIsEnd(kind) && (kind & 0x7FFFu) != XK_DOCUMENT_END &&
                (doc->nodes[i].nameId != 0 || kind != 0) && doc->parents[i] < n;
     };
+    // The ordered document holds each record, an end node for each start
+    // but an unnamed comment, node 0 and the document end: the array is
+    // allocated at that size, before anything else, so that a document too
+    // large for memory stays as it was.
+    uint64_t capacity = 2;
     for (uint32_t i = 1; i < n; ++i) {
-        if (isRecord(i)) {
-            ++first[doc->parents[i] + 1];
-            ++records;
-        }
+        if (!isRecord(i))
+            continue;
+        ++records;
+        const XmlNode& node = doc->nodes[i];
+        const bool unnamedComment = (node.kind & 0x7FFFu) == XK_COMMENT && node.nameId == 0;
+        capacity += xmlIsStart(node.kind) && !unnamedComment ? 2 : 1;
     }
-    for (uint32_t p = 0; p < n; ++p)
-        first[p + 1] += first[p];
-    std::vector<uint32_t> children(records);
-    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
-    for (uint32_t i = 1; i < n; ++i)
-        if (isRecord(i))
-            children[fill[doc->parents[i]]++] = i;
-
-    // Depth first: a start node, its attributes, its other children with
-    // their subtrees, its end node.
-    const uint64_t capacity = 2ull * records + 3;
     if (capacity > 0xFFFFFFF0u)
         return 0;
     XmlNode* out = static_cast<XmlNode*>(std::calloc(capacity, sizeof(XmlNode)));
     if (out == nullptr)
         return 0;
+
+    // Children by parent in insertion order (a counting sort by parent):
+    // first[p + 1] counts the children of p, then serves as the fill
+    // position of p's children, which leaves it at the start of p + 1's.
+    std::vector<uint32_t> first(static_cast<size_t>(n) + 2, 0);
+    for (uint32_t i = 1; i < n; ++i)
+        if (isRecord(i))
+            ++first[doc->parents[i] + 2];
+    for (uint32_t p = 0; p < n; ++p)
+        first[p + 2] += first[p + 1];
+    std::vector<uint32_t> children(records);
+    for (uint32_t i = 1; i < n; ++i)
+        if (isRecord(i))
+            children[first[doc->parents[i] + 1]++] = i;
+
+    // Depth first: a start node, its attributes, its other children with
+    // their subtrees, its end node.
     uint32_t count = 1;
     struct Frame {
         uint32_t node;   // 0 for the top level

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -123,32 +124,89 @@ int32_t valuesOf(const TextTable* table, int32_t row)
     return tabHasCell(table, row, DSV_COL_TAG) ? tabCellNumber(table, row, DSV_COL_SPARE) : 0;
 }
 
-} // namespace
-
-std::string dsv7PrepareLine(std::string_view line)
+// dsv7PrepareLine into a buffer that the reader keeps from line to line.
+void prepareLineInto(std::string_view line, std::string* prepared)
 {
-    std::string out(line);
+    constexpr size_t base = sizeof kWorkColumns - 1;
+    std::string& out = *prepared;
+    out.assign(kWorkColumns, base);
+    out.append(line);
     // 1. The first comment becomes blanks.
-    const size_t open = out.find("(*");
-    const size_t close = out.find("*)");
+    const size_t open = out.find("(*", base);
+    const size_t close = out.find("*)", base);
     if (open != std::string::npos && close != std::string::npos && open < close)
         out.replace(open, close + 2 - open, close + 2 - open, ' ');
     // 2. Trailing blanks and control characters.
-    while (!out.empty() && isBlank(static_cast<unsigned char>(out.back())))
+    while (out.size() > base && isBlank(static_cast<unsigned char>(out.back())))
         out.pop_back();
     // 3. The tag becomes a cell of its own.
-    const size_t colon = out.find(':');
+    const size_t colon = out.find(':', base);
     if (colon != std::string::npos) {
         bool tagLike = true;
-        for (size_t i = 0; i < colon && tagLike; ++i) {
+        for (size_t i = base; i < colon && tagLike; ++i) {
             const auto c = static_cast<unsigned char>(out[i]);
             tagLike = isLetter(c) || c == ' ';
         }
         if (tagLike)
             out.insert(colon + 1, 1, ';');
     }
-    // 4. The working columns.
-    return kWorkColumns + out;
+}
+
+// The rows the bytes make and at most the cells of all rows, counted before
+// the table is filled so that it is allocated once: a row reaches up to its
+// last value, which stands at most behind all the line's separators before
+// it, its tag cell and the value the tag's colon separates.
+struct TableSize {
+    size_t rows = 0;
+    size_t cells = 0;
+};
+TableSize tableSizeOf(std::string_view bytes)
+{
+    TableSize size;
+    size_t separators = 0; // of the line so far
+    size_t reach = 0;      // separators before the line's last value byte
+    const auto endLine = [&] {
+        ++size.rows;
+        size.cells += DSV_COL_VALUES + 1 + reach;
+        separators = reach = 0;
+    };
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\r' || c == '\n') {
+            endLine();
+            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+                ++i;
+        } else if (c == kSeparator) {
+            ++separators;
+        } else if (!isBlank(c)) {
+            reach = separators;
+        }
+    }
+    if (n > 0 && bytes[n - 1] != '\r' && bytes[n - 1] != '\n')
+        endLine();
+    return size;
+}
+
+// Room for the rows and cells of the bytes, as far as the bounds allow and
+// memory gives it; without it the table grows as it is filled.
+void reserveTable(TextTable* table, std::string_view bytes)
+{
+    const TableSize size = tableSizeOf(bytes);
+    try {
+        table->rowStart.reserve(std::min<size_t>(size.rows, kDsvMaxLines) + 1);
+        table->cells.reserve(std::min<size_t>(size.cells, kTextTableMaxCells));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+} // namespace
+
+std::string dsv7PrepareLine(std::string_view line)
+{
+    std::string out;
+    prepareLineInto(line, &out);
+    return out;
 }
 
 TextTable* dsv7ReadFile(const char* path, DsvReadResult* result)
@@ -207,11 +265,14 @@ TextTable* dsv7ReadBytes(std::string_view bytes, DsvReadResult* result)
     }
     tabSetNumbersMode(table, 1);
     table->quote = kQuote;
+    reserveTable(table, bytes);
+    std::string prepared;
+    prepared.reserve(kDsvMaxLineBytes + 16);
     int32_t row = 0;
     for (size_t pos = 0; pos < bytes.size(); ++row) {
-        size_t end = bytes.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
-            end = bytes.size();
+        size_t end = pos;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
         const std::string_view line = bytes.substr(pos, end - pos);
         pos = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         int32_t fault = DSVR_OK;
@@ -221,9 +282,8 @@ TextTable* dsv7ReadBytes(std::string_view bytes, DsvReadResult* result)
             fault = DSVR_LONG_LINE;
         else if (line.find('\0') != std::string_view::npos)
             fault = DSVR_ZERO_BYTE;
-        std::string prepared;
         if (fault == DSVR_OK) {
-            prepared = dsv7PrepareLine(line);
+            prepareLineInto(line, &prepared);
             if (prepared.back() != static_cast<char>(kSeparator))
                 prepared += static_cast<char>(kSeparator);
             if (!splitInto(table, prepared, row))
@@ -366,6 +426,14 @@ int32_t dsv7ValidateRows(TextTable* table, int32_t kind, XmlDocument* document, 
     if (document != nullptr && parent != 0) {
         content = xmlAddNode(document, parent, "CONTENT", nullptr, XT_ELEMENT);
         errors = xmlAddNode(document, parent, "ERRORS", nullptr, XT_ELEMENT);
+        // An element per row and an attribute per value at most.
+        uint32_t values = 0;
+        for (int32_t row = 0; row < tabRowCount(table); ++row) {
+            const int32_t length = tabRowLength(table, row);
+            for (int32_t column = DSV_COL_VALUES; column < length; ++column)
+                values += tabHasCell(table, row, column) ? 1 : 0;
+        }
+        xmlReserve(document, static_cast<uint32_t>(tabRowCount(table)) + values);
     }
     int32_t n = 0;
     // Every error counts; the first kDsvMaxErrorElements get an element.

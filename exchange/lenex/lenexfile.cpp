@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "unzip.h"
 #include "zip.h"
@@ -70,6 +71,9 @@ int readMember(unzFile zip, uint64_t declared, uint64_t* budget, std::string* by
         *fault = LenexFault::Damaged;
         return 0;
     }
+    // Room for the member as declared (within the budget): a member that
+    // inflates to more grows beyond it until the budget ends it.
+    bytes->reserve(static_cast<size_t>(declared));
     int result = 1;
     char chunk[65536];
     for (;;) {
@@ -153,6 +157,17 @@ bool readWholeFile(const char* path, std::string* bytes, uint64_t bound, LenexFa
     if (file == nullptr) {
         *fault = LenexFault::Unreadable;
         return false;
+    }
+    // Room for the whole file at once when it keeps within the bound.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0 && static_cast<uint64_t>(size) <= bound)
+            bytes->reserve(static_cast<size_t>(size));
+        if (std::fseek(file, 0, SEEK_SET) != 0) {
+            std::fclose(file);
+            *fault = LenexFault::Unreadable;
+            return false;
+        }
     }
     char chunk[65536];
     size_t n;
@@ -330,9 +345,17 @@ char* copyOut(const std::string& text)
     return out;
 }
 
+bool holdsReference(std::string_view text)
+{
+    return text.find("&#") != std::string_view::npos;
+}
+
 // A text of a file in a single-byte encoding: only its references change.
+// Most texts hold none and are kept without a copy.
 char* ansiTextToAnsi(const char* text, int32_t length)
 {
+    if (!holdsReference(std::string_view(text, static_cast<size_t>(length))))
+        return nullptr;
     std::string ansi(text, static_cast<size_t>(length));
     return decodeReferences(&ansi) ? copyOut(ansi) : nullptr;
 }
@@ -340,9 +363,15 @@ char* ansiTextToAnsi(const char* text, int32_t length)
 char* utf8TextToAnsi(const char* text, int32_t length)
 {
     const std::string_view view(text, static_cast<size_t>(length));
-    bool wide = false;
-    for (const char c : view)
-        wide = wide || static_cast<unsigned char>(c) >= 0x80;
+    unsigned char bits = 0;
+    bool ampersand = false;
+    for (const char c : view) {
+        bits |= static_cast<unsigned char>(c);
+        ampersand = ampersand || c == '&';
+    }
+    const bool wide = (bits & 0x80) != 0;
+    if (!wide && !(ampersand && holdsReference(view)))
+        return nullptr; // ASCII without references stays as it is
     // ASCII, or no UTF-8 after all: kept as 1252.
     const bool convert = wide && dsvIsUtf8(view);
     std::string ansi = convert ? dsvUtf8ToLatin1(view, &loadReplaced) : std::string(view);
@@ -587,9 +616,16 @@ const char* lenexEventNumberOf(const LenexEventDirectory& directory, const char*
     if (eventId == nullptr)
         return "";
     const int32_t id = std::atoi(eventId);
-    for (const LenexEventRow& row : directory)
-        if (row.hasNumber && row.eventId == id && id != 0)
-            return row.number.c_str();
+    if (id == 0)
+        return "";
+    // The directory is sorted by eventId: an entry finds its event without
+    // passing the others.
+    auto row =
+        std::lower_bound(directory.begin(), directory.end(), id,
+                         [](const LenexEventRow& r, int32_t wanted) { return r.eventId < wanted; });
+    for (; row != directory.end() && row->eventId == id; ++row)
+        if (row->hasNumber)
+            return row->number.c_str();
     return "";
 }
 

@@ -108,6 +108,41 @@ TEST(XmlWrite, AddingToAParsedDocument)
               "<A x=\"1\" y=\"2\">\r\n <B/>\r\n tail\r\n <C>c</C>\r\n</A>\r\n<!-- end -->");
 }
 
+// Room made for nodes in the middle of building keeps what was built; the
+// ordered document takes exactly the nodes it holds (an unnamed comment has
+// no end node).
+TEST(XmlWrite, RoomMadeWhileBuilding)
+{
+    const auto build = [](bool reserve) {
+        XmlDoc doc(xmlNewDocument(1));
+        xmlAddNode(doc.get(), 0, nullptr, "head", XT_COMMENT);
+        const uint32_t root = xmlAddNode(doc.get(), 0, "R", nullptr, XT_ELEMENT);
+        xmlAddAttribute(doc.get(), root, "a", "1");
+        if (reserve) {
+            EXPECT_EQ(xmlReserve(doc.get(), 100000), 1);
+            EXPECT_GE(doc->nodeCapacity, doc->nodeCount + 100000);
+        }
+        for (int i = 0; i < 5000; ++i) {
+            const uint32_t e = xmlAddNode(doc.get(), root, "E", nullptr, XT_ELEMENT);
+            xmlAddIntAttribute(doc.get(), e, "n", i);
+            xmlAddNode(doc.get(), e, "C", "data", XT_CDATA);
+        }
+        xmlAddAttribute(doc.get(), root, "b", "2");
+        EXPECT_EQ(xmlPrepareWrite(doc.get()), 1);
+        EXPECT_EQ(doc->nodeCount, doc->nodeCapacity);
+        return written(doc.get());
+    };
+    const std::string plain = build(false);
+    EXPECT_EQ(build(true), plain);
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- head -->\r\n"
+                             "<R a=\"1\" b=\"2\">\r\n <E n=\"0\">";
+    EXPECT_EQ(plain.substr(0, head.size()), head);
+    EXPECT_EQ(xmlReserve(nullptr, 1), 0);
+    XmlDoc cleared(xmlNewDocument(1));
+    xmlClear(cleared.get());
+    EXPECT_EQ(xmlReserve(cleared.get(), 1), 0);
+}
+
 TEST(XmlWrite, NestingLimitAndFiles)
 {
     XmlTempDir dir;
