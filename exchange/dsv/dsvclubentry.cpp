@@ -319,8 +319,7 @@ int dsv7ReadClubEntryList(const char* path, EntryImport* import)
         tabFree(table);
         return 0;
     }
-    dsv7ValidateRows(table, kKind, nullptr, 0);
-    XmlDocument* tree = dsv7BuildEntryTree(table);
+    XmlDocument* tree = dsv7BuildEntryTree(table); // validates the rows as it goes
     tabFree(table);
     if (tree == nullptr)
         return 0;
