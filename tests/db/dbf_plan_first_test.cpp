@@ -13,6 +13,7 @@
 // order.
 #include "db/dbf/dbf.h"
 #include "db/dbf/dbfindex.h"
+#include "tests/db/dbf_index_util.h"
 #include "tests/db/dbf_test_util.h"
 
 #include <gtest/gtest.h>
@@ -63,34 +64,6 @@ const char* const kFilters[] = {
     "Lage>=-2 .AND. Lage<=3",
     "Lage<-12",
 };
-
-// The records whose rows a query gives, in its order.
-std::vector<int32_t> queried(DbfTable* t, const std::string& filter)
-{
-    std::vector<int32_t> recs;
-    DbfRelation* q = dbfRelationInit(t);
-    EXPECT_EQ(dbfRelationQuerySet(q, filter.c_str()), DBF_OK) << filter;
-    for (int r = dbfRelationTop(q); r == DBF_OK; r = dbfRelationSkip(q, 1))
-        recs.push_back(dbfRecNo(t));
-    dbfRelationFree(q);
-    return recs;
-}
-
-// The same found by evaluating the filter on every record in the handle's
-// order.
-std::vector<int32_t> walked(DbfTable* t, const std::string& filter)
-{
-    std::vector<int32_t> recs;
-    DbfExpr* e = dbfExprParse(t, filter.c_str());
-    EXPECT_NE(e, nullptr) << filter;
-    if (e == nullptr)
-        return recs;
-    for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1))
-        if (dbfExprTrue(e))
-            recs.push_back(dbfRecNo(t));
-    dbfExprFree(e);
-    return recs;
-}
 
 // Sets the fields of record i (1-based) from random: ties on every key,
 // blanks, negatives.
@@ -155,9 +128,9 @@ class DbfPlanFirstTest : public ::testing::Test {
             TestContext tc(&vfs);
             DbfTable* t = dbfOpen(tc.ctx, kPath);
             ASSERT_NE(t, nullptr);
-            const std::vector<int32_t> got = queried(t, f);
+            const std::vector<int32_t> got = queriedRecords(t, f);
             EXPECT_NE(t->set->indexes.at(0)->kept, nullptr);
-            EXPECT_EQ(got, walked(t, f));
+            EXPECT_EQ(got, walkedRecords(t, f));
             EXPECT_EQ(tc.sink.all(), "");
         }
     }
@@ -166,7 +139,7 @@ class DbfPlanFirstTest : public ::testing::Test {
     {
         for (const char* f : kFilters) {
             SCOPED_TRACE(f);
-            EXPECT_EQ(queried(t, f), walked(t, f));
+            EXPECT_EQ(queriedRecords(t, f), walkedRecords(t, f));
         }
     }
 
@@ -180,7 +153,7 @@ TEST_F(DbfPlanFirstTest, TheFirstUseInAContextAnswersFromTheKeptPagesAsAWalkWoul
     TestContext tc(&vfs);
     DbfTable* t = dbfOpen(tc.ctx, kPath);
     ASSERT_NE(t, nullptr);
-    EXPECT_LT(queried(t, "Ver=17").size(), static_cast<size_t>(kRecords) / 20);
+    EXPECT_LT(queriedRecords(t, "Ver=17").size(), static_cast<size_t>(kRecords) / 20);
     EXPECT_GT(t->set->indexes.at(0)->kept->seeks, 0u);
 }
 
@@ -200,7 +173,7 @@ TEST_F(DbfPlanFirstTest, DamagedKeptPagesGiveTheAnswersOfAWalk)
             TestContext tc(&vfs);
             DbfTable* t = dbfOpen(tc.ctx, kPath);
             ASSERT_NE(t, nullptr);
-            EXPECT_EQ(queried(t, f), walked(t, f));
+            EXPECT_EQ(queriedRecords(t, f), walkedRecords(t, f));
         }
     }
 }
