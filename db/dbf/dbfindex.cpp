@@ -809,7 +809,7 @@ DbfTagEntries::DbfTagEntries(DbfTag& tag) : tag_(tag)
 
 DbfTagEntries::~DbfTagEntries() = default;
 
-int DbfTagEntries::open()
+int DbfTagEntries::open(bool whole)
 {
     DbfIndex* index = tag_.index;
     DbfFileSet* set = tag_.set;
@@ -823,7 +823,7 @@ int DbfTagEntries::open()
         std::string now;
         if (t < kept->parts.size() && kept->seeks <= kept->records / kPage + 16 &&
             kept->records == static_cast<uint32_t>(set->layout.count) && set->appended.empty() &&
-            dataIdentity(set, &now) && now == kept->identity) {
+            (!whole || (dataIdentity(set, &now) && now == kept->identity))) {
             part_ = t;
             count_ = kept->parts[t].count;
             file_ = set->ctx->vfs->open(index->path.c_str(), DbfOpenMode::ReadOnly);
@@ -1614,7 +1614,7 @@ static int seekKey(DbfTable* table, const char* search, size_t len)
     if (tag->stale && tag->index != nullptr && tag->index->kept) {
         // From the directory and one page of the kept keys.
         DbfTagEntries entries(*tag);
-        if ((r = entries.open()) < 0)
+        if ((r = entries.open(false)) < 0)
             return r;
         const size_t i = entries.lowerBound(search, len);
         const char* found = nullptr;

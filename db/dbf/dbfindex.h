@@ -162,7 +162,10 @@ class DbfTagEntries {
     ~DbfTagEntries();
     // From the kept pages when they can answer, else the tag built (or
     // its kept keys taken whole): DBF_OK or the failure of building it.
-    int open();
+    // With whole, the entries found must be all there are: the pages
+    // answer only while the data file is still the one they were written
+    // for (a seek checks the one record it finds instead).
+    int open(bool whole = true);
     bool fromPages() const { return part_ != kNoPart; }
     size_t count() const { return count_; }
     // The index (0-based) of the entry that DbfTag::lowerBound and
