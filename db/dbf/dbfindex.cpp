@@ -244,10 +244,10 @@ void moveBuilt(DbfTag& to, DbfTag& from)
 // its checksum, and holds when the record found has the key and passes the
 // filter; a query that bounds the tag's key reads the pages of its span
 // and checks every entry's key against its record (DbfTagEntries). Any
-// other use of a tag, any write to the table and a page once the pages
-// read have cost about what that costs take the whole section at once
-// with every check (loadBuilt); whatever fails, the tags are built from the
-// records.
+// other use of a tag, and a page once the pages read have cost about what
+// that costs, take the tag's part of the section at once with every check
+// (loadBuilt); any write to the table takes the parts of every tag still
+// without its keys; whatever fails, the tags are built from the records.
 //
 // | offset | size | meaning |
 // |---|---|---|
@@ -451,25 +451,42 @@ bool openKept(DbfIndex* index, const KeptPeek& peek)
 }
 
 // Gives the stale tags of index the keys its file keeps (index->kept), when
-// they pass every check; true when they were taken. With current, only
-// while the data file is still the one they were written for; without, the
-// table has just had a write of this context that the tags are yet to
-// follow (a change of one of the first n records or the append of record
-// n + 1). The source goes either way. Nothing is reported.
-bool loadBuilt(DbfIndex* index, bool current)
+// they pass every check; true when they were taken. With only, that tag
+// alone takes its keys and the others keep theirs as their source (a walk
+// or a count needs one tag); else every tag that has not taken its own.
+// With current, only while the data file is still the one they were
+// written for; without, the table has just had a write of this context
+// that the tags are yet to follow (a change of one of the first n records
+// or the append of record n + 1). The source goes once every tag took its
+// keys, and whenever a check fails. Nothing is reported.
+bool loadBuilt(DbfIndex* index, bool current, const DbfTag* only = nullptr)
 {
     DbfFileSet* set = index->set;
-    const std::unique_ptr<DbfKeptKeys> kept = std::move(index->kept);
+    std::unique_ptr<DbfKeptKeys> kept = std::move(index->kept);
     if (!kept || kept->parts.size() != index->tags.size())
         return false;
-    for (const auto& tag : index->tags)
-        if (!tag->stale)
+    std::vector<size_t> todo;
+    for (size_t t = 0; t < index->tags.size(); ++t) {
+        const DbfTag& tag = *index->tags[t];
+        if (kept->parts[t].taken)
+            continue;
+        if (!tag.stale) // cannot happen: a tag leaves its source only so
             return false;
+        if (only == nullptr || only == &tag)
+            todo.push_back(t);
+    }
     const uint64_t n = kept->records;
     if (current && (!set->appended.empty() || n != static_cast<uint64_t>(set->layout.count)))
         return false;
-    const uint64_t from = kept->parts.front().keysAt;
-    std::vector<uint8_t> b(static_cast<size_t>(kept->end - from));
+    if (todo.empty())
+        return true;
+    // From the keys of the first tag to the directory of the last.
+    const DbfKeptKeys::Part& last = kept->parts[todo.back()];
+    const uint64_t from = kept->parts[todo.front()].keysAt;
+    const uint64_t to =
+        last.dirAt +
+        pagesOf(last.count) * (static_cast<uint64_t>(index->tags[todo.back()]->keyLen) + 8);
+    std::vector<uint8_t> b(static_cast<size_t>(to - from));
     {
         std::unique_ptr<DbfFile> file =
             set->ctx->vfs->open(index->path.c_str(), DbfOpenMode::ReadOnly);
@@ -488,7 +505,7 @@ bool loadBuilt(DbfIndex* index, bool current)
     };
     std::vector<Loaded> loaded(index->tags.size());
     std::vector<uint8_t> seen;
-    for (size_t t = 0; t < index->tags.size(); ++t) {
+    for (const size_t t : todo) {
         const DbfTag& tag = *index->tags[t];
         const DbfKeptKeys::Part& part = kept->parts[t];
         const size_t width = static_cast<size_t>(tag.keyLen);
@@ -541,15 +558,20 @@ bool loadBuilt(DbfIndex* index, bool current)
             }
         }
     }
-    for (size_t t = 0; t < index->tags.size(); ++t) {
+    for (const size_t t : todo) {
         DbfTag& tag = *index->tags[t];
         tag.keys = std::move(loaded[t].keys);
         tag.present = std::move(loaded[t].present);
         tag.buildBlocks(loaded[t].recs);
         tag.cursorVersion = ~uint64_t{0};
         tag.stale = false;
+        kept->parts[t].taken = true;
     }
-    index->builtSaved = true;
+    if (std::all_of(kept->parts.begin(), kept->parts.end(),
+                    [](const DbfKeptKeys::Part& p) { return p.taken; }))
+        index->builtSaved = true;
+    else
+        index->kept = std::move(kept);
     return true;
 }
 
@@ -1231,7 +1253,7 @@ int DbfTag::fresh()
 {
     if (!stale)
         return DBF_OK;
-    if (index != nullptr && index->kept && loadBuilt(index, true))
+    if (index != nullptr && index->kept && loadBuilt(index, true, this))
         return DBF_OK;
     const int32_t n = set->layout.count;
     const size_t width = static_cast<size_t>(keyLen);

@@ -129,7 +129,8 @@ DbfTag* dbfFindTag(const DbfFileSet* set, std::string_view name);
 // head of the kept section was sound and the data file as it was when they
 // were written. A seek of a stale tag, and a query that reads a span of
 // its entries, answer from the tag's pages (DbfTagEntries); any other use
-// takes them all (loadBuilt) or builds the tags.
+// of a tag takes its keys (loadBuilt), a write those of every tag, or the
+// tags are built.
 struct DbfKeptKeys {
     // One tag's part of the section (offsets in the file).
     struct Part {
@@ -140,6 +141,7 @@ struct DbfKeptKeys {
         uint64_t pagesAt = 0;     // the entries in tag order
         uint64_t dirAt = 0;       // the directory of the pages
         std::vector<uint8_t> dir; // read and checked on the first seek
+        bool taken = false;       // the tag holds these keys (loadBuilt)
     };
     uint32_t records = 0; // n, as the section holds it
     std::string identity; // of the data file they were written for
