@@ -390,19 +390,19 @@ void saveBuilt(DbfIndex* index)
     }
 }
 
-// Makes the keys the index file keeps the source of its tags, when their
-// head (in peek, as the open read it) is sound and written for the data
-// file as it is now, and every tag is still to be built; true then. Nothing is
-// reported: whatever fails, the tags are built anew.
+// Makes the keys the index file keeps the source of its tags that are
+// still to be built (the others took what they built in this context
+// before), when their head (in peek, as the open read it) is sound and
+// written for the data file as it is now; true then. Nothing is reported:
+// whatever fails, the tags are built anew.
 bool openKept(DbfIndex* index, const KeptPeek& peek)
 {
     DbfFileSet* set = index->set;
     index->kept.reset();
-    if (peek.at == 0 || peek.bytes.size() < kBuiltHead || !set->appended.empty())
+    if (peek.at == 0 || peek.bytes.size() < kBuiltHead || !set->appended.empty() ||
+        std::none_of(index->tags.begin(), index->tags.end(),
+                     [](const auto& tag) { return tag->stale; }))
         return false;
-    for (const auto& tag : index->tags)
-        if (!tag->stale)
-            return false;
     std::vector<uint8_t> b = peek.bytes;
     const uint64_t n = dbfGet32(&b[8]);
     const size_t rows = kPartHead * index->tags.size();
@@ -432,6 +432,7 @@ bool openKept(DbfIndex* index, const KeptPeek& peek)
         part.count = dbfGet32(row);
         part.keysSum = dbfGet32(row + 4);
         part.dirSum = dbfGet32(row + 8);
+        part.taken = !tag->stale;
         row += kPartHead;
         if (part.count > n)
             return false;
@@ -592,11 +593,10 @@ void keepBuilt(DbfIndex* index)
 {
     DbfFileSet* set = index->set;
     DbfContext* ctx = set->ctx;
-    if (set->broken || !set->data || index->tags.empty())
+    if (set->broken || !set->data ||
+        std::all_of(index->tags.begin(), index->tags.end(),
+                    [](const auto& tag) { return tag->stale; }))
         return;
-    for (const auto& tag : index->tags)
-        if (tag->stale)
-            return;
     saveBuilt(index);
     DbfBuiltTags built;
     built.saved = index->builtSaved;
@@ -605,9 +605,11 @@ void keepBuilt(DbfIndex* index)
     built.setKey = set->key;
     built.indexKey = index->key;
     built.definitions = indexFileBytes(index->tags);
+    // Tags still to be built (their keys kept in the file) stay so.
     for (const auto& tag : index->tags) {
         std::unique_ptr<DbfTag, DbfTagDeleter> copy(new DbfTag);
-        moveBuilt(*copy, *tag);
+        if (!tag->stale)
+            moveBuilt(*copy, *tag);
         built.tags.push_back(std::move(copy));
     }
     auto& list = ctx->builtTags;
@@ -643,7 +645,8 @@ void takeBuilt(DbfIndex* index)
                       it->tags.size() == index->tags.size();
     bool all = same;
     for (size_t i = 0; same && i < index->tags.size(); ++i) {
-        if (it->tags[i]->present.size() == static_cast<size_t>(set->layout.count))
+        if (!it->tags[i]->stale &&
+            it->tags[i]->present.size() == static_cast<size_t>(set->layout.count))
             moveBuilt(*index->tags[i], *it->tags[i]);
         else
             all = false;

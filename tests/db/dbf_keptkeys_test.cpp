@@ -722,7 +722,29 @@ TEST(DbfKeptKeys, AWalkOfOneTagTakesTheKeysOfThatTagAlone)
         EXPECT_EQ(ordersOf(t), want);
         EXPECT_EQ(tc.sink.all(), "");
     }
-    // An open that only read them leaves the file as it was.
+    // Opened again in the same context, the tag walked before keeps what
+    // it took and the others still take theirs from the file.
+    {
+        CountingVfs counting(vfs);
+        TestContext tc(&counting);
+        const auto walk = [&](size_t i) {
+            DbfTable* t = dbfOpen(tc.ctx, kPath);
+            EXPECT_NE(t, nullptr);
+            std::vector<int32_t> recs;
+            if (t != nullptr && dbfTagSelect(t, dbfTag(t, kTags[i])) == DBF_OK)
+                for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1))
+                    recs.push_back(dbfRecNo(t));
+            EXPECT_EQ(recs, want[i]);
+            return t;
+        };
+        dbfClose(walk(1));
+        (void)counting.bytesRead(".mdx");
+        DbfTable* t = walk(1);
+        EXPECT_LT(counting.bytesRead(".mdx"), 4096u);
+        EXPECT_EQ(ordersOf(t), want);
+        EXPECT_EQ(tc.sink.all(), "");
+    }
+    // Opens that only read them leave the file as it was.
     std::vector<uint8_t> after;
     ASSERT_TRUE(vfs.getFile(kIndex, &after));
     EXPECT_EQ(after, b);
