@@ -1214,32 +1214,7 @@ bool DbfProgram::leading(Lead* out) const
     out->type = f.type;
     out->decimals = f.decimals;
     out->width = n.len;
-    out->node = index;
     return true;
-}
-
-std::string DbfProgram::leadingImage(const Lead& lead, double value) const
-{
-    // The field read as value: as a field with decimals reads it, else
-    // whole while it is.
-    DbfNumber number;
-    if (!lead.decimals && value == std::trunc(value) && std::fabs(value) < kExactBelow) {
-        number.i = static_cast<int64_t>(value);
-    } else {
-        number.whole = false;
-        number.d = value;
-    }
-    DbfProgram p;
-    p.nodes_ = nodes_;
-    for (Node& n : p.nodes_) {
-        if (n.op == DbfOp::FieldN) {
-            n.op = DbfOp::Num;
-            n.num = number;
-        }
-    }
-    Value v;
-    p.eval(lead.node, nullptr, &v);
-    return std::string(v.s);
 }
 
 // --- expressions of callers ------------------------------------------------

@@ -118,21 +118,17 @@ class DbfProgram {
     // with whole constants added or subtracted (type Number), as the meet
     // tables' keys "STR(10000+MelVwVer)+..." begin. Records whose field
     // compares equal to a value have keys that begin with one and the same
-    // image of it (leadingImage), so that they lie in one span of the
-    // key's order; for a Char lead, the order of the field's first bytes
-    // is that of the keys.
+    // image of it (the key of any record whose field reads as that value),
+    // so that they lie in one span of the key's order; for a Char lead,
+    // the order of the field's first bytes is that of the keys.
     struct Lead {
         int offset = 0; // the field in the record
         int len = 0;
         DbfType type = DbfType::Char;
         bool decimals = false; // a numeric field with decimals
         int width = 0;         // key bytes it fills
-        int node = -1;
     };
     bool leading(Lead* out) const;
-    // The width bytes that a Number lead gives for a record whose field
-    // compares equal to value.
-    std::string leadingImage(const Lead& lead, double value) const;
 
   private:
     // One operation; a and b are its operands (indexes into nodes_).

@@ -7,6 +7,8 @@
 #include "db/dbf/dbfindex.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -106,14 +108,42 @@ bool keyUseOf(const DbfTag& tag, KeyUse* out)
     return tag.key.leading(&out->lead);
 }
 
+// The key bytes that a Number lead of tag's key gives for the records whose
+// field compares equal to value: those of a record blank but for the
+// field, which holds value. False when the field cannot hold it (the tag
+// is then not used for it).
+bool leadImage(DbfTag& tag, const DbfProgram::Lead& lead, double value, std::string* out)
+{
+    char text[64];
+    std::to_chars_result r{};
+    if (!lead.decimals && value == std::trunc(value) && std::fabs(value) < 1e15)
+        r = std::to_chars(text, text + sizeof text, static_cast<int64_t>(value));
+    else
+        r = std::to_chars(text, text + sizeof text, value);
+    const size_t n = static_cast<size_t>(r.ptr - text);
+    const size_t len = static_cast<size_t>(lead.len);
+    if (r.ec != std::errc() || n > len)
+        return false;
+    std::vector<char> record(static_cast<size_t>(tag.set->layout.recordLen), ' ');
+    char* field = record.data() + lead.offset;
+    std::memcpy(field + len - n, text, n);
+    if (dbfFieldNumberOf(field, lead.len, lead.decimals).value() != value)
+        return false;
+    std::vector<char> key(static_cast<size_t>(tag.keyLen));
+    const DbfRow row{record.data(), 1};
+    tag.key.key(&row, key.data());
+    out->assign(key.data(), static_cast<size_t>(lead.width));
+    return true;
+}
+
 // The entries of a tag whose records can meet bound: all that do, and for
 // a key that is a number field also those whose key equals the bound's
 // (keys are doubles: numbers that differ beyond a double's precision share
 // a key). False when the key cannot answer the bound: a text longer than
 // the field that leads the key, or other than an equality on a field whose
 // image leads it.
-bool spanOf(DbfTagEntries& entries, const DbfTag& tag, const KeyUse& use,
-            const DbfProgram::Bound& bound, EntrySpan* out)
+bool spanOf(DbfTagEntries& entries, DbfTag& tag, const KeyUse& use, const DbfProgram::Bound& bound,
+            EntrySpan* out)
 {
     char number[kDbfNumberKeyLen];
     std::string image;
@@ -132,7 +162,8 @@ bool spanOf(DbfTagEntries& entries, const DbfTag& tag, const KeyUse& use,
     } else {
         if (!isNumber || (bound.cmp != DbfCmp::Eq && bound.cmp != DbfCmp::Exact))
             return false;
-        image = tag.key.leadingImage(use.lead, bound.number);
+        if (!leadImage(tag, use.lead, bound.number, &image))
+            return false;
         search = image;
     }
     const bool numberKey = use.whole && isNumber;
