@@ -1,8 +1,9 @@
 // DBF engine speed on real files: 100,000 records of the entries layout
 // (wkmeld) appended, read back field by field, every third deleted and the
 // table packed, and a table with index tags opened for one seek, again in
-// the same context and first in a new one; each beside SQLite doing the
-// same in the same run (the ratio ours / SQLite).
+// the same context and first in a new one, and first in a new one for a
+// filtered query or a walk in tag order; each beside SQLite doing the same
+// in the same run (the ratio ours / SQLite).
 // Reports records per second; each step checks its result.
 #include "db/dbf/dbf.h"
 
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -238,6 +240,29 @@ void BM_DeleteEveryThirdAndPack(benchmark::State& state)
     state.counters["ratio"] = oursMean / (peer / runs);
 }
 
+// The table of records entries with its two tags, written once per run
+// by a context of its own that keeps their keys in the index file.
+std::string firstTable(int records)
+{
+    const std::string path = (dbfFolder() / ("first" + std::to_string(records))).string();
+    if (!std::filesystem::exists(path + ".mdx")) {
+        DbfContext* ctx = dbfContextCreate(nullptr);
+        dbfSettings(ctx).safety = false;
+        appendEntries(ctx, path, records, true);
+        dbfContextDestroy(ctx);
+    }
+    return path;
+}
+
+// The SQLite peer of firstTable, with a column index for each tag.
+std::string firstSqlite(int records)
+{
+    const std::string db = sqlitePath("tagged" + std::to_string(records) + ".db");
+    if (!std::filesystem::exists(db))
+        sqliteAppend(db, records, true);
+    return db;
+}
+
 // Opening a table with index tags again and finding one record by a tag,
 // as the program does each time it opens a meet table: the tags built at
 // the first open are kept while the file is unchanged. SQLite opens its
@@ -262,8 +287,7 @@ void BM_ReopenIndexedTable(benchmark::State& state)
         });
     }
     dbfContextDestroy(ctx);
-    const std::string db = sqlitePath("tagged" + std::to_string(records) + ".db");
-    sqliteAppend(db, records, true);
+    const std::string db = firstSqlite(records);
     benchPeer(state, "SQLite", ours, [&] {
         key = key % records + 1;
         sqlite3* h = sqliteOpen(db);
@@ -285,13 +309,7 @@ void BM_ReopenIndexedTable(benchmark::State& state)
 void BM_FirstOpenIndexedTable(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));
-    const std::string path = (dbfFolder() / ("first" + std::to_string(records))).string();
-    {
-        DbfContext* ctx = dbfContextCreate(nullptr);
-        dbfSettings(ctx).safety = false;
-        appendEntries(ctx, path, records, true);
-        dbfContextDestroy(ctx);
-    }
+    const std::string path = firstTable(records);
     int32_t key = 1;
     double ours = 0;
     for (auto _ : state) {
@@ -305,8 +323,7 @@ void BM_FirstOpenIndexedTable(benchmark::State& state)
             dbfContextDestroy(ctx);
         });
     }
-    const std::string db = sqlitePath("tagged" + std::to_string(records) + ".db");
-    sqliteAppend(db, records, true);
+    const std::string db = firstSqlite(records);
     benchPeer(state, "SQLite", ours, [&] {
         key = key % records + 1;
         sqlite3* h = sqliteOpen(db);
@@ -321,6 +338,126 @@ void BM_FirstOpenIndexedTable(benchmark::State& state)
     });
 }
 
+// Rows of an SQLite query with one parameter, their first column summed.
+int64_t sqliteSum(sqlite3* h, const char* sql, int key, int* rows)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlCheck(sqlite3_prepare_v2(h, sql, -1, &st, nullptr));
+    if (std::strchr(sql, '?') != nullptr)
+        sqlite3_bind_int(st, 1, key);
+    int64_t sum = 0;
+    *rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        sum += sqlite3_column_int(st, 0);
+        ++*rows;
+    }
+    sqlite3_finalize(st);
+    return sum;
+}
+
+// The first query of a table with index tags in a new context: the open,
+// the rows of filter(key) read (MelId summed) in record order, or with
+// tagName all records in that tag's order, and the close; SQLite opens its
+// database and runs sql (one parameter, key) the same way. Each checks its
+// rows: expected(key, records) of them, the same MelIds as SQLite's.
+template <class Filter, class Expected>
+void firstQueryBeside(benchmark::State& state, Filter filter, const char* tagName, const char* sql,
+                      Expected expected)
+{
+    const int records = static_cast<int>(state.range(0));
+    const std::string path = firstTable(records);
+    const std::string db = firstSqlite(records);
+    int key = 0;
+    const auto nextKey = [&] { return key = key % (records - 200) + 101; };
+    double ours = 0;
+    for (auto _ : state) {
+        const int k = nextKey();
+        int rows = 0;
+        int64_t sum = 0;
+        ours += benchSeconds([&] {
+            DbfContext* ctx = dbfContextCreate(nullptr);
+            DbfTable* t = dbfOpen(ctx, path.c_str());
+            if (t == nullptr)
+                std::abort();
+            DbfField* id = dbfFieldJ(t, 1);
+            if (tagName != nullptr) {
+                if (dbfTagSelect(t, dbfTag(t, tagName)) != DBF_OK)
+                    std::abort();
+                for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1), ++rows)
+                    sum += dbfFieldLong(id);
+            } else {
+                DbfRelation* q = dbfRelationInit(t);
+                if (dbfRelationQuerySet(q, filter(k).c_str()) != DBF_OK)
+                    std::abort();
+                for (int r = dbfRelationTop(q); r == DBF_OK; r = dbfRelationSkip(q, 1), ++rows)
+                    sum += dbfFieldLong(id);
+                dbfRelationFree(q);
+            }
+            dbfContextDestroy(ctx);
+        });
+        sqlite3* h = sqliteOpen(db);
+        int peerRows = 0;
+        const int64_t peerSum = sqliteSum(h, sql, k, &peerRows);
+        sqlCheck(sqlite3_close(h));
+        if (rows != expected(k, records) || rows != peerRows || sum != peerSum)
+            std::abort();
+    }
+    key = 0;
+    benchPeer(state, "SQLite", ours, [&] {
+        const int k = nextKey();
+        sqlite3* h = sqliteOpen(db);
+        int rows = 0;
+        benchmark::DoNotOptimize(sqliteSum(h, sql, k, &rows));
+        sqlCheck(sqlite3_close(h));
+        if (rows != expected(k, records))
+            std::abort();
+    });
+}
+
+// An equality on a field whose tag is its key alone.
+void BM_FirstFilterOnTaggedField(benchmark::State& state)
+{
+    firstQueryBeside(
+        state, [](int k) { return "MelId=" + std::to_string(k); }, nullptr,
+        "SELECT MelId FROM wkmeld WHERE MelId = ?", [](int, int) { return 1; });
+}
+
+// A range of that field: 100 records.
+void BM_FirstFilterOnTaggedRange(benchmark::State& state)
+{
+    firstQueryBeside(
+        state,
+        [](int k) {
+            return "MelId>=" + std::to_string(k) + " .AND. MelId<" + std::to_string(k + 100);
+        },
+        nullptr, "SELECT MelId FROM wkmeld WHERE MelId >= ?1 AND MelId < ?1 + 100",
+        [](int, int) { return 100; });
+}
+
+// An equality on the field that leads the key STR(MelVwPer)+MelWk: the
+// person's entries.
+void BM_FirstFilterOnLeadingField(benchmark::State& state)
+{
+    firstQueryBeside(
+        state, [](int k) { return "MelVwPer=" + std::to_string(k % 3000 + 1); }, nullptr,
+        "SELECT MelId FROM wkmeld WHERE MelVwPer = ?1 % 3000 + 1",
+        [](int k, int records) {
+            int n = 0;
+            for (int i = 1; i <= records; ++i)
+                n += i % 3000 + 1 == k % 3000 + 1;
+            return n;
+        });
+}
+
+// Every record in the order of the tag STR(MelVwPer)+MelWk.
+void BM_FirstScanInTagOrder(benchmark::State& state)
+{
+    firstQueryBeside(
+        state, [](int) { return std::string(); }, "IdxMelPer",
+        "SELECT MelId FROM wkmeld ORDER BY MelVwPer, MelWk",
+        [](int, int records) { return records; });
+}
+
 } // namespace
 
 BENCHMARK(BM_AppendEntries)->Unit(benchmark::kMillisecond);
@@ -328,3 +465,7 @@ BENCHMARK(BM_ReadFieldByField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteEveryThirdAndPack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReopenIndexedTable)->Arg(15000)->Arg(150000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstOpenIndexedTable)->Arg(15000)->Arg(150000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFilterOnTaggedField)->Arg(15000)->Arg(150000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFilterOnTaggedRange)->Arg(15000)->Arg(150000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFilterOnLeadingField)->Arg(15000)->Arg(150000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstScanInTagOrder)->Arg(15000)->Arg(150000)->Unit(benchmark::kMillisecond);

@@ -146,8 +146,8 @@ void sqlCheck(int rc)
     check(rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW);
 }
 
-// The entries as writeEntries writes them, with an index for each tag
-// (IdxMelVID as the same expression), made once per run.
+// The entries as writeEntries writes them, with the index a user would make
+// for each tag: IdxMelVID over the three fields its key joins.
 sqlite3* sqliteEntries()
 {
     static sqlite3* db = [] {
@@ -182,8 +182,7 @@ sqlite3* sqliteEntries()
         exec("CREATE INDEX IdxMelWk ON wkmeld (MelWk)");
         exec("CREATE INDEX IdxMelZeit ON wkmeld (MelZeit)");
         exec("CREATE INDEX IdxMelPer ON wkmeld (MelVwPer)");
-        exec("CREATE INDEX IdxMelVID ON wkmeld "
-             "(printf('%10d%10d', 10000 + MelVwVer, 10000 + MelVwPer) || MelWk)");
+        exec("CREATE INDEX IdxMelVID ON wkmeld (MelVwVer, MelVwPer, MelWk)");
         return h;
     }();
     return db;

@@ -603,7 +603,12 @@ int dbfSeekDouble(DbfTable* table, double key);
 // field = constant, <, <=, >, >= (== for texts), or such terms of one field
 // joined by .OR., in its .AND. chain, is answered through the tag, as a
 // query planner would: only the records in the tag's span are read, and the
-// rows are those of a walk over every record, in the same order.
+// rows are those of a walk over every record, in the same order. So is a
+// bound of a text field that begins a tag's key (a constant no longer than
+// the field), and an equality of a number field whose STR, with whole
+// constants added or subtracted, begins one ("STR(10000+MelVwVer)+...").
+// At the first use of the table in a context the span is read from the
+// keys the index file keeps.
 //
 // The rows are found at top (and bottom) and stay as they are until the
 // next top: writes while walking change no row. After a pack of one of the

@@ -1172,6 +1172,51 @@ std::vector<std::vector<DbfProgram::Bound>> DbfProgram::bounds() const
     return out;
 }
 
+// Numbers below this stay exact in a double, whole or not, and through
+// the sum of two of them: a field of at most 15 digits and such constants
+// give the same text of their value whichever way it was read.
+constexpr double kExactBelow = 1e15;
+
+bool DbfProgram::fieldSum(int index, int* field) const
+{
+    const Node& n = nodes_[static_cast<size_t>(index)];
+    switch (n.op) {
+    case DbfOp::Num: return n.num.whole && n.num.i > -kExactBelow && n.num.i < kExactBelow;
+    case DbfOp::FieldN:
+        if (n.table != 0 || n.len > 15 || *field >= 0)
+            return false;
+        *field = index;
+        return true;
+    case DbfOp::Neg: return fieldSum(n.a, field);
+    case DbfOp::Add:
+    case DbfOp::Sub: return fieldSum(n.a, field) && fieldSum(n.b, field);
+    default: return false;
+    }
+}
+
+bool DbfProgram::leading(Lead* out) const
+{
+    if (terms() != 1 || type() != DbfType::Char)
+        return false;
+    int index = roots_[0];
+    while (nodes_[static_cast<size_t>(index)].op == DbfOp::Concat)
+        index = nodes_[static_cast<size_t>(index)].a;
+    const Node& n = nodes_[static_cast<size_t>(index)];
+    int field = -1;
+    if (n.op == DbfOp::FieldC && n.table == 0) {
+        field = index;
+    } else if (n.op != DbfOp::Str || !fieldSum(n.a, &field) || field < 0) {
+        return false;
+    }
+    const Node& f = nodes_[static_cast<size_t>(field)];
+    out->offset = f.offset;
+    out->len = f.len;
+    out->type = f.type;
+    out->decimals = f.decimals;
+    out->width = n.len;
+    return true;
+}
+
 // --- expressions of callers ------------------------------------------------
 
 struct DbfExpr {

@@ -112,6 +112,24 @@ class DbfProgram {
     // (C, D or N/F): *offset and *len receive where it lies in the record.
     bool isField(int* offset, int* len) const;
 
+    // The start of a text key that one field of the scope's first table
+    // alone gives, with a fixed width: the field's own bytes (a C or D
+    // field, type Char), or STR of the field (N or F, at most 15 digits)
+    // with whole constants added or subtracted (type Number), as the meet
+    // tables' keys "STR(10000+MelVwVer)+..." begin. Records whose field
+    // compares equal to a value have keys that begin with one and the same
+    // image of it (the key of any record whose field reads as that value),
+    // so that they lie in one span of the key's order; for a Char lead,
+    // the order of the field's first bytes is that of the keys.
+    struct Lead {
+        int offset = 0; // the field in the record
+        int len = 0;
+        DbfType type = DbfType::Char;
+        bool decimals = false; // a numeric field with decimals
+        int width = 0;         // key bytes it fills
+    };
+    bool leading(Lead* out) const;
+
   private:
     // One operation; a and b are its operands (indexes into nodes_).
     struct Node {
@@ -138,6 +156,9 @@ class DbfProgram {
     // not of that form.
     bool boundOf(int node, std::vector<Bound>* out) const;
     void collectBounds(int node, std::vector<std::vector<Bound>>* out) const;
+    // Whether node is whole constants and one numeric field joined by +
+    // and -; *field receives that field's node.
+    bool fieldSum(int node, int* field) const;
 
     std::vector<Node> nodes_;
     std::vector<int> roots_;

@@ -242,10 +242,12 @@ void moveBuilt(DbfTag& to, DbfTag& from)
 // the section as their source (DbfKeptKeys). A seek in such a tag reads
 // the tag's directory (once) and one page of its entries, each checked by
 // its checksum, and holds when the record found has the key and passes the
-// filter. Any other use of a tag, any write to the table and a seek once
-// the seeks have cost about what that costs take the whole section at once
-// with every check (loadBuilt); whatever fails, the tags are built from the
-// records.
+// filter; a query that bounds the tag's key reads the pages of its span
+// and checks every entry's key against its record (DbfTagEntries). Any
+// other use of a tag, and a page once the pages read have cost about what
+// that costs, take the tag's part of the section at once with every check
+// (loadBuilt); any write to the table takes the parts of every tag still
+// without its keys; whatever fails, the tags are built from the records.
 //
 // | offset | size | meaning |
 // |---|---|---|
@@ -388,19 +390,19 @@ void saveBuilt(DbfIndex* index)
     }
 }
 
-// Makes the keys the index file keeps the source of its tags, when their
-// head (in peek, as the open read it) is sound and written for the data
-// file as it is now, and every tag is still to be built; true then. Nothing is
-// reported: whatever fails, the tags are built anew.
+// Makes the keys the index file keeps the source of its tags that are
+// still to be built (the others took what they built in this context
+// before), when their head (in peek, as the open read it) is sound and
+// written for the data file as it is now; true then. Nothing is reported:
+// whatever fails, the tags are built anew.
 bool openKept(DbfIndex* index, const KeptPeek& peek)
 {
     DbfFileSet* set = index->set;
     index->kept.reset();
-    if (peek.at == 0 || peek.bytes.size() < kBuiltHead || !set->appended.empty())
+    if (peek.at == 0 || peek.bytes.size() < kBuiltHead || !set->appended.empty() ||
+        std::none_of(index->tags.begin(), index->tags.end(),
+                     [](const auto& tag) { return tag->stale; }))
         return false;
-    for (const auto& tag : index->tags)
-        if (!tag->stale)
-            return false;
     std::vector<uint8_t> b = peek.bytes;
     const uint64_t n = dbfGet32(&b[8]);
     const size_t rows = kPartHead * index->tags.size();
@@ -430,6 +432,7 @@ bool openKept(DbfIndex* index, const KeptPeek& peek)
         part.count = dbfGet32(row);
         part.keysSum = dbfGet32(row + 4);
         part.dirSum = dbfGet32(row + 8);
+        part.taken = !tag->stale;
         row += kPartHead;
         if (part.count > n)
             return false;
@@ -449,25 +452,42 @@ bool openKept(DbfIndex* index, const KeptPeek& peek)
 }
 
 // Gives the stale tags of index the keys its file keeps (index->kept), when
-// they pass every check; true when they were taken. With current, only
-// while the data file is still the one they were written for; without, the
-// table has just had a write of this context that the tags are yet to
-// follow (a change of one of the first n records or the append of record
-// n + 1). The source goes either way. Nothing is reported.
-bool loadBuilt(DbfIndex* index, bool current)
+// they pass every check; true when they were taken. With only, that tag
+// alone takes its keys and the others keep theirs as their source (a walk
+// or a count needs one tag); else every tag that has not taken its own.
+// With current, only while the data file is still the one they were
+// written for; without, the table has just had a write of this context
+// that the tags are yet to follow (a change of one of the first n records
+// or the append of record n + 1). The source goes once every tag took its
+// keys, and whenever a check fails. Nothing is reported.
+bool loadBuilt(DbfIndex* index, bool current, const DbfTag* only = nullptr)
 {
     DbfFileSet* set = index->set;
-    const std::unique_ptr<DbfKeptKeys> kept = std::move(index->kept);
+    std::unique_ptr<DbfKeptKeys> kept = std::move(index->kept);
     if (!kept || kept->parts.size() != index->tags.size())
         return false;
-    for (const auto& tag : index->tags)
-        if (!tag->stale)
+    std::vector<size_t> todo;
+    for (size_t t = 0; t < index->tags.size(); ++t) {
+        const DbfTag& tag = *index->tags[t];
+        if (kept->parts[t].taken)
+            continue;
+        if (!tag.stale) // cannot happen: a tag leaves its source only so
             return false;
+        if (only == nullptr || only == &tag)
+            todo.push_back(t);
+    }
     const uint64_t n = kept->records;
     if (current && (!set->appended.empty() || n != static_cast<uint64_t>(set->layout.count)))
         return false;
-    const uint64_t from = kept->parts.front().keysAt;
-    std::vector<uint8_t> b(static_cast<size_t>(kept->end - from));
+    if (todo.empty())
+        return true;
+    // From the keys of the first tag to the directory of the last.
+    const DbfKeptKeys::Part& last = kept->parts[todo.back()];
+    const uint64_t from = kept->parts[todo.front()].keysAt;
+    const uint64_t to =
+        last.dirAt +
+        pagesOf(last.count) * (static_cast<uint64_t>(index->tags[todo.back()]->keyLen) + 8);
+    std::vector<uint8_t> b(static_cast<size_t>(to - from));
     {
         std::unique_ptr<DbfFile> file =
             set->ctx->vfs->open(index->path.c_str(), DbfOpenMode::ReadOnly);
@@ -486,7 +506,7 @@ bool loadBuilt(DbfIndex* index, bool current)
     };
     std::vector<Loaded> loaded(index->tags.size());
     std::vector<uint8_t> seen;
-    for (size_t t = 0; t < index->tags.size(); ++t) {
+    for (const size_t t : todo) {
         const DbfTag& tag = *index->tags[t];
         const DbfKeptKeys::Part& part = kept->parts[t];
         const size_t width = static_cast<size_t>(tag.keyLen);
@@ -539,102 +559,20 @@ bool loadBuilt(DbfIndex* index, bool current)
             }
         }
     }
-    for (size_t t = 0; t < index->tags.size(); ++t) {
+    for (const size_t t : todo) {
         DbfTag& tag = *index->tags[t];
         tag.keys = std::move(loaded[t].keys);
         tag.present = std::move(loaded[t].present);
         tag.buildBlocks(loaded[t].recs);
         tag.cursorVersion = ~uint64_t{0};
         tag.stale = false;
+        kept->parts[t].taken = true;
     }
-    index->builtSaved = true;
-    return true;
-}
-
-// Answers a seek of search in the stale tag from the pages of the keys its
-// index file keeps: true with *recNo the first entry not below search (0
-// when none), *key its key and *found whether it matches. False when they
-// cannot answer: with a check that failed they are dropped (the tag is then
-// built from the records), after many seeks they stay to be taken whole.
-bool keptSeek(DbfTag& tag, const char* search, size_t len, int32_t* recNo, std::string* key,
-              bool* found)
-{
-    DbfIndex* index = tag.index;
-    DbfKeptKeys& kept = *index->kept;
-    const auto it = std::find_if(index->tags.begin(), index->tags.end(),
-                                 [&](const auto& t) { return t.get() == &tag; });
-    const size_t t = static_cast<size_t>(it - index->tags.begin());
-    if (t >= kept.parts.size() || kept.records != static_cast<uint32_t>(tag.set->layout.count) ||
-        !tag.set->appended.empty()) { // cannot happen: a write takes them first
-        index->kept.reset();
-        return false;
-    }
-    // Each seek reads a page: once they cost about what taking them all
-    // does, they are taken.
-    if (++kept.seeks > kept.records / kPage + 16)
-        return false;
-    DbfKeptKeys::Part& part = kept.parts[t];
-    const size_t width = static_cast<size_t>(tag.keyLen);
-    const size_t entry = width + 4;
-    const size_t pages = pagesOf(part.count);
-    *recNo = 0;
-    *found = false;
-    if (pages == 0)
-        return true;
-    const auto fail = [&] {
-        index->kept.reset();
-        return false;
-    };
-    std::unique_ptr<DbfFile> file =
-        tag.set->ctx->vfs->open(index->path.c_str(), DbfOpenMode::ReadOnly);
-    if (!file)
-        return fail();
-    size_t got = 0;
-    if (part.dir.empty()) {
-        std::vector<uint8_t> dir(pages * (entry + 4));
-        if (!file->read(part.dirAt, dir.data(), dir.size(), &got) || got != dir.size() ||
-            keysChecksum(dir.data(), dir.size()) != part.dirSum)
-            return fail();
-        part.dir = std::move(dir);
-    }
-    // How many of count entries, stride bytes apart from base, come before
-    // search.
-    const auto countBelow = [&](const uint8_t* base, size_t count, size_t stride) {
-        size_t lo = 0, hi = count;
-        while (lo < hi) {
-            const size_t mid = lo + (hi - lo) / 2;
-            if (tag.compareSearchKey(reinterpret_cast<const char*>(base + mid * stride), search,
-                                     len) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
-    };
-    // The pages whose first entry is below search: the answer is in the
-    // last of them or first in the next.
-    const size_t lo = countBelow(part.dir.data(), pages, entry + 4);
-    const uint8_t* answer = lo < pages ? &part.dir[lo * (entry + 4)] : nullptr;
-    std::vector<uint8_t> page;
-    if (lo > 0) {
-        const size_t p = lo - 1;
-        const uint8_t* d = &part.dir[p * (entry + 4)];
-        page.resize(std::min(kPage, part.count - p * kPage) * entry);
-        if (!file->read(part.pagesAt + p * kPage * entry, page.data(), page.size(), &got) ||
-            got != page.size() || !pageSound(page.data(), page.size(), d, entry))
-            return fail();
-        const size_t a = countBelow(page.data(), page.size() / entry, entry);
-        if (a < page.size() / entry)
-            answer = &page[a * entry];
-    }
-    if (answer == nullptr)
-        return true;
-    const uint32_t r = dbfGet32(answer + width);
-    if (r < 1 || r > kept.records)
-        return fail();
-    *recNo = static_cast<int32_t>(r);
-    key->assign(reinterpret_cast<const char*>(answer), width);
-    *found = tag.compareSearchKey(reinterpret_cast<const char*>(answer), search, len) == 0;
+    if (std::all_of(kept->parts.begin(), kept->parts.end(),
+                    [](const DbfKeptKeys::Part& p) { return p.taken; }))
+        index->builtSaved = true;
+    else
+        index->kept = std::move(kept);
     return true;
 }
 
@@ -655,11 +593,10 @@ void keepBuilt(DbfIndex* index)
 {
     DbfFileSet* set = index->set;
     DbfContext* ctx = set->ctx;
-    if (set->broken || !set->data || index->tags.empty())
+    if (set->broken || !set->data ||
+        std::all_of(index->tags.begin(), index->tags.end(),
+                    [](const auto& tag) { return tag->stale; }))
         return;
-    for (const auto& tag : index->tags)
-        if (tag->stale)
-            return;
     saveBuilt(index);
     DbfBuiltTags built;
     built.saved = index->builtSaved;
@@ -668,9 +605,11 @@ void keepBuilt(DbfIndex* index)
     built.setKey = set->key;
     built.indexKey = index->key;
     built.definitions = indexFileBytes(index->tags);
+    // Tags still to be built (their keys kept in the file) stay so.
     for (const auto& tag : index->tags) {
         std::unique_ptr<DbfTag, DbfTagDeleter> copy(new DbfTag);
-        moveBuilt(*copy, *tag);
+        if (!tag->stale)
+            moveBuilt(*copy, *tag);
         built.tags.push_back(std::move(copy));
     }
     auto& list = ctx->builtTags;
@@ -706,7 +645,8 @@ void takeBuilt(DbfIndex* index)
                       it->tags.size() == index->tags.size();
     bool all = same;
     for (size_t i = 0; same && i < index->tags.size(); ++i) {
-        if (it->tags[i]->present.size() == static_cast<size_t>(set->layout.count))
+        if (!it->tags[i]->stale &&
+            it->tags[i]->present.size() == static_cast<size_t>(set->layout.count))
             moveBuilt(*index->tags[i], *it->tags[i]);
         else
             all = false;
@@ -884,6 +824,204 @@ uint32_t keysChecksum(const uint8_t* p, size_t n)
         h = (h ^ p[i]) * kPrime;
     h ^= h >> 32;
     return static_cast<uint32_t>(h);
+}
+
+// --- a span of entries, from the kept pages or the built tag ----------------
+
+DbfTagEntries::DbfTagEntries(DbfTag& tag) : tag_(tag)
+{
+}
+
+DbfTagEntries::~DbfTagEntries() = default;
+
+int DbfTagEntries::open(bool whole)
+{
+    DbfIndex* index = tag_.index;
+    DbfFileSet* set = tag_.set;
+    DbfKeptKeys* kept = index != nullptr ? index->kept.get() : nullptr;
+    if (tag_.stale && kept != nullptr) {
+        const auto it = std::find_if(index->tags.begin(), index->tags.end(),
+                                     [&](const auto& t) { return t.get() == &tag_; });
+        const size_t t = static_cast<size_t>(it - index->tags.begin());
+        // Each page read counts: once the pages cost about what taking the
+        // keys whole does, they are taken.
+        std::string now;
+        if (t < kept->parts.size() && kept->seeks <= kept->records / kPage + 16 &&
+            kept->records == static_cast<uint32_t>(set->layout.count) && set->appended.empty() &&
+            (!whole || (dataIdentity(set, &now) && now == kept->identity))) {
+            part_ = t;
+            count_ = kept->parts[t].count;
+            file_ = set->ctx->vfs->open(index->path.c_str(), DbfOpenMode::ReadOnly);
+            DbfKeptKeys::Part& part = kept->parts[t];
+            const size_t entry = static_cast<size_t>(tag_.keyLen) + 4;
+            if (file_ && part.dir.empty()) {
+                std::vector<uint8_t> dir(pagesOf(part.count) * (entry + 4));
+                size_t got = 0;
+                if (file_->read(part.dirAt, dir.data(), dir.size(), &got) && got == dir.size() &&
+                    keysChecksum(dir.data(), dir.size()) == part.dirSum)
+                    part.dir = std::move(dir);
+                else
+                    fail();
+            }
+            if (!file_)
+                fail();
+            if (!failed_)
+                return DBF_OK;
+        }
+    }
+    part_ = kNoPart;
+    failed_ = false;
+    const int r = tag_.fresh();
+    count_ = r < 0 ? 0 : tag_.count;
+    return r;
+}
+
+void DbfTagEntries::fail()
+{
+    failed_ = true;
+    if (tag_.index != nullptr)
+        tag_.index->kept.reset();
+}
+
+DbfKeptKeys::Part* DbfTagEntries::part()
+{
+    if (failed_ || part_ == kNoPart)
+        return nullptr;
+    DbfKeptKeys* kept = tag_.index->kept.get();
+    if (kept == nullptr || part_ >= kept->parts.size()) { // taken or dropped meanwhile
+        failed_ = true;
+        return nullptr;
+    }
+    return &kept->parts[part_];
+}
+
+const uint8_t* DbfTagEntries::page(size_t p)
+{
+    DbfKeptKeys::Part* part = this->part();
+    if (part == nullptr)
+        return nullptr;
+    const auto it = pages_.find(p);
+    if (it != pages_.end())
+        return it->second.data();
+    const size_t entry = static_cast<size_t>(tag_.keyLen) + 4;
+    std::vector<uint8_t> bytes(std::min(kPage, part->count - p * kPage) * entry);
+    size_t got = 0;
+    ++tag_.index->kept->seeks;
+    if (!file_->read(part->pagesAt + p * kPage * entry, bytes.data(), bytes.size(), &got) ||
+        got != bytes.size() ||
+        !pageSound(bytes.data(), bytes.size(), &part->dir[p * (entry + 4)], entry)) {
+        fail();
+        return nullptr;
+    }
+    return pages_.emplace(p, std::move(bytes)).first->second.data();
+}
+
+size_t DbfTagEntries::bound(const char* search, size_t len, bool after)
+{
+    if (part_ == kNoPart) {
+        const DbfTag::Place p = after ? tag_.upperBound(search, len) : tag_.lowerBound(search, len);
+        return tag_.indexOf(p);
+    }
+    DbfKeptKeys::Part* part = this->part();
+    if (part == nullptr)
+        return 0;
+    const size_t entry = static_cast<size_t>(tag_.keyLen) + 4;
+    // How many of n entries, stride bytes apart from base, come before
+    // search (with after: are not above it).
+    const auto countBefore = [&](const uint8_t* base, size_t n, size_t stride) {
+        size_t lo = 0, hi = n;
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            const int c = tag_.compareSearchKey(reinterpret_cast<const char*>(base + mid * stride),
+                                                search, len);
+            if (after ? c <= 0 : c < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    // The pages whose first entry comes before: the bound is in the last of
+    // them, or the first entry of the next.
+    const size_t pages = pagesOf(part->count);
+    const size_t lo = countBefore(part->dir.data(), pages, entry + 4);
+    if (lo == 0)
+        return 0;
+    const uint8_t* bytes = page(lo - 1);
+    if (bytes == nullptr)
+        return 0;
+    const size_t n = std::min(kPage, part->count - (lo - 1) * kPage);
+    return (lo - 1) * kPage + countBefore(bytes, n, entry);
+}
+
+size_t DbfTagEntries::lowerBound(const char* search, size_t len)
+{
+    return bound(search, len, false);
+}
+
+size_t DbfTagEntries::upperBound(const char* search, size_t len)
+{
+    return bound(search, len, true);
+}
+
+int32_t DbfTagEntries::record(size_t i, const char** key)
+{
+    if (part_ == kNoPart) {
+        const int32_t r = tag_.at(tag_.placeAt(i));
+        *key = tag_.keyOf(r);
+        return r;
+    }
+    DbfKeptKeys::Part* part = this->part();
+    if (part == nullptr || i >= part->count)
+        return 0;
+    const size_t width = static_cast<size_t>(tag_.keyLen);
+    const size_t entry = width + 4;
+    // The first entry of a page is in the directory.
+    const uint8_t* e = i % kPage == 0 ? &part->dir[i / kPage * (entry + 4)] : page(i / kPage);
+    if (e == nullptr)
+        return 0;
+    if (i % kPage != 0)
+        e += i % kPage * entry;
+    const uint32_t r = dbfGet32(e + width);
+    if (r < 1 || r > tag_.index->kept->records) {
+        fail();
+        return 0;
+    }
+    *key = reinterpret_cast<const char*>(e);
+    return static_cast<int32_t>(r);
+}
+
+void DbfTagEntries::records(size_t lo, size_t hi, std::vector<int32_t>* out)
+{
+    hi = std::min(hi, count_);
+    if (part_ == kNoPart) {
+        DbfTag::Place p = tag_.placeAt(lo);
+        for (size_t i = lo; i < hi && !tag_.atEnd(p); ++i, p = tag_.advance(p))
+            out->push_back(tag_.at(p));
+        return;
+    }
+    // Each entry's key must be its record's: pages that passed their
+    // checks but do not fit the records are dropped.
+    DbfFileSet* set = tag_.set;
+    const size_t width = static_cast<size_t>(tag_.keyLen);
+    std::vector<char> scratch(static_cast<size_t>(set->layout.recordLen));
+    std::vector<char> now(width);
+    for (size_t i = lo; i < hi && !failed_; ++i) {
+        const char* key = nullptr;
+        const int32_t r = record(i, &key);
+        if (r == 0)
+            break;
+        const char* bytes = dbfRecordView(set, r, scratch.data());
+        if (bytes == nullptr) {
+            fail();
+            break;
+        }
+        const DbfRow row{bytes, r};
+        tag_.key.key(&row, now.data());
+        if (std::memcmp(now.data(), key, width) != 0)
+            fail();
+        out->push_back(r);
+    }
 }
 
 void DbfIndexDeleter::operator()(DbfIndex* index) const
@@ -1118,7 +1256,7 @@ int DbfTag::fresh()
 {
     if (!stale)
         return DBF_OK;
-    if (index != nullptr && index->kept && loadBuilt(index, true))
+    if (index != nullptr && index->kept && loadBuilt(index, true, this))
         return DBF_OK;
     const int32_t n = set->layout.count;
     const size_t width = static_cast<size_t>(keyLen);
@@ -1499,14 +1637,19 @@ static int seekKey(DbfTable* table, const char* search, size_t len)
     if (tag == nullptr)
         return dbfFail(table->ctx, DBF_ERR_TAG, table->set->path, 0, "kein Tag gewählt");
     if (tag->stale && tag->index != nullptr && tag->index->kept) {
-        int32_t recNo = 0;
-        std::string key;
-        bool found = false;
-        if (keptSeek(*tag, search, len, &recNo, &key, &found)) {
+        // From the directory and one page of the kept keys.
+        DbfTagEntries entries(*tag);
+        if ((r = entries.open(false)) < 0)
+            return r;
+        const size_t i = entries.lowerBound(search, len);
+        const char* found = nullptr;
+        const int32_t recNo = i < entries.count() ? entries.record(i, &found) : 0;
+        if (entries.fromPages() && !entries.failed()) {
             if (recNo == 0) {
                 dbfSetEof(table);
                 return DBF_EOF;
             }
+            const std::string key(found, static_cast<size_t>(tag->keyLen));
             if ((r = dbfLoadRecord(table, recNo)) < 0)
                 return r;
             // The record found must have the key and pass the filter.
@@ -1514,7 +1657,7 @@ static int seekKey(DbfTable* table, const char* search, size_t len)
             const DbfRow row{table->rec.data(), recNo};
             tag->key.key(&row, now.data());
             if (now == key && (tag->cond.terms() == 0 || tag->cond.isTrue(&row)))
-                return found ? DBF_OK : DBF_AFTER;
+                return tag->compareSearchKey(key.data(), search, len) == 0 ? DBF_OK : DBF_AFTER;
             tag->index->kept.reset();
         }
     }

@@ -20,6 +20,7 @@
 
 #include "db/dbf/dbfexpr.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,8 +127,10 @@ DbfTag* dbfFindTag(const DbfFileSet* set, std::string_view name);
 
 // The keys kept in an index file while its tags have not taken them: the
 // head of the kept section was sound and the data file as it was when they
-// were written. A seek of a stale tag answers from the tag's pages; any
-// other use takes them all (loadBuilt) or builds the tags.
+// were written. A seek of a stale tag, and a query that reads a span of
+// its entries, answer from the tag's pages (DbfTagEntries); any other use
+// of a tag takes its keys (loadBuilt), a write those of every tag, or the
+// tags are built.
 struct DbfKeptKeys {
     // One tag's part of the section (offsets in the file).
     struct Part {
@@ -138,12 +141,61 @@ struct DbfKeptKeys {
         uint64_t pagesAt = 0;     // the entries in tag order
         uint64_t dirAt = 0;       // the directory of the pages
         std::vector<uint8_t> dir; // read and checked on the first seek
+        bool taken = false;       // the tag holds these keys (loadBuilt)
     };
     uint32_t records = 0; // n, as the section holds it
     std::string identity; // of the data file they were written for
     uint64_t end = 0;     // the end of the section (the file's size)
     std::vector<Part> parts;
-    size_t seeks = 0; // asked of the pages so far
+    size_t seeks = 0; // pages read of them so far
+};
+
+// The entries of one tag in tag order, for a seek or a query that reads a
+// span of them: the tag's own entries once it is built; while it is still
+// to be taken from the keys its index file keeps (and they are worth
+// reading so), the directory and the pages of those keys that the answers
+// need, each checked, and every entry handed out by records() against its
+// record. A check that fails drops the kept keys: failed() then says that
+// the answers given so far do not hold (the tags are built from the records
+// at their next use).
+class DbfTagEntries {
+  public:
+    explicit DbfTagEntries(DbfTag& tag);
+    ~DbfTagEntries();
+    // From the kept pages when they can answer, else the tag built (or
+    // its kept keys taken whole): DBF_OK or the failure of building it.
+    // With whole, the entries found must be all there are: the pages
+    // answer only while the data file is still the one they were written
+    // for (a seek checks the one record it finds instead).
+    int open(bool whole = true);
+    bool fromPages() const { return part_ != kNoPart; }
+    size_t count() const { return count_; }
+    // The index (0-based) of the entry that DbfTag::lowerBound and
+    // upperBound find.
+    size_t lowerBound(const char* search, size_t len);
+    size_t upperBound(const char* search, size_t len);
+    // The record of entry i (< count()) and its key (keyLen bytes, valid
+    // while this lives); 0 on a failure.
+    int32_t record(size_t i, const char** key);
+    // Appends the records of the entries [lo, hi) in tag order.
+    void records(size_t lo, size_t hi, std::vector<int32_t>* out);
+    bool failed() const { return failed_; }
+
+  private:
+    static constexpr size_t kNoPart = ~size_t{0};
+    // The tag's part of the kept keys; null (failed) when they went.
+    DbfKeptKeys::Part* part();
+    // Page p of the tag's entries, read and checked once; null on failure.
+    const uint8_t* page(size_t p);
+    size_t bound(const char* search, size_t len, bool after);
+    void fail();
+
+    DbfTag& tag_;
+    size_t part_ = kNoPart; // kNoPart: the tag's own entries
+    size_t count_ = 0;
+    std::unique_ptr<DbfFile> file_;
+    std::map<size_t, std::vector<uint8_t>> pages_;
+    bool failed_ = false;
 };
 
 struct DbfIndex : DbfTableObserver {

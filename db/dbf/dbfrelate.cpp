@@ -7,6 +7,8 @@
 #include "db/dbf/dbfindex.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -86,31 +88,98 @@ struct EntrySpan {
     size_t size() const { return hi > lo ? hi - lo : 0; }
 };
 
-// The entries of tag (ascending, without filter, not unique, its key the
-// field that bound names) whose records can meet bound: all that do, and
-// for numbers also those whose key equals the bound's (keys are doubles:
-// numbers that differ beyond a double's precision share a key).
-EntrySpan spanOf(const DbfTag& tag, const DbfProgram::Bound& bound)
+// How the key of a tag (ascending, without filter, not unique) answers
+// bounds of one field: the key is that field (whole), or it begins with the
+// field or an image of its value (DbfProgram::leading).
+struct KeyUse {
+    bool whole = false;
+    DbfProgram::Lead lead;
+};
+
+bool keyUseOf(const DbfTag& tag, KeyUse* out)
+{
+    if (tag.descending || tag.unique || tag.cond.terms() > 0)
+        return false;
+    if (tag.key.isField(&out->lead.offset, &out->lead.len)) {
+        out->whole = true;
+        out->lead.type = tag.type;
+        return true;
+    }
+    return tag.key.leading(&out->lead);
+}
+
+// The key bytes that a Number lead of tag's key gives for the records whose
+// field compares equal to value: those of a record blank but for the
+// field, which holds value. False when the field cannot hold it (the tag
+// is then not used for it).
+bool leadImage(DbfTag& tag, const DbfProgram::Lead& lead, double value, std::string* out)
+{
+    char text[64];
+    std::to_chars_result r{};
+    if (!lead.decimals && value == std::trunc(value) && std::fabs(value) < 1e15)
+        r = std::to_chars(text, text + sizeof text, static_cast<int64_t>(value));
+    else
+        r = std::to_chars(text, text + sizeof text, value);
+    const size_t n = static_cast<size_t>(r.ptr - text);
+    const size_t len = static_cast<size_t>(lead.len);
+    if (r.ec != std::errc() || n > len)
+        return false;
+    std::vector<char> record(static_cast<size_t>(tag.set->layout.recordLen), ' ');
+    char* field = record.data() + lead.offset;
+    std::memcpy(field + len - n, text, n);
+    if (dbfFieldNumberOf(field, lead.len, lead.decimals).value() != value)
+        return false;
+    std::vector<char> key(static_cast<size_t>(tag.keyLen));
+    const DbfRow row{record.data(), 1};
+    tag.key.key(&row, key.data());
+    out->assign(key.data(), static_cast<size_t>(lead.width));
+    return true;
+}
+
+// The entries of a tag whose records can meet bound: all that do, and for
+// a key that is a number field also those whose key equals the bound's
+// (keys are doubles: numbers that differ beyond a double's precision share
+// a key). False when the key cannot answer the bound: a text longer than
+// the field that leads the key, or other than an equality on a field whose
+// image leads it.
+bool spanOf(DbfTagEntries& entries, DbfTag& tag, const KeyUse& use, const DbfProgram::Bound& bound,
+            EntrySpan* out)
 {
     char number[kDbfNumberKeyLen];
+    std::string image;
     const bool isNumber = bound.type == DbfType::Number;
     std::string_view search = bound.text;
-    if (isNumber) {
-        dbfNumberKey(bound.number, number);
-        search = std::string_view(number, sizeof number);
+    if (use.whole) {
+        if (bound.type != tag.type)
+            return false;
+        if (isNumber) {
+            dbfNumberKey(bound.number, number);
+            search = std::string_view(number, sizeof number);
+        }
+    } else if (use.lead.type == DbfType::Char) {
+        if (isNumber || bound.text.size() > static_cast<size_t>(use.lead.len))
+            return false;
+    } else {
+        if (!isNumber || (bound.cmp != DbfCmp::Eq && bound.cmp != DbfCmp::Exact))
+            return false;
+        if (!leadImage(tag, use.lead, bound.number, &image))
+            return false;
+        search = image;
     }
-    const size_t lo = tag.indexOf(tag.lowerBound(search.data(), search.size()));
-    const size_t hi = tag.indexOf(tag.upperBound(search.data(), search.size()));
+    const bool numberKey = use.whole && isNumber;
+    const size_t lo = entries.lowerBound(search.data(), search.size());
+    const size_t hi = entries.upperBound(search.data(), search.size());
     switch (bound.cmp) {
     case DbfCmp::Eq:
-    case DbfCmp::Exact: return {lo, hi};
-    case DbfCmp::Lt: return {0, isNumber ? hi : lo};
-    case DbfCmp::Le: return {0, hi};
-    case DbfCmp::Gt: return {isNumber ? lo : hi, tag.count};
-    case DbfCmp::Ge: return {lo, tag.count};
+    case DbfCmp::Exact: *out = {lo, hi}; return true;
+    case DbfCmp::Lt: *out = {0, numberKey ? hi : lo}; return true;
+    case DbfCmp::Le: *out = {0, hi}; return true;
+    case DbfCmp::Gt: *out = {numberKey ? lo : hi, entries.count()}; return true;
+    case DbfCmp::Ge: *out = {lo, entries.count()}; return true;
     case DbfCmp::Ne: break;
     }
-    return {0, tag.count};
+    *out = {0, entries.count()};
+    return true;
 }
 
 EntrySpan intersect(EntrySpan a, EntrySpan b)
@@ -118,59 +187,67 @@ EntrySpan intersect(EntrySpan a, EntrySpan b)
     return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
 }
 
-// The records of the master that can pass the filter, found through a tag
-// of the master as a query planner would: a tag whose key is a field that
-// the filter bounds (field = constant, <, <=, >, >=, or alternatives of
-// such joined by .OR., in its .AND. chain). Bounds of one term on a field
-// meet in one span; a term of alternatives gives one span each. The tag
-// whose spans hold the fewest entries is taken, when they are fewer than
-// half the records (a walk in record order costs less beyond). The filter
-// itself is still evaluated on every record found. True with *out set (in
-// record order, each once); false when no tag pays.
-bool candidatesByTag(DbfFileSet* set, const DbfProgram& filter, std::vector<int32_t>* out)
+// One plan of candidatesByTag; *failed when kept keys that answered failed
+// a check (they are dropped, and the plan is to be made again).
+bool planByTag(DbfFileSet* set, const std::vector<std::vector<DbfProgram::Bound>>& terms,
+               std::vector<int32_t>* out, bool* failed)
 {
-    const auto terms = filter.bounds();
-    if (terms.empty())
-        return false;
-    const DbfTag* best = nullptr;
+    std::unique_ptr<DbfTagEntries> best;
     std::vector<EntrySpan> bestSpans;
     size_t bestCost = static_cast<size_t>(set->layout.count) / 2;
     for (const auto& index : set->indexes) {
         for (const auto& tag : index->tags) {
-            int offset = 0, len = 0;
-            if (tag->descending || tag->unique || tag->cond.terms() > 0 ||
-                !tag->key.isField(&offset, &len) || tag->fresh() < 0)
+            KeyUse use;
+            if (!keyUseOf(*tag, &use))
                 continue;
-            EntrySpan base{0, tag->count};
-            std::vector<const std::vector<DbfProgram::Bound>*> alternatives;
+            const auto onField = [&](const std::vector<DbfProgram::Bound>& term) {
+                return term[0].offset == use.lead.offset && term[0].len == use.lead.len;
+            };
+            if (std::none_of(terms.begin(), terms.end(), onField))
+                continue;
+            auto entries = std::make_unique<DbfTagEntries>(*tag);
+            if (entries->open() < 0)
+                continue;
+            EntrySpan base{0, entries->count()};
             bool bounded = false;
+            std::vector<const std::vector<DbfProgram::Bound>*> alternatives;
             for (const auto& term : terms) {
-                if (term[0].offset != offset || term[0].len != len || term[0].type != tag->type)
+                EntrySpan span;
+                if (!onField(term))
                     continue;
-                bounded = true;
-                if (term.size() == 1)
-                    base = intersect(base, spanOf(*tag, term[0]));
-                else
+                if (term.size() > 1) {
                     alternatives.push_back(&term);
+                } else if (spanOf(*entries, *tag, use, term[0], &span)) {
+                    base = intersect(base, span);
+                    bounded = true;
+                }
             }
-            if (!bounded)
-                continue;
             std::vector<EntrySpan> spans{base};
             size_t cost = base.size();
             for (const auto* term : alternatives) {
                 std::vector<EntrySpan> parts;
                 size_t c = 0;
+                EntrySpan span;
                 for (const DbfProgram::Bound& b : *term) {
-                    parts.push_back(intersect(base, spanOf(*tag, b)));
+                    if (!spanOf(*entries, *tag, use, b, &span))
+                        break;
+                    parts.push_back(intersect(base, span));
                     c += parts.back().size();
                 }
+                if (parts.size() != term->size())
+                    continue;
+                bounded = true;
                 if (c < cost) {
                     spans = std::move(parts);
                     cost = c;
                 }
             }
-            if (cost < bestCost || (best == nullptr && cost == 0)) {
-                best = tag.get();
+            if (entries->failed()) {
+                *failed = true;
+                return false;
+            }
+            if (bounded && (cost < bestCost || (best == nullptr && cost == 0))) {
+                best = std::move(entries);
                 bestSpans = std::move(spans);
                 bestCost = cost;
             }
@@ -180,14 +257,41 @@ bool candidatesByTag(DbfFileSet* set, const DbfProgram& filter, std::vector<int3
         return false;
     out->clear();
     out->reserve(bestCost);
-    for (const EntrySpan& span : bestSpans) {
-        DbfTag::Place p = best->placeAt(span.lo);
-        for (size_t i = span.lo; i < span.hi && !best->atEnd(p); ++i, p = best->advance(p))
-            out->push_back(best->at(p));
+    for (const EntrySpan& span : bestSpans)
+        best->records(span.lo, span.hi, out);
+    if (best->failed()) {
+        *failed = true;
+        return false;
     }
     std::sort(out->begin(), out->end());
     out->erase(std::unique(out->begin(), out->end()), out->end());
     return true;
+}
+
+// The records of the master that can pass the filter, found through a tag
+// of the master as a query planner would: a tag whose key is a field that
+// the filter bounds (field = constant, <, <=, >, >=, or alternatives of
+// such joined by .OR., in its .AND. chain), or begins with such a field or
+// with an image of it that an equality bounds. Bounds of one term on a
+// field meet in one span; a term of alternatives gives one span each. The
+// tag whose spans hold the fewest entries is taken, when they are fewer
+// than half the records (a walk in record order costs less beyond). A tag
+// still to be taken from the keys its index file keeps answers from their
+// pages. The filter itself is still evaluated on every record found. True
+// with *out set (in record order, each once); false when no tag pays.
+bool candidatesByTag(DbfFileSet* set, const DbfProgram& filter, std::vector<int32_t>* out)
+{
+    const auto terms = filter.bounds();
+    if (terms.empty())
+        return false;
+    // Each failure drops the kept keys of one index: the plan is made again
+    // from the tags built.
+    for (;;) {
+        bool failed = false;
+        const bool found = planByTag(set, terms, out, &failed);
+        if (!failed)
+            return found;
+    }
 }
 
 // Finds the composite rows of one top.

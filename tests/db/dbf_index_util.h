@@ -1,7 +1,8 @@
 // Helpers of the DBF index and query tests: the slow, obvious model of a
 // tag (every record's key evaluated, the records sorted by it, the other
 // way round for a descending tag, only the first of each key for a unique
-// one) and the orders a tag actually gives, forwards and backwards.
+// one), the orders a tag actually gives, forwards and backwards, and the
+// records a query gives beside those a walk over every record finds.
 #pragma once
 
 #include "db/dbf/dbf.h"
@@ -88,4 +89,32 @@ inline std::vector<int32_t> walkBackward(DbfTable* h)
     }
     std::reverse(order.begin(), order.end());
     return order;
+}
+
+// The records whose rows a query with filter gives, in its order.
+inline std::vector<int32_t> queriedRecords(DbfTable* t, const std::string& filter)
+{
+    std::vector<int32_t> recs;
+    DbfRelation* q = dbfRelationInit(t);
+    EXPECT_EQ(dbfRelationQuerySet(q, filter.c_str()), DBF_OK) << filter;
+    for (int r = dbfRelationTop(q); r == DBF_OK; r = dbfRelationSkip(q, 1))
+        recs.push_back(dbfRecNo(t));
+    dbfRelationFree(q);
+    return recs;
+}
+
+// The same found by evaluating the filter on every record in the handle's
+// order.
+inline std::vector<int32_t> walkedRecords(DbfTable* t, const std::string& filter)
+{
+    std::vector<int32_t> recs;
+    DbfExpr* e = dbfExprParse(t, filter.c_str());
+    EXPECT_NE(e, nullptr) << filter;
+    if (e == nullptr)
+        return recs;
+    for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1))
+        if (dbfExprTrue(e))
+            recs.push_back(dbfRecNo(t));
+    dbfExprFree(e);
+    return recs;
 }

@@ -637,15 +637,28 @@ TEST(DbfKeptKeys, WritesAfterALazyOpenAreFollowedAsByBuiltTags)
         }
         ASSERT_EQ(dbfFlush(t), DBF_OK);
     };
+    // What the first use before the write was: none, a seek, or a walk
+    // of one tag (which takes that tag's keys alone).
+    const auto seek = [](DbfTable* t) {
+        EXPECT_EQ(dbfTagSelect(t, dbfTag(t, "IdxNr")), DBF_OK);
+        EXPECT_EQ(dbfSeekDouble(t, 11900), DBF_OK);
+    };
+    const auto walk = [](DbfTable* t) {
+        EXPECT_EQ(dbfTagSelect(t, dbfTag(t, "IdxWk")), DBF_OK);
+        EXPECT_EQ(dbfTop(t), DBF_OK);
+        EXPECT_EQ(dbfSkip(t, 3), DBF_OK);
+    };
     const struct {
         const char* name;
-        bool seekFirst;
+        std::function<void(DbfTable*)> first;
         std::function<void(DbfTable*)> write;
     } cases[] = {
-        {"a change", false, change},
-        {"an append", false, append},
-        {"a change after a seek", true, change},
-        {"an append after a seek", true, append},
+        {"a change", nullptr, change},
+        {"an append", nullptr, append},
+        {"a change after a seek", seek, change},
+        {"an append after a seek", seek, append},
+        {"a change after a walk of one tag", walk, change},
+        {"an append after a walk of one tag", walk, append},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -661,10 +674,8 @@ TEST(DbfKeptKeys, WritesAfterALazyOpenAreFollowedAsByBuiltTags)
             dbfSettings(tc.ctx).saveBuiltTags = false;
             DbfTable* t = dbfOpen(tc.ctx, kPath);
             EXPECT_NE(t, nullptr);
-            if (c.seekFirst) {
-                EXPECT_EQ(dbfTagSelect(t, dbfTag(t, "IdxNr")), DBF_OK);
-                EXPECT_EQ(dbfSeekDouble(t, 11900), DBF_OK);
-            }
+            if (c.first)
+                c.first(t);
             c.write(t);
             (void)counting.bytesRead(".dbf");
             std::vector<int32_t> counts;
@@ -682,6 +693,61 @@ TEST(DbfKeptKeys, WritesAfterALazyOpenAreFollowedAsByBuiltTags)
         // The keys kept were taken, not built from the records.
         EXPECT_LT(taken, 4096u);
     }
+}
+
+TEST(DbfKeptKeys, AWalkOfOneTagTakesTheKeysOfThatTagAlone)
+{
+    CDbfMemVfs vfs;
+    prepare(vfs);
+    std::vector<uint8_t> b;
+    ASSERT_TRUE(vfs.getFile(kIndex, &b));
+    const Kept k = keptOf(b);
+    const auto want = builtOrders(vfs);
+    for (size_t i = 0; i < std::size(kTags); ++i) {
+        SCOPED_TRACE(kTags[i]);
+        CountingVfs counting(vfs);
+        TestContext tc(&counting);
+        DbfTable* t = dbfOpen(tc.ctx, kPath);
+        ASSERT_NE(t, nullptr);
+        (void)counting.bytesRead(".mdx");
+        std::vector<int32_t> recs;
+        ASSERT_EQ(dbfTagSelect(t, dbfTag(t, kTags[i])), DBF_OK);
+        for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1))
+            recs.push_back(dbfRecNo(t));
+        EXPECT_EQ(recs, want[i]);
+        // The tag's keys, entries and directory, no more.
+        const Kept::Part& q = k.parts[i];
+        EXPECT_EQ(counting.bytesRead(".mdx"), q.dir + q.pageCount * (q.width + 8) - q.keys);
+        // The others still walk as built, each taking its own.
+        EXPECT_EQ(ordersOf(t), want);
+        EXPECT_EQ(tc.sink.all(), "");
+    }
+    // Opened again in the same context, the tag walked before keeps what
+    // it took and the others still take theirs from the file.
+    {
+        CountingVfs counting(vfs);
+        TestContext tc(&counting);
+        const auto walk = [&](size_t i) {
+            DbfTable* t = dbfOpen(tc.ctx, kPath);
+            EXPECT_NE(t, nullptr);
+            std::vector<int32_t> recs;
+            if (t != nullptr && dbfTagSelect(t, dbfTag(t, kTags[i])) == DBF_OK)
+                for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1))
+                    recs.push_back(dbfRecNo(t));
+            EXPECT_EQ(recs, want[i]);
+            return t;
+        };
+        dbfClose(walk(1));
+        (void)counting.bytesRead(".mdx");
+        DbfTable* t = walk(1);
+        EXPECT_LT(counting.bytesRead(".mdx"), 4096u);
+        EXPECT_EQ(ordersOf(t), want);
+        EXPECT_EQ(tc.sink.all(), "");
+    }
+    // Opens that only read them leave the file as it was.
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(vfs.getFile(kIndex, &after));
+    EXPECT_EQ(after, b);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // and records appended in a batch not yet written, and in the order of a
 // selected tag.
 #include "db/dbf/dbf.h"
+#include "tests/db/dbf_index_util.h"
 #include "tests/db/dbf_test_util.h"
 
 #include <gtest/gtest.h>
@@ -19,34 +20,6 @@
 namespace {
 
 const char* const kPath = "D:\\meet\\plan";
-
-// The records whose rows a query gives, in its order.
-std::vector<int32_t> queried(DbfTable* t, const std::string& filter)
-{
-    std::vector<int32_t> recs;
-    DbfRelation* q = dbfRelationInit(t);
-    EXPECT_EQ(dbfRelationQuerySet(q, filter.c_str()), DBF_OK) << filter;
-    for (int r = dbfRelationTop(q); r == DBF_OK; r = dbfRelationSkip(q, 1))
-        recs.push_back(dbfRecNo(t));
-    dbfRelationFree(q);
-    return recs;
-}
-
-// The same found by evaluating the filter on every record in the handle's
-// order.
-std::vector<int32_t> walked(DbfTable* t, const std::string& filter)
-{
-    std::vector<int32_t> recs;
-    DbfExpr* e = dbfExprParse(t, filter.c_str());
-    EXPECT_NE(e, nullptr) << filter;
-    if (e == nullptr)
-        return recs;
-    for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1))
-        if (dbfExprTrue(e))
-            recs.push_back(dbfRecNo(t));
-    dbfExprFree(e);
-    return recs;
-}
 
 class DbfPlanTest : public ::testing::Test {
   protected:
@@ -138,7 +111,7 @@ class DbfPlanTest : public ::testing::Test {
         };
         for (const char* f : filters) {
             SCOPED_TRACE(f);
-            EXPECT_EQ(queried(t, f), walked(t, f));
+            EXPECT_EQ(queriedRecords(t, f), walkedRecords(t, f));
         }
     }
 
