@@ -38,6 +38,20 @@ std::string fileBytes(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The data file of a table of one record ("7" in its one field), made in
+// the folder and deleted again; empty when it could not be made.
+std::vector<uint8_t> dataFileOfOneRecord(TestContext& tc, const TempFolder& folder)
+{
+    DbfTable* t = dbfCreate(tc.ctx, folder.file("wkmod").c_str(), fieldsOf({{"Nr", 'C', 2, 0}}));
+    if (t == nullptr || dbfAppendBlank(t) != DBF_OK || dbfAssign(dbfFieldJ(t, 1), "7") != DBF_OK ||
+        dbfClose(t) != DBF_OK)
+        return {};
+    const std::string bytes = fileBytes(folder.file("wkmod.dbf"));
+    if (dbfDeleteTable(tc.ctx, folder.file("wkmod").c_str()) != DBF_OK)
+        return {};
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
 TEST(DbfHostFiles, TablesLiveInRealFiles)
 {
     TempFolder folder("dbf-host");
@@ -166,18 +180,8 @@ TEST(DbfHostFiles, ARenameReplacesTheTargetInOneStep)
 
     TestContext tc(nullptr);
     const std::string table = folder.file("wkdef");
-    std::vector<uint8_t> data;
-    {
-        DbfTable* t =
-            dbfCreate(tc.ctx, folder.file("wkmod").c_str(), fieldsOf({{"Nr", 'C', 2, 0}}));
-        ASSERT_NE(t, nullptr) << tc.sink.all();
-        ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
-        dbfAssign(dbfFieldJ(t, 1), "7");
-        ASSERT_EQ(dbfClose(t), DBF_OK);
-        const std::string bytes = fileBytes(folder.file("wkmod.dbf"));
-        data.assign(bytes.begin(), bytes.end());
-        ASSERT_EQ(dbfDeleteTable(tc.ctx, folder.file("wkmod").c_str()), DBF_OK);
-    }
+    const std::vector<uint8_t> data = dataFileOfOneRecord(tc, folder);
+    ASSERT_FALSE(data.empty()) << tc.sink.all();
     ASSERT_EQ(dbfInstallTable(tc.ctx, table.c_str(), data, nullptr), DBF_OK) << tc.sink.all();
     EXPECT_EQ(dbfDump(tc.ctx, table.c_str()), std::vector<std::string>({" |7 "}));
     EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkdef.dbf"}));
@@ -190,18 +194,8 @@ TEST(DbfHostFiles, NamesKnownMissingAreMadeAsSpelt)
     // without a look into the folder for other spellings), and read back.
     TempFolder folder("dbf-spelt");
     TestContext tc(nullptr);
-    std::vector<uint8_t> data;
-    {
-        DbfTable* t =
-            dbfCreate(tc.ctx, folder.file("wkmod").c_str(), fieldsOf({{"Nr", 'C', 2, 0}}));
-        ASSERT_NE(t, nullptr) << tc.sink.all();
-        ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
-        dbfAssign(dbfFieldJ(t, 1), "7");
-        ASSERT_EQ(dbfClose(t), DBF_OK);
-        const std::string bytes = fileBytes(folder.file("wkmod.dbf"));
-        data.assign(bytes.begin(), bytes.end());
-        ASSERT_EQ(dbfDeleteTable(tc.ctx, folder.file("wkmod").c_str()), DBF_OK);
-    }
+    const std::vector<uint8_t> data = dataFileOfOneRecord(tc, folder);
+    ASSERT_FALSE(data.empty()) << tc.sink.all();
     const std::string listed = folder.file("W_____5m"), heats = folder.file("w_____5R");
     ASSERT_EQ(dbfWriteNewTable(tc.ctx, (listed + ".dbf").c_str(), data), DBF_OK) << tc.sink.all();
     ASSERT_EQ(dbfInstallTable(tc.ctx, heats.c_str(), data, nullptr), DBF_OK) << tc.sink.all();
