@@ -64,7 +64,8 @@ class DbfVfs {
     virtual std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) = 0;
     virtual bool exists(const char* path) = 0;
     // Whether any of the files exists (a cheaper question than each alone
-    // where looking costs).
+    // where looking costs); a file that stands in its folder but cannot be
+    // opened may count.
     virtual bool existsAny(const std::vector<std::string>& paths)
     {
         for (const std::string& p : paths)

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -27,12 +28,86 @@
 #include <unistd.h>
 #endif
 
+#ifdef _WIN32
+// kernel32, declared here so that the engine needs no windows.h
+// (as base/files/hostfs.cpp does).
+extern "C" __declspec(dllimport) int __stdcall MultiByteToWideChar(unsigned cp, unsigned long flags,
+                                                                   const char* text, int length,
+                                                                   wchar_t* wide, int size);
+extern "C" __declspec(dllimport) void* __stdcall GetModuleHandleA(const char* name);
+extern "C" __declspec(dllimport) void* __stdcall GetProcAddress(void* module, const char* name);
+extern "C" __declspec(dllimport) void* __stdcall GetProcessHeap();
+extern "C" __declspec(dllimport) int __stdcall HeapFree(void* heap, unsigned long flags,
+                                                        void* block);
+#endif
+
 namespace {
 
 #ifdef _WIN32
 bool seekTo(FILE* f, uint64_t offset)
 {
     return _fseeki64(f, static_cast<__int64>(offset), SEEK_SET) == 0;
+}
+
+// Under Wine, the form of a program path that names its file exactly as
+// spelt: "\\?\unix" and the Unix name of its folder (which exists) with
+// the name as spelt. Wine looks for every Windows name that does not exist
+// yet in every spelling, reading the whole folder each time; a name in
+// this form it takes as spelt. Only for names that the caller knows to be
+// missing in every spelling. Empty outside Wine, and for names other than
+// plain ASCII (their Unix form depends on the host's character set): the
+// caller then names the file as usual.
+std::wstring speltUnderWine(const char* path)
+{
+    using UnixNameFn = char*(__cdecl*)(const wchar_t*);
+    static const UnixNameFn unixName = []() -> UnixNameFn {
+        void* ntdll = GetModuleHandleA("ntdll.dll");
+        void* kernel = GetModuleHandleA("kernel32.dll");
+        if (ntdll == nullptr || kernel == nullptr ||
+            GetProcAddress(ntdll, "wine_get_version") == nullptr)
+            return nullptr;
+        return reinterpret_cast<UnixNameFn>(GetProcAddress(kernel, "wine_get_unix_file_name"));
+    }();
+    const std::string p = path ? path : "";
+    const size_t slash = p.find_last_of("\\/");
+    if (unixName == nullptr || slash == std::string::npos || slash + 1 >= p.size())
+        return std::wstring();
+    // The Unix name of the folder last asked for (a question without a look
+    // for other spellings, as the folder exists).
+    static std::string folderKept, unixKept;
+    const std::string folder = p.substr(0, slash + 1);
+    if (folder != folderKept) {
+        wchar_t wide[1024];
+        if (MultiByteToWideChar(0, 0, folder.c_str(), -1, wide, 1024) <= 0)
+            return std::wstring();
+        char* u = unixName(wide);
+        if (u == nullptr)
+            return std::wstring();
+        folderKept = folder;
+        unixKept = u;
+        HeapFree(GetProcessHeap(), 0, u);
+    }
+    std::string unixPath = unixKept;
+    if (unixPath.empty() || unixPath.back() != '/')
+        unixPath += '/';
+    unixPath += p.substr(slash + 1);
+    if (unixPath[0] != '/')
+        return std::wstring();
+    std::wstring form = L"\\\\?\\unix";
+    for (const char c : unixPath) {
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 128)
+            return std::wstring();
+        form += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    }
+    return form;
+}
+
+// The program path as the system's wide text; empty when it has none.
+std::wstring wideOf(const char* path)
+{
+    wchar_t wide[1024];
+    return path != nullptr && MultiByteToWideChar(0, 0, path, -1, wide, 1024) > 0 ? wide
+                                                                                  : std::wstring();
 }
 #endif
 
@@ -195,15 +270,26 @@ class HostFile : public DbfFile {
 // (its write time) drops it. A list answers only that a file is
 // missing; a file it holds is looked for as before, so a file that cannot
 // be opened still counts as missing. While the engine holds its looks (one
-// call of the engine), a folder's time is asked once and taken as standing.
+// call of the engine), a folder's time is asked once and taken as standing,
+// and the time that its own changes leave is asked once, as the hold ends.
 class FolderNames {
   public:
     void hold(bool on)
     {
-        if (on && holds_++ == 0)
+        if (on && holds_++ == 0) {
             ++holdRun_;
-        else if (!on && holds_ > 0)
-            --holds_;
+        } else if (!on && holds_ > 0 && --holds_ == 0) {
+            // The time after the changes of the hold, for the holds to come.
+            for (auto it = lists_.begin(); it != lists_.end();) {
+                List& list = it->second;
+                if (list.stampDue) {
+                    list.stampDue = false;
+                    list.stamp = stampOf(list.folder);
+                    list.checkedIn = 0;
+                }
+                it = list.stamp == 0 ? lists_.erase(it) : std::next(it);
+            }
+        }
     }
 
     // What the list of the path's folder shows under the path's name:
@@ -245,8 +331,11 @@ class FolderNames {
         const bool done = change();
         seen_ = hostFolderChanges();
         if (list != nullptr) {
-            list->stamp = stampOf(place);
             list->checkedIn = currentHold();
+            if (list->checkedIn != 0)
+                list->stampDue = true;
+            else
+                list->stamp = stampOf(place.folder);
         }
         return done;
     }
@@ -264,6 +353,8 @@ class FolderNames {
         uint64_t stamp = 0; // the folder's write time when the list was right
         std::map<std::string, std::string> names; // folded -> as spelt
         unsigned long long checkedIn = 0; // the hold in which the time was asked
+        std::string folder;               // as the program spelt it
+        bool stampDue = false;            // changed in the hold: time asked as it ends
     };
     struct Place {
         std::string key;    // the folder, one key for every spelling of it
@@ -297,10 +388,10 @@ class FolderNames {
         }
     }
 
-    static uint64_t stampOf(const Place& place)
+    static uint64_t stampOf(const std::string& folder)
     {
         uint64_t time = 0, size = 0;
-        return fileWriteStamp(place.folder.c_str(), &time, &size) == 1 ? time : 0;
+        return fileWriteStamp(folder.c_str(), &time, &size) == 1 ? time : 0;
     }
 
     // The place of a program path: the folder's key is an absolute name,
@@ -349,7 +440,7 @@ class FolderNames {
         const unsigned long long hold = currentHold();
         if (hold != 0 && it->second.checkedIn == hold)
             return &it->second;
-        if (it->second.stamp != 0 && it->second.stamp == stampOf(place)) {
+        if (it->second.stamp != 0 && it->second.stamp == stampOf(place.folder)) {
             it->second.checkedIn = hold;
             return &it->second;
         }
@@ -363,7 +454,8 @@ class FolderNames {
     // leave the time as it is. Finer times change with each clock tick.
     bool read(const Place& place, List* list, bool* keep)
     {
-        list->stamp = stampOf(place);
+        list->stamp = stampOf(place.folder);
+        list->folder = place.folder;
         if (list->stamp == 0)
             return false;
         list->checkedIn = currentHold();
@@ -423,7 +515,13 @@ class HostVfs : public DbfVfs {
         names_.own(path, [&] {
             if (!made)
                 return (f = hostOpenFile(path, how)) != nullptr;
+#ifdef _WIN32
+            const std::wstring spelt = speltUnderWine(path);
+            f = spelt.empty() ? std::fopen(hostPathOfNew(path).c_str(), how)
+                              : _wfopen(spelt.c_str(), L"w+b");
+#else
             f = std::fopen(hostPathOfNew(path).c_str(), how);
+#endif
             hostForgetFolders();
             return f != nullptr;
         });
@@ -451,13 +549,17 @@ class HostVfs : public DbfVfs {
 
     bool existsAny(const std::vector<std::string>& paths) override
     {
-        // Only the names that the kept lists do not show missing are looked
-        // for: under Windows each look for a missing name searches its
-        // folder.
+        // Only the names that the kept lists do not know are looked for:
+        // under Windows each look for a missing name searches its folder,
+        // and each look for a file opens it.
         std::vector<std::string> unknown;
-        for (const std::string& p : paths)
-            if (!names_.missing(p.c_str()))
+        for (const std::string& p : paths) {
+            const Found found = names_.find(p.c_str());
+            if (found == Found::Spelt)
+                return true;
+            if (found == Found::Other)
                 unknown.push_back(p);
+        }
         return !unknown.empty() && hostAnyExists(unknown);
     }
 
@@ -537,7 +639,10 @@ class HostVfs : public DbfVfs {
             return hostReplace(source.c_str(), target.c_str());
         if (found == Found::Other && fileFoldName(source) != fileFoldName(target))
             std::remove(target.c_str());
-        const bool moved = std::rename(source.c_str(), target.c_str()) == 0;
+        const std::wstring spelt = found == Found::Missing ? speltUnderWine(to) : std::wstring();
+        const bool moved = spelt.empty()
+                               ? std::rename(source.c_str(), target.c_str()) == 0
+                               : _wrename(wideOf(source.c_str()).c_str(), spelt.c_str()) == 0;
         hostForgetFolders();
         return moved;
 #else

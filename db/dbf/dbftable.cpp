@@ -139,10 +139,11 @@ std::string readyMemoName(const std::string& base)
     return base + kDbfReadyMemo;
 }
 
-// Removes a file when it exists: true unless it stayed.
+// Removes a file when it exists: true unless it stayed. A file known to
+// stand in its folder is removed without being looked for first.
 bool removeIfThere(DbfVfs& vfs, const std::string& path)
 {
-    return !vfs.exists(path.c_str()) || vfs.remove(path.c_str());
+    return !vfs.existsAny({path}) || vfs.remove(path.c_str()) || !vfs.exists(path.c_str());
 }
 
 // Step 3 of the protocol, each half while its file is there; DBF_OK or a
@@ -683,6 +684,7 @@ int dbfEndSyncBatch(DbfContext* ctx)
                 std::erase(ctx->pendingSyncs, *p);
     const std::vector<std::string> pending = std::move(ctx->pendingSyncs);
     ctx->pendingSyncs.clear();
+    const DbfLookHold hold(*ctx->vfs);
     int r = DBF_OK;
     for (const std::string& path : pending) {
         std::unique_ptr<DbfFile> file = ctx->vfs->open(path.c_str(), DbfOpenMode::ReadWrite);
@@ -979,6 +981,7 @@ int dbfWriteNewTable(DbfContext* ctx, const char* path, const std::vector<uint8_
     std::string dataPath, memoPath, base;
     dbfSplitPath(path, &dataPath, &memoPath, &base);
     DbfVfs& vfs = *ctx->vfs;
+    const DbfLookHold hold(vfs);
     if (vfs.existsAny({dataPath, memoPath, readyName(base), readyMemoName(base), tmpDataName(base),
                        tmpMemoName(base)}))
         return dbfFail(ctx, DBF_ERR_EXISTS, dataPath, 0, "Tabelle ist schon vorhanden");
@@ -1029,6 +1032,7 @@ int dbfRemoveFile(DbfContext* ctx, const char* path)
     if (path == nullptr || *path == 0)
         return dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Datei ohne Namen");
     (void)dbfSettle(ctx);
+    const DbfLookHold hold(*ctx->vfs);
     if (!removeIfThere(*ctx->vfs, path))
         return dbfFail(ctx, DBF_ERR_WRITE, path, 0, "Datei kann nicht gelöscht werden");
     return DBF_OK;
@@ -1051,6 +1055,7 @@ int dbfPack(DbfTable* table)
         return r;
 
     // Step 1: the kept records (and their memos) into new files.
+    const DbfLookHold hold(*ctx->vfs);
     const DbfLayout& layout = set->layout;
     Rewrite rewrite(ctx, set->base, set->path, set->memoPath, layout, set->memoStyle,
                     set->memoStyle == DbfMemoStyle::Db3 ? 512 : set->blockSize);

@@ -305,6 +305,13 @@ int32_t seedWriteHeatTable(const char* key, int follower, int positions, int res
         seedLayoutHeatTable(rows, count, follower != 0, positions, openWater, &highest);
     if (table.empty())
         return 0;
+    // The old tables go and the new one takes their place as one step of
+    // the engine: the meet folder is looked into once for all of it.
+    struct HeldLooks {
+        DbfContext* ctx = dbEngine();
+        HeldLooks() { dbfHoldLooks(ctx, true); }
+        ~HeldLooks() { dbfHoldLooks(ctx, false); }
+    } held;
     dbDeleteTableFiles(TBL_WZ, key);
     dbDeleteTableFiles(TBL_WN, key);
     dbDeleteTableFiles(TBL_WP, key);

@@ -38,6 +38,20 @@ std::string fileBytes(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The data file of a table of one record ("7" in its one field), made in
+// the folder and deleted again; empty when it could not be made.
+std::vector<uint8_t> dataFileOfOneRecord(TestContext& tc, const TempFolder& folder)
+{
+    DbfTable* t = dbfCreate(tc.ctx, folder.file("wkmod").c_str(), fieldsOf({{"Nr", 'C', 2, 0}}));
+    if (t == nullptr || dbfAppendBlank(t) != DBF_OK || dbfAssign(dbfFieldJ(t, 1), "7") != DBF_OK ||
+        dbfClose(t) != DBF_OK)
+        return {};
+    const std::string bytes = fileBytes(folder.file("wkmod.dbf"));
+    if (dbfDeleteTable(tc.ctx, folder.file("wkmod").c_str()) != DBF_OK)
+        return {};
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
 TEST(DbfHostFiles, TablesLiveInRealFiles)
 {
     TempFolder folder("dbf-host");
@@ -166,21 +180,32 @@ TEST(DbfHostFiles, ARenameReplacesTheTargetInOneStep)
 
     TestContext tc(nullptr);
     const std::string table = folder.file("wkdef");
-    std::vector<uint8_t> data;
-    {
-        DbfTable* t =
-            dbfCreate(tc.ctx, folder.file("wkmod").c_str(), fieldsOf({{"Nr", 'C', 2, 0}}));
-        ASSERT_NE(t, nullptr) << tc.sink.all();
-        ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
-        dbfAssign(dbfFieldJ(t, 1), "7");
-        ASSERT_EQ(dbfClose(t), DBF_OK);
-        const std::string bytes = fileBytes(folder.file("wkmod.dbf"));
-        data.assign(bytes.begin(), bytes.end());
-        ASSERT_EQ(dbfDeleteTable(tc.ctx, folder.file("wkmod").c_str()), DBF_OK);
-    }
+    const std::vector<uint8_t> data = dataFileOfOneRecord(tc, folder);
+    ASSERT_FALSE(data.empty()) << tc.sink.all();
     ASSERT_EQ(dbfInstallTable(tc.ctx, table.c_str(), data, nullptr), DBF_OK) << tc.sink.all();
     EXPECT_EQ(dbfDump(tc.ctx, table.c_str()), std::vector<std::string>({" |7 "}));
     EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkdef.dbf"}));
+}
+
+TEST(DbfHostFiles, NamesKnownMissingAreMadeAsSpelt)
+{
+    // A table made under a name that the engine knows to be missing, and a
+    // rewrite's new file moved to one, take the names as spelt (under Wine
+    // without a look into the folder for other spellings), and read back.
+    TempFolder folder("dbf-spelt");
+    TestContext tc(nullptr);
+    const std::vector<uint8_t> data = dataFileOfOneRecord(tc, folder);
+    ASSERT_FALSE(data.empty()) << tc.sink.all();
+    const std::string listed = folder.file("W_____5m"), heats = folder.file("w_____5R");
+    ASSERT_EQ(dbfWriteNewTable(tc.ctx, (listed + ".dbf").c_str(), data), DBF_OK) << tc.sink.all();
+    ASSERT_EQ(dbfInstallTable(tc.ctx, heats.c_str(), data, nullptr), DBF_OK) << tc.sink.all();
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"W_____5m.dbf", "w_____5R.dbf"}));
+    for (const std::string& table : {listed, heats})
+        EXPECT_EQ(dbfDump(tc.ctx, table.c_str()), std::vector<std::string>({" |7 "})) << table;
+    // Made again once gone: the engine's list of the folder knows it.
+    ASSERT_EQ(dbfDeleteTable(tc.ctx, listed.c_str()), DBF_OK);
+    ASSERT_EQ(dbfWriteNewTable(tc.ctx, (listed + ".dbf").c_str(), data), DBF_OK) << tc.sink.all();
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"W_____5m.dbf", "w_____5R.dbf"}));
 }
 
 TEST(DbfHostFiles, TheNamesOfAFolderFollowEveryChangeOfTheProgram)
@@ -235,6 +260,16 @@ TEST(DbfHostFiles, AHeldLookEndsWithItsStep)
     // Outside a step every question looks.
     std::ofstream(folder.file("wkneu.dbf")).close();
     EXPECT_TRUE(dbfExists(tc.ctx, (folder.file("wkneu") + ".dbf").c_str()));
+    // The engine's own changes within a step do not hide another program's
+    // change after it.
+    dbfHoldLooks(tc.ctx, true);
+    t = dbfCreate(tc.ctx, folder.file("wkmod").c_str(), fieldsOf({{"Nr", 'C', 2, 0}}));
+    ASSERT_NE(t, nullptr) << tc.sink.all();
+    ASSERT_EQ(dbfClose(t), DBF_OK);
+    EXPECT_FALSE(dbfExists(tc.ctx, (folder.file("wkakt") + ".dbf").c_str()));
+    dbfHoldLooks(tc.ctx, false);
+    std::ofstream(folder.file("wkakt.dbf")).close();
+    EXPECT_TRUE(dbfExists(tc.ctx, (folder.file("wkakt") + ".dbf").c_str()));
 }
 
 #ifndef _WIN32
