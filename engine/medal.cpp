@@ -13,6 +13,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/keptfiles.h"
+#include "db/tableimage.h"
 #include "db/upgrade.h"
 #include "engine/kombicompute.h"
 
@@ -258,7 +259,15 @@ int medalBuildTable()
             return 0;
         return 1;
     }
-    return dbWriteNumberTable(TBL_WKALLMED, nullptr, 6, values.data(), records) == 1 ? 1 : 0;
+    DbTableImage table(TBL_WKALLMED);
+    table.reserve(records);
+    bool ok = true;
+    for (size_t r = 0; r < static_cast<size_t>(records); ++r) {
+        table.addRecord();
+        for (int f = 0; f < 6; ++f)
+            ok = table.setNumber(f + 1, values[r * 6 + static_cast<size_t>(f)]) && ok;
+    }
+    return ok && table.write(nullptr, false) == 1 ? 1 : 0;
 }
 
 // --- collected split data
