@@ -276,13 +276,15 @@ std::set<std::string> g_protocolNames;
 
 } // namespace
 
-KombiProtocolHold::KombiProtocolHold()
+KombiProtocolHold::KombiProtocolHold() : looks_(dbEngine())
 {
     ++g_protocolHolds;
+    dbfHoldLooks(looks_, true);
 }
 
 KombiProtocolHold::~KombiProtocolHold()
 {
+    dbfHoldLooks(looks_, false);
     if (--g_protocolHolds > 0)
         return;
     g_protocolsListed = false;
