@@ -19,6 +19,26 @@ thread_local std::vector<uint8_t> g_spareImage;
 
 constexpr uint8_t kEndOfFile = 0x1A;
 
+// Copies n bytes (a field, at most a few dozen) in whole words: the C
+// library's copy costs a call per field, which under Wine is not the
+// system's own fast copy.
+void copyShort(char* to, const char* from, size_t n)
+{
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            std::memcpy(to + i, from + i, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        *to = *from;
+    }
+}
+
 // A closed file of the memory file system that ends in ext, any case.
 bool takeFileEndingIn(CDbfMemVfs& memory, const char* ext, std::vector<uint8_t>* bytes)
 {
@@ -130,7 +150,7 @@ bool DbTableImage::setNumber(int field, int64_t value)
         if (value < 0)
             *--p = '-';
         if (text + kTextMax - p <= f.len) {
-            std::memcpy(last() + f.offset, text + kTextMax - f.len, static_cast<size_t>(f.len));
+            copyShort(last() + f.offset, text + kTextMax - f.len, static_cast<size_t>(f.len));
             return true;
         }
     }
