@@ -116,7 +116,36 @@ struct Entry {
     int32_t ageGroup;
     int32_t group;
     int32_t originalIndex;
-    std::vector<int32_t> members; // indexes into the scan's rows
+    int32_t members, lastMembers; // its first and last part in MemberRows; -1 none
+};
+
+// The counted results of a ranking's entries, as indexes into the scan's rows, in one block
+// for all entries (an entry of its own costs an allocation, and the entries are sorted
+// several times). An entry's results are a chain of parts: the cup adds the parts of the
+// club's other entries to the first one's.
+struct MemberRows {
+    struct Part {
+        int32_t first, count, next; // in rows; next part or -1
+    };
+    std::vector<int32_t> rows;
+    std::vector<Part> parts;
+
+    // Calls f with each scan index of the entry, in order.
+    template <class F> void forEach(const Entry& e, F f) const
+    {
+        for (int32_t k = e.members; k >= 0; k = parts[static_cast<size_t>(k)].next) {
+            const Part& part = parts[static_cast<size_t>(k)];
+            for (int32_t r = part.first; r < part.first + part.count; ++r)
+                f(rows[static_cast<size_t>(r)]);
+        }
+    }
+    size_t countOf(const Entry& e) const
+    {
+        size_t n = 0;
+        for (int32_t k = e.members; k >= 0; k = parts[static_cast<size_t>(k)].next)
+            n += static_cast<size_t>(parts[static_cast<size_t>(k)].count);
+        return n;
+    }
 };
 
 // The swimmers of the relay results, per event index and result id, in split order.
@@ -156,11 +185,12 @@ class RelayMembers {
 // it was when it holds these rows already), -1 failed.
 int writeRankingTable(const KombiDefinition& d, int32_t grouping,
                       const std::vector<const KombiProtocolRow*>& scan,
-                      const std::vector<const Entry*>& placed, const char* tableKey)
+                      const std::vector<const Entry*>& placed, const MemberRows& members,
+                      const char* tableKey)
 {
     size_t details = 0;
     for (const Entry* e : placed)
-        details += e->members.size();
+        details += members.countOf(*e);
     DbTableImage table(TBL_K);
     table.reserve(static_cast<int32_t>(1 + placed.size() + details));
     bool ok = true;
@@ -201,7 +231,7 @@ int writeRankingTable(const KombiDefinition& d, int32_t grouping,
     const auto entryCount = static_cast<int32_t>(placed.size());
     for (int32_t i = 0; i < entryCount; ++i) {
         const Entry* e = placed[static_cast<size_t>(i)];
-        for (const int32_t member : e->members) {
+        members.forEach(*e, [&](int32_t member) {
             const KombiProtocolRow& p = *scan[static_cast<size_t>(member)];
             int32_t relay[10] = {};
             relays.fill(p, relay);
@@ -221,7 +251,7 @@ int writeRankingTable(const KombiDefinition& d, int32_t grouping,
             for (int m = 0; m < 10; ++m)
                 if (relay[m] > 0)
                     set(F_KOR_P1 + m, relay[m]);
-        }
+        });
         const int32_t percent = 50 + 50 * i / entryCount;
         if (percent != shown)
             statusProgressBar(shown = percent);
@@ -414,6 +444,7 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
     statusProgressBar(10);
 
     std::vector<Entry> entries;
+    MemberRows members;
     std::vector<KombiWorkRow> work;
     int32_t prevClub = 0;
     int32_t prevPerson = 0;
@@ -433,7 +464,7 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
             const int32_t age = work[static_cast<size_t>(i)].ageGroup;
             e.ageGroup = age == -2 ? 0 : age;
             e.group = groups ? lastGroup : 0;
-            e.members.reserve(static_cast<size_t>(n - i));
+            const auto first = static_cast<int32_t>(members.rows.size());
             for (int32_t j = i; j < n; ++j) {
                 const KombiWorkRow& w = work[static_cast<size_t>(j)];
                 if (j > i && w.mark > 0)
@@ -443,9 +474,11 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
                 const KombiProtocolRow& p = *scan[static_cast<size_t>(w.record)];
                 if (definition.sortKind == KOMBI_SUM_TEAM_POINTS && p.teamPoints <= 0)
                     continue;
-                e.members.push_back(w.record);
+                members.rows.push_back(w.record);
             }
-            entries.push_back(std::move(e));
+            e.members = e.lastMembers = static_cast<int32_t>(members.parts.size());
+            members.parts.push_back({first, static_cast<int32_t>(members.rows.size()) - first, -1});
+            entries.push_back(e);
         }
         work.clear();
     };
@@ -525,9 +558,15 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
             }
             entries[first].pointsSum += entries[i].pointsSum;
             entries[i].pointsSum = 0;
-            entries[first].members.insert(entries[first].members.end(), entries[i].members.begin(),
-                                          entries[i].members.end());
-            entries[i].members.clear();
+            if (entries[i].members >= 0) {
+                if (entries[first].members < 0)
+                    entries[first].members = entries[i].members;
+                else
+                    members.parts[static_cast<size_t>(entries[first].lastMembers)].next =
+                        entries[i].members;
+                entries[first].lastMembers = entries[i].lastMembers;
+            }
+            entries[i].members = entries[i].lastMembers = -1;
         }
     }
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
@@ -581,7 +620,7 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
             placed.push_back(&e);
     if (placed.empty())
         return 0;
-    return writeRankingTable(definition, grouping, scan, placed, tableKey);
+    return writeRankingTable(definition, grouping, scan, placed, members, tableKey);
 }
 
 // Deletes the result tables of every stage of definition number; how many went.
