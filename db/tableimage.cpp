@@ -19,6 +19,11 @@ thread_local std::vector<uint8_t> g_spareImage;
 
 constexpr uint8_t kEndOfFile = 0x1A;
 
+// A number written here, not through the engine: at most this many
+// decimals, in a field of at most kNumberTextMax places.
+constexpr int kMaxPlacedDecimals = 40;
+constexpr int kNumberTextMax = 24 + kMaxPlacedDecimals;
+
 // Copies n bytes (a field, at most a few dozen) in whole words: the C
 // library's copy costs a call per field, which under Wine is not the
 // system's own fast copy.
@@ -70,7 +75,12 @@ DbTableImage::DbTableImage(int code) : code_(code), memory_(std::make_unique<CDb
     int offset = 1; // after the deletion flag
     bool memo = false;
     for (const DbfFieldDef& d : dbfFieldDefs(created)) {
-        fields_.push_back({offset, d.len, d.dec, d.type});
+        // The decimals a number is written with here; -1 where the engine
+        // writes it (a type without numbers, more places than text holds).
+        const int dec = d.type == 'C' ? 0 : d.dec;
+        const bool placed = (d.type == 'N' || d.type == 'F' || d.type == 'C') &&
+                            dec <= kMaxPlacedDecimals && d.len <= kNumberTextMax;
+        fields_.push_back({offset, d.len, placed ? dec : -1, d.type});
         offset += d.len;
         memo = memo || d.type == 'M';
     }
@@ -116,22 +126,21 @@ bool DbTableImage::setNumber(int field, int64_t value)
     // The engine's text for the number: its digits, with the field's
     // decimals as zeros, aligned right. Assembled backwards at the end of
     // text, two digits at a time, in a blank field of its own width.
-    constexpr int kMaxPlacedDecimals = 40;
-    constexpr int kTextMax = 24 + kMaxPlacedDecimals;
-    const int dec = f.type == 'C' ? 0 : f.dec;
-    if ((f.type == 'N' || f.type == 'F' || f.type == 'C') && dec <= kMaxPlacedDecimals &&
-        f.len <= kTextMax) {
+    if (f.placedDecimals >= 0) {
         static constexpr char kPairs[] = "0001020304050607080910111213141516171819"
                                          "2021222324252627282930313233343536373839"
                                          "4041424344454647484950515253545556575859"
                                          "6061626364656667686970717273747576777879"
                                          "8081828384858687888990919293949596979899";
-        char text[kTextMax];
-        std::memset(text, ' ', sizeof text);
-        char* p = text + kTextMax;
-        if (dec > 0) {
-            p -= dec;
-            std::memset(p, '0', static_cast<size_t>(dec));
+        char text[kNumberTextMax];
+        char* const end = text + kNumberTextMax;
+        std::memset(end - 32, ' ', 32);
+        if (f.len > 32)
+            std::memset(text, ' ', kNumberTextMax - 32);
+        char* p = end;
+        if (f.placedDecimals > 0) {
+            p -= f.placedDecimals;
+            std::memset(p, '0', static_cast<size_t>(f.placedDecimals));
             *--p = '.';
         }
         uint64_t magnitude =
@@ -149,8 +158,8 @@ bool DbTableImage::setNumber(int field, int64_t value)
         }
         if (value < 0)
             *--p = '-';
-        if (text + kTextMax - p <= f.len) {
-            copyShort(last() + f.offset, text + kTextMax - f.len, static_cast<size_t>(f.len));
+        if (end - p <= f.len) {
+            copyShort(last() + f.offset, end - f.len, static_cast<size_t>(f.len));
             return true;
         }
     }

@@ -57,7 +57,8 @@ class DbTableImage {
 
   private:
     struct Field {
-        int offset, len, dec;
+        int offset, len;
+        int placedDecimals; // -1: the engine writes its numbers
         char type;
     };
     bool fromEngine(int field, const int64_t* number, std::string_view ansi);
