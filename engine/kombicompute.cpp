@@ -16,6 +16,7 @@
 #include "db/dbtable.h"
 #include "db/keptfiles.h"
 #include "db/meetsettings.h"
+#include "db/tableimage.h"
 #include "db/tablefields.h"
 #include "db/upgrade.h"
 
@@ -115,62 +116,37 @@ struct Entry {
     int32_t ageGroup;
     int32_t group;
     int32_t originalIndex;
-    std::vector<int32_t> members; // indexes into the scan's rows
+    int32_t members, lastMembers; // its first and last part in MemberRows; -1 none
 };
 
-// What the writer of a result table needs.
-struct TableRows {
-    const KombiDefinition* definition;
-    int32_t grouping;
-    const std::vector<const KombiProtocolRow*>* scan;
-    std::vector<const Entry*> placed;
-    // Per written row: the entry (header: null) and, for detail rows, the scan index.
-    struct Line {
-        const Entry* entry;
-        int32_t member; // -1 entry row
-        int32_t entryRecord;
-        int32_t relay[10];
+// The counted results of a ranking's entries, as indexes into the scan's rows, in one block
+// for all entries (an entry of its own costs an allocation, and the entries are sorted
+// several times). An entry's results are a chain of parts: the cup adds the parts of the
+// club's other entries to the first one's.
+struct MemberRows {
+    struct Part {
+        int32_t first, count, next; // in rows; next part or -1
     };
-    std::vector<Line> lines;
-};
+    std::vector<int32_t> rows;
+    std::vector<Part> parts;
 
-bool fillRow(DbfTable* table, int32_t r, void* context)
-{
-    const auto* rows = static_cast<const TableRows*>(context);
-    const auto set = [table](int field, int64_t value) {
-        return dbfAssignLong(dbfFieldJ(table, field), value) == DBF_OK;
-    };
-    const KombiDefinition& d = *rows->definition;
-    bool ok = set(F_KOR_ID, r + 1);
-    if (r == 0) {
-        return ok && set(F_KOR_CLUB, d.perAgeGroup) && set(F_KOR_PERSON, rows->grouping) &&
-               set(F_KOR_AGE_GROUP, d.sortKind) && set(F_KOR_TIME, 0) &&
-               set(F_KOR_POINTS, static_cast<int64_t>(rows->placed.size())) &&
-               set(F_KOR_PLACE, 0) && set(F_KOR_POSI, 0) && set(F_KOR_RESULT, 0);
+    // Calls f with each scan index of the entry, in order.
+    template <class F> void forEach(const Entry& e, F f) const
+    {
+        for (int32_t k = e.members; k >= 0; k = parts[static_cast<size_t>(k)].next) {
+            const Part& part = parts[static_cast<size_t>(k)];
+            for (int32_t r = part.first; r < part.first + part.count; ++r)
+                f(rows[static_cast<size_t>(r)]);
+        }
     }
-    const TableRows::Line& line = rows->lines[static_cast<size_t>(r - 1)];
-    const Entry& e = *line.entry;
-    if (line.member < 0) {
-        ok = ok && set(F_KOR_CLUB, e.club) && set(F_KOR_PERSON, e.person) &&
-             set(F_KOR_AGE_GROUP, e.ageGroup) && set(F_KOR_TIME, e.timeSum) &&
-             set(F_KOR_POINTS, e.pointsSum) && set(F_KOR_PLACE, e.place) && set(F_KOR_ENM, 0) &&
-             set(F_KOR_POSI, r + 1) && set(F_KOR_RESULT, 0) && set(F_KOR_GROUP, e.group);
-        for (int m = 0; m < 4 && ok; ++m)
-            ok = set(F_KOR_MED1 + m, d.medal[m]);
-        return ok;
+    size_t countOf(const Entry& e) const
+    {
+        size_t n = 0;
+        for (int32_t k = e.members; k >= 0; k = parts[static_cast<size_t>(k)].next)
+            n += static_cast<size_t>(parts[static_cast<size_t>(k)].count);
+        return n;
     }
-    const KombiProtocolRow& p = *(*rows->scan)[static_cast<size_t>(line.member)];
-    ok = ok && set(F_KOR_CLUB, p.club) && set(F_KOR_PERSON, p.person) && set(F_KOR_AGE_GROUP, 0) &&
-         set(F_KOR_TIME, p.time) &&
-         set(F_KOR_POINTS, d.sortKind == KOMBI_SUM_TEAM_POINTS ? p.teamPoints : p.points) &&
-         set(F_KOR_PLACE, 0) && set(F_KOR_ENM, p.type) && set(F_KOR_POSI, line.entryRecord) &&
-         set(F_KOR_RESULT, p.resultId) && set(F_KOR_EVENT_PLACE, p.place) &&
-         dbfAssignAnsi(dbfFieldJ(table, F_KOR_WHERE), p.key) == DBF_OK;
-    for (int m = 0; m < 10 && ok; ++m)
-        if (line.relay[m] > 0)
-            ok = set(F_KOR_P1 + m, line.relay[m]);
-    return ok;
-}
+};
 
 // The swimmers of the relay results, per event index and result id, in split order.
 class RelayMembers {
@@ -203,6 +179,85 @@ class RelayMembers {
   private:
     std::map<int32_t, HandleArray> splits_;
 };
+
+// Writes result table "k" + tableKey from the placed entries (see kombicompute.h): the
+// header row, the entry rows, then the detail rows of each entry in turn. 1 written (or left as
+// it was when it holds these rows already), -1 failed.
+int writeRankingTable(const KombiDefinition& d, int32_t grouping,
+                      const std::vector<const KombiProtocolRow*>& scan,
+                      const std::vector<const Entry*>& placed, const MemberRows& members,
+                      const char* tableKey)
+{
+    size_t details = 0;
+    for (const Entry* e : placed)
+        details += members.countOf(*e);
+    DbTableImage table(TBL_K);
+    table.reserve(static_cast<int32_t>(1 + placed.size() + details));
+    bool ok = true;
+    const auto set = [&table, &ok](int field, int64_t value) {
+        ok = table.setNumber(field, value) && ok;
+    };
+    table.addRecord();
+    set(F_KOR_ID, 1);
+    set(F_KOR_CLUB, d.perAgeGroup);
+    set(F_KOR_PERSON, grouping);
+    set(F_KOR_AGE_GROUP, d.sortKind);
+    set(F_KOR_TIME, 0);
+    set(F_KOR_POINTS, static_cast<int64_t>(placed.size()));
+    set(F_KOR_PLACE, 0);
+    set(F_KOR_POSI, 0);
+    set(F_KOR_RESULT, 0);
+    for (const Entry* e : placed) {
+        table.addRecord();
+        const int32_t r = table.records();
+        set(F_KOR_ID, r);
+        set(F_KOR_CLUB, e->club);
+        set(F_KOR_PERSON, e->person);
+        set(F_KOR_AGE_GROUP, e->ageGroup);
+        set(F_KOR_TIME, e->timeSum);
+        set(F_KOR_POINTS, e->pointsSum);
+        set(F_KOR_PLACE, e->place);
+        set(F_KOR_ENM, 0);
+        set(F_KOR_POSI, r);
+        set(F_KOR_RESULT, 0);
+        set(F_KOR_GROUP, e->group);
+        for (int m = 0; m < 4; ++m)
+            set(F_KOR_MED1 + m, d.medal[m]);
+    }
+    RelayMembers relays;
+    // The bar moves only when its percentage does: each move is a message to
+    // the progress window.
+    int32_t shown = -1;
+    const auto entryCount = static_cast<int32_t>(placed.size());
+    for (int32_t i = 0; i < entryCount; ++i) {
+        const Entry* e = placed[static_cast<size_t>(i)];
+        members.forEach(*e, [&](int32_t member) {
+            const KombiProtocolRow& p = *scan[static_cast<size_t>(member)];
+            int32_t relay[10] = {};
+            relays.fill(p, relay);
+            table.addRecord();
+            set(F_KOR_ID, table.records());
+            set(F_KOR_CLUB, p.club);
+            set(F_KOR_PERSON, p.person);
+            set(F_KOR_AGE_GROUP, 0);
+            set(F_KOR_TIME, p.time);
+            set(F_KOR_POINTS, d.sortKind == KOMBI_SUM_TEAM_POINTS ? p.teamPoints : p.points);
+            set(F_KOR_PLACE, 0);
+            set(F_KOR_ENM, p.type);
+            set(F_KOR_POSI, i + 2);
+            set(F_KOR_RESULT, p.resultId);
+            set(F_KOR_EVENT_PLACE, p.place);
+            ok = table.setText(F_KOR_WHERE, p.key) && ok;
+            for (int m = 0; m < 10; ++m)
+                if (relay[m] > 0)
+                    set(F_KOR_P1 + m, relay[m]);
+        });
+        const int32_t percent = 50 + 50 * i / entryCount;
+        if (percent != shown)
+            statusProgressBar(shown = percent);
+    }
+    return ok && table.write(tableKey, true) == 1 ? 1 : -1;
+}
 
 bool passesFilter(const KombiFilterCode& filter, bool years, char gender, bool groups,
                   const KombiProtocolRow& p)
@@ -251,13 +306,15 @@ std::set<std::string> g_protocolNames;
 
 } // namespace
 
-KombiProtocolHold::KombiProtocolHold()
+KombiProtocolHold::KombiProtocolHold() : looks_(dbEngine())
 {
     ++g_protocolHolds;
+    dbfHoldLooks(looks_, true);
 }
 
 KombiProtocolHold::~KombiProtocolHold()
 {
+    dbfHoldLooks(looks_, false);
     if (--g_protocolHolds > 0)
         return;
     g_protocolsListed = false;
@@ -387,6 +444,7 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
     statusProgressBar(10);
 
     std::vector<Entry> entries;
+    MemberRows members;
     std::vector<KombiWorkRow> work;
     int32_t prevClub = 0;
     int32_t prevPerson = 0;
@@ -406,7 +464,7 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
             const int32_t age = work[static_cast<size_t>(i)].ageGroup;
             e.ageGroup = age == -2 ? 0 : age;
             e.group = groups ? lastGroup : 0;
-            e.members.reserve(static_cast<size_t>(n - i));
+            const auto first = static_cast<int32_t>(members.rows.size());
             for (int32_t j = i; j < n; ++j) {
                 const KombiWorkRow& w = work[static_cast<size_t>(j)];
                 if (j > i && w.mark > 0)
@@ -416,9 +474,11 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
                 const KombiProtocolRow& p = *scan[static_cast<size_t>(w.record)];
                 if (definition.sortKind == KOMBI_SUM_TEAM_POINTS && p.teamPoints <= 0)
                     continue;
-                e.members.push_back(w.record);
+                members.rows.push_back(w.record);
             }
-            entries.push_back(std::move(e));
+            e.members = e.lastMembers = static_cast<int32_t>(members.parts.size());
+            members.parts.push_back({first, static_cast<int32_t>(members.rows.size()) - first, -1});
+            entries.push_back(e);
         }
         work.clear();
     };
@@ -498,9 +558,15 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
             }
             entries[first].pointsSum += entries[i].pointsSum;
             entries[i].pointsSum = 0;
-            entries[first].members.insert(entries[first].members.end(), entries[i].members.begin(),
-                                          entries[i].members.end());
-            entries[i].members.clear();
+            if (entries[i].members >= 0) {
+                if (entries[first].members < 0)
+                    entries[first].members = entries[i].members;
+                else
+                    members.parts[static_cast<size_t>(entries[first].lastMembers)].next =
+                        entries[i].members;
+                entries[first].lastMembers = entries[i].lastMembers;
+            }
+            entries[i].members = entries[i].lastMembers = -1;
         }
     }
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
@@ -548,36 +614,13 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
         e.place = place;
     }
 
-    TableRows table;
-    table.definition = &definition;
-    table.grouping = grouping;
-    table.scan = &scan;
+    std::vector<const Entry*> placed;
     for (const Entry& e : entries)
         if (e.place > 0)
-            table.placed.push_back(&e);
-    if (table.placed.empty())
+            placed.push_back(&e);
+    if (placed.empty())
         return 0;
-    const auto entryCount = static_cast<int32_t>(table.placed.size());
-    for (const Entry* e : table.placed)
-        table.lines.push_back({e, -1, 0, {}});
-    RelayMembers relays;
-    // The bar moves only when its percentage does: each move is a message to
-    // the progress window.
-    int32_t shown = -1;
-    for (int32_t i = 0; i < entryCount; ++i) {
-        const Entry* e = table.placed[static_cast<size_t>(i)];
-        for (const int32_t member : e->members) {
-            TableRows::Line line{e, member, i + 2, {}};
-            relays.fill(*scan[static_cast<size_t>(member)], line.relay);
-            table.lines.push_back(line);
-        }
-        const int32_t percent = 50 + 50 * i / entryCount;
-        if (percent != shown)
-            statusProgressBar(shown = percent);
-    }
-    const auto records = static_cast<int32_t>(table.lines.size() + 1);
-    const int written = dbUpdateRowTable(TBL_K, tableKey, records, fillRow, &table);
-    return written == 1 ? 1 : -1;
+    return writeRankingTable(definition, grouping, scan, placed, members, tableKey);
 }
 
 // Deletes the result tables of every stage of definition number; how many went.

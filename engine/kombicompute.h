@@ -34,6 +34,8 @@
 #include <cstdint>
 #include <vector>
 
+struct DbfContext;
+
 // One protocol row as the rankings, the medal table and the collected data read it.
 struct KombiProtocolRow {
     int32_t event;  // 0-based index in the event list
@@ -54,13 +56,18 @@ void kombiDropProtocols();
 // medal table that follow a protocol run): each is read once for all of them, and which events
 // have a protocol is taken from one look into the meet folder instead of a look per event.
 // kombiDropProtocols drops nothing while a hold stands; the end of the outermost drops what
-// was read.
+// was read. The hold also holds the table engine's looks into the meet folder (dbfHoldLooks):
+// nobody else changes it meanwhile, so the questions for the ranking tables and their
+// temporary names rest on one look at the folder instead of one per table.
 class KombiProtocolHold {
   public:
     KombiProtocolHold();
     ~KombiProtocolHold();
     KombiProtocolHold(const KombiProtocolHold&) = delete;
     KombiProtocolHold& operator=(const KombiProtocolHold&) = delete;
+
+  private:
+    DbfContext* looks_;
 };
 
 // Computes every ranking whose stage is due after a protocol run: the events with the selection

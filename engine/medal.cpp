@@ -13,12 +13,12 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/keptfiles.h"
+#include "db/tableimage.h"
 #include "db/upgrade.h"
 #include "engine/kombicompute.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,26 +124,27 @@ void rankingMedals(std::vector<MedalRow>& rows)
     }
 }
 
+// One person or club of a block: its (place, count) pairs, by place, are
+// counts[first, first + n) of the block.
 struct Entity {
     int32_t club, person, genderKind;
-    // (place, count) of the places it holds, by place: a ranking's places
-    // run to the thousand, a swimmer holds few of them.
-    std::vector<std::pair<int32_t, int32_t>> counts;
+    size_t first, n;
 };
 
 // Orders a and b by their counts of places: the first place where they
 // differ decides, more first (a place one lacks counts 0 there). Negative
 // when a ranks before b, positive after, 0 for equal counts.
-int compareMedals(const Entity& a, const Entity& b)
+int compareMedals(const std::pair<int32_t, int32_t>* a, size_t an,
+                  const std::pair<int32_t, int32_t>* b, size_t bn)
 {
-    const size_t n = std::min(a.counts.size(), b.counts.size());
+    const size_t n = std::min(an, bn);
     for (size_t i = 0; i < n; ++i) {
-        if (a.counts[i].first != b.counts[i].first)
-            return a.counts[i].first < b.counts[i].first ? -1 : 1;
-        if (a.counts[i].second != b.counts[i].second)
-            return a.counts[i].second > b.counts[i].second ? -1 : 1;
+        if (a[i].first != b[i].first)
+            return a[i].first < b[i].first ? -1 : 1;
+        if (a[i].second != b[i].second)
+            return a[i].second > b[i].second ? -1 : 1;
     }
-    return a.counts.size() > n ? -1 : b.counts.size() > n ? 1 : 0;
+    return an > n ? -1 : bn > n ? 1 : 0;
 }
 
 } // namespace
@@ -177,40 +178,56 @@ std::vector<int32_t> medalTableRows(std::vector<MedalRow> rows)
                     highest = std::max(highest, r.place[m]);
             if (highest == 0)
                 continue;
+            // Each medal once, grouped by person or club (a block holds thousands of
+            // medals: one allocation for them all, none per person), places ascending.
+            struct Held {
+                int32_t club, person, genderKind, place;
+            };
+            std::vector<Held> held;
+            for (const MedalRow& r : rows)
+                if (counts(r))
+                    held.push_back({r.club, r.person, r.genderKind, r.place[m]});
+            std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+                if (a.club != b.club)
+                    return a.club < b.club;
+                if (a.person != b.person)
+                    return a.person < b.person;
+                return a.place < b.place;
+            });
             std::vector<Entity> entities;
-            std::map<std::pair<int32_t, int32_t>, size_t> byId;
-            std::vector<std::pair<size_t, int32_t>> held; // (entity, place), once per medal
-            for (const MedalRow& r : rows) {
-                if (!counts(r))
-                    continue;
-                auto [it, added] = byId.emplace(std::make_pair(r.club, r.person), entities.size());
-                if (added)
-                    entities.push_back({r.club, r.person, r.genderKind, {}});
-                held.emplace_back(it->second, r.place[m]);
+            std::vector<std::pair<int32_t, int32_t>> placeCounts;
+            for (size_t i = 0; i < held.size(); ++i) {
+                const Held& h = held[i];
+                if (i == 0 || h.club != held[i - 1].club || h.person != held[i - 1].person)
+                    entities.push_back({h.club, h.person, h.genderKind, placeCounts.size(), 0});
+                Entity& e = entities.back();
+                // Rows of one person that name different genders: the first in the
+                // order of the rows, which is the least.
+                e.genderKind = std::min(e.genderKind, h.genderKind);
+                if (e.n > 0 && placeCounts.back().first == h.place) {
+                    ++placeCounts.back().second;
+                } else {
+                    placeCounts.emplace_back(h.place, 1);
+                    ++e.n;
+                }
             }
-            std::sort(held.begin(), held.end());
-            for (const auto& [entity, place] : held) {
-                auto& c = entities[entity].counts;
-                if (!c.empty() && c.back().first == place)
-                    ++c.back().second;
-                else
-                    c.emplace_back(place, 1);
-            }
-            std::stable_sort(entities.begin(), entities.end(),
-                             [](const Entity& a, const Entity& b) {
-                                 if (a.genderKind != b.genderKind)
-                                     return a.genderKind < b.genderKind;
-                                 if (const int c = compareMedals(a, b))
-                                     return c < 0;
-                                 if (a.club != b.club)
-                                     return a.club < b.club;
-                                 return a.person < b.person;
-                             });
+            std::stable_sort(
+                entities.begin(), entities.end(), [&placeCounts](const Entity& a, const Entity& b) {
+                    if (a.genderKind != b.genderKind)
+                        return a.genderKind < b.genderKind;
+                    if (const int c =
+                            compareMedals(&placeCounts[a.first], a.n, &placeCounts[b.first], b.n))
+                        return c < 0;
+                    if (a.club != b.club)
+                        return a.club < b.club;
+                    return a.person < b.person;
+                });
             out.insert(out.end(),
                        {m + 1, pass, 0, 0, highest, static_cast<int32_t>(entities.size())});
             for (const Entity& e : entities)
-                for (const auto& [place, count] : e.counts)
-                    out.insert(out.end(), {m + 1, e.genderKind, e.club, e.person, place, count});
+                for (size_t k = e.first; k < e.first + e.n; ++k)
+                    out.insert(out.end(), {m + 1, e.genderKind, e.club, e.person,
+                                           placeCounts[k].first, placeCounts[k].second});
         }
     }
     return out;
@@ -258,7 +275,15 @@ int medalBuildTable()
             return 0;
         return 1;
     }
-    return dbWriteNumberTable(TBL_WKALLMED, nullptr, 6, values.data(), records) == 1 ? 1 : 0;
+    DbTableImage table(TBL_WKALLMED);
+    table.reserve(records);
+    bool ok = true;
+    for (size_t r = 0; r < static_cast<size_t>(records); ++r) {
+        table.addRecord();
+        for (int f = 0; f < 6; ++f)
+            ok = table.setNumber(f + 1, values[r * 6 + static_cast<size_t>(f)]) && ok;
+    }
+    return ok && table.write(nullptr, false) == 1 ? 1 : 0;
 }
 
 // --- collected split data

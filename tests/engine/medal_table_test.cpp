@@ -53,6 +53,23 @@ TEST(MedalTableRows, OneGoldRanksAboveThreeSilvers)
     EXPECT_EQ(rows, expected);
 }
 
+// A swimmer whose medals name different genders (the protocol's gender beside the person's)
+// stays one swimmer, under the lesser gender kind.
+TEST(MedalTableRows, OneSwimmerOfTwoGenderKindsStaysOne)
+{
+    const std::vector<MedalRow> won = {
+        {5, 50, {1, 0, 0, 0}, 2},
+        {5, 50, {3, 0, 0, 0}, 1},
+        {6, 60, {2, 0, 0, 0}, 1},
+    };
+    const std::vector<MedRow> rows = rowsOf(medalTableRows(won));
+    const std::vector<MedRow> expected = {
+        {1, 0, 0, 0, 3, 2}, {1, 1, 5, 50, 1, 1}, {1, 1, 5, 50, 3, 1}, {1, 1, 6, 60, 2, 1},
+        {1, 1, 0, 0, 3, 2}, {1, 0, 5, 0, 1, 1},  {1, 0, 5, 0, 3, 1},  {1, 0, 6, 0, 2, 1},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
 TEST(MedalTableRows, GenderKindsBeforeCountsAndPlacesAscending)
 {
     const std::vector<MedalRow> won = {

@@ -1,0 +1,232 @@
+// A table written whole from memory. See tableimage.h.
+#include "db/tableimage.h"
+
+#include "db/dbf/dbf.h"
+#include "db/dbf/dbfmemvfs.h"
+#include "db/dbschema.h"
+#include "db/dbtable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The room of the last image, taken by the next: a run writes several
+// tables of like size, and a large block that goes back to the system costs
+// its pages again at each table.
+thread_local std::vector<uint8_t> g_spareImage;
+
+constexpr uint8_t kEndOfFile = 0x1A;
+
+// A number written here, not through the engine: at most this many
+// decimals, in a field of at most kNumberTextMax places.
+constexpr int kMaxPlacedDecimals = 40;
+constexpr int kNumberTextMax = 24 + kMaxPlacedDecimals;
+
+// Copies n bytes (a field, at most a few dozen) in whole words: the C
+// library's copy costs a call per field, which under Wine is not the
+// system's own fast copy.
+void copyShort(char* to, const char* from, size_t n)
+{
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            std::memcpy(to + i, from + i, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        *to = *from;
+    }
+}
+
+// A closed file of the memory file system that ends in ext, any case.
+bool takeFileEndingIn(CDbfMemVfs& memory, const char* ext, std::vector<uint8_t>* bytes)
+{
+    const size_t n = std::strlen(ext);
+    for (const std::string& file : memory.names()) {
+        if (file.size() <= n)
+            continue;
+        std::string end = file.substr(file.size() - n);
+        for (char& c : end)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (end == ext)
+            return memory.takeFile(file, bytes);
+    }
+    return false;
+}
+
+} // namespace
+
+DbTableImage::DbTableImage(int code) : code_(code), memory_(std::make_unique<CDbfMemVfs>())
+{
+    bytes_ = std::move(g_spareImage);
+    bytes_.clear();
+    scratchCtx_ = dbfContextCreate(memory_.get());
+    DbfTable* created = nullptr;
+    DbIndex* none = nullptr;
+    dbCreateTableFiles(code, 0, 0, "new", scratchCtx_, &created, &none);
+    if (created == nullptr)
+        return;
+    int offset = 1; // after the deletion flag
+    bool memo = false;
+    for (const DbfFieldDef& d : dbfFieldDefs(created)) {
+        // The decimals a number is written with here; -1 where the engine
+        // writes it (a type without numbers, more places than text holds).
+        const int dec = d.type == 'C' ? 0 : d.dec;
+        const bool placed = (d.type == 'N' || d.type == 'F' || d.type == 'C') &&
+                            dec <= kMaxPlacedDecimals && d.len <= kNumberTextMax;
+        fields_.push_back({offset, d.len, placed ? dec : -1, d.type});
+        offset += d.len;
+        memo = memo || d.type == 'M';
+    }
+    width_ = static_cast<size_t>(dbfRecWidth(created));
+    std::vector<uint8_t> file;
+    usable_ = dbfClose(created) == DBF_OK && !memo && width_ == static_cast<size_t>(offset) &&
+              takeFileEndingIn(*memory_, ".dbf", &file);
+    // The header as the engine wrote it for the empty table; its record
+    // count is set when the image is written.
+    const size_t header = file.size() >= 32 ? static_cast<size_t>(file[8] | file[9] << 8) : 0;
+    usable_ = usable_ && header >= 32 && header <= file.size();
+    if (usable_)
+        bytes_.assign(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(header));
+}
+
+DbTableImage::~DbTableImage()
+{
+    if (scratch_ != nullptr)
+        (void)dbfClose(scratch_); // scratch only, never written out
+    dbfContextDestroy(scratchCtx_);
+    if (bytes_.capacity() > g_spareImage.capacity())
+        g_spareImage = std::move(bytes_);
+}
+
+void DbTableImage::reserve(int32_t records)
+{
+    if (usable_ && records > 0)
+        bytes_.reserve(bytes_.size() + width_ * static_cast<size_t>(records) + 1);
+}
+
+void DbTableImage::addRecord()
+{
+    ++records_;
+    if (usable_)
+        bytes_.resize(bytes_.size() + width_, ' ');
+}
+
+bool DbTableImage::setNumber(int field, int64_t value)
+{
+    if (!usable_ || records_ == 0 || field < 1 || field > static_cast<int>(fields_.size()))
+        return !(refused_ = true);
+    const Field& f = fields_[static_cast<size_t>(field - 1)];
+    // The engine's text for the number: its digits, with the field's
+    // decimals as zeros, aligned right. Assembled backwards at the end of
+    // text, two digits at a time, in a blank field of its own width.
+    if (f.placedDecimals >= 0) {
+        static constexpr char kPairs[] = "0001020304050607080910111213141516171819"
+                                         "2021222324252627282930313233343536373839"
+                                         "4041424344454647484950515253545556575859"
+                                         "6061626364656667686970717273747576777879"
+                                         "8081828384858687888990919293949596979899";
+        char text[kNumberTextMax];
+        char* const end = text + kNumberTextMax;
+        std::memset(end - 32, ' ', 32);
+        if (f.len > 32)
+            std::memset(text, ' ', kNumberTextMax - 32);
+        char* p = end;
+        if (f.placedDecimals > 0) {
+            p -= f.placedDecimals;
+            std::memset(p, '0', static_cast<size_t>(f.placedDecimals));
+            *--p = '.';
+        }
+        uint64_t magnitude =
+            value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        while (magnitude >= 100) {
+            p -= 2;
+            std::memcpy(p, kPairs + 2 * (magnitude % 100), 2);
+            magnitude /= 100;
+        }
+        if (magnitude >= 10) {
+            p -= 2;
+            std::memcpy(p, kPairs + 2 * magnitude, 2);
+        } else {
+            *--p = static_cast<char>('0' + magnitude);
+        }
+        if (value < 0)
+            *--p = '-';
+        if (end - p <= f.len) {
+            copyShort(last() + f.offset, end - f.len, static_cast<size_t>(f.len));
+            return true;
+        }
+    }
+    return fromEngine(field, &value, {});
+}
+
+bool DbTableImage::setText(int field, std::string_view ansi)
+{
+    if (!usable_ || records_ == 0 || field < 1 || field > static_cast<int>(fields_.size()))
+        return !(refused_ = true);
+    const Field& f = fields_[static_cast<size_t>(field - 1)];
+    if (f.type != 'C')
+        return fromEngine(field, nullptr, ansi);
+    // Blank-padded on the right, cut at the field's length, in the table's
+    // code page.
+    char* out = last() + f.offset;
+    const size_t n = std::min(ansi.size(), static_cast<size_t>(f.len));
+    std::memcpy(out, ansi.data(), n);
+    std::memset(out + n, ' ', static_cast<size_t>(f.len) - n);
+    if (scratch_ == nullptr && !fromEngine(0, nullptr, {}))
+        return false;
+    dbfTextFromAnsi(scratch_, out, n);
+    return true;
+}
+
+// The value set through the engine on a scratch record of the table's
+// layout, its bytes taken into the last record; field 0 only makes the
+// scratch record. The engine refuses what it would refuse in the table.
+bool DbTableImage::fromEngine(int field, const int64_t* number, std::string_view ansi)
+{
+    if (scratch_ == nullptr) {
+        DbIndex* none = nullptr;
+        dbCreateTableFiles(code_, 0, 0, "scratch", scratchCtx_, &scratch_, &none);
+        if (scratch_ == nullptr || dbfAppendBlank(scratch_) != DBF_OK)
+            return !(refused_ = true);
+    }
+    if (field == 0)
+        return true;
+    DbfField* target = dbfFieldJ(scratch_, field);
+    const int r = number != nullptr ? dbfAssignLong(target, *number) : dbfAssignAnsi(target, ansi);
+    const Field& f = fields_[static_cast<size_t>(field - 1)];
+    const std::string_view held = dbfFieldStr(target);
+    std::memcpy(last() + f.offset, held.data(), std::min(held.size(), static_cast<size_t>(f.len)));
+    if (r != DBF_OK)
+        refused_ = true;
+    return r == DBF_OK;
+}
+
+int DbTableImage::write(const char* key, bool keepSame)
+{
+    char name[300];
+    if (!dbTableFileName(code_, 1, key, name, sizeof name))
+        return DB_ERR_NAME;
+    DbfContext* ctx = dbEngine();
+    if (ctx == nullptr)
+        return 0;
+    if (records_ <= 0)
+        return dbfDeleteTable(ctx, name) == DBF_OK ? 1 : 0;
+    if (!usable_ || refused_)
+        return 0;
+    for (int i = 0; i < 4; ++i)
+        bytes_[4 + static_cast<size_t>(i)] =
+            static_cast<uint8_t>(static_cast<uint32_t>(records_) >> (8 * i));
+    bytes_.push_back(kEndOfFile);
+    int written = 1;
+    if (!keepSame || !dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), bytes_))
+        written = dbfInstallTable(ctx, name, bytes_, nullptr) == DBF_OK ? 1 : 0;
+    bytes_.pop_back();
+    return written;
+}
