@@ -57,6 +57,8 @@ struct Run {
     HandleArray groups{};
     CRudolphTable* rudolph = nullptr;
     int32_t refusedRecords = 0;
+    // The events whose new protocols wait for the run's tables to be put in place.
+    std::vector<int32_t> built;
 };
 
 // The relay members of a result from the event's split rows.
@@ -253,10 +255,8 @@ void buildEvent(Run& run, int32_t index)
     const bool built = buildRows(run, index, block, rows.count);
     arrUnlock(&rows);
     arrFree(&rows);
-    if (built) {
-        evlSetStatus(event.recordNo, WK_STAT_PRO, 1);
-        event.status[2] = 1;
-    }
+    if (built)
+        run.built.push_back(index);
 }
 
 int runProtocols(bool replaceWithoutAsking)
@@ -308,11 +308,22 @@ int runProtocols(bool replaceWithoutAsking)
         personSort(1);
 
         const int32_t count = events.count();
-        for (int32_t i = 0; i < count; ++i) {
-            if (!events[i].selected)
-                continue;
-            buildEvent(run, i);
-            statusProgressBar(static_cast<int>((i + 1) * 100 / count));
+        {
+            // The protocols take their places together once all are built,
+            // and only then count as built.
+            DbTableBatch protocols;
+            for (int32_t i = 0; i < count; ++i) {
+                if (!events[i].selected)
+                    continue;
+                buildEvent(run, i);
+                statusProgressBar(static_cast<int>((i + 1) * 100 / count));
+            }
+            if (!protocols.commit())
+                run.built.clear();
+        }
+        for (const int32_t i : run.built) {
+            evlSetStatus(events[i].recordNo, WK_STAT_PRO, 1);
+            events[i].status[2] = 1;
         }
         arrFree(&run.groups);
         withoutBaseTime = std::move(run.points.withoutBaseTime);
