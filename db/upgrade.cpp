@@ -314,8 +314,7 @@ bool overwriteTables(DbfContext* ctx, const std::string& folder,
         unsynced.clear();
     };
     for (const auto& [name, bytes] : tables) {
-        std::unique_ptr<DbfFile> file = dbfOverwriteTable(
-            ctx, (folder + name).c_str(), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        std::unique_ptr<DbfFile> file = dbfOverwriteTable(ctx, (folder + name).c_str(), bytes);
         ok = file != nullptr && ok;
         if (file)
             unsynced.push_back(std::move(file));

@@ -350,7 +350,7 @@ int dbfWriteNewTable(DbfContext* ctx, const char* path, const std::vector<uint8_
 // to make durable; null (a failure reported: DBF_ERR_ARGUMENT, _INUSE,
 // _WRITE) when the data could not be written, the file then undefined.
 std::unique_ptr<DbfFile> dbfOverwriteTable(DbfContext* ctx, const char* path,
-                                           const std::vector<uint8_t>& data);
+                                           std::span<const uint8_t> data);
 // Deletes the files of a closed table: data, memo and production index, and
 // what a stopped rewrite left of it. Files that do not exist are passed
 // over. DBF_OK; DBF_ERR_INUSE (open) or DBF_ERR_WRITE (a file could not be

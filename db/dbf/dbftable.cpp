@@ -995,7 +995,7 @@ int dbfWriteNewTable(DbfContext* ctx, const char* path, const std::vector<uint8_
 }
 
 std::unique_ptr<DbfFile> dbfOverwriteTable(DbfContext* ctx, const char* path,
-                                           const std::vector<uint8_t>& data)
+                                           std::span<const uint8_t> data)
 {
     if (path == nullptr || *path == 0 || data.empty()) {
         dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Tabelle ohne Namen");
