@@ -930,7 +930,7 @@ bool buildRowTable(int code, int32_t records, DbRowFiller fill, void* context,
 }
 
 int writeRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context,
-                  bool keepSame)
+                  bool keepSame, bool keepEmpty = false)
 {
     char name[300];
     if (!dbTableFileName(code, 1, key, name, sizeof name))
@@ -941,11 +941,11 @@ int writeRowTable(int code, const char* key, int32_t records, DbRowFiller fill, 
     const auto kept = g_batchDepth > 0 ? keptTable(name) : g_keptTables.end();
     if (kept != g_keptTables.end())
         g_keptTables.erase(kept);
-    if (records <= 0)
+    if (records <= 0 && !keepEmpty)
         return dbfDeleteTable(ctx, name) == DBF_OK ? 1 : 0;
     std::vector<uint8_t> data, memo;
     bool withMemo = false;
-    if (!buildRowTable(code, records, fill, context, &data, &memo, &withMemo))
+    if (!buildRowTable(code, std::max(records, 0), fill, context, &data, &memo, &withMemo))
         return 0;
     int written = 1;
     if (keepSame && !withMemo && dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), data))
@@ -969,6 +969,11 @@ int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill
 int dbUpdateRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context)
 {
     return writeRowTable(code, key, records, fill, context, true);
+}
+
+int dbWriteEmptyTable(int code, const char* key)
+{
+    return writeRowTable(code, key, 0, nullptr, nullptr, false, true);
 }
 
 int dbWriteRunTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context)

@@ -118,13 +118,10 @@ bool fillRecord(DbfTable* table, int32_t record, void* context)
     return protWriteRow(table, record + 1, o.type, o.row, w->key, o.valid, o.pass);
 }
 
-// An empty protocol table in place of the event's old one.
+// An empty protocol table in place of the event's old one, with the run's other tables.
 void writeEmptyProtocol(const char* key)
 {
-    dbDeleteTableFiles(TBL_WP, key);
-    DbSlotGuard slot(TBL_WP, DB_OPEN_CREATE, 0, key);
-    if (slot >= 0)
-        slot.close();
+    (void)dbWriteEmptyTable(TBL_WP, key);
 }
 
 // Steps 5 to 11 on the rows read: whether the new table took the old one's place.

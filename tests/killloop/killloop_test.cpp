@@ -664,18 +664,16 @@ TEST_F(KillLoop, Protocols)
     for (int e = 1; e <= 8; ++e) {
         const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, std::to_string(e).c_str());
         if (s < 0)
-            continue; // no entries: an empty protocol
+            continue; // no entries
         for (int32_t n = 1; n <= dbRecordCount(s); ++n)
             if (dbGetNumber(s, n, RES_PERSON) > 0)
                 dbWriteNumber(s, n, RES_TIME, 600000 + (n * 7919 + e) % 300000);
         dbCloseTable(s);
     }
     const Tree seeded = tree(host("Cup"));
-    // The protocols of the events with results (those of events without
-    // any are written empty through a slot, each on its own).
+    // Events 7 and 8 have no entries: their protocols are empty.
     const auto protocols = [](const std::string& name) {
-        return name.size() == 8 && name.rfind("w_____", 0) == 0 && name[6] >= '1' &&
-               name[6] <= '6' && name.back() == 'p';
+        return name.size() == 8 && name[0] == 'w' && name.back() == 'p';
     };
     const auto buildAll = []() -> std::string {
         uiDoubleReset();
