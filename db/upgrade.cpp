@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -291,13 +292,24 @@ struct KeptTable {
 };
 int g_batchDepth = 0;
 std::vector<KeptTable> g_keptTables;
+// Their paths folded, so that the many looks of the layer while a batch
+// stands (every open and delete) cost no walk through the kept tables.
+std::unordered_set<std::string> g_keptNames;
 
 std::vector<KeptTable>::iterator keptTable(const std::string& path)
 {
+    if (g_keptNames.count(fileFoldName(path)) == 0)
+        return g_keptTables.end();
     return std::find_if(g_keptTables.begin(), g_keptTables.end(), [&](const KeptTable& t) {
         return t.path.size() == path.size() &&
                strCompareNoCase(t.path.c_str(), path.c_str(), kCompareAll) == 0;
     });
+}
+
+void dropKept(std::vector<KeptTable>::iterator kept)
+{
+    g_keptNames.erase(fileFoldName(kept->path));
+    g_keptTables.erase(kept);
 }
 
 // Writes the tables (file name in the meet folder, bytes) over their files
@@ -632,6 +644,7 @@ bool commitKeptTables()
 {
     std::vector<KeptTable> tables = std::move(g_keptTables);
     g_keptTables.clear();
+    g_keptNames.clear();
     DbfContext* ctx = dbEngine();
     const std::string folder = dbDataFolder();
     if (tables.empty() || ctx == nullptr)
@@ -938,9 +951,8 @@ int writeRowTable(int code, const char* key, int32_t records, DbRowFiller fill, 
     DbfContext* ctx = dbEngine();
     if (ctx == nullptr)
         return 0;
-    const auto kept = g_batchDepth > 0 ? keptTable(name) : g_keptTables.end();
-    if (kept != g_keptTables.end())
-        g_keptTables.erase(kept);
+    if (const auto kept = keptTable(name); kept != g_keptTables.end())
+        dropKept(kept);
     if (records <= 0 && !keepEmpty)
         return dbfDeleteTable(ctx, name) == DBF_OK ? 1 : 0;
     std::vector<uint8_t> data, memo;
@@ -951,7 +963,10 @@ int writeRowTable(int code, const char* key, int32_t records, DbRowFiller fill, 
     if (keepSame && !withMemo && dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), data))
         written = 1;
     else if (g_batchDepth > 0 && !withMemo && !g_tableRunActive && !slotHolds(name))
+    {
+        g_keptNames.insert(fileFoldName(name));
         g_keptTables.push_back({name, std::move(data)}); // written when the batch commits
+    }
     else
         written = dbfInstallTable(ctx, name, data, withMemo ? &memo : nullptr) == DBF_OK ? 1 : 0;
     if (data.capacity() > g_spareTable.capacity())
@@ -1046,7 +1061,7 @@ int dbDeleteTableFiles(int code, const char* key)
     if (!dbTableFileName(code, 1, key, name, sizeof name))
         return DB_ERR_NAME;
     if (const auto kept = keptTable(name); kept != g_keptTables.end())
-        g_keptTables.erase(kept); // deleted before it was written
+        dropKept(kept); // deleted before it was written
     if (ctx != nullptr)
         dbfDeleteTable(ctx, name);
     if (code == TBL_WR) {
