@@ -960,15 +960,14 @@ int writeRowTable(int code, const char* key, int32_t records, DbRowFiller fill, 
     if (!buildRowTable(code, std::max(records, 0), fill, context, &data, &memo, &withMemo))
         return 0;
     int written = 1;
-    if (keepSame && !withMemo && dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), data))
+    if (keepSame && !withMemo && dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), data)) {
         written = 1;
-    else if (g_batchDepth > 0 && !withMemo && !g_tableRunActive && !slotHolds(name))
-    {
+    } else if (g_batchDepth > 0 && !withMemo && !g_tableRunActive && !slotHolds(name)) {
         g_keptNames.insert(fileFoldName(name));
         g_keptTables.push_back({name, std::move(data)}); // written when the batch commits
-    }
-    else
+    } else {
         written = dbfInstallTable(ctx, name, data, withMemo ? &memo : nullptr) == DBF_OK ? 1 : 0;
+    }
     if (data.capacity() > g_spareTable.capacity())
         g_spareTable = std::move(data);
     return written;
