@@ -386,6 +386,7 @@ int dbOpenTable(int code, int openMode, int tagChoice, const char* key)
         return DB_ERR_NAME;
     if (l.ctx == nullptr)
         return DB_ERR_OPEN;
+    dbTableBatchSettle(path);
     // The table, its index and a table made anew are one step: the folder
     // is looked into once.
     struct Hold {

@@ -313,6 +313,9 @@ int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill
 // run computes again whole although most stay the same (the combined
 // rankings at every close of result entry).
 int dbUpdateRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context);
+// As dbWriteRowTable with no records, but the table stays, empty, in place
+// of the old one (made when there is none) instead of being deleted.
+int dbWriteEmptyTable(int code, const char* key);
 // As dbWriteRowTable for a table without memo fields that a run makes for
 // its own use, listed for the run before (dbRunTablesBegin, db/upgrade.h),
 // and that does not exist yet: written under its name at once, without the

@@ -22,7 +22,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -281,6 +284,124 @@ bool writeRunList(const std::vector<std::string>& lines)
 
 bool g_tableRunActive = false;
 
+// The tables of a DbTableBatch kept in memory: path (without extension)
+// and the bytes of the data file.
+struct KeptTable {
+    std::string path;
+    std::vector<uint8_t> data;
+};
+int g_batchDepth = 0;
+std::vector<KeptTable> g_keptTables;
+// Their paths folded, so that the many looks of the layer while a batch
+// stands (every open and delete) cost no walk through the kept tables.
+std::unordered_set<std::string> g_keptNames;
+
+std::vector<KeptTable>::iterator keptTable(const std::string& path)
+{
+    if (g_keptNames.count(fileFoldName(path)) == 0)
+        return g_keptTables.end();
+    return std::find_if(g_keptTables.begin(), g_keptTables.end(), [&](const KeptTable& t) {
+        return t.path.size() == path.size() &&
+               strCompareNoCase(t.path.c_str(), path.c_str(), kCompareAll) == 0;
+    });
+}
+
+void dropKept(std::vector<KeptTable>::iterator kept)
+{
+    g_keptNames.erase(fileFoldName(kept->path));
+    g_keptTables.erase(kept);
+}
+
+// Writes the tables (file name in the meet folder, bytes) over their files
+// in place and makes them durable: whether every one was written.
+bool overwriteTables(DbfContext* ctx, const std::string& folder,
+                     const std::vector<std::pair<std::string, std::span<const uint8_t>>>& tables)
+{
+    constexpr size_t kOpenAtMost = 64;
+    std::vector<std::unique_ptr<DbfFile>> unsynced;
+    bool ok = true;
+    const auto sync = [&] {
+        for (const auto& file : unsynced)
+            ok = file->flush() && ok;
+        unsynced.clear();
+    };
+    for (const auto& [name, bytes] : tables) {
+        std::unique_ptr<DbfFile> file = dbfOverwriteTable(ctx, (folder + name).c_str(), bytes);
+        ok = file != nullptr && ok;
+        if (file)
+            unsynced.push_back(std::move(file));
+        if (unsynced.size() >= kOpenAtMost)
+            sync();
+    }
+    sync();
+    return ok;
+}
+
+// The list line of a kept table: "=<file name>:<bytes>"; the tables' bytes
+// follow the list's last line in the order of their lines.
+constexpr char kKeptMark = '=';
+
+// Puts the list of a batch's tables in place whole and durable: a line per
+// table, the end line, then the tables' bytes. false when it could not be
+// written (nothing of it left then).
+bool writeKeptList(const std::vector<std::pair<std::string, std::span<const uint8_t>>>& tables)
+{
+    const std::string list = std::string(dbDataFolder()) + kRunTables;
+    const std::string fresh = list + ".new";
+    std::string head;
+    size_t bytes = 0;
+    for (const auto& [name, data] : tables) {
+        head += kKeptMark + name + ":" + std::to_string(data.size()) + "\r\n";
+        bytes += data.size();
+    }
+    head += std::string(kRunTablesEnd) + "\r\n";
+    std::vector<uint8_t> whole(head.begin(), head.end());
+    whole.reserve(whole.size() + bytes);
+    for (const auto& table : tables)
+        whole.insert(whole.end(), table.second.begin(), table.second.end());
+    DbfVfs& vfs = *dbFileSystem();
+    bool ok = false;
+    if (std::unique_ptr<DbfFile> file = vfs.open(fresh.c_str(), DbfOpenMode::Create))
+        ok = file->write(0, whole.data(), whole.size()) && file->flush();
+    ok = ok && vfs.rename(fresh.c_str(), list.c_str());
+    if (!ok)
+        (void)vfs.remove(fresh.c_str());
+    return ok;
+}
+
+// Writes a committed batch's tables again from its list (list: the list's
+// path; kept: the tables' file names and sizes from its lines): whether
+// every one was written.
+bool writeKeptAgain(DbfContext* ctx, const std::string& folder, const std::string& list,
+                    const std::vector<std::pair<std::string, size_t>>& kept)
+{
+    DbfVfs& vfs = *dbFileSystem();
+    std::unique_ptr<DbfFile> file = vfs.open(list.c_str(), DbfOpenMode::ReadOnly);
+    uint64_t size = 0;
+    if (!file || !file->size(&size))
+        return false;
+    std::vector<uint8_t> whole(static_cast<size_t>(size));
+    size_t got = 0;
+    if (!file->read(0, whole.data(), whole.size(), &got) || got != whole.size())
+        return false;
+    file.reset();
+    const std::string endLine = std::string(kRunTablesEnd) + "\r\n";
+    const std::string_view text(reinterpret_cast<const char*>(whole.data()), whole.size());
+    // The first end line: the bytes of the tables may hold one as well.
+    size_t at = text.find("\n" + endLine);
+    if (at == std::string_view::npos)
+        return false;
+    at += 1 + endLine.size();
+    std::vector<std::pair<std::string, std::span<const uint8_t>>> tables;
+    for (const auto& [name, bytes] : kept) {
+        if (!packIsPlainFileName(name.c_str()) || bytes > whole.size() - at)
+            return false;
+        tables.emplace_back(name, std::span<const uint8_t>(whole.data() + at, bytes));
+        at += bytes;
+    }
+    return at == whole.size() && overwriteTables(ctx, folder, tables);
+}
+
 // Copies a file whole through the engine's file system, durable.
 bool copyTableFile(DbfVfs& vfs, const std::string& from, const std::string& to)
 {
@@ -418,10 +539,8 @@ bool DbTableRun::commit()
     ok_ = false;
     g_tableRunActive = false;
     // A copy that cannot take its place yet (reported by the engine) stays
-    // the table's stand-in until the list is finished.
+    // the table's stand-in until the list is finished by the next opening.
     (void)dbDropRunTables();
-    if (fileExists((folder + kRunTables).c_str()) == 1)
-        (void)dbDropRunTables();
     return true;
 }
 
@@ -447,6 +566,7 @@ int dbDropRunTables()
     }
     std::vector<std::pair<int, std::string>> tables;
     std::vector<std::pair<std::string, std::string>> copies; // copy, table
+    std::vector<std::pair<std::string, size_t>> kept;        // table file, bytes
     bool whole = false;
     char line[256];
     while (!whole && fileReadLine(line, sizeof line, h) >= 0) {
@@ -460,6 +580,8 @@ int dbDropRunTables()
         *colon = '\0';
         if (line[0] == '>')
             copies.emplace_back(line + 1, colon + 1);
+        else if (line[0] == kKeptMark)
+            kept.emplace_back(line + 1, static_cast<size_t>(std::strtoul(colon + 1, nullptr, 10)));
         else
             tables.emplace_back(std::atoi(line), colon + 1);
     }
@@ -491,9 +613,77 @@ int dbDropRunTables()
         }
     if (!g_tableRunActive)
         dbSetTableStandIns(waiting);
-    if (moved == copies.size() || !whole)
+    // A committed batch: its tables are written again from the list.
+    bool keptWritten = true;
+    if (whole && !kept.empty()) {
+        keptWritten = ctx != nullptr && writeKeptAgain(ctx, folder, list, kept);
+        dropped += keptWritten ? static_cast<int>(kept.size()) : 0;
+    }
+    if ((moved == copies.size() && keptWritten) || !whole)
         (void)fileDelete(list.c_str());
     return dropped;
+}
+
+// --- batches of whole tables ----------------------------------------------------------------
+
+DbTableBatch::DbTableBatch() : outer_(g_batchDepth++ == 0)
+{
+}
+
+DbTableBatch::~DbTableBatch()
+{
+    if (outer_)
+        (void)commit();
+    --g_batchDepth;
+}
+
+namespace {
+
+// Puts the tables that the batch keeps in place (DbTableBatch::commit).
+bool commitKeptTables()
+{
+    std::vector<KeptTable> tables = std::move(g_keptTables);
+    g_keptTables.clear();
+    g_keptNames.clear();
+    DbfContext* ctx = dbEngine();
+    const std::string folder = dbDataFolder();
+    if (tables.empty() || ctx == nullptr)
+        return tables.empty();
+    if (!g_tableRunActive)
+        (void)dbDropRunTables();
+    std::vector<std::pair<std::string, std::span<const uint8_t>>> named;
+    bool inFolder = !g_tableRunActive && fileExists((folder + kRunTables).c_str()) != 1;
+    for (const KeptTable& t : tables) {
+        const std::string name = t.path.substr(std::min(folder.size(), t.path.size()));
+        inFolder = inFolder && t.path.compare(0, folder.size(), folder) == 0 &&
+                   packIsPlainFileName((name + ".dbf").c_str());
+        named.emplace_back(name + ".dbf", t.data);
+    }
+    if (!inFolder || !writeKeptList(named)) {
+        // One by one through the rewrite protocol.
+        bool all = true;
+        for (const KeptTable& t : tables)
+            all = dbfInstallTable(ctx, t.path.c_str(), t.data, nullptr) == DBF_OK && all;
+        return all;
+    }
+    // From here on the tables count as written: the next opening finishes
+    // what a stop leaves.
+    if (overwriteTables(ctx, folder, named))
+        (void)fileDelete((folder + kRunTables).c_str());
+    return true;
+}
+
+} // namespace
+
+bool DbTableBatch::commit()
+{
+    return !outer_ || commitKeptTables();
+}
+
+void dbTableBatchSettle(const std::string& path)
+{
+    if (!g_keptTables.empty() && keptTable(path) != g_keptTables.end())
+        (void)commitKeptTables();
 }
 
 // --- converting ------------------------------------------------------------------------
@@ -759,7 +949,7 @@ bool buildRowTable(int code, int32_t records, DbRowFiller fill, void* context,
 }
 
 int writeRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context,
-                  bool keepSame)
+                  bool keepSame, bool keepEmpty = false)
 {
     char name[300];
     if (!dbTableFileName(code, 1, key, name, sizeof name))
@@ -767,15 +957,23 @@ int writeRowTable(int code, const char* key, int32_t records, DbRowFiller fill, 
     DbfContext* ctx = dbEngine();
     if (ctx == nullptr)
         return 0;
-    if (records <= 0)
+    if (const auto kept = keptTable(name); kept != g_keptTables.end())
+        dropKept(kept);
+    if (records <= 0 && !keepEmpty)
         return dbfDeleteTable(ctx, name) == DBF_OK ? 1 : 0;
     std::vector<uint8_t> data, memo;
     bool withMemo = false;
-    if (!buildRowTable(code, records, fill, context, &data, &memo, &withMemo))
+    if (!buildRowTable(code, std::max(records, 0), fill, context, &data, &memo, &withMemo))
         return 0;
     int written = 1;
-    if (!keepSame || withMemo || !dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), data))
+    if (keepSame && !withMemo && dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), data)) {
+        written = 1;
+    } else if (g_batchDepth > 0 && !withMemo && !g_tableRunActive && !slotHolds(name)) {
+        g_keptNames.insert(fileFoldName(name));
+        g_keptTables.push_back({name, std::move(data)}); // written when the batch commits
+    } else {
         written = dbfInstallTable(ctx, name, data, withMemo ? &memo : nullptr) == DBF_OK ? 1 : 0;
+    }
     if (data.capacity() > g_spareTable.capacity())
         g_spareTable = std::move(data);
     return written;
@@ -791,6 +989,11 @@ int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill
 int dbUpdateRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context)
 {
     return writeRowTable(code, key, records, fill, context, true);
+}
+
+int dbWriteEmptyTable(int code, const char* key)
+{
+    return writeRowTable(code, key, 0, nullptr, nullptr, false, true);
 }
 
 int dbWriteRunTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context)
@@ -862,6 +1065,8 @@ int dbDeleteTableFiles(int code, const char* key)
     char name[300];
     if (!dbTableFileName(code, 1, key, name, sizeof name))
         return DB_ERR_NAME;
+    if (const auto kept = keptTable(name); kept != g_keptTables.end())
+        dropKept(kept); // deleted before it was written
     if (ctx != nullptr)
         dbfDeleteTable(ctx, name);
     if (code == TBL_WR) {

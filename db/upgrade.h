@@ -89,6 +89,36 @@ class DbTableRun {
     bool ended_ = true; // nothing to drop until the list is written
 };
 
+// A run that writes many whole tables one after another (the protocols of
+// the selected events) and puts them in place as one, without a new file,
+// a rename and a sync for each: while a batch stands, dbWriteRowTable and
+// dbUpdateRowTable keep a table without memo fields in memory (a table
+// that holds those records already stays as it is). The commit writes
+// every kept table into the run's list "~runtbl.lst", put in place whole
+// and durable, then writes each table over its old file in place, makes
+// them durable and only then lets the list go: a run stopped before the
+// list is in place leaves the tables as they were, one stopped after is
+// finished by the next opening (dbRemoveLeftovers, dbDropRunTables), which
+// writes them again from the list. Deleting a kept table drops it from
+// the batch; opening one in a slot commits the batch first. While another
+// run's list is in place the kept tables take their places one by one
+// through the rewrite protocol instead. One batch at a time (an inner one
+// does nothing); user-interface thread only.
+class DbTableBatch {
+  public:
+    DbTableBatch();
+    // Commits what is kept.
+    ~DbTableBatch();
+    DbTableBatch(const DbTableBatch&) = delete;
+    DbTableBatch& operator=(const DbTableBatch&) = delete;
+    // Puts the kept tables in place now; the batch goes on. true when every
+    // one counts as written (a failure is reported by the engine).
+    bool commit();
+
+  private:
+    bool outer_ = false;
+};
+
 // Converts every table file of the meet folder to the current layout: old
 // row names of the points and record tables first, "defpkt.dbf" becomes
 // "pkt_len.dbf", then each catalogue row's files (listed once, in name

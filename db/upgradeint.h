@@ -12,3 +12,6 @@ int dbConvertTableWhy(int code, const char* name, std::string* why);
 // The file system of the engine context that dbInit created (the host's
 // files unless dbSetFileSystem named another).
 DbfVfs* dbFileSystem();
+// Before a slot opens the table at path (without extension): a table that
+// a DbTableBatch keeps is put in place first, with the rest of the batch.
+void dbTableBatchSettle(const std::string& path);

@@ -340,6 +340,17 @@ bool dbfTableHolds(DbfContext* ctx, const char* path, const std::vector<uint8_t>
 // (no name), DBF_ERR_EXISTS (the table or a stopped rewrite of it is there)
 // or DBF_ERR_WRITE with nothing left behind. Failures are reported.
 int dbfWriteNewTable(DbfContext* ctx, const char* path, const std::vector<uint8_t>& data);
+// Writes the data file of a table without memo file, made elsewhere (in
+// memory), over the file of the closed table path in place (made when the
+// table has none), without the rewrite protocol and without making it
+// durable; what a stopped rewrite of it left is finished or removed first,
+// its production index and memo file go. Only for a run that keeps every
+// table it writes so in a durable list first and writes them again from
+// there when it was stopped (db/upgrade.h). The file, open, for the caller
+// to make durable; null (a failure reported: DBF_ERR_ARGUMENT, _INUSE,
+// _WRITE) when the data could not be written, the file then undefined.
+std::unique_ptr<DbfFile> dbfOverwriteTable(DbfContext* ctx, const char* path,
+                                           std::span<const uint8_t> data);
 // Deletes the files of a closed table: data, memo and production index, and
 // what a stopped rewrite left of it. Files that do not exist are passed
 // over. DBF_OK; DBF_ERR_INUSE (open) or DBF_ERR_WRITE (a file could not be

@@ -997,6 +997,35 @@ int dbfWriteNewTable(DbfContext* ctx, const char* path, const std::vector<uint8_
     return DBF_OK;
 }
 
+std::unique_ptr<DbfFile> dbfOverwriteTable(DbfContext* ctx, const char* path,
+                                           std::span<const uint8_t> data)
+{
+    if (path == nullptr || *path == 0 || data.empty()) {
+        dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Tabelle ohne Namen");
+        return nullptr;
+    }
+    std::string dataPath, memoPath, base;
+    dbfSplitPath(path, &dataPath, &memoPath, &base);
+    const DbfLookHold hold(*ctx->vfs);
+    if (checkClosed(ctx, dataPath, "Tabelle ist geöffnet und kann nicht ersetzt werden") < 0 ||
+        recoverRewrite(ctx, base, dataPath, memoPath) < 0)
+        return nullptr;
+    DbfVfs& vfs = *ctx->vfs;
+    ctx->heldTables.erase(dbfSetKey(dataPath));
+    // The file that is there, in whatever spelling, takes the bytes; a new
+    // one only for a table that has none.
+    std::unique_ptr<DbfFile> file = vfs.open(dataPath.c_str(), DbfOpenMode::ReadWrite);
+    if (!file && !vfs.exists(dataPath.c_str()))
+        file = vfs.open(dataPath.c_str(), DbfOpenMode::Create);
+    if (!file || !file->write(0, data.data(), data.size()) || !file->truncate(data.size())) {
+        dbfFail(ctx, DBF_ERR_WRITE, dataPath, 0, "Datei kann nicht geschrieben werden");
+        return nullptr;
+    }
+    removeIfThere(vfs, base + ".mdx");
+    removeIfThere(vfs, memoPath); // the old table's memo file, of no use now
+    return file;
+}
+
 int dbfDeleteTable(DbfContext* ctx, const char* path)
 {
     if (path == nullptr || *path == 0)

@@ -78,6 +78,17 @@ int CRudolphTable::RebuildTable(bool tell)
     }
     if (haveTable && !fileNewer_)
         return 1;
+    // A file that built nothing is told once and not read again.
+    const auto refused = [&](int problem) {
+        fileProblem_ = problem;
+        if (tell && !reported_) {
+            reported_ = true;
+            msgBoxFormat(MSGF_ERROR, problem, 0, kRefRudolphFile);
+        }
+        return haveTable ? 1 : 0;
+    };
+    if (fileProblem_ != 0)
+        return refused(fileProblem_);
 
     // Everything is read from the file before the table is touched: a
     // missing or partial file leaves the meet's table as it was.
@@ -103,13 +114,8 @@ int CRudolphTable::RebuildTable(bool tell)
         }
     }
     pointsFreeRudolphXml();
-    if (problem != 0) {
-        if (tell && !reported_) {
-            reported_ = true;
-            msgBoxFormat(MSGF_ERROR, problem, 0, kRefRudolphFile);
-        }
-        return haveTable ? 1 : 0;
-    }
+    if (problem != 0)
+        return refused(problem);
     if (dbWriteRowTable(TBL_PKT_RUDO, nullptr, static_cast<int32_t>(records.size()), fillRudolph,
                         &records) != 1)
         return haveTable ? 1 : 0;

@@ -37,7 +37,8 @@ class CRudolphTable {
     // fewer than 2 records or the file is newer. A file that is missing,
     // unreadable or lacks some stroke, distance or level builds nothing:
     // the meet's table stays as it was, the operator is told once per
-    // object (when tell is set), and the next protocol build tries again.
+    // object (when tell is set), the file is not read again by this object,
+    // and the next protocol build tries again.
     // 1 when a table is there afterwards, 0 otherwise.
     int RebuildTable(bool tell = true);
     int32_t Count() const { return count_; }
@@ -47,6 +48,7 @@ class CRudolphTable {
     int32_t count_ = 0;
     bool fileNewer_ = false;
     bool reported_ = false;
+    int fileProblem_ = 0; // why the file built no table: not read again by this object
 };
 
 // The strokes and distances of pkt_rudo in table order.

@@ -57,6 +57,8 @@ struct Run {
     HandleArray groups{};
     CRudolphTable* rudolph = nullptr;
     int32_t refusedRecords = 0;
+    // The events whose new protocols wait for the run's tables to be put in place.
+    std::vector<int32_t> built;
 };
 
 // The relay members of a result from the event's split rows.
@@ -116,13 +118,10 @@ bool fillRecord(DbfTable* table, int32_t record, void* context)
     return protWriteRow(table, record + 1, o.type, o.row, w->key, o.valid, o.pass);
 }
 
-// An empty protocol table in place of the event's old one.
+// An empty protocol table in place of the event's old one, with the run's other tables.
 void writeEmptyProtocol(const char* key)
 {
-    dbDeleteTableFiles(TBL_WP, key);
-    DbSlotGuard slot(TBL_WP, DB_OPEN_CREATE, 0, key);
-    if (slot >= 0)
-        slot.close();
+    (void)dbWriteEmptyTable(TBL_WP, key);
 }
 
 // Steps 5 to 11 on the rows read: whether the new table took the old one's place.
@@ -253,10 +252,8 @@ void buildEvent(Run& run, int32_t index)
     const bool built = buildRows(run, index, block, rows.count);
     arrUnlock(&rows);
     arrFree(&rows);
-    if (built) {
-        evlSetStatus(event.recordNo, WK_STAT_PRO, 1);
-        event.status[2] = 1;
-    }
+    if (built)
+        run.built.push_back(index);
 }
 
 int runProtocols(bool replaceWithoutAsking)
@@ -308,11 +305,22 @@ int runProtocols(bool replaceWithoutAsking)
         personSort(1);
 
         const int32_t count = events.count();
-        for (int32_t i = 0; i < count; ++i) {
-            if (!events[i].selected)
-                continue;
-            buildEvent(run, i);
-            statusProgressBar(static_cast<int>((i + 1) * 100 / count));
+        {
+            // The protocols take their places together once all are built,
+            // and only then count as built.
+            DbTableBatch protocols;
+            for (int32_t i = 0; i < count; ++i) {
+                if (!events[i].selected)
+                    continue;
+                buildEvent(run, i);
+                statusProgressBar(static_cast<int>((i + 1) * 100 / count));
+            }
+            if (!protocols.commit())
+                run.built.clear();
+        }
+        for (const int32_t i : run.built) {
+            evlSetStatus(events[i].recordNo, WK_STAT_PRO, 1);
+            events[i].status[2] = 1;
         }
         arrFree(&run.groups);
         withoutBaseTime = std::move(run.points.withoutBaseTime);

@@ -578,6 +578,83 @@ TEST_F(MeetUpgrade, ATableRunChangesItsTablesTogetherOrNotAtAll)
     EXPECT_EQ(count(TBL_WKVEREIN), 2);
 }
 
+// The whole tables a batch writes take their places together: after a
+// failure at any file operation, once the meet is opened again, every table
+// is as before or every one as after (also one the batch made), and nothing
+// of the batch is left. Within the batch a slot sees the kept table, and a
+// table deleted before the commit stays deleted.
+TEST_F(MeetUpgrade, ABatchPutsItsTablesInPlaceTogetherOrNotAtAll)
+{
+    const auto write = [](const char* key, int32_t value, int32_t records) {
+        std::vector<int32_t> values(static_cast<size_t>(records), value);
+        return dbWriteNumberTable(TBL_WR, key, 1, values.data(), records);
+    };
+    const auto state = [&] {
+        std::map<std::string, std::vector<Row>> tables;
+        for (const char* file : {"w_____1r.dbf", "w_____2r.dbf", "w_____3r.dbf"})
+            tables[file] = rows(file);
+        return tables;
+    };
+    const auto batch = [&] {
+        DbTableBatch run;
+        bool ok = write("1", 2, 40) == 1 && write("2", 2, 3) == 1 && write("3", 2, 5) == 1;
+        return run.commit() && ok;
+    };
+    const auto prepare = [&] {
+        restartOn(nullptr);
+        for (const std::string& name : files())
+            removeFile(name);
+        ASSERT_EQ(write("1", 1, 30), 1);
+        ASSERT_EQ(write("2", 1, 30), 1);
+    };
+    prepare();
+    const auto before = state();
+    ASSERT_TRUE(batch());
+    const auto after = state();
+    ASSERT_NE(before, after);
+    ASSERT_EQ(after.at("w_____3r.dbf").size(), 5u);
+    expectBoxes = true;
+    for (const bool persistent : {false, true})
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(persistent ? "persistent" : "once") + ", fault " +
+                         std::to_string(n));
+            ASSERT_LT(n, 400);
+            prepare();
+            CDbfFaultVfs faulty(dbfHostVfs());
+            restartOn(&faulty);
+            faulty.failAt(n, persistent);
+            (void)batch();
+            const bool hit = faulty.faultHit();
+            restartOn(nullptr);
+            (void)dbRemoveLeftovers();
+            const auto now = state();
+            EXPECT_TRUE(now == before || now == after);
+            for (const std::string& name : files())
+                EXPECT_TRUE(name.find("~runtbl") == std::string::npos &&
+                            name.find(".dbn") == std::string::npos &&
+                            name.find(".dbr") == std::string::npos)
+                    << name;
+            if (!hit)
+                break;
+        }
+
+    prepare();
+    {
+        DbTableBatch run;
+        ASSERT_EQ(write("1", 3, 4), 1);
+        ASSERT_EQ(write("2", 3, 4), 1);
+        EXPECT_EQ(dbDeleteTableFiles(TBL_WR, "2"), 1);
+        const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "1");
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(dbRecordCount(slot), 4);
+        EXPECT_EQ(dbGetNumber(slot, 4, 1), 3);
+        dbCloseTable(slot);
+    }
+    EXPECT_EQ(rows("w_____1r.dbf").size(), 4u);
+    EXPECT_TRUE(rows("w_____2r.dbf").empty());
+    EXPECT_FALSE(files().count("~runtbl.lst"));
+}
+
 TEST_F(MeetUpgrade, ProtocolIsOutdatedWhenOlderThanTheResults)
 {
     const auto touch = [&](const char* name, int hoursAgo) {

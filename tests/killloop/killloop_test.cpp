@@ -22,6 +22,7 @@
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "engine/protocol/protbuild.h"
 #include "engine/seed/seedassign.h"
 #include "exchange/entries/entryimport.h"
 #include "exchange/entries/entryrows.h"
@@ -645,6 +646,64 @@ TEST_F(KillLoop, Seeding)
             }
             return "";
         });
+}
+
+// The protocols of every event built in a seeded meet: after a kill and the
+// next opening the protocol tables are all as before the run or all as
+// after it, nothing of the run is left, and the run can be made again.
+TEST_F(KillLoop, Protocols)
+{
+    const std::string meet = folder / "Cup";
+    makeImportMeet(meet);
+    uiDoubleReset();
+    uiDoubleAnswer(20101, 3121); // "&Alle"
+    evlRelease();
+    evlSelect(-1000);
+    ASSERT_EQ(seedAssignHeats(SEED_MODE_SEED, 0, SEED_TIMES_NONE), 1);
+    // Every start swum.
+    for (int e = 1; e <= 8; ++e) {
+        const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, std::to_string(e).c_str());
+        if (s < 0)
+            continue; // no entries
+        for (int32_t n = 1; n <= dbRecordCount(s); ++n)
+            if (dbGetNumber(s, n, RES_PERSON) > 0)
+                dbWriteNumber(s, n, RES_TIME, 600000 + (n * 7919 + e) % 300000);
+        dbCloseTable(s);
+    }
+    const Tree seeded = tree(host("Cup"));
+    // Events 7 and 8 have no entries: their protocols are empty.
+    const auto protocols = [](const std::string& name) {
+        return name.size() == 8 && name[0] == 'w' && name.back() == 'p';
+    };
+    const auto buildAll = []() -> std::string {
+        uiDoubleReset();
+        uiDoubleAnswer(20104, 3121); // "&Alle": every protocol again
+        evlRelease();
+        evlSelect(-1000);
+        return protBuildProtocols(nullptr) == 1 ? "" : "not built";
+    };
+    const auto restore = [&] {
+        restoreTree(host("Cup"), seeded);
+        use(meet);
+        sessionMeetState();
+    };
+    restore();
+    std::vector<Tree> states{tableFiles("Cup", protocols)};
+    killLoop(
+        "protocols", restore, buildAll, [&] { states.push_back(tableFiles("Cup", protocols)); },
+        [&]() -> std::string {
+            std::string problem;
+            if (importStateAfterOpening(meet, host("Cup"), protocols, states, &problem) < 0)
+                return problem;
+            use(meet);
+            sessionMeetState();
+            if (!buildAll().empty())
+                return "building again fails";
+            return tableFiles("Cup", protocols) == states.back()
+                       ? ""
+                       : "built again, the protocols differ";
+        });
+    EXPECT_NE(states.back(), states.front()) << "the whole run builds protocols";
 }
 
 } // namespace
