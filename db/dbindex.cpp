@@ -112,7 +112,8 @@ void dbIndexClose(DbIndex* index)
     if (index == nullptr)
         return;
     deselect(index);
-    dbfIndexClose(index->index);
+    // An index file left unfinished is built again at the next open.
+    (void)dbfIndexClose(index->index);
     delete index;
 }
 

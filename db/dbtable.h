@@ -299,31 +299,34 @@ TableSlot* dbSlotInUse(int slot);
 // deleted instead. 1 done; 0 failed (also when the table is open or the
 // table layer is not started), the old table (or none) as it was, with the
 // engine's faults shown in its box; -3 no file name.
-int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t* values,
-                       int32_t records);
+[[nodiscard]] int dbWriteNumberTable(int code, const char* key, int fieldCount,
+                                     const int32_t* values, int32_t records);
 // Fills the fields of new record `record` (0-based, blank when called) of a
 // table that dbWriteRowTable writes; false fails the write.
 using DbRowFiller = bool (*)(DbfTable* table, int32_t record, void* context);
 // As dbWriteNumberTable, with each record's fields filled by fill (numbers
 // and texts alike).
-int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context);
+[[nodiscard]] int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill,
+                                  void* context);
 // As dbWriteRowTable, but a table that holds these records already (as
 // its file is, the date in its header aside) is left as it is: neither
 // written nor synced, its file and its time unchanged. For tables that a
 // run computes again whole although most stay the same (the combined
 // rankings at every close of result entry).
-int dbUpdateRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context);
+[[nodiscard]] int dbUpdateRowTable(int code, const char* key, int32_t records, DbRowFiller fill,
+                                   void* context);
 // As dbWriteRowTable with no records, but the table stays, empty, in place
 // of the old one (made when there is none) instead of being deleted.
-int dbWriteEmptyTable(int code, const char* key);
+[[nodiscard]] int dbWriteEmptyTable(int code, const char* key);
 // As dbWriteRowTable for a table without memo fields that a run makes for
 // its own use, listed for the run before (dbRunTablesBegin, db/upgrade.h),
 // and that does not exist yet: written under its name at once, without the
 // rewrite protocol and without making it durable, as a stopped run's tables
 // are dropped whole. 1 done; 0 failed (also for no records, a memo field or
 // a table that exists), nothing left behind; -3 no file name.
-int dbWriteRunTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context);
+[[nodiscard]] int dbWriteRunTable(int code, const char* key, int32_t records, DbRowFiller fill,
+                                  void* context);
 // Appends `records` records to the open table of slot in one write, each
 // filled by fill as in dbWriteRowTable; the last becomes the slot's current
 // record. 1 done (also for none); 0 failed, nothing appended.
-int dbAppendRows(int slot, int32_t records, DbRowFiller fill, void* context);
+[[nodiscard]] int dbAppendRows(int slot, int32_t records, DbRowFiller fill, void* context);

@@ -96,7 +96,7 @@ int dbCopyEventAsSwimOff(int slot, int32_t n, const char* newKey);
 // byte as far as the target's width goes, its memo fields with the source's
 // memo texts (memo blocks belong to their own file). Tables of one layout.
 // DBF_OK or the engine's failure.
-int dbAppendRecordBytes(DbfTable* target, DbfTable* source);
+[[nodiscard]] int dbAppendRecordBytes(DbfTable* target, DbfTable* source);
 // Deletes the ".mdx" file of the table of code and key: 1; 0 without a file
 // name.
 int dbDeleteIndexFile(int code, const char* key);

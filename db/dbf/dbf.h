@@ -257,8 +257,8 @@ DbfSettings& dbfSettings(DbfContext* ctx);
 void dbfSetErrorSink(DbfContext* ctx, DbfErrorSink* sink);
 const DbfError& dbfLastError(const DbfContext* ctx);
 void dbfClearError(DbfContext* ctx);
-int dbfFlushAll(DbfContext* ctx);
-int dbfCloseAll(DbfContext* ctx);
+[[nodiscard]] int dbfFlushAll(DbfContext* ctx);
+[[nodiscard]] int dbfCloseAll(DbfContext* ctx);
 
 // --- tables --------------------------------------------------------------
 // path names the data file, with or without extension (".dbf" is added when
@@ -306,14 +306,14 @@ int dbfEndSyncBatch(DbfContext* ctx);
 // finishes them); DBF_ERR_ARGUMENT (no name, or the same file),
 // DBF_ERR_INUSE (either is open), DBF_ERR_MISSING (no newPath) or
 // DBF_ERR_WRITE with the old table left as it was. Failures are reported.
-int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath);
+[[nodiscard]] int dbfReplaceTable(DbfContext* ctx, const char* path, const char* newPath);
 // Finishes a dbfReplaceTable of path by newPath that a stop may have cut
 // short, once the caller knows that the replacement was meant to happen
 // (several tables replaced as one): not begun (newPath is there) it runs
 // whole; cut between its renames, the new files are brought to their place
 // rather than dropped. DBF_OK when path is the new table (also when the
 // replacement was done already); a failure as dbfReplaceTable.
-int dbfFinishReplaceTable(DbfContext* ctx, const char* path, const char* newPath);
+[[nodiscard]] int dbfFinishReplaceTable(DbfContext* ctx, const char* path, const char* newPath);
 // Puts a table whose files were made elsewhere (in memory: the bytes of
 // its data file and, when it has memo fields, of its memo file) in the
 // place of the closed table path, through the rewrite protocol: the new
@@ -339,7 +339,8 @@ bool dbfTableHolds(DbfContext* ctx, const char* path, const std::vector<uint8_t>
 // dropped whole (db/upgrade.h, dbRunTablesBegin). DBF_OK; DBF_ERR_ARGUMENT
 // (no name), DBF_ERR_EXISTS (the table or a stopped rewrite of it is there)
 // or DBF_ERR_WRITE with nothing left behind. Failures are reported.
-int dbfWriteNewTable(DbfContext* ctx, const char* path, const std::vector<uint8_t>& data);
+[[nodiscard]] int dbfWriteNewTable(DbfContext* ctx, const char* path,
+                                   const std::vector<uint8_t>& data);
 // Writes the data file of a table without memo file, made elsewhere (in
 // memory), over the file of the closed table path in place (made when the
 // table has none), without the rewrite protocol and without making it
@@ -414,7 +415,7 @@ int dbfRecordAssign(DbfTable* table, const char* bytes, int n);
 // Starts a new record from the current one: with useMemoEntries its memos
 // are copied into the new record, else its memo fields are empty. Assign
 // fields, then dbfAppend; a move in between drops the new record.
-int dbfAppendStart(DbfTable* table, bool useMemoEntries);
+[[nodiscard]] int dbfAppendStart(DbfTable* table, bool useMemoEntries);
 // Appends the new record (after dbfAppendStart; without it, a copy of the
 // current record without memos) and makes it current. Appends form a batch:
 // the records are buffered and written one after the other, and the count
@@ -423,18 +424,18 @@ int dbfAppendStart(DbfTable* table, bool useMemoEntries);
 // the context sees them at once; a stop of the program before the end of
 // the batch leaves whole records under a fitting count, the records of the
 // last flush at least.
-int dbfAppend(DbfTable* table);
-int dbfAppendBlank(DbfTable* table);
+[[nodiscard]] int dbfAppend(DbfTable* table);
+[[nodiscard]] int dbfAppendBlank(DbfTable* table);
 // Appends n records in one write: record i (0-based) starts blank and fill
 // sets its fields. The count in the header is written once and the indexes
 // take each record. A fill that answers false appends nothing; tables with
 // memo fields append record by record and stop there.
 using DbfRecordFill = bool (*)(DbfTable* table, int32_t record, void* context);
-int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* context);
+[[nodiscard]] int dbfAppendRecords(DbfTable* table, int32_t n, DbfRecordFill fill, void* context);
 // Writes the appends still held in the context's batch, with the record
 // count; a failure drops them (reported) and answers the error. The table
 // layer settles before it tells a caller that records were appended.
-int dbfSettleAppends(DbfTable* table);
+[[nodiscard]] int dbfSettleAppends(DbfTable* table);
 // Blanks every field of the current record.
 int dbfBlank(DbfTable* table);
 
@@ -554,7 +555,7 @@ DbfIndex* dbfIndexCreate(DbfTable* table, const char* path, std::span<const DbfT
 // Closes one open of the index; with the last one its tags go away, and
 // handles that had one of them selected return to record order. Relations
 // that use its tags must be freed first. The file stays.
-int dbfIndexClose(DbfIndex* index);
+[[nodiscard]] int dbfIndexClose(DbfIndex* index);
 // Closes the index (every open of it) and deletes its file: DBF_OK or
 // DBF_ERR_WRITE.
 int dbfIndexDelete(DbfIndex* index);

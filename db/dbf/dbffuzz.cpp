@@ -60,8 +60,9 @@ int dbfFuzzInput(const uint8_t* input, size_t size)
             }
             dbfDelete(t);
         }
-        dbfAppendStart(t, true);
-        dbfAppend(t);
+        // The fuzz drives every call whatever the one before answered.
+        (void)dbfAppendStart(t, true);
+        (void)dbfAppend(t);
         if (steps < 1000)
             dbfPack(t);
         dbfTop(t);
@@ -87,12 +88,12 @@ DbfTable* exprTable(DbfContext* ctx, const char* path)
                              {"", " abc ", "", "1999", "?"},
                              {"99999", "\x84\x94\x81", "9999999.99", "2024031", "y"}};
     for (const auto& row : rows) {
-        dbfAppendBlank(t);
+        (void)dbfAppendBlank(t);
         for (int j = 0; j < 5; ++j)
             dbfAssign(dbfFieldJ(t, j + 1), row[j]);
         dbfAssignLong(dbfFieldJ(t, 7), 9223372036854775807LL);
     }
-    dbfAppendBlank(t);
+    (void)dbfAppendBlank(t);
     std::string rec(dbfRecordBytes(t), static_cast<size_t>(dbfRecWidth(t)));
     rec.replace(1, 6, "1x2.-3");
     dbfRecordAssign(t, rec.data(), dbfRecWidth(t));
@@ -143,7 +144,7 @@ int dbfExprFuzzInput(const uint8_t* input, size_t size)
                 dbfAssign(dbfFieldJ(t, 1), std::to_string(dbfRecNo(t) * 3 % 7));
             dbfSeek(t, "1");
             dbfSkip(t, -1);
-            dbfAppendBlank(t);
+            (void)dbfAppendBlank(t);
             dbfPack(t);
             dbfTagSelect(t, nullptr);
             dbfIndexDelete(index);

@@ -31,7 +31,7 @@ std::string laneMaskText(int lanes);
 // Lane activation dialog, button OK: the flags of lanes 1..count (at most
 // 10) are stored when at least two are set (1); with fewer, error 23106 and
 // nothing is stored (0).
-int laneMaskStore(const int32_t* flags, int count);
+[[nodiscard]] int laneMaskStore(const int32_t* flags, int count);
 
 // The active lanes that seeding fills: flags of lanes 1..lanes (1 active)
 // and their number. laneLimit above 0 reads the mask in any meet and

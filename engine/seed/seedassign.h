@@ -62,8 +62,9 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask = nullptr,
 // when complete. The start index of the key is rebuilt from the swimmers
 // outside heat 9990. Returns the highest heat below 9000, or -1 when the
 // table could not be written (the old one, if any, as it was).
-int32_t seedWriteHeatTable(const char* key, int follower, int positions, int resultTimeMode,
-                           const SeedRow* rows, int count, int32_t eventIndex = -2);
+[[nodiscard]] int32_t seedWriteHeatTable(const char* key, int follower, int positions,
+                                         int resultTimeMode, const SeedRow* rows, int count,
+                                         int32_t eventIndex = -2);
 
 // Whether the result table of the key holds a result: a result time, or a
 // result type other than the withdrawal of seeding (6).

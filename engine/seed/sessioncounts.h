@@ -20,4 +20,4 @@ std::vector<std::vector<int32_t>> heatCountClubEntries();
 // value or "-" followed by a TAB), VerTeilnehmer, VerEinzel, VerStaffel.
 // false, with nothing written, when there is no club or the matrix has
 // fewer than 6 columns.
-bool heatStoreSessionCounts();
+[[nodiscard]] bool heatStoreSessionCounts();
