@@ -349,20 +349,21 @@ bool writeKeptList(const std::vector<std::pair<std::string, std::span<const uint
     const std::string list = std::string(dbDataFolder()) + kRunTables;
     const std::string fresh = list + ".new";
     std::string head;
-    size_t bytes = 0;
-    for (const auto& [name, data] : tables) {
+    for (const auto& [name, data] : tables)
         head += kKeptMark + name + ":" + std::to_string(data.size()) + "\r\n";
-        bytes += data.size();
-    }
     head += std::string(kRunTablesEnd) + "\r\n";
-    std::vector<uint8_t> whole(head.begin(), head.end());
-    whole.reserve(whole.size() + bytes);
-    for (const auto& table : tables)
-        whole.insert(whole.end(), table.second.begin(), table.second.end());
     DbfVfs& vfs = *dbFileSystem();
     bool ok = false;
-    if (std::unique_ptr<DbfFile> file = vfs.open(fresh.c_str(), DbfOpenMode::Create))
-        ok = file->write(0, whole.data(), whole.size()) && file->flush();
+    if (std::unique_ptr<DbfFile> file = vfs.open(fresh.c_str(), DbfOpenMode::Create)) {
+        // The tables' bytes go from where they are kept, without a copy.
+        ok = file->write(0, head.data(), head.size());
+        uint64_t at = head.size();
+        for (const auto& [name, data] : tables) {
+            ok = ok && file->write(at, data.data(), data.size());
+            at += data.size();
+        }
+        ok = ok && file->flush();
+    }
     ok = ok && vfs.rename(fresh.c_str(), list.c_str());
     if (!ok)
         (void)vfs.remove(fresh.c_str());
