@@ -32,7 +32,11 @@ function(tv_make_delay_libraries dir)
     set(delayed ${dir}/lib${lib}.a)
     find_library(TV_IMPLIB_${lib} NAMES ${lib} REQUIRED NO_CACHE)
     if(EXISTS ${delayed} AND NOT ${TV_IMPLIB_${lib}} IS_NEWER_THAN ${delayed})
-      continue()
+      # An empty one is what a stopped configure run left.
+      file(SIZE ${delayed} made)
+      if(made GREATER 0)
+        continue()
+      endif()
     endif()
     execute_process(COMMAND ${TV_IMPORT_NM} -g ${TV_IMPLIB_${lib}}
                     OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)

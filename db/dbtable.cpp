@@ -42,13 +42,19 @@ std::vector<std::string> dbCatalogueFiles(const char* pattern)
 
 namespace {
 
-// Shows the engine's faults in the kit's own box.
+// Shows the engine's faults in the kit's own box, or gathers them while a
+// run holds them (DbErrorsHeld) for the run's one message.
 class EngineErrorBox : public DbfErrorSink {
   public:
     void dbfReport(const DbfError& error) override
     {
-        msgBoxText(dbfErrorText(error).c_str(), "CODEBASE FEHLER");
+        if (holds > 0)
+            held.push_back(error);
+        else
+            msgBoxText(dbfErrorText(error).c_str(), "CODEBASE FEHLER");
     }
+    int holds = 0;
+    std::vector<DbfError> held;
 };
 
 struct TableLayer {
@@ -231,7 +237,7 @@ int dbInit(int, ModuleHandle, const char* meetFolder)
     for (TableSlot& s : l.slots)
         s = TableSlot{};
     dbSetDataFolder(meetFolder);
-    l.ctx = dbfContextCreate(l.vfs ? l.vfs : &dbfHostVfs());
+    l.ctx = dbfContextCreate(dbWatchedFileSystem(dbFileSystem()));
     DbfSettings& settings = dbfSettings(l.ctx);
     settings.autoOpen = false;
     settings.safety = false;
@@ -262,6 +268,8 @@ int dbShutdown(int)
 
 void dbResetLayer()
 {
+    g_errorBox.holds = 0;
+    g_errorBox.held.clear();
     TableLayer& l = layer();
     for (TableSlot& s : l.slots)
         releaseSlot(s);
@@ -291,6 +299,37 @@ DbSyncBatch::~DbSyncBatch()
     // A context ended within the scope ended its batches.
     if (ctx_ != nullptr && ctx_ == layer().ctx)
         (void)dbfEndSyncBatch(ctx_);
+}
+
+DbErrorsHeld::DbErrorsHeld()
+{
+    ++g_errorBox.holds;
+}
+
+DbErrorsHeld::~DbErrorsHeld()
+{
+    if (--g_errorBox.holds > 0 || g_errorBox.held.empty())
+        return;
+    // What the run did not tell is shown, once.
+    std::string text;
+    for (const DbfError& e : take())
+        text += (text.empty() ? "" : "\r") + dbfErrorText(e);
+    msgBoxText(text.c_str(), "CODEBASE FEHLER");
+}
+
+std::vector<DbfError> DbErrorsHeld::take()
+{
+    return std::exchange(g_errorBox.held, {});
+}
+
+std::string DbErrorsHeld::why()
+{
+    std::vector<DbfError> errors = take();
+    std::string text;
+    for (const DbfError& e : errors)
+        if (text.find(dbfErrorText(e)) == std::string::npos)
+            text += (text.empty() ? "" : "\r") + dbfErrorText(e);
+    return text;
 }
 
 void dbReportError(const char* text)

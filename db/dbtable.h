@@ -170,6 +170,21 @@ class DbSyncBatch {
 };
 // Shows a fault of the table layer in the engine's box ("CODEBASE FEHLER").
 void dbReportError(const char* text);
+// Gathers the engine's faults for a scope instead of showing a box for each
+// (a run that writes many tables tells the operator once what failed):
+// holds nest, and what the outermost one ends with untaken is shown in one
+// box. User-interface thread only.
+class DbErrorsHeld {
+  public:
+    DbErrorsHeld();
+    ~DbErrorsHeld();
+    DbErrorsHeld(const DbErrorsHeld&) = delete;
+    DbErrorsHeld& operator=(const DbErrorsHeld&) = delete;
+    // The faults gathered so far (of every hold), which are then forgotten.
+    static std::vector<DbfError> take();
+    // The same as one text, a line per distinct fault ("" for none).
+    static std::string why();
+};
 // Tells the operator that the table of code (and key) cannot be written
 // (message 23552 with its file name).
 void dbReportNotWritten(int code, const char* key);

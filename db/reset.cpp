@@ -4,11 +4,13 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/gridbind.h"
+#include "db/upgradeint.h"
 
 void dbResetState()
 {
     (void)gridFreeRecordList();
     dbResetLayer();
+    dbBatchResetState();
     dbSetRecordOffset(0);
     dbSetNumbersAsText(0);
 }

@@ -1,6 +1,8 @@
 // A table written whole from memory. See tableimage.h.
 #include "db/tableimage.h"
 
+#include "db/upgradeint.h"
+
 #include "db/dbf/dbf.h"
 #include "db/dbf/dbfmemvfs.h"
 #include "db/dbschema.h"
@@ -217,16 +219,16 @@ int DbTableImage::write(const char* key, bool keepSame)
     if (ctx == nullptr)
         return 0;
     if (records_ <= 0)
-        return dbfDeleteTable(ctx, name) == DBF_OK ? 1 : 0;
+        return dbDropTableData(name);
     if (!usable_ || refused_)
         return 0;
     for (int i = 0; i < 4; ++i)
         bytes_[4 + static_cast<size_t>(i)] =
             static_cast<uint8_t>(static_cast<uint32_t>(records_) >> (8 * i));
-    bytes_.push_back(kEndOfFile);
-    int written = 1;
-    if (!keepSame || !dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), bytes_))
-        written = dbfInstallTable(ctx, name, bytes_, nullptr) == DBF_OK ? 1 : 0;
-    bytes_.pop_back();
-    return written;
+    // A standing batch keeps a copy; the image stays as it is.
+    std::vector<uint8_t> data;
+    data.reserve(bytes_.size() + 1);
+    data.assign(bytes_.begin(), bytes_.end());
+    data.push_back(kEndOfFile);
+    return dbPutTableData(name, &data, keepSame);
 }

@@ -9,6 +9,8 @@
 
 #include "base/container/container.h"
 #include "base/files/files.h"
+#include "base/files/hostfs.h"
+#include "base/seams/uiservices.h"
 #include "base/text/text.h"
 #include "db/dbfield.h"
 #include "db/dbindex.h"
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -29,6 +32,14 @@
 #include <vector>
 
 namespace {
+
+enum : int {
+    IDS_BATCH_NOT_WRITTEN = 23574, // the run's tables stay as they were
+    IDS_BATCH_CUT = 23575,         // not all written; finished at the next opening
+    IDS_LIST_BROKEN = 23576,       // a stopped run's list that can never be finished
+    IDS_LIST_WAITS = 23577,        // a stopped run's list that cannot be finished yet
+    IDS_BATCH_PARTLY = 23578,      // one by one: not every table written
+};
 
 // The list of a run's tables, and the stem of a DbTableRun's copies.
 constexpr const char* kRunTables = "~runtbl.lst";
@@ -255,15 +266,30 @@ int dbRemoveLeftovers()
 
 namespace {
 
+// A batch's list that was put in place and whose tables could not all be
+// written yet: it is finished by the next opening (or the next batch), and
+// until then every later write of one of its tables in this session goes
+// before it: the table's line is marked done in the list first, so that
+// finishing the list never undoes a later write.
+struct PendingList {
+    std::string list;                      // the list's path; empty: none
+    std::map<std::string, uint64_t> marks; // folded table file path -> offset of its line
+    bool told = false;                     // the operator knows that it waits
+};
+PendingList g_pending;
+// Set while the layer writes a list's tables itself (committing, finishing).
+bool g_ownWrites = false;
+
 // The lines of a run's list: "<table code>:<key>" for a table of the run
 // that goes when the run was stopped, "><copy>:<table>" (file names of the
 // meet folder) for a copy that takes the table's place. Put in place whole
 // (replacing the list there), durable, so that the list is there as
-// written or not at all.
+// written or not at all. Refused while a batch's list waits to be finished
+// (it would be replaced).
 bool writeRunList(const std::vector<std::string>& lines)
 {
     const std::string folder = dbDataFolder();
-    if (folder.empty())
+    if (folder.empty() || !g_pending.list.empty())
         return false;
     const std::string list = folder + kRunTables;
     const std::string fresh = list + ".new";
@@ -285,12 +311,18 @@ bool writeRunList(const std::vector<std::string>& lines)
 bool g_tableRunActive = false;
 
 // The tables of a DbTableBatch kept in memory: path (without extension)
-// and the bytes of the data file.
+// and the bytes of the data file, or none for a table that the batch
+// deletes.
 struct KeptTable {
     std::string path;
     std::vector<uint8_t> data;
+    bool removed = false;
 };
 int g_batchDepth = 0;
+// Set when a commit of the standing batch (one that a slot's open forced
+// before its end too) left tables unwritten: the batch does not count as
+// written.
+bool g_batchFailed = false;
 std::vector<KeptTable> g_keptTables;
 // Their paths folded, so that the many looks of the layer while a batch
 // stands (every open and delete) cost no walk through the kept tables.
@@ -312,45 +344,45 @@ void dropKept(std::vector<KeptTable>::iterator kept)
     g_keptTables.erase(kept);
 }
 
-// Writes the tables (file name in the meet folder, bytes) over their files
-// in place and makes them durable: whether every one was written.
-bool overwriteTables(DbfContext* ctx, const std::string& folder,
-                     const std::vector<std::pair<std::string, std::span<const uint8_t>>>& tables)
+void keep(KeptTable table)
 {
-    constexpr size_t kOpenAtMost = 64;
-    std::vector<std::unique_ptr<DbfFile>> unsynced;
-    bool ok = true;
-    const auto sync = [&] {
-        for (const auto& file : unsynced)
-            ok = file->flush() && ok;
-        unsynced.clear();
-    };
-    for (const auto& [name, bytes] : tables) {
-        std::unique_ptr<DbfFile> file = dbfOverwriteTable(ctx, (folder + name).c_str(), bytes);
-        ok = file != nullptr && ok;
-        if (file)
-            unsynced.push_back(std::move(file));
-        if (unsynced.size() >= kOpenAtMost)
-            sync();
-    }
-    sync();
-    return ok;
+    if (const auto kept = keptTable(table.path); kept != g_keptTables.end())
+        dropKept(kept);
+    g_keptNames.insert(fileFoldName(table.path));
+    g_keptTables.push_back(std::move(table));
 }
 
-// The list line of a kept table: "=<file name>:<bytes>"; the tables' bytes
-// follow the list's last line in the order of their lines.
+// The list line of a kept table: "=<file name>:<bytes>" for a table
+// written from the bytes that follow the list's last line (in the order
+// of their lines), "~<file name>:0" for a table deleted. A line whose mark
+// became "#" was done by a later write and is passed over.
 constexpr char kKeptMark = '=';
+constexpr char kRemovedMark = '~';
+constexpr char kDoneMark = '#';
+
+// One table of a batch's list: its file name in the meet folder, its
+// bytes (none when deleted) and where its line's mark stands in the list.
+struct ListedTable {
+    std::string name;
+    std::span<const uint8_t> data;
+    bool removed = false;
+    bool done = false;
+    uint64_t markAt = 0;
+};
 
 // Puts the list of a batch's tables in place whole and durable: a line per
-// table, the end line, then the tables' bytes. false when it could not be
-// written (nothing of it left then).
-bool writeKeptList(const std::vector<std::pair<std::string, std::span<const uint8_t>>>& tables)
+// table, the end line, then the tables' bytes; sets each table's markAt.
+// false when it could not be written (nothing of it left then).
+bool writeKeptList(std::vector<ListedTable>& tables)
 {
     const std::string list = std::string(dbDataFolder()) + kRunTables;
     const std::string fresh = list + ".new";
     std::string head;
-    for (const auto& [name, data] : tables)
-        head += kKeptMark + name + ":" + std::to_string(data.size()) + "\r\n";
+    for (ListedTable& t : tables) {
+        t.markAt = head.size();
+        head += (t.removed ? kRemovedMark : kKeptMark) + t.name + ":" +
+                std::to_string(t.data.size()) + "\r\n";
+    }
     head += std::string(kRunTablesEnd) + "\r\n";
     DbfVfs& vfs = *dbFileSystem();
     bool ok = false;
@@ -358,9 +390,9 @@ bool writeKeptList(const std::vector<std::pair<std::string, std::span<const uint
         // The tables' bytes go from where they are kept, without a copy.
         ok = file->write(0, head.data(), head.size());
         uint64_t at = head.size();
-        for (const auto& [name, data] : tables) {
-            ok = ok && file->write(at, data.data(), data.size());
-            at += data.size();
+        for (const ListedTable& t : tables) {
+            ok = ok && file->write(at, t.data.data(), t.data.size());
+            at += t.data.size();
         }
         ok = ok && file->flush();
     }
@@ -370,37 +402,238 @@ bool writeKeptList(const std::vector<std::pair<std::string, std::span<const uint
     return ok;
 }
 
-// Writes a committed batch's tables again from its list (list: the list's
-// path; kept: the tables' file names and sizes from its lines): whether
-// every one was written.
-bool writeKeptAgain(DbfContext* ctx, const std::string& folder, const std::string& list,
-                    const std::vector<std::pair<std::string, size_t>>& kept)
+// A batch's list read back: its tables (spans into bytes) when it is
+// whole and its lines and bytes agree; false for a list that can never be
+// finished (cut, or a name that leads out of the meet folder).
+bool parseKeptList(const std::vector<uint8_t>& bytes, std::vector<ListedTable>* tables)
 {
-    DbfVfs& vfs = *dbFileSystem();
-    std::unique_ptr<DbfFile> file = vfs.open(list.c_str(), DbfOpenMode::ReadOnly);
-    uint64_t size = 0;
-    if (!file || !file->size(&size))
-        return false;
-    std::vector<uint8_t> whole(static_cast<size_t>(size));
-    size_t got = 0;
-    if (!file->read(0, whole.data(), whole.size(), &got) || got != whole.size())
-        return false;
-    file.reset();
     const std::string endLine = std::string(kRunTablesEnd) + "\r\n";
-    const std::string_view text(reinterpret_cast<const char*>(whole.data()), whole.size());
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // The first end line: the bytes of the tables may hold one as well.
     size_t at = text.find("\n" + endLine);
     if (at == std::string_view::npos)
         return false;
+    const std::string_view head = text.substr(0, at + 1);
     at += 1 + endLine.size();
-    std::vector<std::pair<std::string, std::span<const uint8_t>>> tables;
-    for (const auto& [name, bytes] : kept) {
-        if (!packIsPlainFileName(name.c_str()) || bytes > whole.size() - at)
+    for (size_t line = 0; line < head.size();) {
+        const size_t end = head.find('\n', line);
+        const std::string_view l = head.substr(line, end - line);
+        const size_t colon = l.rfind(':');
+        if (l.size() < 4 || l.back() != '\r' || colon == std::string_view::npos)
             return false;
-        tables.emplace_back(name, std::span<const uint8_t>(whole.data() + at, bytes));
-        at += bytes;
+        ListedTable t;
+        t.markAt = line;
+        t.done = l[0] == kDoneMark;
+        t.removed = l[0] == kRemovedMark;
+        if (l[0] != kKeptMark && !t.removed && !t.done)
+            return false; // not a batch's list
+        t.name = std::string(l.substr(1, colon - 1));
+        const size_t size = static_cast<size_t>(
+            std::strtoull(std::string(l.substr(colon + 1)).c_str(), nullptr, 10));
+        if (!packIsPlainFileName(t.name.c_str()) || size > bytes.size() - at)
+            return false;
+        t.data = std::span<const uint8_t>(bytes.data() + at, size);
+        at += size;
+        tables->push_back(std::move(t));
+        line = end + 1;
     }
-    return at == whole.size() && overwriteTables(ctx, folder, tables);
+    return at == bytes.size();
+}
+
+// Writes a batch's tables (those not done since) over their files in place
+// or deletes them, and makes them durable: whether every one now stands.
+bool placeTables(DbfContext* ctx, const std::string& folder, const std::vector<ListedTable>& tables)
+{
+    constexpr size_t kOpenAtMost = 64;
+    std::vector<std::unique_ptr<DbfFile>> unsynced;
+    g_ownWrites = true;
+    bool ok = true;
+    const auto sync = [&] {
+        for (const auto& file : unsynced)
+            ok = file->flush() && ok;
+        unsynced.clear();
+    };
+    for (const ListedTable& t : tables) {
+        if (t.done)
+            continue;
+        const std::string path = folder + t.name;
+        if (t.removed) {
+            ok = dbfDeleteTable(ctx, path.substr(0, path.size() - 4).c_str()) == DBF_OK && ok;
+            continue;
+        }
+        std::unique_ptr<DbfFile> file = dbfOverwriteTable(ctx, path.c_str(), t.data);
+        ok = file != nullptr && ok;
+        if (file)
+            unsynced.push_back(std::move(file));
+        if (unsynced.size() >= kOpenAtMost)
+            sync();
+    }
+    sync();
+    g_ownWrites = false;
+    return ok;
+}
+
+// The list waits: later writes of its tables go before it.
+void setPending(const std::string& list, const std::vector<ListedTable>& tables,
+                const std::string& folder)
+{
+    g_pending.list = list;
+    g_pending.marks.clear();
+    for (const ListedTable& t : tables)
+        if (!t.done)
+            g_pending.marks[fileFoldName(folder + t.name)] = t.markAt;
+}
+
+void clearPending()
+{
+    g_pending = PendingList{};
+}
+
+// Before a write of path in this session: when a waiting list holds the
+// table, its line is marked done (or, when that cannot be written, the list
+// goes). false when neither could be done: the write must not happen.
+bool passPending(const char* path)
+{
+    if (g_pending.list.empty() || g_ownWrites || path == nullptr)
+        return true;
+    const auto it = g_pending.marks.find(fileFoldName(path));
+    if (it == g_pending.marks.end())
+        return true;
+    DbfVfs& vfs = *dbFileSystem();
+    bool marked = false;
+    if (std::unique_ptr<DbfFile> file = vfs.open(g_pending.list.c_str(), DbfOpenMode::ReadWrite))
+        marked = file->write(it->second, &kDoneMark, 1) && file->flush();
+    if (marked) {
+        g_pending.marks.erase(it);
+        return true;
+    }
+    if (!vfs.remove(g_pending.list.c_str()) && vfs.exists(g_pending.list.c_str()))
+        return false;
+    clearPending();
+    return true;
+}
+
+// A file of the engine that marks a waiting list's line at its first
+// change (DbfVfs below).
+class WatchedFile : public DbfFile {
+  public:
+    WatchedFile(std::unique_ptr<DbfFile> file, std::string path)
+        : file_(std::move(file)), path_(std::move(path))
+    {
+    }
+    bool read(uint64_t offset, void* buf, size_t n, size_t* got) override
+    {
+        return file_->read(offset, buf, n, got);
+    }
+    bool write(uint64_t offset, const void* buf, size_t n) override
+    {
+        return passed() && file_->write(offset, buf, n);
+    }
+    bool truncate(uint64_t size) override { return passed() && file_->truncate(size); }
+    bool flush() override { return file_->flush(); }
+    bool size(uint64_t* out) override { return file_->size(out); }
+    bool changeStamp(std::string* out) override { return file_->changeStamp(out); }
+
+  private:
+    bool passed()
+    {
+        if (!passed_)
+            passed_ = passPending(path_.c_str());
+        return passed_;
+    }
+    std::unique_ptr<DbfFile> file_;
+    std::string path_;
+    bool passed_ = false;
+};
+
+// The table layer's file system: the engine's (dbFileSystem), with every
+// change of a table that a waiting list holds put before the list.
+class WatchedVfs : public DbfVfs {
+  public:
+    DbfVfs* inner = nullptr;
+
+    std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override
+    {
+        DbfVfs& vfs = *inner;
+        if (mode == DbfOpenMode::ReadOnly || g_pending.list.empty())
+            return vfs.open(path, mode);
+        if (mode == DbfOpenMode::Create && !passPending(path))
+            return nullptr;
+        std::unique_ptr<DbfFile> file = vfs.open(path, mode);
+        if (file == nullptr || mode == DbfOpenMode::Create)
+            return file;
+        return std::make_unique<WatchedFile>(std::move(file), path);
+    }
+    bool exists(const char* path) override { return inner->exists(path); }
+    bool existsAny(const std::vector<std::string>& paths) override
+    {
+        return inner->existsAny(paths);
+    }
+    bool rename(const char* from, const char* to) override
+    {
+        return passPending(to) && passPending(from) && inner->rename(from, to);
+    }
+    bool replacesAtomically(const char* target) override
+    {
+        return inner->replacesAtomically(target);
+    }
+    bool remove(const char* path) override { return passPending(path) && inner->remove(path); }
+    bool settledStamp(const char* path, uint64_t* writeTime, uint64_t* size) override
+    {
+        return inner->settledStamp(path, writeTime, size);
+    }
+    void holdLooks(bool on) override { inner->holdLooks(on); }
+};
+
+// The whole list at path: a batch writes its list through the engine's
+// file system, a run through the program's files (the same files but in
+// tests). false when there is none or it cannot be read.
+bool readListBytes(const std::string& path, std::vector<uint8_t>* bytes)
+{
+    if (std::unique_ptr<DbfFile> file = dbFileSystem()->open(path.c_str(), DbfOpenMode::ReadOnly)) {
+        uint64_t size = 0;
+        size_t got = 0;
+        if (!file->size(&size) || size > (1ull << 31))
+            return false;
+        bytes->resize(static_cast<size_t>(size));
+        return file->read(0, bytes->data(), bytes->size(), &got) && got == bytes->size();
+    }
+    const int h = fileOpenRead(path.c_str());
+    if (h < 0)
+        return false;
+    const int64_t size = fileSize(h);
+    bool ok = size >= 0 && size <= (1ll << 31);
+    if (ok) {
+        bytes->resize(static_cast<size_t>(size));
+        ok = bytes->empty() ||
+             fileRead(h, bytes->data(), static_cast<int32_t>(bytes->size())) == size;
+    }
+    (void)fileClose(h); // read only
+    return ok;
+}
+
+// The names of tables for a message: the first few, then how many more.
+std::string tableNames(const std::vector<ListedTable>& tables)
+{
+    constexpr size_t kNamed = 8;
+    std::string names;
+    size_t named = 0;
+    for (const ListedTable& t : tables) {
+        if (t.done)
+            continue;
+        if (named++ < kNamed)
+            names += (names.empty() ? "" : ", ") + t.name;
+    }
+    if (named > kNamed)
+        names += ", ... (" + std::to_string(named) + ")";
+    return names;
+}
+
+// The reason of the faults held, or fallback.
+std::string heldWhy(const char* fallback)
+{
+    const std::string why = DbErrorsHeld::why();
+    return why.empty() ? std::string(fallback) : why;
 }
 
 // Copies a file whole through the engine's file system, durable.
@@ -559,34 +792,76 @@ int dbDropRunTables()
         return 0;
     const std::string list = folder + kRunTables;
     (void)fileDelete((list + ".new").c_str()); // never put in place: no table of it exists
-    const int h = fileOpenRead(list.c_str());
-    if (h < 0) {
-        if (!g_tableRunActive)
-            dbSetTableStandIns({});
+    DbfVfs& vfs = *dbFileSystem();
+    std::vector<uint8_t> bytes;
+    if (!readListBytes(list, &bytes)) {
+        if (fileExists(list.c_str()) != 1 && !vfs.exists(list.c_str())) {
+            clearPending();
+            if (!g_tableRunActive)
+                dbSetTableStandIns({});
+        }
+        return 0;
+    }
+    DbfContext* ctx = dbEngine();
+    // A batch's list: its tables are written again (those that no later
+    // write of the session took over), then it goes.
+    if (!bytes.empty() &&
+        (bytes[0] == kKeptMark || bytes[0] == kRemovedMark || bytes[0] == kDoneMark)) {
+        std::vector<ListedTable> tables;
+        if (!parseKeptList(bytes, &tables)) {
+            // Nothing can ever be taken from it: it goes, and the operator
+            // learns that the tables of the stopped run may be incomplete.
+            clearPending();
+            if (vfs.remove(list.c_str()))
+                (void)msgBoxFormat(MSGF_ERROR, IDS_LIST_BROKEN, 0, kRunTables);
+            return 0;
+        }
+        const DbErrorsHeld held;
+        uint64_t listTime = 0, listSize = 0;
+        const bool stamped = fileWriteStamp(list.c_str(), &listTime, &listSize) == 1;
+        if (ctx != nullptr && placeTables(ctx, folder, tables)) {
+            // Each table keeps the time of the run that made it, so that a
+            // table changed since (an event's results) stays the newer one.
+            for (const ListedTable& t : tables)
+                if (stamped && !t.done && !t.removed)
+                    (void)hostSetWriteTime((folder + t.name).c_str(), listTime);
+            if (vfs.remove(list.c_str())) {
+                clearPending();
+                return static_cast<int>(tables.size());
+            }
+        }
+        setPending(list, tables, folder);
+        if (!g_pending.told) {
+            g_pending.told = true;
+            (void)msgBoxFormat(MSGF_ERROR, IDS_LIST_WAITS, 0, tableNames(tables).c_str(),
+                               heldWhy("").c_str());
+        } else {
+            (void)DbErrorsHeld::take();
+        }
         return 0;
     }
     std::vector<std::pair<int, std::string>> tables;
     std::vector<std::pair<std::string, std::string>> copies; // copy, table
-    std::vector<std::pair<std::string, size_t>> kept;        // table file, bytes
     bool whole = false;
-    char line[256];
-    while (!whole && fileReadLine(line, sizeof line, h) >= 0) {
-        if (std::strcmp(line, kRunTablesEnd) == 0) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (size_t at = 0; !whole && at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string line(text.substr(at, end - at));
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == kRunTablesEnd) {
             whole = true;
             break;
         }
-        char* colon = std::strchr(line, ':'); // "<table code>:<key>" or "><copy>:<table>"
-        if (colon == nullptr)
+        const size_t colon = line.find(':'); // "<table code>:<key>" or "><copy>:<table>"
+        if (colon == std::string::npos)
             break;
-        *colon = '\0';
         if (line[0] == '>')
-            copies.emplace_back(line + 1, colon + 1);
-        else if (line[0] == kKeptMark)
-            kept.emplace_back(line + 1, static_cast<size_t>(std::strtoul(colon + 1, nullptr, 10)));
+            copies.emplace_back(line.substr(1, colon - 1), line.substr(colon + 1));
         else
-            tables.emplace_back(std::atoi(line), colon + 1);
+            tables.emplace_back(std::atoi(line.c_str()), line.substr(colon + 1));
     }
-    (void)fileClose(h);
     int dropped = 0;
     if (whole)
         for (const auto& [code, key] : tables)
@@ -595,7 +870,6 @@ int dbDropRunTables()
     // until every one did, so that no copy is taken for a leftover.
     // Until then, the layer uses the copies that could not take their
     // places (the tables of the meet are theirs).
-    DbfContext* ctx = dbEngine();
     std::vector<std::pair<std::string, std::string>> waiting; // table, copy
     size_t moved = 0;
     if (whole)
@@ -614,13 +888,7 @@ int dbDropRunTables()
         }
     if (!g_tableRunActive)
         dbSetTableStandIns(waiting);
-    // A committed batch: its tables are written again from the list.
-    bool keptWritten = true;
-    if (whole && !kept.empty()) {
-        keptWritten = ctx != nullptr && writeKeptAgain(ctx, folder, list, kept);
-        dropped += keptWritten ? static_cast<int>(kept.size()) : 0;
-    }
-    if ((moved == copies.size() && keptWritten) || !whole)
+    if (moved == copies.size() || !whole)
         (void)fileDelete(list.c_str());
     return dropped;
 }
@@ -629,6 +897,8 @@ int dbDropRunTables()
 
 DbTableBatch::DbTableBatch() : outer_(g_batchDepth++ == 0)
 {
+    if (outer_)
+        g_batchFailed = false;
 }
 
 DbTableBatch::~DbTableBatch()
@@ -640,7 +910,8 @@ DbTableBatch::~DbTableBatch()
 
 namespace {
 
-// Puts the tables that the batch keeps in place (DbTableBatch::commit).
+// Puts the tables that the batch keeps in place (DbTableBatch::commit):
+// all of them or, as the operator is told, none.
 bool commitKeptTables()
 {
     std::vector<KeptTable> tables = std::move(g_keptTables);
@@ -650,41 +921,132 @@ bool commitKeptTables()
     const std::string folder = dbDataFolder();
     if (tables.empty() || ctx == nullptr)
         return tables.empty();
-    if (!g_tableRunActive)
-        (void)dbDropRunTables();
-    std::vector<std::pair<std::string, std::span<const uint8_t>>> named;
-    bool inFolder = !g_tableRunActive && fileExists((folder + kRunTables).c_str()) != 1;
+    const DbErrorsHeld held;
+    std::vector<ListedTable> listed;
+    bool inFolder = true;
     for (const KeptTable& t : tables) {
-        const std::string name = t.path.substr(std::min(folder.size(), t.path.size()));
+        const std::string name = t.path.substr(std::min(folder.size(), t.path.size())) + ".dbf";
         inFolder = inFolder && t.path.compare(0, folder.size(), folder) == 0 &&
-                   packIsPlainFileName((name + ".dbf").c_str());
-        named.emplace_back(name + ".dbf", t.data);
+                   packIsPlainFileName(name.c_str());
+        listed.push_back({name, t.data, t.removed});
     }
-    if (!inFolder || !writeKeptList(named)) {
-        // One by one through the rewrite protocol.
+    if (g_tableRunActive || !inFolder) {
+        // Another run's list stands (or a table lies outside the meet
+        // folder): one by one through the rewrite protocol.
         bool all = true;
         for (const KeptTable& t : tables)
-            all = dbfInstallTable(ctx, t.path.c_str(), t.data, nullptr) == DBF_OK && all;
+            all = (t.removed ? dbfDeleteTable(ctx, t.path.c_str())
+                             : dbfInstallTable(ctx, t.path.c_str(), t.data, nullptr)) == DBF_OK &&
+                  all;
+        if (!all)
+            (void)msgBoxFormat(MSGF_ERROR, IDS_BATCH_PARTLY, 0, tableNames(listed).c_str(),
+                               heldWhy("").c_str());
         return all;
     }
-    // From here on the tables count as written: the next opening finishes
-    // what a stop leaves.
-    if (overwriteTables(ctx, folder, named))
-        (void)fileDelete((folder + kRunTables).c_str());
-    return true;
+    // The list of an earlier batch is finished first; while it cannot be,
+    // it keeps its name and this batch writes nothing.
+    (void)dbDropRunTables();
+    const std::string list = folder + kRunTables;
+    if (!g_pending.list.empty() || fileExists(list.c_str()) == 1) {
+        (void)DbErrorsHeld::take();
+        (void)msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, tableNames(listed).c_str(),
+                           kRunTables);
+        return false;
+    }
+    if (!writeKeptList(listed)) {
+        const std::string why = heldWhy("");
+        (void)msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, tableNames(listed).c_str(),
+                           (why.empty() ? std::string(kRunTables) : why).c_str());
+        return false;
+    }
+    // From here on a stop is finished by the next opening, and a later
+    // write of one of the tables goes before the list.
+    setPending(list, listed, folder);
+    // A table that could not be written is written again once: a fault of
+    // a moment (a file held by another program) passes.
+    const bool placed = placeTables(ctx, folder, listed) || placeTables(ctx, folder, listed);
+    if (placed && dbFileSystem()->remove(list.c_str())) {
+        clearPending();
+        (void)DbErrorsHeld::take();
+        return true;
+    }
+    g_pending.told = true;
+    (void)msgBoxFormat(MSGF_ERROR, IDS_BATCH_CUT, 0, tableNames(listed).c_str(),
+                       heldWhy("").c_str());
+    return false;
 }
 
 } // namespace
 
 bool DbTableBatch::commit()
 {
-    return !outer_ || commitKeptTables();
+    if (!outer_)
+        return true;
+    g_batchFailed = !commitKeptTables() || g_batchFailed;
+    return !g_batchFailed;
+}
+
+DbBatchHolds dbBatchHolds(const char* path)
+{
+    if (g_keptTables.empty() || path == nullptr)
+        return DbBatchHolds::Nothing;
+    const auto kept = keptTable(path);
+    return kept == g_keptTables.end() ? DbBatchHolds::Nothing
+           : kept->removed            ? DbBatchHolds::Removed
+                                      : DbBatchHolds::Table;
+}
+
+DbReadTable::DbReadTable(const char* path)
+{
+    const auto kept =
+        g_keptTables.empty() || path == nullptr ? g_keptTables.end() : keptTable(path);
+    if (kept == g_keptTables.end()) {
+        if (DbfContext* ctx = dbEngine(); ctx != nullptr && path != nullptr)
+            table_ = dbfOpenReadOnly(ctx, path);
+        return;
+    }
+    fromBatch_ = true;
+    if (kept->removed)
+        return;
+    memory_ = std::make_unique<CDbfMemVfs>();
+    memory_->setFile("kept.dbf", kept->data);
+    ctx_ = dbfContextCreate(memory_.get());
+    DbfSettings& settings = dbfSettings(ctx_);
+    settings.autoOpen = false;
+    settings.errOpen = false;
+    table_ = dbfOpenReadOnly(ctx_, "kept.dbf");
+}
+
+DbReadTable::~DbReadTable()
+{
+    if (table_ != nullptr)
+        (void)dbfClose(table_); // read only
+    if (ctx_ != nullptr)
+        dbfContextDestroy(ctx_);
+}
+
+DbfVfs* dbWatchedFileSystem(DbfVfs* inner)
+{
+    static WatchedVfs vfs;
+    vfs.inner = inner;
+    return &vfs;
+}
+
+void dbBatchResetState()
+{
+    g_batchDepth = 0;
+    g_batchFailed = false;
+    g_keptTables.clear();
+    g_keptNames.clear();
+    clearPending();
+    g_ownWrites = false;
+    g_tableRunActive = false;
 }
 
 void dbTableBatchSettle(const std::string& path)
 {
     if (!g_keptTables.empty() && keptTable(path) != g_keptTables.end())
-        (void)commitKeptTables();
+        g_batchFailed = !commitKeptTables() || g_batchFailed;
 }
 
 // --- converting ------------------------------------------------------------------------
@@ -949,6 +1311,12 @@ bool buildRowTable(int code, int32_t records, DbRowFiller fill, void* context,
                                 static_cast<uint32_t>(d[7]) << 24) == records;
 }
 
+// Whether a table written or deleted now is kept for the standing batch.
+bool batchKeeps(const char* name)
+{
+    return g_batchDepth > 0 && !g_tableRunActive && !slotHolds(name);
+}
+
 int writeRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context,
                   bool keepSame, bool keepEmpty = false)
 {
@@ -958,29 +1326,56 @@ int writeRowTable(int code, const char* key, int32_t records, DbRowFiller fill, 
     DbfContext* ctx = dbEngine();
     if (ctx == nullptr)
         return 0;
-    if (const auto kept = keptTable(name); kept != g_keptTables.end())
-        dropKept(kept);
     if (records <= 0 && !keepEmpty)
-        return dbfDeleteTable(ctx, name) == DBF_OK ? 1 : 0;
+        return dbDropTableData(name);
     std::vector<uint8_t> data, memo;
     bool withMemo = false;
     if (!buildRowTable(code, std::max(records, 0), fill, context, &data, &memo, &withMemo))
         return 0;
-    int written = 1;
-    if (keepSame && !withMemo && dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), data)) {
-        written = 1;
-    } else if (g_batchDepth > 0 && !withMemo && !g_tableRunActive && !slotHolds(name)) {
-        g_keptNames.insert(fileFoldName(name));
-        g_keptTables.push_back({name, std::move(data)}); // written when the batch commits
-    } else {
-        written = dbfInstallTable(ctx, name, data, withMemo ? &memo : nullptr) == DBF_OK ? 1 : 0;
-    }
+    const int written = withMemo ? (dbfInstallTable(ctx, name, data, &memo) == DBF_OK ? 1 : 0)
+                                 : dbPutTableData(name, &data, keepSame);
     if (data.capacity() > g_spareTable.capacity())
         g_spareTable = std::move(data);
     return written;
 }
 
 } // namespace
+
+int dbPutTableData(const char* name, std::vector<uint8_t>* data, bool keepSame)
+{
+    DbfContext* ctx = dbEngine();
+    if (ctx == nullptr)
+        return 0;
+    if (const auto kept = keptTable(name); kept != g_keptTables.end())
+        dropKept(kept);
+    if (keepSame && dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), *data))
+        return 1;
+    if (batchKeeps(name)) {
+        keep({name, std::move(*data)}); // written when the batch commits
+        return 1;
+    }
+    return dbfInstallTable(ctx, name, *data, nullptr) == DBF_OK ? 1 : 0;
+}
+
+int dbDropTableData(const char* name)
+{
+    DbfContext* ctx = dbEngine();
+    if (ctx == nullptr)
+        return 0;
+    if (const auto kept = keptTable(name); kept != g_keptTables.end())
+        dropKept(kept);
+    if (batchKeeps(name)) {
+        // Deleted with the batch's other tables, not before them.
+        if (dbfExists(ctx, (std::string(name) + ".dbf").c_str()))
+            keep({name, {}, true});
+        return 1;
+    }
+    // A waiting list that holds the table (also one it has not made yet)
+    // must not bring it back.
+    if (!passPending((std::string(name) + ".dbf").c_str()))
+        return 0;
+    return dbfDeleteTable(ctx, name) == DBF_OK ? 1 : 0;
+}
 
 int dbWriteRowTable(int code, const char* key, int32_t records, DbRowFiller fill, void* context)
 {
@@ -1066,10 +1461,8 @@ int dbDeleteTableFiles(int code, const char* key)
     char name[300];
     if (!dbTableFileName(code, 1, key, name, sizeof name))
         return DB_ERR_NAME;
-    if (const auto kept = keptTable(name); kept != g_keptTables.end())
-        dropKept(kept); // deleted before it was written
     if (ctx != nullptr)
-        dbfDeleteTable(ctx, name);
+        (void)dbDropTableData(name); // a failure is reported by the engine
     if (code == TBL_WR) {
         dbDeleteTableFiles(TBL_WZ, key);
         dbDeleteTableFiles(TBL_WN, key);

@@ -16,10 +16,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+class CDbfMemVfs;
+struct DbfContext;
 struct DbfTable;
 
 // dbReorganizeTable: a slot holds the table code; nothing was done.
@@ -90,20 +93,27 @@ class DbTableRun {
 };
 
 // A run that writes many whole tables one after another (the protocols of
-// the selected events) and puts them in place as one, without a new file,
-// a rename and a sync for each: while a batch stands, dbWriteRowTable and
-// dbUpdateRowTable keep a table without memo fields in memory (a table
-// that holds those records already stays as it is). The commit writes
-// every kept table into the run's list "~runtbl.lst", put in place whole
-// and durable, then writes each table over its old file in place, makes
-// them durable and only then lets the list go: a run stopped before the
-// list is in place leaves the tables as they were, one stopped after is
-// finished by the next opening (dbRemoveLeftovers, dbDropRunTables), which
-// writes them again from the list. Deleting a kept table drops it from
-// the batch; opening one in a slot commits the batch first. While another
-// run's list is in place the kept tables take their places one by one
-// through the rewrite protocol instead. One batch at a time (an inner one
-// does nothing); user-interface thread only.
+// the selected events, the combined rankings and the medal table computed
+// from them) and puts them in place as one, without a new file, a rename
+// and a sync for each: while a batch stands, dbWriteRowTable,
+// dbUpdateRowTable, DbTableImage::write and dbDeleteTableFiles keep a table
+// without memo fields in memory, or its deletion (a table that holds those
+// records already stays as it is). Readers of the run see what it keeps
+// (DbReadTable, dbBatchHolds). The commit writes every kept table into
+// the run's list "~runtbl.lst", put in place whole and durable, then
+// writes each table over its old file in place (deletes the deleted ones),
+// makes them durable and only then lets the list go: a run stopped before
+// the list is in place leaves the tables as they were, one stopped after
+// is finished by the next opening (dbRemoveLeftovers, dbDropRunTables),
+// which writes them again from the list. A table that cannot be written
+// is written once more; when that fails too the list stays for the next
+// opening, and every later write of one of its tables in the session
+// marks the table's line done first, so that finishing the list undoes no
+// later write. Deleting a kept table drops it from the batch; opening one
+// in a slot commits the batch first. While another run's list is in place
+// the kept tables take their places one by one through the rewrite
+// protocol instead. One batch at a time (an inner one does nothing);
+// user-interface thread only.
 class DbTableBatch {
   public:
     DbTableBatch();
@@ -112,11 +122,39 @@ class DbTableBatch {
     DbTableBatch(const DbTableBatch&) = delete;
     DbTableBatch& operator=(const DbTableBatch&) = delete;
     // Puts the kept tables in place now; the batch goes on. true when every
-    // one counts as written (a failure is reported by the engine).
+    // one stands written. false when they do not: the operator was told
+    // once which tables and why, and whether they stay as they were (the
+    // list could not be written, or an earlier list waits) or are finished
+    // by the next opening.
     bool commit();
 
   private:
     bool outer_ = false;
+};
+
+// What a standing batch keeps for the table at path (without extension).
+enum class DbBatchHolds { Nothing, Table, Removed };
+DbBatchHolds dbBatchHolds(const char* path);
+
+// A table (path without extension) opened read-only as the meet holds it
+// now: from the bytes that a standing batch keeps for it, else from its
+// file. table() is null when it cannot be opened or the batch deletes it;
+// fromBatch() tells that it is not (yet) the file's, so that nothing read
+// from it is kept by the file's stamp.
+class DbReadTable {
+  public:
+    explicit DbReadTable(const char* path);
+    ~DbReadTable();
+    DbReadTable(const DbReadTable&) = delete;
+    DbReadTable& operator=(const DbReadTable&) = delete;
+    DbfTable* table() const { return table_; }
+    bool fromBatch() const { return fromBatch_; }
+
+  private:
+    std::unique_ptr<CDbfMemVfs> memory_;
+    DbfContext* ctx_ = nullptr; // the kept bytes' own context, or null
+    DbfTable* table_ = nullptr;
+    bool fromBatch_ = false;
 };
 
 // Converts every table file of the meet folder to the current layout: old

@@ -63,11 +63,14 @@ ProtocolRows readProtocol(int32_t eventIndex, const char* key)
         !kombiProtocolExists(key))
         return nullptr;
     const std::string file = std::string(name) + ".dbf";
+    // A protocol that the run writes now is read as the run keeps it.
+    const bool current = dbBatchHolds(name) == DbBatchHolds::Nothing;
     KeptFileStamp stamp;
-    if (const KeptProtocol* kept = g_keptProtocols.find(file, &stamp);
+    if (const KeptProtocol* kept = current ? g_keptProtocols.find(file, &stamp) : nullptr;
         kept != nullptr && kept->event == eventIndex)
         return kept->rows;
-    DbfTable* t = dbfOpenReadOnly(ctx, name);
+    const DbReadTable read(name);
+    DbfTable* t = read.table();
     if (t == nullptr)
         return nullptr;
     auto rows = std::make_shared<std::vector<KombiProtocolRow>>();
@@ -102,8 +105,8 @@ ProtocolRows readProtocol(int32_t eventIndex, const char* key)
             rows->push_back(p);
         }
     }
-    (void)dbfClose(t); // read only
-    g_keptProtocols.keep(file, stamp, KeptProtocol{eventIndex, rows});
+    if (current)
+        g_keptProtocols.keep(file, stamp, KeptProtocol{eventIndex, rows});
     return rows;
 }
 
@@ -328,6 +331,12 @@ bool kombiProtocolExists(const char* key)
     DbfContext* ctx = dbEngine();
     if (ctx == nullptr || !dbTableFileName(TBL_WP, 0, key, name, sizeof name - 4))
         return false;
+    char path[300];
+    if (!dbTableFileName(TBL_WP, 1, key, path, sizeof path - 4))
+        return false;
+    // A protocol that the run writes or deletes now counts as the run leaves it.
+    if (const DbBatchHolds held = dbBatchHolds(path); held != DbBatchHolds::Nothing)
+        return held == DbBatchHolds::Table;
     if (g_protocolHolds > 0) {
         if (!g_protocolsListed) {
             for (const std::string& found : dbCatalogueFiles("w??????p"))
@@ -336,10 +345,8 @@ bool kombiProtocolExists(const char* key)
         }
         return g_protocolNames.count(fileFoldName(name)) != 0;
     }
-    if (!dbTableFileName(TBL_WP, 1, key, name, sizeof name - 4))
-        return false;
-    std::strcat(name, ".dbf");
-    return dbfExists(ctx, name);
+    std::strcat(path, ".dbf");
+    return dbfExists(ctx, path);
 }
 
 const std::vector<KombiProtocolRow>* kombiEventProtocol(int32_t eventIndex)

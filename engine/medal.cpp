@@ -47,12 +47,13 @@ struct RankingMedalRows {
 // meet is opened or closed.
 KeptByFile<RankingMedalRows> g_keptRankings(1000);
 
-RankingMedalRows readRankingMedals(DbfContext* ctx, const char* name)
+RankingMedalRows readRankingMedals(const char* name)
 {
     // The data file alone, read-only; the entry rows follow the header, the detail rows
     // (without a place) come after them.
     RankingMedalRows read;
-    DbfTable* t = dbfOpenReadOnly(ctx, name);
+    const DbReadTable table(name);
+    DbfTable* t = table.table();
     if (t == nullptr)
         return read;
     const auto value = [t](int field) { return dbfFieldLong(dbfFieldJ(t, field)); };
@@ -76,7 +77,6 @@ RankingMedalRows readRankingMedals(DbfContext* ctx, const char* name)
         if (any)
             read.rows.push_back(row);
     }
-    (void)dbfClose(t); // read only
     return read;
 }
 
@@ -95,14 +95,19 @@ void rankingMedals(std::vector<MedalRow>& rows)
         if (!dbTableFileName(TBL_K, 1, key, name, sizeof name - 4))
             continue;
         const std::string data = std::string(name) + ".dbf";
+        // A ranking that the run writes or deletes now is read as the run keeps it.
+        const DbBatchHolds held = dbBatchHolds(name);
         KeptFileStamp stamp;
-        const RankingMedalRows* ranking = g_keptRankings.find(data, &stamp);
+        const RankingMedalRows* ranking =
+            held == DbBatchHolds::Nothing ? g_keptRankings.find(data, &stamp) : nullptr;
         RankingMedalRows read;
         if (ranking == nullptr) {
-            if (!dbfExists(ctx, data.c_str()))
+            if (held == DbBatchHolds::Removed ||
+                (held == DbBatchHolds::Nothing && !dbfExists(ctx, data.c_str())))
                 continue;
-            read = readRankingMedals(ctx, name);
-            g_keptRankings.keep(data, stamp, read);
+            read = readRankingMedals(name);
+            if (held == DbBatchHolds::Nothing)
+                g_keptRankings.keep(data, stamp, read);
             ranking = &read;
         }
         for (const RankingMedalRows::Row& r : ranking->rows) {
@@ -269,11 +274,7 @@ int medalBuildTable()
     const auto records = static_cast<int32_t>(values.size() / 6);
     if (records == 0) {
         // No medals: an empty table, so that the medal table is known to be built.
-        dbDeleteTableFiles(TBL_WKALLMED, nullptr);
-        DbSlotGuard slot(TBL_WKALLMED, DB_OPEN_CREATE, 0, nullptr);
-        if (slot < 0)
-            return 0;
-        return 1;
+        return dbWriteEmptyTable(TBL_WKALLMED, nullptr) == 1 ? 1 : 0;
     }
     DbTableImage table(TBL_WKALLMED);
     table.reserve(records);

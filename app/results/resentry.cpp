@@ -633,7 +633,6 @@ int resultsBuildProtocols(int32_t n)
     if (n < 1 || evlLock(nullptr, &rows, &count) != 1)
         return 0;
     n = std::min(n, count);
-    std::vector<std::string> keys(static_cast<size_t>(n));
     for (int32_t i = 0; i < count; ++i)
         rows[i].selected = 0;
     rows[n - 1].selected = 1;
@@ -645,14 +644,9 @@ int resultsBuildProtocols(int32_t n)
         else if (dbProtocolOutdated(key) == 1)
             rows[i].selected = 1;
     }
-    for (int32_t i = n - 1; i >= 0; --i)
-        keys[static_cast<size_t>(i)] = rows[i].selected != 0 ? rows[i].key : "";
+    const std::string last = rows[n - 1].key;
     evlUnlock(0);
-    for (int32_t i = n - 1; i >= 0; --i) {
-        const std::string& key = keys[static_cast<size_t>(i)];
-        if (!key.empty() && dbTableExists(TBL_WP, key.c_str()))
-            dbDeleteTableFiles(TBL_WP, key.c_str());
-    }
-    (void)protBuildProtocols(nullptr);
-    return dbTableExists(TBL_WP, keys[static_cast<size_t>(n - 1)].c_str()) ? 1 : 0;
+    // The old protocols stay until the new ones, the rankings and the medal
+    // table take their places together.
+    return protReplaceProtocols() == 1 && dbTableExists(TBL_WP, last.c_str()) ? 1 : 0;
 }

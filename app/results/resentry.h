@@ -165,7 +165,8 @@ int resultsTakeTiming(WindowHandle dialog, std::vector<ResultLane>& rows, Handle
 
 // --- after result entry ---------------------------------------------------------------------
 // Marks event n and the earlier events whose protocol must be built (same
-// session and no protocol yet, or an outdated protocol), deletes their old
-// protocol tables and runs the protocol builder. 1 when event n has a
-// protocol table afterwards (the protocol print dialog follows), else 0.
+// session and no protocol yet, or an outdated protocol) and runs the
+// protocol builder, which replaces their protocols without asking. 1 when
+// the run's tables stand written and event n has a protocol table (the
+// protocol print dialog follows), else 0.
 int resultsBuildProtocols(int32_t n);

@@ -269,6 +269,7 @@ int runProtocols(bool replaceWithoutAsking)
     }
     CRudolphTable rudolph;
     Run run;
+    bool written = false;
     run.rudolph = &rudolph;
     run.replaceWithoutAsking = replaceWithoutAsking;
     run.lockedClubs = meetValue(MS_LOCKED_CLUBS);
@@ -305,27 +306,37 @@ int runProtocols(bool replaceWithoutAsking)
         personSort(1);
 
         const int32_t count = events.count();
-        {
-            // The protocols take their places together once all are built,
-            // and only then count as built.
-            DbTableBatch protocols;
-            for (int32_t i = 0; i < count; ++i) {
-                if (!events[i].selected)
-                    continue;
-                buildEvent(run, i);
-                statusProgressBar(static_cast<int>((i + 1) * 100 / count));
-            }
-            if (!protocols.commit())
-                run.built.clear();
-        }
-        for (const int32_t i : run.built) {
-            evlSetStatus(events[i].recordNo, WK_STAT_PRO, 1);
-            events[i].status[2] = 1;
+        // The protocols, the combined rankings and the medal table computed
+        // from them take their places together, and only then count as
+        // built: a stop or a failure leaves all of them as they were or all
+        // as the run made them (the operator is told which).
+        DbTableBatch tables;
+        for (int32_t i = 0; i < count; ++i) {
+            if (!events[i].selected)
+                continue;
+            buildEvent(run, i);
+            statusProgressBar(static_cast<int>((i + 1) * 100 / count));
         }
         arrFree(&run.groups);
         withoutBaseTime = std::move(run.points.withoutBaseTime);
         pointsEndRun(&run.points);
+        kombiDropProtocols();
+        {
+            // The rankings and the medal table read each protocol once.
+            const KombiProtocolHold protocolsOnce;
+            kombiComputeAll();
+            medalBuildTable();
+        }
+        written = tables.commit();
+        if (!written)
+            run.built.clear();
+        for (const int32_t i : run.built) {
+            evlSetStatus(events[i].recordNo, WK_STAT_PRO, 1);
+            events[i].status[2] = 1;
+        }
     }
+    // What was read while the run kept its tables is read again from their files.
+    kombiDropProtocols();
     if (!withoutBaseTime.empty()) {
         std::string keys;
         for (const std::string& key : withoutBaseTime)
@@ -334,16 +345,9 @@ int runProtocols(bool replaceWithoutAsking)
     }
     if (run.refusedRecords > 0)
         msgBoxFormat(MSGF_INFO, IDS_RECORD_TYPES, 0, static_cast<long>(kProtocolRecordBits));
-    kombiDropProtocols();
-    {
-        // The rankings and the medal table read each protocol once.
-        const KombiProtocolHold protocolsOnce;
-        kombiComputeAll();
-        medalBuildTable();
-    }
     appWaitCursor(0);
     statusProgressDialog(0);
-    return 1;
+    return written ? 1 : 0;
 }
 
 } // namespace
@@ -351,6 +355,11 @@ int runProtocols(bool replaceWithoutAsking)
 int protBuildProtocols(void* /*window*/)
 {
     return runProtocols(false);
+}
+
+int protReplaceProtocols()
+{
+    return runProtocols(true);
 }
 
 int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber, int32_t clubId,

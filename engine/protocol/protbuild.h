@@ -6,10 +6,15 @@
 #include <cstdint>
 
 // Builds the protocols of the events whose selection mark is set, then the
-// combined rankings and the medal table. 1 after a run; 0 when the operator
-// declines the locked-clubs question or the meet has no events. The window
-// is not used.
+// combined rankings and the medal table; they take their places together
+// (db/upgrade.h, DbTableBatch). 1 after a run whose tables stand written;
+// 0 when the operator declines the locked-clubs question, the meet has no
+// events, or the tables could not be written (the operator was told; no
+// event counts as built). The window is not used.
 [[nodiscard]] int protBuildProtocols(void* window);
+// The same without question 20104: existing protocols of the selected
+// events are replaced (the closing of result entry).
+[[nodiscard]] int protReplaceProtocols();
 
 // Sets the result type of record recordNumber (1-based) of the event's
 // result table when that record still holds the club and person (mode 1),

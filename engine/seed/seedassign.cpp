@@ -28,6 +28,9 @@
 
 namespace {
 
+// The events that a run could not seed, and why.
+constexpr int IDS_NOT_SEEDED = 23579;
+
 // Fields of the entry list w<key>m.
 enum : int {
     kMliZeit = 1,
@@ -160,7 +163,7 @@ bool fillEntryListRecord(DbfTable* table, int32_t record, void* context)
 } // namespace
 
 int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* declined,
-                        bool runLists)
+                        bool runLists, std::vector<std::string>* notWritten)
 {
     EventListBlock* block = nullptr;
     EventRow* events = nullptr;
@@ -236,6 +239,8 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
             1) {
             evlSetStatus(e.recordNo, kStatMel, 1);
             ++written;
+        } else if (notWritten != nullptr) {
+            notWritten->emplace_back(e.key);
         }
     }
     statusProgressDialog(0);
@@ -398,7 +403,25 @@ std::vector<SeedRow> loadRows(const char* key, int32_t capacity)
 
 } // namespace
 
-int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
+namespace {
+
+// Tells the operator once which events the run could not seed and why (the
+// engine's faults gathered meanwhile); whether all were.
+bool allSeeded(const std::vector<std::string>& notSeeded)
+{
+    if (notSeeded.empty())
+        return true;
+    std::string keys;
+    for (const std::string& key : notSeeded)
+        keys += (keys.empty() ? "" : ", ") + strBlankTrimmed(key.c_str());
+    const std::string why = DbErrorsHeld::why();
+    msgBoxFormat(MSGF_ERROR, IDS_NOT_SEEDED, 0, keys.c_str(), why.c_str());
+    return false;
+}
+
+// The run of seedAssignHeats; the events it could not seed go into
+// notSeeded.
+int seedEvents(int seedMode, int laneLimit, int resultTimeMode, std::vector<std::string>& notSeeded)
 {
     // Every table the run changes is made durable once, at its end.
     const DbSyncBatch syncOnce;
@@ -452,7 +475,7 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
                 declined[static_cast<size_t>(i)] = 1;
         }
         if (lastAnswer == 0 || lastAnswer == kAnswerYes || lastAnswer == kAnswerAll)
-            seedBuildEntryLists(1, &ask, &declined);
+            seedBuildEntryLists(1, &ask, &declined, false, &notSeeded);
         evlUnlock(0);
         appWaitCursor(0);
         return 1;
@@ -482,7 +505,7 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
             appWaitCursor(0);
             return 0;
         }
-        seedBuildEntryLists(0, &ask, &declined, true);
+        seedBuildEntryLists(0, &ask, &declined, true, &notSeeded);
     }
 
     const DbSlotGuard startIndex(TBL_WKSTART, DB_OPEN_CREATE, 0, nullptr);
@@ -522,6 +545,9 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
         } else {
             flags.assign(active.flags, active.flags + lanes);
         }
+        // An event whose entry list could not be written keeps what it has.
+        if (std::find(notSeeded.begin(), notSeeded.end(), e.key) != notSeeded.end())
+            continue;
         const int32_t capacity = finalRound ? heatCount * activePositions : 0;
         std::vector<SeedRow> rows = loadRows(e.key, capacity);
         if (rows.empty()) {
@@ -602,10 +628,14 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
             if (followerHeats >= 0) {
                 evlSetHeatCount(follower->recordNo, followerHeats);
                 follower->heatCount = static_cast<int16_t>(followerHeats);
+            } else {
+                notSeeded.emplace_back(follower->key);
             }
         }
         if (heats >= 0)
             evlSetStatus(e.recordNo, kStatMel, 3);
+        else
+            notSeeded.emplace_back(e.key);
     }
     if (seedMode == SEED_MODE_SEED) {
         for (int32_t i = 0; i < count; ++i)
@@ -617,4 +647,16 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
     appWaitCursor(0);
     statusProgressDialog(0);
     return 1;
+}
+
+} // namespace
+
+int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
+{
+    // The engine's faults are told once, with the events they cost (also
+    // those of closing the tables the run held open).
+    const DbErrorsHeld errorsOnce;
+    std::vector<std::string> notSeeded;
+    const int seeded = seedEvents(seedMode, laneLimit, resultTimeMode, notSeeded);
+    return allSeeded(notSeeded) ? seeded : 0;
 }

@@ -14,6 +14,7 @@
 #include "engine/seed/seedheats.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Seeding modes.
@@ -37,8 +38,10 @@ struct SeedAsk {
 
 // Seeds every selected event in event-list order (see the enums). laneLimit
 // above 0 seeds on at most that many active lanes without the first-heat
-// rule of open seeding. Returns 1; 0 when the meet has no events, or when
-// no lane is active (message 23107, nothing changed).
+// rule of open seeding. Returns 1; 0 when the meet has no events, when no
+// lane is active (message 23107, nothing changed), or when an event could
+// not be seeded (its entry list or heats not written: the operator is told
+// once which events and why; the other events are seeded).
 [[nodiscard]] int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode);
 
 // Writes the entry list of every selected event that has entries. An
@@ -50,9 +53,12 @@ struct SeedAsk {
 // results); on return 1 marks every event left untouched for its results.
 // With runLists the lists are a seeding run's own, listed for it before
 // (dbRunTablesBegin) and dropped at its end: written without being made
-// durable (dbWriteRunTable). Returns the number of lists written.
+// durable (dbWriteRunTable). Returns the number of lists written; the keys
+// of the events whose list could not be written go into notWritten (may be
+// null).
 int seedBuildEntryLists(int askExisting, SeedAsk* ask = nullptr,
-                        std::vector<uint8_t>* declined = nullptr, bool runLists = false);
+                        std::vector<uint8_t>* declined = nullptr, bool runLists = false,
+                        std::vector<std::string>* notWritten = nullptr);
 
 // Writes the rows (in heat order) whose heat is positive, or with follower
 // those whose heat is negative, as the result table of the key: header rows,

@@ -10,11 +10,13 @@
 #include "base/text/text.h"
 #include "data/events/eventlist.h"
 #include "db/dbf/dbffaultvfs.h"
+#include "db/upgradeint.h"
 #include "db/dbschema.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "db/upgrade.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/file_tree.h"
 
 #include <algorithm>
 #include <chrono>
@@ -268,6 +270,16 @@ class MeetUpgrade : public MeetTest {
         EXPECT_EQ(names2.count("defpkt.dbf"), 0u);
         for (const std::string& name : names2)
             EXPECT_EQ(name.find("_cnv_"), std::string::npos) << name;
+    }
+
+    // Tables as "<file> <records> <first value>", for a failure's text.
+    static std::string summary(const std::map<std::string, std::vector<Row>>& tables)
+    {
+        std::string text;
+        for (const auto& [file, records] : tables)
+            text += file + " " + std::to_string(records.size()) + " " +
+                    (records.empty() ? std::string("-") : records[0].at("RESID#1")) + "; ";
+        return text;
     }
 
     int32_t dataVersion()
@@ -653,6 +665,203 @@ TEST_F(MeetUpgrade, ABatchPutsItsTablesInPlaceTogetherOrNotAtAll)
     EXPECT_EQ(rows("w_____1r.dbf").size(), 4u);
     EXPECT_TRUE(rows("w_____2r.dbf").empty());
     EXPECT_FALSE(files().count("~runtbl.lst"));
+}
+
+// The answer of a batch says whether its tables stand, and the operator
+// is told once when they do not: at a failure of any file operation of the
+// commit (once, or from there on) the tables are as before within the
+// session when the list could not be written, as after when the answer is
+// true, and as after once the meet is opened again otherwise. A write of
+// the session after a failed commit is never undone by finishing its list,
+// and a deleted table does not come back.
+TEST_F(MeetUpgrade, ABatchSaysWhetherItsTablesStandAndUndoesNoLaterWrite)
+{
+    const auto write = [](const char* key, int32_t value, int32_t records) {
+        std::vector<int32_t> values(static_cast<size_t>(records), value);
+        return dbWriteNumberTable(TBL_WR, key, 1, values.data(), records);
+    };
+    const auto state = [&] {
+        std::map<std::string, std::vector<Row>> tables;
+        for (const char* file : {"w_____1r.dbf", "w_____2r.dbf", "w_____3r.dbf"})
+            tables[file] = rows(file);
+        return tables;
+    };
+    const auto batch = [&] {
+        DbTableBatch run;
+        const bool ok =
+            write("1", 2, 60) == 1 && write("3", 2, 5) == 1 && dbDeleteTableFiles(TBL_WR, "2") == 1;
+        return run.commit() && ok;
+    };
+    const auto prepare = [&] {
+        restartOn(nullptr);
+        for (const std::string& name : files())
+            removeFile(name);
+        ASSERT_EQ(write("1", 1, 30), 1);
+        ASSERT_EQ(write("2", 1, 30), 1);
+    };
+    const auto told = [] {
+        int n = 0;
+        for (const UiCall& c : uiDoubleCalls("msgBoxFormat"))
+            n += c.textId >= 23574 && c.textId <= 23578 ? 1 : 0;
+        return n;
+    };
+    prepare();
+    const auto before = state();
+    ASSERT_TRUE(batch());
+    const auto after = state();
+    ASSERT_TRUE(after.at("w_____2r.dbf").empty());
+    ASSERT_EQ(after.at("w_____3r.dbf").size(), 5u);
+    expectBoxes = true;
+    int waited = 0;
+    for (const bool persistent : {false, true})
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(persistent ? "persistent" : "once") + ", fault " +
+                         std::to_string(n));
+            ASSERT_LT(n, 400);
+            prepare();
+            CDbfFaultVfs faulty(dbfHostVfs());
+            restartOn(&faulty);
+            faulty.failAt(n, persistent);
+            uiDoubleReset();
+            const bool answer = batch();
+            const bool hit = faulty.faultHit();
+            faulty.failAt(0, false); // the fault passes; the session goes on
+            const bool waits = files().count("~runtbl.lst") != 0;
+            EXPECT_EQ(told(), answer ? 0 : 1);
+            if (answer) {
+                EXPECT_TRUE(state() == after) << summary(state());
+            } else if (!waits) {
+                EXPECT_TRUE(state() == before) << summary(state());
+            }
+            auto expected = answer ? after : std::map<std::string, std::vector<Row>>{};
+            if (waits) {
+                ++waited;
+                EXPECT_FALSE(answer);
+                // Later in the session: table 1 written again, table 3 deleted.
+                EXPECT_EQ(write("1", 7, 11), 1);
+                EXPECT_EQ(dbDeleteTableFiles(TBL_WR, "3"), 1);
+                expected = after;
+                expected["w_____1r.dbf"] = rows("w_____1r.dbf");
+                expected["w_____3r.dbf"].clear();
+                ASSERT_EQ(expected["w_____1r.dbf"].size(), 11u);
+            }
+            // The next opening, in a new run of the program.
+            restartOn(nullptr);
+            dbBatchResetState();
+            (void)dbRemoveLeftovers();
+            const auto now = state();
+            const auto& want = waits || answer ? expected : before;
+            EXPECT_TRUE(now == want) << summary(now) << " instead of " << summary(want);
+            for (const std::string& name : files())
+                EXPECT_TRUE(name.find("~runtbl") == std::string::npos &&
+                            name.find(".dbn") == std::string::npos &&
+                            name.find(".dbr") == std::string::npos)
+                    << name;
+            if (!hit)
+                break;
+        }
+    EXPECT_GT(waited, 0) << "no fault left the list waiting";
+}
+
+// A list left by a stopped batch is finished by the next opening: a failure
+// at any file operation of that finishing leaves the list for the opening
+// after (the operator told once), which then finishes it; a list cut inside
+// its tables' bytes can never be finished and goes with a message.
+TEST_F(MeetUpgrade, AStoppedBatchIsFinishedByTheNextOpeningsWhateverFails)
+{
+    const auto write = [](const char* key, int32_t value, int32_t records) {
+        std::vector<int32_t> values(static_cast<size_t>(records), value);
+        return dbWriteNumberTable(TBL_WR, key, 1, values.data(), records);
+    };
+    const auto state = [&] {
+        std::map<std::string, std::vector<Row>> tables;
+        for (const char* file : {"w_____1r.dbf", "w_____2r.dbf", "w_____3r.dbf"})
+            tables[file] = rows(file);
+        return tables;
+    };
+    ASSERT_EQ(write("1", 1, 30), 1);
+    ASSERT_EQ(write("2", 1, 30), 1);
+    expectBoxes = true;
+    // A batch whose tables fail from some point after its list stands: the
+    // list waits, and the tables are mixed.
+    const std::string host = hostPath(folder.path().c_str());
+    const auto start = readFileTree(host);
+    std::map<std::string, std::vector<Row>> after;
+    std::map<std::string, std::string> stopped;
+    for (int n = 1; n < 400 && stopped.empty(); ++n) {
+        restoreFileTree(host, start);
+        CDbfFaultVfs faulty(dbfHostVfs());
+        restartOn(&faulty);
+        faulty.failAt(n, true);
+        {
+            DbTableBatch run;
+            ASSERT_EQ(write("1", 2, 60), 1);
+            ASSERT_EQ(write("3", 2, 5), 1);
+            ASSERT_EQ(dbDeleteTableFiles(TBL_WR, "2"), 1);
+            if (run.commit())
+                break;
+        }
+        restartOn(nullptr);
+        dbBatchResetState();
+        if (files().count("~runtbl.lst"))
+            stopped = readFileTree(host);
+    }
+    ASSERT_FALSE(stopped.empty());
+    (void)dbRemoveLeftovers();
+    after = state();
+    ASSERT_EQ(after.at("w_____1r.dbf").size(), 60u);
+    ASSERT_TRUE(after.at("w_____2r.dbf").empty());
+
+    for (const bool persistent : {false, true})
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(persistent ? "persistent" : "once") + ", fault " +
+                         std::to_string(n));
+            ASSERT_LT(n, 400);
+            restoreFileTree(host, stopped);
+            CDbfFaultVfs faulty(dbfHostVfs());
+            restartOn(&faulty);
+            dbBatchResetState();
+            uiDoubleReset();
+            faulty.failAt(n, persistent);
+            const int finished = dbRemoveLeftovers();
+            const bool hit = faulty.faultHit();
+            const bool waits = files().count("~runtbl.lst") != 0;
+            int waitsTold = 0;
+            for (const UiCall& c : uiDoubleCalls("msgBoxFormat"))
+                waitsTold += c.textId == 23577 ? 1 : 0;
+            EXPECT_EQ(waitsTold, waits ? 1 : 0);
+            if (!waits) {
+                EXPECT_GT(finished, 0);
+                EXPECT_TRUE(state() == after) << summary(state());
+            }
+            restartOn(nullptr);
+            dbBatchResetState();
+            (void)dbRemoveLeftovers();
+            EXPECT_TRUE(state() == after) << summary(state());
+            EXPECT_FALSE(files().count("~runtbl.lst"));
+            if (!hit)
+                break;
+        }
+
+    // Cut inside its tables' bytes: it goes, and the operator is told.
+    restoreFileTree(host, stopped);
+    std::string list = stopped.at("~runtbl.lst");
+    list.resize(list.size() - 100);
+    restoreFileTree(host, [&] {
+        auto cut = stopped;
+        cut["~runtbl.lst"] = list;
+        return cut;
+    }());
+    restartOn(nullptr);
+    dbBatchResetState();
+    uiDoubleReset();
+    (void)dbRemoveLeftovers();
+    EXPECT_FALSE(files().count("~runtbl.lst"));
+    ASSERT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
+    EXPECT_EQ(uiDoubleCalls("msgBoxFormat")[0].textId, 23576);
+    uiDoubleReset();
+    (void)dbRemoveLeftovers();
+    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
 }
 
 TEST_F(MeetUpgrade, ProtocolIsOutdatedWhenOlderThanTheResults)

@@ -4,12 +4,16 @@
 // event, and the refusals that keep a meet whole (results are never deleted
 // without the question; no active lane means nothing is touched).
 #include "data/queries/qryentries.h"
+#include "db/dbf/dbffaultvfs.h"
+#include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/upgrade.h"
 #include "engine/seed/lanemask.h"
 #include "engine/seed/seedassign.h"
 #include "tests/data/number_rows.h"
 #include "tests/engine/finals_fixture.h"
+#include "tests/support/file_tree.h"
+#include "base/files/hostpath.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,7 @@ namespace {
 
 struct ResRow {
     int32_t heat, lane, club, person, entry, time, type;
+    bool operator==(const ResRow&) const = default;
 };
 
 // The finals meet: club 7 and its persons.
@@ -378,6 +383,63 @@ TEST_F(SeedMeet, LaneTexts)
     EXPECT_EQ(laneMaskStore(one, 8), 0);
     EXPECT_EQ(textIds("msgBox"), std::vector<int>{23106});
     EXPECT_EQ(appCountActiveLanes(8), 6);
+}
+
+// Seeding on a disk that fills up at any point of the run: the operator is
+// told once, naming every event that kept no new heats and why, the answer
+// is 0 exactly then, and the events that were seeded are whole.
+TEST_F(SeedMeet, AFullDiskIsToldOnceWithTheEventsNotSeeded)
+{
+    events({{"1"}, {"2"}, {"3"}});
+    persons(12);
+    for (const char* key : {"1", "2", "3"})
+        entries(key, 12);
+    const std::string host = hostPath(folder.path().c_str());
+    const auto start = readFileTree(host);
+    ASSERT_EQ(seedAll(), 1);
+    std::map<std::string, std::vector<ResRow>> seeded;
+    for (const char* key : {"1", "2", "3"})
+        seeded[key] = results(key);
+    expectBoxes = true;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("full from write " + std::to_string(n));
+        ASSERT_LT(n, 2000);
+        dbShutdown(0);
+        restoreFileTree(host, start);
+        evlRelease();
+        CDbfFaultVfs full(dbfHostVfs(), CDbfFaultVfs::kWrite | CDbfFaultVfs::kTruncate);
+        dbSetFileSystem(&full);
+        dbInit(0, nullptr, folder.path().c_str());
+        uiDoubleReset();
+        full.failAt(n, true);
+        const int answer = seedAll();
+        const bool hit = full.faultHit();
+        dbShutdown(0);
+        dbSetFileSystem(nullptr);
+        dbInit(0, nullptr, folder.path().c_str());
+        std::vector<std::string> missing;
+        for (const char* key : {"1", "2", "3"})
+            if (results(key) != seeded[key])
+                missing.push_back(key);
+        std::vector<std::string> told;
+        for (const UiCall& c : uiDoubleCalls("msgBoxFormat"))
+            if (c.textId == 23579)
+                told.push_back(c.text);
+        std::string boxes;
+        for (const UiCall& c : uiDoubleCalls())
+            if (c.op == "msgBoxFormat" || c.op == "msgBoxText")
+                boxes += std::to_string(c.textId) + " " + c.text + "\n";
+        EXPECT_LE(uiDoubleCalls("msgBoxFormat").size() + uiDoubleCalls("msgBoxText").size(), 1u)
+            << boxes;
+        EXPECT_EQ(answer, missing.empty() ? 1 : 0);
+        if (!missing.empty()) {
+            ASSERT_EQ(told.size(), 1u);
+            for (const std::string& key : missing)
+                EXPECT_NE(told[0].find(key), std::string::npos) << told[0];
+        }
+        if (!hit)
+            break;
+    }
 }
 
 } // namespace

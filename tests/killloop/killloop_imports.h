@@ -17,6 +17,7 @@
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "engine/seed/seedassign.h"
 #include "exchange/entries/entryimport.h"
 #include "exchange/entries/entryrows.h"
 #include "exchange/entries/entrytake.h"
@@ -80,11 +81,7 @@ inline std::string describe(const Tree& got, const Tree& want)
 // Puts a host folder back as files holds it (and nothing else).
 inline void restoreTree(const std::string& hostFolder, const Tree& files)
 {
-    std::filesystem::remove_all(hostFolder);
-    std::filesystem::create_directories(hostFolder);
-    for (const auto& [name, bytes] : files)
-        if (name.back() != '/')
-            std::ofstream(hostFolder + "/" + name, std::ios::binary) << bytes;
+    restoreFileTree(hostFolder, files);
 }
 
 // Switches the table layer, the event list and the meet settings to a meet
@@ -192,6 +189,49 @@ inline void makeImportMeet(const std::string& meet)
         dbWriteText(s, n, MEL_EVENT, std::to_string(importEventOf(m)).c_str());
         dbWriteNumber(s, n, MEL_TIME, 600000 + (n * 7919) % 300000);
     });
+}
+
+// A seeded meet of eight events, every start swum, with combined rankings
+// (women's and men's times of the person, and the clubs' times) that give
+// medals into the medal table; the table layer is left on it.
+inline void makeSwumMeet(const std::string& meet)
+{
+    makeImportMeet(meet);
+    uiDoubleReset();
+    uiDoubleAnswer(20101, 3121); // "&Alle"
+    evlRelease();
+    evlSelect(-1000);
+    ASSERT_EQ(seedAssignHeats(SEED_MODE_SEED, 0, SEED_TIMES_NONE), 1);
+    for (int e = 1; e <= 8; ++e) {
+        const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, std::to_string(e).c_str());
+        if (s < 0)
+            continue; // no entries
+        for (int32_t n = 1; n <= dbRecordCount(s); ++n)
+            if (dbGetNumber(s, n, RES_PERSON) > 0)
+                dbWriteNumber(s, n, RES_TIME, 600000 + (n * 7919 + e) % 300000);
+        dbCloseTable(s);
+    }
+    const struct {
+        int type;
+        const char* formula;
+    } rankings[] = {{4, "1,3,5"}, {4, "2,4,6"}, {7, "1,2,3,4,5,6"}};
+    writeRows(TBL_WKWKOM, nullptr, std::vector<int>{0, 1, 2}, [&](int s, int32_t n, int k) {
+        dbWriteNumber(s, n, KOM_TYPE, rankings[k].type);
+        dbWriteText(s, n, KOM_NAME, ("Wertung " + std::to_string(k + 1)).c_str());
+        dbWriteText(s, n, KOM_DEF, rankings[k].formula);
+        dbWriteText(s, n, KOM_OUT, "ALLE");
+        dbWriteNumber(s, n, KOM_MED1, 1);
+    });
+}
+
+// The tables a protocol run writes: the protocols, the combined rankings
+// and the medal table.
+inline bool derivedTable(const std::string& name)
+{
+    const bool protocol = name.size() == 8 && name[0] == 'w' && name.back() == 'p';
+    const bool ranking = name.size() == 7 && (name[0] == 'k' || name[0] == 'K') &&
+                         name.find_first_not_of("0123456789", 1) == std::string::npos;
+    return protocol || ranking || name == "wkallmed";
 }
 
 // The meet as its tables hold it: the data and memo files of the host folder

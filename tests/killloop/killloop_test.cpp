@@ -22,6 +22,7 @@
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "app/results/resentry.h"
 #include "engine/protocol/protbuild.h"
 #include "engine/seed/seedassign.h"
 #include "exchange/entries/entryimport.h"
@@ -192,6 +193,45 @@ class KillLoop : public KillLoopFixture {
         strCopyLimited(texts_.meetFolder, cup.c_str(), sizeof texts_.meetFolder);
         use(cup);
         return cup;
+    }
+
+    // A run that writes the derived tables, killed at random moments: after the
+    // next opening they are all as before the run or all as after it (the
+    // protocols, every ranking and the medal table together), nothing of the
+    // run is left, and the run can be made again with the same tables.
+    void derivedKillLoop(const char* what, const std::string& meet, const std::string& hostMeet,
+                         const std::function<std::string()>& run)
+    {
+        const Tree start = tree(hostMeet);
+        const auto restore = [&] {
+            restoreTree(hostMeet, start);
+            useMeet(meet);
+            sessionMeetState();
+        };
+        restore();
+        std::vector<Tree> states{killloop::tableFiles(hostMeet, derivedTable)};
+        killLoop(
+            what, restore, run,
+            [&] { states.push_back(killloop::tableFiles(hostMeet, derivedTable)); },
+            [&]() -> std::string {
+                std::string problem;
+                if (importStateAfterOpening(meet, hostMeet, derivedTable, states, &problem) < 0)
+                    return problem;
+                useMeet(meet);
+                sessionMeetState();
+                if (!run().empty())
+                    return "the run fails when made again";
+                return killloop::tableFiles(hostMeet, derivedTable) == states.back()
+                           ? ""
+                           : "made again, the tables differ";
+            });
+        const Tree& after = states.back();
+        EXPECT_NE(after, states.front()) << what << ": the whole run changes the tables";
+        EXPECT_TRUE(after.count("wkallmed.dbf")) << what << ": no medal table";
+        int rankingTables = 0;
+        for (const auto& [name, bytes] : after)
+            rankingTables += name[0] == 'k' || name[0] == 'K' ? 1 : 0;
+        EXPECT_GE(rankingTables, 3) << what;
     }
 
     // Kills the operation killCount() times at random moments of its run;
@@ -648,62 +688,45 @@ TEST_F(KillLoop, Seeding)
         });
 }
 
-// The protocols of every event built in a seeded meet: after a kill and the
-// next opening the protocol tables are all as before the run or all as
-// after it, nothing of the run is left, and the run can be made again.
+// The protocols of every event built in a seeded meet, with the rankings
+// and the medal table that follow from them.
 TEST_F(KillLoop, Protocols)
 {
     const std::string meet = folder / "Cup";
-    makeImportMeet(meet);
-    uiDoubleReset();
-    uiDoubleAnswer(20101, 3121); // "&Alle"
-    evlRelease();
-    evlSelect(-1000);
-    ASSERT_EQ(seedAssignHeats(SEED_MODE_SEED, 0, SEED_TIMES_NONE), 1);
-    // Every start swum.
-    for (int e = 1; e <= 8; ++e) {
-        const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, std::to_string(e).c_str());
-        if (s < 0)
-            continue; // no entries
-        for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-            if (dbGetNumber(s, n, RES_PERSON) > 0)
-                dbWriteNumber(s, n, RES_TIME, 600000 + (n * 7919 + e) % 300000);
-        dbCloseTable(s);
-    }
-    const Tree seeded = tree(host("Cup"));
-    // Events 7 and 8 have no entries: their protocols are empty.
-    const auto protocols = [](const std::string& name) {
-        return name.size() == 8 && name[0] == 'w' && name.back() == 'p';
-    };
-    const auto buildAll = []() -> std::string {
+    makeSwumMeet(meet);
+    derivedKillLoop("protocols", meet, host("Cup"), []() -> std::string {
         uiDoubleReset();
         uiDoubleAnswer(20104, 3121); // "&Alle": every protocol again
         evlRelease();
         evlSelect(-1000);
         return protBuildProtocols(nullptr) == 1 ? "" : "not built";
-    };
-    const auto restore = [&] {
-        restoreTree(host("Cup"), seeded);
-        use(meet);
-        sessionMeetState();
-    };
-    restore();
-    std::vector<Tree> states{tableFiles("Cup", protocols)};
-    killLoop(
-        "protocols", restore, buildAll, [&] { states.push_back(tableFiles("Cup", protocols)); },
-        [&]() -> std::string {
-            std::string problem;
-            if (importStateAfterOpening(meet, host("Cup"), protocols, states, &problem) < 0)
-                return problem;
-            use(meet);
-            sessionMeetState();
-            if (!buildAll().empty())
-                return "building again fails";
-            return tableFiles("Cup", protocols) == states.back()
-                       ? ""
-                       : "built again, the protocols differ";
-        });
-    EXPECT_NE(states.back(), states.front()) << "the whole run builds protocols";
+    });
+}
+
+// The closing of an event's result entry after its times changed: its
+// protocol, the rankings and the medal table are built again over the
+// tables of the run before.
+TEST_F(KillLoop, ClosingAnEvent)
+{
+    const std::string meet = folder / "Cup";
+    makeSwumMeet(meet);
+    uiDoubleReset();
+    uiDoubleAnswer(20104, 3121);
+    evlRelease();
+    evlSelect(-1000);
+    ASSERT_EQ(protBuildProtocols(nullptr), 1);
+    // Event 3 swum again, faster by one second each.
+    const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "3");
+    ASSERT_GE(s, 0);
+    for (int32_t n = 1; n <= dbRecordCount(s); ++n)
+        if (dbGetNumber(s, n, RES_PERSON) > 0)
+            dbWriteNumber(s, n, RES_TIME, dbGetNumber(s, n, RES_TIME) - 100);
+    dbCloseTable(s);
+    derivedKillLoop("closing an event", meet, host("Cup"), []() -> std::string {
+        uiDoubleReset();
+        evlRelease();
+        return resultsBuildProtocols(3) == 1 ? "" : "not closed";
+    });
 }
 
 } // namespace

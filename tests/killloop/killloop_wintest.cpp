@@ -1,17 +1,21 @@
-// The club entry import survives a kill at any moment under Windows as well:
-// the test program starts itself as a child process (its own main tells the
-// child by its arguments: the operation, the meet folder, the list and the
-// name of the event it sets when the import begins) that takes a DSV club
-// entry list into a meet, ends it with TerminateProcess after a random time
-// within the import's own duration, then opens the meet as the program does
-// (what a kill left is finished or dropped) and checks that its tables hold
-// the meet as it was before, after the club alone or after the whole import,
-// nothing mixed, and that no file of a run is left.
+// The club entry import, the protocol run and the closing of an event
+// survive a kill at any moment under Windows as well: the test program
+// starts itself as a child process (its own main tells the child by its
+// arguments: the operation, the meet folder, the list and the name of the
+// event it sets when the operation begins) that takes a DSV club entry list
+// into a meet or builds protocols, rankings and the medal table, ends it
+// with TerminateProcess after a random time within the operation's own
+// duration, then opens the meet as the program does (what a kill left is
+// finished or dropped) and checks that its tables hold the meet as it was
+// before, after the club alone or after the whole operation, nothing mixed,
+// and that no file of a run is left.
 //
 // The number of kills is TAVENA_KILLS (40 by default, so that the test stays
 // short; a reliability run sets 100 or more), the random delays follow
 // TAVENA_KILL_SEED (printed, to repeat a run).
+#include "app/results/resentry.h"
 #include "base/settings/settings.h"
+#include "engine/protocol/protbuild.h"
 #include "tests/killloop/killloop_imports.h"
 #include "tests/support/hang_guard_win.h"
 #include "tests/support/test_folder.h"
@@ -26,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <string>
@@ -57,7 +62,16 @@ int childMain(const std::string& operation, const std::string& meet, const std::
         SetEvent(event);
         CloseHandle(event);
     }
-    const std::string problem = takeDsvClubList(list, operation == "club");
+    std::string problem;
+    if (operation == "protocols") {
+        uiDoubleAnswer(20104, 3121); // "&Alle": every protocol again
+        evlSelect(-1000);
+        problem = protBuildProtocols(nullptr) == 1 ? "" : "not built";
+    } else if (operation == "closing") {
+        problem = resultsBuildProtocols(3) == 1 ? "" : "not closed";
+    } else {
+        problem = takeDsvClubList(list, operation == "club");
+    }
     evlRelease();
     evlSetDataFolder(nullptr);
     dbShutdown(0);
@@ -128,6 +142,82 @@ class KillLoopWin : public KillLoopFixture {
         return code;
     }
 
+    // Kills operation (a child on meet, with list) at random moments of its
+    // run, started from the meet's files as they are now: after the next
+    // opening the tables that keep names hold one of the states (before;
+    // after first, the operation's first step, when given; after the whole
+    // operation), nothing mixed, and no file of a run is left.
+    void killLoop(const char* operation, const char* first, const std::string& meet,
+                  const std::string& list, const std::function<bool(const std::string&)>& keep)
+    {
+        const std::string hostMeet = hostPath(meet.c_str());
+        useMeet(folder.path()); // the test holds nothing of the meet open
+        const Tree start = readFileTree(hostMeet);
+        const auto restore = [&] { restoreTree(hostMeet, start); };
+        const auto run = [&](const char* what) {
+            const HANDLE child = startChild(what, meet, list);
+            return child == nullptr ? DWORD{998} : finishChild(child);
+        };
+        restore();
+        std::vector<Tree> states{tableFiles(hostMeet, keep)};
+        if (first != nullptr) {
+            ASSERT_EQ(run(first), 0u) << first << " fails";
+            states.push_back(tableFiles(hostMeet, keep));
+        }
+        // The whole operation, timed three times: the kills fall within the
+        // quickest run (one slow start of a process would put most of them
+        // after the end).
+        HANDLE child = nullptr;
+        std::string problem;
+        int64_t span = 0;
+        for (int round = 0; round < 3; ++round) {
+            restore();
+            child = startChild(operation, meet, list);
+            ASSERT_NE(child, nullptr) << operation << " does not start: " << startProblem_;
+            const auto begun = std::chrono::steady_clock::now();
+            ASSERT_EQ(finishChild(child), 0u) << operation << " itself fails";
+            const int64_t took = std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now() - begun)
+                                     .count();
+            span = round == 0 ? took : std::min(span, took);
+            if (round == 0)
+                states.push_back(tableFiles(hostMeet, keep));
+            ASSERT_NE(states.back(), states.front()) << operation << " changes nothing";
+            const int whole = importStateAfterOpening(meet, hostMeet, keep, states, &problem);
+            ASSERT_EQ(whole, static_cast<int>(states.size()) - 1)
+                << "after the whole " << operation << ": "
+                << (whole < 0 ? problem : "the meet holds an earlier state");
+        }
+        span = std::max<int64_t>(1, span);
+        std::mt19937 random(killSeed());
+        std::vector<int> found(states.size(), 0);
+        int finished = 0, runsLeft = 0;
+        for (int k = 0; k < killCount(kDefaultKills); ++k) {
+            restore();
+            child = startChild(operation, meet, list);
+            ASSERT_NE(child, nullptr)
+                << "kill " << k + 1 << ": " << operation << " does not start: " << startProblem_;
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                std::uniform_int_distribution<int64_t>(0, span + span / 10)(random)));
+            const bool ended = WaitForSingleObject(child, 0) == WAIT_OBJECT_0;
+            if (!ended)
+                TerminateProcess(child, 1);
+            const DWORD code = finishChild(child);
+            ASSERT_TRUE(!ended || code == 0) << "kill " << k + 1 << ": " << operation << " fails";
+            finished += ended ? 1 : 0;
+            runsLeft += fs::exists(hostMeet + "/~runtbl.lst") ? 1 : 0;
+            const int state = importStateAfterOpening(meet, hostMeet, keep, states, &problem);
+            ASSERT_GE(state, 0) << "kill " << k + 1 << ": " << problem;
+            ++found[static_cast<size_t>(state)];
+        }
+        std::string counts;
+        for (const int n : found)
+            counts += (counts.empty() ? "" : " / ") + std::to_string(n);
+        std::printf("%s: took %lld us; kills found in the states (before ... after) %s (%d "
+                    "ended by themselves); %d left a run for the opening\n",
+                    operation, static_cast<long long>(span), counts.c_str(), finished, runsLeft);
+    }
+
     HANDLE started_ = nullptr;
     std::string startProblem_; // why the last child did not start
 };
@@ -141,70 +231,40 @@ TEST_F(KillLoopWin, ClubEntryImport)
     const std::string list = folder / "meldung.txt";
     makeImportMeet(meet);
     ASSERT_FALSE(HasFatalFailure());
-    useMeet(folder.path()); // the test holds nothing of the meet open
     std::ofstream(host("meldung.txt"), std::ios::binary) << clubEntryList();
-    const Tree start = readFileTree(host("Cup"));
-    const auto restore = [&] { restoreTree(host("Cup"), start); };
-    const auto run = [&](const char* operation) {
-        const HANDLE child = startChild(operation, meet, list);
-        return child == nullptr ? DWORD{998} : finishChild(child);
-    };
+    killLoop("import", "club", meet, list, clubTables);
+}
 
-    // The states the meet may be found in: before, after the club alone,
-    // after the whole import.
-    restore();
-    std::vector<Tree> states{tableFiles(host("Cup"), clubTables)};
-    ASSERT_EQ(run("club"), 0u) << "the club alone is not taken";
-    states.push_back(tableFiles(host("Cup"), clubTables));
-    // The whole import, timed three times: the kills fall within the
-    // quickest run (one slow start of a process would put most of them
-    // after the end).
-    HANDLE child = nullptr;
-    std::string problem;
-    int64_t span = 0;
-    for (int round = 0; round < 3; ++round) {
-        restore();
-        child = startChild("import", meet, list);
-        ASSERT_NE(child, nullptr) << "the import does not start: " << startProblem_;
-        const auto begun = std::chrono::steady_clock::now();
-        ASSERT_EQ(finishChild(child), 0u) << "the import itself fails";
-        const int64_t took = std::chrono::duration_cast<std::chrono::microseconds>(
-                                 std::chrono::steady_clock::now() - begun)
-                                 .count();
-        span = round == 0 ? took : std::min(span, took);
-        if (round == 0)
-            states.push_back(tableFiles(host("Cup"), clubTables));
-        ASSERT_NE(states.back(), states.front()) << "the whole import changes the meet";
-        const int whole = importStateAfterOpening(meet, host("Cup"), clubTables, states, &problem);
-        ASSERT_EQ(whole, 2) << "after the whole import: "
-                            << (whole < 0 ? problem : "the meet holds an earlier state");
-    }
-    span = std::max<int64_t>(1, span);
-    std::mt19937 random(killSeed());
-    int found[3] = {0, 0, 0}; // before, club alone, after
-    int finished = 0, runsLeft = 0;
-    for (int k = 0; k < killCount(kDefaultKills); ++k) {
-        restore();
-        child = startChild("import", meet, list);
-        ASSERT_NE(child, nullptr) << "kill " << k + 1
-                                  << ": the import does not start: " << startProblem_;
-        std::this_thread::sleep_for(std::chrono::microseconds(
-            std::uniform_int_distribution<int64_t>(0, span + span / 10)(random)));
-        const bool ended = WaitForSingleObject(child, 0) == WAIT_OBJECT_0;
-        if (!ended)
-            TerminateProcess(child, 1);
-        const DWORD code = finishChild(child);
-        ASSERT_TRUE(!ended || code == 0) << "kill " << k + 1 << ": the import fails";
-        finished += ended ? 1 : 0;
-        runsLeft += fs::exists(host("Cup/~runtbl.lst")) ? 1 : 0;
-        const int state = importStateAfterOpening(meet, host("Cup"), clubTables, states, &problem);
-        ASSERT_GE(state, 0) << "kill " << k + 1 << ": " << problem;
-        ++found[state];
-    }
-    std::printf("club entry import: the import took %lld us; kills found before %d, after the "
-                "club alone %d, after %d (%d of them ended by themselves: finished); %d left a "
-                "run for the opening\n",
-                static_cast<long long>(span), found[0], found[1], found[2], finished, runsLeft);
+// The protocols of every event, with the rankings and the medal table that
+// follow from them.
+TEST_F(KillLoopWin, Protocols)
+{
+    hangGuardLimit(600);
+    const std::string meet = folder / "Cup";
+    makeSwumMeet(meet);
+    ASSERT_FALSE(HasFatalFailure());
+    killLoop("protocols", nullptr, meet, "-", derivedTable);
+}
+
+// The closing of event 3 after its times changed, over the tables of the
+// protocol run before.
+TEST_F(KillLoopWin, ClosingAnEvent)
+{
+    hangGuardLimit(600);
+    const std::string meet = folder / "Cup";
+    makeSwumMeet(meet);
+    ASSERT_FALSE(HasFatalFailure());
+    uiDoubleAnswer(20104, 3121);
+    evlRelease();
+    evlSelect(-1000);
+    ASSERT_EQ(protBuildProtocols(nullptr), 1);
+    const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "3");
+    ASSERT_GE(s, 0);
+    for (int32_t n = 1; n <= dbRecordCount(s); ++n)
+        if (dbGetNumber(s, n, RES_PERSON) > 0)
+            dbWriteNumber(s, n, RES_TIME, dbGetNumber(s, n, RES_TIME) - 100);
+    dbCloseTable(s);
+    killLoop("closing", nullptr, meet, "-", derivedTable);
 }
 
 } // namespace

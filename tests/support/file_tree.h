@@ -28,3 +28,18 @@ inline std::map<std::string, std::string> readFileTree(const std::string& hostFo
     }
     return out;
 }
+
+// Puts the host folder back as files holds it (readFileTree): everything
+// else in it goes.
+inline void restoreFileTree(const std::string& hostFolder,
+                            const std::map<std::string, std::string>& files)
+{
+    std::filesystem::remove_all(hostFolder);
+    std::filesystem::create_directories(hostFolder);
+    for (const auto& [name, bytes] : files) {
+        if (name.back() == '/')
+            std::filesystem::create_directories(hostFolder + "/" + name);
+        else
+            std::ofstream(hostFolder + "/" + name, std::ios::binary) << bytes;
+    }
+}
