@@ -72,6 +72,7 @@ std::string impCountText(const std::vector<ImportRow>& rows);
 // CR LF; empty when it takes everything): the entries for events the meet
 // does not have, the dropped persons and entries, the persons already in
 // the meet with the entries they have already (impPreviewEntries with the
-// import's club id), and the clubs of the file that follow this one.
+// import's club id) and the entry times, birth years and ids the file
+// gives them anew, and the clubs of the file that follow this one.
 std::string impLeftOutNotice(const std::vector<ImportRow>& rows, EntryImport* import,
                              int32_t clubsLeft);

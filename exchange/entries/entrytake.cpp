@@ -13,6 +13,8 @@
 #include "db/transfer.h"
 #include "db/upgrade.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
@@ -49,6 +51,7 @@ struct NewPerson {
 
 // A person or team of the meet, as far as the matching needs it.
 struct KnownPerson {
+    int32_t record; // in wkperson
     int32_t id;
     int32_t clubId;
     std::string surname;
@@ -57,6 +60,14 @@ struct KnownPerson {
     int32_t year;
     int32_t registrationId;
 };
+
+// An entry of the meet: its record in wkmeld and its entry time.
+struct KnownEntry {
+    int32_t record;
+    SwimTime time;
+};
+// The meet's entries by person id and upper-case event key.
+using KnownEntries = std::map<std::pair<int32_t, std::string>, KnownEntry>;
 
 // One entry to append: its owner is a person of the meet (ownerId) or the
 // record newIndex of the run.
@@ -111,11 +122,11 @@ NewPerson personOf(const ImportRow& row, EntryImport* import, char gender)
     return p;
 }
 
-// The persons and the entries (person id, upper-case event key) of the
-// meet, records marked deleted left out; a slot below 0 (a table the meet
-// does not have) adds nothing. False when a record cannot be reached.
+// The persons and the entries of the meet, records marked deleted left
+// out; a slot below 0 (a table the meet does not have) adds nothing. False
+// when a record cannot be reached.
 bool readMeet(int personSlot, int entrySlot, std::vector<KnownPerson>* persons,
-              std::set<std::pair<int32_t, std::string>>* entries)
+              KnownEntries* entries)
 {
     char text[256];
     const auto textOf = [&text](DbfTable* t, int field) {
@@ -138,7 +149,7 @@ bool readMeet(int personSlot, int entrySlot, std::vector<KnownPerson>* persons,
             if (dbfDeleted(t))
                 continue;
             const std::string gender = textOf(t, PER_GENDER);
-            persons->push_back({numberOf(t, PER_ID), numberOf(t, PER_CLUB),
+            persons->push_back({r, numberOf(t, PER_ID), numberOf(t, PER_CLUB),
                                 textOf(t, PER_LAST_NAME), textOf(t, PER_FIRST_NAME),
                                 gender.empty() ? '\0' : gender[0], numberOf(t, PER_BIRTH_YEAR),
                                 numberOf(t, PER_NUMBER)});
@@ -151,7 +162,9 @@ bool readMeet(int personSlot, int entrySlot, std::vector<KnownPerson>* persons,
             if (dbfGo(t, r) != DBF_OK)
                 return false;
             if (!dbfDeleted(t))
-                entries->emplace(numberOf(t, MEL_PERSON), upper(textOf(t, MEL_EVENT)));
+                entries->emplace(
+                    std::make_pair(numberOf(t, MEL_PERSON), upper(textOf(t, MEL_EVENT))),
+                    KnownEntry{r, numberOf(t, MEL_TIME)});
         }
         dbTableSlots()[entrySlot].currentRecord = 0;
     }
@@ -192,29 +205,34 @@ std::set<int32_t> sharedIds(const std::vector<ImportRow>& rows, EntryImport* imp
     return shared;
 }
 
-// The meet's person or team that the record is, among those the run has
-// not taken yet: the same registration id with the same names and birth
-// year (an id that the file shares counts as none), else the same club,
-// names, birth year (age value) and, for a team, gender. So namesakes of
-// one club, two teams of one name above all, take the meet's records in
-// the order of the file. 0 when none.
-int32_t matchKnown(const std::vector<KnownPerson>& known, const NewPerson& p, bool team,
-                   const std::set<int32_t>& shared, const std::set<int32_t>& taken)
+// The meet's persons or teams that the record may be, best first: those
+// with the same registration id, names, gender and birth year (an id that
+// the file shares counts as none), then those of the same club with the
+// same names, gender and birth year (age value). A gender that one side
+// lacks fits a person, never a team.
+std::vector<const KnownPerson*> candidates(const std::vector<KnownPerson>& known,
+                                           const NewPerson& p, bool team,
+                                           const std::set<int32_t>& shared)
 {
-    const auto sameNames = [&p, &taken](const KnownPerson& k) {
-        return k.id > 0 && taken.count(k.id) == 0 && sameText(k.surname, p.surname) &&
+    const auto fits = [&p, team](const KnownPerson& k) {
+        const bool gender = team ? k.gender == p.gender
+                                 : k.gender == 0 || p.gender == 0 ||
+                                       std::toupper(static_cast<unsigned char>(k.gender)) ==
+                                           std::toupper(static_cast<unsigned char>(p.gender));
+        return k.id > 0 && gender && sameText(k.surname, p.surname) &&
                sameText(k.firstNames, p.firstNames);
     };
+    std::vector<const KnownPerson*> found;
     if (p.registrationId > 0 && shared.count(p.registrationId) == 0)
         for (const KnownPerson& k : known)
-            if (k.registrationId == p.registrationId && sameNames(k) &&
+            if (k.registrationId == p.registrationId && fits(k) &&
                 (k.year == p.year || k.year == 0 || p.year == 0))
-                return k.id;
+                found.push_back(&k);
     for (const KnownPerson& k : known)
-        if (k.clubId == p.clubId && k.year == p.year && sameNames(k) &&
-            (!team || k.gender == p.gender))
-            return k.id;
-    return 0;
+        if (k.clubId == p.clubId && k.year == p.year && fits(k) &&
+            std::find(found.begin(), found.end(), &k) == found.end())
+            found.push_back(&k);
+    return found;
 }
 
 bool assignText(DbfTable* table, int field, const std::string& text)
@@ -410,11 +428,22 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
 
 namespace {
 
+// A person of the meet with the birth year and registration id that the
+// file gives anew.
+struct PersonUpdate {
+    int32_t record; // in wkperson
+    int32_t year;
+    int32_t registrationId;
+};
+
 // What a storing run would write: the new person and team records and the
-// entries (their owners by index into adds, or persons of the meet).
+// entries (their owners by index into adds, or persons of the meet), and
+// what the file gives anew for the persons and entries of the meet.
 struct StorePlan {
     std::vector<NewPerson> adds;
     std::vector<NewEntry> entries;
+    std::vector<PersonUpdate> personUpdates;
+    std::vector<std::pair<int32_t, SwimTime>> timeUpdates; // wkmeld record, entry time
     int32_t matches = 0; // records of the run that match a person or team of the meet
 };
 
@@ -424,8 +453,7 @@ struct StorePlan {
 // only when there are matches.
 template <typename Ask>
 StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
-                    const std::vector<KnownPerson>& known,
-                    const std::set<std::pair<int32_t, std::string>>& knownEntries,
+                    const std::vector<KnownPerson>& known, const KnownEntries& knownEntries,
                     ImportStoreReport& out, Ask takeKnownAsk)
 {
     StorePlan plan;
@@ -462,22 +490,31 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
         evlTotalDistance(evlNumberOfKey(key.c_str()) - 1, &gender, nullptr);
         return gender;
     };
+    const auto upperKeyOf = [](const ImportRow& row, char* key) {
+        evlKeyOfNumber(evlNumberOfKey(row.eventKey.c_str()), key);
+        return upper(key);
+    };
     // The records each group needs: a person one, a relay team one per
     // gender letter of its events ('W', 'M', 'X' in this order).
     struct Need {
         size_t group;
-        char gender;
+        char gender; // 0 for a person
         NewPerson person;
-        int32_t knownId;
+        std::vector<const KnownPerson*> candidates; // of the meet, best first
+        std::set<std::string> keys;                 // of its entries, upper case
+        const KnownPerson* known = nullptr;         // the one it takes
     };
     std::vector<Need> needs;
     const std::set<int32_t> shared = sharedIds(rows, import);
-    std::set<int32_t> taken; // each record of the meet is one owner of the run
     const auto need = [&](size_t g, char gender, NewPerson p, bool team) {
-        const int32_t id = matchKnown(known, p, team, shared, taken);
-        if (id > 0)
-            taken.insert(id);
-        needs.push_back({g, gender, std::move(p), id});
+        Need n{g, gender, {}, candidates(known, p, team, shared), {}, nullptr};
+        n.person = std::move(p);
+        for (const size_t e : groups[g].entries)
+            if (gender == 0 || genderOf(rows[e].eventKey) == gender) {
+                char key[kEvlKeySize] = "";
+                n.keys.insert(upperKeyOf(rows[e], key));
+            }
+        needs.push_back(std::move(n));
     };
     for (size_t g = 0; g < groups.size(); ++g) {
         const ImportRow& owner = rows[groups[g].owner];
@@ -494,16 +531,53 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
                     break;
                 }
     }
+    // Each person or team of the meet is one owner of the run: first those
+    // that hold entries in the events the file gives a row (the most of
+    // them), then the others in the order of the file.
+    std::set<int32_t> taken;
+    for (Need& n : needs) {
+        size_t best = 0;
+        for (const KnownPerson* k : n.candidates) {
+            if (taken.count(k->id) > 0)
+                continue;
+            size_t held = 0;
+            for (const std::string& key : n.keys)
+                held += knownEntries.count({k->id, key});
+            if (held > best) {
+                best = held;
+                n.known = k;
+            }
+        }
+        if (n.known != nullptr)
+            taken.insert(n.known->id);
+    }
+    for (Need& n : needs)
+        for (const KnownPerson* k : n.candidates)
+            if (n.known == nullptr && taken.insert(k->id).second)
+                n.known = k;
     for (const Need& n : needs)
-        plan.matches += n.knownId > 0 ? 1 : 0;
+        plan.matches += n.known != nullptr ? 1 : 0;
     const bool takeKnown = plan.matches > 0 && takeKnownAsk(plan.matches);
 
     std::set<std::pair<int64_t, std::string>> planned; // owner (id, or -1 - new index), key
     for (Need& n : needs) {
         NewEntry owner;
-        if (takeKnown && n.knownId > 0) {
-            owner.ownerId = n.knownId;
+        if (takeKnown && n.known != nullptr) {
+            owner.ownerId = n.known->id;
             ++out.personsTaken;
+            // A birth year given later and a new registration id are the
+            // file's.
+            const int32_t id = n.person.registrationId;
+            PersonUpdate update{n.known->record, n.known->year, n.known->registrationId};
+            if (update.year == 0)
+                update.year = n.person.year;
+            if (id > 0 && shared.count(id) == 0)
+                update.registrationId = id;
+            if (n.gender == 0 && (update.year != n.known->year ||
+                                  update.registrationId != n.known->registrationId)) {
+                plan.personUpdates.push_back(update);
+                ++out.personsUpdated;
+            }
         } else {
             owner.newIndex = static_cast<int>(plan.adds.size());
             plan.adds.push_back(std::move(n.person));
@@ -514,11 +588,21 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
             if (n.gender != 0 && genderOf(row.eventKey) != n.gender)
                 continue;
             char key[kEvlKeySize] = "";
-            evlKeyOfNumber(evlNumberOfKey(row.eventKey.c_str()), key);
-            const std::string upperKey = upper(key);
-            if ((owner.newIndex < 0 && knownEntries.count({owner.ownerId, upperKey}) > 0) ||
-                !planned.emplace(token, upperKey).second) {
+            const std::string upperKey = upperKeyOf(row, key);
+            if (!planned.emplace(token, upperKey).second) {
                 ++out.entriesKnown;
+                continue;
+            }
+            // An entry the person has already takes the file's time.
+            const auto held = owner.newIndex < 0 ? knownEntries.find({owner.ownerId, upperKey})
+                                                 : knownEntries.end();
+            if (held != knownEntries.end()) {
+                if (row.time > 0 && row.time != held->second.time) {
+                    plan.timeUpdates.emplace_back(held->second.record, row.time);
+                    ++out.entriesUpdated;
+                } else {
+                    ++out.entriesKnown;
+                }
                 continue;
             }
             NewEntry entry = owner;
@@ -528,6 +612,18 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
         }
     }
     return plan;
+}
+
+// Writes what the file gives anew for the meet's persons and entries.
+bool writeUpdates(int personSlot, int entrySlot, const StorePlan& plan)
+{
+    bool ok = true;
+    for (const PersonUpdate& u : plan.personUpdates)
+        ok = ok && dbWriteNumber(personSlot, u.record, PER_BIRTH_YEAR, u.year) == u.record &&
+             dbWriteNumber(personSlot, u.record, PER_NUMBER, u.registrationId) == u.record;
+    for (const auto& [record, time] : plan.timeUpdates)
+        ok = ok && dbWriteNumber(entrySlot, record, MEL_TIME, time) == record;
+    return ok;
 }
 
 } // namespace
@@ -542,7 +638,7 @@ int32_t impPreviewEntries(const std::vector<ImportRow>& rows, EntryImport* impor
     DbSlotGuard entrySlot(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
     DbSlotGuard personSlot(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
     std::vector<KnownPerson> known;
-    std::set<std::pair<int32_t, std::string>> knownEntries;
+    KnownEntries knownEntries;
     const bool read = readMeet(personSlot, entrySlot, &known, &knownEntries);
     if (personSlot >= 0)
         personSlot.close();
@@ -574,7 +670,7 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
     DbSlotGuard personSlot(entrySlot < 0 ? -1
                                          : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr));
     std::vector<KnownPerson> known;
-    std::set<std::pair<int32_t, std::string>> knownEntries;
+    KnownEntries knownEntries;
     const auto close = [&] {
         if (personSlot >= 0)
             personSlot.close();
@@ -596,7 +692,10 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
     std::vector<int32_t> ids;
     const int32_t personsBefore = dbRecordCount(personSlot);
     const int32_t entriesBefore = dbRecordCount(entrySlot);
-    if (!appendPersons(personSlot, adds, &ids)) {
+    if (!appendPersons(personSlot, adds, &ids) || !writeUpdates(personSlot, entrySlot, plan)) {
+        // The run is not committed: what it changed in the meet's records
+        // goes with it.
+        dropAppended(personSlot, personsBefore);
         ok = false;
     } else if (!entries.empty()) {
         EntryWrite write{import->clubId, &entries, &ids};
@@ -615,6 +714,8 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
     if (!ok) {
         out.personsTaken = 0;
         out.entriesKnown = 0;
+        out.entriesUpdated = 0;
+        out.personsUpdated = 0;
         msgBox(MSGF_ERROR, IDS_IMPORT_WRITE_FAILED, nullptr);
         return 0;
     }

@@ -11,8 +11,13 @@
 //   file imported twice does not double its persons; an id that the file
 //   gives to two persons (a club's placeholder) names nobody, and each
 //   person or team of the meet is taken by one row of the run at most, so
-//   that namesakes (two teams of one name) keep their order of the file;
-//   an entry that its person has already is never added again;
+//   that namesakes (two teams of one name) keep their order of the file,
+//   after those that hold entries in the events that the file gives them;
+//   a gender counts for a person too;
+// - an entry that its person has already is never added again, but takes
+//   the file's entry time when the file gives another one; a person of the
+//   meet takes the file's birth year where the meet has none, and the
+//   file's registration id (unless the file gives it to two persons);
 // - entries for an event that the meet does not have are not stored but
 //   listed to the operator;
 // - the persons go in with one write and the entries with another; when the
@@ -30,10 +35,12 @@
 
 // What one storing run did.
 struct ImportStoreReport {
-    int32_t entries = 0;                    // entries written
-    int32_t personsAdded = 0;               // person and team records added
-    int32_t personsTaken = 0;               // rows that took a person or team of the meet
-    int32_t entriesKnown = 0;               // entries left out because their person had them
+    int32_t entries = 0;        // entries written
+    int32_t personsAdded = 0;   // person and team records added
+    int32_t personsTaken = 0;   // rows that took a person or team of the meet
+    int32_t entriesKnown = 0;   // entries left out because their person had them
+    int32_t entriesUpdated = 0; // entries their person had, with the file's other entry time
+    int32_t personsUpdated = 0; // persons of the meet given a birth year or registration id anew
     std::vector<std::string> missingEvents; // entries not stored: no such event
 };
 

@@ -5,7 +5,10 @@
 #include "base/xml/xml.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,9 +71,52 @@ std::vector<std::string> athleteValues(const XmlDocument* doc, uint32_t athlete)
     return values;
 }
 
-std::vector<std::string> relayValues(const XmlDocument* doc, uint32_t relay)
+// The "eventid" of each ENTRY below the relay.
+std::vector<std::string> relayEvents(const XmlDocument* doc, uint32_t relay)
 {
-    std::vector<std::string> values = {attribute(doc, relay, "number")};
+    std::vector<std::string> events;
+    for (uint32_t entry = xmlFindPath(doc, relay, "ENTRIES/ENTRY"); entry != 0;
+         entry = xmlNextSameName(doc, entry))
+        events.push_back(attribute(doc, entry, "eventid"));
+    return events;
+}
+
+// The numbers of the club's relays: a relay without "number" (Lenex makes
+// it optional) takes the next number after those of the club's relays in
+// its events, so that its entries keep a team.
+std::map<uint32_t, std::string> relayNumbers(const XmlDocument* doc, uint32_t club)
+{
+    std::map<uint32_t, std::string> numbers;
+    std::map<std::string, int32_t> highest; // eventid -> the highest number of the club
+    std::vector<uint32_t> unnumbered;
+    for (uint32_t relay = xmlFindPath(doc, club, "RELAYS/RELAY"); relay != 0;
+         relay = xmlNextSameName(doc, relay)) {
+        const std::string number = attribute(doc, relay, "number");
+        if (number.empty()) {
+            unnumbered.push_back(relay);
+            continue;
+        }
+        numbers[relay] = number;
+        const int32_t value = static_cast<int32_t>(std::strtol(number.c_str(), nullptr, 10));
+        for (const std::string& event : relayEvents(doc, relay))
+            highest[event] = std::max(highest[event], value);
+    }
+    for (const uint32_t relay : unnumbered) {
+        const std::vector<std::string> events = relayEvents(doc, relay);
+        int32_t next = 1;
+        for (const std::string& event : events)
+            next = std::max(next, highest[event] + 1);
+        for (const std::string& event : events)
+            highest[event] = next;
+        numbers[relay] = std::to_string(next);
+    }
+    return numbers;
+}
+
+std::vector<std::string> relayValues(const XmlDocument* doc, uint32_t relay,
+                                     const std::string& number)
+{
+    std::vector<std::string> values = {number};
     std::string age = attribute(doc, relay, "agemin");
     if (!age.empty()) {
         if (age == "-1")
@@ -111,9 +157,10 @@ std::vector<EntryLine> lenexEntryLines(const XmlDocument* doc, const LenexEventD
             impAddValuesLine(&lines, DSVKW_PERSON, 0, athleteValues(doc, athlete));
             addEntries(doc, athlete, events, &lines);
         }
+        const std::map<uint32_t, std::string> numbers = relayNumbers(doc, club);
         for (uint32_t relay = xmlFindPath(doc, club, "RELAYS/RELAY"); relay != 0;
              relay = xmlNextSameName(doc, relay)) {
-            impAddValuesLine(&lines, DSVKW_RELAY, 0, relayValues(doc, relay));
+            impAddValuesLine(&lines, DSVKW_RELAY, 0, relayValues(doc, relay, numbers.at(relay)));
             addEntries(doc, relay, events, &lines);
         }
     }

@@ -12,7 +12,9 @@
 //   NATION           its "nation"; "GER" when empty
 //   ANSPRECHPARTNER  its first CONTACT, when there is one
 //   PNMELDUNG        each ATHLETE, followed by one STARTS line per ENTRY
-//   STMELDUNG        each RELAY, followed by one STARTS line per ENTRY
+//   STMELDUNG        each RELAY, followed by one STARTS line per ENTRY; a
+//                    relay without "number" takes the next number after
+//                    the club's relays in its events
 // The values follow the layouts of exchange/entries/entryimport.h; a ";" inside an
 // attribute's value becomes ",", as it would end the value.
 #pragma once

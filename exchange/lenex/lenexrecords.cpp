@@ -6,6 +6,7 @@
 #include "base/xml/xml.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "db/upgrade.h"
 #include "engine/records/recedit.h"
@@ -23,7 +24,14 @@ namespace {
 enum : int {
     IDS_RECORD_TYPES_REFUSED = 23640, // types that are no table name
     IDS_RECORD_TYPES_CLASH = 23653,   // types whose key another type of the file has
+    IDS_RECORD_TYPES_KEPT = 23656,    // types whose key a type imported before has
+    IDS_RECORD_FILE_EMPTY = 23657,    // a file of which no record can be taken
 };
+
+// The meet settings keep the name of an imported type as "R" + the
+// RecdIndex of its kinds row, cut to the longest text they keep.
+constexpr char kTypeNameLetter = 'R';
+constexpr size_t kTypeNameWidth = 79;
 
 // The width of RecdInfo, through which the records lookup finds the table.
 constexpr size_t kTypeKeyWidth = 5;
@@ -289,10 +297,10 @@ bool fillRecord(DbfTable* table, int32_t r, void* context)
     return ok;
 }
 
-// The RecordType of a type's kinds row; the row is appended when the table
-// has none (with the list name of the type's first row). 0 when the kinds
-// table cannot be read or written (reported).
-int registerType(const RecordImportRow& first, int newType)
+// The RecordType of a type's kinds row, and its RecdIndex; the row is
+// appended when the table has none (with the list name of the type's first
+// row). 0 when the kinds table cannot be read or written (reported).
+int registerType(const RecordImportRow& first, int newType, int32_t* index)
 {
     DbSlotGuard slot(TBL_RECTYP, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0) {
@@ -306,14 +314,16 @@ int registerType(const RecordImportRow& first, int newType)
         dbReadText(slot, n, RECD_INFO, info, sizeof info);
         if (strCompareNoCase(info, first.type.c_str(), -1) == 0) {
             const int type = static_cast<int>(dbGetNumber(slot, n, RECD_TYPE));
+            *index = dbGetNumber(slot, n, RECD_INDEX);
             slot.close();
             return type > 0 ? type : 1;
         }
         largest = std::max(largest, dbGetNumber(slot, n, RECD_INDEX));
     }
     const bool national = first.type == "DR" || first.type == "AKR" || first.type == "MAS";
+    *index = largest + 1;
     DbRowWriter row(slot, count + 1);
-    row.number(RECD_INDEX, largest + 1)
+    row.number(RECD_INDEX, *index)
         .text(RECD_INFO, first.type.c_str())
         .text(RECD_TEXT, first.listName.c_str())
         .text(RECD_NATION, national ? "GER" : "")
@@ -326,7 +336,40 @@ int registerType(const RecordImportRow& first, int newType)
     return newType;
 }
 
+// The name kept for the type of a kinds row (RecdIndex index, RecdInfo
+// info); empty when none is kept (a row typed in, or imported before the
+// names were kept) or the kept name does not fit the row.
+std::string keptTypeName(int32_t index, const char* info)
+{
+    char name[kTypeNameWidth + 1] = "";
+    (void)meetGetText(index, kTypeNameLetter, name, sizeof name);
+    char key[16] = "";
+    strCopyLimited(key, info, sizeof key);
+    strTrim(key);
+    const std::string own = lenexRecordTypeKey(name);
+    return !own.empty() && strCompareNoCase(own.c_str(), key, -1) == 0 ? name : "";
+}
+
 } // namespace
+
+std::map<std::string, std::string> lenexKeptRecordTypes()
+{
+    std::map<std::string, std::string> names;
+    if (dbTableExists(TBL_RECTYP, nullptr) != 1)
+        return names;
+    DbSlotGuard slot(TBL_RECTYP, DB_OPEN_ONLY, 0, nullptr);
+    if (slot < 0)
+        return names;
+    for (int32_t n = 1; n <= dbRecordCount(slot); ++n) {
+        char info[16] = "";
+        dbReadText(slot, n, RECD_INFO, info, sizeof info);
+        const std::string name = keptTypeName(dbGetNumber(slot, n, RECD_INDEX), info);
+        if (!name.empty())
+            names.emplace(lenexRecordTypeKey(name), name);
+    }
+    slot.close();
+    return names;
+}
 
 std::string lenexRecordTypeName(const std::string& type)
 {
@@ -346,7 +389,8 @@ std::string lenexRecordTypeKey(const std::string& type)
     return lenexRecordTypeName(type).substr(0, kTypeKeyWidth);
 }
 
-RecordImport lenexRecordRows(const XmlDocument* doc)
+RecordImport lenexRecordRows(const XmlDocument* doc,
+                             const std::map<std::string, std::string>& keptTypes)
 {
     RecordImport import;
     const uint32_t firstList = xmlFindPath(doc, 0, "LENEX/RECORDLISTS/RECORDLIST");
@@ -376,8 +420,14 @@ RecordImport lenexRecordRows(const XmlDocument* doc)
             continue;
         }
         // Two types that agree in the key's width would share one table:
-        // the first of the file keeps it, the table of a type stored
-        // before stays that type's.
+        // the table of a type imported before stays that type's, and of
+        // the file's types the first keeps the key.
+        const auto before = keptTypes.find(key);
+        if (before != keptTypes.end() && before->second != name.substr(0, kTypeNameWidth)) {
+            refuse(&import.keptClashingTypes, row.type);
+            refuse(&import.keptClashedTypes, before->second);
+            continue;
+        }
         const auto taken = nameOfKey.emplace(key, name).first;
         if (taken->second != name) {
             refuse(&import.clashingTypes, row.type);
@@ -385,6 +435,7 @@ RecordImport lenexRecordRows(const XmlDocument* doc)
             continue;
         }
         row.type = key;
+        import.typeNames.emplace(key, name);
         import.handicap = import.handicap || row.handicap >= 0;
         if (import.ageMode == 0 && row.ageMin > 0 && row.ageMax > 0)
             import.ageMode = row.ageMin > 19 && row.ageMax > 19 ? 2 : 1;
@@ -417,10 +468,12 @@ int lenexImportRecords(const char* path)
         lenexReportFault(path, loaded.fault);
         return 0;
     }
-    const RecordImport import = lenexRecordRows(doc);
+    const RecordImport import = lenexRecordRows(doc, lenexKeptRecordTypes());
     xmlFreeDocument(doc);
-    if (import.recordElements == 0)
+    if (import.recordElements == 0) {
+        msgBoxFormat(MSGF_ERROR, IDS_RECORD_FILE_EMPTY, 0, path);
         return 0;
+    }
     const auto listed = [](const std::vector<std::string>& types) {
         std::string text;
         for (const std::string& t : types)
@@ -434,6 +487,18 @@ int lenexImportRecords(const char* path)
         (void)msgBoxFormat(MSGF_ERROR, IDS_RECORD_TYPES_CLASH, 0,
                            listed(import.clashingTypes).c_str(),
                            listed(import.clashedTypes).c_str());
+    if (!import.keptClashingTypes.empty())
+        (void)msgBoxFormat(MSGF_ERROR, IDS_RECORD_TYPES_KEPT, 0,
+                           listed(import.keptClashingTypes).c_str(),
+                           listed(import.keptClashedTypes).c_str());
+    if (import.rows.empty()) {
+        // Every RECORD lacked its time, distance or stroke, or every list
+        // was refused (told above).
+        if (import.refusedTypes.empty() && import.clashingTypes.empty() &&
+            import.keptClashingTypes.empty())
+            msgBoxFormat(MSGF_ERROR, IDS_RECORD_FILE_EMPTY, 0, path);
+        return 1;
+    }
     // The kinds and every record table of the file change together or not
     // at all, also when the program is stopped half-way.
     std::vector<std::pair<int, std::string>> tables{{TBL_RECTYP, ""}};
@@ -446,13 +511,16 @@ int lenexImportRecords(const char* path)
     }
     const int newType = import.handicap ? 4 : import.ageMode == 2 ? 3 : import.ageMode == 1 ? 2 : 1;
     // Each type's rows are consecutive: one kinds row and one table each.
+    std::vector<std::pair<int32_t, std::string>> names; // RecdIndex, the type's name
     for (size_t first = 0; first < import.rows.size();) {
         size_t end = first;
         while (end < import.rows.size() && import.rows[end].type == import.rows[first].type)
             ++end;
         const RecordImportRow& head = import.rows[first];
-        const int type = registerType(head, newType);
+        int32_t index = 0;
+        const int type = registerType(head, newType, &index);
         if (type > 0) {
+            names.emplace_back(index, import.typeNames.at(head.type));
             TableWrite write{{}, recTableCode(type)};
             for (size_t r = first; r < end; ++r)
                 for (const int32_t age : lenexRecordAges(import.rows[r], import.handicap))
@@ -468,6 +536,12 @@ int lenexImportRecords(const char* path)
         dbReportNotWritten(TBL_RECTYP, nullptr);
         return 0;
     }
+    // The names that later files' types are compared with.
+    bool kept = true;
+    for (const auto& [index, name] : names)
+        kept = meetSetText(index, kTypeNameLetter, name.c_str()) == 1 && kept;
+    if (!kept)
+        meetReportSettingsNotWritten();
     return 1;
 }
 

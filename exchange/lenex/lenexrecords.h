@@ -12,14 +12,17 @@
 // in capitals and cut to the width of the kinds table's RecdInfo, through
 // which the records are found again. Lists of any other type are refused
 // with a message, and so are lists of a type whose cut form another type
-// of the file had first. Texts reach the tables in the program's code page
-// (lenexLoadDocument decodes the file).
+// of the file had first, or another type imported before (the whole name
+// of an imported type is kept in the meet settings, "R" + its RecdIndex,
+// so that a later file's type can be compared with it). Texts reach the
+// tables in the program's code page (lenexLoadDocument decodes the file).
 #pragma once
 
 #include "base/mem/handles.h"
 #include "base/text/swimtime.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,7 +56,11 @@ struct RecordImport {
     // Types left out because an earlier type of the file has their key, and
     // those earlier types (as their names).
     std::vector<std::string> clashingTypes, clashedTypes;
-    int32_t recordElements = 0; // RECORD elements of the file
+    // Types left out because a type imported before has their key, and
+    // those types (as their kept names).
+    std::vector<std::string> keptClashingTypes, keptClashedTypes;
+    std::map<std::string, std::string> typeNames; // key -> the name of its type
+    int32_t recordElements = 0;                   // RECORD elements of the file
 };
 
 // The name of a normalised type: its letters and digits in capitals (".",
@@ -64,17 +71,25 @@ std::string lenexRecordTypeName(const std::string& type);
 // types of one file with the same key only the first is taken.
 std::string lenexRecordTypeKey(const std::string& type);
 
-// The rows of a loaded Lenex document (texts in code page 1252).
-RecordImport lenexRecordRows(const XmlDocument* document);
+// The names kept for the types imported into the meet before, by their
+// keys (kinds rows typed in, or imported before the names were kept, have
+// none).
+std::map<std::string, std::string> lenexKeptRecordTypes();
+
+// The rows of a loaded Lenex document (texts in code page 1252); a type
+// whose key keptTypes holds for another name is left out.
+RecordImport lenexRecordRows(const XmlDocument* document,
+                             const std::map<std::string, std::string>& keptTypes = {});
 
 // How many records the table of a type receives for a row: one per value of
 // its age range (see lenexRecordAges).
 std::vector<int32_t> lenexRecordAges(const RecordImportRow& row, bool handicap);
 
 // Imports the record file at path: 1 when the file held at least one RECORD
-// (the tables were processed; a table that could not be written, and refused
-// types, have been reported to the operator); 0 when the file cannot be read
-// as Lenex or holds no RECORD (nothing changed).
+// (the tables were processed; a table that could not be written, refused
+// types and a file of which no record could be taken have been reported to
+// the operator); 0 when the file cannot be read as Lenex or holds no RECORD
+// (nothing changed; reported too).
 int lenexImportRecords(const char* path);
 
 // Menu command 11157: asks for the file (the Lenex kind, "*.lxf", the

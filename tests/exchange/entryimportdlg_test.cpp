@@ -166,6 +166,17 @@ TEST_F(EntryImportRules, TheNoticeSaysWhatStaysOutAndWhy)
     EXPECT_NE(notice.find("5 Personen sind im Wettkampf schon vorhanden"), std::string::npos)
         << notice;
     EXPECT_NE(notice.find("Dann werden 6 Meldungen"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("andere Meldezeit"), std::string::npos) << notice;
+    // A time the file corrects is named, not passed over as known.
+    const SwimTime before = rows[1].time;
+    rows[1].time = 640000;
+    notice = impLeftOutNotice(rows, &import, 0);
+    EXPECT_NE(notice.find("Dann werden 5 Meldungen"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Für 1 Meldungen dieser Personen nennt die Datei eine andere Meldezeit, "
+                          "für 0 Personen"),
+              std::string::npos)
+        << notice;
+    rows[1].time = before;
     EXPECT_EQ(folder.read("wkperson.dbf"), persons);
     EXPECT_EQ(folder.read("wkmeld.dbf"), entries);
     ImportStoreReport report;

@@ -69,7 +69,8 @@ class EntryTake : public EventMeet {
                 {.key = "2", .stroke = 3, .gender = 2},
                 {.key = "3", .legs = 4, .length = 50, .gender = 1},
                 {.key = "4", .legs = 4, .length = 50, .gender = 3},
-                {.key = "1A", .stroke = 2, .gender = 2, .explicitNo = 5}});
+                {.key = "1A", .stroke = 2, .gender = 2, .explicitNo = 5},
+                {.key = "6", .legs = 4, .length = 100, .gender = 3}});
         impClearEntryImport(&import);
     }
     void TearDown() override
@@ -272,8 +273,9 @@ TEST_F(EntryTake, ImportingTheSameFileAgainDoublesNothing)
 // A second import of a club, the operator taking the persons of the meet:
 // each person and team of the file finds its own record again. A
 // registration id that the file gives to two persons (a club's placeholder)
-// names nobody; an id names a person only together with the name; two
-// teams of one name are kept apart by their order in the file.
+// names nobody; an id names a person only together with the name and the
+// gender; two teams of one name are kept apart by the events they hold,
+// else by their order in the file.
 TEST_F(EntryTake, ASecondImportFindsEachPersonAndTeamAgain)
 {
     struct Case {
@@ -307,6 +309,20 @@ TEST_F(EntryTake, ASecondImportFindsEachPersonAndTeamAgain)
          "STMELDUNG: 1; 40;\r\nSTARTS: 3; 2:05,00; 4; 2:10,00;\r\n",
          {"Mannschaft,1. W 40", "Mannschaft,1. X 40", "Mannschaft,1. W 40"},
          {"1/3/1200000", "2/4/1300000", "3/3/1250000"}},
+        {"namesakes of one year and either gender with the placeholder id, in the other order",
+         "PNMELDUNG: Meier, Kim; 999999; W; 2010;\r\nSTARTS: 1; 1:05,00;\r\n"
+         "PNMELDUNG: Meier, Kim; 999999; M; 2010;\r\nSTARTS: 2; 1:20,00;\r\n",
+         "PNMELDUNG: Meier, Kim; 999999; M; 2010;\r\nSTARTS: 5; 1:21,00;\r\n"
+         "PNMELDUNG: Meier, Kim; 999999; W; 2010;\r\nSTARTS: 1; 1:05,00;\r\n",
+         {"Meier,Kim W 2010", "Meier,Kim M 2010"},
+         {"1/1/650000", "2/2/800000", "2/1A/810000"}},
+        {"two teams of one name whose split into women's and mixed relays changes",
+         "STMELDUNG: 1; 40;\r\nSTARTS: 4; 2:10,00;\r\n"
+         "STMELDUNG: 1; 40;\r\nSTARTS: 3; 2:00,00; 6; 4:30,00;\r\n",
+         "STMELDUNG: 1; 40;\r\nSTARTS: 3; 2:00,00; 6; 4:30,00;\r\n"
+         "STMELDUNG: 1; 40;\r\nSTARTS: 4; 2:10,00;\r\n",
+         {"Mannschaft,1. X 40", "Mannschaft,1. W 40", "Mannschaft,1. X 40"},
+         {"1/4/1300000", "2/3/1200000", "3/6/2700000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,6 +350,45 @@ TEST_F(EntryTake, ASecondImportFindsEachPersonAndTeamAgain)
         });
         EXPECT_EQ(stored, c.entries);
     }
+}
+
+// What a club sends again is the file's: a corrected entry time, a birth
+// year given later, a new registration id; the look-ahead counts them.
+TEST_F(EntryTake, ASecondImportTakesTheFilesTimesYearsAndIds)
+{
+    const std::string head =
+        "FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SV Nord; VNKENNZAHL: 1234;\r\n";
+    read(head + "PNMELDUNG: Meier, Anna; 123456; W; ;\r\nSTARTS: 1; 1:32,97;\r\n"
+                "PNMELDUNG: Schulz, Ben; 111; M; 2009;\r\nSTARTS: 2; 1:20,00;\r\n"
+                "PNMELDUNG: Gross, Ida; 999; W; 2011;\r\nSTARTS: 1; 1:40,00;\r\n");
+    ASSERT_EQ(impStoreEntries(takeClub(), &import, nullptr), 3);
+    const std::string second = head +
+                               "PNMELDUNG: Meier, Anna; 123456; W; 2010;\r\nSTARTS: 1; 1:29,00;\r\n"
+                               "PNMELDUNG: Schulz, Ben; 222; M; 2009;\r\nSTARTS: 2; 1:20,00;\r\n"
+                               "PNMELDUNG: Gross, Ida; 999; W; 2011;\r\nSTARTS: 1; ;\r\n";
+    read(second);
+    std::vector<ImportRow> rows = takeClub(true);
+    ImportStoreReport report;
+    EXPECT_EQ(impPreviewEntries(rows, &import, &report), 0);
+    EXPECT_EQ(report.personsTaken, 3);
+    EXPECT_EQ(report.entriesUpdated, 1);
+    EXPECT_EQ(report.personsUpdated, 2);
+    EXPECT_EQ(report.entriesKnown, 2); // Ida's without a time keeps hers
+
+    uiDoubleAnswer(26680, 1);
+    EXPECT_EQ(impStoreEntries(rows, &import, &report), 0);
+    EXPECT_EQ(report.entriesUpdated, 1);
+    EXPECT_EQ(report.personsUpdated, 2);
+    EXPECT_EQ(persons(), (Persons{{1, 1, "Meier", "Anna", "W", 2010, 123456, "", "//", "0/0"},
+                                  {2, 1, "Schulz", "Ben", "M", 2009, 222, "", "//", "0/0"},
+                                  {3, 1, "Gross", "Ida", "W", 2011, 999, "", "//", "0/0"}}));
+    EXPECT_EQ(entries(), (Texts{"1/1/1/890000", "1/2/2/800000", "1/3/1/1000000"}));
+
+    // Declined, the meet's persons keep their values.
+    read(head + "PNMELDUNG: Meier, Anna; 123456; W; 2010;\r\nSTARTS: 1; 1:28,00;\r\n");
+    uiDoubleAnswer(26680, 0);
+    EXPECT_EQ(impStoreEntries(takeClub(true), &import, &report), 1);
+    EXPECT_EQ(entries()[0], "1/1/1/890000");
 }
 
 TEST_F(EntryTake, DroppedPersonsAndTheirEntriesStayOut)

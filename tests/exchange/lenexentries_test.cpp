@@ -143,6 +143,47 @@ TEST_F(LenexEntries, ClubsAthletesRelaysAndEntriesBecomeKeywordLines)
     EXPECT_TRUE(uiDoubleCalls().empty());
 }
 
+// Lenex makes a relay's "number" optional: a relay without one takes the
+// next number after the club's relays in its events, so that its entries
+// keep their team.
+TEST_F(LenexEntries, ARelayWithoutNumberTakesTheNextOfItsEvents)
+{
+    const std::string clubs =
+        "<CLUB name=\"SV Nord\"><RELAYS>"
+        "<RELAY agemin=\"-1\"><ENTRIES><ENTRY eventid=\"101\" entrytime=\"2:03.00\"/>"
+        "</ENTRIES></RELAY>"
+        "<RELAY number=\"2\"><ENTRIES><ENTRY eventid=\"101\" entrytime=\"2:01.00\"/>"
+        "</ENTRIES></RELAY>"
+        "<RELAY number=\"\"><ENTRIES><ENTRY eventid=\"102\" entrytime=\"2:02.00\"/>"
+        "</ENTRIES></RELAY>"
+        "<RELAY><ENTRIES><ENTRY eventid=\"102\" entrytime=\"2:04.00\"/>"
+        "<ENTRY eventid=\"101\" entrytime=\"2:05.00\"/></ENTRIES></RELAY>"
+        "</RELAYS></CLUB>"
+        "<CLUB name=\"TSV Sued\"><RELAYS><RELAY/></RELAYS></CLUB>";
+    ASSERT_EQ(read(lenexFile(clubs)), 1);
+    EXPECT_EQ(itemsOf(&import), (Items{{DSVKW_CLUB, "SV Nord;"},
+                                       {DSVKW_NATION, "GER;"},
+                                       {DSVKW_RELAY, "3;0;"},
+                                       {DSVKW_STARTS, "1;2:03,00;"},
+                                       {DSVKW_RELAY, "2;"},
+                                       {DSVKW_STARTS, "1;2:01,00;"},
+                                       {DSVKW_RELAY, "1;"},
+                                       {DSVKW_STARTS, "2;2:02,00;"},
+                                       {DSVKW_RELAY, "4;"},
+                                       {DSVKW_STARTS, "2;2:04,00;"},
+                                       {DSVKW_STARTS, "1;2:05,00;"},
+                                       {DSVKW_CLUB, "TSV Sued;"},
+                                       {DSVKW_NATION, "GER;"},
+                                       {DSVKW_RELAY, "1;"}}));
+    // Each relay line names its team, so that the list keeps its entries.
+    EntryRelayLine line;
+    for (const auto& [keyword, text] : itemsOf(&import))
+        if (keyword == DSVKW_RELAY) {
+            impParseRelayLine(text.c_str(), &line);
+            EXPECT_NE(line.name[0], 0) << text;
+        }
+}
+
 TEST_F(LenexEntries, FilesWithoutEntriesAreRefusedAndTheImportStaysEmpty)
 {
     const std::string athlete =
@@ -335,6 +376,9 @@ TEST_F(LenexEntries, EveryRealFileWithEntriesGivesTheCountsItHolds)
             EXPECT_EQ(read, 1);
             EXPECT_EQ(got, known->counts);
         }
+        // Every relay has its team number, also where the file gives none.
+        for (const auto& [keyword, text] : itemsOf(&import))
+            EXPECT_TRUE(keyword != DSVKW_RELAY || text[0] != ';') << text;
     }
     EXPECT_TRUE(uiDoubleCalls().empty());
 }

@@ -2,7 +2,9 @@
 // dates and sport classes as they reach the record tables and the kinds
 // table; a type whose lists have and lack age groups keeps all its rows;
 // a failed write keeps the old table; types that cannot be file names are
-// refused; relay holders and umlauts; and the real record list of the
+// refused, and so are types whose table another type of the file or of an
+// earlier file has; a file without records is told; relay holders and
+// umlauts; and the real record list of the
 // shared data giving as many records per type as a plain count of its text
 // finds.
 #include "db/dbf/dbffaultvfs.h"
@@ -286,6 +288,53 @@ TEST_F(LenexRecords, ASecondTypeOfTheSameKeyIsRefused)
     EXPECT_EQ(lenexRecordTypeName("sui.jce"), "SUIJCE");
 }
 
+// The same holds for a type of a later file: it never takes the table of
+// the type imported before; the same type again replaces its records. A
+// kinds row whose type's name the meet does not keep yet (typed in, or
+// imported before) counts as the same type and keeps the name from then on.
+TEST_F(LenexRecords, ALaterFileOfAnotherTypeOfTheSameKeyIsRefused)
+{
+    const auto list = [](const char* type, const char* name, const char* time) {
+        return recordFile(
+            recordList("type=\"" + std::string(type) + "\" gender=\"M\" name=\"" + name + "\"", "",
+                       record(time, 100, "FREE")));
+    };
+    ASSERT_EQ(import(list("SUI.JCR", "Junioren", "00:01:00.00")), 1);
+    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+
+    ASSERT_EQ(import(list("SUI.JCE", "Junioren Europa", "00:00:59.00")), 1);
+    std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, 23656);
+    EXPECT_NE(boxes[0].text.find("'SUI.JCE'"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("'SUIJCR'"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(kinds(), std::vector<std::string>{"1/SUIJC/Junioren//1"});
+    ASSERT_EQ(recordCount(TBL_REC, "SUIJC"), 1);
+    EXPECT_EQ(records(TBL_REC, "SUIJC")[0].time, 600000);
+
+    uiDoubleReset();
+    ASSERT_EQ(import(list("sui-jcr", "Junioren", "00:00:58.00")), 1);
+    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+    EXPECT_EQ(kinds(), std::vector<std::string>{"1/SUIJC/Junioren//1"});
+    ASSERT_EQ(recordCount(TBL_REC, "SUIJC"), 1);
+    EXPECT_EQ(records(TBL_REC, "SUIJC")[0].time, 580000);
+
+    // A kinds row without a kept name.
+    const int s = dbOpenTable(TBL_RECTYP, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(dbWriteNumber(s, 2, RECD_INDEX, 2), 2);
+    ASSERT_EQ(dbWriteText(s, 2, RECD_INFO, "MASTE"), 2);
+    dbCloseTable(s);
+    ASSERT_EQ(import(list("Masters.Europe", "Masters", "00:00:57.00")), 1);
+    ASSERT_EQ(import(list("MASTERS.WORLD", "Masters", "00:00:56.00")), 1);
+    boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, 23656);
+    EXPECT_NE(boxes[0].text.find("'MASTERSEUROPE'"), std::string::npos) << boxes[0].text;
+    ASSERT_EQ(recordCount(TBL_REC, "MASTE"), 1);
+    EXPECT_EQ(records(TBL_REC, "MASTE")[0].time, 570000);
+}
+
 TEST_F(LenexRecords, RelayHoldersAndUmlautsReachTheTable)
 {
     const std::string relay =
@@ -361,10 +410,16 @@ TEST_F(LenexRecords, AFailedWriteKeepsTheOldTable)
 
 TEST_F(LenexRecords, FilesWithoutRecordsChangeNothing)
 {
+    // A Lenex file without records, or none that can be taken, is told.
     EXPECT_EQ(import(recordFile("")), 0);
     EXPECT_EQ(
         import(recordFile(recordList("type=\"WR\"", "", "<RECORD swimtime=\"00:01:00.00\"/>"))),
         1); // a RECORD without swim style is left out
+    const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].textId, 23657);
+    EXPECT_NE(boxes[0].text.find("records.lef"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[1].textId, 23657);
     EXPECT_EQ(import("no Lenex"), 0);
     EXPECT_TRUE(kinds().empty());
     EXPECT_FALSE(dbTableExists(TBL_REC, "WR"));
