@@ -258,6 +258,9 @@ void buildEvent(Run& run, int32_t index)
 
 int runProtocols(bool replaceWithoutAsking)
 {
+    // The engine's faults are told once (with the run's tables when they
+    // are not written, else in one box at the end).
+    const DbErrorsHeld errorsOnce;
     // Every table the run changes is made durable once, at its end.
     const DbSyncBatch syncOnce;
     // The meet settings are looked at once for the run.

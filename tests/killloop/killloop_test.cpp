@@ -12,16 +12,19 @@
 #include "base/container/container.h"
 #include "base/files/files.h"
 #include "base/files/hostpath.h"
+#include "base/seams/uiservices.h"
 #include "base/settings/settings.h"
 #include "base/text/text.h"
 #include "data/events/eventlist.h"
 #include "data/meet/meetfiles.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
+#include "db/dbf/dbffaultvfs.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "db/upgradeint.h"
 #include "app/results/resentry.h"
 #include "engine/protocol/protbuild.h"
 #include "engine/seed/seedassign.h"
@@ -726,6 +729,129 @@ TEST_F(KillLoop, ClosingAnEvent)
         uiDoubleReset();
         evlRelease();
         return resultsBuildProtocols(3) == 1 ? "" : "not closed";
+    });
+}
+
+// A disk that fills up at points spread over a protocol run and over the
+// closing of an event: the answer is 1 exactly when the protocols, the
+// rankings and the medal table stand as after the run; otherwise the
+// operator is told once, the tables are as before within the session, or
+// the run's list waits and the next opening makes them all as after.
+class FullDisk : public KillLoopFixture {
+  protected:
+    // Runs run on a disk full from its n-th write on (0: never); the
+    // answer, the boxes shown and the derived tables within the session.
+    struct Outcome {
+        bool answer = false;
+        size_t boxes = 0;
+        bool waits = false;
+        Tree tables;
+        int writes = 0;
+        std::string told; // the boxes' ids and texts
+    };
+    Outcome runOnFullDisk(const std::string& meet, const Tree& start, int n,
+                          const std::function<bool()>& run)
+    {
+        const std::string hostMeet = hostPath(meet.c_str());
+        dbShutdown(0);
+        restoreTree(hostMeet, start);
+        CDbfFaultVfs full(dbfHostVfs(), CDbfFaultVfs::kWrite | CDbfFaultVfs::kTruncate);
+        dbSetFileSystem(&full);
+        dbInit(0, nullptr, meet.c_str());
+        useMeet(meet);
+        sessionMeetState();
+        uiDoubleReset();
+        full.failAt(n, true);
+        Outcome o;
+        o.answer = run();
+        o.writes = full.calls();
+        // The run's notes (events without base times) are no faults.
+        for (const UiCall& c : uiDoubleCalls())
+            if (c.op == "msgBoxText" || (c.op == "msgBoxFormat" && c.kind != MSGF_INFO)) {
+                ++o.boxes;
+                o.told += std::to_string(c.textId) + " " + c.text + "\n";
+            }
+        o.waits = std::filesystem::exists(hostMeet + "/~runtbl.lst");
+        o.tables = killloop::tableFiles(hostMeet, derivedTable);
+        // The next opening, in a new run of the program.
+        evlRelease();
+        dbShutdown(0);
+        dbSetFileSystem(nullptr);
+        dbBatchResetState();
+        dbInit(0, nullptr, meet.c_str());
+        useMeet(meet);
+        return o;
+    }
+
+    void fullDiskLoop(const char* what, const std::string& meet,
+                      const std::function<bool()>& run)
+    {
+        const std::string hostMeet = hostPath(meet.c_str());
+        useMeet(meet);
+        const Tree start = tree(hostMeet);
+        const Tree before = killloop::tableFiles(hostMeet, derivedTable);
+        const Outcome whole = runOnFullDisk(meet, start, 0, run);
+        ASSERT_TRUE(whole.answer) << what;
+        const Tree after = whole.tables;
+        ASSERT_NE(after, before) << what;
+        int failed = 0, waited = 0;
+        constexpr int kPoints = 8;
+        for (int k = 1; k <= kPoints; ++k) {
+            const int n = std::max(1, whole.writes * k / kPoints - 1);
+            SCOPED_TRACE(std::string(what) + ", full from write " + std::to_string(n) + " of " +
+                         std::to_string(whole.writes));
+            const Outcome o = runOnFullDisk(meet, start, n, run);
+            (void)meetRemoveLeftovers(meet.c_str());
+            const Tree opened = killloop::tableFiles(hostMeet, derivedTable);
+            EXPECT_LE(o.boxes, 1u) << o.told;
+            if (o.answer) {
+                EXPECT_TRUE(o.tables == after) << describe(o.tables, after);
+                EXPECT_FALSE(o.waits);
+            } else {
+                ++failed;
+                EXPECT_EQ(o.boxes, 1u);
+                if (!o.waits) {
+                    EXPECT_TRUE(o.tables == before) << describe(o.tables, before);
+                }
+                waited += o.waits ? 1 : 0;
+            }
+            EXPECT_TRUE(opened == (o.answer || o.waits ? after : before))
+                << describe(opened, o.answer || o.waits ? after : before);
+            EXPECT_FALSE(std::filesystem::exists(hostMeet + "/~runtbl.lst"));
+        }
+        std::printf("%s on a full disk: %d of %d failed, %d left the list for the opening\n",
+                    what, failed, kPoints, waited);
+        EXPECT_GT(failed, 0) << what;
+    }
+};
+
+TEST_F(FullDisk, ProtocolsAndClosing)
+{
+    const std::string meet = folder / "Cup";
+    makeSwumMeet(meet);
+    ASSERT_FALSE(HasFatalFailure());
+    fullDiskLoop("protocols", meet, [] {
+        uiDoubleAnswer(20104, 3121);
+        evlRelease();
+        evlSelect(-1000);
+        return protBuildProtocols(nullptr) == 1;
+    });
+    // The closing of event 3, swum again, over the tables of a whole run.
+    uiDoubleReset();
+    uiDoubleAnswer(20104, 3121);
+    evlRelease();
+    evlSelect(-1000);
+    ASSERT_EQ(protBuildProtocols(nullptr), 1);
+    const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "3");
+    ASSERT_GE(s, 0);
+    for (int32_t n = 1; n <= dbRecordCount(s); ++n)
+        if (dbGetNumber(s, n, RES_PERSON) > 0)
+            dbWriteNumber(s, n, RES_TIME, dbGetNumber(s, n, RES_TIME) - 100);
+    dbCloseTable(s);
+    evlRelease();
+    fullDiskLoop("closing an event", meet, [] {
+        evlRelease();
+        return resultsBuildProtocols(3) == 1;
     });
 }
 
