@@ -325,6 +325,16 @@ TEST(DbfHostFiles, AnotherProgramsFileMadeWithinAStepIsNeverWrittenOverOrBeside)
         dbfHoldLooks(tc.ctx, false);
         EXPECT_TRUE(dbfExists(tc.ctx, aktData.c_str()));
         untouched({"wkabs.dbf", "wkmod.dbf", "wkneu.dbf", "wkzwei.dbf"});
+        // Made within a step before its own change: the table made in the
+        // step asks again before it takes its place.
+        ASSERT_TRUE(fs::remove(folder.path() / spelt));
+        dbfHoldLooks(tc.ctx, true);
+        EXPECT_FALSE(dbfExists(tc.ctx, aktData.c_str()));
+        written();
+        EXPECT_EQ(dbfCreate(tc.ctx, akt.c_str(), fieldsOf({{"Nr", 'C', 2, 0}})), nullptr);
+        EXPECT_EQ(dbfLastError(tc.ctx).code, DBF_ERR_EXISTS);
+        dbfHoldLooks(tc.ctx, false);
+        untouched({"wkabs.dbf", "wkmod.dbf", "wkneu.dbf", "wkzwei.dbf"});
         // A table made in its place on purpose replaces it: one file of the
         // name, spelt as the engine spells it.
         dbfSettings(tc.ctx).safety = false;
