@@ -281,7 +281,7 @@ class HostFile : public DbfFile {
 // on the look before it. While the engine holds its looks (one call of the
 // engine), a folder's time is asked once and taken as standing until the
 // engine changes that folder; from then on, as outside a hold, each answer
-// asks it again.
+// that a file is missing asks it again.
 class FolderNames {
   public:
     void hold(bool on)
@@ -301,8 +301,17 @@ class FolderNames {
     {
         dropIfStale();
         Place place;
+        if (!split(path, &place))
+            return Found::Other;
+        // Within a hold, only an answer "missing" asks the time of a folder
+        // that the hold has changed: a file it shows is looked for anyway.
+        if (const List* list = held(place)) {
+            const Found answer = found(*list, place);
+            if (answer != Found::Missing)
+                return answer;
+        }
         List spare;
-        const List* list = split(path, &place) ? listOf(place, false, &spare) : nullptr;
+        const List* list = listOf(place, false, &spare);
         return list != nullptr ? found(*list, place) : Found::Other;
     }
 
@@ -458,6 +467,15 @@ class FolderNames {
         }
         lists_.erase(it);
         return nullptr;
+    }
+
+    // The kept list of the place's folder whose time the hold has asked.
+    List* held(const Place& place)
+    {
+        const auto it = lists_.find(place.key);
+        const unsigned long long hold = currentHold();
+        return it != lists_.end() && hold != 0 && it->second.checkedIn == hold ? &it->second
+                                                                               : nullptr;
     }
 
     // The list of the place's folder: the kept one (kept), or else the
