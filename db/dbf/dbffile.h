@@ -101,8 +101,10 @@ class DbfVfs {
     // Held (counted, nested) for the span of one call of the engine, in
     // which the folders it looks into are taken as unchanged by others: the
     // questions for missing files may then rest on one look at each folder
-    // instead of one look per question. The file system's own changes are
-    // followed as always.
+    // instead of one look per question, until the file system changes that
+    // folder itself. Its own changes are followed as always, and a change
+    // by others is never taken for one of its own: it shows at the latest
+    // with the next own change or the next hold.
     virtual void holdLooks(bool on) { (void)on; }
 };
 

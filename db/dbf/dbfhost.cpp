@@ -269,27 +269,27 @@ class HostFile : public DbfFile {
 // other change of a folder by the program (hostFolderChanges) or by others
 // (its write time) drops it. A list answers only that a file is
 // missing; a file it holds is looked for as before, so a file that cannot
-// be opened still counts as missing. While the engine holds its looks (one
-// call of the engine), a folder's time is asked once and taken as standing,
-// and the time that its own changes leave is asked once, as the hold ends.
+// be opened still counts as missing.
+//
+// An own change takes the folder's new time into the list only when the
+// time just before it was the list's: a change by another program in the
+// meantime (a sync client, a copy in the file manager) would otherwise
+// count as the list's own, and a name that another program made would stay
+// missing for good (a table made over that file, or beside it in another
+// spelling). So each own change costs a look at the folder's time before
+// it and one after it, and the change itself (made as spelt or not) rests
+// on the look before it. While the engine holds its looks (one call of the
+// engine), a folder's time is asked once and taken as standing until the
+// engine changes that folder; from then on, as outside a hold, each answer
+// that a file is missing asks it again.
 class FolderNames {
   public:
     void hold(bool on)
     {
-        if (on && holds_++ == 0) {
+        if (on && holds_++ == 0)
             ++holdRun_;
-        } else if (!on && holds_ > 0 && --holds_ == 0) {
-            // The time after the changes of the hold, for the holds to come.
-            for (auto it = lists_.begin(); it != lists_.end();) {
-                List& list = it->second;
-                if (list.stampDue) {
-                    list.stampDue = false;
-                    list.stamp = stampOf(list.folder);
-                    list.checkedIn = 0;
-                }
-                it = list.stamp == 0 ? lists_.erase(it) : std::next(it);
-            }
-        }
+        else if (!on && holds_ > 0)
+            --holds_;
     }
 
     // What the list of the path's folder shows under the path's name:
@@ -303,40 +303,49 @@ class FolderNames {
         Place place;
         if (!split(path, &place))
             return Found::Other;
-        if (const List* list = kept(place))
-            return found(*list, place);
-        List list;
-        bool keep = false;
-        if (!read(place, &list, &keep))
-            return Found::Other;
-        const Found answer = found(list, place);
-        if (keep) {
-            if (lists_.size() >= kMaxFolders)
-                lists_.clear();
-            lists_[place.key] = std::move(list);
+        // Within a hold, only an answer "missing" asks the time of a folder
+        // that the hold has changed: a file it shows is looked for anyway.
+        if (const List* list = held(place)) {
+            const Found answer = found(*list, place);
+            if (answer != Found::Missing)
+                return answer;
         }
-        return answer;
+        List spare;
+        const List* list = listOf(place, false, &spare);
+        return list != nullptr ? found(*list, place) : Found::Other;
     }
 
     // True when the list of the path's folder shows that it is missing.
     bool missing(const char* path) { return find(path) == Found::Missing; }
 
-    // Runs one change of the file system's own on path; the list of its
-    // folder stays good when nothing else changed the folder.
-    template <class Change> bool own(const char* path, Change change)
+    // Runs one change of the file system's own on path (and on other, the
+    // other name of a rename, or null); change gets what the list of path's
+    // folder shows under its name just before the change: with `look`, a
+    // folder without a kept list is listed for it; Found::Other when there
+    // is no list that the folder's time bears out. The lists of the folders
+    // stay good when nothing else changed them.
+    template <class Change> bool own(const char* path, const char* other, bool look, Change change)
     {
         dropIfStale();
-        Place place;
-        List* list = split(path, &place) ? kept(place) : nullptr;
-        const bool done = change();
-        seen_ = hostFolderChanges();
-        if (list != nullptr) {
-            list->checkedIn = currentHold();
-            if (list->checkedIn != 0)
-                list->stampDue = true;
-            else
-                list->stamp = stampOf(place.folder);
+        Place places[2];
+        std::string proven[2]; // the keys of the lists borne out before the change
+        Found target = Found::Other;
+        List spare;
+        if (split(path, &places[0])) {
+            if (const List* list = look ? listOf(places[0], true, &spare) : kept(places[0], true)) {
+                target = found(*list, places[0]);
+                if (list != &spare)
+                    proven[0] = places[0].key;
+            }
         }
+        if (other != nullptr && split(other, &places[1]) && places[1].key != places[0].key &&
+            kept(places[1], true) != nullptr)
+            proven[1] = places[1].key;
+        const bool done = change(target);
+        seen_ = hostFolderChanges();
+        for (const std::string& key : proven)
+            if (!key.empty())
+                learnTime(key);
         return done;
     }
 
@@ -350,11 +359,11 @@ class FolderNames {
 
   private:
     struct List {
-        uint64_t stamp = 0; // the folder's write time when the list was right
+        uint64_t stamp = 0;                       // the folder's write time when the list was right
         std::map<std::string, std::string> names; // folded -> as spelt
-        unsigned long long checkedIn = 0; // the hold in which the time was asked
-        std::string folder;               // as the program spelt it
-        bool stampDue = false;            // changed in the hold: time asked as it ends
+        unsigned long long checkedIn = 0;         // the hold in which the time was asked
+        unsigned long long changedIn = 0;         // the hold in which the folder was changed
+        std::string folder;                       // as the program spelt it
     };
     struct Place {
         std::string key;    // the folder, one key for every spelling of it
@@ -394,6 +403,15 @@ class FolderNames {
         return fileWriteStamp(folder.c_str(), &time, &size) == 1 ? time : 0;
     }
 
+    // Whether a folder's time, read at `at`, shows every later change: a
+    // time with whole seconds (FAT keeps two) whose change lies less than
+    // that back could stay as it is through a second change. Finer times
+    // change with each clock tick.
+    static bool telling(uint64_t stamp, uint64_t at)
+    {
+        return stamp != 0 && (stamp % 10'000'000 != 0 || fileStampSettled(stamp, at));
+    }
+
     // The place of a program path: the folder's key is an absolute name,
     // folded on Windows, whose names ignore case (another spelling of a
     // folder may still get a key of its own). false for a path without
@@ -431,27 +449,71 @@ class FolderNames {
         return true;
     }
 
-    // The kept list of the place's folder while the folder is unchanged.
-    List* kept(const Place& place)
+    // The kept list of the place's folder while the folder is unchanged:
+    // within a hold that has not changed the folder, as its time was asked
+    // in the hold; otherwise (and always when `now`) as its time is now.
+    List* kept(const Place& place, bool now)
     {
         const auto it = lists_.find(place.key);
         if (it == lists_.end())
             return nullptr;
+        List& list = it->second;
         const unsigned long long hold = currentHold();
-        if (hold != 0 && it->second.checkedIn == hold)
-            return &it->second;
-        if (it->second.stamp != 0 && it->second.stamp == stampOf(place.folder)) {
-            it->second.checkedIn = hold;
-            return &it->second;
+        if (!now && hold != 0 && list.checkedIn == hold && list.changedIn != hold)
+            return &list;
+        if (list.stamp == stampOf(place.folder)) {
+            list.checkedIn = hold;
+            return &list;
         }
         lists_.erase(it);
         return nullptr;
     }
 
+    // The kept list of the place's folder whose time the hold has asked.
+    List* held(const Place& place)
+    {
+        const auto it = lists_.find(place.key);
+        const unsigned long long hold = currentHold();
+        return it != lists_.end() && hold != 0 && it->second.checkedIn == hold ? &it->second
+                                                                               : nullptr;
+    }
+
+    // The list of the place's folder: the kept one (kept), or else the
+    // folder listed now, kept when its time tells later changes and
+    // otherwise left in *spare; null when the folder cannot be read.
+    List* listOf(const Place& place, bool now, List* spare)
+    {
+        if (List* list = kept(place, now))
+            return list;
+        bool keep = false;
+        if (!read(place, spare, &keep))
+            return nullptr;
+        if (!keep)
+            return spare;
+        if (lists_.size() >= kMaxFolders)
+            lists_.clear();
+        return &(lists_[place.key] = std::move(*spare));
+    }
+
+    // After an own change that the folder's time before it bore out: the
+    // folder's time as the change left it. The list goes when the time
+    // cannot tell a later change.
+    void learnTime(const std::string& key)
+    {
+        const auto it = lists_.find(key);
+        if (it == lists_.end())
+            return;
+        List& list = it->second;
+        list.stamp = stampOf(list.folder);
+        if (!telling(list.stamp, fileTimeNow())) {
+            lists_.erase(it);
+            return;
+        }
+        list.checkedIn = list.changedIn = currentHold();
+    }
+
     // Lists the place's folder; false when it cannot be read. The list is
-    // kept unless the folder's time has whole seconds (FAT keeps two) and
-    // its last change lies less than that back: there a second change could
-    // leave the time as it is. Finer times change with each clock tick.
+    // kept when the folder's time tells later changes (telling).
     bool read(const Place& place, List* list, bool* keep)
     {
         list->stamp = stampOf(place.folder);
@@ -459,8 +521,7 @@ class FolderNames {
         if (list->stamp == 0)
             return false;
         list->checkedIn = currentHold();
-        const uint64_t listedAt = fileTimeNow();
-        *keep = list->stamp % 10'000'000 != 0 || fileStampSettled(list->stamp, listedAt);
+        *keep = telling(list->stamp, fileTimeNow());
         std::vector<std::string> names;
         fileListNames(place.folder.c_str(), &names);
         for (const std::string& n : names)
@@ -508,12 +569,12 @@ class HostVfs : public DbfVfs {
                                                            : "w+b";
         if (mode != DbfOpenMode::Create)
             return names_.missing(path) ? nullptr : wrap(hostOpenFile(path, how));
-        // A name that the kept list shows missing is made as spelt, without
-        // a look for other spellings (POSIX hosts look as Windows would).
-        const bool made = names_.missing(path);
+        // A name that the list shows missing just before is made as spelt,
+        // without a look for other spellings (POSIX hosts look as Windows
+        // would).
         FILE* f = nullptr;
-        names_.own(path, [&] {
-            if (!made)
+        names_.own(path, nullptr, true, [&](Found found) {
+            if (found != Found::Missing)
                 return (f = hostOpenFile(path, how)) != nullptr;
 #ifdef _WIN32
             const std::wstring spelt = speltUnderWine(path);
@@ -565,10 +626,10 @@ class HostVfs : public DbfVfs {
 
     bool rename(const char* from, const char* to) override
     {
-        // A target that the kept list shows missing is not looked for again.
-        const Found target = names_.find(to);
-        const bool moved = names_.own(
-            from, [&] { return names_.own(to, [&] { return renameFile(from, to, target); }); });
+        // A target that the list shows missing just before is not looked for
+        // again.
+        const bool moved =
+            names_.own(to, from, true, [&](Found target) { return renameFile(from, to, target); });
         if (moved) {
             names_.removed(from);
             names_.renamedTo(to);
@@ -594,7 +655,7 @@ class HostVfs : public DbfVfs {
 
     bool remove(const char* path) override
     {
-        const bool removed = names_.own(path, [&] {
+        const bool removed = names_.own(path, nullptr, false, [&](Found) {
             const std::string host = hostPath(path);
             const bool gone = !host.empty() && std::remove(host.c_str()) == 0;
             hostForgetFolders();

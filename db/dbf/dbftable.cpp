@@ -613,6 +613,14 @@ DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldD
     int r = rewrite.begin();
     if (r == DBF_OK)
         r = rewrite.finish();
+    // Asked again once the new files stand: within a step the first answer
+    // may rest on its first look into the folder, and another program may
+    // have made the table since; the step's own change makes this answer
+    // look again.
+    if (r == DBF_OK && ctx->settings.safety && ctx->vfs->exists(dataPath.c_str())) {
+        dbfFail(ctx, DBF_ERR_EXISTS, dataPath, 0, "Tabelle gibt es schon");
+        return nullptr;
+    }
     if (r == DBF_OK && (r = rewrite.commit()) < 0)
         recoverRewrite(ctx, base, dataPath, memoPath);
     if (r < 0)

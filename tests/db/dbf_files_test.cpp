@@ -272,6 +272,80 @@ TEST(DbfHostFiles, AHeldLookEndsWithItsStep)
     EXPECT_TRUE(dbfExists(tc.ctx, (folder.file("wkakt") + ".dbf").c_str()));
 }
 
+TEST(DbfHostFiles, AnotherProgramsFileMadeWithinAStepIsNeverWrittenOverOrBeside)
+{
+    // A sync client or a copy in the file manager adds a file to the meet
+    // folder while a step of the engine changes the folder too: the
+    // engine's list of the folder must not take that change for its own.
+    // The file is found, in whatever case it is spelt, and no table is made
+    // over it or beside it under another spelling.
+    const std::string foreign = "fremde Daten";
+    for (const char* spelt : {"wkakt.dbf", "WKAKT.DBF", "WkAkt.dbf"}) {
+        SCOPED_TRACE(spelt);
+        TempFolder folder("dbf-foreign");
+        const std::string akt = folder.file("wkakt"), aktData = akt + ".dbf";
+        TestContext tc(nullptr);
+        const std::vector<uint8_t> data = dataFileOfOneRecord(tc, folder);
+        ASSERT_FALSE(data.empty()) << tc.sink.all();
+        const auto make = [&](const char* name) {
+            DbfTable* t =
+                dbfCreate(tc.ctx, folder.file(name).c_str(), fieldsOf({{"Nr", 'C', 2, 0}}));
+            return t != nullptr && dbfClose(t) == DBF_OK;
+        };
+        const auto written = [&] { std::ofstream(folder.file(spelt)) << foreign; };
+        const auto untouched = [&](std::vector<std::string> others) {
+            others.push_back(spelt);
+            std::sort(others.begin(), others.end());
+            EXPECT_EQ(folderNames(folder), others);
+            EXPECT_EQ(fileBytes(folder.file(spelt)), foreign);
+        };
+        ASSERT_TRUE(make("wkabs")) << tc.sink.all();
+        // Made between the step's first look and its own change.
+        dbfHoldLooks(tc.ctx, true);
+        EXPECT_FALSE(dbfExists(tc.ctx, aktData.c_str()));
+        written();
+        ASSERT_TRUE(make("wkmod")) << tc.sink.all();
+        // Once the step has changed the folder, its answers look again.
+        EXPECT_TRUE(dbfExists(tc.ctx, aktData.c_str()));
+        dbfHoldLooks(tc.ctx, false);
+        EXPECT_TRUE(dbfExists(tc.ctx, aktData.c_str()));
+        EXPECT_EQ(dbfCreate(tc.ctx, akt.c_str(), fieldsOf({{"Nr", 'C', 2, 0}})), nullptr);
+        EXPECT_EQ(dbfLastError(tc.ctx).code, DBF_ERR_EXISTS);
+        EXPECT_EQ(dbfWriteNewTable(tc.ctx, aktData.c_str(), data), DBF_ERR_EXISTS);
+        untouched({"wkabs.dbf", "wkmod.dbf"});
+        // Made within a step after its own change, and followed by one.
+        ASSERT_TRUE(fs::remove(folder.path() / spelt));
+        dbfHoldLooks(tc.ctx, true);
+        EXPECT_FALSE(dbfExists(tc.ctx, aktData.c_str()));
+        ASSERT_TRUE(make("wkneu")) << tc.sink.all();
+        written();
+        ASSERT_TRUE(make("wkzwei")) << tc.sink.all();
+        EXPECT_EQ(dbfCreate(tc.ctx, akt.c_str(), fieldsOf({{"Nr", 'C', 2, 0}})), nullptr);
+        EXPECT_EQ(dbfLastError(tc.ctx).code, DBF_ERR_EXISTS);
+        dbfHoldLooks(tc.ctx, false);
+        EXPECT_TRUE(dbfExists(tc.ctx, aktData.c_str()));
+        untouched({"wkabs.dbf", "wkmod.dbf", "wkneu.dbf", "wkzwei.dbf"});
+        // Made within a step before its own change: the table made in the
+        // step asks again before it takes its place.
+        ASSERT_TRUE(fs::remove(folder.path() / spelt));
+        dbfHoldLooks(tc.ctx, true);
+        EXPECT_FALSE(dbfExists(tc.ctx, aktData.c_str()));
+        written();
+        EXPECT_EQ(dbfCreate(tc.ctx, akt.c_str(), fieldsOf({{"Nr", 'C', 2, 0}})), nullptr);
+        EXPECT_EQ(dbfLastError(tc.ctx).code, DBF_ERR_EXISTS);
+        dbfHoldLooks(tc.ctx, false);
+        untouched({"wkabs.dbf", "wkmod.dbf", "wkneu.dbf", "wkzwei.dbf"});
+        // A table made in its place on purpose replaces it: one file of the
+        // name, spelt as the engine spells it.
+        dbfSettings(tc.ctx).safety = false;
+        ASSERT_TRUE(make("wkakt")) << tc.sink.all();
+        EXPECT_EQ(folderNames(folder),
+                  std::vector<std::string>(
+                      {"wkabs.dbf", "wkakt.dbf", "wkmod.dbf", "wkneu.dbf", "wkzwei.dbf"}));
+        EXPECT_EQ(dbfDump(tc.ctx, akt.c_str()), std::vector<std::string>());
+    }
+}
+
 #ifndef _WIN32
 
 TEST(DbfHostFiles, NamesAreFoundRegardlessOfCase)
