@@ -296,6 +296,12 @@ bool fillHeatRecord(DbfTable* table, int32_t record, void* context)
 
 } // namespace
 
+SwimTime seedNoEntryResultTime()
+{
+    const SwimTime noTime = swimTimeFromText(dbTimeTextMode(), "99:59,99");
+    return noTime > 0 ? noTime : swimTimeFromText(0, "99:59,99");
+}
+
 int32_t seedWriteHeatTable(const char* key, int follower, int positions, int resultTimeMode,
                            const SeedRow* rows, int count, int32_t eventIndex)
 {
@@ -316,9 +322,7 @@ int32_t seedWriteHeatTable(const char* key, int follower, int positions, int res
     dbDeleteTableFiles(TBL_WN, key);
     dbDeleteTableFiles(TBL_WP, key);
 
-    SwimTime noTime = swimTimeFromText(dbTimeTextMode(), "99:59,99");
-    if (noTime <= 0)
-        noTime = swimTimeFromText(0, "99:59,99");
+    const SwimTime noTime = seedNoEntryResultTime();
     // The table is assembled in memory and replaces the old one only when
     // complete.
     HeatTableWrite write{&table, key, noTime, resultTimeMode};
@@ -398,7 +402,7 @@ std::vector<SeedRow> loadRows(const char* key, int32_t capacity)
 
 } // namespace
 
-int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
+int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgreed)
 {
     // Every table the run changes is made durable once, at its end.
     const DbSyncBatch syncOnce;
@@ -437,6 +441,8 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
     appWaitCursor(1);
 
     SeedAsk ask;
+    if (resultsAgreed)
+        ask.sticky = kAnswerAll;
     std::vector<uint8_t> existed(static_cast<size_t>(count), 1);
     std::vector<uint8_t> declined;
     if (seedMode == SEED_MODE_LISTS) {
