@@ -23,8 +23,11 @@ bool chooseRace(WindowHandle window, const OpenWaterRowSet& set, std::string* ra
 {
     std::vector<std::vector<std::string>> rows;
     rows.reserve(set.rows.size());
+    // A row without a race name (an empty line, a line that could not be
+    // read) offers nothing to choose.
     for (const OpenWaterRow& row : set.rows)
-        rows.push_back({row[OWC_RACE]});
+        rows.push_back(row[OWC_RACE].empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{row[OWC_RACE]});
     CsvEventChoice choice;
     choice.rows = &rows;
     if (appRunSelectCsvEvent(reinterpret_cast<HWND>(window), &choice) != 1)

@@ -301,6 +301,12 @@ bool fillHeatRecord(DbfTable* table, int32_t record, void* context)
 
 } // namespace
 
+SwimTime seedNoEntryResultTime()
+{
+    const SwimTime noTime = swimTimeFromText(dbTimeTextMode(), "99:59,99");
+    return noTime > 0 ? noTime : swimTimeFromText(0, "99:59,99");
+}
+
 int32_t seedWriteHeatTable(const char* key, int follower, int positions, int resultTimeMode,
                            const SeedRow* rows, int count, int32_t eventIndex)
 {
@@ -321,9 +327,7 @@ int32_t seedWriteHeatTable(const char* key, int follower, int positions, int res
     dbDeleteTableFiles(TBL_WN, key);
     dbDeleteTableFiles(TBL_WP, key);
 
-    SwimTime noTime = swimTimeFromText(dbTimeTextMode(), "99:59,99");
-    if (noTime <= 0)
-        noTime = swimTimeFromText(0, "99:59,99");
+    const SwimTime noTime = seedNoEntryResultTime();
     // The table is assembled in memory and replaces the old one only when
     // complete.
     HeatTableWrite write{&table, key, noTime, resultTimeMode};
@@ -421,7 +425,8 @@ bool allSeeded(const std::vector<std::string>& notSeeded)
 
 // The run of seedAssignHeats; the events it could not seed go into
 // notSeeded.
-int seedEvents(int seedMode, int laneLimit, int resultTimeMode, std::vector<std::string>& notSeeded)
+int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgreed,
+               std::vector<std::string>& notSeeded)
 {
     // Every table the run changes is made durable once, at its end.
     const DbSyncBatch syncOnce;
@@ -460,6 +465,8 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, std::vector<std:
     appWaitCursor(1);
 
     SeedAsk ask;
+    if (resultsAgreed)
+        ask.sticky = kAnswerAll;
     std::vector<uint8_t> existed(static_cast<size_t>(count), 1);
     std::vector<uint8_t> declined;
     if (seedMode == SEED_MODE_LISTS) {
@@ -651,12 +658,12 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, std::vector<std:
 
 } // namespace
 
-int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode)
+int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgreed)
 {
     // The engine's faults are told once, with the events they cost (also
     // those of closing the tables the run held open).
     const DbErrorsHeld errorsOnce;
     std::vector<std::string> notSeeded;
-    const int seeded = seedEvents(seedMode, laneLimit, resultTimeMode, notSeeded);
+    const int seeded = seedEvents(seedMode, laneLimit, resultTimeMode, resultsAgreed, notSeeded);
     return allSeeded(notSeeded) ? seeded : 0;
 }

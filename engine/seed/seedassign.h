@@ -11,6 +11,7 @@
 // only.
 #pragma once
 
+#include "base/text/swimtime.h"
 #include "engine/seed/seedheats.h"
 
 #include <cstdint>
@@ -38,11 +39,19 @@ struct SeedAsk {
 
 // Seeds every selected event in event-list order (see the enums). laneLimit
 // above 0 seeds on at most that many active lanes without the first-heat
-// rule of open seeding. Returns 1; 0 when the meet has no events, when no
-// lane is active (message 23107, nothing changed), or when an event could
-// not be seeded (its entry list or heats not written: the operator is told
-// once which events and why; the other events are seeded).
-[[nodiscard]] int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode);
+// rule of open seeding. With resultsAgreed the operator has agreed before
+// to replacing the results of the selected events (the open-water import
+// names them in its own question): question 20101 is not asked. Returns 1;
+// 0 when the meet has no events, when no lane is active (message 23107,
+// nothing changed), or when an event could not be seeded (its entry list
+// or heats not written: the operator is told once which events and why;
+// the other events are seeded).
+[[nodiscard]] int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode,
+                                  bool resultsAgreed = false);
+
+// The result time that the test and import modes give a swimmer without
+// entry time ("99:59,99").
+SwimTime seedNoEntryResultTime();
 
 // Writes the entry list of every selected event that has entries. An
 // existing list is kept, or with askExisting the operator chooses (20102).

@@ -39,15 +39,20 @@ const OpenWaterField OpenWaterFields[kOpenWaterFields] = {
 namespace {
 
 enum : int {
-    IDS_LEFT_OUT = IDS_13591,     // rows of the race not taken, with the list
-    IDS_NO_EVENT = IDS_13592,     // a row without event
-    IDS_BAD_TIME = IDS_13593,     // a row whose time is none
-    IDS_NO_NAME = IDS_13594,      // a row without name
-    IDS_WRITE_FAILED = IDS_13595, // nothing stored
-    IDS_UNREADABLE = IDS_13596,   // the file cannot be read
-    IDS_UNUSABLE = IDS_13597,     // read, but no list of open-water results: why
-    IDS_UTF16 = IDS_13598,        // why: stored as UTF-16
-    IDS_NO_RACE = IDS_13599,      // why: the header names no race column
+    IDS_LEFT_OUT = IDS_13591,        // rows of the race not taken, with the list
+    IDS_NO_EVENT = IDS_13592,        // a row without event
+    IDS_BAD_TIME = IDS_13593,        // a row whose time is none
+    IDS_NO_NAME = IDS_13594,         // a row without name
+    IDS_WRITE_FAILED = IDS_13595,    // nothing stored
+    IDS_UNREADABLE = IDS_13596,      // the file cannot be read
+    IDS_UNUSABLE = IDS_13597,        // read, but no list of open-water results: why
+    IDS_UTF16 = IDS_13598,           // why: stored as UTF-16
+    IDS_NO_RACE = IDS_13599,         // why: the header names no race column
+    IDS_REPLACE_RESULTS = IDS_13600, // question: the typed results of an event go?
+    IDS_NOT_TEXT = IDS_13601,        // why: zero bytes, no text file
+    IDS_NO_DATA = IDS_13602,         // why: nothing after the header
+    IDS_UNCLOSED = IDS_13603,        // lines with a quote that is not closed
+    IDS_RESULTS_UNREAD = IDS_13604,  // in the question: the heats cannot be read
 };
 
 constexpr int kMaxColumns = 100;
@@ -98,7 +103,9 @@ std::string ansiOf(const std::string& bytes)
     return high ? cpUtf8ToAnsi(bytes) : bytes;
 }
 
-std::vector<std::string> splitColumns(const std::string& line)
+// The columns of a line; *unclosed tells whether a double quote is left
+// open at its end (its columns then run together).
+std::vector<std::string> splitColumns(const std::string& line, bool* unclosed)
 {
     std::vector<std::string> columns(1);
     bool quoted = false;
@@ -114,7 +121,25 @@ std::vector<std::string> splitColumns(const std::string& line)
     for (std::string& column : columns) {
         column.resize(static_cast<size_t>(expOpenWaterCsvCleanField(column.data())));
     }
+    *unclosed = quoted;
     return columns;
+}
+
+// Whether the bytes of a first line are UTF-16 without a byte-order mark:
+// a zero byte in at least every other place of one parity (the high bytes
+// of the letters) and none in the other.
+bool utf16Line(const std::string& line)
+{
+    if (line.size() < 4)
+        return false;
+    size_t zeros[2] = {0, 0};
+    for (size_t i = 0; i < line.size(); ++i)
+        zeros[i % 2] += line[i] == '\0' ? 1 : 0;
+    const size_t places[2] = {(line.size() + 1) / 2, line.size() / 2};
+    for (int high = 0; high < 2; ++high)
+        if (zeros[1 - high] == 0 && 2 * zeros[high] >= places[high])
+            return true;
+    return false;
 }
 
 // ---- the meet in memory ------------------------------------------------------------------
@@ -258,6 +283,62 @@ std::string genderOf(const std::string& text)
     return std::string(1, c == 'F' ? 'W' : c);
 }
 
+// A row of the race that is taken: its index, event (position and key)
+// and time.
+struct TakenRow {
+    size_t row;
+    int32_t position;
+    std::string key;
+    SwimTime time;
+};
+
+// Typed results are named at most so often; the rest are counted.
+constexpr int kTypedListed = 15;
+
+// The results of the key's heats typed since seeding built them: a result
+// type other than seeding's withdrawal, or a result time other than the
+// one seeding writes (the entry time, "99:59,99" without one). One line
+// "name: result" each; empty when there are none.
+std::string typedResults(const char* key, const std::map<int32_t, std::string>& nameOf)
+{
+    static const char* const kTypes[] = {"",           "n.a.", "disq.", "zurückgezogen",
+                                         "aufgegeben", "a.K."};
+    DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, -1, key);
+    const SwimTime noTime = seedNoEntryResultTime();
+    std::string list;
+    int count = 0;
+    const bool read =
+        (slot >= 0 || !dbTableExists(TBL_WR, key)) && eachRecord(slot, [&](int32_t r) {
+            const int32_t person = dbGetNumber(slot, r, RES_PERSON);
+            const SwimTime time = dbGetNumber(slot, r, RES_TIME);
+            const int32_t type = dbGetNumber(slot, r, RES_TYPE);
+            const SwimTime entry = dbGetNumber(slot, r, RES_ENTRY_TIME);
+            const bool typedType = type > 0 && type != 6;
+            const bool typedTime = time > 0 && time != entry && !(entry <= 0 && time == noTime);
+            if (person <= 0 || (!typedType && !typedTime))
+                return;
+            if (++count > kTypedListed)
+                return;
+            const auto name = nameOf.find(person);
+            std::string result;
+            if (typedType) {
+                result = type < 6 ? kTypes[type] : std::to_string(type);
+            } else {
+                char text[kSwimTimeTextSize] = "";
+                swimTimeToText(1, text, time, 1);
+                result = strBlankTrimmed(text);
+            }
+            list += (name != nameOf.end() ? name->second : std::to_string(person)) + ": " + result +
+                    "\n";
+        });
+    if (count > kTypedListed)
+        list += "...\n";
+    // Heats that cannot be read may hold anything: the operator decides.
+    if (!read)
+        list += loaded(IDS_RESULTS_UNREAD) + "\n";
+    return list;
+}
+
 // Lists the rows of the race that were left out, with their reasons.
 void showLeftOut(const OpenWaterReport& out, const std::string& race)
 {
@@ -321,11 +402,16 @@ OpenWaterRowSet expOpenWaterCsvParse(const std::string& bytes,
     OpenWaterRowSet set;
     set.opened = true;
     // UTF-16 (with a byte-order mark, or zero bytes between the letters of
-    // the header) is no text this reader knows.
+    // the header) is no text this reader knows; other zero bytes make no
+    // text at all (a zip, a spreadsheet, a picture).
     const size_t firstLine = bytes.find_first_of("\r\n");
     if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
-        bytes.substr(0, firstLine).find('\0') != std::string::npos) {
+        utf16Line(bytes.substr(0, firstLine))) {
         set.problem = loaded(IDS_UTF16);
+        return set;
+    }
+    if (bytes.find('\0') != std::string::npos) {
+        set.problem = loaded(IDS_NOT_TEXT);
         return set;
     }
     const std::string text = ansiOf(bytes);
@@ -337,7 +423,9 @@ OpenWaterRowSet expOpenWaterCsvParse(const std::string& bytes,
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = text.size();
-        const std::vector<std::string> cells = splitColumns(text.substr(start, end - start));
+        bool unclosed = false;
+        const std::vector<std::string> cells =
+            splitColumns(text.substr(start, end - start), &unclosed);
         // CR LF ends one line.
         start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         if (header) {
@@ -354,6 +442,14 @@ OpenWaterRowSet expOpenWaterCsvParse(const std::string& bytes,
             continue;
         }
         OpenWaterRow row;
+        // A quote that is not closed runs the columns together: no field
+        // of the line can be told, the row stays empty (and its line is
+        // named to the operator).
+        if (unclosed) {
+            set.unclosed.push_back(static_cast<int32_t>(set.rows.size()) + 2);
+            set.rows.push_back(std::move(row));
+            continue;
+        }
         for (int f = 0; f < kOpenWaterFields; ++f) {
             const int c = columnOf[static_cast<size_t>(f)];
             if (c >= 0 && static_cast<size_t>(c) < cells.size())
@@ -366,6 +462,11 @@ OpenWaterRowSet expOpenWaterCsvParse(const std::string& bytes,
         char why[512] = "";
         std::snprintf(why, sizeof why, loaded(IDS_NO_RACE).c_str(), columns[OWC_RACE].c_str());
         set.problem = why;
+    } else if (std::none_of(set.rows.begin(), set.rows.end(), [](const OpenWaterRow& row) {
+                   return std::any_of(row.begin(), row.end(),
+                                      [](const std::string& field) { return !field.empty(); });
+               })) {
+        set.problem = loaded(IDS_NO_DATA);
     }
     return set;
 }
@@ -550,6 +651,7 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
         personByKey; // club, upper names, gender, year: PerId
     std::map<std::tuple<int32_t, int32_t, std::string>, std::vector<int32_t>> entriesOf;
     std::map<int32_t, SwimTime> oldTimes;
+    std::map<int32_t, std::string> nameOf; // PerId: "last, first"
     bool ok =
         entrySlot >= 0 &&
         eachRecord(clubSlot,
@@ -561,6 +663,9 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
         eachRecord(personSlot,
                    [&](int32_t r) {
                        const int32_t id = dbGetNumber(personSlot, r, PER_ID);
+                       if (id > 0)
+                           nameOf.emplace(id, textOf(personSlot, r, PER_LAST_NAME) + ", " +
+                                                  textOf(personSlot, r, PER_FIRST_NAME));
                        if (id > 0)
                            personByKey.emplace(
                                std::make_tuple(dbGetNumber(personSlot, r, PER_CLUB),
@@ -582,15 +687,10 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
         return 0;
     }
 
-    // The plan: new clubs, persons and entries, times of existing entries.
-    std::vector<NewClub> clubs;
-    std::vector<NewPerson> persons;
-    std::vector<NewEntry> entries;
-    std::map<std::string, int> newClubByName;
-    std::map<std::tuple<int, int32_t, std::string, std::string, std::string, int32_t>, int>
-        newPersonByKey;
-    std::map<std::tuple<int, int32_t, std::string>, size_t> newEntryOf; // person, key: index
-    std::map<int32_t, SwimTime> newTimes;                               // record: time
+    // The rows of the race, each with its event and time, or listed with
+    // the reason it stays out.
+    std::vector<TakenRow> taken;
+    std::vector<int32_t> receiving; // the events that receive rows, in file order
     for (size_t i = 0; i < set.rows.size(); ++i) {
         const OpenWaterRow& row = set.rows[i];
         if (strCompareNoCase(row[OWC_RACE].c_str(), race.c_str(), kCompareAll) != 0)
@@ -623,6 +723,44 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
             out.leftOut.push_back(format(IDS_BAD_TIME, line, name, timeText));
             continue;
         }
+        taken.push_back({i, position, eventKey, time});
+        if (std::find(receiving.begin(), receiving.end(), position) == receiving.end())
+            receiving.push_back(position);
+    }
+
+    // The heats of every event that receives rows are built anew from the
+    // entry times. Results typed since its heats were last built go only
+    // when the operator agrees, each of them named; otherwise the event
+    // keeps everything and its rows are not taken.
+    std::vector<int32_t> declined;
+    for (const int32_t position : receiving) {
+        char key[kEvlKeySize] = "";
+        if (evlKeyOfNumber(position, key) != 1)
+            continue; // cannot be: every position was read from the list above
+        const std::string typed = typedResults(key, nameOf);
+        if (!typed.empty() && msgBoxFormat(MSGF_QUESTION, IDS_REPLACE_RESULTS, 0,
+                                           strBlankTrimmed(key).c_str(), typed.c_str()) != 1)
+            declined.push_back(position);
+    }
+
+    // The plan: new clubs, persons and entries, times of existing entries.
+    std::vector<NewClub> clubs;
+    std::vector<NewPerson> persons;
+    std::vector<NewEntry> entries;
+    std::map<std::string, int> newClubByName;
+    std::map<std::tuple<int, int32_t, std::string, std::string, std::string, int32_t>, int>
+        newPersonByKey;
+    std::map<std::tuple<int, int32_t, std::string>, size_t> newEntryOf; // person, key: index
+    std::map<int32_t, SwimTime> newTimes;                               // record: time
+    std::vector<int32_t> seeded; // the events whose rows are written, in file order
+    for (const TakenRow& t : taken) {
+        if (std::find(declined.begin(), declined.end(), t.position) != declined.end())
+            continue;
+        if (std::find(seeded.begin(), seeded.end(), t.position) == seeded.end())
+            seeded.push_back(t.position);
+        const OpenWaterRow& row = set.rows[t.row];
+        const char* const eventKey = t.key.c_str();
+        const SwimTime time = t.time;
         // The club.
         const std::string clubName = upper(row[OWC_CLUB]);
         int32_t clubId = 0;
@@ -678,9 +816,8 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
         entries.push_back({personIndex, personId, clubIndex, clubId, eventKey, time});
     }
 
-    // No row taken: nothing is written, and the event's heats are not
-    // built again (that would put the old entry times over results typed
-    // since).
+    // No row taken: nothing is written, and no event's heats are built
+    // again (that would put the old entry times over results typed since).
     if (entries.empty() && newTimes.empty()) {
         close();
         showLeftOut(out, race);
@@ -732,9 +869,25 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
     out.entriesUpdated = static_cast<int32_t>(newTimes.size());
     out.written = true;
 
-    // The chosen event alone, its heats with the entry times as results.
-    if (evlSelect(eventPosition) == 1)
-        (void)seedAssignHeats(SEED_MODE_SEED, 0, SEED_TIMES_IMPORT);
+    // The events that received rows alone, their heats with the entry
+    // times as results; result entry opens on the chosen one when it is
+    // among them. Their typed results were named and agreed to above.
+    out.resultEvent = std::find(seeded.begin(), seeded.end(), eventPosition) != seeded.end()
+                          ? eventPosition
+                          : seeded.front();
+    bool selected = false;
+    {
+        EvlLocked events;
+        if (events.ok()) {
+            for (int32_t i = 0; i < events.count(); ++i)
+                events[i].selected =
+                    std::find(seeded.begin(), seeded.end(), i + 1) != seeded.end() ? 1 : 0;
+            selected = true;
+        }
+    }
+    // Seeding reports its own failures (no lane, a table it cannot write).
+    if (selected)
+        (void)seedAssignHeats(SEED_MODE_SEED, 0, SEED_TIMES_IMPORT, true);
     return 1;
 }
 
@@ -757,15 +910,24 @@ OpenWaterRowSet* expOpenWaterCsvRead(const char* path, const OpenWaterChooser& c
     }
     if (!set->opened && path != nullptr)
         msgBoxFormat(MSGF_ERROR, IDS_UNREADABLE, 0, path);
+    if (!set->unclosed.empty()) {
+        std::string lines;
+        for (size_t i = 0; i < set->unclosed.size() && i < kLeftOutListed; ++i)
+            lines += (i > 0 ? ", " : "") + std::to_string(set->unclosed[i]);
+        if (set->unclosed.size() > kLeftOutListed)
+            lines += ", ...";
+        msgBoxFormat(MSGF_INFO, IDS_UNCLOSED, 0, path, lines.c_str());
+    }
     if (set->opened && !set->problem.empty()) {
         msgBoxFormat(MSGF_ERROR, IDS_UNUSABLE, 0, path, set->problem.c_str());
         set->rows.clear(); // nothing to choose
     }
     std::string race;
     int32_t position = 0;
+    OpenWaterReport report;
     if (choose && choose(*set, &race, &position) && !race.empty() && position > 0 &&
-        expOpenWaterCsvImport(*set, race, position, nullptr) == 1 && eventPosition != nullptr)
-        *eventPosition = position;
+        expOpenWaterCsvImport(*set, race, position, &report) == 1 && eventPosition != nullptr)
+        *eventPosition = report.resultEvent;
     return set;
 }
 

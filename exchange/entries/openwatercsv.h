@@ -68,6 +68,7 @@ struct OpenWaterRowSet {
     bool opened = false; // the file could be read
     std::string problem; // why a file that was read cannot be used (no rows then)
     std::vector<OpenWaterRow> rows;
+    std::vector<int32_t> unclosed; // lines (the header is 1) with a quote not closed: empty rows
 };
 
 // Cleans one column in place: every character from code 0 to 32 and every
@@ -82,9 +83,11 @@ std::array<std::string, kOpenWaterFields> expOpenWaterCsvColumns();
 // Reads the text of a file (UTF-8, with or without byte-order mark, or
 // code page 1252): the header line gives each field the first column of
 // its name (case ignored) that no earlier field took; every further line
-// is a row. Columns split at ';' outside double quotes, at most 100. A
-// file in UTF-16 (no rows), or one whose header names no race column
-// (garbage, an empty file), gives its problem.
+// is a row. Columns split at ';' outside double quotes, at most 100; a
+// line whose quote is not closed gives an empty row and is listed in
+// unclosed. A file in UTF-16, one with zero bytes (no text file), one
+// whose header names no race column (garbage, an empty file), and one
+// without a line of data after its header give their problem.
 OpenWaterRowSet expOpenWaterCsvParse(const std::string& bytes,
                                      const std::array<std::string, kOpenWaterFields>& columns);
 
@@ -116,6 +119,8 @@ struct OpenWaterReport {
     int32_t entriesUpdated = 0;
     std::vector<std::string> leftOut; // "line n: name: reason" of each row of the race not taken
     bool written = false;             // the tables were written (false: the meet unchanged)
+    int32_t resultEvent = 0;          // the event result entry opens on: the chosen one when it
+                                      // received rows, else the first that did (0 when none)
 };
 
 // Takes the rows of race (case ignored) into the meet: the event of each
@@ -123,11 +128,13 @@ struct OpenWaterReport {
 // 1) when the key is empty, else an event of the meet that the race name
 // describes (freestyle). Clubs by name and athletes by club, names, gender
 // and year are found or added; an athlete's one entry for the event gets
-// the time, else a new entry is added. Then the chosen event alone is
-// selected and its heats are built with the entry times as result times.
-// The rows left out are listed to the operator, and a failed write is
-// reported. 1 when written, 0 when nothing was (report may
-// be null).
+// the time, else a new entry is added. Then the events that received rows
+// alone are selected and their heats are built with the entry times as
+// result times. An event whose heats hold results typed since they were
+// built is asked for first (13600, every such result named): "Nein"
+// keeps the event as it is and its rows are not taken. The rows left out
+// are listed to the operator, and a failed write is reported. 1 when
+// written, 0 when nothing was (report may be null).
 int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
                           int32_t eventPosition, OpenWaterReport* report);
 
@@ -138,7 +145,8 @@ using OpenWaterChooser =
 // Reads the file and runs the import with the operator's choice: the row
 // set (empty, opened false, when the file cannot be read; empty with its
 // problem when it cannot be used: either is shown, and the chooser still
-// runs, with nothing to choose). *eventPosition (may be null) receives the
+// runs, with nothing to choose). Lines with a quote not closed are shown
+// (13603). *eventPosition (may be null) receives the
 // event imported into, 0 when none. Free the result with
 // expOpenWaterCsvFree.
 OpenWaterRowSet* expOpenWaterCsvRead(const char* path, const OpenWaterChooser& choose,

@@ -2,9 +2,13 @@
 // race name as tables of cases (hours in times, kilometres, "Mixed"); the
 // header's column names with the ini file's own; a file in UTF-8 and in
 // 1252; the import's clubs, athletes, entries and times, with the rows it
-// cannot place listed instead of events made for them; a second import
-// that only rewrites the times; a file of 5,000 rows; and a write that
-// fails at any file operation leaves the meet as it was.
+// cannot place listed instead of events made for them; only the events
+// that receive rows have their heats built again, and results typed since
+// are named in the question before they are replaced; a second import
+// that only rewrites the times; files that cannot be used (UTF-16, zero
+// bytes, a header alone) and lines whose quote is not closed, each with its
+// message; a file of 5,000 rows; and a write that fails at any file
+// operation leaves the meet as it was.
 #include "base/settings/ini.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
@@ -208,6 +212,30 @@ class OpenWaterImport : public EventMeet {
                    "/" + std::to_string(dbGetNumber(s, n, MEL_TIME));
         });
     }
+    // The result table of the key: "person/time" of every row.
+    static Texts results(const char* key)
+    {
+        return readRows(TBL_WR, key, 0, [](int s, int32_t n) {
+            return std::to_string(dbGetNumber(s, n, RES_PERSON)) + "/" +
+                   std::to_string(dbGetNumber(s, n, RES_TIME));
+        });
+    }
+    // Types a result for the person into the key's heats, as result entry
+    // does: a time, or a result type.
+    static void typeResult(const char* key, int32_t person, SwimTime time, int32_t type = 0)
+    {
+        const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, key);
+        ASSERT_GE(slot, 0);
+        bool found = false;
+        for (int32_t n = 1; n <= dbRecordCount(slot); ++n)
+            if (dbGetNumber(slot, n, RES_PERSON) == person) {
+                found = true;
+                ASSERT_EQ(dbWriteNumber(slot, n, RES_TIME, time), n);
+                ASSERT_EQ(dbWriteNumber(slot, n, RES_TYPE, type), n);
+            }
+        dbCloseTable(slot);
+        EXPECT_TRUE(found) << person;
+    }
     static int32_t eventCount()
     {
         return static_cast<int32_t>(
@@ -348,6 +376,13 @@ TEST_F(OpenWaterImport, AFileThatCannotBeUsedSaysWhy)
          "keine Spalte 'match_name'"},
         {"garbage", std::string("\x89PNG\r\n\x1A\n\x01\x02;\x03", 12), "keine Spalte"},
         {"empty", "", "keine Spalte"},
+        // Zero bytes that are no UTF-16: a zip, a spreadsheet.
+        {"zip", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00match_name;x\r\n", 24),
+         "keine Textdatei"},
+        {"zero later", std::string("match_name;surname\r\n5 km\0;A\r\n", 29), "keine Textdatei"},
+        // A header alone, or with empty lines only.
+        {"header only", "match_name;surname;name\r\n", "keine Zeile mit Daten"},
+        {"header and empty lines", "match_name;surname\r\n\r\n  \r\n", "keine Zeile mit Daten"},
     };
     for (const auto& c : cases) {
         uiDoubleReset();
@@ -372,6 +407,96 @@ TEST_F(OpenWaterImport, AFileThatCannotBeUsedSaysWhy)
     EXPECT_FALSE(folder.exists("wkmeld.dbf"));
 }
 
+// A line whose quote is not closed ran its columns together and was
+// offered as a race "5 km Frauen;Meier;Anna;...": it is named instead, and
+// the file's other lines are read as they are.
+TEST_F(OpenWaterImport, ALineWithAnUnclosedQuoteIsNamedNotOffered)
+{
+    std::string text = kRace;
+    text.insert(text.find("5 km Frauen;Kurz"),
+                "\"5 km Frauen;Ohne;Ende;W;1990;SV Nord;;1:00:00;1;\r\n");
+    folder.write("race.csv", text);
+    std::vector<std::string> offered;
+    OpenWaterRowSet* set =
+        expOpenWaterCsvRead((folder / "race.csv").c_str(),
+                            [&](const OpenWaterRowSet& rows, std::string* name, int32_t* position) {
+                                for (const OpenWaterRow& row : rows.rows)
+                                    offered.push_back(row[OWC_RACE]);
+                                *name = "5 km Frauen";
+                                *position = 2;
+                                return true;
+                            },
+                            nullptr);
+    expOpenWaterCsvFree(set);
+    for (const std::string& race : offered)
+        EXPECT_EQ(race.find(';'), std::string::npos) << race;
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].textId, 13603);
+    EXPECT_NE(boxes[0].text.find("Zeilen 3 "), std::string::npos) << boxes[0].text;
+    // The rows around it are taken, Meier with her time, no "Ohne".
+    EXPECT_EQ(entries(), (Texts{"1/1/2/37230000", "2/2/2/42005000", "1/3/2/0", "1/4/2/47400000"}));
+}
+
+// Rows that the file sends by their event key into another event do not
+// make the chosen event's heats be built again: its typed result stayed
+// only while the operator answered "Nein" to 20101.
+TEST_F(OpenWaterImport, RowsSentToAnotherEventLeaveTheChosenEventsResults)
+{
+    ASSERT_EQ(run(kRace, "5 km Frauen", 2), 2);
+    typeResult("2", 1, 36000000);
+    const Texts resultsBefore = results("2");
+    uiDoubleReset();
+    uiDoubleAnswer(20101, 1);
+    uiDoubleAnswer(13600, 1);
+    // The key names event 1: the row goes there, and result entry opens on it.
+    EXPECT_EQ(run("match_name;surname;name;gender;birth;team_name;netto_time;run_no;run_no\r\n"
+                  "5 km Frauen;Neu;Nora;W;1999;SV Nord;1:30:00;1;1\r\n",
+                  "5 km Frauen", 2),
+              1);
+    for (const UiCall& call : uiDoubleCalls())
+        EXPECT_TRUE(call.textId != 20101 && call.textId != 13600) << call.text;
+    EXPECT_EQ(results("2"), resultsBefore);
+    const Texts first = results("1");
+    EXPECT_NE(std::find(first.begin(), first.end(), "5/54000000"), first.end());
+}
+
+// The results typed since the last import are named in the question
+// before the heats are built anew: "Nein" keeps the event and its entries
+// as they are, "Ja" replaces them with the file's times.
+TEST_F(OpenWaterImport, TypedResultsAreNamedBeforeTheyAreReplaced)
+{
+    ASSERT_EQ(run(kRace, "5 km Frauen", 2), 2);
+    typeResult("2", 1, 36000000); // Meier: 1.00:00,00
+    typeResult("2", 2, 0, 2);     // Kurz: disqualified
+    const Texts entriesBefore = entries();
+    const Texts resultsBefore = results("2");
+    std::string faster = kRace;
+    faster.replace(faster.find("1:02:03"), 7, "1:01:00");
+
+    uiDoubleReset();
+    uiDoubleAnswer(13600, 0);
+    EXPECT_EQ(run(faster, "5 km Frauen", 2), 0);
+    auto questions = uiDoubleCalls("msgBoxFormat");
+    ASSERT_FALSE(questions.empty());
+    EXPECT_EQ(questions[0].textId, 13600);
+    EXPECT_NE(questions[0].text.find("Meier, Anna: 1.00:00,00"), std::string::npos)
+        << questions[0].text;
+    EXPECT_NE(questions[0].text.find("Kurz, Eva: disq."), std::string::npos) << questions[0].text;
+    EXPECT_EQ(questions[0].text.find("Lang, Ida"), std::string::npos) << "not typed";
+    EXPECT_EQ(entries(), entriesBefore);
+    EXPECT_EQ(results("2"), resultsBefore);
+
+    uiDoubleReset();
+    uiDoubleAnswer(13600, 1);
+    EXPECT_EQ(run(faster, "5 km Frauen", 2), 2);
+    for (const UiCall& call : uiDoubleCalls())
+        EXPECT_NE(call.textId, 20101) << "asked once, in the question that names the results";
+    EXPECT_EQ(entries()[0], "1/1/2/36600000");
+    const Texts rebuilt = results("2");
+    EXPECT_NE(std::find(rebuilt.begin(), rebuilt.end(), "1/36600000"), rebuilt.end());
+}
+
 TEST_F(OpenWaterImport, TheSameFileAgainRewritesTheTimesOnly)
 {
     ASSERT_EQ(run(kRace, "5 km Frauen", 2), 2);
@@ -380,8 +505,11 @@ TEST_F(OpenWaterImport, TheSameFileAgainRewritesTheTimesOnly)
     std::string faster = kRace;
     faster.replace(faster.find("1:02:03"), 7, "1:01:00");
     uiDoubleReset();
-    uiDoubleAnswer(20101, 1); // the heats of event 2 are built anew
+    // The heats of event 2 are built anew; the results in them are the
+    // first import's, none typed: nothing to ask.
     ASSERT_EQ(run(faster, "5 km Frauen", 2), 2);
+    for (const UiCall& call : uiDoubleCalls())
+        EXPECT_TRUE(call.textId != 20101 && call.textId != 13600) << call.text;
     EXPECT_EQ(clubs(), clubsBefore);
     EXPECT_EQ(persons(), personsBefore);
     EXPECT_EQ(entries(), (Texts{"1/1/2/36600000", "2/2/2/42005000", "1/3/2/0", "1/4/2/47400000"}));

@@ -100,13 +100,15 @@ Bytes racePayload(int event = 12, int heat = 3, int race = 7)
 }
 
 // A line in memory: what the client writes is recorded; each write takes
-// the next scripted reply into the input, which the client reads in the
-// chunks given. Time is virtual: Idle advances it, so waits cost nothing.
+// the next scripted reply into the input (after its delay, and never
+// before the replies sent earlier), which the client reads in the chunks
+// given. Time is virtual: Idle advances it, so waits cost nothing.
 class ScriptLine : public SerialLine {
   public:
     struct Reply {
         Bytes bytes;
-        size_t chunk = 0; // 0: all at once
+        size_t chunk = 0;  // 0: all at once
+        int64_t delay = 0; // milliseconds after the request
     };
     std::vector<Bytes>* written;
     std::deque<Reply>* replies;
@@ -118,9 +120,13 @@ class ScriptLine : public SerialLine {
     int Open(int n, int, int, char, int) override { return open_ = n == 3; }
     void Close() override { open_ = false; }
     void ClearErrors() override {}
-    void Purge() override { input_.clear(); }
+    void Purge() override { input_.clear(); } // what is still on its way comes all the same
     void SetDtr(int) override {}
-    int DataWaiting() override { return open_ && (!input_.empty() || endless); }
+    int DataWaiting() override
+    {
+        arrive();
+        return open_ && (!input_.empty() || endless);
+    }
     int Read(void* buffer, int size) override
     {
         if (endless && input_.empty())
@@ -137,9 +143,11 @@ class ScriptLine : public SerialLine {
         const auto* b = static_cast<const uint8_t*>(buffer);
         written->emplace_back(b, b + count);
         if (!replies->empty()) {
-            input_.assign(replies->front().bytes.begin(), replies->front().bytes.end());
-            chunk_ = replies->front().chunk;
+            const int64_t at = std::max(now_ + replies->front().delay,
+                                        coming_.empty() ? int64_t{0} : coming_.back().first);
+            coming_.emplace_back(at, replies->front());
             replies->pop_front();
+            arrive();
         }
         return 1;
     }
@@ -152,7 +160,19 @@ class ScriptLine : public SerialLine {
     int64_t Ticks() override { return now_ += 1; }
 
   private:
+    // The replies whose time has come join the input.
+    void arrive()
+    {
+        while (!coming_.empty() && coming_.front().first <= now_) {
+            const Reply& r = coming_.front().second;
+            input_.insert(input_.end(), r.bytes.begin(), r.bytes.end());
+            chunk_ = r.chunk;
+            coming_.pop_front();
+        }
+    }
+
     bool open_ = false;
+    std::deque<std::pair<int64_t, Reply>> coming_; // on the way, with the time they arrive
     std::deque<uint8_t> input_;
     size_t chunk_ = 0;
     int64_t now_ = 0;
@@ -186,7 +206,10 @@ class ColoradoScript : public ::testing::Test {
         written.clear();
         return client;
     }
-    void reply(const Bytes& bytes, size_t chunk = 0) { replies.push_back({bytes, chunk}); }
+    void reply(const Bytes& bytes, size_t chunk = 0, int64_t delay = 0)
+    {
+        replies.push_back({bytes, chunk, delay});
+    }
     void useMeetFolder(const std::string& folder)
     {
         std::snprintf(texts.meetFolder, sizeof texts.meetFolder, "%s", folder.c_str());
@@ -506,6 +529,51 @@ TEST_F(ColoradoScript, OnlyRequestsThatDoNotMoveTheConsoleAreSentAgain)
     }
 }
 
+// A reply that comes after the client stopped waiting is no answer to the
+// next request: after a late "N" and a second "N" the browser showed the
+// race of the first while the console stood on the second's, and "F9:
+// letztes R" on a console answering 700 ms late reported the race before
+// the one the console had moved to. What comes late is dropped and named.
+TEST_F(ColoradoScript, ALateReplyIsDroppedAndNamed)
+{
+    CColoradoClient* client = open("3.0");
+    reply(frameOf(racePayload(12, 3, 43)), 0, 700); // the first "N", late
+    reply(frameOf(racePayload(12, 4, 44)));         // the second
+    EXPECT_EQ(client->NextRace(), 0);
+    EXPECT_EQ(client->LastError(), COLO_ERR_LATE);
+    EXPECT_EQ(client->NextRace(), 1);
+    EXPECT_EQ(client->LastRace(), 44);
+
+    // "F9: letztes R": the current race, then "N" until none follows. A
+    // late "N" ends the walk without a race.
+    written.clear();
+    reply(frameOf(racePayload(12, 4, 44)));         // "C"
+    reply(frameOf(racePayload(12, 5, 45)), 0, 700); // "N", late: the console is on 45
+    reply(frameOf(racePayload(12, 4, 44)));         // "R" 44, should it be asked
+    reply(frameOf(racePayload(12, 4, 44)));
+    EXPECT_EQ(client->GotoLastRace(), 0);
+    EXPECT_EQ(client->LastError(), COLO_ERR_LATE);
+    EXPECT_EQ(written.size(), 2u) << "no race is asked for after the late step";
+    replies.clear();
+
+    // A heat whose every attempt is answered late: the operator reads why,
+    // and no time reaches the heat.
+    reply(frameOf(racePayload()), 0, 1600);
+    HeatRecord heat(4, 1, 12, 3);
+    heat.fill(-5);
+    TimingDialogState state = stateOver(heat, "");
+    state.heat = static_cast<TimingHeatData*>(memLock(heat.handle()));
+    EXPECT_EQ(coloFetchHeat(client, &state, nullptr), 0);
+    memUnlock(heat.handle());
+    ASSERT_EQ(uiDoubleCalls("msgBox").size(), 1u);
+    EXPECT_EQ(uiDoubleCalls("msgBox")[0].textId, IDS_COLO_LATE);
+    EXPECT_EQ(heat.row(&TimingHeatData::times, 0), (std::vector<int32_t>{-5, -5}));
+    // The next request gets its own reply.
+    reply(frameOf(racePayload(12, 3, 8)));
+    EXPECT_EQ(client->CurrentRace(), 1);
+    EXPECT_EQ(client->LastRace(), 8);
+}
+
 // "F6: erstes R" on a console that does not answer ends at the first
 // request instead of asking for 49 races and then walking.
 TEST_F(ColoradoScript, AWalkEndsAtTheFirstRequestTheConsoleDoesNotAnswer)
@@ -729,10 +797,10 @@ TEST(ColoradoUpload, MoreThan99EventsOfferOnlyMeetings8And9)
 
 TEST(ColoradoUpload, EveryMessageOfTheConsoleHasItsText)
 {
-    for (int id : std::initializer_list<int>{IDS_COLO_NOT_REACHED, IDS_COLO_NOT_FOUND,
-                                             IDS_COLO_SILENT, IDS_COLO_SHORT, IDS_COLO_CHECKSUM,
-                                             IDS_COLO_OTHER_RACE, IDS_COLO_NOISE, IDS_COLO_SLOW,
-                                             IDS_COLO_TEST_OK, IDS_COLO_TEST_FAILED, 18220, 18260})
+    for (int id : std::initializer_list<int>{
+             IDS_COLO_NOT_REACHED, IDS_COLO_NOT_FOUND, IDS_COLO_SILENT, IDS_COLO_SHORT,
+             IDS_COLO_CHECKSUM, IDS_COLO_LATE, IDS_COLO_OTHER_RACE, IDS_COLO_NOISE, IDS_COLO_SLOW,
+             IDS_COLO_TEST_OK, IDS_COLO_TEST_FAILED, 18220, 18260})
         EXPECT_NE(resTableText(id), nullptr) << id;
 }
 

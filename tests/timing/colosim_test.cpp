@@ -193,7 +193,8 @@ TEST_F(ColoradoSim, BrowsingStepsThroughMeetingsAndRaces)
 }
 
 // A console that answers "N" only after the client stopped waiting gets
-// the request once: asked again, it would move on a second race.
+// the request once: asked again, it would move on a second race. Its late
+// reply is dropped and named, and the next request reads its own.
 TEST_F(ColoradoSim, ASlowConsoleIsMovedOnce)
 {
     std::string scenario = coloTestScenario();
@@ -201,14 +202,16 @@ TEST_F(ColoradoSim, ASlowConsoleIsMovedOnce)
     CColoradoClient* client = startWith(scenario, {"slow:1"});
     client->BuildPrefix(1, 0, 0, 0, 0);
     EXPECT_EQ(client->NextRace(), 0);
-    EXPECT_EQ(client->LastError(), COLO_ERR_SILENT);
+    EXPECT_EQ(client->LastError(), COLO_ERR_LATE);
+    EXPECT_EQ(client->PreviousRace(), 1);
+    EXPECT_EQ(client->LastRace(), 6) << "one race on, and back";
     EXPECT_EQ(client->CurrentRace(), 1);
-    EXPECT_EQ(client->LastRace(), 7) << "one race on";
+    EXPECT_EQ(client->LastRace(), 6);
     // The simulator logs a frame as it takes it; wait for the last.
     std::vector<std::string> frames;
-    for (int i = 0; i < 500 && (frames = received()).size() < 3; ++i)
+    for (int i = 0; i < 500 && (frames = received()).size() < 4; ++i)
         usleep(10000);
-    ASSERT_GE(frames.size(), 3u);
+    ASSERT_GE(frames.size(), 4u);
     EXPECT_EQ(std::count(frames.begin(), frames.end(), "07 00 53 42 4E 15 FF"), 1)
         << "N went out once";
 }

@@ -4,8 +4,10 @@
 // the result list of one heat with start row, laps, backups and reactions
 // as the exact heat section and starts line, read back by the heat reader;
 // a meet whose lanes start at 0 gets every swimmer's times back in the
-// swimmer's lane; unusable result lists are refused with a message and
-// leave the files of the work folder as they were.
+// swimmer's lane; a time out of range or a reaction before the signal
+// counts 0 and is listed, and every event's heats still read back;
+// unusable result lists are refused with a message and leave the files of
+// the work folder as they were.
 #include "timing/omega/omega.h"
 
 #include "base/files/hostpath.h"
@@ -173,14 +175,72 @@ TEST_F(OmegaConvert, LaneZeroMeetGivesEverySwimmerTheirLane)
     EXPECT_NE(file.find("MaxLanes=2\r\n"), std::string::npos);
 }
 
-// A swimmer who left the block before the signal has a reaction below 0;
-// the list is a real one and must not be refused for it.
-TEST_F(OmegaConvert, AReactionBeforeTheSignalIsKept)
+// A swimmer who left the block before the signal has a reaction below 0.
+// The heat reader takes no reaction below 0, so a line "L1_Reaction=-3"
+// made the whole heat, every other lane too, unreadable: the list is taken,
+// the row is listed, and no reaction line is written for it.
+TEST_F(OmegaConvert, AReactionBeforeTheSignalWritesNoReactionLine)
 {
-    convert(kHeader + crlf({"1;1;0;0;0;0;0;0;-30;", "1;1;0;1;0;1;32000;0;0;"}));
-    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
-    EXPECT_NE(folder.read("w001.ini").find("L1_Reaction=-3\r\n"), std::string::npos)
-        << folder.read("w001.ini");
+    convert(kHeader + crlf({"1;1;0;0;0;0;0;0;-30;", "1;1;0;1;0;1;32000;0;0;",
+                            "2;1;0;1;0;2;33000;0;0;", "2;1;0;0;0;0;0;0;610;"}));
+    const std::string file = folder.read("w001.ini");
+    EXPECT_EQ(file.find("L1_Reaction"), std::string::npos) << file;
+    EXPECT_NE(file.find("L2_Reaction=61\r\n"), std::string::npos) << file;
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, 18295);
+    EXPECT_NE(boxes[0].text.find("Datenzeilen 1 "), std::string::npos) << boxes[0].text;
+
+    // The converter's file through the heat reader, as the timing import
+    // takes it: both lanes arrive.
+    HeatRecord heat(8, 2, 1, 1);
+    TimingDialogState state = stateOver(heat, folder.path());
+    ASSERT_EQ(timReadHeatIni((folder / "w001.ini").c_str(), 1, 0, &state, 1), 1);
+    EXPECT_EQ(heat.row(&TimingHeatData::times, 0).back(), 320000);
+    EXPECT_EQ(heat.row(&TimingHeatData::times, 1).back(), 330000);
+    EXPECT_EQ(heat.backupReaction(1)[0], 0) << "no reaction for the early start";
+    EXPECT_EQ(heat.backupReaction(1)[1], 6100);
+}
+
+// One time below 0 or beyond 24 hours refused the whole list before, and
+// no event file was written. Such a cell counts 0 and its row is listed,
+// as for "DSQ"; every event is written and its heats read back.
+TEST_F(OmegaConvert, ATimeOutOfRangeCountsZeroAndEveryEventIsWritten)
+{
+    const struct {
+        const char* what;
+        const char* row; // lane 2 of heat 1 of event 1, list row 2
+        const char* lane2;
+    } cases[] = {
+        {"time below 0", "2;1;0;1;0;2;-10;0;0;", "L2_Result=0\r\n"},
+        {"time beyond 24 hours", "2;1;0;1;0;2;86400010;0;0;", "L2_Result=0\r\n"},
+        {"backup below 0", "2;1;0;1;0;2;33000;-10;0;", "L2_Result=3300\r\nL2_TimesI=3300\r\n\r\n"},
+        {"backup beyond 24 hours", "2;1;0;1;0;2;33000;2000000000;0;",
+         "L2_Result=3300\r\nL2_TimesI=3300\r\n\r\n"},
+        {"reaction beyond 24 hours", "2;1;0;1;0;2;33000;0;864000010;",
+         "L2_Result=3300\r\nL2_TimesI=3300\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        uiDoubleReset();
+        convert(kHeader +
+                crlf({"1;1;0;1;0;1;32000;0;0;", c.row, "1;1;1;1;0;1;35000;0;0;", // event 1
+                      "1;2;0;1;0;1;31000;0;0;"}));                               // event 2
+        const auto boxes = uiDoubleCalls("msgBoxFormat");
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].textId, 18295) << c.what;
+        EXPECT_NE(boxes[0].text.find("Datenzeilen 2 "), std::string::npos) << boxes[0].text;
+        const std::string file = folder.read("w001.ini");
+        EXPECT_NE(file.find("L1_Result=3200\r\n"), std::string::npos) << c.what << file;
+        EXPECT_NE((file + "\r\n").find(c.lane2), std::string::npos) << c.what << file;
+        EXPECT_NE(folder.read("w002.ini").find("L1_Result=3100\r\n"), std::string::npos) << c.what;
+        EXPECT_EQ(folder.read("starts.ome").size(), 3u * 46) << c.what;
+        for (int h = 1; h <= 2; ++h) {
+            HeatRecord heat(8, 2, 1, h);
+            TimingDialogState state = stateOver(heat, folder.path());
+            EXPECT_EQ(timReadHeatIni((folder / "w001.ini").c_str(), h, 0, &state, 1), 1)
+                << c.what << " heat " << h;
+        }
+    }
 }
 
 TEST_F(OmegaConvert, UnusableListsAreRefusedAndLeaveTheFolderAsItWas)
@@ -190,10 +250,7 @@ TEST_F(OmegaConvert, UnusableListsAreRefusedAndLeaveTheFolderAsItWas)
         const char* reason;
     } cases[] = {
         {"event;heat;lap;time\r\n1;0;1;1000\r\n", "die Spalte 'lane' fehlt"},
-        {kHeader + "0;1;0;0;0;0;86400010;0;0;\r\n", "Zeit (über 24 Stunden)"},
-        {kHeader + "1;1;0;1;0;1;32000;0;0;\r\n1;1;0;2;0;1;-10;0;0;\r\n", "Zeit (unter 0)"},
-        {kHeader + "1;1;0;1;0;1;32000;-10;0;\r\n", "Zeit (unter 0)"},
-        {kHeader + "1;1;0;0;0;0;0;0;-864000010;\r\n", "Zeit (über 24 Stunden)"},
+        {kHeader + "1000;1;0;1;0;1;32000;0;0;\r\n", "die Bahn"},
         {kHeader + "1;1;999;1;0;1;32000;0;0;\r\n", "die Laufnummer"},
         {kHeader + "1;10000;0;1;0;1;32000;0;0;\r\n", "die Wettkampfnummer"},
         {kHeader + "1;1;0;1;0;1;32000;0;0;" + std::string(1100, ' ') + "\r\n",
@@ -221,7 +278,8 @@ TEST_F(OmegaConvert, UnusableListsAreRefusedAndLeaveTheFolderAsItWas)
 // A refused list keeps none of the rows read before the refused one.
 TEST_F(OmegaConvert, ARefusedListKeepsNoRow)
 {
-    folder.write("lstrslt.txt", kHeader + crlf({"1;1;0;1;0;1;32000;0;0;", "2;1;0;1;0;1;-1;0;0;"}));
+    folder.write("lstrslt.txt",
+                 kHeader + crlf({"1;1;0;1;0;1;32000;0;0;", "2;1;999;1;0;1;100;0;0;"}));
     std::vector<OmegaResultRow> rows;
     std::string problem;
     EXPECT_EQ(omegaReadResultList((folder / "lstrslt.txt").c_str(), 0, &rows, &problem),

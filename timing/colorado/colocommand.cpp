@@ -19,6 +19,7 @@ int coloErrorText(int error)
     case COLO_ERR_CHECKSUM: return IDS_COLO_CHECKSUM;
     case COLO_ERR_OTHER_RACE: return IDS_COLO_OTHER_RACE;
     case COLO_ERR_NOISE: return IDS_COLO_NOISE;
+    case COLO_ERR_LATE: return IDS_COLO_LATE;
     default: return IDS_COLO_NOT_FOUND;
     }
 }

@@ -289,6 +289,7 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
     // was merely slow would move twice.
     const int64_t end = line_->Ticks() + kColoReplyMs + kColoHardLimitMs;
     const int retries = expect.moves ? 0 : kColoRetries;
+    bool waitedOut = false; // an attempt's reply did not arrive whole in time
     for (int attempt = 0; attempt <= retries; ++attempt) {
         uint8_t* b = buffer_.data();
         const int frame = length + 4;
@@ -317,12 +318,16 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
             received_ = std::min(received_, static_cast<int>(get16(b))); // the frame only
             if (announced >= 51 && get16(b + 6) != 0)
                 lastRace_ = get16(b + 6);
+            // The reply of an attempt that timed out may still be on its way.
+            if (waitedOut)
+                dropLate(end);
             if (announced < minimum) {
                 lastError_ = COLO_ERR_SHORT_REPLY;
                 return 0;
             }
             return announced;
         }
+        waitedOut = waitedOut || lastError_ == COLO_ERR_SILENT || lastError_ == COLO_ERR_SHORT;
         if (closePending_)
             lastError_ = COLO_ERR_CLOSED;
         else if (cancelled_)
@@ -330,10 +335,39 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
         if (lastError_ == COLO_ERR_EMPTY || closePending_ || cancelled_ || line_->Ticks() >= end)
             break;
     }
+    // What the console still sends for a request whose time ran out is no
+    // answer to the next request: it is dropped, and named as late.
+    if (waitedOut && !closePending_ && !cancelled_ && dropLate(end) &&
+        (lastError_ == COLO_ERR_SILENT || lastError_ == COLO_ERR_SHORT))
+        lastError_ = COLO_ERR_LATE;
     // A reply that failed its checks is not kept for decoding.
     if (lastError_ != COLO_ERR_EMPTY)
         received_ = 0;
     return 0;
+}
+
+// Listens to the line until end (the request's hard limit) and drops what
+// arrives, without touching the reply in the buffer. True when bytes came.
+bool CColoradoClient::dropLate(int64_t end)
+{
+    bool came = false;
+    uint8_t scrap[256];
+    BeginUse();
+    while (line_->Ticks() < end && !closePending_ && !cancelled_) {
+        if (!line_->DataWaiting()) {
+            line_->Idle(50);
+            continue;
+        }
+        const int got = line_->Read(scrap, sizeof scrap);
+        if (got > 0) {
+            came = true;
+            Trace("Receive", scrap, got);
+        }
+        line_->Idle(got > 0 ? 1 : 20);
+    }
+    EndUse();
+    line_->Purge();
+    return came;
 }
 
 int CColoradoClient::SendFrame(const uint8_t* payload, int length)
@@ -547,8 +581,13 @@ int CColoradoClient::GotoFirstRace()
     if (CurrentRace())
         for (int i = 0; i < 999 && received_ > 51 && get16(buffer_.data() + 6) != 0; ++i) {
             found = get16(buffer_.data() + 6);
-            if (!PreviousRace())
+            if (!PreviousRace()) {
+                if (!noSuchRace()) {
+                    SetPrefix(saved);
+                    return 0; // the console may have moved: no race of the walk is sure
+                }
                 break;
+            }
         }
     SetPrefix(saved);
     return found != 0 ? RaceByNumber(found) : 0;
@@ -563,8 +602,16 @@ int CColoradoClient::GotoLastRace()
     if (CurrentRace())
         for (int i = 0; i < 999 && received_ > 51 && get16(buffer_.data() + 6) != 0; ++i) {
             found = get16(buffer_.data() + 6);
-            if (!NextRace())
+            // Past the last race the console answers empty. A step that
+            // failed otherwise (late, unanswered, garbled, cancelled) may
+            // have moved the console on: the walk reports no race then.
+            if (!NextRace()) {
+                if (!noSuchRace()) {
+                    SetPrefix(saved);
+                    return 0;
+                }
                 break;
+            }
         }
     SetPrefix(saved);
     return found != 0 ? RaceByNumber(found) : 0;

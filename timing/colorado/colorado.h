@@ -39,7 +39,10 @@
 // follows it on the line is dropped. A request that does not move the
 // console is sent again while the request's time allows; one that moves
 // it ("M+", "M-", "N", "L") is sent once, since a slow console would
-// otherwise move twice.
+// otherwise move twice. After an attempt whose reply did not arrive whole
+// in time, the line is listened to until the request's hard limit and what
+// still comes is dropped: a late reply is never taken for the answer to
+// the next request, and a request that failed so reports COLO_ERR_LATE.
 #pragma once
 
 #include "base/mem/handles.h"
@@ -63,6 +66,7 @@ enum ColoError : int {
     COLO_ERR_REFUSED = 9,      // the request does not fit the console (not sent)
     COLO_ERR_SHORT_REPLY = 10, // a valid reply too short for the request
     COLO_ERR_CANCELLED = 11,   // the operator cancelled (CColoradoClient::Cancel)
+    COLO_ERR_LATE = 12,        // the reply came after the request's time and was dropped
 };
 
 // Frame and reply limits.
@@ -250,6 +254,7 @@ class CColoradoClient {
     int sendPrefixed(const char* letters, const uint8_t* extra, int extraLength, int minimum,
                      const Expect& expect);
     int checkReply(int announced, const Expect& expect) const;
+    bool dropLate(int64_t end);
     int ack(const uint8_t* payload, int length);
     int meetingKey(char* key, int size) const;
     // The last race request was answered, but the console has no such race.

@@ -47,7 +47,7 @@ struct OmegaResultRow {
     int32_t line = 0; // data row number in the file, from 1
     int32_t event = 0, heat = 0, lap = 0, lane = 0, status = 0, rank = 0;
     int32_t time = 0, backup = 0, reaction = 0;
-    bool textCell = false; // a cell of the numeric columns held a text (such as "DSQ"): 0
+    bool textCell = false; // a cell held a text (such as "DSQ") or a time out of range: 0
 };
 
 // One race of "LstRace.txt" with its distance, style and category texts.
@@ -70,12 +70,12 @@ enum : int {
 // case; rows sorted by event, heat, lane, lap and row. With lane0First the
 // file numbers lanes from 0 as the pool does: every lane moves up by one
 // but the heat's start row (lane 0, lap 0 or less, a time of day above 0).
-// A cell that is neither empty nor a number (a "DSQ" in the time column)
-// counts 0 and marks its row (textCell). Refused (OMEGA_READ_BAD, no row
-// kept) are a missing column of the first five, a swum or backup time
-// below 0, a time beyond 24 hours (a reaction below 0 is a false start and
-// is kept), a heat above 999, an event above 9999, more than 100000 rows
-// and lines over 1020 characters.
+// A cell that is neither empty nor a number (a "DSQ" in the time column),
+// and a time, backup or reaction below 0 or beyond 24 hours (a reaction
+// below 0 is a start before the signal), counts 0 and marks its row
+// (textCell). Refused (OMEGA_READ_BAD, no row kept) are a missing column
+// of the first five, a heat above 999, an event above 9999, a lane above
+// 999, more than 100000 rows and lines over 1020 characters.
 int omegaReadResultList(const char* path, int lane0First, std::vector<OmegaResultRow>* rows,
                         std::string* problem);
 
@@ -91,7 +91,8 @@ const OmegaRaceDefinition* omegaFindRace(const std::vector<OmegaRaceDefinition>&
 // and its "starts.ome" (definitions from the folder of definitionPath).
 // Nothing happens when the result list cannot be read; a list that cannot
 // be used is shown (message 18292 with the reason) and nothing is written.
-// The rows that had texts instead of numbers are listed (message 18295).
+// The rows that had texts instead of numbers, or times out of range, are
+// listed (message 18295).
 // Each file is written whole or not at all: an event file that cannot be
 // written is reported and left out of the starts file, the other events
 // are written all the same.

@@ -268,7 +268,7 @@ void writeEvent(TimFile& file, std::string& starts, const std::vector<OmegaResul
                         append(backups, r.backup);
                         backup = fmt("%ld", long(r.backup));
                     }
-                } else if (r.reaction != 0) {
+                } else if (r.reaction > 0) {
                     append(reactions, r.reaction);
                     reaction = fmt("%ld", long(r.reaction));
                 }
@@ -357,13 +357,15 @@ int omegaReadResultList(const char* path, int lane0First, std::vector<OmegaResul
             bad = "die Bahn";
         else if (v[2] < -kMaxLane || v[2] > kMaxLane * 10)
             bad = "die Runde";
-        // A reaction below 0 is a start before the signal and stays; a swum
-        // or backup time below 0 means nothing.
-        for (int k = 4; k <= 6 && bad == nullptr; ++k)
-            if (v[k] < 0 && k != 6)
-                bad = "eine Zeit (unter 0)";
-            else if ((v[k] < 0 ? -v[k] : v[k]) / 10 > kTimMaxHundredths)
-                bad = "eine Zeit (über 24 Stunden)";
+        // A time lies from 0 to 24 hours, as the heat reader takes it: one
+        // outside counts 0 and its row is listed, as for a text, and the
+        // other times of the list are taken all the same. A reaction below
+        // 0 (a start before the signal) has no place in the heat files.
+        for (int k = 4; k <= 6; ++k)
+            if (v[k] < 0 || v[k] / 10 > kTimMaxHundredths) {
+                v[k] = 0;
+                text = true;
+            }
         if (bad != nullptr) {
             *problem = fmt("in der Datenzeile %d liegt %s außerhalb des Bereichs", int(line), bad);
             rows->clear();
