@@ -6,9 +6,12 @@
 #include "base/settings/ini.h"
 #include "base/text/number.h"
 #include "base/text/text.h"
+#include "resources/string_names.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -17,6 +20,19 @@ constexpr size_t kFolderMax = 259;
 constexpr int kTextMax = 79;
 
 std::string dataFolder;
+
+// The settings kept while a MeetSettingsKept lives, by section and key
+// (both lower case, as the file's names match); the number of live scopes.
+std::map<std::string, std::string> keptSettings;
+int keptScopes = 0;
+
+std::string keptName(const char* section, const char* key)
+{
+    std::string name = std::string(section) + '\n' + key;
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
 
 // letter + id, e.g. "V1207".
 std::string settingKey(char letter, int id)
@@ -45,17 +61,48 @@ int meetIniAccess(int write, int skip, const char* section, const char* key, cha
     if (skip)
         return 0;
     const std::string path = dataFolder + "prt_set.ini";
-    if (write)
-        return iniFileWrite(path.c_str(), section, key, buffer ? buffer : "");
+    if (write) {
+        const int written = iniFileWrite(path.c_str(), section, key, buffer ? buffer : "");
+        if (keptScopes > 0) {
+            if (written)
+                keptSettings.erase(keptName(section, key));
+            else
+                keptSettings[keptName(section, key)] = buffer ? buffer : "";
+        }
+        return written;
+    }
     if (!buffer || size <= 0)
         return 0;
+    if (keptScopes > 0) {
+        const auto kept = keptSettings.find(keptName(section, key));
+        if (kept != keptSettings.end()) {
+            return strCopyLimited(buffer, kept->second.c_str(), size);
+        }
+    }
     return iniFileRead(path.c_str(), section, key, "", buffer, size);
+}
+
+MeetSettingsKept::MeetSettingsKept()
+{
+    ++keptScopes;
+}
+
+MeetSettingsKept::~MeetSettingsKept()
+{
+    if (--keptScopes == 0)
+        keptSettings.clear();
 }
 
 void meetReportSettingsNotWritten()
 {
     const std::string path = dataFolder + "prt_set.ini";
     (void)msgBoxFormat(MSGF_ERROR, 23552, 0, path.c_str());
+}
+
+void meetReportSettingsKeptForPrint()
+{
+    const std::string path = dataFolder + "prt_set.ini";
+    (void)msgBoxFormat(MSGF_ERROR, IDS_SETTINGS_KEPT_FOR_PRINT, 0, path.c_str());
 }
 
 int meetSetValue(int id, int32_t value)

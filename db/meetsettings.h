@@ -132,6 +132,26 @@ int meetIniAccess(int write, int skip, const char* section, const char* key, cha
 // Tells the operator that the meet settings file cannot be written; for the
 // dialogs, once after a failed meetSet* of a save.
 void meetReportSettingsNotWritten();
+// Tells the operator that the settings of a print dialog cannot be written
+// into the meet settings file and hold for this print only (text 23564);
+// once, from a dialog that prints inside a MeetSettingsKept.
+void meetReportSettingsKeptForPrint();
+
+// While one lives, a meet setting that cannot be written is kept in memory
+// and read back from there: a print dialog whose settings the file does not
+// take (a full disk, a read-only share) tells the operator and still prints
+// with the choices made in it, not with older stored ones, since the lists
+// read their texts, switches and pages from the meet settings. A setting
+// written while one lives drops what was kept of it; when the last one
+// ends, everything kept is forgotten, so that nothing outlives the print.
+// Scopes nest. User-interface thread only.
+class MeetSettingsKept {
+  public:
+    MeetSettingsKept();
+    ~MeetSettingsKept();
+    MeetSettingsKept(const MeetSettingsKept&) = delete;
+    MeetSettingsKept& operator=(const MeetSettingsKept&) = delete;
+};
 // Writes "V" + id in "Value": 1, or 0 when the file cannot be written.
 [[nodiscard]] int meetSetValue(int id, int32_t value);
 // 1 and the value of "V" + id (leading blanks, sign, digits up to the first

@@ -201,6 +201,10 @@ int resultsTakeTyped(ResultLane& lane, HandleArray* splits, int32_t splitCount,
     HeatLaneRow& r = lane.row;
     if (time == r.time && ze == r.ze)
         return RESULTS_ROW_UNCHANGED;
+    // Nobody swims on an empty lane: a time there would rank in the finish
+    // order and be written as a result of no one. Clearing stays allowed.
+    if (r.clubId < 1 && (time != 0 || ze != 0))
+        return RESULTS_ROW_EMPTY_LANE;
     if (time != r.time) {
         splitCacheSetTime(splits, r.resultId, splitCount + 1, 0, time);
         r.time = time;

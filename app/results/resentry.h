@@ -69,12 +69,14 @@ int32_t resultsLoadHeat(int slot, const char* key, int32_t heat, int32_t lanes, 
 enum : int {
     RESULTS_ROW_UNCHANGED = 0,
     RESULTS_ROW_CHANGED = 1,
-    RESULTS_ROW_BAD_TIME = -1, // the time text is not a time: nothing taken
+    RESULTS_ROW_BAD_TIME = -1,   // the time text is not a time: nothing taken
+    RESULTS_ROW_EMPTY_LANE = -2, // a time or ZE on a lane without a swimmer: nothing taken
 };
 // Takes the typed time and ZE texts of a row (time as mask type 3, or with
 // hours in an open-water meet). A changed time also becomes the final split
 // (split splitCount + 1); a changed time or ZE makes the row dirty. A time
-// text that does not read as a time leaves the row as it was.
+// text that does not read as a time, and a time or ZE on an empty lane
+// (ResVerein below 1), leave the row as it was.
 int resultsTakeTyped(ResultLane& lane, HandleArray* splits, int32_t splitCount,
                      const char* timeText, const char* zeText, int openWater);
 // The status keys: code 127 (N) swaps 0 and 1 (not started), 128 (A) swaps

@@ -241,7 +241,8 @@ void fillRows(HWND dialog, bool select)
 }
 
 // Takes the typed row: 1 taken or nothing to take, 0 when its time was
-// refused (message 23314; the row stays current with its text).
+// refused (message 23314, or 23317 on an empty lane; the row stays current
+// with its text).
 int storeRow(HWND dialog)
 {
     ResultEntryState& s = entryOf(dialog);
@@ -254,8 +255,9 @@ int storeRow(HWND dialog)
     const std::string ze = defCellText(g, 1005);
     const int taken = resultsTakeTyped(*lane, &s.splits, s.eventSplits, time.c_str(), ze.c_str(),
                                        appState.openWater);
-    if (taken == RESULTS_ROW_BAD_TIME) {
-        msgBox(MSGF_ERROR, IDS_RES_TIME_WRONG, reinterpret_cast<WindowHandle>(dialog));
+    if (taken == RESULTS_ROW_BAD_TIME || taken == RESULTS_ROW_EMPTY_LANE) {
+        msgBox(MSGF_ERROR, taken == RESULTS_ROW_BAD_TIME ? IDS_RES_TIME_WRONG : IDS_RES_LANE_EMPTY,
+               reinterpret_cast<WindowHandle>(dialog));
         return 0;
     }
     SendMessageA(g, WFM_SETROWSTATE, 0, 1);

@@ -8,6 +8,9 @@
 namespace {
 
 constexpr int kTextCannotWrite = IDS_23552; // "Die Datei '%s' kann nicht geschrieben werden"
+// "Die Datei '%s' konnte nicht vollständig geschrieben werden und wurde
+// gelöscht.\rIst auf dem Datenträger genug Platz frei?"
+constexpr int kTextCutRemoved = IDS_23559;
 
 } // namespace
 
@@ -25,9 +28,9 @@ void ReplacingFile::drop()
     (void)fileDelete((path_ + ".new").c_str());
 }
 
-void ReplacingFile::report() const
+void ReplacingFile::report(int textId) const
 {
-    (void)msgBoxFormat(MSGF_ERROR, kTextCannotWrite, 0, path_.c_str());
+    (void)msgBoxFormat(MSGF_ERROR, textId, 0, path_.c_str());
 }
 
 bool ReplacingFile::open(const std::string& path, int mode)
@@ -38,7 +41,7 @@ bool ReplacingFile::open(const std::string& path, int mode)
     failed_ = false;
     handle_ = fileOpenOrCreate((path + ".new").c_str(), kFileCreate);
     if (handle_ < 0) {
-        report();
+        report(kTextCannotWrite);
         return false;
     }
     return true;
@@ -72,6 +75,8 @@ bool ReplacingFile::close()
     if (written && closed && fileMove(temporary.c_str(), path_.c_str(), nullptr) == 1)
         return true;
     (void)fileDelete(temporary.c_str());
-    report();
+    // Writes that were cut (a full disk) name the disk, as the list exports
+    // do; a complete file that cannot be put in place cannot be written.
+    report(written && closed ? kTextCannotWrite : kTextCutRemoved);
     return false;
 }

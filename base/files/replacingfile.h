@@ -2,8 +2,11 @@
 // data, heat files): written beside its place ("<path>.new") and moved in
 // only when every line was written, so that a failed write never leaves a
 // half-written file nor destroys the file it was to replace. A failure
-// shows message 23552 ("Die Datei '%s' kann nicht geschrieben werden") with
-// the path, once.
+// shows one message with the path, once: 23559 ("... konnte nicht
+// vollständig geschrieben werden und wurde gelöscht. Ist auf dem
+// Datenträger genug Platz frei?") when writes were cut, as on a full disk;
+// 23552 ("Die Datei '%s' kann nicht geschrieben werden") when the file
+// cannot be made or put in its place.
 #pragma once
 
 #include <string>
@@ -29,7 +32,7 @@ class ReplacingFile {
 
   private:
     void drop();
-    void report() const;
+    void report(int textId) const;
 
     std::string path_;
     int handle_ = -1;

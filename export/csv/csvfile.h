@@ -27,7 +27,8 @@ class CsvFile : private ReplacingFile {
     bool IsOpen() const { return isOpen(); }
     // Writes the text and CR LF; a failure is remembered for Close.
     void WriteLine(const char* text) { line(text ? text : ""); }
-    // Puts the complete file in place: true; false after the error box, and
-    // nothing of the export is left.
+    // Puts the complete file in place: true; false after the error box
+    // (text 23559 when writes were cut, as on a full disk), and nothing of
+    // the export is left.
     [[nodiscard]] bool Close() { return close(); }
 };

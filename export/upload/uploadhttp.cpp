@@ -4,8 +4,56 @@
 #include "export/nethttp.h"
 
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
+
+// Stops the client's exchange once its time has passed: the client's own
+// timeouts bound each read, not the whole. Its thread waits for the end of
+// the exchange (finish) or the deadline, then shuts the connection until
+// the exchange has ended.
+class ExchangeDeadline {
+  public:
+    ExchangeDeadline(httplib::Client& client, int seconds)
+        : thread_([this, &client, seconds] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; }))
+                  return;
+              passed_ = true;
+              while (!done_) {
+                  client.stop();
+                  ended_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; });
+              }
+          })
+    {
+    }
+    ~ExchangeDeadline() { finish(); }
+    ExchangeDeadline(const ExchangeDeadline&) = delete;
+    ExchangeDeadline& operator=(const ExchangeDeadline&) = delete;
+
+    // Ends the watch; true when the deadline had passed.
+    bool finish()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        return passed_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    bool passed_ = false;
+    std::thread thread_; // last: it starts once the members above exist
+};
 
 std::string lower(std::string text)
 {
@@ -66,6 +114,13 @@ std::string formBody(const std::vector<UploadFormItem>& items, const std::string
 
 } // namespace
 
+int uploadExchangeSeconds(int timeoutSeconds, size_t formBytes)
+{
+    const size_t seconds =
+        2 * static_cast<size_t>(timeoutSeconds > 0 ? timeoutSeconds : 1) + formBytes / (16 * 1024);
+    return seconds < 24 * 3600 ? static_cast<int>(seconds) : 24 * 3600;
+}
+
 bool uploadTlsAvailable()
 {
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
@@ -120,7 +175,9 @@ UploadReply uploadPostForm(const std::string& address, const std::string& path,
         // The answer is read only as far as the limit: an announced larger
         // one is not read at all, an endless one is cut off.
         bool tooLarge = false;
-        request.response_handler = [&tooLarge](const httplib::Response& response) {
+        int status = 0;
+        request.response_handler = [&tooLarge, &status](const httplib::Response& response) {
+            status = response.status;
             if (response.has_header("Content-Length") &&
                 response.get_header_value<uint64_t>("Content-Length") > kUploadAnswerLimit)
                 tooLarge = true;
@@ -133,12 +190,19 @@ UploadReply uploadPostForm(const std::string& address, const std::string& path,
             tooLarge = received > kUploadAnswerLimit;
             return !tooLarge;
         };
+        ExchangeDeadline deadline(client,
+                                  uploadExchangeSeconds(timeoutSeconds, request.body.size()));
         const httplib::Result result = client.send(request);
+        const bool late = deadline.finish();
+        reply.status = status;
         if (tooLarge) {
             reply.failure = UploadFailure::AnswerTooLarge;
             reply.error = "answer too large";
         } else if (result) {
             reply.status = result->status;
+        } else if (late) {
+            reply.failure = UploadFailure::AnswerTooSlow;
+            reply.error = "answer not whole in time";
         } else {
             reply.failure = failureOf(result.error());
             reply.error = httplib::to_string(result.error());

@@ -34,6 +34,7 @@ enum class UploadFailure {
     SendBroken,     // the connection broke while the form was sent
     AnswerBroken,   // the connection broke before the answer was whole
     AnswerTooLarge, // the answer is larger than any answer of the service
+    AnswerTooSlow,  // the whole answer did not come within the exchange's time
     Encryption,     // the encrypted connection failed
     Other,
 };
@@ -42,8 +43,17 @@ enum class UploadFailure {
 // answer larger than this is not read to its end and counts as failed.
 constexpr size_t kUploadAnswerLimit = 64 * 1024;
 
+// The exchange as a whole (connecting, sending the form, reading the
+// answer) may take twice the timeout and one second more for every 16 KiB
+// of the form: a service that drips its answer keeps each single read
+// within the timeout, but not the whole.
+int uploadExchangeSeconds(int timeoutSeconds, size_t formBytes);
+
 struct UploadReply {
-    int status = 0; // the HTTP status; 0 when no answer came
+    // The HTTP status as soon as the answer's head came, also when its body
+    // then failed (a 2xx status says the service took the form); 0 when no
+    // head came.
+    int status = 0;
     UploadFailure failure = UploadFailure::None;
     std::string error; // the transfer's own word for the failure (for tests)
     bool ok() const { return failure == UploadFailure::None && status >= 200 && status < 300; }
@@ -56,7 +66,8 @@ bool uploadAddressEncrypted(const std::string& address);
 
 // POSTs the items as multipart form data to path at the address ("http://"
 // or "https://" host and optional port; without scheme plain HTTP), with
-// the timeouts for connecting, reading and writing. Of the answer no more
-// than kUploadAnswerLimit bytes are read.
+// the timeouts for connecting, reading and writing, and the whole exchange
+// within uploadExchangeSeconds. Of the answer no more than
+// kUploadAnswerLimit bytes are read.
 UploadReply uploadPostForm(const std::string& address, const std::string& path,
                            const std::vector<UploadFormItem>& items, int timeoutSeconds);

@@ -26,6 +26,8 @@ enum : int {
     IDS_UPLOAD_NO_TLS = 23650,
     IDS_UPLOAD_ENCRYPTION = 23651,
     IDS_UPLOAD_OTHER = 23652,
+    IDS_UPLOAD_TAKEN_UNSURE = 23654,
+    IDS_UPLOAD_ANSWER_TOO_SLOW = 23655,
 };
 
 const char* const kFormPath = "/index.php";
@@ -110,6 +112,7 @@ std::string reasonText(const UploadReply& reply)
     case UploadFailure::SendBroken: id = IDS_UPLOAD_SEND_BROKEN; break;
     case UploadFailure::AnswerBroken: id = IDS_UPLOAD_ANSWER_BROKEN; break;
     case UploadFailure::AnswerTooLarge: id = IDS_UPLOAD_ANSWER_TOO_LARGE; break;
+    case UploadFailure::AnswerTooSlow: id = IDS_UPLOAD_ANSWER_TOO_SLOW; break;
     case UploadFailure::Encryption: id = IDS_UPLOAD_ENCRYPTION; break;
     case UploadFailure::Other: break;
     }
@@ -220,7 +223,13 @@ int uploadMeetData(WindowHandle owner, bool startList, bool protocol, bool certi
     if (result.ok())
         return 1;
     const UploadReply& failed = !result.first.ok() ? result.first : result.second;
-    (void)msgBoxFormat(MSGF_ERROR, IDS_UPLOAD_FAILED, 0, run.address.c_str(),
-                       reasonText(failed).c_str());
+    // A 2xx head says the service took the form, though the rest of its
+    // answer failed: the data may well be there.
+    if (failed.failure != UploadFailure::None && failed.status >= 200 && failed.status < 300)
+        (void)msgBoxFormat(MSGF_ERROR, IDS_UPLOAD_TAKEN_UNSURE, 0, run.address.c_str(),
+                           static_cast<long>(failed.status), reasonText(failed).c_str());
+    else
+        (void)msgBoxFormat(MSGF_ERROR, IDS_UPLOAD_FAILED, 0, run.address.c_str(),
+                           reasonText(failed).c_str());
     return 0;
 }

@@ -446,13 +446,27 @@ void startCardsReset()
     cards = StartCardState{};
 }
 
-void startCardGeometryLoad(int32_t kind, int32_t* values)
+void startCardGeometryDefault(int32_t kind, int32_t* values)
+{
+    const int32_t onForm[4] = {20, 180, 15, 102};
+    const int32_t cardsA[4] = {20, 180, 9, 99};
+    std::copy_n(startCardGeometryId(kind) == kStartCardsList ? onForm : cardsA, 4, values);
+}
+
+int startCardGeometryLoad(int32_t kind, int32_t* values)
 {
     const int32_t id = startCardGeometryId(kind);
-    if (meetGetIntList(id, 'B', values, 4) < 4) {
-        (void)startCardDefaults();
-        (void)meetGetIntList(id, 'B', values, 4);
+    if (meetGetIntList(id, 'B', values, 4) == 4)
+        return 1;
+    const int written = startCardDefaults();
+    if (written < 0) {
+        // The defaults did not reach the meet settings: the cards keep
+        // their real geometry, not the generic margins.
+        startCardGeometryDefault(kind, values);
+        return 0;
     }
+    (void)meetGetIntList(id, 'B', values, 4);
+    return 1;
 }
 
 int startCardGeometryStore(int32_t kind, const int32_t* values)
@@ -468,6 +482,7 @@ int startCardDefaults()
     int32_t first = 0;
     int32_t count = 0;
     (void)listFontRange(kStartCardsList, &first, &count);
+    int written = 1;
     for (int32_t i = 0; i < 6; ++i) {
         PrintFontRecord font{};
         font.height = kCardFonts[i].height;
@@ -477,13 +492,13 @@ int startCardDefaults()
         font.quality = 1;
         font.pitchAndFamily = kCardFonts[i].pitchAndFamily;
         std::snprintf(font.faceName, sizeof font.faceName, "%s", kCardFonts[i].face);
-        (void)qryPrintFontRow(slot, first + 1 + i, 1, &font);
+        written &= qryPrintFontRow(slot, first + 1 + i, 1, &font) == 1 ? 1 : 0;
     }
     slot.close();
-    const int32_t cardsOnForm[4] = {20, 180, 15, 102};
-    const int32_t cardsA[4] = {20, 180, 9, 99};
-    (void)meetSetIntList(15400, 'B', cardsOnForm, 4);
-    (void)meetSetIntList(15401, 'B', cardsA, 4);
-    (void)meetSetIntList(15402, 'B', cardsA, 4);
-    return 1;
+    for (const int32_t kind : {1, 2, 3}) {
+        int32_t geometry[4];
+        startCardGeometryDefault(kind, geometry);
+        written &= meetSetIntList(startCardGeometryId(kind), 'B', geometry, 4);
+    }
+    return written == 1 ? 1 : -1;
 }

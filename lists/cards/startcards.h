@@ -78,12 +78,19 @@ constexpr int32_t startCardGeometryId(int32_t kind)
 {
     return kind == 2 || kind == 3 ? 15399 + kind : kStartCardsList;
 }
+// The geometry that the start-card defaults give a card kind: 20, 180,
+// 15, 102 for the form (kinds 0 and 1), 20, 180, 9, 99 for the cards A.
+void startCardGeometryDefault(int32_t kind, int32_t* values);
 // The geometry of a card kind {left, horizontal pitch, top, vertical pitch}
 // in millimetres. When fewer than four values are stored, the start-card
-// defaults are written first and read again.
-void startCardGeometryLoad(int32_t kind, int32_t* values);
+// defaults are written first and read again. 1; 0 when the meet settings
+// did not take the default geometries: values are then the kind's default
+// geometry all the same (for the caller to tell the operator and to keep
+// for its print).
+[[nodiscard]] int startCardGeometryLoad(int32_t kind, int32_t* values);
 // Stores the geometry of a card kind; 1, or 0.
 [[nodiscard]] int startCardGeometryStore(int32_t kind, const int32_t* values);
 // Writes the six start-card fonts into defprt and the three card
-// geometries. 1; 0 (nothing written) when defprt cannot be opened.
-int startCardDefaults();
+// geometries. 1; 0 (nothing written) when defprt cannot be opened; -1 when
+// a font row or a geometry was not written.
+[[nodiscard]] int startCardDefaults();

@@ -12,6 +12,7 @@
 #include "data/meet/dialogshared.h"
 #include "data/meet/dialogshared_win.h"
 #include "db/meetlists.h"
+#include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "engine/select/selectdlg_win.h"
 #include "lists/cards/startcards.h"
@@ -59,12 +60,21 @@ void insertAll(HWND combo, int textId)
     }
 }
 
+void showValues(HWND dialog, const int32_t* values)
+{
+    for (int i = 0; i < 4; ++i)
+        SetDlgItemInt(dialog, kGeometryItems[i], static_cast<UINT>(values[i]), TRUE);
+}
+
+// The geometry of the current kind; defaults that the meet settings do not
+// take are told and shown all the same, so that a print stores and uses
+// them.
 void showGeometry(HWND dialog)
 {
     int32_t values[4] = {};
-    startCardGeometryLoad(stateOf(dialog).kind, values);
-    for (int i = 0; i < 4; ++i)
-        SetDlgItemInt(dialog, kGeometryItems[i], static_cast<UINT>(values[i]), TRUE);
+    if (!startCardGeometryLoad(stateOf(dialog).kind, values))
+        meetReportSettingsNotWritten();
+    showValues(dialog, values);
 }
 
 void fillPersons(HWND dialog, int32_t clubId)
@@ -139,20 +149,33 @@ INT_PTR initDialog(HWND dialog)
 }
 
 // Stores the geometry and the options; then exports (the dialog ends),
-// prints (it stays open) or only keeps them (button 1).
+// prints (it stays open) or only keeps them (button 1). What the meet
+// settings do not take is told: a print or export uses it all the same
+// (the cards read their geometry from the meet settings), "Fertig" keeps
+// the dialog open with it.
 void printPath(HWND dialog, int button)
 {
     StartCardDialog& state = stateOf(dialog);
+    const MeetSettingsKept kept;
     int32_t geometry[4] = {};
     for (int i = 0; i < 4; ++i)
         geometry[i] = numDlgItemToInt(reinterpret_cast<WindowHandle>(dialog), kGeometryItems[i]);
-    (void)startCardGeometryStore(state.kind, geometry);
+    int stored = startCardGeometryStore(state.kind, geometry);
     StartCardOptions o;
     const LRESULT lane = SendMessageA(item(dialog, IDC_STC_LANES), CB_GETCURSEL, 0, 0);
     o.lane = lane > 0 ? static_cast<int32_t>(lane) : 0;
     o.kind = state.kind;
     startCardOptionsToStored(o, state.options);
-    (void)appListOptionsSave(dialog, kStartCardsList, state.options, kListOptionsCount);
+    stored &= appListOptionsSave(dialog, kStartCardsList, state.options, kListOptionsCount);
+    if (button == IDOK) {
+        if (stored == 1)
+            EndDialog(dialog, 1);
+        else
+            meetReportSettingsNotWritten();
+        return;
+    }
+    if (stored != 1)
+        meetReportSettingsKeptForPrint();
     o = startCardOptionsFromStored(state.options);
     auto owner = reinterpret_cast<WindowHandle>(dialog);
     if (button == IDC_STC_EXPORT) {
@@ -165,8 +188,6 @@ void printPath(HWND dialog, int button)
         startCardOptionsToStored(o, state.options);
         (void)startCardsPrint(owner, state.options, "Startkarten");
         SetFocus(item(dialog, IDC_STC_LANES));
-    } else {
-        EndDialog(dialog, 1);
     }
 }
 
@@ -202,8 +223,15 @@ void onCommand(HWND dialog, int id, int code)
     case IDC_STC_DEFAULTS:
         if (msgBox(MSGF_QUESTION, IDS_SC_DEFAULTS_QUESTION,
                    reinterpret_cast<WindowHandle>(dialog)) == 1) {
-            (void)startCardDefaults();
-            showGeometry(dialog);
+            if (startCardDefaults() < 0) {
+                // Shown though not stored: a print stores them again.
+                meetReportSettingsNotWritten();
+                int32_t values[4];
+                startCardGeometryDefault(stateOf(dialog).kind, values);
+                showValues(dialog, values);
+            } else {
+                showGeometry(dialog);
+            }
         }
         SetFocus(item(dialog, IDC_STC_LANES));
         break;

@@ -16,6 +16,7 @@
 #include "data/meet/dialogshared.h"
 #include "data/meet/dialogshared_win.h"
 #include "data/queries/qryagegroups.h"
+#include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "engine/select/selectdlg_win.h"
 #include "lists/certificates/certificates.h"
@@ -167,14 +168,22 @@ void printPath(HWND dialog, int id)
     certificateOptionsToStored(o, options);
     // The meet setting keeps the copies box turned over.
     toggleBox(dialog, IDC_OWN_COPIES);
-    (void)appListOptionsSave(dialog, IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
+    const bool stored =
+        appListOptionsSave(dialog, IDD_PRINT_CERTIFICATES, options, kListOptionsCount) == 1;
     toggleBox(dialog, IDC_OWN_COPIES);
     o = certificateOptionsFromStored(options);
     o.copyPerMember = 1 - o.copyPerMember;
+    // Options that cannot be stored are told: "Fertig" keeps the dialog
+    // open with them, a print or export uses them all the same.
     if (id == IDOK) {
-        EndDialog(dialog, 1);
+        if (stored)
+            EndDialog(dialog, 1);
+        else
+            meetReportSettingsNotWritten();
         return;
     }
+    if (!stored)
+        meetReportSettingsKeptForPrint();
     int32_t kind = PRK_CERTIFICATES;
     if (id == IDC_EXPORT) {
         o.exporting = 1;

@@ -14,11 +14,11 @@ void readPage(int32_t listId, int32_t values[5])
     (void)meetGetIntList(listId, 'B', values, 5);
 }
 
-void writePage(int32_t listId, int32_t left, int32_t right, int32_t top, int32_t bottom,
-               int32_t orientation)
+int writePage(int32_t listId, int32_t left, int32_t right, int32_t top, int32_t bottom,
+              int32_t orientation)
 {
     const int32_t values[5] = {left, right, top, bottom, orientation};
-    (void)meetSetIntList(listId, 'B', values, 5);
+    return meetSetIntList(listId, 'B', values, 5);
 }
 
 } // namespace
@@ -47,30 +47,32 @@ std::vector<int> clubListControlsOf(int kind)
     }
 }
 
-int32_t dmsFormsPreparePage(bool resultList)
+int dmsFormsPreparePage(bool resultList)
 {
-    const int32_t listId = resultList ? 15331 : 15330;
+    const int32_t listId = dmsFormsListId(resultList);
     int32_t page[5];
     readPage(listId, page);
     if ((resultList && page[4] <= 0) || page[4] > 2)
-        writePage(listId, 12, 12, 20, 12, 2);
-    else if (!resultList && page[4] != 0)
-        writePage(listId, 25, 20, 20, 15, 0);
-    return listId;
+        return writePage(listId, 12, 12, 20, 12, 2);
+    if (!resultList && page[4] != 0)
+        return writePage(listId, 25, 20, 20, 15, 0);
+    return 1;
 }
 
-void dmsjFormsPreparePage()
+int dmsjFormsPreparePage()
 {
     int32_t page[5];
     readPage(15340, page);
     if (page[4] <= 0 || page[4] > 2)
-        writePage(15340, 20, 15, 12, 12, 1);
+        return writePage(15340, 20, 15, 12, 12, 1);
+    return 1;
 }
 
-void medalTablePreparePage()
+int medalTablePreparePage()
 {
     int32_t page[5];
     readPage(15540, page);
     if (page[4] <= 0 || page[4] > 2)
-        writePage(15540, 12, 12, 20, 12, 2);
+        return writePage(15540, 12, 12, 20, 12, 2);
+    return 1;
 }

@@ -19,16 +19,23 @@ constexpr int32_t clubListId(int kind)
 const std::vector<int>& clubListOptionalControls();
 std::vector<int> clubListControlsOf(int kind);
 
-// The team-championship forms: the list printed (15330 the team sheet,
-// 15331 the landscape result list when resultList is set) after its page
-// settings are put right: the result list with an orientation of 0 or
-// below, or either list with one above 2, gets 12, 12, 20, 12 landscape;
-// otherwise the team sheet with an orientation other than 0 gets
-// 25, 20, 20, 15 with orientation 0. Values set by the operator stay.
-int32_t dmsFormsPreparePage(bool resultList);
+// The team-championship forms: the list printed, 15330 the team sheet,
+// 15331 the landscape result list when resultList is set.
+constexpr int32_t dmsFormsListId(bool resultList)
+{
+    return resultList ? 15331 : 15330;
+}
+// Puts the page settings of that list right before it prints: the result
+// list with an orientation of 0 or below, or either list with one above 2,
+// gets 12, 12, 20, 12 landscape; otherwise the team sheet with an
+// orientation other than 0 gets 25, 20, 20, 15 with orientation 0. Values
+// set by the operator stay. The prepare functions return 1, or 0 when the
+// page settings were to be written and the meet settings did not take
+// them.
+[[nodiscard]] int dmsFormsPreparePage(bool resultList);
 // The youth forms (15340): 20, 15, 12, 12 portrait when the stored
 // orientation is 0 or below or above 2.
-void dmsjFormsPreparePage();
+[[nodiscard]] int dmsjFormsPreparePage();
 // The medal table (15540): 12, 12, 20, 12 landscape when the stored
 // orientation is 0 or below or above 2.
-void medalTablePreparePage();
+[[nodiscard]] int medalTablePreparePage();

@@ -802,7 +802,7 @@ int listPrepareLabelPage(int32_t listId)
         return 0;
     const int32_t labels[5] = {60, 85, 10, 50, 1};
     const int32_t receipts[5] = {15, 180, 10, 94, 1};
-    return meetSetIntList(listId, 'B', listId == 15625 ? labels : receipts, 5);
+    return meetSetIntList(listId, 'B', listId == 15625 ? labels : receipts, 5) == 1 ? 1 : -1;
 }
 
 // --- participants ------------------------------------------------------------------------

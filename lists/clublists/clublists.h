@@ -84,5 +84,6 @@ void listInstallClubListBuilders();
 // while the stored values of "B" + list id are the generic ones (the second
 // to fourth value all 15), {60, 85, 10, 50, 1} for labels and
 // {15, 180, 10, 94, 1} for receipts are stored. Other lists keep theirs.
-// 1 when written, else 0.
-int listPrepareLabelPage(int32_t listId);
+// 1 when written, 0 when there was nothing to write, -1 when the meet
+// settings did not take them.
+[[nodiscard]] int listPrepareLabelPage(int32_t listId);

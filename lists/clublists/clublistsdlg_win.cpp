@@ -43,11 +43,12 @@ void setItemText(HWND dialog, int item, int textId, char letter)
     SetDlgItemTextA(dialog, item, text);
 }
 
-void storeItemText(HWND dialog, int item, int textId)
+// 1, or 0 when the meet settings did not take the text.
+int storeItemText(HWND dialog, int item, int textId)
 {
     char text[kTextSize] = "";
     GetDlgItemTextA(dialog, item, text, sizeof text);
-    (void)meetSetText(textId, 'T', text);
+    return meetSetText(textId, 'T', text);
 }
 
 bool checked(HWND dialog, int item)
@@ -85,22 +86,25 @@ void layOutKind(HWND dialog, int kind)
         ShowWindow(GetDlgItem(dialog, item), SW_SHOW);
 }
 
-void storeKind(HWND dialog, int kind)
+// Stores the options, texts and choice of the kind: true, or false when the
+// meet settings did not take all of them (the options hold the choices).
+bool storeKind(HWND dialog, int kind)
 {
     ClubListsState& clubLists = stateOf(dialog);
     const int32_t listId = clubListId(kind);
     appListOptionsClear(clubLists.options, kListOptionsCount);
-    (void)appListOptionsSave(dialog, listId, clubLists.options, kListOptionsCount);
+    int stored = appListOptionsSave(dialog, listId, clubLists.options, kListOptionsCount);
     if (kind == 4 || kind == 5) {
-        storeItemText(dialog, 3001, listId);
-        storeItemText(dialog, 3002, listId + 1);
+        stored &= storeItemText(dialog, 3001, listId);
+        stored &= storeItemText(dialog, 3002, listId + 1);
     }
     if (kind == 5) {
-        storeItemText(dialog, 3003, listId + 2);
+        stored &= storeItemText(dialog, 3003, listId + 2);
         const auto choice =
             static_cast<int32_t>(SendDlgItemMessageA(dialog, IDC_CLUB_CONTENT, CB_GETCURSEL, 0, 0));
-        (void)meetSetValue(listId, choice < 0 ? 0 : choice);
+        stored &= meetSetValue(listId, choice < 0 ? 0 : choice);
     }
+    return stored == 1;
 }
 
 void printClubList(HWND dialog, int32_t listId)
@@ -165,17 +169,31 @@ INT_PTR CALLBACK dlgClubListsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         }
         const int32_t listId = clubListId(clubLists.kind);
         switch (id) {
-        case 3129:
-            (void)listPrepareLabelPage(listId);
+        case 3129: {
+            // The page settings show the label page even when the meet
+            // settings do not take it.
+            const MeetSettingsKept kept;
+            if (listPrepareLabelPage(listId) < 0)
+                meetReportSettingsNotWritten();
             (void)appRunDialog(dialog, 15050, dlgPrintOptionsProc, listId);
             return TRUE;
-        case 3126:
-            (void)listPrepareLabelPage(listId);
-            storeKind(dialog, clubLists.kind);
+        }
+        case 3126: {
+            // Settings that cannot be stored are told and hold for this
+            // print: the list reads them from the meet settings.
+            const MeetSettingsKept kept;
+            const bool pagePrepared = listPrepareLabelPage(listId) >= 0;
+            if (!storeKind(dialog, clubLists.kind) || !pagePrepared)
+                meetReportSettingsKeptForPrint();
             printClubList(dialog, listId);
             return TRUE;
+        }
         case IDOK:
-            storeKind(dialog, clubLists.kind);
+            // Choices that cannot be stored keep the dialog open with them.
+            if (!storeKind(dialog, clubLists.kind)) {
+                meetReportSettingsNotWritten();
+                return TRUE;
+            }
             EndDialog(dialog, 1);
             return TRUE;
         default: break;
@@ -219,19 +237,26 @@ INT_PTR teamFormsProc(const DlgFrame& frame, HWND dialog, UINT message, WPARAM w
         return IDD_DMS_FORMS;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            storeItemText(dialog, 3001, firstText);
-            storeItemText(dialog, 3002, firstText + 1);
+            // The forms read these settings: what cannot be stored is told
+            // and holds for this print.
+            const MeetSettingsKept kept;
+            int stored = storeItemText(dialog, 3001, firstText);
+            stored &= storeItemText(dialog, 3002, firstText + 1);
             int32_t listId = 15340;
             if (youth) {
-                (void)meetSetText(15342, 'T', checked(dialog, IDC_FORMS_NO_ADDRESS) ? "1" : "0");
-                dmsjFormsPreparePage();
+                stored &=
+                    meetSetText(15342, 'T', checked(dialog, IDC_FORMS_NO_ADDRESS) ? "1" : "0");
+                stored &= dmsjFormsPreparePage();
             } else {
-                (void)meetSetValue(15333, checked(dialog, IDC_FORMS_NO_ADDRESS) ? 1 : 0);
-                (void)meetSetValue(15331, checked(dialog, IDC_FORMS_FINAL) ? 1 : 0);
+                stored &= meetSetValue(15333, checked(dialog, IDC_FORMS_NO_ADDRESS) ? 1 : 0);
+                stored &= meetSetValue(15331, checked(dialog, IDC_FORMS_FINAL) ? 1 : 0);
                 const bool resultList = checked(dialog, IDC_FORMS_RESULT_LIST);
-                (void)meetSetValue(15332, resultList ? 1 : 0);
-                listId = dmsFormsPreparePage(resultList);
+                stored &= meetSetValue(15332, resultList ? 1 : 0);
+                stored &= dmsFormsPreparePage(resultList);
+                listId = dmsFormsListId(resultList);
             }
+            if (stored != 1)
+                meetReportSettingsKeptForPrint();
             (void)listPrint(reinterpret_cast<WindowHandle>(dialog), listId, 1, 0, nullptr,
                             youth ? "DMS-J-Informationen" : "DMS-Informationen");
             EndDialog(dialog, 1);
@@ -274,9 +299,13 @@ INT_PTR CALLBACK dlgMedalTableProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return IDD_MEDAL_TABLE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
+            const MeetSettingsKept kept; // as for the forms
+            int stored = 1;
             for (int i = 0; i < 4; ++i)
-                storeItemText(dialog, 3001 + i, 15540 + i);
-            medalTablePreparePage();
+                stored &= storeItemText(dialog, 3001 + i, 15540 + i);
+            stored &= medalTablePreparePage();
+            if (stored != 1)
+                meetReportSettingsKeptForPrint();
             (void)listPrint(reinterpret_cast<WindowHandle>(dialog), 15540, 1, 0, nullptr,
                             "Medaillenspiegel");
             EndDialog(dialog, 1);

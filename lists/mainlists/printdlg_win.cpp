@@ -92,14 +92,23 @@ void showSelection(HWND dialog, int32_t selection)
             EnableWindow(button, selection != kSelectNone);
 }
 
-// The options of a button, stored as the dialog's setting.
-void storeOptions(HWND dialog, int dialogId, int32_t* options, int32_t selection, int button)
+// The options of a button, stored as the dialog's setting: true, or false
+// after telling the operator that the meet settings did not take them.
+// The options hold the choices either way: a print uses them, "Fertig"
+// keeps the dialog open with them.
+bool storeOptions(HWND dialog, int dialogId, int32_t* options, int32_t selection, int button)
 {
     appListOptionsClear(options, kListOptionsCount);
     appListOptionsFirstPage(dialog, options);
     const int32_t firstPage = printShownOptions(dialogId, options).firstPage;
     printOptionsForButton(dialogId, options, firstPage, selection, button == IDC_HEAD_PAGES);
-    (void)appListOptionsSave(dialog, dialogId, options, kListOptionsCount);
+    if (appListOptionsSave(dialog, dialogId, options, kListOptionsCount) == 1)
+        return true;
+    if (button == IDOK)
+        meetReportSettingsNotWritten();
+    else
+        meetReportSettingsKeptForPrint();
+    return false;
 }
 
 // The first page and the selection from the stored options.
@@ -206,9 +215,11 @@ INT_PTR CALLBACK dlgPrintStartListProc(HWND dialog, UINT message, WPARAM wParam,
         case IDC_EXPORT_HTML:
         case IDOK: {
             ListOptions options;
-            storeOptions(dialog, IDD_PRINT_STARTLIST, options, startListSelection, id);
+            const bool stored =
+                storeOptions(dialog, IDD_PRINT_STARTLIST, options, startListSelection, id);
             if (id == IDOK) {
-                EndDialog(dialog, 1);
+                if (stored)
+                    EndDialog(dialog, 1);
                 return TRUE;
             }
             evlSelect(printShownOptions(IDD_PRINT_STARTLIST, options).selection);
@@ -281,9 +292,11 @@ INT_PTR CALLBACK dlgPrintProtocolProc(HWND dialog, UINT message, WPARAM wParam, 
         case IDC_HEAD_PAGES:
         case IDOK: {
             int32_t* options = printProtocolOptions();
-            storeOptions(dialog, IDD_PRINT_PROTOCOL, options, protocolSelection, id);
+            const bool stored =
+                storeOptions(dialog, IDD_PRINT_PROTOCOL, options, protocolSelection, id);
             if (id == IDOK) {
-                EndDialog(dialog, 1);
+                if (stored)
+                    EndDialog(dialog, 1);
                 return TRUE;
             }
             evlSelect(printShownOptions(IDD_PRINT_PROTOCOL, options).selection);

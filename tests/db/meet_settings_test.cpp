@@ -2,6 +2,8 @@
 // texts, integer lists with the "S" and "B" rules, and (under Wine) the
 // system's profile reader reading what the program wrote.
 #include "db/meetsettings.h"
+
+#include "base/files/files.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,49 @@ TEST_F(MeetSettings, IntListsWithTheirDefaults)
     EXPECT_EQ(meetGetIntList(16000, 'S', back.data(), 20), 11); // 11 x 7 - 1 = 76 characters
     EXPECT_EQ(back[10], 123456);
     EXPECT_EQ(back[11], -1);
+}
+
+// Settings that the file does not take are read back while a scope keeps
+// them, so that a print dialog prints with its choices; stored ones win
+// again once the last scope ends.
+TEST_F(MeetSettings, SettingsNotWrittenAreKeptWhileAScopeLives)
+{
+    ASSERT_EQ(meetSetText(15330, 'T', "Bezirksliga"), 1);
+    ASSERT_EQ(meetSetValue(15331, 0), 1);
+    const int32_t stored[4] = {20, 180, 15, 102};
+    ASSERT_EQ(meetSetIntList(15400, 'B', stored, 4), 1);
+    char text[81] = "";
+    {
+        MeetSettingsKept kept;
+        fileTestDiskFullAfter(0);
+        EXPECT_EQ(meetSetText(15330, 'T', "Landesliga"), 0);
+        EXPECT_EQ(meetSetValue(15331, 1), 0);
+        const int32_t chosen[4] = {25, 170, 10, 99};
+        EXPECT_EQ(meetSetIntList(15400, 'B', chosen, 4), 0);
+        fileTestDiskFullAfter(-1);
+        {
+            MeetSettingsKept inner; // nested: the outer one still keeps them
+        }
+        EXPECT_EQ(meetGetText(15330, 't', text, sizeof text), 10);
+        EXPECT_STREQ(text, "Landesliga");
+        EXPECT_EQ(meetValue(15331), 1);
+        int32_t page[4] = {};
+        EXPECT_EQ(meetGetIntList(15400, 'B', page, 4), 4);
+        EXPECT_EQ(std::vector<int32_t>(page, page + 4), (std::vector<int32_t>{25, 170, 10, 99}));
+        EXPECT_EQ(meetGetText(15330, 'T', text, 5), 4); // cut as the file's texts are
+        EXPECT_STREQ(text, "Land");
+        // Written after all: the file's value holds again.
+        ASSERT_EQ(meetSetValue(15331, 2), 1);
+        EXPECT_EQ(meetValue(15331), 2);
+    }
+    EXPECT_EQ(meetGetText(15330, 'T', text, sizeof text), 11);
+    EXPECT_STREQ(text, "Bezirksliga");
+    EXPECT_EQ(meetValue(15331), 2);
+    // Without a scope nothing is kept.
+    fileTestDiskFullAfter(0);
+    EXPECT_EQ(meetSetValue(15331, 5), 0);
+    fileTestDiskFullAfter(-1);
+    EXPECT_EQ(meetValue(15331), 2);
 }
 
 #ifdef _WIN32

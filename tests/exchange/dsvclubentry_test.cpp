@@ -236,6 +236,11 @@ TEST_F(DsvClubEntry, OtherFilesAreRefusedAndDamagedListsNamed)
         if (c.message != 0) {
             EXPECT_EQ(shown[0].textId, c.message);
             EXPECT_NE(shown[0].text.find("meldung.dsv7"), std::string::npos) << shown[0].text;
+            // The reason follows the colon after a blank.
+            if (c.message == 23580) {
+                EXPECT_NE(shown[0].text.find("gelesen werden: Zeile"), std::string::npos)
+                    << shown[0].text;
+            }
         }
         // The reading order: a refused damaged list is not read as an
         // old-format list either.

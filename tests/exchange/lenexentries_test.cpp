@@ -214,6 +214,8 @@ TEST_F(LenexEntries, FilesWithoutEntriesAreRefusedAndTheImportStaysEmpty)
         EXPECT_EQ(boxes.size(), c.told ? 1u : 0u);
         if (c.told && !boxes.empty()) {
             EXPECT_EQ(boxes[0].textId, 23591);
+            // The reason follows the colon after a blank.
+            EXPECT_NE(boxes[0].text.find("bernommen: "), std::string::npos) << boxes[0].text;
         }
         EXPECT_EQ(uiDoubleCalls().size(), boxes.size());
     }

@@ -7,6 +7,7 @@
 // Python's csv module.
 #include "export/csv/csvexports.h"
 
+#include "base/files/files.h"
 #include "base/files/hostpath.h"
 #include "export/csv/csvline.h"
 #include "tests/export/csv_readback.h"
@@ -131,6 +132,24 @@ TEST_F(StartListCsv, FileThatCannotBeCreatedIsReportedAndTheOldOneKept)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].textId, 23552);
     EXPECT_EQ(folder.read("Meldeergebnis.csv"), "alt\r\n");
+}
+
+// A full disk cut the export and was reported as a file that cannot be
+// written, while the list exports name the disk for the same fault: now
+// one message, the one that names the disk.
+TEST_F(StartListCsv, ExportCutByAFullDiskNamesTheDiskAndKeepsTheOldFile)
+{
+    folder.write("Meldeergebnis.csv", "alt\r\n");
+    fileDialogDoubleAnswer(FileDialogOp::Save, (folder / "Meldeergebnis.csv").c_str());
+    fileTestDiskFullAfter(40);
+    EXPECT_EQ(expStartListCsv(0, 1, CSV_KIND_SEMICOLON), 1);
+    fileTestDiskFullAfter(-1);
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, 23559);
+    EXPECT_NE(boxes[0].text.find("Meldeergebnis.csv"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(folder.read("Meldeergebnis.csv"), "alt\r\n");
+    EXPECT_FALSE(std::filesystem::exists(hostPath((folder / "Meldeergebnis.csv.new").c_str())));
 }
 
 } // namespace

@@ -3,23 +3,26 @@
 // every form posted to "/index.php" and answers 200, or 500, or holds the
 // answer back until it is stopped, or answers with a body of 400 MB (its
 // length announced) or an endless one (chunked), each sent only as far as
-// the client reads it (the bytes it sent are counted).
+// the client reads it (the bytes it sent are counted), or drips a short
+// answer one byte every 250 ms.
 #pragma once
 
 #include "tests/support/loopback_server.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Form = std::map<std::string, httplib::MultipartFormData>;
 
 class RecordingServer : public LoopbackServer {
   public:
-    enum Mode { kRecord, kError, kHold, kHuge, kEndless };
+    enum Mode { kRecord, kError, kHold, kHuge, kEndless, kDrip };
     explicit RecordingServer(Mode mode) : mode_(mode)
     {
         server_.Post("/index.php",
@@ -45,6 +48,19 @@ class RecordingServer : public LoopbackServer {
                                  "text/plain", [this](size_t, httplib::DataSink& sink) {
                                      return sendBlock(kBlock.size(), sink);
                                  });
+                         else if (mode_ == kDrip)
+                             response.set_chunked_content_provider(
+                                 "text/plain", [this](size_t offset, httplib::DataSink& sink) {
+                                     if (offset >= kDripLength) {
+                                         sink.done();
+                                         return true;
+                                     }
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                                     if (!sink.is_writable() || !sink.write("k", 1))
+                                         return false;
+                                     ++sent_;
+                                     return true;
+                                 });
                          else
                              response.set_content("ok", "text/plain");
                      });
@@ -62,6 +78,7 @@ class RecordingServer : public LoopbackServer {
 
   private:
     static constexpr size_t kHugeLength = size_t{400} << 20;
+    static constexpr size_t kDripLength = 60; // 15 s of dripping
     inline static const std::string kBlock = std::string(64 * 1024, 'x');
     bool sendBlock(size_t n, httplib::DataSink& sink)
     {

@@ -285,11 +285,32 @@ TEST_F(Upload, AnOversizedAnswerIsCutOffAndTold)
         regCreateTree();
         ASSERT_EQ(regSetSettingText("UploadServiceAddress", server.address().c_str()), 1);
         EXPECT_EQ(uploadMeetData(nullptr, true, false, false, false, "https://x.de", 0, 1, ""), 0);
+        // The service answered 200 before its answer grew too large: it
+        // may well have taken the data, and the operator is told so.
         const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].textId, 23642);
+        EXPECT_EQ(boxes[0].textId, 23654);
+        EXPECT_NE(boxes[0].text.find("Status 200 angenommen"), std::string::npos) << boxes[0].text;
         EXPECT_NE(boxes[0].text.find("nicht weiter gelesen"), std::string::npos) << boxes[0].text;
     }
+}
+
+// The timeout bounded each read only: a service that dripped its answer one
+// byte at a time held the upload as long as it dripped and then counted as
+// success. Now the whole exchange has its time, and what is known is told.
+TEST_F(Upload, ADrippingAnswerIsCutOffInTime)
+{
+    RecordingServer server(RecordingServer::kDrip);
+    UploadRun r = run(server.address());
+    r.timeoutSeconds = 1;
+    const UploadResult result = uploadSend(r);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.first.failure, UploadFailure::AnswerTooSlow);
+    EXPECT_EQ(result.first.status, 200);
+    EXPECT_EQ(server.forms().size(), 1u);
+    EXPECT_LT(server.bodyBytesSent(), size_t{60}); // not dripped to its end
+    EXPECT_EQ(uploadExchangeSeconds(6, 0), 12);
+    EXPECT_EQ(uploadExchangeSeconds(6, 160 * 1024), 22);
 }
 
 // The identity fields go in UTF-8 like the script, and the key exactly as

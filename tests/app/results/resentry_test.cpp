@@ -105,6 +105,40 @@ TEST(ResultEntryRules, TypedTimesTakeBothFormsAndRefuseWhatIsNoTime)
     EXPECT_EQ(same.dirty, 1);
 }
 
+// A time typed on a lane without a swimmer was taken: the table got a
+// result of no one and the finish order showed the lane. Now it is
+// refused as a bad time is; an empty lane can still be cleared.
+TEST(ResultEntryRules, ATimeOnAnEmptyLaneIsRefused)
+{
+    struct Case {
+        const char* time;
+        const char* ze;
+        int32_t stored;
+        int result;
+    } cases[] = {
+        {" 4:18,40", "", 0, RESULTS_ROW_EMPTY_LANE},
+        {"  :  ,  ", "2", 0, RESULTS_ROW_EMPTY_LANE},
+        {"  :  ,  ", "", 0, RESULTS_ROW_UNCHANGED},
+        {"  :  ,  ", "", 653200, RESULTS_ROW_CHANGED}, // a stray time is cleared
+    };
+    for (const Case& c : cases) {
+        HandleArray splits = splitRows({7}, 3);
+        ResultLane empty = lane(7, 0, c.stored);
+        EXPECT_EQ(resultsTakeTyped(empty, &splits, 2, c.time, c.ze, 0), c.result) << c.time;
+        EXPECT_EQ(empty.row.time, c.result == RESULTS_ROW_CHANGED ? 0 : c.stored) << c.time;
+        EXPECT_EQ(empty.row.ze, 0);
+        EXPECT_EQ(empty.dirty, c.result == RESULTS_ROW_CHANGED ? 1 : 0) << c.time;
+        EXPECT_EQ(rowsOf(&splits)[2].RzwZeit, 0);
+        arrFree(&splits);
+    }
+    std::vector<ResultLane> rows = {lane(1, 5), lane(2, 0)};
+    EXPECT_EQ(resultsTakeTyped(rows[1], nullptr, 0, " 4:18,40", "", 0), RESULTS_ROW_EMPTY_LANE);
+    EXPECT_EQ(resultsTakeTyped(rows[0], nullptr, 0, " 1:01,50", "", 0), RESULTS_ROW_CHANGED);
+    resultsRankFinishOrder(rows);
+    EXPECT_EQ(rows[0].rank, 1);
+    EXPECT_EQ(rows[1].rank, 0); // the empty lane stays out of the finish order
+}
+
 TEST(ResultEntryRules, StatusKeysToggleOnlyTheirPair)
 {
     struct Case {

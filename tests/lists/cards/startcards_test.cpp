@@ -4,6 +4,7 @@
 // events marked printed only after a printed job, and the card geometry
 // defaults.
 #include "base/files/files.h"
+#include "base/files/hostpath.h"
 #include "data/meet/dialogshared.h"
 #include "data/meet/printfonts.h"
 #include "data/queries/qrysplits.h"
@@ -15,6 +16,7 @@
 #include "tests/support/ui_double.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -373,7 +375,7 @@ TEST_F(StartCards, GeometryDefaults)
     };
     for (const auto& c : cases) {
         std::vector<int32_t> g(4);
-        startCardGeometryLoad(c.kind, g.data());
+        EXPECT_EQ(startCardGeometryLoad(c.kind, g.data()), 1);
         EXPECT_EQ(g, c.geometry) << c.kind;
     }
     PrintFontRecord font{};
@@ -388,14 +390,34 @@ TEST_F(StartCards, GeometryDefaults)
     const int32_t mine[4] = {10, 170, 5, 90};
     ASSERT_EQ(startCardGeometryStore(3, mine), 1);
     std::vector<int32_t> g(4);
-    startCardGeometryLoad(3, g.data());
+    EXPECT_EQ(startCardGeometryLoad(3, g.data()), 1);
     EXPECT_EQ(g, (std::vector<int32_t>{10, 170, 5, 90})) << "a stored geometry is kept";
 
     ASSERT_EQ(meetSetIntList(15401, 'B', mine, 2), 1);
     ASSERT_EQ(fileDelete((folder / "defprt.dbf").c_str()), 1);
     EXPECT_EQ(startCardDefaults(), 0);
-    startCardGeometryLoad(2, g.data());
+    EXPECT_EQ(startCardGeometryLoad(2, g.data()), 1);
     EXPECT_EQ(g, (std::vector<int32_t>{10, 170, 15, 15}));
+}
+
+// Defaults that the meet settings did not take were answered as written,
+// and the cards were then laid out with the generic margins (a pitch of
+// 15 mm). Now the failure is answered, and the kind's own geometry comes
+// back for the dialog to show, tell and keep for its print.
+TEST_F(StartCards, GeometryDefaultsThatCannotBeStoredAreSaidSoAndStillGiven)
+{
+    // The settings file's working file cannot be made: a folder of its name.
+    const std::string blocker = hostPath((folder / "prt_set.ini.new").c_str());
+    ASSERT_TRUE(std::filesystem::create_directory(blocker));
+    EXPECT_EQ(startCardDefaults(), -1);
+    std::vector<int32_t> g(4);
+    EXPECT_EQ(startCardGeometryLoad(1, g.data()), 0);
+    EXPECT_EQ(g, (std::vector<int32_t>{20, 180, 15, 102}));
+    EXPECT_EQ(startCardGeometryLoad(3, g.data()), 0);
+    EXPECT_EQ(g, (std::vector<int32_t>{20, 180, 9, 99}));
+    std::filesystem::remove(blocker);
+    int32_t stored[4] = {};
+    EXPECT_EQ(meetGetIntList(15400, 'B', stored, 4), 0);
 }
 
 } // namespace

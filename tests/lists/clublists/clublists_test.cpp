@@ -273,6 +273,14 @@ TEST_F(ClubLists, LabelPageDefaultsReplaceOnlyTheGenericValues)
         (void)meetGetIntList(c.list, 'B', now.data(), 5);
         EXPECT_EQ(now, c.expected) << c.list;
     }
+    fileTestDiskFullAfter(0);
+    EXPECT_EQ(listPrepareLabelPage(15625), 0); // written before: nothing to write
+    const int32_t generic[5] = {20, 15, 15, 15, 0};
+    fileTestDiskFullAfter(-1);
+    ASSERT_EQ(meetSetIntList(15625, 'B', generic, 5), 1);
+    fileTestDiskFullAfter(0);
+    EXPECT_EQ(listPrepareLabelPage(15625), -1);
+    fileTestDiskFullAfter(-1);
 }
 
 TEST_F(ClubLists, FeeListShowsSummedFeesAndTheDifference)
@@ -542,18 +550,24 @@ TEST_F(ClubListDialogRules, FormPagesKeepWhatTheOperatorSet)
         if (!c.stored.empty()) {
             ASSERT_EQ(meetSetIntList(c.list, 'B', c.stored.data(), 5), 1);
         }
-        EXPECT_EQ(dmsFormsPreparePage(c.resultList), c.list);
+        EXPECT_EQ(dmsFormsListId(c.resultList), c.list);
+        EXPECT_EQ(dmsFormsPreparePage(c.resultList), 1);
         EXPECT_EQ(page(c.list), c.expected) << c.list << " " << c.stored.size();
     }
-    dmsjFormsPreparePage();
+    EXPECT_EQ(dmsjFormsPreparePage(), 1);
     EXPECT_EQ(page(15340), (std::vector<int32_t>{20, 15, 12, 12, 1}));
     const int32_t landscape[5] = {5, 5, 5, 5, 2};
     ASSERT_EQ(meetSetIntList(15540, 'B', landscape, 5), 1);
-    medalTablePreparePage();
+    EXPECT_EQ(medalTablePreparePage(), 1);
     EXPECT_EQ(page(15540), (std::vector<int32_t>{5, 5, 5, 5, 2}));
     const int32_t bad[5] = {5, 5, 5, 5, 7};
     ASSERT_EQ(meetSetIntList(15540, 'B', bad, 5), 1);
-    medalTablePreparePage();
+    // A page that the meet settings do not take is said so.
+    fileTestDiskFullAfter(0);
+    EXPECT_EQ(medalTablePreparePage(), 0);
+    EXPECT_EQ(dmsjFormsPreparePage(), 1); // nothing to write
+    fileTestDiskFullAfter(-1);
+    EXPECT_EQ(medalTablePreparePage(), 1);
     EXPECT_EQ(page(15540), (std::vector<int32_t>{12, 12, 20, 12, 2}));
 }
 
