@@ -272,6 +272,23 @@ class MeetUpgrade : public MeetTest {
             EXPECT_EQ(name.find("_cnv_"), std::string::npos) << name;
     }
 
+    // Results table key of records records, each with value in its first
+    // field (dbWriteNumberTable).
+    static int writeNumbers(const char* key, int32_t value, int32_t records)
+    {
+        std::vector<int32_t> values(static_cast<size_t>(records), value);
+        return dbWriteNumberTable(TBL_WR, key, 1, values.data(), records);
+    }
+
+    // The results tables of keys 1 to 3 as rows, by file.
+    std::map<std::string, std::vector<Row>> resultTables()
+    {
+        std::map<std::string, std::vector<Row>> tables;
+        for (const char* file : {"w_____1r.dbf", "w_____2r.dbf", "w_____3r.dbf"})
+            tables[file] = rows(file);
+        return tables;
+    }
+
     // Tables as "<file> <records> <first value>", for a failure's text.
     static std::string summary(const std::map<std::string, std::vector<Row>>& tables)
     {
@@ -597,16 +614,8 @@ TEST_F(MeetUpgrade, ATableRunChangesItsTablesTogetherOrNotAtAll)
 // table deleted before the commit stays deleted.
 TEST_F(MeetUpgrade, ABatchPutsItsTablesInPlaceTogetherOrNotAtAll)
 {
-    const auto write = [](const char* key, int32_t value, int32_t records) {
-        std::vector<int32_t> values(static_cast<size_t>(records), value);
-        return dbWriteNumberTable(TBL_WR, key, 1, values.data(), records);
-    };
-    const auto state = [&] {
-        std::map<std::string, std::vector<Row>> tables;
-        for (const char* file : {"w_____1r.dbf", "w_____2r.dbf", "w_____3r.dbf"})
-            tables[file] = rows(file);
-        return tables;
-    };
+    const auto write = &MeetUpgrade::writeNumbers;
+    const auto state = [this] { return resultTables(); };
     const auto batch = [&] {
         DbTableBatch run;
         bool ok = write("1", 2, 40) == 1 && write("2", 2, 3) == 1 && write("3", 2, 5) == 1;
@@ -676,16 +685,8 @@ TEST_F(MeetUpgrade, ABatchPutsItsTablesInPlaceTogetherOrNotAtAll)
 // and a deleted table does not come back.
 TEST_F(MeetUpgrade, ABatchSaysWhetherItsTablesStandAndUndoesNoLaterWrite)
 {
-    const auto write = [](const char* key, int32_t value, int32_t records) {
-        std::vector<int32_t> values(static_cast<size_t>(records), value);
-        return dbWriteNumberTable(TBL_WR, key, 1, values.data(), records);
-    };
-    const auto state = [&] {
-        std::map<std::string, std::vector<Row>> tables;
-        for (const char* file : {"w_____1r.dbf", "w_____2r.dbf", "w_____3r.dbf"})
-            tables[file] = rows(file);
-        return tables;
-    };
+    const auto write = &MeetUpgrade::writeNumbers;
+    const auto state = [this] { return resultTables(); };
     const auto batch = [&] {
         DbTableBatch run;
         const bool ok =
@@ -769,16 +770,8 @@ TEST_F(MeetUpgrade, ABatchSaysWhetherItsTablesStandAndUndoesNoLaterWrite)
 // its tables' bytes can never be finished and goes with a message.
 TEST_F(MeetUpgrade, AStoppedBatchIsFinishedByTheNextOpeningsWhateverFails)
 {
-    const auto write = [](const char* key, int32_t value, int32_t records) {
-        std::vector<int32_t> values(static_cast<size_t>(records), value);
-        return dbWriteNumberTable(TBL_WR, key, 1, values.data(), records);
-    };
-    const auto state = [&] {
-        std::map<std::string, std::vector<Row>> tables;
-        for (const char* file : {"w_____1r.dbf", "w_____2r.dbf", "w_____3r.dbf"})
-            tables[file] = rows(file);
-        return tables;
-    };
+    const auto write = &MeetUpgrade::writeNumbers;
+    const auto state = [this] { return resultTables(); };
     ASSERT_EQ(write("1", 1, 30), 1);
     ASSERT_EQ(write("2", 1, 30), 1);
     expectBoxes = true;

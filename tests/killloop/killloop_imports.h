@@ -17,6 +17,8 @@
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "app/results/resentry.h"
+#include "engine/protocol/protbuild.h"
 #include "engine/seed/seedassign.h"
 #include "exchange/entries/entryimport.h"
 #include "exchange/entries/entryrows.h"
@@ -222,6 +224,41 @@ inline void makeSwumMeet(const std::string& meet)
         dbWriteText(s, n, KOM_OUT, "ALLE");
         dbWriteNumber(s, n, KOM_MED1, 1);
     });
+}
+
+// The protocols of every event built again ("&Alle" at 20104), with the
+// rankings and the medal table: "" when built, the problem otherwise.
+inline std::string buildAllProtocols()
+{
+    uiDoubleReset();
+    uiDoubleAnswer(20104, 3121);
+    evlRelease();
+    evlSelect(-1000);
+    return protBuildProtocols(nullptr) == 1 ? "" : "not built";
+}
+
+// The swum meet with its protocols built and event 3 swum again, one second
+// faster each: what the closing of event 3 starts from.
+inline void makeClosingMeet(const std::string& meet)
+{
+    makeSwumMeet(meet);
+    ASSERT_EQ(buildAllProtocols(), "");
+    const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "3");
+    ASSERT_GE(s, 0);
+    for (int32_t n = 1; n <= dbRecordCount(s); ++n)
+        if (dbGetNumber(s, n, RES_PERSON) > 0)
+            dbWriteNumber(s, n, RES_TIME, dbGetNumber(s, n, RES_TIME) - 100);
+    dbCloseTable(s);
+    evlRelease();
+}
+
+// The closing of event 3's result entry: "" when closed, the problem
+// otherwise.
+inline std::string closeEvent3()
+{
+    uiDoubleReset();
+    evlRelease();
+    return resultsBuildProtocols(3) == 1 ? "" : "not closed";
 }
 
 // The tables a protocol run writes: the protocols, the combined rankings

@@ -697,13 +697,7 @@ TEST_F(KillLoop, Protocols)
 {
     const std::string meet = folder / "Cup";
     makeSwumMeet(meet);
-    derivedKillLoop("protocols", meet, host("Cup"), []() -> std::string {
-        uiDoubleReset();
-        uiDoubleAnswer(20104, 3121); // "&Alle": every protocol again
-        evlRelease();
-        evlSelect(-1000);
-        return protBuildProtocols(nullptr) == 1 ? "" : "not built";
-    });
+    derivedKillLoop("protocols", meet, host("Cup"), buildAllProtocols);
 }
 
 // The closing of an event's result entry after its times changed: its
@@ -712,24 +706,9 @@ TEST_F(KillLoop, Protocols)
 TEST_F(KillLoop, ClosingAnEvent)
 {
     const std::string meet = folder / "Cup";
-    makeSwumMeet(meet);
-    uiDoubleReset();
-    uiDoubleAnswer(20104, 3121);
-    evlRelease();
-    evlSelect(-1000);
-    ASSERT_EQ(protBuildProtocols(nullptr), 1);
-    // Event 3 swum again, faster by one second each.
-    const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "3");
-    ASSERT_GE(s, 0);
-    for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-        if (dbGetNumber(s, n, RES_PERSON) > 0)
-            dbWriteNumber(s, n, RES_TIME, dbGetNumber(s, n, RES_TIME) - 100);
-    dbCloseTable(s);
-    derivedKillLoop("closing an event", meet, host("Cup"), []() -> std::string {
-        uiDoubleReset();
-        evlRelease();
-        return resultsBuildProtocols(3) == 1 ? "" : "not closed";
-    });
+    makeClosingMeet(meet);
+    ASSERT_FALSE(HasFatalFailure());
+    derivedKillLoop("closing an event", meet, host("Cup"), closeEvent3);
 }
 
 // A disk that fills up at points spread over a protocol run and over the
@@ -830,29 +809,10 @@ TEST_F(FullDisk, ProtocolsAndClosing)
     const std::string meet = folder / "Cup";
     makeSwumMeet(meet);
     ASSERT_FALSE(HasFatalFailure());
-    fullDiskLoop("protocols", meet, [] {
-        uiDoubleAnswer(20104, 3121);
-        evlRelease();
-        evlSelect(-1000);
-        return protBuildProtocols(nullptr) == 1;
-    });
-    // The closing of event 3, swum again, over the tables of a whole run.
-    uiDoubleReset();
-    uiDoubleAnswer(20104, 3121);
-    evlRelease();
-    evlSelect(-1000);
-    ASSERT_EQ(protBuildProtocols(nullptr), 1);
-    const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "3");
-    ASSERT_GE(s, 0);
-    for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-        if (dbGetNumber(s, n, RES_PERSON) > 0)
-            dbWriteNumber(s, n, RES_TIME, dbGetNumber(s, n, RES_TIME) - 100);
-    dbCloseTable(s);
-    evlRelease();
-    fullDiskLoop("closing an event", meet, [] {
-        evlRelease();
-        return resultsBuildProtocols(3) == 1;
-    });
+    fullDiskLoop("protocols", meet, [] { return buildAllProtocols().empty(); });
+    makeClosingMeet(folder / "Closing");
+    ASSERT_FALSE(HasFatalFailure());
+    fullDiskLoop("closing an event", folder / "Closing", [] { return closeEvent3().empty(); });
 }
 
 } // namespace

@@ -13,9 +13,7 @@
 // The number of kills is TAVENA_KILLS (40 by default, so that the test stays
 // short; a reliability run sets 100 or more), the random delays follow
 // TAVENA_KILL_SEED (printed, to repeat a run).
-#include "app/results/resentry.h"
 #include "base/settings/settings.h"
-#include "engine/protocol/protbuild.h"
 #include "tests/killloop/killloop_imports.h"
 #include "tests/support/hang_guard_win.h"
 #include "tests/support/test_folder.h"
@@ -64,11 +62,9 @@ int childMain(const std::string& operation, const std::string& meet, const std::
     }
     std::string problem;
     if (operation == "protocols") {
-        uiDoubleAnswer(20104, 3121); // "&Alle": every protocol again
-        evlSelect(-1000);
-        problem = protBuildProtocols(nullptr) == 1 ? "" : "not built";
+        problem = buildAllProtocols();
     } else if (operation == "closing") {
-        problem = resultsBuildProtocols(3) == 1 ? "" : "not closed";
+        problem = closeEvent3();
     } else {
         problem = takeDsvClubList(list, operation == "club");
     }
@@ -252,18 +248,8 @@ TEST_F(KillLoopWin, ClosingAnEvent)
 {
     hangGuardLimit(600);
     const std::string meet = folder / "Cup";
-    makeSwumMeet(meet);
+    makeClosingMeet(meet);
     ASSERT_FALSE(HasFatalFailure());
-    uiDoubleAnswer(20104, 3121);
-    evlRelease();
-    evlSelect(-1000);
-    ASSERT_EQ(protBuildProtocols(nullptr), 1);
-    const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "3");
-    ASSERT_GE(s, 0);
-    for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-        if (dbGetNumber(s, n, RES_PERSON) > 0)
-            dbWriteNumber(s, n, RES_TIME, dbGetNumber(s, n, RES_TIME) - 100);
-    dbCloseTable(s);
     killLoop("closing", nullptr, meet, "-", derivedTable);
 }
 
