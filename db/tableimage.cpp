@@ -225,10 +225,16 @@ int DbTableImage::write(const char* key, bool keepSame)
     for (int i = 0; i < 4; ++i)
         bytes_[4 + static_cast<size_t>(i)] =
             static_cast<uint8_t>(static_cast<uint32_t>(records_) >> (8 * i));
-    // A standing batch keeps a copy; the image stays as it is.
-    std::vector<uint8_t> data;
-    data.reserve(bytes_.size() + 1);
-    data.assign(bytes_.begin(), bytes_.end());
+    // The bytes go without a copy; a standing batch keeps them, otherwise
+    // they come back and the image stays as it was.
+    std::vector<uint8_t> data = std::move(bytes_);
     data.push_back(kEndOfFile);
-    return dbPutTableData(name, &data, keepSame);
+    const int written = dbPutTableData(name, &data, keepSame);
+    if (!data.empty()) {
+        data.pop_back();
+        bytes_ = std::move(data);
+    } else {
+        usable_ = false; // spent: its bytes wait for the batch
+    }
+    return written;
 }

@@ -52,7 +52,9 @@ class DbTableImage {
     // unchanged). 1 done; 0 failed (a refused value, a code with memo
     // fields or without a layout, the engine's faults shown in its box), the
     // old table (or none) as it was; -3 no file name. Without records the
-    // table's files are deleted.
+    // table's files are deleted. While a DbTableBatch stands the batch takes
+    // the image's bytes (db/upgrade.h): the image is then spent (no more
+    // records, a second write fails).
     int write(const char* key, bool keepSame);
 
   private:
