@@ -311,10 +311,7 @@ DbErrorsHeld::~DbErrorsHeld()
     if (--g_errorBox.holds > 0 || g_errorBox.held.empty())
         return;
     // What the run did not tell is shown, once.
-    std::string text;
-    for (const DbfError& e : take())
-        text += (text.empty() ? "" : "\r") + dbfErrorText(e);
-    msgBoxText(text.c_str(), "CODEBASE FEHLER");
+    msgBoxText(why().c_str(), "CODEBASE FEHLER");
 }
 
 std::vector<DbfError> DbErrorsHeld::take()
@@ -324,11 +321,10 @@ std::vector<DbfError> DbErrorsHeld::take()
 
 std::string DbErrorsHeld::why()
 {
-    std::vector<DbfError> errors = take();
     std::string text;
-    for (const DbfError& e : errors)
-        if (text.find(dbfErrorText(e)) == std::string::npos)
-            text += (text.empty() ? "" : "\r") + dbfErrorText(e);
+    for (const DbfError& e : take())
+        if (const std::string line = dbfErrorText(e); text.find(line) == std::string::npos)
+            text += (text.empty() ? "" : "\r") + line;
     return text;
 }
 

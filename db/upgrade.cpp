@@ -608,8 +608,7 @@ bool readListBytes(const std::string& path, std::vector<uint8_t>* bytes)
         ok = bytes->empty() ||
              fileRead(h, bytes->data(), static_cast<int32_t>(bytes->size())) == size;
     }
-    (void)fileClose(h); // read only
-    return ok;
+    return fileClose(h) == 0 && ok;
 }
 
 // The names of tables for a message: the first few, then how many more.
