@@ -74,7 +74,7 @@ bool start(HWND dialog)
     freeSelections();
     if (dlgStateNew<TimingExportState>(dialog) == nullptr)
         return false;
-    if (!appFillSessionCombo(dialog, IDC_TEX_SESSION))
+    if (!meetFillSessionCombo(dialog, IDC_TEX_SESSION))
         return false;
     CControlGroups* groups = CControlGroups::Attach(dialog);
     groups->AddGroup(IDC_TEX_SIBLING, {IDC_TEX_SESSION_LABEL, IDC_TEX_SESSION});

@@ -452,9 +452,9 @@ void heatResults(HWND dialog)
     // heat-results variant of the current event without title pages, event
     // orders, times, records and entry lists.
     StartListOptions o = startListOptionsDefaults();
-    int32_t options[kListOptionsCount];
+    int32_t options[kListOptionsCount] = {};
     startListOptionsToStored(o, options);
-    appListOptionsLoad(dialog, 15100, options, kListOptionsCount);
+    meetListOptionsLoad(dialog, 15100, options, kListOptionsCount);
     o = startListOptionsFromStored(options);
     evlSelect(appState.currentEvent);
     o.selection = appState.currentEvent;

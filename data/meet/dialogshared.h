@@ -22,6 +22,7 @@
 // | 2 to 5  | values of the owning list, set by its dialog, read by its builder |
 // | 6 to 23 | states of the check boxes 3151 to 3168 (entry i: box 3145 + i) |
 constexpr int kListOptionsCount = 24;
+constexpr int kListOptionsFirstPage = 0;  // the entry of the first page number
 constexpr int kListOptionsFirstBox = 6;   // the first entry of a check box
 constexpr int kListOptionsBoxBase = 3145; // box id = base + entry
 using ListOptions = int32_t[kListOptionsCount];

@@ -27,7 +27,7 @@ int32_t itemNumber(HWND dialog, int item, int characters)
 
 } // namespace
 
-int appListOptionsLoad(HWND dialog, int dialogId, int32_t* options, int count)
+int meetListOptionsLoad(HWND dialog, int dialogId, int32_t* options, int count)
 {
     const int read = listOptionsRead(dialogId, options, count);
     for (int i = kListOptionsFirstBox; i < count; ++i)
@@ -36,7 +36,7 @@ int appListOptionsLoad(HWND dialog, int dialogId, int32_t* options, int count)
     return read;
 }
 
-int appListOptionsSave(HWND dialog, int dialogId, int32_t* options, int count)
+int meetListOptionsSave(HWND dialog, int dialogId, int32_t* options, int count)
 {
     for (int i = 0; i <= count - kListOptionsFirstBox - 1; ++i) {
         HWND box = GetDlgItem(dialog, kListOptionsBoxBase + kListOptionsFirstBox + i);
@@ -46,30 +46,30 @@ int appListOptionsSave(HWND dialog, int dialogId, int32_t* options, int count)
     return listOptionsWrite(dialogId, options, count);
 }
 
-void appListOptionsFirstPage(HWND dialog, int32_t* options)
+int32_t meetFirstPageItem(HWND dialog)
 {
-    options[0] = itemNumber(dialog, kFirstPageEdit, 9);
+    return itemNumber(dialog, kFirstPageEdit, 9);
 }
 
-void appShowSelectionText(HWND dialog, int item, int32_t value)
+void meetShowSelectionText(HWND dialog, int item, int32_t value)
 {
     SetDlgItemTextA(dialog, item, appSelectionText(value).c_str());
 }
 
-void appSaveItemSetting(HWND dialog, int item, int settingId)
+void meetSaveItemSetting(HWND dialog, int item, int settingId)
 {
     if (meetSetValue(settingId, itemNumber(dialog, item, 19)) != 1)
         meetReportSettingsNotWritten();
 }
 
-void appLoadItemSetting(HWND dialog, int item, int settingId)
+void meetLoadItemSetting(HWND dialog, int item, int settingId)
 {
     int32_t value = 0;
     meetGetValue(settingId, &value);
     SetDlgItemTextA(dialog, item, value > 0 ? std::to_string(value).c_str() : "");
 }
 
-int appChooseFont(HWND owner, int slot, int32_t row, PrintFontRecord* font)
+int meetChooseFont(HWND owner, int slot, int32_t row, PrintFontRecord* font)
 {
     if (font == nullptr)
         return 0;
@@ -104,7 +104,7 @@ int appChooseFont(HWND owner, int slot, int32_t row, PrintFontRecord* font)
     return 1;
 }
 
-bool appFillSessionCombo(HWND dialog, int comboId)
+bool meetFillSessionCombo(HWND dialog, int comboId)
 {
     constexpr int kTextAllSessions = 31526, kTextSession = 31527;
     EvlLocked events;

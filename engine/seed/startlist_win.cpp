@@ -51,7 +51,7 @@ int32_t storedSelection()
 void showSelection(HWND dialog)
 {
     const int32_t selection = stateOf(dialog).selection;
-    appShowSelectionText(dialog, IDC_STARTLIST_SELECTION, selection);
+    meetShowSelectionText(dialog, IDC_STARTLIST_SELECTION, selection);
     for (int id : {IDC_STARTLIST_SEED, IDC_STARTLIST_LISTS, IDC_STARTLIST_TIMES})
         EnableWindow(GetDlgItem(dialog, id), selection != kSelectNone);
 }

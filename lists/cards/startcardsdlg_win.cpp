@@ -125,7 +125,7 @@ INT_PTR initDialog(HWND dialog)
         std::snprintf(text, sizeof text, "%d", static_cast<int>(lane));
         SendMessageA(lanes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
-    (void)appListOptionsLoad(dialog, kStartCardsList, state.options, kListOptionsCount);
+    (void)meetListOptionsLoad(dialog, kStartCardsList, state.options, kListOptionsCount);
     const StartCardOptions o = startCardOptionsFromStored(state.options);
     SendMessageA(lanes, CB_SETCURSEL, static_cast<WPARAM>(o.lane), 0);
     state.kind = o.kind;
@@ -166,7 +166,7 @@ void printPath(HWND dialog, int button)
     o.lane = lane > 0 ? static_cast<int32_t>(lane) : 0;
     o.kind = state.kind;
     startCardOptionsToStored(o, state.options);
-    stored &= appListOptionsSave(dialog, kStartCardsList, state.options, kListOptionsCount);
+    stored &= meetListOptionsSave(dialog, kStartCardsList, state.options, kListOptionsCount);
     if (button == IDOK) {
         if (stored == 1)
             EndDialog(dialog, 1);

@@ -210,7 +210,7 @@ void chooseFont(HWND dialog, HWND grid)
     std::string text;
     if (record > 0) {
         PrintFontRecord font{};
-        if (appChooseFont(dialog, slot, record, &font) == 0)
+        if (meetChooseFont(dialog, slot, record, &font) == 0)
             (void)qryPrintFontRow(slot, record, 0, &font);
         if (font.height != 0)
             text = appFontDescription(font);

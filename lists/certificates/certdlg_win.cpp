@@ -108,9 +108,9 @@ INT_PTR initDialog(HWND dialog)
         EndDialog(dialog, 0);
         return IDD_PRINT_CERTIFICATES;
     }
-    ListOptions options;
+    ListOptions options = {};
     certificateOptionsToStored(certificateOptionsDefaults(), options);
-    (void)appListOptionsLoad(dialog, IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
+    (void)meetListOptionsLoad(dialog, IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
     const CertificateOptions o = certificateOptionsFromStored(options);
     SetDlgItemInt(dialog, IDC_LOW_PLACE, static_cast<UINT>(o.fromPlace), FALSE);
     SetDlgItemInt(dialog, IDC_HIGH_PLACE, static_cast<UINT>(o.toPlace), FALSE);
@@ -164,12 +164,12 @@ void printPath(HWND dialog, int id)
     o.fromPlace = placeOf(dialog, IDC_LOW_PLACE);
     o.toPlace = placeOf(dialog, IDC_HIGH_PLACE);
     o.layout = state.layout;
-    ListOptions options;
+    ListOptions options = {};
     certificateOptionsToStored(o, options);
     // The meet setting keeps the copies box turned over.
     toggleBox(dialog, IDC_OWN_COPIES);
     const bool stored =
-        appListOptionsSave(dialog, IDD_PRINT_CERTIFICATES, options, kListOptionsCount) == 1;
+        meetListOptionsSave(dialog, IDD_PRINT_CERTIFICATES, options, kListOptionsCount) == 1;
     toggleBox(dialog, IDC_OWN_COPIES);
     o = certificateOptionsFromStored(options);
     o.copyPerMember = 1 - o.copyPerMember;

@@ -72,7 +72,7 @@ void layOutKind(HWND dialog, int kind)
     clubLists.kind = kind;
     const int32_t listId = clubListId(kind);
     appListOptionsClear(clubLists.options, kListOptionsCount);
-    (void)appListOptionsLoad(dialog, listId, clubLists.options, kListOptionsCount);
+    (void)meetListOptionsLoad(dialog, listId, clubLists.options, kListOptionsCount);
     if (kind == 4 || kind == 5) {
         setItemText(dialog, 3001, listId, 'T');
         setItemText(dialog, 3002, listId + 1, 'T');
@@ -93,7 +93,7 @@ bool storeKind(HWND dialog, int kind)
     ClubListsState& clubLists = stateOf(dialog);
     const int32_t listId = clubListId(kind);
     appListOptionsClear(clubLists.options, kListOptionsCount);
-    int stored = appListOptionsSave(dialog, listId, clubLists.options, kListOptionsCount);
+    int stored = meetListOptionsSave(dialog, listId, clubLists.options, kListOptionsCount);
     if (kind == 4 || kind == 5) {
         stored &= storeItemText(dialog, 3001, listId);
         stored &= storeItemText(dialog, 3002, listId + 1);

@@ -68,7 +68,7 @@ bool start(HWND dialog)
     freeClubSelection();
     if (dlgStateNew<HtmlExportState>(dialog) == nullptr)
         return false;
-    if (!appFillSessionCombo(dialog, IDC_HTML_SESSION))
+    if (!meetFillSessionCombo(dialog, IDC_HTML_SESSION))
         return false;
     CheckRadioButton(dialog, IDC_HTML_PROTOCOL, IDC_HTML_RESULTS, IDC_HTML_PROTOCOL);
     CControlGroups* groups = CControlGroups::Attach(dialog);

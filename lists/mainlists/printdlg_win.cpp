@@ -84,7 +84,7 @@ std::string fontLabel(int32_t fontNumber)
 // real choice.
 void showSelection(HWND dialog, int32_t selection)
 {
-    appShowSelectionText(dialog, IDC_SELECTION_TEXT, selection);
+    meetShowSelectionText(dialog, IDC_SELECTION_TEXT, selection);
     static const int buttons[] = {IDC_EXPORT_TEXT, IDC_EXPORT_HTML, 3124,
                                   IDC_PREVIEW,     IDC_CEREMONY,    IDC_HEAD_PAGES};
     for (int id : buttons)
@@ -99,10 +99,9 @@ void showSelection(HWND dialog, int32_t selection)
 bool storeOptions(HWND dialog, int dialogId, int32_t* options, int32_t selection, int button)
 {
     appListOptionsClear(options, kListOptionsCount);
-    appListOptionsFirstPage(dialog, options);
-    const int32_t firstPage = printShownOptions(dialogId, options).firstPage;
-    printOptionsForButton(dialogId, options, firstPage, selection, button == IDC_HEAD_PAGES);
-    if (appListOptionsSave(dialog, dialogId, options, kListOptionsCount) == 1)
+    printOptionsForButton(dialogId, options, meetFirstPageItem(dialog), selection,
+                          button == IDC_HEAD_PAGES);
+    if (meetListOptionsSave(dialog, dialogId, options, kListOptionsCount) == 1)
         return true;
     if (button == IDOK)
         meetReportSettingsNotWritten();
@@ -159,7 +158,7 @@ void fontListRowText(int slot, HWND list, int row, int32_t fontNumber)
 int fontListChoose(HWND dialog, int slot, HWND list, int row, int32_t fontNumber)
 {
     PrintFontRecord font{};
-    const int chosen = appChooseFont(dialog, slot, fontNumber + 1, &font);
+    const int chosen = meetChooseFont(dialog, slot, fontNumber + 1, &font);
     if (chosen)
         fontListRowText(slot, list, row, fontNumber);
     SetFocus(list);
@@ -186,7 +185,7 @@ INT_PTR CALLBACK dlgPrintStartListProc(HWND dialog, UINT message, WPARAM wParam,
         int32_t& startListSelection = state->selection;
         ListOptions options;
         printStartListDefaults(options);
-        (void)appListOptionsLoad(dialog, IDD_PRINT_STARTLIST, options, kListOptionsCount);
+        (void)meetListOptionsLoad(dialog, IDD_PRINT_STARTLIST, options, kListOptionsCount);
         startListSelection = showStored(dialog, IDD_PRINT_STARTLIST, options);
         showSelection(dialog, startListSelection);
         if (appState.competitionType == 1) {
@@ -263,7 +262,7 @@ INT_PTR CALLBACK dlgPrintProtocolProc(HWND dialog, UINT message, WPARAM wParam, 
         }
         int32_t& protocolSelection = state->selection;
         int32_t* options = printProtocolOptions();
-        (void)appListOptionsLoad(dialog, IDD_PRINT_PROTOCOL, options, kListOptionsCount);
+        (void)meetListOptionsLoad(dialog, IDD_PRINT_PROTOCOL, options, kListOptionsCount);
         const int32_t stored = showStored(dialog, IDD_PRINT_PROTOCOL, options);
         const auto passed = static_cast<int32_t>(lParam);
         protocolSelection = passed != kSelectNone ? passed : stored;

@@ -380,8 +380,8 @@ TEST_F(SelectDialogs, ListOptionsFollowTheDialogsCheckBoxes)
     for (int32_t& v : options)
         v = 5;
     options[1] = -2;
-    appListOptionsFirstPage(dialog, options);
-    EXPECT_EQ(appListOptionsSave(dialog, 15100, options, kListOptionsCount), 1);
+    options[kListOptionsFirstPage] = meetFirstPageItem(dialog);
+    EXPECT_EQ(meetListOptionsSave(dialog, 15100, options, kListOptionsCount), 1);
     char stored[100] = "";
     GetPrivateProfileStringA("Settings", "S15100", "", stored, sizeof stored,
                              (folder / "prt_set.ini").c_str());
@@ -391,13 +391,13 @@ TEST_F(SelectDialogs, ListOptionsFollowTheDialogsCheckBoxes)
     CheckDlgButton(dialog, 3155, BST_CHECKED);
     ListOptions read;
     appListOptionsClear(read, kListOptionsCount);
-    EXPECT_EQ(appListOptionsLoad(dialog, 15100, read, kListOptionsCount), kListOptionsCount);
+    EXPECT_EQ(meetListOptionsLoad(dialog, 15100, read, kListOptionsCount), kListOptionsCount);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 3151), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 3153), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 3155), BST_UNCHECKED);
     EXPECT_EQ(read[0], 12);
 
-    appShowSelectionText(dialog, 3001, -2);
+    meetShowSelectionText(dialog, 3001, -2);
     EXPECT_EQ(itemText(dialog, 3001), "Abschnitt:  2");
     DestroyWindow(dialog);
 }
