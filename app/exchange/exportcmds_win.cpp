@@ -4,8 +4,8 @@
 #include "app/shell/shell_win.h"
 #include "base/appstate.h"
 #include "base/seams/filedialog.h"
-#include "engine/select/selectdlg_win.h"
 #include "exchange/entries/openwatercsv.h"
+#include "exchange/entries/openwaterdlg_win.h"
 #include "export/resultsexportdlg_win.h"
 #include "export/update/updatedlg_win.h"
 #include "export/upload/uploaddlg_win.h"
@@ -14,30 +14,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-namespace {
-
-// The operator's race of the file and event of the meet (dialog 13590).
-bool chooseRace(WindowHandle window, const OpenWaterRowSet& set, std::string* race,
-                int32_t* position)
-{
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(set.rows.size());
-    // A row without a race name (an empty line, a line that could not be
-    // read) offers nothing to choose.
-    for (const OpenWaterRow& row : set.rows)
-        rows.push_back(row[OWC_RACE].empty() ? std::vector<std::string>{}
-                                             : std::vector<std::string>{row[OWC_RACE]});
-    CsvEventChoice choice;
-    choice.rows = &rows;
-    if (appRunSelectCsvEvent(reinterpret_cast<HWND>(window), &choice) != 1)
-        return false;
-    *race = choice.name;
-    *position = choice.eventPosition;
-    return !race->empty() && *position > 0;
-}
-
-} // namespace
 
 // "CSV Freiwasser importieren": the file, the race and the event, the
 // import, and result entry on that event.
@@ -50,7 +26,7 @@ int cmdRunOpenWaterCsv(WindowHandle window, int, intptr_t)
     OpenWaterRowSet* set = expOpenWaterCsvRead(
         path,
         [window](const OpenWaterRowSet& rows, std::string* race, int32_t* event) {
-            return chooseRace(window, rows, race, event);
+            return expOpenWaterChooseRace(reinterpret_cast<HWND>(window), rows, race, event);
         },
         &position);
     expOpenWaterCsvFree(set);

@@ -205,13 +205,6 @@ struct SelectEventState {
 // --- clubs (13520) -----------------------------------------------------------------------
 const int32_t kClubKeys[] = {VK_F2, VK_F3, VK_F6};
 
-// --- CSV event (13590) -------------------------------------------------------------------
-// The caller's record and the names listed.
-struct CsvEventState {
-    CsvEventChoice* choice = nullptr;
-    std::vector<std::string> names;
-};
-
 } // namespace
 
 int appRunSelectDialog(HWND owner, int id, int32_t value)
@@ -234,14 +227,6 @@ int appRunSelectEventOrKombi(HWND owner, int id)
 {
     return static_cast<int>(
         appRunDialog(ownerOrMain(owner), IDD_SELECT_KOMBI, dlgSelectEventOrKombiProc, id));
-}
-
-int appRunSelectCsvEvent(HWND owner, CsvEventChoice* choice)
-{
-    if (choice == nullptr)
-        return 0;
-    return static_cast<int>(appRunDialog(ownerOrMain(owner), IDD_SELECT_CSV, dlgSelectCsvEventProc,
-                                         reinterpret_cast<LPARAM>(choice)));
 }
 
 INT_PTR CALLBACK dlgSelectSessionsEventsProc(HWND dialog, UINT message, WPARAM wParam,
@@ -469,58 +454,6 @@ INT_PTR CALLBACK dlgSelectEventOrKombiProc(HWND dialog, UINT message, WPARAM wPa
             return TRUE;
         }
         break;
-    }
-    default: break;
-    }
-    return FALSE;
-}
-
-INT_PTR CALLBACK dlgSelectCsvEventProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    static const DlgFrame frame{.helpTopic = IDD_SELECT_CSV,
-                                .freeState = dlgStateDelete<CsvEventState>};
-    INT_PTR answer = FALSE;
-    if (dlgFrameAnswer(dialog, message, wParam, lParam, frame, &answer))
-        return answer;
-    HWND names = GetDlgItem(dialog, IDC_SELECT_LIST_A);
-    HWND eventsList = GetDlgItem(dialog, IDC_SELECT_LIST_B);
-    switch (message) {
-    case WM_INITDIALOG: {
-        auto* state = dlgStateNew<CsvEventState>(dialog);
-        if (state == nullptr) {
-            EndDialog(dialog, 0);
-            return IDD_SELECT_CSV;
-        }
-        state->choice = reinterpret_cast<CsvEventChoice*>(lParam);
-        appState.dialogId = IDD_SELECT_CSV;
-        {
-            EvlLocked list;
-            for (int32_t i = 0; i < list.count(); ++i)
-                addLine(eventsList, eventLine(list, i, false), i);
-        }
-        SendMessageA(eventsList, LB_SETHORIZONTALEXTENT, 180 * 3, 0);
-        const CsvEventChoice* choice = state->choice;
-        if (choice && choice->rows)
-            state->names = selectCsvEventNames(*choice->rows);
-        for (size_t i = 0; i < state->names.size(); ++i)
-            addLine(names, state->names[i], static_cast<LPARAM>(i));
-        focusLater(dialog, eventsList);
-        return IDD_SELECT_CSV;
-    }
-    case kFocusMessage: SetFocus(reinterpret_cast<HWND>(wParam)); return TRUE;
-    case WM_COMMAND: {
-        const CsvEventState* state = dlgState<CsvEventState>(dialog);
-        if (state == nullptr || LOWORD(wParam) != IDOK)
-            break;
-        const LRESULT name = SendMessageA(names, LB_GETCURSEL, 0, 0);
-        const LRESULT event = SendMessageA(eventsList, LB_GETCURSEL, 0, 0);
-        if (state->choice && name >= 0 && event >= 0 &&
-            static_cast<size_t>(name) < state->names.size()) {
-            state->choice->name = state->names[static_cast<size_t>(name)];
-            state->choice->eventPosition = static_cast<int32_t>(event) + 1;
-        }
-        EndDialog(dialog, 1);
-        return TRUE;
     }
     default: break;
     }

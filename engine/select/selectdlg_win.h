@@ -1,9 +1,10 @@
 // The selection dialogs: one event (13510), clubs (13520), several or one
-// session or event (13530, 13540), events and one combined scoring (13550),
-// and the meet event of an open-water CSV event (13590). Each hands its
-// choice back as marks (the event list's selected flags, the definitions'
-// selection flags, clubSelection of the application state) and as its
-// result; the rules behind them are in selection.h.
+// session or event (13530, 13540), events and one combined scoring
+// (13550). Each hands its choice back as marks (the event list's selected
+// flags, the definitions' selection flags, clubSelection of the application
+// state) and as its result; the rules behind them are in selection.h. The
+// race choice of the open-water CSV import (13590) is beside its import, in
+// exchange/entries/openwaterdlg_win.h.
 #pragma once
 
 #include <windows.h>
@@ -23,20 +24,8 @@ int appRunSelectDialog(HWND owner, int id, int32_t value);
 // of events and combined scorings marked (0 on cancel).
 int appRunSelectEventOrKombi(HWND owner, int id);
 
-// The record of the CSV event choice: the CSV rows in (each a list of
-// column texts, the first the CSV event's name), the chosen name and the
-// chosen event's position (1-based) out.
-struct CsvEventChoice {
-    std::string name;
-    int32_t eventPosition = 0;
-    const std::vector<std::vector<std::string>>* rows = nullptr;
-};
-// Dialog 13590: 1 on OK, 0 on cancel.
-int appRunSelectCsvEvent(HWND owner, CsvEventChoice* choice);
-
 INT_PTR CALLBACK dlgSelectEventProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgSelectClubsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK dlgSelectSessionsEventsProc(HWND dialog, UINT message, WPARAM wParam,
                                              LPARAM lParam);
 INT_PTR CALLBACK dlgSelectEventOrKombiProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK dlgSelectCsvEventProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

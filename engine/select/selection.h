@@ -60,8 +60,9 @@ MemHandle selectClubBlock(const std::vector<int32_t>& clubIds);
 // Frees the club selection of the application state.
 void selectFreeClubs();
 
-// The CSV event names to list: the first column of each row when it
-// differs (ignoring case) from the name listed before it.
+// The CSV event names that dialog 13590 lists
+// (exchange/entries/openwaterdlg_win.h): the first column of each row when
+// it differs (ignoring case) from the name listed before it.
 std::vector<std::string> selectCsvEventNames(const std::vector<std::vector<std::string>>& rows);
 
 // The name of combined scoring index (0-based) into text (at most size - 1

@@ -24,6 +24,7 @@
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "engine/select/selectdlg_win.h"
+#include "exchange/entries/openwaterdlg_win.h"
 #include "resources/resource.h"
 #include "tests/app/dialog_fixture.h"
 #include "tests/support/gui_harness_win.h"
@@ -290,7 +291,7 @@ TEST_F(SelectDialogs, CsvEventNamesAreListedOncePerGroup)
         SendDlgItemMessageA(dialog, IDC_SELECT_LIST_B, LB_SETCURSEL, 2, 0);
         answerBox(dialog, IDOK);
     });
-    EXPECT_EQ(appRunSelectCsvEvent(nullptr, &choice), 1);
+    EXPECT_EQ(expRunSelectCsvEvent(nullptr, &choice), 1);
     EXPECT_TRUE(watcher.join());
     EXPECT_EQ(names, (std::vector<std::string>{"5 km", "10 km", "5 km"}));
     EXPECT_EQ(choice.name, "10 km");
