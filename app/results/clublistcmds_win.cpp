@@ -32,11 +32,8 @@ int cmdRunClubResults(WindowHandle window, int command, intptr_t)
     freeClubSelection();
     (void)cmdDispatch(owner, IDD_SELECT_CLUBS, 0);
     ClubListOptions o;
-    o.unused2 = 1;
     o.points = appState.competitionType == 1 ? 1 : 0;
-    o.unused16 = 1;
-    o.unused18 = -1;
-    ListOptions options;
+    ListOptions options = {};
     clubListOptionsToStored(o, options);
     (void)listPrint(window, command, 1, 0, options, "Vereinsergebnisse");
     freeClubSelection();
@@ -63,12 +60,7 @@ int cmdRunOverview(WindowHandle window, int command, intptr_t)
         memUnlock(appState.clubSelection);
     }
     (void)clubUnlock(0);
-    ClubListOptions o;
-    o.unused2 = 1;
-    o.unused16 = 1;
-    o.unused18 = -1;
-    ListOptions options;
-    clubListOptionsToStored(o, options);
+    ListOptions options = {};
     (void)listPrint(window, command, 1, 0, options, "EnM-Liste");
     freeClubSelection();
     return 1;

@@ -30,7 +30,7 @@ int printMarkedFinals(WindowHandle owner)
     o.emptyLanes = 1;
     o.underlineHeats = 1;
     o.skipEmptyEvents = 1;
-    int32_t options[kListOptionsCount];
+    int32_t options[kListOptionsCount] = {};
     startListOptionsToStored(o, options);
     return listPrint(owner, 15100, 1, 0, options, "Endläufe");
 }

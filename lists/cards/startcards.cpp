@@ -238,39 +238,23 @@ void rememberSelectedEvents(const EventRow* events, int32_t count)
 }
 
 using C = StartCardOptions;
-constexpr ListOptionTable<StartCardOptions> kOptionTable = {
-    {0, &C::unused0, 0, "unused"},
-    {1, &C::unused1, 0, "unused"},
+constexpr ListOptionEntry<StartCardOptions> kOptionEntries[] = {
     {2, &C::exporting, 0, "1 for the text export"},
-    {3, &C::unused3, 0, "unused"},
     {4, &C::kind, 2, "card kind: 1 preprinted, 2 card A, 3 text card"},
     {5, &C::lane, 1, "0 all lanes, else the one lane"},
     {6, &C::onlyPersons, 1, "box 3151: lanes without a swimmer left out"},
     {7, &C::cutOrder, 1, "box 3152: numbered for cutting into stacks"},
     {8, &C::ageClass, 0, "box 3153: age class beside the year"},
     {9, &C::blank, 0, "box 3154: blank cards"},
-    {10, &C::unused10, 0, "unused"},
-    {11, &C::unused11, 0, "unused"},
-    {12, &C::unused12, 0, "unused"},
-    {13, &C::unused13, 0, "unused"},
-    {14, &C::unused14, 0, "unused"},
-    {15, &C::unused15, 0, "unused"},
-    {16, &C::unused16, 0, "unused"},
-    {17, &C::unused17, 0, "unused"},
-    {18, &C::unused18, 0, "unused"},
-    {19, &C::unused19, 0, "unused"},
-    {20, &C::unused20, 0, "unused"},
-    {21, &C::unused21, 0, "unused"},
-    {22, &C::unused22, 0, "unused"},
-    {23, &C::unused23, 0, "unused"},
 };
+constexpr ListOptionTable<StartCardOptions> kOptionTable{kOptionEntries};
 static_assert(listOptionTableInOrder(kOptionTable));
 
 } // namespace
 
 StartCardOptions startCardOptionsFromStored(const int32_t* stored)
 {
-    return stored ? listOptionsFromStored(stored, kOptionTable) : StartCardOptions{};
+    return listOptionsFromStored(stored, kOptionTable);
 }
 
 void startCardOptionsToStored(const StartCardOptions& options, int32_t* stored)
@@ -278,7 +262,7 @@ void startCardOptionsToStored(const StartCardOptions& options, int32_t* stored)
     listOptionsToStored(options, kOptionTable, stored);
 }
 
-const ListOptionTable<StartCardOptions>& startCardOptionTable()
+ListOptionTable<StartCardOptions> startCardOptionTable()
 {
     return kOptionTable;
 }

@@ -14,39 +14,23 @@
 
 constexpr int32_t kStartCardsList = 15400;
 
-// The start cards' options by name: the 24 ListOptions entries of the
-// start-card dialog.
+// The start cards' options by name: the entries of the 24 ListOptions of
+// the start-card dialog that the cards use.
 struct StartCardOptions {
-    int32_t unused0 = 0;
-    int32_t unused1 = 0;
-    int32_t exporting = 0; // [2] 1 for the text export, 0 for printing
-    int32_t unused3 = 0;
+    int32_t exporting = 0;   // [2] 1 for the text export, 0 for printing
     int32_t kind = 0;        // [4] card kind: 0 none, 1 preprinted, 2 card A, 3 text card
     int32_t lane = 0;        // [5] 0 all lanes, else the one lane
     int32_t onlyPersons = 0; // [6] box 3151: lanes without a swimmer are left out
     int32_t cutOrder = 0;    // [7] box 3152: numbered for cutting three-card sheets into stacks
     int32_t ageClass = 0;    // [8] box 3153: the age class beside the year
     int32_t blank = 0;       // [9] box 3154: blank cards without data
-    int32_t unused10 = 0;
-    int32_t unused11 = 0;
-    int32_t unused12 = 0;
-    int32_t unused13 = 0;
-    int32_t unused14 = 0;
-    int32_t unused15 = 0;
-    int32_t unused16 = 0;
-    int32_t unused17 = 0;
-    int32_t unused18 = 0;
-    int32_t unused19 = 0;
-    int32_t unused20 = 0;
-    int32_t unused21 = 0;
-    int32_t unused22 = 0;
-    int32_t unused23 = 0;
 };
-// The options from their 24 stored entries (null: all 0), and back.
+// The named options from a stored list of 24 (null: all 0), and back into
+// one: the entries without a name keep their numbers.
 StartCardOptions startCardOptionsFromStored(const int32_t* stored);
 void startCardOptionsToStored(const StartCardOptions& options, int32_t* stored);
-// The table of the 24 stored entries, and the options the dialog starts from.
-const ListOptionTable<StartCardOptions>& startCardOptionTable();
+// The table of the named entries, and the options the dialog starts from.
+ListOptionTable<StartCardOptions> startCardOptionTable();
 StartCardOptions startCardOptionsDefaults();
 
 // Builds the cards (options: StartCardOptions in stored form, or null) into

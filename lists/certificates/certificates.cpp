@@ -634,39 +634,25 @@ void drawCopy(CertificateRun& run, const CertificateRowData& row,
 namespace {
 
 using C = CertificateOptions;
-constexpr ListOptionTable<CertificateOptions> kOptionTable = {
-    {0, &C::unused0, 0, "unused"},
-    {1, &C::unused1, 0, "unused"},
-    {2, &C::unused2, 0, "unused"},
+constexpr ListOptionEntry<CertificateOptions> kOptionEntries[] = {
     {3, &C::fromPlace, 0, "the best place that gets one"},
     {4, &C::toPlace, 0, "the last place that gets one"},
     {5, &C::layout, 0, "layout of the participant certificates"},
     {6, &C::design, 0, "box 3151: one empty copy for the design"},
     {7, &C::clubOrder, 0, "box 3152: ordered by club"},
     {8, &C::lastNameFirst, 0, "box 3153: surname, first name"},
-    {9, &C::unused9, 0, "unused"},
     {10, &C::participants, 0, "box 3155: the participant list, stored only"},
     {11, &C::copyPerMember, 0, "box 3156: a copy per member, stored turned over"},
-    {12, &C::unused12, 0, "unused"},
-    {13, &C::unused13, 0, "unused"},
-    {14, &C::unused14, 0, "unused"},
-    {15, &C::unused15, 0, "unused"},
-    {16, &C::unused16, 0, "unused"},
-    {17, &C::unused17, 0, "unused"},
-    {18, &C::unused18, 0, "unused"},
-    {19, &C::unused19, 0, "unused"},
     {20, &C::exporting, 0, "1 from the export button"},
-    {21, &C::unused21, 0, "unused"},
-    {22, &C::unused22, 0, "unused"},
-    {23, &C::unused23, 0, "unused"},
 };
+constexpr ListOptionTable<CertificateOptions> kOptionTable{kOptionEntries};
 static_assert(listOptionTableInOrder(kOptionTable));
 
 } // namespace
 
 CertificateOptions certificateOptionsFromStored(const int32_t* stored)
 {
-    return stored ? listOptionsFromStored(stored, kOptionTable) : CertificateOptions{};
+    return listOptionsFromStored(stored, kOptionTable);
 }
 
 void certificateOptionsToStored(const CertificateOptions& options, int32_t* stored)
@@ -674,7 +660,7 @@ void certificateOptionsToStored(const CertificateOptions& options, int32_t* stor
     listOptionsToStored(options, kOptionTable, stored);
 }
 
-const ListOptionTable<CertificateOptions>& certificateOptionTable()
+ListOptionTable<CertificateOptions> certificateOptionTable()
 {
     return kOptionTable;
 }

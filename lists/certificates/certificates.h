@@ -92,40 +92,26 @@ int certRenderLayout(const char* templ, std::string* out, int nameForm,
                      const CertificateRowData& row, const std::vector<int32_t>& members,
                      const std::vector<KombiDetailRow>& details);
 
-// The certificates' options by name: the 24 ListOptions entries of dialog
-// 15300.
+// The certificates' options by name: the entries of the 24 ListOptions of
+// dialog 15300 that the certificates use.
 struct CertificateOptions {
-    int32_t unused0 = 0;
-    int32_t unused1 = 0;
-    int32_t unused2 = 0;
     int32_t fromPlace = 0;     // [3] the best place that gets one (0 or less: open)
     int32_t toPlace = 0;       // [4] the last place that gets one (0 or less: open)
     int32_t layout = 0;        // [5] the layout of the participant certificates (0 none)
     int32_t design = 0;        // [6] box 3151: one empty copy of the layout, for its design
     int32_t clubOrder = 0;     // [7] box 3152: ordered by club
     int32_t lastNameFirst = 0; // [8] box 3153: "<<PERSON>>" as "last, first"
-    int32_t unused9 = 0;
     int32_t participants = 0;  // [10] box 3155, stored only: the participant list is 15350
     int32_t copyPerMember = 0; // [11] box 3156: a copy for each member of a relay or
                                //      ranking; the meet setting holds it turned over
-    int32_t unused12 = 0;
-    int32_t unused13 = 0;
-    int32_t unused14 = 0;
-    int32_t unused15 = 0;
-    int32_t unused16 = 0;
-    int32_t unused17 = 0;
-    int32_t unused18 = 0;
-    int32_t unused19 = 0;
-    int32_t exporting = 0; // [20] 1 from the export button
-    int32_t unused21 = 0;
-    int32_t unused22 = 0;
-    int32_t unused23 = 0;
+    int32_t exporting = 0;     // [20] 1 from the export button
 };
-// The options from their 24 stored entries (null: all 0), and back.
+// The named options from a stored list of 24 (null: all 0), and back into
+// one: the entries without a name keep their numbers.
 CertificateOptions certificateOptionsFromStored(const int32_t* stored);
 void certificateOptionsToStored(const CertificateOptions& options, int32_t* stored);
-// The table of the 24 stored entries, and the options the dialog starts from.
-const ListOptionTable<CertificateOptions>& certificateOptionTable();
+// The table of the named entries, and the options the dialog starts from.
+ListOptionTable<CertificateOptions> certificateOptionTable();
 CertificateOptions certificateOptionsDefaults();
 
 // The builder of lists 15300 (variant 0) and 15350 (variant 1); options is

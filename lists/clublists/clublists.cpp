@@ -44,32 +44,13 @@
 namespace {
 
 using C = ClubListOptions;
-constexpr ListOptionTable<ClubListOptions> kOptionTable = {
+constexpr ListOptionEntry<ClubListOptions> kOptionEntries[] = {
     {0, &C::firstPage, 0, "first page number"},
-    {1, &C::unused1, 0, "unused"},
-    {2, &C::unused2, 0, "unused, 1 from the commands"},
-    {3, &C::unused3, 0, "unused"},
-    {4, &C::unused4, 0, "unused"},
     {5, &C::points, 0, "club results with team points"},
     {6, &C::allPersons, 0, "box 3155: every person of the chosen clubs"},
-    {7, &C::unused7, 0, "unused"},
     {8, &C::heatStartTimes, 0, "box 3153: heat start times"},
-    {9, &C::unused9, 0, "unused"},
-    {10, &C::unused10, 0, "unused"},
-    {11, &C::unused11, 0, "unused"},
-    {12, &C::unused12, 0, "unused"},
-    {13, &C::unused13, 0, "unused"},
-    {14, &C::unused14, 0, "unused"},
-    {15, &C::unused15, 0, "unused"},
-    {16, &C::unused16, 0, "unused, 1 from the commands"},
-    {17, &C::unused17, 0, "unused"},
-    {18, &C::unused18, 0, "unused, -1 from the commands"},
-    {19, &C::unused19, 0, "unused"},
-    {20, &C::unused20, 0, "unused"},
-    {21, &C::unused21, 0, "unused"},
-    {22, &C::unused22, 0, "unused"},
-    {23, &C::unused23, 0, "unused"},
 };
+constexpr ListOptionTable<ClubListOptions> kOptionTable{kOptionEntries};
 static_assert(listOptionTableInOrder(kOptionTable));
 
 std::string res(int id)
@@ -284,7 +265,7 @@ std::string sportClasses(int32_t personId)
 
 ClubListOptions clubListOptionsFromStored(const int32_t* stored)
 {
-    return stored ? listOptionsFromStored(stored, kOptionTable) : ClubListOptions{};
+    return listOptionsFromStored(stored, kOptionTable);
 }
 
 void clubListOptionsToStored(const ClubListOptions& options, int32_t* stored)
@@ -292,7 +273,7 @@ void clubListOptionsToStored(const ClubListOptions& options, int32_t* stored)
     listOptionsToStored(options, kOptionTable, stored);
 }
 
-const ListOptionTable<ClubListOptions>& clubListOptionTable()
+ListOptionTable<ClubListOptions> clubListOptionTable()
 {
     return kOptionTable;
 }

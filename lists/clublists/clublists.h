@@ -15,42 +15,21 @@
 
 #include <cstdint>
 
-// The club lists' options by name: the 24 ListOptions entries of the
-// club-list dialog and the club-list commands. Entries 2, 16 and 18 are
-// written by the club-result and overview commands as they always were;
-// no club list reads them.
+// The club lists' options by name: the entries of the 24 ListOptions of the
+// club-list dialog and the club-list commands that the club lists use.
 struct ClubListOptions {
-    int32_t firstPage = 0; // [0] "Erste Seite:"; the page offset is this less 1
-    int32_t unused1 = 0;
-    int32_t unused2 = 0; // [2] 1 from the commands
-    int32_t unused3 = 0;
-    int32_t unused4 = 0;
+    int32_t firstPage = 0;  // [0] "Erste Seite:"; the page offset is this less 1
     int32_t points = 0;     // [5] club results with the points of a team championship
     int32_t allPersons = 0; // [6] box 3155 of the participant list: every person of the
                             //     chosen clubs, also those without entries
-    int32_t unused7 = 0;
     int32_t heatStartTimes = 0; // [8] box 3153 of the club start lists: the heat's start time
-    int32_t unused9 = 0;
-    int32_t unused10 = 0;
-    int32_t unused11 = 0;
-    int32_t unused12 = 0;
-    int32_t unused13 = 0;
-    int32_t unused14 = 0;
-    int32_t unused15 = 0;
-    int32_t unused16 = 0; // [16] 1 from the commands
-    int32_t unused17 = 0;
-    int32_t unused18 = 0; // [18] -1 from the commands
-    int32_t unused19 = 0;
-    int32_t unused20 = 0;
-    int32_t unused21 = 0;
-    int32_t unused22 = 0;
-    int32_t unused23 = 0;
 };
-// The options from their 24 stored entries (null: all 0), and back.
+// The named options from a stored list of 24 (null: all 0), and back into
+// one: the entries without a name keep their numbers.
 ClubListOptions clubListOptionsFromStored(const int32_t* stored);
 void clubListOptionsToStored(const ClubListOptions& options, int32_t* stored);
-// The table of the 24 stored entries, and the options the dialog starts from.
-const ListOptionTable<ClubListOptions>& clubListOptionTable();
+// The table of the named entries, and the options the dialog starts from.
+ListOptionTable<ClubListOptions> clubListOptionTable();
 ClubListOptions clubListOptionsDefaults();
 
 // Lists 15500 (club results), 15510 (club ENM list), 15610 (club start

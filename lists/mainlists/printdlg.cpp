@@ -31,12 +31,14 @@ template <class Options> PrintShown shown(const Options& options)
 
 void printStartListDefaults(int32_t* options)
 {
+    appListOptionsClear(options, kListOptionsCount);
     startListOptionsToStored(startListOptionsDefaults(), options);
 }
 
 int32_t* printProtocolOptions()
 {
     if (!protocolSet) {
+        appListOptionsClear(protocol, kListOptionsCount);
         protocolOptionsToStored(protocolOptionsDefaults(), protocol);
         protocolSet = true;
     }

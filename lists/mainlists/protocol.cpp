@@ -1026,12 +1026,10 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
 namespace {
 
 using P = ProtocolOptions;
-constexpr ListOptionTable<ProtocolOptions> kOptionTable = {
+constexpr ListOptionEntry<ProtocolOptions> kOptionEntries[] = {
     {0, &P::firstPage, 1, "first page number"},
     {1, &P::selection, kSelectAll, "events: all, -n session n, n the n-th event"},
-    {2, &P::unused2, -1, "unused, -1 from the dialog"},
-    {3, &P::unused3, 0, "unused"},
-    {4, &P::unused4, 0, "unused"},
+    {2, &P::finalsList, -1, "-1 from the dialog as in the start list; no protocol reads it"},
     {5, &P::titlePages, 0, "only the title pages"},
     {6, &P::standardTitlePage, 1, "box 3151: standard title page"},
     {7, &P::clubsByRegion, 1, "box 3152: club list by region"},
@@ -1044,14 +1042,8 @@ constexpr ListOptionTable<ProtocolOptions> kOptionTable = {
     {14, &P::eventPerPage, 0, "box 3159: each event on a new page"},
     {15, &P::scoringTitles, 0, "box 3160: champion titles"},
     {16, &P::ceremony, 0, "the victory-ceremony list, never stored as 1"},
-    {17, &P::unused17, 0, "unused"},
-    {18, &P::unused18, 0, "unused"},
-    {19, &P::unused19, 0, "unused"},
-    {20, &P::unused20, 0, "unused"},
-    {21, &P::unused21, 0, "unused"},
-    {22, &P::unused22, 0, "unused"},
-    {23, &P::unused23, 0, "unused"},
 };
+constexpr ListOptionTable<ProtocolOptions> kOptionTable{kOptionEntries};
 static_assert(listOptionTableInOrder(kOptionTable));
 
 } // namespace
@@ -1066,7 +1058,7 @@ void protocolOptionsToStored(const ProtocolOptions& options, int32_t* stored)
     listOptionsToStored(options, kOptionTable, stored);
 }
 
-const ListOptionTable<ProtocolOptions>& protocolOptionTable()
+ListOptionTable<ProtocolOptions> protocolOptionTable()
 {
     return kOptionTable;
 }

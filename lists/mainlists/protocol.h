@@ -112,14 +112,13 @@ int32_t listJustifiedText(ListContext& ctx, const char* text, int32_t length);
 int32_t listDqRemark(ListContext& ctx, int draw, int32_t y, int32_t resultId, int32_t remarkId,
                      const ListCell& cell);
 
-// The options of the results protocol by name, stored as the 24 ListOptions
-// entries of dialog 15200 in the order of the fields (unused entries kept).
+// The options of the results protocol by name: the entries of the 24
+// ListOptions of dialog 15200 that it uses, in stored order; the others are
+// kept as they are stored.
 struct ProtocolOptions {
     int32_t firstPage = 0; // [0] "Erste Seite:"; the page offset is this less 1
     int32_t selection = 0; // [1] -1000 all events, -n session n, n the n-th event
-    int32_t unused2 = 0;
-    int32_t unused3 = 0;
-    int32_t unused4 = 0;
+    int32_t finalsList = 0; // [2] -1 from the dialog, as in the start list; no protocol reads it
     int32_t titlePages = 0;          // [5] 1 only the title pages of each session ("F8")
     int32_t standardTitlePage = 0;   // [6] box 3151, to the title-page block
     int32_t clubsByRegion = 0;       // [7] box 3152, club list of the title pages by region
@@ -132,20 +131,14 @@ struct ProtocolOptions {
     int32_t eventPerPage = 0;        // [14] box 3159, each event starts a new page
     int32_t scoringTitles = 0;       // [15] box 3160, age-group names with champion titles
     int32_t ceremony = 0;            // [16] button 3127: the victory-ceremony list
-    int32_t unused17 = 0;
-    int32_t unused18 = 0;
-    int32_t unused19 = 0;
-    int32_t unused20 = 0;
-    int32_t unused21 = 0;
-    int32_t unused22 = 0;
-    int32_t unused23 = 0;
 };
-// The options from their 24 stored entries, and back.
+// The named options from a stored list of 24 (null: all 0), and back into
+// one: the entries without a name keep their numbers.
 ProtocolOptions protocolOptionsFromStored(const int32_t* stored);
 void protocolOptionsToStored(const ProtocolOptions& options, int32_t* stored);
-// The table of the 24 stored entries, and the protocol dialog's first
+// The table of the named entries, and the protocol dialog's first
 // options: as the start list's without heat start times and underlined heats.
-const ListOptionTable<ProtocolOptions>& protocolOptionTable();
+ListOptionTable<ProtocolOptions> protocolOptionTable();
 ProtocolOptions protocolOptionsDefaults();
 
 // Builds list 15200 (options: the 24 ListOptions entries, ProtocolOptions in

@@ -670,12 +670,10 @@ void StartListRun::relayMembers(const EventRow& e, const HeatLaneRow& r)
 namespace {
 
 using S = StartListOptions;
-constexpr ListOptionTable<StartListOptions> kOptionTable = {
+constexpr ListOptionEntry<StartListOptions> kOptionEntries[] = {
     {0, &S::firstPage, 1, "first page number"},
     {1, &S::selection, kStartListAllEvents, "events: all, -n session n, n the n-th event, finals"},
     {2, &S::finalsList, -1, "finals list where 1"},
-    {3, &S::unused3, 0, "unused"},
-    {4, &S::unused4, 0, "unused"},
     {5, &S::titlePages, 0, "title pages: 0 none, 1 only them, 2 with the events"},
     {6, &S::standardTitlePage, 1, "box 3151: standard title page"},
     {7, &S::clubsByRegion, 1, "box 3152: club list by region"},
@@ -691,11 +689,9 @@ constexpr ListOptionTable<StartListOptions> kOptionTable = {
     {17, &S::underlineHeats, 1, "box 3162: underlined heats"},
     {18, &S::skipEmptyEvents, 0, "box 3163: events without entries left out"},
     {19, &S::entryListFirst, 0, "box 3164: entry list before the heats"},
-    {20, &S::unused20, 0, "unused"},
-    {21, &S::unused21, 0, "unused"},
-    {22, &S::unused22, 0, "unused"},
     {23, &S::heatResults, 0, "heat results of result entry"},
 };
+constexpr ListOptionTable<StartListOptions> kOptionTable{kOptionEntries};
 static_assert(listOptionTableInOrder(kOptionTable));
 
 } // namespace
@@ -710,7 +706,7 @@ void startListOptionsToStored(const StartListOptions& options, int32_t* stored)
     listOptionsToStored(options, kOptionTable, stored);
 }
 
-const ListOptionTable<StartListOptions>& startListOptionTable()
+ListOptionTable<StartListOptions> startListOptionTable()
 {
     return kOptionTable;
 }

@@ -20,17 +20,15 @@ constexpr int32_t kStartListAllEvents = -1000;
 constexpr int32_t kStartListFinals = -1001;
 
 // The options of the start list by name. They travel and are stored as the
-// 24 ListOptions entries of dialog 15100 (data/meet/dialogshared.h), in the
-// order of the fields; the entries the list does not use are kept as they
-// are. Check boxes are 0 or 1 as the dialog stores them, but any stored
+// 24 ListOptions entries of dialog 15100 (data/meet/dialogshared.h); the
+// fields name the entries the list uses, in stored order, and the others
+// are kept as they are stored. Check boxes are 0 or 1 as the dialog stores them, but any stored
 // value is kept.
 struct StartListOptions {
     int32_t firstPage = 0;  // [0] "Erste Seite:"; the page offset is this less 1
     int32_t selection = 0;  // [1] kStartListAllEvents, -n session n, n the n-th event,
                             //     kStartListFinals the events the finals dialog marked
     int32_t finalsList = 0; // [2] 1 in the finals list; counts where not 0 or where 1
-    int32_t unused3 = 0;    // [3]
-    int32_t unused4 = 0;    // [4]
     int32_t titlePages = 0; // [5] 0 none, 1 title pages only ("F8"), 2 title pages and events
     int32_t standardTitlePage = 0;   // [6] box 3151, to the title-page block
     int32_t clubsByRegion = 0;       // [7] box 3152, club list of the title pages by region
@@ -46,19 +44,17 @@ struct StartListOptions {
     int32_t underlineHeats = 0;      // [17] box 3162, a rule under each heat heading
     int32_t skipEmptyEvents = 0;     // [18] box 3163, events without rows get no title
     int32_t entryListFirst = 0;      // [19] box 3164, the event's entry list before its heats
-    int32_t unused20 = 0;            // [20]
-    int32_t unused21 = 0;            // [21]
-    int32_t unused22 = 0;            // [22]
     int32_t heatResults = 0;         // [23] set by result entry: the heat-results variant
 };
-// The options from their 24 stored entries, and back.
+// The named options from a stored list of 24 (null: all 0), and back into
+// one: the entries without a name keep their numbers.
 StartListOptions startListOptionsFromStored(const int32_t* stored);
 void startListOptionsToStored(const StartListOptions& options, int32_t* stored);
-// The table of the 24 stored entries, and the options of the start-list
+// The table of the named entries, and the options of the start-list
 // dialog before its stored setting is read: first page 1, all events, entry
 // 2 -1, title page, clubs by region, event order at each session, "surname,
 // first name", heat start times and underlined heats.
-const ListOptionTable<StartListOptions>& startListOptionTable();
+ListOptionTable<StartListOptions> startListOptionTable();
 StartListOptions startListOptionsDefaults();
 
 // Builds the start list of the marked events (the event list's selection

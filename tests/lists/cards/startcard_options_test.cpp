@@ -1,10 +1,13 @@
 // The start cards' options by name: every named field reads the stored
 // entry the dialog and the builder agree on, and the 24 stored numbers come
-// back unchanged through the struct, unused entries included.
+// back unchanged through the struct, the entries it does not name included.
 #include "data/meet/dialogshared.h"
 #include "lists/cards/startcards.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -35,9 +38,9 @@ TEST(StartCardOptionsByName, StoredNumbersComeBackUnchanged)
     ListOptions stored;
     for (int i = 0; i < kListOptionsCount; ++i)
         stored[i] = (i % 2 == 0 ? -1 : 1) * (i * 47 + 11); // every entry its own value
+    // Written back into the stored list, as the dialogs do.
     ListOptions back;
-    for (int32_t& v : back)
-        v = 12345;
+    std::copy(std::begin(stored), std::end(stored), std::begin(back));
     startCardOptionsToStored(startCardOptionsFromStored(stored), back);
     for (int i = 0; i < kListOptionsCount; ++i)
         EXPECT_EQ(back[i], stored[i]) << "entry " << i;

@@ -1,10 +1,13 @@
 // The certificates' options by name: every named field reads the stored
 // entry the dialog and the builder agree on, and the 24 stored numbers come
-// back unchanged through the struct, unused entries included.
+// back unchanged through the struct, the entries it does not name included.
 #include "data/meet/dialogshared.h"
 #include "lists/certificates/certificates.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -36,9 +39,9 @@ TEST(CertificateOptionsByName, StoredNumbersComeBackUnchanged)
     ListOptions stored;
     for (int i = 0; i < kListOptionsCount; ++i)
         stored[i] = (i % 2 == 0 ? -1 : 1) * (i * 43 + 7); // every entry its own value
+    // Written back into the stored list, as the dialogs do.
     ListOptions back;
-    for (int32_t& v : back)
-        v = 12345;
+    std::copy(std::begin(stored), std::end(stored), std::begin(back));
     certificateOptionsToStored(certificateOptionsFromStored(stored), back);
     for (int i = 0; i < kListOptionsCount; ++i)
         EXPECT_EQ(back[i], stored[i]) << "entry " << i;

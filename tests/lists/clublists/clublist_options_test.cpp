@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 TEST(ClubListOptionsByName, NamedFieldsReadTheirStoredEntries)
@@ -14,10 +17,10 @@ TEST(ClubListOptionsByName, NamedFieldsReadTheirStoredEntries)
         int entry;
         int32_t ClubListOptions::*field;
     } kCases[] = {
-        {0, &ClubListOptions::firstPage},      {2, &ClubListOptions::unused2},
-        {5, &ClubListOptions::points},         {6, &ClubListOptions::allPersons},
-        {8, &ClubListOptions::heatStartTimes}, {16, &ClubListOptions::unused16},
-        {18, &ClubListOptions::unused18},
+        {0, &ClubListOptions::firstPage},
+        {5, &ClubListOptions::points},
+        {6, &ClubListOptions::allPersons},
+        {8, &ClubListOptions::heatStartTimes},
     };
     for (const auto& c : kCases) {
         ListOptions stored = {};
@@ -35,9 +38,9 @@ TEST(ClubListOptionsByName, StoredNumbersComeBackUnchanged)
     ListOptions stored;
     for (int i = 0; i < kListOptionsCount; ++i)
         stored[i] = (i % 2 == 0 ? -1 : 1) * (i * 41 + 3); // every entry its own value
+    // Written back into the stored list, as the dialogs do.
     ListOptions back;
-    for (int32_t& v : back)
-        v = 12345;
+    std::copy(std::begin(stored), std::end(stored), std::begin(back));
     clubListOptionsToStored(clubListOptionsFromStored(stored), back);
     for (int i = 0; i < kListOptionsCount; ++i)
         EXPECT_EQ(back[i], stored[i]) << "entry " << i;

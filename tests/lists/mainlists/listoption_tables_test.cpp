@@ -1,7 +1,8 @@
-// Each list's table of stored options: it names the 24 entries in stored
-// order, its defaults are the numbers the dialogs started from before the
-// table, and the typed options read from a stored list and written back are
-// the numbers they always were.
+// Each list's table of stored options: it names the entries the list uses
+// in stored order, its defaults are the numbers the dialogs started from
+// before the table, the typed options read from a stored list and written
+// back are the numbers they always were, and writing them touches only the
+// entries they name.
 #include "data/meet/dialogshared.h"
 #include "lists/cards/startcards.h"
 #include "lists/certificates/certificates.h"
@@ -15,19 +16,21 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Stored = std::array<int32_t, kListOptionsCount>;
 
-// One list: its table's defaults and a stored list read through its table,
-// both in stored form.
+// One list: its table's defaults, the positions it names, and a stored list
+// read through its table and written onto another, all in stored form.
 struct ListCase {
     const char* name;
     Stored defaults;
     Stored (*tableDefaults)();
     bool (*tableInOrder)();
-    Stored (*readAndWrite)(const Stored&);
+    std::vector<int> (*named)();
+    Stored (*readAndWrite)(const Stored& from, const Stored& onto);
 };
 
 template <class Options> bool inOrder(const ListOptionTable<Options>& table)
@@ -38,12 +41,19 @@ template <class Options> bool inOrder(const ListOptionTable<Options>& table)
     return listOptionTableInOrder(table);
 }
 
-template <class Options>
-Stored toStored(const Options& options, void (*write)(const Options&, int32_t*))
+template <class Options> std::vector<int> positions(ListOptionTable<Options> table)
 {
-    Stored stored{};
-    write(options, stored.data());
-    return stored;
+    std::vector<int> named;
+    for (const ListOptionEntry<Options>& entry : table)
+        named.push_back(entry.position);
+    return named;
+}
+
+template <class Options>
+Stored toStored(const Options& options, void (*write)(const Options&, int32_t*), Stored onto = {})
+{
+    write(options, onto.data());
+    return onto;
 }
 
 // The numbers as they always stood; entries not named are 0.
@@ -60,32 +70,35 @@ const ListCase kLists[] = {
      numbers({{0, 1}, {1, -1000}, {2, -1}, {6, 1}, {7, 1}, {9, 1}, {12, 1}, {14, 1}, {17, 1}}),
      [] { return toStored(startListOptionsDefaults(), startListOptionsToStored); },
      [] { return inOrder(startListOptionTable()); },
-     [](const Stored& s) {
-         return toStored(startListOptionsFromStored(s.data()), startListOptionsToStored);
+     [] { return positions(startListOptionTable()); },
+     [](const Stored& s, const Stored& onto) {
+         return toStored(startListOptionsFromStored(s.data()), startListOptionsToStored, onto);
      }},
     {"protocol", numbers({{0, 1}, {1, -1000}, {2, -1}, {6, 1}, {7, 1}, {9, 1}, {12, 1}}),
      [] { return toStored(protocolOptionsDefaults(), protocolOptionsToStored); },
-     [] { return inOrder(protocolOptionTable()); },
-     [](const Stored& s) {
-         return toStored(protocolOptionsFromStored(s.data()), protocolOptionsToStored);
+     [] { return inOrder(protocolOptionTable()); }, [] { return positions(protocolOptionTable()); },
+     [](const Stored& s, const Stored& onto) {
+         return toStored(protocolOptionsFromStored(s.data()), protocolOptionsToStored, onto);
      }},
     {"start cards", numbers({{4, 2}, {5, 1}, {6, 1}, {7, 1}}),
      [] { return toStored(startCardOptionsDefaults(), startCardOptionsToStored); },
      [] { return inOrder(startCardOptionTable()); },
-     [](const Stored& s) {
-         return toStored(startCardOptionsFromStored(s.data()), startCardOptionsToStored);
+     [] { return positions(startCardOptionTable()); },
+     [](const Stored& s, const Stored& onto) {
+         return toStored(startCardOptionsFromStored(s.data()), startCardOptionsToStored, onto);
      }},
     {"certificates", numbers({}),
      [] { return toStored(certificateOptionsDefaults(), certificateOptionsToStored); },
      [] { return inOrder(certificateOptionTable()); },
-     [](const Stored& s) {
-         return toStored(certificateOptionsFromStored(s.data()), certificateOptionsToStored);
+     [] { return positions(certificateOptionTable()); },
+     [](const Stored& s, const Stored& onto) {
+         return toStored(certificateOptionsFromStored(s.data()), certificateOptionsToStored, onto);
      }},
     {"club lists", numbers({}),
      [] { return toStored(clubListOptionsDefaults(), clubListOptionsToStored); },
-     [] { return inOrder(clubListOptionTable()); },
-     [](const Stored& s) {
-         return toStored(clubListOptionsFromStored(s.data()), clubListOptionsToStored);
+     [] { return inOrder(clubListOptionTable()); }, [] { return positions(clubListOptionTable()); },
+     [](const Stored& s, const Stored& onto) {
+         return toStored(clubListOptionsFromStored(s.data()), clubListOptionsToStored, onto);
      }},
 };
 
@@ -118,7 +131,24 @@ TEST(ListOptionTables, AStoredListReadsAndWritesBackUnchanged)
 {
     const Stored stored = distinctEntries(true);
     for (const ListCase& list : kLists)
-        EXPECT_EQ(list.readAndWrite(stored), stored) << list.name;
+        EXPECT_EQ(list.readAndWrite(stored, stored), stored) << list.name;
+}
+
+// The entries no list reads keep the numbers of the list written onto, so
+// that a stored setting keeps them through a dialog.
+TEST(ListOptionTables, WritingTouchesOnlyTheNamedEntries)
+{
+    const Stored stored = distinctEntries(true);
+    Stored other;
+    other.fill(12345);
+    for (const ListCase& list : kLists) {
+        const std::vector<int> named = list.named();
+        EXPECT_FALSE(named.empty()) << list.name;
+        Stored expected = other;
+        for (int position : named)
+            expected[static_cast<size_t>(position)] = stored[static_cast<size_t>(position)];
+        EXPECT_EQ(list.readAndWrite(stored, other), expected) << list.name;
+    }
 }
 
 TEST(ListOptionTables, TypedOptionsReadTheEntriesTheyAlwaysRead)

@@ -1,7 +1,7 @@
 // The start list's options by name: every named field reads the stored entry
 // the dialog and the builder agree on, and the 24 stored numbers come back
-// unchanged through the struct, unused entries and unusual values included,
-// also through the meet setting "S15100".
+// unchanged through the struct, the entries it does not name and unusual
+// values included, also through the meet setting "S15100".
 #include "tests/lists/startlist_fixture.h"
 
 #include "data/meet/dialogshared.h"
@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -46,9 +48,9 @@ TEST(StartListOptionsByName, StoredNumbersComeBackUnchanged)
         stored[i] = (i % 3 == 0 ? -1 : 1) * (i * 37 + 5); // every entry its own value
     stored[1] = kStartListFinals;
     stored[18] = -1; // a box entry the finals write as -1
+    // Written back into the stored list, as the dialogs do.
     ListOptions back;
-    for (int32_t& v : back)
-        v = 12345;
+    std::copy(std::begin(stored), std::end(stored), std::begin(back));
     startListOptionsToStored(startListOptionsFromStored(stored), back);
     for (int i = 0; i < kListOptionsCount; ++i)
         EXPECT_EQ(back[i], stored[i]) << "entry " << i;
@@ -62,12 +64,13 @@ TEST_F(StartListOptionsStored, TheMeetSettingHoldsTheSameNumbersAsBefore)
     o.firstPage = 3;
     o.selection = kStartListAllEvents;
     o.finalsList = -7;
-    o.unused4 = 4;
     o.lastNameFirst = 1;
     o.underlineHeats = 1;
-    o.unused21 = 21;
     o.heatResults = 1;
-    ListOptions stored;
+    // Entries 4 and 21 are no list's: the stored list keeps what it holds.
+    ListOptions stored = {};
+    stored[4] = 4;
+    stored[21] = 21;
     startListOptionsToStored(o, stored);
     ASSERT_EQ(listOptionsWrite(15100, stored, kListOptionsCount), 1);
 
@@ -81,10 +84,10 @@ TEST_F(StartListOptionsStored, TheMeetSettingHoldsTheSameNumbersAsBefore)
     EXPECT_EQ(back.firstPage, 3);
     EXPECT_EQ(back.selection, kStartListAllEvents);
     EXPECT_EQ(back.finalsList, -7);
-    EXPECT_EQ(back.unused4, 4);
+    EXPECT_EQ(read[4], 4);
     EXPECT_EQ(back.lastNameFirst, 1);
     EXPECT_EQ(back.underlineHeats, 1);
-    EXPECT_EQ(back.unused21, 21);
+    EXPECT_EQ(read[21], 21);
     EXPECT_EQ(back.heatResults, 1);
     EXPECT_EQ(back.records, 0);
 }
