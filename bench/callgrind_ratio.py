@@ -31,7 +31,7 @@ def counts(program, name, folder):
                     program, '--benchmark_filter=^' + re.sub(r'([.^$*+?()\[\]{}|\\])', r'\\\1', name) + '$',
                     '--benchmark_min_time=' + MIN_TIME],
                    check=True, capture_output=True, text=True)
-    listing = subprocess.run(['callgrind_annotate', '--inclusive=yes', str(out_file)],
+    listing = subprocess.run(['callgrind_annotate', '--inclusive=yes', '--threshold=100', str(out_file)],
                              check=True, capture_output=True, text=True).stdout
     found = {}
     for line in listing.splitlines():
