@@ -1,13 +1,19 @@
 // What the benchmarks share: a folder for their files (benchtemp.h), and
-// the report of a peer (SQLite, libxml2, zlib) run beside one of
-// ours in the same run: its mean time and the ratio ours / peer.
+// a peer (SQLite, libxml2, zlib) run beside one of ours in the same
+// benchmark: BenchPair runs the two in turns, ours then the peer's in each
+// iteration, so that a machine that other work slows down slows both alike,
+// and reports the peer's mean time, the ratio of the wall times ours /
+// peer and, where the processor's counter can be read (instrcount.h), the
+// ratio of their instructions.
 #pragma once
 
 #include "bench/benchtemp.h"
+#include "bench/instrcount.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 // Seconds that fn takes once.
@@ -18,20 +24,55 @@ template <class F> double benchSeconds(F&& fn)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs peer as often as the benchmark ran ours (1 to 20 times), after it,
-// and reports "<name> ms" (its mean) and "ratio" (ours / peer) as counters
-// of the benchmark; oursSeconds is the time of all of ours.
-template <class Peer>
-void benchPeer(benchmark::State& state, const char* name, double oursSeconds, Peer&& peer)
-{
-    const auto runs =
-        static_cast<int>(std::min<int64_t>(20, std::max<int64_t>(1, state.iterations())));
-    double peerSeconds = 0;
-    for (int i = 0; i < runs; ++i)
-        peerSeconds += benchSeconds(peer);
-    const double oursMean =
-        oursSeconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
-    const double peerMean = peerSeconds / runs;
-    state.counters[std::string(name) + " ms"] = peerMean * 1000.0;
-    state.counters["ratio"] = peerMean > 0 ? oursMean / peerMean : 0.0;
-}
+class BenchPair {
+  public:
+    explicit BenchPair(const char* peerName) : name_(peerName) { benchOwnFrees(); }
+
+    // Ours, inside the benchmark's own time: what one iteration times may
+    // be given in several parts.
+    template <class F> void ours(F&& fn) { run(&benchRunOurs, fn, &ours_); }
+
+    // The peer's run of the iteration, outside the benchmark's own time:
+    // one after each of ours.
+    template <class F> void peer(benchmark::State& state, F&& fn)
+    {
+        state.PauseTiming();
+        run(&benchRunPeer, fn, &peer_);
+        state.ResumeTiming();
+    }
+
+    // "<name> ms" (the peer's mean), "ratio" (the wall times ours / peer)
+    // and "instr ratio" where the instructions were counted.
+    void report(benchmark::State& state) const
+    {
+        if (peer_.runs == 0)
+            return;
+        state.counters[std::string(name_) + " ms"] =
+            peer_.seconds / static_cast<double>(peer_.runs) * 1000.0;
+        state.counters["ratio"] = peer_.seconds > 0 ? ours_.seconds / peer_.seconds : 0.0;
+        if (benchInstructionsAvailable() && peer_.instructions > 0)
+            state.counters["instr ratio"] =
+                static_cast<double>(ours_.instructions) / static_cast<double>(peer_.instructions);
+    }
+
+  private:
+    // Both sides' totals; the iterations are the peer's runs.
+    struct Side {
+        double seconds = 0;
+        uint64_t instructions = 0;
+        int64_t runs = 0;
+    };
+
+    template <class F> static void run(void (*runner)(void (*)(void*), void*), F& fn, Side* side)
+    {
+        const auto call = [](void* context) { (*static_cast<F*>(context))(); };
+        const uint64_t before = benchInstructions();
+        side->seconds += benchSeconds([&] { runner(call, &fn); });
+        side->instructions += benchInstructions() - before;
+        ++side->runs;
+    }
+
+    const char* name_;
+    Side ours_;
+    Side peer_;
+};

@@ -146,31 +146,37 @@ void zlibUnpack(const MeetFolder& m, const Deflated& in)
 void BM_PackMeetFolder(benchmark::State& state)
 {
     const MeetFolder& m = meetFolder();
-    double ours = 0;
-    for (auto _ : state)
-        ours += benchSeconds([&] {
+    BenchPair pair("zlib -1");
+    Deflated deflated;
+    for (auto _ : state) {
+        pair.ours([&] {
             if (packWriteContainer(nullptr, m.car.c_str(), m.meet.c_str(), "", "*.*", "") !=
                 static_cast<int>(m.names.size()))
                 state.SkipWithError("files missing from the container");
         });
+        pair.peer(state, [&] { zlibPack(m, &deflated); });
+    }
     state.SetBytesProcessed(state.iterations() * m.bytes);
     state.counters["size"] =
         static_cast<double>(fs::file_size(m.host + "/meet.car")) / static_cast<double>(m.bytes);
-    Deflated deflated;
-    benchPeer(state, "zlib -1", ours, [&] { zlibPack(m, &deflated); });
+    pair.report(state);
 }
 
 void BM_UnpackMeetFolder(benchmark::State& state)
 {
     const MeetFolder& m = meetFolder();
     packWriteContainer(nullptr, m.car.c_str(), m.meet.c_str(), "", "*.*", "");
-    double ours = 0;
-    for (auto _ : state)
-        ours += benchSeconds([&] {
+    Deflated deflated;
+    zlibPack(m, &deflated);
+    BenchPair pair("zlib");
+    for (auto _ : state) {
+        pair.ours([&] {
             if (packExtractContainer(nullptr, m.car.c_str(), m.copy.c_str(), "", "") !=
                 static_cast<int>(m.names.size()))
                 state.SkipWithError("files missing after unpacking");
         });
+        pair.peer(state, [&] { zlibUnpack(m, deflated); });
+    }
     state.SetBytesProcessed(state.iterations() * m.bytes);
     for (const std::string& name : m.names) {
         if (readAll(m.host + "/Meet/" + name) != readAll(m.host + "/Copy/" + name)) {
@@ -178,9 +184,7 @@ void BM_UnpackMeetFolder(benchmark::State& state)
             break;
         }
     }
-    Deflated deflated;
-    zlibPack(m, &deflated);
-    benchPeer(state, "zlib", ours, [&] { zlibUnpack(m, deflated); });
+    pair.report(state);
 }
 
 BENCHMARK(BM_PackMeetFolder)->Unit(benchmark::kMillisecond)->UseRealTime();

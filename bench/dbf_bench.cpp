@@ -138,14 +138,35 @@ void BM_AppendEntries(benchmark::State& state)
 {
     DbfContext* ctx = dbfContextCreate(nullptr);
     dbfSettings(ctx).safety = false;
-    double ours = 0;
-    for (auto _ : state)
-        ours += benchSeconds([&] { appendEntries(ctx); });
+    BenchPair pair("SQLite");
+    for (auto _ : state) {
+        pair.ours([&] { appendEntries(ctx); });
+        pair.peer(state, [] { sqliteAppend(sqlitePath("append.db"), kRecords, false); });
+    }
     dbfContextDestroy(ctx);
     state.counters["records/s"] = benchmark::Counter(
         static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
-    benchPeer(state, "SQLite", ours,
-              [] { sqliteAppend(sqlitePath("append.db"), kRecords, false); });
+    pair.report(state);
+}
+
+// The peer of BM_ReadFieldByField: every column of every row of db.
+void readSqlite(const std::string& db)
+{
+    sqlite3* h = sqliteOpen(db);
+    sqlite3_stmt* st = nullptr;
+    sqlCheck(sqlite3_prepare_v2(h, "SELECT * FROM wkmeld", -1, &st, nullptr));
+    int64_t sum = 0;
+    size_t text = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < 10; ++c)
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                text += static_cast<size_t>(sqlite3_column_bytes(st, c));
+            else
+                sum += sqlite3_column_int64(st, c);
+    sqlite3_finalize(st);
+    sqlCheck(sqlite3_close(h));
+    if (sum <= static_cast<int64_t>(kRecords) * (kRecords + 1) / 2 || text == 0)
+        std::abort();
 }
 
 void BM_ReadFieldByField(benchmark::State& state)
@@ -153,11 +174,13 @@ void BM_ReadFieldByField(benchmark::State& state)
     DbfContext* ctx = dbfContextCreate(nullptr);
     dbfSettings(ctx).safety = false;
     appendEntries(ctx);
-    double ours = 0;
+    const std::string db = sqlitePath("read.db");
+    sqliteAppend(db, kRecords, false);
+    BenchPair pair("SQLite");
     for (auto _ : state) {
         int64_t sum = 0;
         size_t text = 0;
-        ours += benchSeconds([&] {
+        pair.ours([&] {
             DbfTable* t = dbfOpen(ctx, tablePath().c_str());
             for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1)) {
                 for (int j = 1; j <= dbfFieldCount(t); ++j) {
@@ -173,41 +196,27 @@ void BM_ReadFieldByField(benchmark::State& state)
         if (sum <= static_cast<int64_t>(kRecords) * (kRecords + 1) / 2 || text != kRecords * 21u)
             std::abort();
         benchmark::DoNotOptimize(sum);
+        pair.peer(state, [&] { readSqlite(db); });
     }
     dbfContextDestroy(ctx);
     state.counters["records/s"] = benchmark::Counter(
         static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
-    const std::string db = sqlitePath("read.db");
-    sqliteAppend(db, kRecords, false);
-    benchPeer(state, "SQLite", ours, [&] {
-        sqlite3* h = sqliteOpen(db);
-        sqlite3_stmt* st = nullptr;
-        sqlCheck(sqlite3_prepare_v2(h, "SELECT * FROM wkmeld", -1, &st, nullptr));
-        int64_t sum = 0;
-        size_t text = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < 10; ++c)
-                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                    text += static_cast<size_t>(sqlite3_column_bytes(st, c));
-                else
-                    sum += sqlite3_column_int64(st, c);
-        sqlite3_finalize(st);
-        sqlCheck(sqlite3_close(h));
-        if (sum <= static_cast<int64_t>(kRecords) * (kRecords + 1) / 2 || text == 0)
-            std::abort();
-    });
+    pair.report(state);
 }
 
 void BM_DeleteEveryThirdAndPack(benchmark::State& state)
 {
     DbfContext* ctx = dbfContextCreate(nullptr);
     dbfSettings(ctx).safety = false;
-    double ours = 0;
+    // SQLite's table, as ours, is made afresh outside the time.
+    const std::string db = sqlitePath("pack.db");
+    BenchPair pair("SQLite");
     for (auto _ : state) {
         state.PauseTiming();
         appendEntries(ctx);
+        sqliteAppend(db, kRecords, false);
         state.ResumeTiming();
-        ours += benchSeconds([&] {
+        pair.ours([&] {
             DbfTable* t = dbfOpen(ctx, tablePath().c_str());
             for (int32_t r = 3; r <= kRecords; r += 3) {
                 dbfGo(t, r);
@@ -217,27 +226,17 @@ void BM_DeleteEveryThirdAndPack(benchmark::State& state)
                 dbfClose(t) != DBF_OK)
                 std::abort();
         });
-    }
-    dbfContextDestroy(ctx);
-    state.counters["records/s"] = benchmark::Counter(
-        static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
-    // SQLite: the table made afresh outside the time, as ours.
-    const std::string db = sqlitePath("pack.db");
-    const int runs =
-        static_cast<int>(std::min<int64_t>(20, std::max<int64_t>(1, state.iterations())));
-    double peer = 0;
-    for (int i = 0; i < runs; ++i) {
-        sqliteAppend(db, kRecords, false);
-        peer += benchSeconds([&] {
+        pair.peer(state, [&] {
             sqlite3* h = sqliteOpen(db);
             sqliteExec(h, "DELETE FROM wkmeld WHERE rowid % 3 = 0");
             sqliteExec(h, "VACUUM");
             sqlCheck(sqlite3_close(h));
         });
     }
-    const double oursMean = ours / static_cast<double>(std::max<int64_t>(1, state.iterations()));
-    state.counters["SQLite ms"] = peer / runs * 1000.0;
-    state.counters["ratio"] = oursMean / (peer / runs);
+    dbfContextDestroy(ctx);
+    state.counters["records/s"] = benchmark::Counter(
+        static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
+    pair.report(state);
 }
 
 // The table of records entries with its two tags, written once per run
@@ -263,6 +262,20 @@ std::string firstSqlite(int records)
     return db;
 }
 
+// SQLite's side of the open benchmarks: db opened, the record of key found
+// through its index, and closed.
+void sqliteFindKey(const std::string& db, int32_t key)
+{
+    sqlite3* h = sqliteOpen(db);
+    sqlite3_stmt* st = nullptr;
+    sqlCheck(sqlite3_prepare_v2(h, "SELECT MelId FROM wkmeld WHERE MelId = ?", -1, &st, nullptr));
+    sqlite3_bind_int(st, 1, key);
+    if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != key)
+        std::abort();
+    sqlite3_finalize(st);
+    sqlCheck(sqlite3_close(h));
+}
+
 // Opening a table with index tags again and finding one record by a tag,
 // as the program does each time it opens a meet table: the tags built at
 // the first open are kept while the file is unchanged. SQLite opens its
@@ -274,32 +287,22 @@ void BM_ReopenIndexedTable(benchmark::State& state)
     DbfContext* ctx = dbfContextCreate(nullptr);
     dbfSettings(ctx).safety = false;
     appendEntries(ctx, path, records, true);
+    const std::string db = firstSqlite(records);
     int32_t key = 1;
-    double ours = 0;
+    BenchPair pair("SQLite");
     for (auto _ : state) {
         key = key % records + 1;
-        ours += benchSeconds([&] {
+        pair.ours([&] {
             DbfTable* t = dbfOpen(ctx, path.c_str());
             if (t == nullptr || dbfTagSelect(t, dbfTag(t, "IdxMelId")) != DBF_OK ||
                 dbfSeekDouble(t, key) != DBF_OK || dbfFieldLong(dbfFieldJ(t, 1)) != key)
                 std::abort();
             (void)dbfClose(t);
         });
+        pair.peer(state, [&] { sqliteFindKey(db, key); });
     }
     dbfContextDestroy(ctx);
-    const std::string db = firstSqlite(records);
-    benchPeer(state, "SQLite", ours, [&] {
-        key = key % records + 1;
-        sqlite3* h = sqliteOpen(db);
-        sqlite3_stmt* st = nullptr;
-        sqlCheck(
-            sqlite3_prepare_v2(h, "SELECT MelId FROM wkmeld WHERE MelId = ?", -1, &st, nullptr));
-        sqlite3_bind_int(st, 1, key);
-        if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != key)
-            std::abort();
-        sqlite3_finalize(st);
-        sqlCheck(sqlite3_close(h));
-    });
+    pair.report(state);
 }
 
 // The first open of a table with index tags in a new context (as a new run
@@ -310,11 +313,12 @@ void BM_FirstOpenIndexedTable(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));
     const std::string path = firstTable(records);
+    const std::string db = firstSqlite(records);
     int32_t key = 1;
-    double ours = 0;
+    BenchPair pair("SQLite");
     for (auto _ : state) {
         key = key % records + 1;
-        ours += benchSeconds([&] {
+        pair.ours([&] {
             DbfContext* ctx = dbfContextCreate(nullptr);
             DbfTable* t = dbfOpen(ctx, path.c_str());
             if (t == nullptr || dbfTagSelect(t, dbfTag(t, "IdxMelId")) != DBF_OK ||
@@ -322,20 +326,9 @@ void BM_FirstOpenIndexedTable(benchmark::State& state)
                 std::abort();
             dbfContextDestroy(ctx);
         });
+        pair.peer(state, [&] { sqliteFindKey(db, key); });
     }
-    const std::string db = firstSqlite(records);
-    benchPeer(state, "SQLite", ours, [&] {
-        key = key % records + 1;
-        sqlite3* h = sqliteOpen(db);
-        sqlite3_stmt* st = nullptr;
-        sqlCheck(
-            sqlite3_prepare_v2(h, "SELECT MelId FROM wkmeld WHERE MelId = ?", -1, &st, nullptr));
-        sqlite3_bind_int(st, 1, key);
-        if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != key)
-            std::abort();
-        sqlite3_finalize(st);
-        sqlCheck(sqlite3_close(h));
-    });
+    pair.report(state);
 }
 
 // Rows of an SQLite query with one parameter, their first column summed.
@@ -369,12 +362,12 @@ void firstQueryBeside(benchmark::State& state, Filter filter, const char* tagNam
     const std::string db = firstSqlite(records);
     int key = 0;
     const auto nextKey = [&] { return key = key % (records - 200) + 101; };
-    double ours = 0;
+    BenchPair pair("SQLite");
     for (auto _ : state) {
         const int k = nextKey();
         int rows = 0;
         int64_t sum = 0;
-        ours += benchSeconds([&] {
+        pair.ours([&] {
             DbfContext* ctx = dbfContextCreate(nullptr);
             DbfTable* t = dbfOpen(ctx, path.c_str());
             if (t == nullptr)
@@ -395,23 +388,17 @@ void firstQueryBeside(benchmark::State& state, Filter filter, const char* tagNam
             }
             dbfContextDestroy(ctx);
         });
-        sqlite3* h = sqliteOpen(db);
         int peerRows = 0;
-        const int64_t peerSum = sqliteSum(h, sql, k, &peerRows);
-        sqlCheck(sqlite3_close(h));
+        int64_t peerSum = 0;
+        pair.peer(state, [&] {
+            sqlite3* h = sqliteOpen(db);
+            peerSum = sqliteSum(h, sql, k, &peerRows);
+            sqlCheck(sqlite3_close(h));
+        });
         if (rows != expected(k, records) || rows != peerRows || sum != peerSum)
             std::abort();
     }
-    key = 0;
-    benchPeer(state, "SQLite", ours, [&] {
-        const int k = nextKey();
-        sqlite3* h = sqliteOpen(db);
-        int rows = 0;
-        benchmark::DoNotOptimize(sqliteSum(h, sql, k, &rows));
-        sqlCheck(sqlite3_close(h));
-        if (rows != expected(k, records))
-            std::abort();
-    });
+    pair.report(state);
 }
 
 // An equality on a field whose tag is its key alone.

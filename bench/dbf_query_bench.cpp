@@ -209,10 +209,10 @@ void filterBeside(benchmark::State& state, const char* filter, const char* sql, 
 {
     DbfTable* t = bench().t;
     sqliteEntries();
-    double ours = 0;
+    BenchPair pair("SQLite");
     for (auto _ : state) {
         int n = 0;
-        ours += benchSeconds([&] {
+        pair.ours([&] {
             DbfRelation* q = dbfRelationInit(t);
             check(dbfRelationQuerySet(q, filter) == DBF_OK);
             for (int r = dbfRelationTop(q); r == DBF_OK; r = dbfRelationSkip(q, 1))
@@ -220,8 +220,9 @@ void filterBeside(benchmark::State& state, const char* filter, const char* sql, 
             dbfRelationFree(q);
         });
         check(n == expected && n > 0);
+        pair.peer(state, [&] { check(sqliteRows(sql) == expected); });
     }
-    benchPeer(state, "SQLite", ours, [&] { check(sqliteRows(sql) == expected); });
+    pair.report(state);
 }
 
 void BM_FilteredQuery(benchmark::State& state)

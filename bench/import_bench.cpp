@@ -169,6 +169,9 @@ void BM_LenexResultFile(benchmark::State& state)
         return read;
     });
 }
-BENCHMARK(BM_LenexResultFile)->Arg(6400)->Arg(12800)->Unit(benchmark::kMillisecond);
+// At least 2 s of processor time each, so that the figures of the larger
+// file rest on a few dozen runs rather than on the three that half a second
+// gives.
+BENCHMARK(BM_LenexResultFile)->Arg(6400)->Arg(12800)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

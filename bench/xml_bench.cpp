@@ -176,15 +176,15 @@ bool checkCounts(XmlDocument* doc, benchmark::State& state)
     return true;
 }
 
-// Parses the file (and frees the document) beside libxml2; check sees each
-// document before it is freed, untimed.
+// Parses the file (and frees the document) in turns with libxml2; check
+// sees each document before it is freed, untimed.
 template <class Check>
 void parseBesidePeer(benchmark::State& state, const std::string& file, int32_t compact, Check check)
 {
-    double ours = 0;
+    BenchPair pair("libxml2");
     for (auto _ : state) {
         XmlDocument* doc = nullptr;
-        ours += benchSeconds([&] { doc = load(file, compact); });
+        pair.ours([&] { doc = load(file, compact); });
         if (doc == nullptr) {
             state.SkipWithError("parse failed");
             break;
@@ -192,16 +192,19 @@ void parseBesidePeer(benchmark::State& state, const std::string& file, int32_t c
         state.PauseTiming();
         const bool ok = check(doc);
         state.ResumeTiming();
-        ours += benchSeconds([&] { xmlFreeDocument(doc); });
+        pair.ours([&] { xmlFreeDocument(doc); });
         if (!ok)
             break;
+        bool peerOk = true;
+        pair.peer(state, [&] { peerOk = benchLibxml2Parse(file.c_str()) > 0; });
+        if (!peerOk) {
+            state.SkipWithError("libxml2 parse failed");
+            break;
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(std::filesystem::file_size(file)));
-    benchPeer(state, "libxml2", ours, [&] {
-        if (benchLibxml2Parse(file.c_str()) <= 0)
-            state.SkipWithError("libxml2 parse failed");
-    });
+    pair.report(state);
 }
 
 void BM_XmlParse(benchmark::State& state)

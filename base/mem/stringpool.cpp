@@ -209,10 +209,15 @@ bool reserveSlots(XmlPoolSlot** slots, uint32_t* mask, uint32_t count)
     return true;
 }
 
-uint32_t findExact(const XmlStringPool* pool, const char* key, uint32_t n)
+// The id of the key; *hashed, when given, gets its hash where the index
+// was asked (and stays as it is otherwise).
+uint32_t findExact(const XmlStringPool* pool, const char* key, uint32_t n,
+                   uint32_t* hashed = nullptr)
 {
     if (pool->slots) {
         const uint32_t h = hashExact(key, n);
+        if (hashed != nullptr)
+            *hashed = h;
         for (uint32_t i = h & pool->slotMask; pool->slots[i].id != 0;
              i = (i + 1) & pool->slotMask) {
             const XmlPoolSlot& s = pool->slots[i];
@@ -395,8 +400,9 @@ bool growText(XmlStringPool* pool, uint64_t needed)
     void* p = std::realloc(pool->text, grown);
     if (p == nullptr)
         return false;
+    // The bytes past textUsed are never read: each add writes its text and
+    // its zero byte before textUsed covers them.
     pool->text = static_cast<char*>(p);
-    std::memset(pool->text + size, 0, grown - size);
     pool->textSize = static_cast<uint32_t>(grown);
     return true;
 }
@@ -470,8 +476,13 @@ uint32_t xmlPoolAdd(XmlStringPool* pool, const char* text, int32_t length, int32
         return 0;
     if (!pool->entryShift && !restorePairs(pool))
         return 0;
+    // The key's exact hash, where the search has taken it already.
+    uint32_t hash = 0;
+    bool hashed = false;
     if (pool->sorted) {
-        const uint32_t found = caseSensitive ? findExact(pool, text, n) : findFolded(pool, text, n);
+        hashed = caseSensitive && pool->slots != nullptr;
+        const uint32_t found =
+            caseSensitive ? findExact(pool, text, n, &hash) : findFolded(pool, text, n);
         if (found != 0)
             return found;
     }
@@ -508,7 +519,7 @@ uint32_t xmlPoolAdd(XmlStringPool* pool, const char* text, int32_t length, int32
             ++pool->orderedCount;
     }
     ++pool->entryCount;
-    slotPut(pool->slots, pool->slotMask, id, hashExact(pool->text + id, n));
+    slotPut(pool->slots, pool->slotMask, id, hashed ? hash : hashExact(pool->text + id, n));
     if (pool->foldSlots)
         slotPut(pool->foldSlots, pool->foldMask, id, hashFolded(pool->text + id, n));
     return id;

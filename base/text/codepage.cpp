@@ -137,9 +137,13 @@ void appendUtf8(std::string& out, uint32_t u)
 
 char cpUnicodeToAnsi(uint32_t u)
 {
-    if (u < 0x80)
+    // From 0xA0 on, 1252 is Latin-1; its other characters lie in 0x80..0x9F
+    // and name code points up to 0x2122, none between 0x2DC and 0x2013.
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return static_cast<char>(u);
-    for (int a = 0x80; a < 256; ++a)
+    if (u > 0x2122 || (u > 0x2DC && u < 0x2013))
+        return '?';
+    for (int a = 0x80; a < 0xA0; ++a)
         if (kCp1252[a] == u)
             return static_cast<char>(a);
     return '?';

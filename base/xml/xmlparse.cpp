@@ -157,6 +157,14 @@ class Parser {
     std::vector<uint16_t> open_; // names of the open elements
     uint32_t elements_ = 0;      // element starts read
     uint16_t lastTag_ = 0;       // name of the most recent tag
+    // The few dozen names a document repeats, found again without asking
+    // the pool: a slot per hash of the name's length and bytes, holding
+    // the id of the last name that fell on it (0: none).
+    struct NameSlot {
+        uint32_t length;
+        uint16_t id;
+    };
+    NameSlot nameSlots_[256] = {};
 };
 
 bool Parser::openFile(const char* path)
@@ -323,13 +331,29 @@ bool Parser::internName(size_t from, size_t to, uint16_t* id)
     *id = 0;
     if (to <= from)
         return true;
+    const unsigned char* s = buf_ + from;
+    const size_t length = to - from;
+    // Only a case-sensitive pool gives a name of the same bytes the same id
+    // whatever came in between.
+    NameSlot* slot = nullptr;
+    if (doc_->caseSensitive != 0) {
+        slot = &nameSlots_[(length * 31 + s[0] * 7 + s[length / 2] * 3 + s[length - 1]) & 255];
+        if (slot->id != 0 && slot->length == length &&
+            std::memcmp(xmlPoolText(doc_->names, slot->id), s, length) == 0) {
+            *id = slot->id;
+            return true;
+        }
+    }
     const uint32_t n =
-        xmlPoolAdd(doc_->names, reinterpret_cast<const char*>(buf_ + from),
-                   static_cast<int32_t>(to - from), static_cast<int32_t>(doc_->caseSensitive));
+        xmlPoolAdd(doc_->names, reinterpret_cast<const char*>(s), static_cast<int32_t>(length),
+                   static_cast<int32_t>(doc_->caseSensitive));
     // Ids past the limit would read as node kinds: refuse the document.
     if (n == 0 || n >= kXmlNameIdLimit)
         return fail();
     *id = static_cast<uint16_t>(n);
+    // A name with a zero byte is stored cut short: it is not kept.
+    if (slot != nullptr && std::strlen(xmlPoolText(doc_->names, n)) == length)
+        *slot = NameSlot{static_cast<uint32_t>(length), static_cast<uint16_t>(n)};
     return true;
 }
 
@@ -713,8 +737,8 @@ Step Parser::parseElementTag(size_t p, bool final)
         if (i < lt) {
             textFrom = gt + 1;
             textTo = lt;
-            next = lt;
         }
+        next = lt; // blanks alone are no text: the parse goes on at the '<'
     }
     if (!instruction) {
         const bool tooMany = doc_->maxElements > 0 && ++elements_ > doc_->maxElements;

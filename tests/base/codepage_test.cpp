@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 namespace {
@@ -27,6 +29,32 @@ TEST(CodePage, Utf8WithoutAnsiFormBecomesQuestionMark)
     EXPECT_EQ(cpUtf8ToAnsi("a\xC3"), "a?");           // cut sequence
     EXPECT_EQ(cpUtf8ToAnsi("\xC0\xAF"), "??");        // overlong
     EXPECT_EQ(cpUtf8ToAnsi("\xED\xA0\x80"), "???");   // surrogate
+}
+
+// Every code point against the table read the other way: the byte whose
+// UTF-8 form it is, else '?'.
+TEST(CodePage, UnicodeToAnsiFindsTheByteOfEveryCodePoint)
+{
+    std::map<uint32_t, char> bytes;
+    for (int b = 0; b < 256; ++b) {
+        const std::string utf8 = cpAnsiToUtf8(std::string(1, static_cast<char>(b)));
+        uint32_t u = static_cast<unsigned char>(utf8[0]);
+        if (utf8.size() == 2)
+            u = (u & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[1]) & 0x3Fu);
+        else if (utf8.size() == 3)
+            u = (u & 0x0Fu) << 12 | (static_cast<unsigned char>(utf8[1]) & 0x3Fu) << 6 |
+                (static_cast<unsigned char>(utf8[2]) & 0x3Fu);
+        bytes[u] = static_cast<char>(b);
+    }
+    ASSERT_EQ(bytes.size(), 256u);
+    int wrong = 0;
+    for (uint32_t u = 0; u <= 0x10FFFF; ++u) {
+        const auto it = bytes.find(u);
+        const char want = it != bytes.end() ? it->second : '?';
+        if (cpUnicodeToAnsi(u) != want && ++wrong <= 5)
+            ADD_FAILURE() << "code point " << std::hex << u;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(CodePage, AnsiOemRoundTripsEveryByteWithAnOemForm)
