@@ -9,6 +9,7 @@
 #include "db/dbtable.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -45,6 +46,34 @@ void copyShort(char* to, const char* from, size_t n)
         *to = *from;
     }
 }
+
+// A field's worth of blanks (a placed number's field is at most
+// kNumberTextMax places).
+constexpr char kBlanks[kNumberTextMax + 1] =
+    "                                                                ";
+static_assert(sizeof kBlanks - 1 == kNumberTextMax);
+
+// The numbers below 10000 as the engine writes them in four places, aligned
+// right: most numbers of a run's tables (places, counts, flags, small ids)
+// are one four-byte copy.
+struct FourPlaces {
+    char text[4];
+};
+constexpr std::array<FourPlaces, 10000> kFourPlaces = [] {
+    std::array<FourPlaces, 10000> table{};
+    for (int n = 0; n < 10000; ++n) {
+        int rest = n;
+        for (int i = 3; i >= 0; --i) {
+            table[static_cast<size_t>(n)].text[i] =
+                i < 3 && rest == 0 ? ' ' : static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+    }
+    return table;
+}();
+
+// The numbers below these fit fields of 0 to 3 places.
+constexpr int64_t kShortLimits[4] = {0, 10, 100, 1000};
 
 // A closed file of the memory file system that ends in ext, any case.
 bool takeFileEndingIn(CDbfMemVfs& memory, const char* ext, std::vector<uint8_t>* bytes)
@@ -126,8 +155,32 @@ bool DbTableImage::setNumber(int field, int64_t value)
         return !(refused_ = true);
     const Field& f = fields_[static_cast<size_t>(field - 1)];
     // The engine's text for the number: its digits, with the field's
-    // decimals as zeros, aligned right. Assembled backwards at the end of
-    // text, two digits at a time, in a blank field of its own width.
+    // decimals as zeros, aligned right. A small whole number, the commonest,
+    // is the last places of its four-place text, in a blank field; the
+    // others take the longer way, out of this path.
+    if (f.placedDecimals == 0 && value >= 0 && value < 10000) {
+        char* const out = last() + f.offset;
+        const char* const text = kFourPlaces[static_cast<size_t>(value)].text;
+        if (f.len >= 4) {
+            copyShort(out, kBlanks, static_cast<size_t>(f.len) - 4);
+            std::memcpy(out + f.len - 4, text, 4);
+            return true;
+        }
+        if (value < kShortLimits[f.len]) {
+            copyShort(out, text + 4 - f.len, static_cast<size_t>(f.len));
+            return true;
+        }
+    }
+    return setOtherNumber(field, value);
+}
+
+// The numbers setNumber does not place itself: with decimals, negative or
+// of five places or more (kept out of setNumber, whose common path then
+// saves nothing on the stack). Assembled backwards at the end of text, two
+// digits at a time, in a blank field of its own width.
+[[gnu::noinline]] bool DbTableImage::setOtherNumber(int field, int64_t value)
+{
+    const Field& f = fields_[static_cast<size_t>(field - 1)];
     if (f.placedDecimals >= 0) {
         static constexpr char kPairs[] = "0001020304050607080910111213141516171819"
                                          "2021222324252627282930313233343536373839"

@@ -63,6 +63,7 @@ class DbTableImage {
         int placedDecimals; // -1: the engine writes its numbers
         char type;
     };
+    bool setOtherNumber(int field, int64_t value);
     bool fromEngine(int field, const int64_t* number, std::string_view ansi);
     char* last() { return reinterpret_cast<char*>(bytes_.data()) + bytes_.size() - width_; }
 

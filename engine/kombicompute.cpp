@@ -156,20 +156,26 @@ class RelayMembers {
   public:
     ~RelayMembers()
     {
-        for (auto& [event, rows] : splits_)
-            arrFree(&rows);
+        for (auto& [event, splits] : splits_)
+            arrFree(&splits.rows);
     }
     void fill(const KombiProtocolRow& p, int32_t* relay)
     {
-        int32_t splits = 0;
-        int32_t legs = 0;
-        evlSplitCount(p.event + 1, &splits, &legs);
-        if (legs < 2 || legs > 10)
-            return;
+        // Each event is looked up once: its legs, and its split rows when it is a relay.
         auto it = splits_.find(p.event);
-        if (it == splits_.end())
-            it = splits_.emplace(p.event, qryEventSplitTimes(p.event, 0)).first;
-        HandleArray& rows = it->second;
+        if (it == splits_.end()) {
+            int32_t splits = 0;
+            int32_t legs = 0;
+            evlSplitCount(p.event + 1, &splits, &legs);
+            EventSplits event;
+            event.relay = legs >= 2 && legs <= 10;
+            if (event.relay)
+                event.rows = qryEventSplitTimes(p.event, 0);
+            it = splits_.emplace(p.event, event).first;
+        }
+        if (!it->second.relay)
+            return;
+        HandleArray& rows = it->second.rows;
         const auto* split = arrLockAs<SplitRow>(&rows);
         int n = 0;
         for (int32_t i = 0; split != nullptr && i < rows.count && n < 10; ++i)
@@ -180,7 +186,11 @@ class RelayMembers {
     }
 
   private:
-    std::map<int32_t, HandleArray> splits_;
+    struct EventSplits {
+        bool relay = false;
+        HandleArray rows{};
+    };
+    std::map<int32_t, EventSplits> splits_;
 };
 
 // Writes result table "k" + tableKey from the placed entries (see kombicompute.h): the

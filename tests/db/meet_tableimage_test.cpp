@@ -107,7 +107,25 @@ TEST_F(TableImage, HoldsTheBytesTheEngineWrites)
         const char* key;
         Records records;
     };
+    // Fields 5, 1 and 8 of a ranking table are 10, 8 and 1 places wide:
+    // every length of number that fits, of either sign, from its smallest
+    // to its largest value, then a short number over a long one in the
+    // same field.
+    const Records everyLength = [] {
+        Records records;
+        int64_t low = 1;
+        for (int digits = 1; digits <= 10; ++digits, low *= 10) {
+            records.push_back(
+                {{5, low == 1 ? 0 : low}, {1, digits <= 8 ? 10 * low - 1 : 1}, {8, digits - 1}});
+            records.push_back({{5, 10 * low - 1}});
+            if (digits < 10)
+                records.push_back({{5, -low}, {2, digits < 8 ? -(10 * low - 1) : -1}});
+        }
+        records.push_back({{5, 1234567890}, {5, 7}, {1, -1234567}, {1, 42}});
+        return records;
+    }();
     const Case cases[] = {
+        {"numbers of every length", TBL_K, "003000", everyLength},
         {"numbers of every width and sign",
          TBL_K,
          "001000",
@@ -150,7 +168,7 @@ TEST_F(TableImage, RefusedValueFailsAsTheEngineAndKeepsTheOldTable)
     ASSERT_EQ(byImage(TBL_K, "001000", before), 1);
     const std::vector<uint8_t> old = file(TBL_K, "001000");
     // KorId has 8 places, KorEnm one.
-    const Records tooLong[] = {{{{1, 123456789}}}, {{{1, 1}}, {{8, -1}}}};
+    const Records tooLong[] = {{{{1, 123456789}}}, {{{1, 1}}, {{8, -1}}}, {{{8, 10}}}};
     for (const Records& records : tooLong) {
         uiDoubleReset();
         EXPECT_EQ(byRecords(TBL_K, "001000", records), 0);

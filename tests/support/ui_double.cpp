@@ -72,7 +72,13 @@ int box(const char* op, int kind, int textId, const std::string& text)
 
 void uiDoubleReset()
 {
+    // The record keeps its room: a long run (the benchmarks reset before
+    // each) records thousands of calls, and a record that grows again from
+    // nothing moves every call it holds at each step.
+    std::vector<UiCall> calls = std::move(state().calls);
+    calls.clear();
     state() = State();
+    state().calls = std::move(calls);
 }
 
 void uiDoubleAnswer(int textId, int answer)
