@@ -242,7 +242,10 @@ void benchAllProtocols(int events)
         checkProtocol(e, 1);
 }
 
-void benchStartUp()
+namespace {
+
+// The settings of a start that opens the stress meet; made once.
+void prepareStartUp()
 {
     static bool once = [] {
         openStressMeet();
@@ -259,7 +262,26 @@ void benchStartUp()
     benchCheck(appStateBegin(nullptr) == 1);
     appState.sysInfo.colourDepth = 24;
     appStateFinish();
+}
+
+} // namespace
+
+void benchStartUp()
+{
+    prepareStartUp();
     benchCheck(appOpenLastMeet(0) == 1);
     benchCheck(appState.eventCount == kStressEvents);
     appStateShutdown();
+}
+
+double benchMeetBeforePaint()
+{
+    prepareStartUp();
+    const auto start = std::chrono::steady_clock::now();
+    benchCheck(appOpenLastMeet(0) == 1);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    benchCheck(appState.eventCount == kStressEvents);
+    appStateShutdown();
+    return ms;
 }

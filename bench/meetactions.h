@@ -30,3 +30,8 @@ void benchAllProtocols(int events);
 // Start-up without a window on the stress meet: the application state, the
 // texts and the opening of the last meet from the settings, then shut down.
 void benchStartUp();
+// The meet's own work of the start-up before the first paint (the opening
+// of the last meet from the settings, as the main window's creation does
+// it) on the stress meet, timed alone: milliseconds. The application state
+// is begun before and shut down after, untimed.
+double benchMeetBeforePaint();

@@ -4,7 +4,8 @@
 // its events (how the cost grows with the meet), the start list and the
 // results protocol of the stress meet into the page store, the close of
 // result entry (one event's protocol, eight combined rankings, the medal
-// table), the start-up without a window on the stress meet, and the readers
+// table), the start-up without a window on the stress meet and the meet's
+// own part of it before the first paint, and the readers
 // of outside files at two sizes (a DSV club entry list of 15 and 30 MB read
 // into its entry lines, a Lenex result file of 6.25 and 12.5 MB loaded:
 // how their cost grows with the file). Prints a
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,10 +45,14 @@ template <class Action> void report(const std::string& name, int runs, Action ac
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        action();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        if constexpr (std::is_same_v<decltype(action()), double>) {
+            ms.push_back(action()); // an action that times its own part
+        } else {
+            action();
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
     }
     std::sort(ms.begin(), ms.end());
     std::printf("%-52s %9.1f %9.1f\n", name.c_str(), ms.front(), ms[ms.size() / 2]);
@@ -83,6 +89,7 @@ int main(int argc, char** argv)
         report("closing result entry, stress meet", runs, benchCloseResultEntry);
     }
     report("start-up without a window, stress meet", runs, benchStartUp);
+    report("the meet's own work before the first paint, stress meet", runs, benchMeetBeforePaint);
     for (const int megabytes : {15, 30}) {
         const std::string name = "club entry list read, " + std::to_string(megabytes) + " MB";
         if (g_only != nullptr && name.find(g_only) == std::string::npos)

@@ -9,6 +9,7 @@
 
 #include "base/container/container.h"
 #include "base/files/files.h"
+#include "base/files/folderentries.h"
 #include "base/files/hostfs.h"
 #include "base/seams/uiservices.h"
 #include "base/text/text.h"
@@ -213,34 +214,38 @@ std::string sortKey(DbfTable* table, int count, const int* fields)
     return key + (key.empty() ? "" : "+") + "STR(10000000+RECNO(),9,0)";
 }
 
-// The names (without folder) of the files of the meet folder that match.
-std::vector<std::string> folderFiles(const std::string& folder, const char* pattern)
-{
-    std::vector<std::string> names;
-    FileFindRecord r;
-    const std::string full = folder + pattern;
-    for (int more = fileEnumerate(kEnumFirst, full.c_str(), &r); more == 1;
-         more = fileEnumerate(kEnumNext, nullptr, &r))
-        if (r.name[0])
-            names.push_back(r.name);
-    return names;
-}
-
 } // namespace
 
 // --- leftovers of a stopped run --------------------------------------------------------
 
 int dbRemoveLeftovers()
 {
+    const std::string folder = dbDataFolder();
+    if (dbEngine() == nullptr || folder.empty())
+        return 0;
+    FolderEntries files(folder.c_str());
+    return dbRemoveLeftovers(&files);
+}
+
+int dbRemoveLeftovers(FolderEntries* files)
+{
     DbfContext* ctx = dbEngine();
     const std::string folder = dbDataFolder();
-    if (ctx == nullptr || folder.empty())
+    if (ctx == nullptr || folder.empty() || files == nullptr)
         return 0;
-    // Opening a table finishes or drops a stopped rewrite of it first.
+    // Opening a table finishes or drops a stopped rewrite of it first. (A
+    // name of 50 characters or more was never taken for a table's.)
     std::vector<std::string> bases;
     for (const char* pattern : {"*.dbn", "*.dtn", "*.dbr", "*.dtr"})
-        for (const std::string& name : folderFiles(folder, pattern))
-            bases.push_back(name.substr(0, name.rfind('.')));
+        for (const std::string& name : files->files(pattern))
+            if (name.size() < 50)
+                bases.push_back(name.substr(0, name.rfind('.')));
+    // Only a finished rewrite or run changes the folder before the clean-up
+    // below: without either, the listing stays as it was.
+    const std::string list = folder + kRunTables;
+    const bool changes = !bases.empty() || files->holds(kRunTables) ||
+                         files->holds((std::string(kRunTables) + ".new").c_str()) ||
+                         dbFileSystem()->exists(list.c_str());
     // A committed run of several tables is finished first: its new files
     // are taken for a stopped rewrite otherwise.
     int removed = dbDropRunTables();
@@ -253,14 +258,16 @@ int dbRemoveLeftovers()
     }
     dbfClearError(ctx);
     settings.errOpen = errOpen;
+    if (changes)
+        files->relist();
     for (const char* stem : {"_cnv_", "_reorga_", "_new_"})
-        removed += fileDeleteMatching((std::string(stem) + "*.*").c_str(), folder.c_str());
+        removed += files->deleteMatching((std::string(stem) + "*.*").c_str());
     // Copies of a run that was not committed; a committed one that could
     // not be finished keeps them (and its list) for the next opening.
-    if (fileExists((folder + kRunTables).c_str()) != 1)
-        removed += fileDeleteMatching((std::string(kRunCopy) + "*.*").c_str(), folder.c_str());
+    if (!files->holds(kRunTables) || fileExists(list.c_str()) != 1)
+        removed += files->deleteMatching((std::string(kRunCopy) + "*.*").c_str());
     // Index files of a stopped index write: the index is built again.
-    removed += fileDeleteMatching("*.mdn", folder.c_str());
+    removed += files->deleteMatching("*.mdn");
     return removed;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 class CDbfMemVfs;
+class FolderEntries;
 struct DbfContext;
 struct DbfTable;
 
@@ -37,6 +38,10 @@ enum : int { DB_ERR_IN_USE = -6 };
 // file packs them. The number of temporary files deleted. Called when the
 // meet opens and before it is packed.
 int dbRemoveLeftovers();
+// The same on a listing of the data folder that the caller made: the folder
+// is listed again only when a stopped rewrite or run was finished, and the
+// listing stays current for the caller's own clean-up.
+int dbRemoveLeftovers(FolderEntries* files);
 
 // Tables that a run makes for its own use and deletes again when it ends
 // (the entry lists that seeding builds for itself): listed in "~runtbl.lst"

@@ -1,6 +1,7 @@
 // Files, paths, the enumeration and the line reader and writers. See files.h;
 // the host file system underneath is base/files/hostfs.h.
 #include "base/files/files.h"
+#include "base/files/folderentries.h"
 
 #include "base/appstate.h"
 #include "base/text/codepage.h"
@@ -84,6 +85,17 @@ std::vector<std::string> splitList(const std::string& text, const char* separato
             return parts;
         start = end + 1;
     }
+}
+
+// The patterns of a deletion (separated by ',' or ';'); one longer than a
+// path leaves room for is left out.
+std::vector<std::string> deletionPatterns(const char* patterns)
+{
+    std::vector<std::string> kept;
+    for (std::string& pattern : splitList(patterns, ",;"))
+        if (pattern.size() <= kPatternMax)
+            kept.push_back(std::move(pattern));
+    return kept;
 }
 
 // The folder part of a path: up to and including its last '\', '/' or ':'.
@@ -187,6 +199,90 @@ int pathListFolders(const char* folder, std::vector<std::string>* names)
     *names = hostListFiles(folder && folder[0] ? folder : nullptr, true);
     std::sort(names->begin(), names->end(), nameBefore);
     return static_cast<int>(names->size());
+}
+
+FolderEntries::FolderEntries(const char* folder) : folder_(folder ? folder : "")
+{
+    relist();
+}
+
+void FolderEntries::relist()
+{
+    entries_.clear();
+    for (HostFolderEntry& e : hostListEntries(folder_.empty() ? nullptr : folder_.c_str())) {
+        std::string folded = fileFoldName(e.name);
+        entries_.push_back({std::move(e.name), std::move(folded), e.file, e.folder});
+    }
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) { return nameBefore(a.name, b.name); });
+}
+
+std::vector<std::string> FolderEntries::files(const char* wildcards) const
+{
+    std::vector<std::string> names;
+    const std::vector<std::string> each = splitList(wildcards ? wildcards : "", ";");
+    for (const Entry& e : entries_) {
+        if (!e.file)
+            continue;
+        for (const std::string& w : each)
+            if (matchWildcard(w, e.name)) {
+                names.push_back(e.name);
+                break;
+            }
+    }
+    return names;
+}
+
+std::vector<std::string> FolderEntries::folders() const
+{
+    std::vector<std::string> names;
+    for (const Entry& e : entries_)
+        if (e.folder)
+            names.push_back(e.name);
+    return names;
+}
+
+bool FolderEntries::holds(const char* name) const
+{
+    if (name == nullptr || name[0] == 0)
+        return false;
+    const std::string folded = fileFoldName(name);
+    for (const Entry& e : entries_)
+        if (e.folded == folded)
+            return true;
+    return false;
+}
+
+int FolderEntries::deleteMatching(const char* patterns)
+{
+    if (patterns == nullptr)
+        return 0;
+    int deleted = 0;
+    for (const std::string& pattern : deletionPatterns(patterns))
+        for (const std::string& name : files(pattern.c_str()))
+            if (hostRemove(inFolder(folder_.c_str(), name.c_str()).c_str())) {
+                ++deleted;
+                std::erase_if(entries_, [&name](const Entry& e) { return e.name == name; });
+            }
+    return deleted;
+}
+
+int FolderEntries::deleteName(const char* name)
+{
+    if (!holds(name) || !hostRemove(inFolder(folder_.c_str(), name).c_str()))
+        return 0;
+    // The entry that the file system took for the name: the one of that
+    // spelling, else the first of another.
+    auto gone = std::find_if(entries_.begin(), entries_.end(),
+                             [name](const Entry& e) { return e.name == name; });
+    if (gone == entries_.end()) {
+        const std::string folded = fileFoldName(name);
+        gone = std::find_if(entries_.begin(), entries_.end(),
+                            [&folded](const Entry& e) { return e.folded == folded; });
+    }
+    if (gone != entries_.end())
+        entries_.erase(gone);
+    return 1;
 }
 
 int fileListNames(const char* folder, std::vector<std::string>* names)
@@ -558,9 +654,7 @@ int fileDeleteMatching(const char* patterns, const char* folder)
     if (patterns == nullptr)
         return 0;
     int deleted = 0;
-    for (const std::string& pattern : splitList(patterns, ",;")) {
-        if (pattern.size() > kPatternMax)
-            continue;
+    for (const std::string& pattern : deletionPatterns(patterns)) {
         const std::string full = inFolder(folder, pattern.c_str());
         const std::string where = folderPart(full);
         for (const std::string& name : matchingFiles(full))

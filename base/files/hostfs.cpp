@@ -4,12 +4,14 @@
 
 #include "base/files/hostpath.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <utility>
 
 #ifdef _WIN32
 #include <direct.h>
@@ -68,7 +70,31 @@ bool isDriveLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+std::atomic<unsigned long long> listingCount{0};
+
 } // namespace
+
+unsigned long long hostFolderListings()
+{
+    return listingCount;
+}
+
+std::vector<std::string> hostListFiles(const char* folder, bool folders)
+{
+    std::vector<std::string> names;
+    for (HostFolderEntry& e : hostListEntries(folder))
+        if (folders ? e.folder : e.file)
+            names.push_back(std::move(e.name));
+    return names;
+}
+
+std::vector<std::string> hostListNames(const char* folder)
+{
+    std::vector<std::string> names;
+    for (HostFolderEntry& e : hostListEntries(folder))
+        names.push_back(std::move(e.name));
+    return names;
+}
 
 #ifdef _WIN32
 
@@ -132,12 +158,10 @@ bool hostStatus(const char* path, HostFileStatus* status)
     return true;
 }
 
-namespace {
-
-// The names of a folder's entries that keep passes ("." and ".." never).
-template <class Keep> std::vector<std::string> listFolder(const char* folder, Keep keep)
+std::vector<HostFolderEntry> hostListEntries(const char* folder)
 {
-    std::vector<std::string> names;
+    ++listingCount;
+    std::vector<HostFolderEntry> entries;
     std::string pattern = folder ? folder : "";
     if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' &&
         pattern.back() != ':')
@@ -146,29 +170,16 @@ template <class Keep> std::vector<std::string> listFolder(const char* folder, Ke
     struct __finddata64_t found;
     const intptr_t h = _findfirst64(pattern.c_str(), &found);
     if (h == -1)
-        return names;
+        return entries;
     do {
-        if (std::strcmp(found.name, ".") != 0 && std::strcmp(found.name, "..") != 0 &&
-            keep(found.attrib))
-            names.push_back(found.name);
+        if (std::strcmp(found.name, ".") == 0 || std::strcmp(found.name, "..") == 0)
+            continue;
+        const bool plain = (found.attrib & (_A_HIDDEN | _A_SYSTEM)) == 0;
+        const bool sub = (found.attrib & _A_SUBDIR) != 0;
+        entries.push_back({found.name, plain && !sub, plain && sub});
     } while (_findnext64(h, &found) == 0);
     _findclose(h);
-    return names;
-}
-
-} // namespace
-
-std::vector<std::string> hostListFiles(const char* folder, bool folders)
-{
-    return listFolder(folder, [folders](unsigned attributes) {
-        return (attributes & (_A_HIDDEN | _A_SYSTEM)) == 0 &&
-               ((attributes & _A_SUBDIR) != 0) == folders;
-    });
-}
-
-std::vector<std::string> hostListNames(const char* folder)
-{
-    return listFolder(folder, [](unsigned) { return true; });
+    return entries;
 }
 
 int hostOpen(const char* path, HostOpenMode mode)
@@ -471,37 +482,36 @@ bool hostStatus(const char* path, HostFileStatus* status)
     return true;
 }
 
-std::vector<std::string> hostListFiles(const char* folder, bool folders)
+std::vector<HostFolderEntry> hostListEntries(const char* folder)
 {
-    std::vector<std::string> names;
+    ++listingCount;
+    std::vector<HostFolderEntry> entries;
     std::string host = folder && folder[0] ? hostName(folder) : std::string(".");
     DIR* d = ::opendir(host.c_str());
     if (d == nullptr)
-        return names;
+        return entries;
     if (host.back() != '/')
         host += '/';
     while (const dirent* e = ::readdir(d)) {
-        struct stat st;
-        if (e->d_name[0] != '.' && ::stat((host + e->d_name).c_str(), &st) == 0 &&
-            (folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)))
-            names.push_back(cpUtf8ToAnsi(e->d_name));
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        HostFolderEntry entry{cpUtf8ToAnsi(e->d_name)};
+        if (e->d_name[0] != '.') {
+            // The entry's own type where the system gives it; a link or an
+            // unknown type is asked after (a link is followed).
+            struct stat st;
+            if (e->d_type == DT_REG || e->d_type == DT_DIR) {
+                entry.file = e->d_type == DT_REG;
+                entry.folder = e->d_type == DT_DIR;
+            } else if (::stat((host + e->d_name).c_str(), &st) == 0) {
+                entry.file = S_ISREG(st.st_mode);
+                entry.folder = S_ISDIR(st.st_mode);
+            }
+        }
+        entries.push_back(std::move(entry));
     }
     ::closedir(d);
-    return names;
-}
-
-std::vector<std::string> hostListNames(const char* folder)
-{
-    std::vector<std::string> names;
-    const std::string host = folder && folder[0] ? hostName(folder) : std::string(".");
-    DIR* d = ::opendir(host.c_str());
-    if (d == nullptr)
-        return names;
-    while (const dirent* e = ::readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            names.push_back(cpUtf8ToAnsi(e->d_name));
-    ::closedir(d);
-    return names;
+    return entries;
 }
 
 int hostOpen(const char* path, HostOpenMode mode)

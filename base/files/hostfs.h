@@ -54,6 +54,19 @@ std::vector<std::string> hostListFiles(const char* folder, bool folders = false)
 // the system too ("." and ".." left out), unsorted; empty when the folder
 // does not exist.
 std::vector<std::string> hostListNames(const char* folder);
+// Every entry of a folder as hostListNames lists it, each marked as what
+// hostListFiles would list it: an ordinary file, a sub-folder, or neither
+// (hidden, of the system, another kind). One listing answers for both.
+struct HostFolderEntry {
+    std::string name;
+    bool file = false;   // hostListFiles(folder)
+    bool folder = false; // hostListFiles(folder, true)
+};
+std::vector<HostFolderEntry> hostListEntries(const char* folder);
+// How many times a folder was listed (hostListFiles, hostListNames,
+// hostListEntries) since the program started: tests count the listings
+// of a step.
+unsigned long long hostFolderListings();
 
 // Opening: kHostRead read only; kHostReadWrite an existing file for reading and
 // writing; kHostCreate a new empty file for reading and writing (an existing

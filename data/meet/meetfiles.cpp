@@ -497,10 +497,18 @@ bool finishSwap(const std::string& meet, const std::string& incoming)
 
 int meetRemoveLeftovers(const char* folder)
 {
+    if (folder == nullptr || folder[0] == 0)
+        return 0;
+    FolderEntries files(folder);
+    return meetRemoveLeftovers(folder, &files);
+}
+
+int meetRemoveLeftovers(const char* folder, FolderEntries* files)
+{
     std::string meet = folder ? folder : "";
     while (meet.size() > 1 && meet.back() == '\\')
         meet.pop_back();
-    if (meet.empty())
+    if (meet.empty() || files == nullptr)
         return 0;
     int removed = 0;
     // Exchange reads beside the meet: finished when their swap had begun,
@@ -510,36 +518,43 @@ int meetRemoveLeftovers(const char* folder)
     if (parent.size() > 1 && parent.back() == '\\' && parent[parent.size() - 2] != ':')
         parent.pop_back();
     const std::string name = cut == std::string::npos ? meet : meet.substr(cut + 1);
-    std::vector<std::string> subs;
-    pathListFolders(parent.c_str(), &subs);
-    for (const std::string& sub : subs) {
+    FolderEntries beside(parent.c_str());
+    bool swapped = false;
+    for (const std::string& sub : beside.folders()) {
         if (sub.size() <= name.size() || sub.rfind(kExchangeMark) != name.size() ||
             strCompareNoCase(sub.c_str(), name.c_str(), static_cast<int>(name.size())) != 0 ||
             !isStagingName(sub, kExchangeMark))
             continue;
         const std::string incoming = (parent.back() == '\\' ? parent : parent + "\\") + sub;
-        if (fileExists((incoming + "\\" + kSwapList).c_str()) == 1 && !finishSwap(meet, incoming))
-            continue; // kept: it may hold the only copy of some tables
+        if (fileExists((incoming + "\\" + kSwapList).c_str()) == 1) {
+            swapped = true;
+            if (!finishSwap(meet, incoming))
+                continue; // kept: it may hold the only copy of some tables
+        }
         removeFolder(incoming);
         ++removed;
     }
+    if (swapped)
+        files->relist(); // the read's files took their places in the meet
     // Tables of stopped rewrites and conversions, the settings file of a
     // stopped write, archives that were being written.
     const std::string open = dbDataFolder();
     dbSetDataFolder(meet.c_str());
-    removed += dbRemoveLeftovers();
+    removed += dbRemoveLeftovers(files);
     dbSetDataFolder(open.empty() ? nullptr : open.c_str());
     const std::string ini = meet + "\\prt_set.ini";
-    (void)fileRecoverReplace(ini.c_str()); // a failure leaves both files for the next open
-    removed += fileDelete((ini + ".new").c_str());
+    // A failure leaves both files for the next open.
+    if (fileRecoverReplace(ini.c_str()) == 1)
+        files->relist();
+    removed += files->deleteName("prt_set.ini.new");
     for (int i = 0; i < 10; ++i) {
-        removed += fileDelete((ini + ".~" + std::to_string(i)).c_str());
-        removed += fileDelete((meet + ".car.~" + std::to_string(i)).c_str());
+        removed += files->deleteName(("prt_set.ini.~" + std::to_string(i)).c_str());
+        removed += beside.deleteName((name + ".car.~" + std::to_string(i)).c_str());
     }
     // An archive under a chosen name that was being written: only the file
     // that the note names, which did not exist before the archive began.
     const std::string note = meet + kArchiveNote;
-    const int h = fileOpenRead(note.c_str());
+    const int h = beside.holds((name + kArchiveNote).c_str()) ? fileOpenRead(note.c_str()) : -1;
     if (h >= 0) {
         char temp[300] = "";
         const bool read = fileReadLine(temp, sizeof temp, h) > 0;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "base/container/container.h"
+#include "base/files/folderentries.h"
 #include "resources/string_ids.h"
 
 #include <string>
@@ -26,6 +27,10 @@
 // archive that was being written. The number of files and folders removed.
 // Called when the meet opens and before it is packed.
 int meetRemoveLeftovers(const char* folder);
+// The same with a listing of the meet folder that the caller made for its
+// own clean-up as well: the folder is listed once (again only after a step
+// that put files into it), and the listing stays current for the caller.
+int meetRemoveLeftovers(const char* folder, FolderEntries* files);
 
 // Messages of the meet files.
 enum : int {

@@ -3,6 +3,7 @@
 
 #include "base/appstate.h"
 #include "base/files/files.h"
+#include "base/files/folderentries.h"
 #include "base/files/hostfs.h"
 #include "base/text/text.h"
 #include "base/seams/uiservices.h"
@@ -88,12 +89,14 @@ int meetOpen(const char* folder)
     evlSetDataFolder(path.c_str());
     dbSetDataFolder(path.c_str());
     // What a kill left (a half-done exchange read, stopped rewrites,
-    // temporary tables and files) goes before anything is read.
-    (void)meetRemoveLeftovers(path.c_str());
+    // temporary tables and files) goes before anything is read; the one
+    // listing of the folder serves for the index files too.
+    FolderEntries files(path.c_str());
+    (void)meetRemoveLeftovers(path.c_str(), &files);
     meetSetOptionFlags(meetValue(MS_ENM_ON), meetValue(MS_NA_ON), meetValue(MS_REACTION_TIMES),
                        meetValue(MS_LANE0_FIRST));
     appState.currentSession = meetValue(MS_CURRENT_SESSION);
-    fileDeleteMatching("*.mdx", path.c_str());
+    files.deleteMatching("*.mdx");
     if (!convertOldTables())
         return 0;
 

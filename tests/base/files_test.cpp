@@ -3,6 +3,7 @@
 // the mapping of drive letters, backslashes and the case of names; under Wine
 // it is a folder in the Windows temp folder.
 #include "base/files/files.h"
+#include "base/files/folderentries.h"
 
 #include "base/appstate.h"
 #include "base/files/hostfs.h"
@@ -319,6 +320,78 @@ TEST_F(Files, WritersConvertToOemOnRequestAndEndLinesWithCrLf)
     EXPECT_EQ(read("out.txt"), "M\xFCller"
                                "M\x81ller\r\n\r\n"
                                "M\xFCllerM\x81llerM\xFCller\r\nM\x81ller\r\n");
+}
+
+// A clean-up that looked for several kinds of files listed the folder once
+// per kind. One listing answers every question as the functions it stands
+// for would have at that moment, and asks the system nothing more.
+TEST_F(Files, OneListingAnswersAsTheEnumerationWould)
+{
+    const std::string longName(52, 'l');
+    for (const char* name :
+         {"wkkari.DBN", "wkkari.dtn", "B.dbr", "a.dtr", "_cnv_0001.dbf", "_CNV_0002",
+          "_reorga_.dbt", "x.mdx", "y.MDN", "noext", "prt_set.ini.~3", "~runtbl.lst"})
+        write(std::string("Meet\\") + name, "x");
+    write("Meet\\" + longName + ".dbn", "x");
+    pathCreateDirs(p("Meet\\sub.dbn\\x").c_str()); // a folder that matches
+    pathCreateDirs(p("Meet\\Alt\\x").c_str());
+#ifdef _WIN32
+    write("Meet\\versteckt.dbn", "x");
+    ASSERT_EQ(fileSetAttributes(p("Meet\\versteckt.dbn").c_str(), kAttrHidden), 1);
+#else
+    write("Meet\\.versteckt.dbn", "x");
+#endif
+    const std::string meet = p("Meet");
+
+    const unsigned long long before = hostFolderListings();
+    FolderEntries files(meet.c_str());
+    EXPECT_EQ(hostFolderListings(), before + 1);
+    for (const char* wildcards : {"*.dbn", "*.dtn", "*.dbr;*.dtr", "_cnv_*.*", "_reorga_*.*", "*.*",
+                                  "*", "*.mdn", "x?.dat", "", "*.DBN;*.dbn"}) {
+        fileEnumerateReset();
+        EXPECT_EQ(files.files(wildcards), fileMatchingNames((meet + "\\" + wildcards).c_str()))
+            << wildcards;
+    }
+    std::vector<std::string> folders;
+    pathListFolders(meet.c_str(), &folders);
+    EXPECT_EQ(files.folders(), folders);
+    // Every entry, hidden ones and folders too, without regard to case.
+    for (const char* name : {"WKKARI.dbn", "prt_set.ini.~3", "alt", "~RUNTBL.LST"})
+        EXPECT_TRUE(files.holds(name)) << name;
+    for (const char* name : {"prt_set.ini.~4", "wkkari", "", "Meet"})
+        EXPECT_FALSE(files.holds(name)) << name;
+#ifdef _WIN32
+    EXPECT_TRUE(files.holds("VERSTECKT.dbn"));
+#else
+    EXPECT_TRUE(files.holds(".versteckt.dbn"));
+#endif
+    const unsigned long long listed = hostFolderListings();
+
+    // Deleting through it: the files go, and the listing forgets them.
+    EXPECT_EQ(files.deleteMatching("*.dbn,_cnv_*.*;*.mdn"), 5);
+    EXPECT_EQ(files.deleteMatching("*.dbn"), 0);
+    EXPECT_EQ(files.deleteName("PRT_SET.INI.~3"), 1);
+    EXPECT_EQ(files.deleteName("prt_set.ini.~3"), 0);
+    EXPECT_EQ(files.deleteName("prt_set.ini.~4"), 0);
+    EXPECT_EQ(hostFolderListings(), listed);
+    EXPECT_FALSE(files.holds("prt_set.ini.~3"));
+    EXPECT_EQ(files.files("*.dbn;_cnv_*.*;*.mdn;prt*"), std::vector<std::string>{});
+    for (const char* gone : {"wkkari.DBN", "_cnv_0001.dbf", "_CNV_0002", "y.MDN", "prt_set.ini.~3"})
+        EXPECT_EQ(read(std::string("Meet\\") + gone), "<missing>") << gone;
+    EXPECT_EQ(read("Meet\\wkkari.dtn"), "x");
+    EXPECT_TRUE(pathExists(p("Meet\\sub.dbn").c_str()));
+
+    // A file put there since is seen after the folder is listed again.
+    write("Meet\\neu.dbn", "x");
+    EXPECT_FALSE(files.holds("neu.dbn"));
+    files.relist();
+    EXPECT_EQ(files.files("*.dbn"), std::vector<std::string>{"neu.dbn"});
+
+    // A folder that does not exist holds nothing.
+    FolderEntries missing(p("Fehlt").c_str());
+    EXPECT_EQ(missing.files("*.*"), std::vector<std::string>{});
+    EXPECT_FALSE(missing.holds("x"));
+    EXPECT_EQ(missing.deleteMatching("*.*"), 0);
 }
 
 TEST_F(Files, DeleteMatchingDeletesOnlyInTheGivenFolder)

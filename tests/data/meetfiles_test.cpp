@@ -7,6 +7,7 @@
 #include "base/appstate.h"
 #include "base/container/container.h"
 #include "base/files/files.h"
+#include "base/files/hostfs.h"
 #include "base/files/hostpath.h"
 #include "base/settings/settings.h"
 #include "base/text/text.h"
@@ -303,6 +304,44 @@ TEST_F(MeetFiles, LeftoversOfAStoppedRunGoAndAreNeverListed)
                      pathExists((folder / gone).c_str()))
             << gone;
     EXPECT_EQ(std::string(dbDataFolder()), cup + "\\");
+}
+
+// Opening a meet listed its folder once for every kind of leftover (eleven
+// listings, each asking after every file). One listing now serves them all;
+// what goes and what stays is as it was.
+TEST_F(MeetFiles, OpeningClearsEveryKindOfLeftoverWithOneListing)
+{
+    const std::string cup = makeMeet("Meets\\Cup", "Stadtcup 2024");
+    put("Meets\\Cup\\prt_set.ini", "[Settings]\r\n1202=1\r\n");
+    // (A stopped table rewrite is finished by opening its table, which
+    // changes the folder and lists it again: see the test above.)
+    const char* const gone[] = {"_cnv_0001.dbf",   "_REORGA_.dbt",   "_new_0002",
+                                "_run_wkmeld.dbf", "wkperson.mdn",   "wkabs.MDX",
+                                "prt_set.ini.new", "prt_set.ini.~0", "prt_set.ini.~9"};
+    const char* const kept[] = {"eigen.txt", "run_wkmeld.dbf", "wkkari.dbn.txt", "prt_set.ini.~10",
+                                "x_cnv_0001.dbf"};
+    for (const char* name : gone)
+        put(std::string("Meets\\Cup\\") + name, "halb");
+    for (const char* name : kept)
+        put(std::string("Meets\\Cup\\") + name, "bleibt");
+    put("Meets\\Cup.car.~3", "halb");
+    put("Meets\\Cup.car.~10", "bleibt");
+    put("Meets\\Pokal.car.~3", "bleibt");
+
+    const unsigned long long before = hostFolderListings();
+    ASSERT_EQ(meetOpen(cup.c_str()), 1);
+    // The meet folder once for the clean-up, the folder of meets once for
+    // what lies beside it; the rest are the table engine's own looks at the
+    // names of the folder (three as the deletions leave it), not the
+    // clean-up's.
+    EXPECT_LE(hostFolderListings() - before, 5u);
+    for (const char* name : gone)
+        EXPECT_FALSE(pathExists((folder / "Meets\\Cup\\" + name).c_str())) << name;
+    for (const char* name : kept)
+        EXPECT_EQ(folder.read(std::string("Meets\\Cup\\") + name), "bleibt") << name;
+    EXPECT_FALSE(pathExists((folder / "Meets\\Cup.car.~3").c_str()));
+    EXPECT_EQ(folder.read("Meets\\Cup.car.~10"), "bleibt");
+    EXPECT_EQ(folder.read("Meets\\Pokal.car.~3"), "bleibt");
 }
 
 // The exchange file of a first computer read by a second: its meet takes
