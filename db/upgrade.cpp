@@ -19,6 +19,8 @@
 #include "db/transfer.h"
 #include "db/upgradeint.h"
 
+#include "base/check.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -379,6 +381,9 @@ bool writeKeptList(std::vector<ListedTable>& tables)
     const std::string fresh = list + ".new";
     std::string head;
     for (ListedTable& t : tables) {
+        // A name that is not plain, or bytes of a deleted table, would make a
+        // list that the next opening cannot read back as written.
+        TV_ASSERT(packIsPlainFileName(t.name.c_str()) && (!t.removed || t.data.empty()));
         t.markAt = head.size();
         head += (t.removed ? kRemovedMark : kKeptMark) + t.name + ":" +
                 std::to_string(t.data.size()) + "\r\n";
