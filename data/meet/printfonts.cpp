@@ -121,7 +121,7 @@ int qryPrintFontRow(int slot, int32_t n, int write, PrintFontRecord* font)
         }
     }
     int done = write ? writeRow(slot, n, *font) : readRow(slot, n, font);
-    if (own && dbCloseTable(slot) != 0)
+    if (own && dbCloseTable(slot) != 0 && write)
         done = 0; // the row did not reach the file
     return done;
 }
