@@ -20,7 +20,7 @@ int helpShowTopic(HWND, int id, int offset)
     if (help == nullptr) {
         // F1 and the help menu must not do nothing: say why nothing shows.
         const std::string helpFile = location.substr(0, location.find("::"));
-        (void)msgBoxFormat(MSGF_ERROR, IDS_26813, 0, helpFile.c_str());
+        msgBoxFormat(MSGF_ERROR, IDS_26813, 0, helpFile.c_str());
         return 0;
     }
     RECT main;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +54,13 @@ class OpenTable {
     OpenTable(const OpenTable&) = delete;
     OpenTable& operator=(const OpenTable&) = delete;
     int slot() const { return slot_; }
+    // Closes the table now: false when its close could not write the
+    // changes (the engine's box has said so).
+    bool closeWritten()
+    {
+        const int slot = std::exchange(slot_, -1);
+        return slot < 0 || dbCloseTable(slot) == 0;
+    }
 
   private:
     int slot_;
@@ -74,6 +82,7 @@ std::vector<int32_t> deletePersonsOfClubs(const std::vector<int32_t>& clubs, boo
             std::binary_search(clubs.begin(), clubs.end(), dbfFieldLong(club)))
             persons.push_back(dbfFieldLong(id));
     ok = dbDeleteWhereIn(t.slot(), PER_CLUB, clubs) != -20 && ok;
+    ok = t.closeWritten() && ok;
     return persons;
 }
 
@@ -131,6 +140,7 @@ bool dbCascadeDelete(std::span<const int32_t> clubIds, std::span<const int32_t> 
         if (entries.slot() >= 0) {
             ok = dbDeleteWhereIn(entries.slot(), MEL_CLUB, clubs) != -20 && ok;
             ok = dbDeleteWhereIn(entries.slot(), MEL_PERSON, persons) != -20 && ok;
+            ok = entries.closeWritten() && ok;
         }
     }
     const std::vector<std::string> rankings = rankingKeys();
@@ -138,7 +148,7 @@ bool dbCascadeDelete(std::span<const int32_t> clubIds, std::span<const int32_t> 
         auto visit = [&](const char* key) {
             OpenTable t(table.code, key);
             if (t.slot() >= 0)
-                ok = cascadeInto(t.slot(), table, clubs, persons) && ok;
+                ok = cascadeInto(t.slot(), table, clubs, persons) && t.closeWritten() && ok;
         };
         switch (table.scope) {
         case CascadeScope::Event:

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -39,6 +40,13 @@ class ResolvedSlot {
     ResolvedSlot& operator=(const ResolvedSlot&) = delete;
     int slot() const { return slot_; }
     bool ok() const { return slot_ >= 0; }
+    // Closes a table opened for the operation now: false when that close
+    // could not write the changes (the engine's box has said so).
+    bool closeWritten()
+    {
+        const bool opened = std::exchange(opened_, false);
+        return !opened || dbCloseTable(slot_) == 0;
+    }
 
   private:
     int slot_;
@@ -412,7 +420,7 @@ int32_t dbWriteMemo(int slot, int code, int32_t n, int field, const char* text)
         if (dbfFieldType(f) == 'M')
             dbfMemoAssign(f, toStored(dbfFieldTable(f), text));
     });
-    return reached > 0 ? 0 : DB_ERR_RECORD;
+    return reached > 0 && r.closeWritten() ? 0 : DB_ERR_RECORD;
 }
 
 // --- writing ---------------------------------------------------------------------
@@ -425,7 +433,7 @@ int32_t dbWriteFieldText(int slot, int code, int32_t n, int field, const char* t
     char date[9];
     if (!dateAccepted(r.slot(), field, text, false, date))
         return 0;
-    return writeField(r.slot(), n, field, [&](DbfField* f) {
+    const int32_t reached = writeField(r.slot(), n, field, [&](DbfField* f) {
         if (dbfFieldType(f) == 'D')
             dbfAssign(f, date);
         else if (isInteger(f))
@@ -435,6 +443,7 @@ int32_t dbWriteFieldText(int slot, int code, int32_t n, int field, const char* t
         else
             assignText(f, text);
     });
+    return r.closeWritten() ? reached : 0;
 }
 
 int32_t dbWriteNumber(int slot, int32_t n, int field, int32_t value)

@@ -88,8 +88,9 @@ char* dbReadMemoText(int slot, int code, int32_t n, int field);
 int32_t dbReadMemoAnsi(int slot, int code, int32_t n, int field, std::string* text);
 MemHandle dbReadMemoGlobal(int slot, int code, int32_t n, int field);
 // Stores the 1252 text as the memo of field in record n (appending records
-// as needed; opens with mode 257): 0, -20 when no record could be reached,
-// or -2.
+// as needed; opens with mode 257): 0, -20 when no record could be reached
+// or the table opened for the call could not be closed with the memo
+// written, or -2.
 [[nodiscard]] int32_t dbWriteMemo(int slot, int code, int32_t n, int field, const char* text);
 // The same with a window's text (win tree only): dbMemoToWindow sets the
 // window's text to the memo (or an empty text) and gives dbReadMemo's
@@ -99,8 +100,9 @@ int32_t dbMemoToWindow(int slot, int code, int32_t n, int field, WindowHandle wi
 
 // --- writing fields ------------------------------------------------------------
 // Writes field of physical record n, appending records as needed (opens
-// with mode 257): the record number; 0 when no record could be reached or a
-// date is refused; -2 as for dbReadField. By type: D from a DD.MM.YYYY text
+// with mode 257): the record number; 0 when no record could be reached, a
+// date is refused or the table opened for the call could not be closed
+// with the change written; -2 as for dbReadField. By type: D from a DD.MM.YYYY text
 // (an empty text clears the date; any other text that is not a valid date
 // is refused before anything is appended); N with decimals from the text
 // read as a decimal number ("," or "."); N without decimals from number

@@ -336,9 +336,9 @@ void dbReportError(const char* text)
 void dbReportNotWritten(int code, const char* key)
 {
     char name[300] = "";
-    (void)dbTableFileName(code, 0, key, name, sizeof name - 4);
+    dbTableFileName(code, 0, key, name, sizeof name - 4);
     const std::string file = name[0] != '\0' ? std::string(name) + ".dbf" : std::string();
-    (void)msgBoxFormat(MSGF_ERROR, 23552, 0, file.c_str());
+    msgBoxFormat(MSGF_ERROR, 23552, 0, file.c_str());
 }
 
 void dbSetFileSystem(DbfVfs* vfs)

@@ -225,7 +225,9 @@ int dbTableFileName(int code, int withFolder, const char* key, char* output, int
 // Closes one open of the slot: 0; -2 for a slot outside 0..9 or free; -5
 // when the last close could not write the table's changes to its files
 // (the slot is free all the same, and the engine's box has told the
-// operator).
+// operator). A caller that only read, or whose own answer says nothing of
+// the write, leaves -5 to that box; a caller that answers for the write
+// (a table replaced, a record or row stored) turns -5 into its failure.
 int dbCloseTable(int slot);
 
 // One open of a table held for a scope, as EvlLocked holds the event list:

@@ -99,8 +99,8 @@ int meetSetBase(int slot, int id, const char* text, int length, int32_t value)
         if (written == n)
             result = 0;
     }
-    if (slot < 0)
-        dbCloseTable(s);
+    if (slot < 0 && dbCloseTable(s) != 0)
+        result = DB_ERR_WRITE;
     return result;
 }
 

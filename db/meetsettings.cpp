@@ -96,13 +96,13 @@ MeetSettingsKept::~MeetSettingsKept()
 void meetReportSettingsNotWritten()
 {
     const std::string path = dataFolder + "prt_set.ini";
-    (void)msgBoxFormat(MSGF_ERROR, 23552, 0, path.c_str());
+    msgBoxFormat(MSGF_ERROR, 23552, 0, path.c_str());
 }
 
 void meetReportSettingsKeptForPrint()
 {
     const std::string path = dataFolder + "prt_set.ini";
-    (void)msgBoxFormat(MSGF_ERROR, IDS_SETTINGS_KEPT_FOR_PRINT, 0, path.c_str());
+    msgBoxFormat(MSGF_ERROR, IDS_SETTINGS_KEPT_FOR_PRINT, 0, path.c_str());
 }
 
 int meetSetValue(int id, int32_t value)

@@ -197,7 +197,9 @@ int32_t meetGetBaseValue(int slot, int id, int32_t def);
 // the integer read from text when length is above 0, else value. The first
 // record written into an empty table also stores MS_DATA_VERSION =
 // kMeetDataVersion in the meet settings, so a new meet is not converted.
-// When that cannot be stored, nothing is written (-20).
+// When that cannot be stored, nothing is written (-20). -5 when slot was
+// below 0 and the close could not write the record (the engine's box has
+// said so).
 [[nodiscard]] int meetSetBase(int slot, int id, const char* text, int length, int32_t value);
 // meetSetBase of id with no text.
 [[nodiscard]] int meetSetBaseValue(int slot, int id, int32_t value);

@@ -3,6 +3,8 @@
 
 #include "db/upgradeint.h"
 
+#include "base/check.h"
+
 #include "db/dbf/dbf.h"
 #include "db/dbf/dbfmemvfs.h"
 #include "db/dbschema.h"
@@ -214,6 +216,7 @@ bool DbTableImage::setNumber(int field, int64_t value)
         if (value < 0)
             *--p = '-';
         if (end - p <= f.len) {
+            TV_ASSERT(static_cast<size_t>(f.offset + f.len) <= width_); // inside the record
             copyShort(last() + f.offset, end - f.len, static_cast<size_t>(f.len));
             return true;
         }
@@ -230,6 +233,7 @@ bool DbTableImage::setText(int field, std::string_view ansi)
         return fromEngine(field, nullptr, ansi);
     // Blank-padded on the right, cut at the field's length, in the table's
     // code page.
+    TV_ASSERT(static_cast<size_t>(f.offset + f.len) <= width_); // inside the record
     char* out = last() + f.offset;
     const size_t n = std::min(ansi.size(), static_cast<size_t>(f.len));
     std::memcpy(out, ansi.data(), n);
@@ -275,6 +279,10 @@ int DbTableImage::write(const char* key, bool keepSame)
         return dbDropTableData(name);
     if (!usable_ || refused_)
         return 0;
+    // The count written below must name every record of the bytes, or the
+    // table would lose or invent records.
+    TV_ASSERT(bytes_.size() == static_cast<size_t>(bytes_[8] | bytes_[9] << 8) +
+                                   width_ * static_cast<size_t>(records_));
     for (int i = 0; i < 4; ++i)
         bytes_[4 + static_cast<size_t>(i)] =
             static_cast<uint8_t>(static_cast<uint32_t>(records_) >> (8 * i));

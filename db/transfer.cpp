@@ -282,8 +282,8 @@ int32_t dbTransferRecord(int slot, int code, int32_t n, int filterMode, int mode
                 writeItem(f, items[i]);
         }
     }
-    if (slot < 0)
-        dbCloseTable(s);
+    if (slot < 0 && dbCloseTable(s) != 0 && mode != TRANSFER_READ)
+        result = DB_ERR_WRITE;
     return result;
 }
 

@@ -58,6 +58,8 @@ enum : int { DB_ERR_NOT_NUMERIC = -5 };
 //           holds 0.
 // The record number; -20 when no record could be reached (nothing changed);
 // -2 when the slot does not hold code or the table cannot be opened.
+// -5 when a write opened the table itself and its close could not write
+// the record (the engine's box has said so).
 [[nodiscard]] int32_t dbTransferRecord(int slot, int code, int32_t n, int filterMode, int mode, int count,
                          FieldItem* items);
 

@@ -20,6 +20,8 @@
 #include "db/transfer.h"
 #include "db/upgradeint.h"
 
+#include "base/check.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -311,7 +313,7 @@ bool writeRunList(const std::vector<std::string>& lines)
     ok = fileClose(h) == 0 && ok;
     ok = ok && fileMove(fresh.c_str(), list.c_str(), nullptr) == 1;
     if (!ok)
-        (void)fileDelete(fresh.c_str());
+        (void)fileDelete(fresh.c_str()); // never put in place: the old list stays
     return ok;
 }
 
@@ -386,6 +388,9 @@ bool writeKeptList(std::vector<ListedTable>& tables)
     const std::string fresh = list + ".new";
     std::string head;
     for (ListedTable& t : tables) {
+        // A name that is not plain, or bytes of a deleted table, would make a
+        // list that the next opening cannot read back as written.
+        TV_ASSERT(packIsPlainFileName(t.name.c_str()) && (!t.removed || t.data.empty()));
         t.markAt = head.size();
         head += (t.removed ? kRemovedMark : kKeptMark) + t.name + ":" +
                 std::to_string(t.data.size()) + "\r\n";
@@ -724,7 +729,7 @@ DbTableRun::DbTableRun(const std::vector<std::pair<int, std::string>>& tables)
             (void)dbfClose(t); // read only: nothing to lose
         dbfClearError(ctx);
         settings.errOpen = errOpen;
-        (void)dbDeleteTableFiles(TBL_NAMED, copy.c_str());
+        (void)dbDeleteTableFiles(TBL_NAMED, copy.c_str()); // the copy below answers
         for (const char* ext : {".dbf", ".dbt"})
             if (copied && dbfExists(ctx, (from + ext).c_str()))
                 copied = copyTableFile(vfs, from + ext, to + ext);
@@ -747,7 +752,7 @@ void DbTableRun::drop()
 {
     dbSetTableStandIns({});
     for (const auto& standIn : standIns_)
-        (void)dbDeleteTableFiles(TBL_NAMED, standIn.second.c_str());
+        (void)dbDeleteTableFiles(TBL_NAMED, standIn.second.c_str()); // copies no one reads
     dbRunTablesEnd();
     ended_ = true;
     ok_ = false;
@@ -788,7 +793,7 @@ void dbRunTablesEnd()
 {
     const std::string folder = dbDataFolder();
     if (!folder.empty())
-        (void)fileDelete((folder + kRunTables).c_str());
+        (void)fileDelete((folder + kRunTables).c_str()); // a list left finds nothing to do
 }
 
 int dbDropRunTables()
@@ -819,7 +824,7 @@ int dbDropRunTables()
             // learns that the tables of the stopped run may be incomplete.
             clearPending();
             if (vfs.remove(list.c_str()))
-                (void)msgBoxFormat(MSGF_ERROR, IDS_LIST_BROKEN, 0, kRunTables);
+                msgBoxFormat(MSGF_ERROR, IDS_LIST_BROKEN, 0, kRunTables);
             return 0;
         }
         const DbErrorsHeld held;
@@ -839,8 +844,8 @@ int dbDropRunTables()
         setPending(list, tables, folder);
         if (!g_pending.told) {
             g_pending.told = true;
-            (void)msgBoxFormat(MSGF_ERROR, IDS_LIST_WAITS, 0, tableNames(tables).c_str(),
-                               heldWhy("").c_str());
+            msgBoxFormat(MSGF_ERROR, IDS_LIST_WAITS, 0, tableNames(tables).c_str(),
+                         heldWhy("").c_str());
         } else {
             (void)DbErrorsHeld::take();
         }
@@ -895,7 +900,7 @@ int dbDropRunTables()
     if (!g_tableRunActive)
         dbSetTableStandIns(waiting);
     if (moved == copies.size() || !whole)
-        (void)fileDelete(list.c_str());
+        (void)fileDelete(list.c_str()); // a list left is read again and finds nothing to do
     return dropped;
 }
 
@@ -945,8 +950,8 @@ bool commitKeptTables()
                              : dbfInstallTable(ctx, t.path.c_str(), t.data, nullptr)) == DBF_OK &&
                   all;
         if (!all)
-            (void)msgBoxFormat(MSGF_ERROR, IDS_BATCH_PARTLY, 0, tableNames(listed).c_str(),
-                               heldWhy("").c_str());
+            msgBoxFormat(MSGF_ERROR, IDS_BATCH_PARTLY, 0, tableNames(listed).c_str(),
+                         heldWhy("").c_str());
         return all;
     }
     // The list of an earlier batch is finished first; while it cannot be,
@@ -955,14 +960,13 @@ bool commitKeptTables()
     const std::string list = folder + kRunTables;
     if (!g_pending.list.empty() || fileExists(list.c_str()) == 1) {
         (void)DbErrorsHeld::take();
-        (void)msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, tableNames(listed).c_str(),
-                           kRunTables);
+        msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, tableNames(listed).c_str(), kRunTables);
         return false;
     }
     if (!writeKeptList(listed)) {
         const std::string why = heldWhy("");
-        (void)msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, tableNames(listed).c_str(),
-                           (why.empty() ? std::string(kRunTables) : why).c_str());
+        msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, tableNames(listed).c_str(),
+                     (why.empty() ? std::string(kRunTables) : why).c_str());
         return false;
     }
     // From here on a stop is finished by the next opening, and a later
@@ -977,8 +981,7 @@ bool commitKeptTables()
         return true;
     }
     g_pending.told = true;
-    (void)msgBoxFormat(MSGF_ERROR, IDS_BATCH_CUT, 0, tableNames(listed).c_str(),
-                       heldWhy("").c_str());
+    msgBoxFormat(MSGF_ERROR, IDS_BATCH_CUT, 0, tableNames(listed).c_str(), heldWhy("").c_str());
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/appstate.h"
 #include "base/files/files.h"
+#include "base/files/replacingfile.h"
 #include "base/mem/arrays.h"
 #include "base/seams/filedialog.h"
 #include "base/seams/uiservices.h"
@@ -37,7 +38,7 @@ struct Placed {
 bool fitsKind(int kind, int32_t ageGroup)
 {
     int32_t start = 0, end = 0;
-    (void)qryAgeGroupYears(ageGroup, &start, &end);
+    qryAgeGroupYears(ageGroup, &start, &end);
     if (kind == 0)
         return start == 0 || end == 0;
     if (kind == 1)
@@ -73,9 +74,9 @@ int expPressInfo(WindowHandle /*window*/, int kind, int form)
     for (EventRow& e : events)
         e.selected = 1;
     appWaitCursor(1);
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
-    (void)qryLoadAgeGroups(1);
+    clubSort(CS_ID);
+    personSort(1);
+    qryLoadAgeGroups(1);
     const bool rtf = form == PRESS_RTF || form == PRESS_RTF_SHORT;
     PressOutput out;
     out.form = form;
@@ -124,7 +125,7 @@ int expPressInfo(WindowHandle /*window*/, int kind, int form)
         }
         const bool relay = event.legs >= 2;
         const std::vector<SplitRow> splits = relay ? expEventSplits(i) : std::vector<SplitRow>();
-        (void)evlEventText(i, 2, buffer, sizeof buffer);
+        evlEventText(i, 2, buffer, sizeof buffer);
         if (rtf) {
             if (!firstEvent)
                 rtfWriteControl(out.rtf, RTF_PAR);
@@ -144,7 +145,7 @@ int expPressInfo(WindowHandle /*window*/, int kind, int form)
         for (const Placed& p : kept) {
             if (firstResult || p.ageGroup != previousGroup) {
                 char name[256] = "";
-                (void)qryAgeGroupName(p.ageGroup, 0, name, sizeof name);
+                qryAgeGroupName(p.ageGroup, 0, name, sizeof name);
                 const std::string group = trimmed(name);
                 if (rtf) {
                     rtfWriteControl(out.rtf, RTF_PAR);
@@ -226,14 +227,12 @@ int expPressInfo(WindowHandle /*window*/, int kind, int form)
     bool whole = true;
     if (rtf && out.rtf >= 0) {
         whole = rtfEndDocument(out.rtf) != 0;
-        if (!whole) {
-            (void)fileDelete(out.rtfPath.c_str());
-            (void)msgBoxFormat(MSGF_ERROR, IDS_FILE_CUT_REMOVED, 0, out.rtfPath.c_str());
-        }
+        if (!whole)
+            fileDropCut(out.rtfPath);
     } else if (out.text.IsOpen()) {
         whole = out.text.Close(); // reported by the file
     }
-    (void)qryLoadAgeGroups(0);
+    qryLoadAgeGroups(0);
     appWaitCursor(0);
     return whole ? 1 : 0;
 }

@@ -12,7 +12,7 @@
 std::string expEventText(int32_t index, int format)
 {
     char text[256] = "";
-    (void)evlEventText(index, format, text, sizeof text);
+    evlEventText(index, format, text, sizeof text);
     return text;
 }
 

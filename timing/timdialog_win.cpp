@@ -89,7 +89,7 @@ void askConverters()
 void copyWithRetries(const std::string& source, const std::string& target, bool deleteFirst)
 {
     if (deleteFirst)
-        (void)fileDelete(target.c_str());
+        (void)fileDelete(target.c_str()); // the copy below answers
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (CopyFileA(source.c_str(), target.c_str(), FALSE))
             return;
@@ -115,7 +115,7 @@ void copyAndConvert(TimingDialogState* state)
     work += omega ? "Omega" : "Alge";
     if (work.size() + 2 >= sizeof state->workFolder || source.size() >= sizeof state->sourcePath)
         return;
-    (void)pathCreateDirs(work.c_str());
+    pathCreateDirs(work.c_str());
     work += '\\';
     std::snprintf(state->workFolder, sizeof state->workFolder, "%s", work.c_str());
     std::snprintf(state->sourcePath, sizeof state->sourcePath, "%s", source.c_str());

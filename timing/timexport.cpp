@@ -174,16 +174,15 @@ bool sessionReady(const EvlLocked& events, int32_t session, const Rg96Format* fo
             if (format != nullptr &&
                 (event.timingNo < 0 || event.timingNo > format->maxTimingNumber ||
                  r.heat > format->maxHeat)) {
-                (void)msgBoxFormat(MSGF_ERROR, kTextNameTooLong, 0,
-                                   static_cast<int>(event.timingNo), static_cast<int>(r.heat),
-                                   static_cast<int>(format->maxTimingNumber),
-                                   static_cast<int>(format->maxHeat));
+                msgBoxFormat(MSGF_ERROR, kTextNameTooLong, 0, static_cast<int>(event.timingNo),
+                             static_cast<int>(r.heat), static_cast<int>(format->maxTimingNumber),
+                             static_cast<int>(format->maxHeat));
                 return false;
             }
         }
     }
     if (!seeded)
-        (void)msgBox(MSGF_INFO, kTextNoHeats, owner);
+        msgBox(MSGF_INFO, kTextNoHeats, owner);
     return seeded;
 }
 
@@ -195,11 +194,11 @@ bool askFirstFile(WindowHandle owner, const char* name, std::string* path, std::
     char chosen[kPathSize] = "";
     std::snprintf(chosen, sizeof chosen, "%s", name);
     char last[kPathSize] = "";
-    (void)pathLastFolder(kTimExportFolderKind, last, sizeof last);
+    pathLastFolder(kTimExportFolderKind, last, sizeof last);
     if (!appAskSaveFile(owner, kSaveKindControlFile, chosen, sizeof chosen,
                         last[0] ? last : nullptr))
         return false;
-    (void)pathRememberFolder(kTimExportFolderKind, chosen, 1);
+    pathRememberFolder(kTimExportFolderKind, chosen, 1);
     *path = chosen;
     const size_t slash = path->find_last_of("\\/");
     *folder = slash == std::string::npos ? std::string() : path->substr(0, slash + 1);
@@ -213,8 +212,8 @@ class ExportScope {
     ExportScope() : year_(personReferenceYear())
     {
         appWaitCursor(1);
-        (void)clubSort(CS_ID);
-        (void)personSort(1);
+        clubSort(CS_ID);
+        personSort(1);
     }
     ~ExportScope()
     {
@@ -233,7 +232,7 @@ class ExportScope {
 std::string controlLine(int32_t index, const Rg96Format& format, int formatNumber)
 {
     char text[256] = "";
-    (void)evlEventText(index, format.eventFormat, text, sizeof text);
+    evlEventText(index, format.eventFormat, text, sizeof text);
     std::string line = text;
     if (line.empty() || formatNumber == TIM_RG96_WAVE)
         return line;
@@ -329,7 +328,7 @@ struct RecordList {
 std::string definitionLine(int32_t index)
 {
     char text[256] = "";
-    (void)evlEventText(index, 32, text, sizeof text);
+    evlEventText(index, 32, text, sizeof text);
     return text;
 }
 
@@ -362,7 +361,7 @@ std::string laneEntry(const ResultRow& r, bool relay)
     if (r.entry > 0 && r.entry != kSwimTimeNone)
         entry += trimmed(timeText(meetTimeType(), r.entry));
     char shortText[64] = "";
-    (void)timLaneShortText(r.club, r.person, relay ? 1 : 0, shortText, sizeof shortText);
+    timLaneShortText(r.club, r.person, relay ? 1 : 0, shortText, sizeof shortText);
     return entry + ";" + fieldOf(shortText, true) + ";";
 }
 
@@ -370,7 +369,7 @@ void writeEventFile(TimFile& file, int32_t index, const EventRow& event,
                     const std::vector<ResultRow>& rows)
 {
     char title[256] = "";
-    (void)evlEventText(index, 6, title, sizeof title);
+    evlEventText(index, 6, title, sizeof title);
     int32_t heats = -1;
     for (const ResultRow& r : rows)
         if (r.lane >= 1 && r.inHeat() && r.heat > heats)

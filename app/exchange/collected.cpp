@@ -21,7 +21,7 @@ int appBuildCollectedData()
     statusSetText(0);
     // What was written, and where, stays in the status bar.
     char table[300] = "";
-    (void)dbTableFileName(TBL_WKALLZW, 1, nullptr, table, sizeof table);
+    dbTableFileName(TBL_WKALLZW, 1, nullptr, table, sizeof table);
     if (result < 0) {
         statusSetReport(IDS_COLLECTED_NOT_WRITTEN, table);
     } else if (result > 0) {

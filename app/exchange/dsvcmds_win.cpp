@@ -19,7 +19,7 @@ void freeClubSelection()
 
 void runContactDialog(WindowHandle owner)
 {
-    (void)cmdDispatch(reinterpret_cast<HWND>(owner), IDD_CONTACT_DATA, 0);
+    cmdDispatch(reinterpret_cast<HWND>(owner), IDD_CONTACT_DATA, 0);
 }
 
 } // namespace
@@ -29,7 +29,7 @@ void runContactDialog(WindowHandle owner)
 int cmdRunClubEntries(WindowHandle window, int, intptr_t)
 {
     freeClubSelection();
-    (void)cmdDispatch(reinterpret_cast<HWND>(window), IDD_SELECT_CLUBS, 0);
+    cmdDispatch(reinterpret_cast<HWND>(window), IDD_SELECT_CLUBS, 0);
     DsvExportShell shell = dsvShell();
     shell.owner = window;
     (void)dsvExportClubEntries(shell, 5);

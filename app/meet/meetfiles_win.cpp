@@ -383,7 +383,7 @@ int cmdArchiveMeet(HWND window)
     if (meetArchive(path, &progress) == 1)
         statusSetReport(IDS_ARCHIVE_WRITTEN, path);
     else
-        (void)msgBoxFormat(MSGF_ERROR, IDS_ARCHIVE_NOT_WRITTEN, 0, path);
+        msgBoxFormat(MSGF_ERROR, IDS_ARCHIVE_NOT_WRITTEN, 0, path);
     return 1;
 }
 
@@ -396,8 +396,8 @@ int cmdWriteCertificateFile(HWND window)
     // write-protected drive): the operator is told here, with the path.
     char path[300] = "";
     (void)pathCertificateArchive(path, sizeof path);
-    (void)msgBoxFormat(written == 1 ? MSGF_INFO : MSGF_ERROR,
-                       written == 1 ? IDS_EXCHANGE_WRITTEN : IDS_EXCHANGE_NOT_WRITTEN, 0, path);
+    msgBoxFormat(written == 1 ? MSGF_INFO : MSGF_ERROR,
+                 written == 1 ? IDS_EXCHANGE_WRITTEN : IDS_EXCHANGE_NOT_WRITTEN, 0, path);
     return 1;
 }
 
@@ -419,7 +419,7 @@ void cmdCompressFiles(HWND window)
     }
     statusSetText(0);
     if (failed > 0)
-        (void)msgBoxFormat(MSGF_ERROR, IDS_TABLES_NOT_COMPRESSED, 0, failed);
+        msgBoxFormat(MSGF_ERROR, IDS_TABLES_NOT_COMPRESSED, 0, failed);
     else
-        (void)msgBox(MSGF_INFO, IDS_TABLES_COMPRESSED, reinterpret_cast<WindowHandle>(window));
+        msgBox(MSGF_INFO, IDS_TABLES_COMPRESSED, reinterpret_cast<WindowHandle>(window));
 }

@@ -17,7 +17,7 @@ namespace {
 std::string loaded(int id)
 {
     char text[kResTextSize] = "";
-    (void)resLoadRaw(id, text, sizeof text);
+    resLoadRaw(id, text, sizeof text);
     return text;
 }
 

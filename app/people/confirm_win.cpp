@@ -62,8 +62,8 @@ struct ClubLine {
 std::vector<ClubLine> sortedClubs()
 {
     std::vector<ClubLine> lines;
-    (void)clubBuild(2);
-    (void)clubSort(CS_NATION);
+    clubBuild(2);
+    clubSort(CS_NATION);
     const char* block = nullptr;
     ClubRow* rows = nullptr;
     int32_t count = 0;
@@ -85,9 +85,9 @@ std::vector<ClubLine> sortedClubs()
     }
     for (ClubLine& line : lines) {
         char text[256] = "";
-        (void)clubText(line.id, 33, text, sizeof text);
+        clubText(line.id, 33, text, sizeof text);
         line.name = text;
-        (void)clubText(line.id, 13, text, sizeof text);
+        clubText(line.id, 13, text, sizeof text);
         line.email = text;
     }
     clubRelease();
@@ -100,7 +100,7 @@ void insertColumns(HWND dialog)
     static const int widths[] = {280, 70, 70, 70, 100};
     for (int i = 0; i < 5; ++i) {
         char title[64] = "";
-        (void)resLoadRaw(IDS_CONFIRM_COLUMN_FIRST + i, title, sizeof title);
+        resLoadRaw(IDS_CONFIRM_COLUMN_FIRST + i, title, sizeof title);
         LVCOLUMNA column{};
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         column.fmt = i == 0 || i == 4 ? LVCFMT_LEFT : LVCFMT_RIGHT;
@@ -125,7 +125,7 @@ void fillList(HWND dialog)
                                 confirmSentText(club.texts[3].c_str())};
         if (failedClubs(dialog).count(club.id)) {
             char text[64] = "";
-            (void)resLoadRaw(IDS_CONFIRM_NOT_SENT, text, sizeof text);
+            resLoadRaw(IDS_CONFIRM_NOT_SENT, text, sizeof text);
             cells[4] = text;
         }
         LVITEMA item{};
@@ -190,7 +190,7 @@ void sendSelected(HWND dialog)
         memUnlock(block);
         appState.clubSelection = block;
     }
-    (void)fileDelete(path.c_str());
+    (void)fileDelete(path.c_str()); // an old form goes; the new one answers for itself
     const int written =
         appState.clubSelection != nullptr &&
         pdfFormCreate(appState.instance, reinterpret_cast<WindowHandle>(dialog), path.c_str());

@@ -249,7 +249,7 @@ int withdrawalsApply(WindowHandle dialog, WithdrawalRows& rows)
     }
     statusProgressDialog(0);
     if (failed > 0)
-        (void)msgBoxFormat(MSGF_ERROR, IDS_WITHDRAWALS_NOT_WRITTEN, 0, failed, firstFailed.c_str());
+        msgBoxFormat(MSGF_ERROR, IDS_WITHDRAWALS_NOT_WRITTEN, 0, failed, firstFailed.c_str());
     return 1;
 }
 

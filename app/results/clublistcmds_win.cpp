@@ -30,12 +30,12 @@ int cmdRunClubResults(WindowHandle window, int command, intptr_t)
 {
     HWND owner = reinterpret_cast<HWND>(window);
     freeClubSelection();
-    (void)cmdDispatch(owner, IDD_SELECT_CLUBS, 0);
+    cmdDispatch(owner, IDD_SELECT_CLUBS, 0);
     ClubListOptions o;
     o.points = appState.competitionType == 1 ? 1 : 0;
     ListOptions options = {};
     clubListOptionsToStored(o, options);
-    (void)listPrint(window, command, 1, 0, options, "Vereinsergebnisse");
+    listPrint(window, command, 1, 0, options, "Vereinsergebnisse");
     freeClubSelection();
     return 1;
 }
@@ -59,9 +59,9 @@ int cmdRunOverview(WindowHandle window, int command, intptr_t)
             ids[i + 2] = rows[i].clubId;
         memUnlock(appState.clubSelection);
     }
-    (void)clubUnlock(0);
+    clubUnlock(0);
     ListOptions options = {};
-    (void)listPrint(window, command, 1, 0, options, "EnM-Liste");
+    listPrint(window, command, 1, 0, options, "EnM-Liste");
     freeClubSelection();
     return 1;
 }

@@ -117,7 +117,7 @@ int runWebPage(WindowHandle window, int, intptr_t)
         CloseHandle(info.hProcess);
     }
     if (!taken)
-        (void)msgBoxFormat(MSGF_ERROR, IDS_WEB_PAGE_NOT_OPENED, 0, address);
+        msgBoxFormat(MSGF_ERROR, IDS_WEB_PAGE_NOT_OPENED, 0, address);
     return 1;
 }
 

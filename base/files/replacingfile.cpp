@@ -3,7 +3,7 @@
 
 #include "base/files/files.h"
 #include "base/seams/uiservices.h"
-#include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 namespace {
 
@@ -11,6 +11,9 @@ constexpr int kTextCannotWrite = IDS_23552; // "Die Datei '%s' kann nicht geschr
 // "Die Datei '%s' konnte nicht vollständig geschrieben werden und wurde
 // gelöscht.\rIst auf dem Datenträger genug Platz frei?"
 constexpr int kTextCutRemoved = IDS_23559;
+// "Die Datei '%s' konnte nicht vollständig geschrieben werden und ist
+// unvollständig; sie konnte nicht gelöscht werden. ..."
+constexpr int kTextCutKept = IDS_FILE_CUT_KEPT;
 
 } // namespace
 
@@ -23,6 +26,9 @@ void ReplacingFile::drop()
 {
     if (handle_ < 0)
         return;
+    // Only the working file beside the place is dropped: nothing the
+    // operator sees depends on its close, and a file left there is
+    // replaced by the next open.
     (void)fileClose(handle_);
     handle_ = -1;
     (void)fileDelete((path_ + ".new").c_str());
@@ -30,7 +36,7 @@ void ReplacingFile::drop()
 
 void ReplacingFile::report(int textId) const
 {
-    (void)msgBoxFormat(MSGF_ERROR, textId, 0, path_.c_str());
+    msgBoxFormat(MSGF_ERROR, textId, 0, path_.c_str());
 }
 
 bool ReplacingFile::open(const std::string& path, int mode)
@@ -74,9 +80,17 @@ bool ReplacingFile::close()
     const std::string temporary = path_ + ".new";
     if (written && closed && fileMove(temporary.c_str(), path_.c_str(), nullptr) == 1)
         return true;
+    // The file in place is untouched; a working file that stays beside it
+    // is replaced by the next open.
     (void)fileDelete(temporary.c_str());
     // Writes that were cut (a full disk) name the disk, as the list exports
     // do; a complete file that cannot be put in place cannot be written.
     report(written && closed ? kTextCannotWrite : kTextCutRemoved);
     return false;
+}
+
+void fileDropCut(const std::string& path)
+{
+    msgBoxFormat(MSGF_ERROR, fileDelete(path.c_str()) == 1 ? kTextCutRemoved : kTextCutKept, 0,
+                 path.c_str());
 }

@@ -39,3 +39,9 @@ class ReplacingFile {
     int mode_ = 0;
     bool failed_ = false;
 };
+
+// For a file written in its place whose writes were cut (a closing write
+// that failed): deletes it and shows one message with the path, 23559 when
+// it is gone, 23565 ("... ist unvollständig und konnte nicht gelöscht
+// werden ...") when it stays.
+void fileDropCut(const std::string& path);

@@ -315,6 +315,8 @@ int meetArchive(const char* archive, PackProgress* progress)
     const std::string meet = meetFolderText();
     if (meet.empty() || archive == nullptr || archive[0] == 0)
         return 0;
+    // The lists' scratch tables (no event key) are not packed; one that
+    // stays is only packed along.
     (void)dbDeleteTableFiles(TBL_WR, nullptr);
     (void)dbDeleteTableFiles(TBL_WP, nullptr);
     releaseCaches();
@@ -334,6 +336,8 @@ int meetArchive(const char* archive, PackProgress* progress)
                                            resText(IDS_MEET_ARCHIVE_CAPTION).c_str()) >= 0
                             ? 1
                             : 0;
+    // A note left behind names a working file that no longer exists after a
+    // finished archive: the next opening removes the note and nothing else.
     if (noted || fileExists(note.c_str()) == 1)
         (void)fileDelete(note.c_str());
     return written;
@@ -346,6 +350,8 @@ int meetWriteExchangeFile(PackProgress* progress)
     pathCertificateArchive(path, sizeof path);
     if (meet.empty() || path[0] == 0)
         return 0;
+    // The lists' scratch tables (no event key) are not packed; one that
+    // stays is only packed along.
     (void)dbDeleteTableFiles(TBL_WR, nullptr);
     (void)dbDeleteTableFiles(TBL_WP, nullptr);
     (void)meetRemoveLeftovers(meet.c_str()); // never packed
@@ -558,14 +564,14 @@ int meetRemoveLeftovers(const char* folder, FolderEntries* files)
     if (h >= 0) {
         char temp[300] = "";
         const bool read = fileReadLine(temp, sizeof temp, h) > 0;
-        (void)fileClose(h);
+        (void)fileClose(h); // read only
         const char* mark = read ? std::strrchr(temp, '~') : nullptr;
         bool numbered = mark != nullptr && mark > temp && mark[-1] == '.' && mark[1] != 0;
         for (const char* p = mark ? mark + 1 : ""; numbered && *p; ++p)
             numbered = *p >= '0' && *p <= '9';
         if (numbered)
             removed += fileDelete(temp);
-        (void)fileDelete(note.c_str());
+        (void)fileDelete(note.c_str()); // tried again at the next opening
     }
     return removed;
 }

@@ -120,8 +120,8 @@ int qryPrintFontRow(int slot, int32_t n, int write, PrintFontRecord* font)
             return 0;
         }
     }
-    const int done = write ? writeRow(slot, n, *font) : readRow(slot, n, font);
-    if (own)
-        dbCloseTable(slot);
+    int done = write ? writeRow(slot, n, *font) : readRow(slot, n, font);
+    if (own && dbCloseTable(slot) != 0 && write)
+        done = 0; // the row did not reach the file
     return done;
 }

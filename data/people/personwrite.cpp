@@ -66,7 +66,8 @@ int personCountEntries()
                 if (!w.number(PER_STARTS, rows[row].entries).number(PER_RELAY, rows[row].relay).ok())
                     result = 0;
             }
-            dbCloseTable(people);
+            if (dbCloseTable(people) != 0)
+                result = 0;
         }
     }
     if (persons)

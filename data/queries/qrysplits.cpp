@@ -283,7 +283,7 @@ int qryBuildSplitTable(int32_t eventNumber)
             if (!w.number(RZW_HEAT, heat).number(RZW_LANE, lane).ok()) {
                 // A half-built table would count as built at the next call.
                 slot.close();
-                (void)dbDeleteTableFiles(TBL_WZ, key);
+                (void)dbDeleteTableFiles(TBL_WZ, key); // the answer 0 tells the failure
                 return 0;
             }
         }

@@ -883,14 +883,14 @@ int clubText(int32_t clubId, int format, char* out, int capacity)
 std::string personString(int32_t personId, int format)
 {
     char text[300] = "";
-    (void)personText(personId, format, text, sizeof text);
+    personText(personId, format, text, sizeof text);
     return text;
 }
 
 std::string clubString(int32_t clubId, int format)
 {
     char text[300] = "";
-    (void)clubText(clubId, format, text, sizeof text);
+    clubText(clubId, format, text, sizeof text);
     return text;
 }
 

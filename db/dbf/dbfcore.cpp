@@ -221,7 +221,7 @@ bool dbfDataWrite(DbfFileSet* set, uint64_t offset, const void* buf, size_t n)
     // Any other write ends the batch of appends first (its failure is
     // reported by itself).
     if (set->ctx->appending != nullptr)
-        (void)dbfSettle(set->ctx);
+        dbfSettle(set->ctx);
     return writeThrough(set, offset, buf, n);
 }
 
@@ -230,7 +230,7 @@ int dbfAppendToBatch(DbfFileSet* set, const char* bytes, int32_t n)
     DbfContext* ctx = set->ctx;
     if (ctx->appending != set) {
         if (ctx->appending != nullptr)
-            (void)dbfSettle(ctx);
+            dbfSettle(ctx);
         set->storedCount = set->layout.count;
         ctx->appending = set;
     }

@@ -12,15 +12,15 @@ namespace {
 // Reads every field of the current record the ways the table layer does.
 void readRecord(DbfTable* t)
 {
-    (void)dbfDeleted(t);
+    dbfDeleted(t);
     for (int j = 1; j <= dbfFieldCount(t); ++j) {
         DbfField* f = dbfFieldJ(t, j);
-        (void)dbfFieldStr(f);
-        (void)dbfFieldAnsi(f);
-        (void)dbfFieldLong(f);
-        (void)dbfFieldDouble(f);
+        dbfFieldStr(f);
+        dbfFieldAnsi(f);
+        dbfFieldLong(f);
+        dbfFieldDouble(f);
         if (dbfFieldType(f) == 'M')
-            (void)dbfMemoAnsi(f);
+            dbfMemoAnsi(f);
     }
 }
 
@@ -128,9 +128,9 @@ int dbfExprFuzzInput(const uint8_t* input, size_t size)
     if (DbfExpr* e = dbfExprParse(t, text.c_str())) {
         ++accepted;
         for (int r = dbfTop(t); r == DBF_OK; r = dbfSkip(t, 1)) {
-            (void)dbfExprStr(e);
-            (void)dbfExprDouble(e);
-            (void)dbfExprTrue(e);
+            dbfExprStr(e);
+            dbfExprDouble(e);
+            dbfExprTrue(e);
         }
         dbfExprFree(e);
     }

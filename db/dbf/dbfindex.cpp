@@ -760,7 +760,7 @@ int writeIndexFile(DbfContext* ctx, const std::string& path, const std::vector<u
     std::string data, memo, base;
     dbfSplitPath(path.c_str(), &data, &memo, &base);
     const std::string tmp = base + ".mdn";
-    (void)dbfSettle(ctx);
+    dbfSettle(ctx);
     bool ok = false;
     {
         std::unique_ptr<DbfFile> file = vfs.open(tmp.c_str(), DbfOpenMode::Create);
@@ -1525,7 +1525,7 @@ int dbfIndexDelete(DbfIndex* index)
     const std::string path = index->path;
     index->deleting = true;
     forgetIndex(index);
-    (void)dbfSettle(ctx);
+    dbfSettle(ctx);
     if (ctx->vfs->exists(path.c_str()) && !ctx->vfs->remove(path.c_str()))
         return dbfFail(ctx, DBF_ERR_WRITE, path, 0, "Indexdatei kann nicht gelöscht werden");
     return DBF_OK;

@@ -197,7 +197,9 @@ void dbfCacheReset(DbfFileSet* set);
 int dbfAppendToBatch(DbfFileSet* set, const char* bytes, int32_t n);
 // Ends the context's batch of appends: the buffered records, the end mark
 // and the count with today's date. DBF_OK, or the reported DBF_ERR_WRITE
-// with the batch dropped as above.
+// with the batch dropped as above. The failure is reported through the
+// context's sink, so a caller that goes on with another operation leaves
+// the result to that report.
 int dbfSettle(DbfContext* ctx);
 // The bytes of record recNo (1..count): a pointer into the cache, or into
 // scratch (record length bytes) when the record spans two pages. Null when

@@ -3,6 +3,7 @@
 // deletion flags, and reading and assigning fields as text and numbers.
 #include "db/dbf/dbfint.h"
 
+#include "base/check.h"
 #include "base/text/codepage.h"
 
 #include <algorithm>
@@ -74,6 +75,8 @@ int writeMemos(DbfTable* table)
 bool writeRecord(DbfTable* table, const std::vector<int>& pointers)
 {
     DbfFileSet* set = table->set;
+    // A record buffer of another length would write into its neighbours.
+    TV_ASSERT(table->rec.size() == static_cast<size_t>(set->layout.recordLen));
     const uint64_t at = recordOffset(set, table->recNo);
     const char* rec = table->rec.data();
     if (pointers.empty())

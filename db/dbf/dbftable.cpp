@@ -174,7 +174,7 @@ int recoverRewrite(DbfContext* ctx, const std::string& base, const std::string& 
     // Nothing left by a rewrite, as nearly always: one question.
     if (!vfs.existsAny({ready, readyMemo, tmpData, tmpMemo}))
         return DBF_OK;
-    (void)dbfSettle(ctx);
+    dbfSettle(ctx);
     if (vfs.exists(ready.c_str())) {
         // Committed. Earlier versions committed with the memo file still
         // under its first name.
@@ -210,7 +210,7 @@ class Rewrite {
 
     int begin()
     {
-        (void)dbfSettle(ctx_);
+        dbfSettle(ctx_);
         DbfVfs& vfs = *ctx_->vfs;
         data_ = vfs.open(tmpDataName(base_).c_str(), DbfOpenMode::Create);
         if (!data_)
@@ -781,7 +781,7 @@ int replacePaths(DbfContext* ctx, const char* path, const char* newPath, Replace
     if (r == DBF_OK)
         r = checkClosed(ctx, p->newData, "neue Tabelle ist noch geöffnet");
     if (r == DBF_OK)
-        (void)dbfSettle(ctx);
+        dbfSettle(ctx);
     return r;
 }
 
@@ -993,7 +993,7 @@ int dbfWriteNewTable(DbfContext* ctx, const char* path, const std::vector<uint8_
     if (vfs.existsAny({dataPath, memoPath, readyName(base), readyMemoName(base), tmpDataName(base),
                        tmpMemoName(base)}))
         return dbfFail(ctx, DBF_ERR_EXISTS, dataPath, 0, "Tabelle ist schon vorhanden");
-    (void)dbfSettle(ctx);
+    dbfSettle(ctx);
     std::unique_ptr<DbfFile> file = vfs.open(dataPath.c_str(), DbfOpenMode::Create);
     const bool written = file && file->write(0, data.data(), data.size());
     file.reset();
@@ -1052,7 +1052,7 @@ int dbfDeleteTable(DbfContext* ctx, const char* path)
         tmpMemoName(base), tmpDataName(base),   base + ".mdx"};
     if (!vfs.existsAny(names))
         return DBF_OK;
-    (void)dbfSettle(ctx);
+    dbfSettle(ctx);
     for (const std::string& name : names)
         if (!removeIfThere(vfs, name))
             return dbfFail(ctx, DBF_ERR_WRITE, name, 0, "Datei kann nicht gelöscht werden");
@@ -1068,7 +1068,7 @@ int dbfRemoveFile(DbfContext* ctx, const char* path)
 {
     if (path == nullptr || *path == 0)
         return dbfFail(ctx, DBF_ERR_ARGUMENT, "", 0, "Datei ohne Namen");
-    (void)dbfSettle(ctx);
+    dbfSettle(ctx);
     const DbfLookHold hold(*ctx->vfs);
     if (!removeIfThere(*ctx->vfs, path))
         return dbfFail(ctx, DBF_ERR_WRITE, path, 0, "Datei kann nicht gelöscht werden");

@@ -250,7 +250,8 @@ int pointsImportRun(int fileType, int32_t setNumber)
         if (slot >= 0) {
             pointsFillFinaTableFromSet(slot, longCourse ? 1 : 0, setNumber);
             built = dbRecordCount(slot) > 0 ? 1 : 0;
-            dbCloseTable(slot);
+            if (dbCloseTable(slot) != 0)
+                built = 0; // the engine's box has told why
         }
         if (meetSetValue(MS_POINTS_SYSTEM, remembered) != 1)
             return 0; // the settings were writable a moment ago; report as not built

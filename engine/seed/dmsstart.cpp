@@ -377,6 +377,8 @@ int seedDmsBuildStartLists(const DmsBuildOptions& options)
             for (EventRow& e : events)
                 e.selected = fitsKind(e, kind) ? 1 : 0;
         }
+        // Seeding tells the operator once of an event it could not seed; the
+        // answer here counts the teams entered.
         (void)seedAssignHeats(SEED_MODE_SEED, lanesOf[kind], SEED_TIMES_NONE);
     }
     evlClearSelection();

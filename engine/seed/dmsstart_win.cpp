@@ -29,7 +29,7 @@ constexpr int kLaneSettings[] = {MS_DMS_LANES_W, MS_DMS_LANES_M, MS_DMS_LANES_MI
 int32_t setting(int id)
 {
     int32_t value = 0;
-    (void)meetGetValue(id, &value);
+    meetGetValue(id, &value);
     return value;
 }
 

@@ -461,6 +461,8 @@ int swimOffCreateHeats(const std::vector<ReSwimCandidate>& rows)
             written.push_back(reKey);
             ++seeded;
         }
+        // Seeding tells the operator once of an event it could not seed; the
+        // answer here counts the lists written.
         if (seeded > 0)
             (void)seedAssignHeats(SEED_MODE_FROM_LISTS, 0, SEED_TIMES_NONE);
         for (const std::string& reKey : written)

@@ -85,6 +85,7 @@ void runFinalsAction(HWND dialog, int id)
     case IDC_FINALS_WITHDRAWALS:
         (void)finalDispatch(reinterpret_cast<WindowHandle>(dialog), IDD_EDIT_STARTLIST, 1);
         break;
+    // Seeding tells the operator of what it could not do; the dialog stays.
     case IDC_FINALS_SEED: (void)seedAssignHeats(SEED_MODE_FROM_LISTS, 0, SEED_TIMES_NONE); break;
     case IDC_FINALS_PRINT_LISTS:
     case IDC_FINALS_PRINT_HEATS:

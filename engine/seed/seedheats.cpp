@@ -2,6 +2,8 @@
 // event into heats and lanes (see seedheats.h).
 #include "engine/seed/seedheats.h"
 
+#include "base/check.h"
+
 #include <algorithm>
 
 namespace {
@@ -98,6 +100,7 @@ int seedCircleHeats(SeedRow* rows, int count, int lanes, int reserve, int heatOf
     int step = 0;
     int placed = 0;
     while (placed < limit) {
+        TV_ASSERT(lane >= 1 && lane <= lanes); // a swimmer only on a lane of the pool
         rows[placed].heat = static_cast<int16_t>(heatOffset + heat);
         rows[placed].lane = static_cast<int16_t>(lane);
         ++placed;
@@ -129,9 +132,11 @@ int seedFillHeats(SeedRow* rows, int count, int lanes, int heatOffset, bool noFi
     int placed = 0;
     for (int h = heats; h >= 1 && placed < count; --h) {
         const int take = seedHeatSize(count, lanes, h, !noFirstHeatRule);
+        TV_ASSERT(take <= lanes); // a heat never holds more swimmers than lanes
         for (int i = 0; i < take && placed < count; ++i) {
             rows[placed].heat = static_cast<int16_t>(heatOffset + h);
             rows[placed].lane = static_cast<int16_t>(seedCentreLane(lanes, i));
+            TV_ASSERT(rows[placed].lane >= 1 && rows[placed].lane <= lanes);
             ++placed;
         }
     }

@@ -282,7 +282,7 @@ void seedFormatHeatList(HWND dialog, int select)
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     int32_t lane0 = 0;
-    (void)meetGetValue(MS_LANE0_FIRST, &lane0);
+    meetGetValue(MS_LANE0_FIRST, &lane0);
     for (int row = 0; row < static_cast<int>(edit.rows.size()); ++row) {
         if (!seedEditRowListed(edit, row))
             break;

@@ -84,6 +84,7 @@ void runAction(HWND dialog, int button)
     const int times = IsDlgButtonChecked(dialog, IDC_STARTLIST_END_TIMES) == BST_CHECKED
                           ? SEED_TIMES_TEST
                           : SEED_TIMES_NONE;
+    // Seeding tells the operator of what it could not do; the dialog stays.
     switch (button) {
     case IDC_STARTLIST_TIMES: (void)heatComputeStartTimes(); break;
     case IDC_STARTLIST_SEED: (void)seedAssignHeats(SEED_MODE_SEED, 0, times); break;

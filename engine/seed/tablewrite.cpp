@@ -27,10 +27,11 @@ int seedOpenTempTable(int code, const char* tempKey)
 
 bool seedCommitTempTable(int slot, int code, const char* key, const char* tempKey, bool ok)
 {
-    dbCloseTable(slot);
+    // A close that could not write the last changes leaves the new table short.
+    const bool closed = dbCloseTable(slot) == 0;
     const std::string path = tablePath(code, key);
     const std::string temp = tablePath(code, tempKey);
-    if (!ok || path.empty() || temp.empty() || dbEngine() == nullptr ||
+    if (!ok || !closed || path.empty() || temp.empty() || dbEngine() == nullptr ||
         dbfReplaceTable(dbEngine(), path.c_str(), temp.c_str()) != DBF_OK) {
         dbDeleteTableFiles(code, tempKey);
         return false;

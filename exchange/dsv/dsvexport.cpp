@@ -47,7 +47,7 @@ void checkMeetData(const DsvExportShell& shell)
 
 void reportNotWritten(const std::string& path)
 {
-    (void)msgBoxFormat(MSGF_ERROR, IDS_FILE_NOT_WRITTEN, 0, path.c_str());
+    msgBoxFormat(MSGF_ERROR, IDS_FILE_NOT_WRITTEN, 0, path.c_str());
 }
 
 // The clubs of the club selection in list order; empty without one.
@@ -366,7 +366,7 @@ int dsvExportClubEntries(const DsvExportShell& shell, int)
         written = fileClose(file) == 0 && written;
         written = written && fileMove(temporary.c_str(), path, nullptr) == 1;
         if (!written)
-            (void)fileDelete(temporary.c_str());
+            (void)fileDelete(temporary.c_str()); // the working file: the target is untouched
     }
     statusSetText(0);
     if (!written) {

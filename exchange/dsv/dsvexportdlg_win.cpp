@@ -45,7 +45,7 @@ void store(HWND dialog, int id, int setting, int size)
 void show(HWND dialog, int id, int setting, bool onlyWhenSet)
 {
     char text[96] = "";
-    (void)meetGetText(setting, 'T', text, sizeof text);
+    meetGetText(setting, 'T', text, sizeof text);
     if (!onlyWhenSet || text[0] != '\0')
         SetDlgItemTextA(dialog, id, text);
 }
@@ -81,7 +81,7 @@ void runExport(HWND dialog)
         return;
     }
     freeClubSelection();
-    (void)appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
+    appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
     dsvReportWritten(dsvExportClubResults(shell, version, idKind, meters),
                      IDS_DSV_CLUB_FILES_WRITTEN);
     freeClubSelection();

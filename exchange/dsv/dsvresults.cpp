@@ -438,7 +438,7 @@ XmlDocument* dsv7BuildResultList(int32_t club, int32_t idKind, int32_t version, 
     if (results == 0 || xmlPrepareWrite(tree) != 1) {
         xmlFreeDocument(tree);
         if (results == 0)
-            (void)msgBoxFormat(MSGF_INFO, IDS_DSV_NO_RESULTS, 0);
+            msgBoxFormat(MSGF_INFO, IDS_DSV_NO_RESULTS, 0);
         return nullptr;
     }
     return tree;

@@ -322,7 +322,7 @@ int32_t dsv7WriteTree(XmlDocument* tree, const char* path)
     const bool closed = fileClose(file) == 0;
     if (written && closed && fileMove(temporary.c_str(), path, nullptr) == 1)
         return lines;
-    (void)fileDelete(temporary.c_str());
+    (void)fileDelete(temporary.c_str()); // the working file: the target is untouched
     return -1;
 }
 

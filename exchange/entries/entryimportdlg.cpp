@@ -30,7 +30,7 @@ enum : int {
 std::string text(int id)
 {
     char buffer[kResTextSize] = "";
-    (void)resLoadRaw(id, buffer, sizeof buffer);
+    resLoadRaw(id, buffer, sizeof buffer);
     return buffer;
 }
 
@@ -60,7 +60,7 @@ void checkEntry(ImportRow* row, const ImportRow& owner)
     const int32_t index = row->eventPosition - 1;
     char gender = 0;
     int32_t distance = 0;
-    (void)evlTotalDistance(index, &gender, &distance);
+    evlTotalDistance(index, &gender, &distance);
     if (owner.kind == IMPORT_ROW_PERSON && (gender == 'W' || gender == 'M') &&
         owner.gender != gender)
         row->checks |= IMPORT_CHECK_GENDER;
@@ -150,7 +150,7 @@ std::array<std::string, kImportColumns> impRowCells(const ImportRow& row)
         cells[5] = row.eventKey;
         if (row.eventPosition > 0) {
             char event[64] = "";
-            (void)evlEventText(row.eventPosition - 1, 20, event, sizeof event);
+            evlEventText(row.eventPosition - 1, 20, event, sizeof event);
             cells[6] = event;
         }
         if (row.time > 0 && row.time != kSwimTimeNone) {

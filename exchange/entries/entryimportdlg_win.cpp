@@ -61,7 +61,7 @@ LRESULT send(HWND dialog, int id, UINT message, WPARAM wParam = 0, LPARAM lParam
 std::string loaded(int id)
 {
     char text[kResTextSize] = "";
-    (void)resLoadRaw(id, text, sizeof text);
+    resLoadRaw(id, text, sizeof text);
     return text;
 }
 
@@ -317,7 +317,7 @@ void fillClubChoice(HWND dialog, int32_t select)
     send(dialog, IDC_IMP_CLUB_CHOICE, CB_SETITEMDATA, 0, 0);
     int selected = 0;
     std::vector<int32_t> ids;
-    (void)clubBuild(2);
+    clubBuild(2);
     const char* block = nullptr;
     ClubRow* rows = nullptr;
     int32_t count = 0;
@@ -328,7 +328,7 @@ void fillClubChoice(HWND dialog, int32_t select)
     }
     for (const int32_t id : ids) {
         char name[256] = "";
-        (void)clubText(id, 33, name, sizeof name);
+        clubText(id, 33, name, sizeof name);
         const auto at = static_cast<int>(
             send(dialog, IDC_IMP_CLUB_CHOICE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name)));
         if (at < 0)
@@ -441,7 +441,7 @@ void takeClubStep(HWND dialog, ImportDialog* s)
     readClub(dialog, s);
     char name[256] = "";
     if (s->chosenClub > 0)
-        (void)clubText(s->chosenClub, 1, name, sizeof name);
+        clubText(s->chosenClub, 1, name, sizeof name);
     if (name[0] == 0)
         strCopyLimited(name, s->club.fields.name, sizeof name);
     SetDlgItemTextA(dialog, IDC_IMP_CLUB_SHOWN, name);
@@ -496,7 +496,7 @@ bool start(HWND dialog)
         send(dialog, IDC_IMP_EVENT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(event.c_str()));
     for (int i = 0; i < 20; ++i) {
         char region[128] = "";
-        (void)meetRegionName(32, i, region, sizeof region);
+        meetRegionName(32, i, region, sizeof region);
         send(dialog, IDC_IMP_REGION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(region));
     }
     send(dialog, IDC_IMP_REGION, CB_SETCURSEL, 0);

@@ -74,7 +74,7 @@ std::string upper(std::string text)
 std::string loaded(int id)
 {
     char text[kResTextSize] = "";
-    (void)resLoadRaw(id, text, sizeof text);
+    resLoadRaw(id, text, sizeof text);
     return text;
 }
 
@@ -178,7 +178,7 @@ template <typename Read> bool eachRecord(int slot, Read read)
 std::string textOf(int slot, int32_t r, int field)
 {
     char text[256] = "";
-    (void)dbReadText(slot, r, field, text, sizeof text);
+    dbReadText(slot, r, field, text, sizeof text);
     strTrim(text);
     return text;
 }
@@ -885,7 +885,8 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
             selected = true;
         }
     }
-    // Seeding reports its own failures (no lane, a table it cannot write).
+    // Seeding reports its own failures (no lane, a table it cannot write);
+    // the rows were taken all the same.
     if (selected)
         (void)seedAssignHeats(SEED_MODE_SEED, 0, SEED_TIMES_IMPORT, true);
     return 1;

@@ -653,11 +653,11 @@ void lenexReportFault(const char* path, LenexFault fault)
 int lenexRunImportCommand(WindowHandle owner, int (*import)(const char* path))
 {
     char folder[300] = "";
-    (void)pathLastFolder(5, folder, sizeof folder);
+    pathLastFolder(5, folder, sizeof folder);
     char path[300] = "*.lxf";
     if (appAskOpenFile(owner, FOK_LENEX, path, sizeof path, folder) != 1)
         return 1;
-    (void)pathRememberFolder(5, path, 1);
+    pathRememberFolder(5, path, 1);
     appWaitCursor(1);
     (void)import(path);
     appWaitCursor(0);

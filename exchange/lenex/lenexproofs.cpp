@@ -194,8 +194,8 @@ int lenexImportEntryTimeProofs(const char* path)
     const ProofImportResult result = lenexApplyEntryTimeProofs(doc);
     xmlFreeDocument(doc);
     if (result.proofs > 0)
-        (void)msgBoxFormat(MSGF_INFO, IDS_PROOFS_TAKEN, 0, path, static_cast<long>(result.written),
-                           static_cast<long>(result.unmatched), static_cast<long>(result.slower));
+        msgBoxFormat(MSGF_INFO, IDS_PROOFS_TAKEN, 0, path, static_cast<long>(result.written),
+                     static_cast<long>(result.unmatched), static_cast<long>(result.slower));
     return result.written;
 }
 

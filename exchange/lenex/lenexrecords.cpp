@@ -342,7 +342,7 @@ int registerType(const RecordImportRow& first, int newType, int32_t* index)
 std::string keptTypeName(int32_t index, const char* info)
 {
     char name[kTypeNameWidth + 1] = "";
-    (void)meetGetText(index, kTypeNameLetter, name, sizeof name);
+    meetGetText(index, kTypeNameLetter, name, sizeof name);
     char key[16] = "";
     strCopyLimited(key, info, sizeof key);
     strTrim(key);
@@ -481,16 +481,13 @@ int lenexImportRecords(const char* path)
         return text;
     };
     if (!import.refusedTypes.empty())
-        (void)msgBoxFormat(MSGF_ERROR, IDS_RECORD_TYPES_REFUSED, 0,
-                           listed(import.refusedTypes).c_str());
+        msgBoxFormat(MSGF_ERROR, IDS_RECORD_TYPES_REFUSED, 0, listed(import.refusedTypes).c_str());
     if (!import.clashingTypes.empty())
-        (void)msgBoxFormat(MSGF_ERROR, IDS_RECORD_TYPES_CLASH, 0,
-                           listed(import.clashingTypes).c_str(),
-                           listed(import.clashedTypes).c_str());
+        msgBoxFormat(MSGF_ERROR, IDS_RECORD_TYPES_CLASH, 0, listed(import.clashingTypes).c_str(),
+                     listed(import.clashedTypes).c_str());
     if (!import.keptClashingTypes.empty())
-        (void)msgBoxFormat(MSGF_ERROR, IDS_RECORD_TYPES_KEPT, 0,
-                           listed(import.keptClashingTypes).c_str(),
-                           listed(import.keptClashedTypes).c_str());
+        msgBoxFormat(MSGF_ERROR, IDS_RECORD_TYPES_KEPT, 0, listed(import.keptClashingTypes).c_str(),
+                     listed(import.keptClashedTypes).c_str());
     if (import.rows.empty()) {
         // Every RECORD lacked its time, distance or stroke, or every list
         // was refused (told above).

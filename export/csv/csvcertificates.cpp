@@ -37,15 +37,15 @@ int separatorKind(int kind)
 std::string ageGroupName(int32_t ageGroup)
 {
     char text[256] = "";
-    (void)qryAgeGroupName(ageGroup, 0, text, sizeof text);
-    (void)strTrim(text);
+    qryAgeGroupName(ageGroup, 0, text, sizeof text);
+    strTrim(text);
     return text;
 }
 
 std::string baseText(int id)
 {
     char text[96] = "";
-    (void)meetGetBase(-1, id, text, sizeof text, nullptr, nullptr, nullptr);
+    meetGetBase(-1, id, text, sizeof text, nullptr, nullptr, nullptr);
     return text;
 }
 
@@ -63,13 +63,13 @@ class ExportRun {
     ExportRun()
     {
         appWaitCursor(1);
-        (void)clubSort(CS_ID);
-        (void)personSort(1);
-        (void)qryLoadAgeGroups(1);
+        clubSort(CS_ID);
+        personSort(1);
+        qryLoadAgeGroups(1);
     }
     ~ExportRun()
     {
-        (void)qryLoadAgeGroups(0);
+        qryLoadAgeGroups(0);
         appWaitCursor(0);
     }
     ExportRun(const ExportRun&) = delete;
@@ -84,7 +84,7 @@ void addAthlete(CCsvLine& line, int32_t person, char stroke, int leg)
     for (const int format : {1, 14, 20, 17, 31, 22, 34})
         line.AddField(personString(person, format).c_str());
     char sportClass[64] = "";
-    (void)personSportClassText(person, stroke, leg, sportClass, sizeof sportClass);
+    personSportClassText(person, stroke, leg, sportClass, sizeof sportClass);
     line.AddField(sportClass);
 }
 
@@ -191,8 +191,7 @@ int expRecordsCsv(WindowHandle /*window*/, const char* format, int kind)
                 for (const int personFormat : {22, 34})
                     line.AddField(personString(r.person, personFormat).c_str());
                 char sportClass[64] = "";
-                (void)personSportClassText(r.person, strokeLetter, 0, sportClass,
-                                           sizeof sportClass);
+                personSportClassText(r.person, strokeLetter, 0, sportClass, sizeof sportClass);
                 line.AddField(sportClass);
                 int leg = 0;
                 for (const int32_t swimmer : expRelaySwimmers(splits, r.result))
@@ -238,7 +237,7 @@ int expCertificateCsv(WindowHandle /*window*/, int kind)
         const auto kept = expProtocolPicks(
             event.key, [](const ExpProtocolPick& p) { return p.certificate != 0; });
         if (!kept) {
-            (void)msgBoxFormat(MSGF_INFO, kTextNoProtocol, 0, event.key);
+            msgBoxFormat(MSGF_INFO, kTextNoProtocol, 0, event.key);
             continue;
         }
         statusProgressTextFormat(kTextExporting, event.key);
@@ -284,7 +283,7 @@ int expCertificateCsv(WindowHandle /*window*/, int kind)
         if (file.Close())
             statusSetReport(IDS_CERT_CSV_WRITTEN, written, path.c_str());
     } else if (!certificates) {
-        (void)msgBox(MSGF_INFO, IDS_CERT_NO_CERTIFICATES, nullptr);
+        msgBox(MSGF_INFO, IDS_CERT_NO_CERTIFICATES, nullptr);
     }
     return 1;
 }

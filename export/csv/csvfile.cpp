@@ -12,10 +12,10 @@ std::string csvAskFile(const char* name, int fileKind, int folderKind)
     if (fileMeetPrefixedName(path, sizeof path, "%s", name) <= 0)
         return "";
     char folder[260] = "";
-    (void)pathLastFolder(folderKind, folder, sizeof folder);
+    pathLastFolder(folderKind, folder, sizeof folder);
     if (!appAskSaveFile(appState.mainWindow, fileKind, path, sizeof path,
                         folder[0] ? folder : nullptr))
         return "";
-    (void)pathRememberFolder(folderKind, path, 1);
+    pathRememberFolder(folderKind, path, 1);
     return path;
 }

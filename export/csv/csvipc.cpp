@@ -48,7 +48,7 @@ int legChoice(char stroke, int32_t leg)
 std::string classText(int32_t person, char stroke, int choice)
 {
     char text[64] = "";
-    (void)personSportClassText(person, stroke, choice, text, sizeof text);
+    personSportClassText(person, stroke, choice, text, sizeof text);
     return text;
 }
 
@@ -122,9 +122,9 @@ void runPass(const EvlLocked& events, bool relays, int onlyWithId)
     CsvFile file;
     if (path.empty() || !file.Open(path, 0))
         return;
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
-    (void)qryLoadAgeGroups(1);
+    clubSort(CS_ID);
+    personSort(1);
+    qryLoadAgeGroups(1);
     std::sort(rows.begin(), rows.end(),
               [](const IpcRow& a, const IpcRow& b) { return expIpcCompareRows(&a, &b) < 0; });
     for (IpcRow& r : rows)
@@ -215,7 +215,7 @@ void runPass(const EvlLocked& events, bool relays, int onlyWithId)
         file.WriteLine(line.Text());
     }
     (void)file.Close();
-    (void)qryLoadAgeGroups(0);
+    qryLoadAgeGroups(0);
 }
 
 } // namespace

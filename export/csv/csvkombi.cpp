@@ -99,7 +99,7 @@ int expCombinedRankingCsv(int32_t number, KombiReadRow* rows, int32_t count, con
         if (!events[i].selected)
             continue;
         result.AddField(events[i].key);
-        (void)evlEventText(i, 10, text, sizeof text);
+        evlEventText(i, 10, text, sizeof text);
         points.AddField(text);
     }
     file.WriteLine(result.Text());
@@ -111,7 +111,7 @@ int expCombinedRankingCsv(int32_t number, KombiReadRow* rows, int32_t count, con
         if (byAgeGroup && (n == 1 || entry.ageGroupOrResult != previousGroup)) {
             result.Clear();
             result.AddSeparators(2);
-            (void)qryAgeGroupName(entry.ageGroupOrResult, 0, text, sizeof text);
+            qryAgeGroupName(entry.ageGroupOrResult, 0, text, sizeof text);
             result.AddField(text);
             file.WriteLine(result.Text());
         }
@@ -125,15 +125,15 @@ int expCombinedRankingCsv(int32_t number, KombiReadRow* rows, int32_t count, con
             result.AddField("");
         if (persons) {
             if (entry.person > 0) {
-                (void)personText(entry.person, 1, text, sizeof text);
+                personText(entry.person, 1, text, sizeof text);
                 result.AddField(text);
-                (void)personText(entry.person, 16, text, sizeof text);
+                personText(entry.person, 16, text, sizeof text);
                 result.AddField(text);
             } else {
                 result.AddSeparators(2);
             }
         }
-        (void)clubText(entry.club, 21, text, sizeof text);
+        clubText(entry.club, 21, text, sizeof text);
         result.AddField(text);
         if (byTime) // a missing total stays empty instead of a blank time mask
             result.AddField(entry.time > 0 ? expTimeText(entry.time, 1).c_str() : "");
@@ -181,9 +181,9 @@ int expCombinedRankingsCsv(int /*unused*/, int kind)
 {
     if (kombiLoadDefinitions(0) == 0)
         return 0;
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
-    (void)qryLoadAgeGroups(1);
+    clubSort(CS_ID);
+    personSort(1);
+    qryLoadAgeGroups(1);
     for (int32_t d = 0; d < kombiDefinitionCount(); ++d) {
         const KombiDefinition* definition = kombiDefinitionAt(d);
         if (!definition)
@@ -202,6 +202,6 @@ int expCombinedRankingsCsv(int /*unused*/, int kind)
         }
         memFree(block);
     }
-    (void)qryLoadAgeGroups(0);
+    qryLoadAgeGroups(0);
     return 1;
 }

@@ -33,18 +33,18 @@ void addLine(CCsvLine& line, const EventRow& event, int32_t index, const LaneVal
     line.Clear();
     line.AddInt(event.session);
     line.AddField(event.key);
-    (void)evlEventText(index, 11, text, sizeof text);
+    evlEventText(index, 11, text, sizeof text);
     line.AddField(text);
     line.AddInt(r.heat);
     line.AddInt(r.lane);
-    (void)clubText(r.club, 1, text, sizeof text);
+    clubText(r.club, 1, text, sizeof text);
     line.AddField(text);
     line.AddInt(r.person);
-    (void)personText(r.person, 7, text, sizeof text);
+    personText(r.person, 7, text, sizeof text);
     line.AddField(text);
-    (void)personText(r.person, 10, text, sizeof text);
+    personText(r.person, 10, text, sizeof text);
     line.AddField(text);
-    (void)personText(r.person, 14, text, sizeof text);
+    personText(r.person, 14, text, sizeof text);
     line.AddField(text);
     text[0] = '\0';
     if (r.entry > 0)
@@ -60,8 +60,8 @@ int expStartListCsv(int32_t session, int ansi, int kind)
     if (!events.ok() || events.count() == 0)
         return 0;
     appWaitCursor(1);
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
+    clubSort(CS_ID);
+    personSort(1);
     const std::string path = csvAskFile("Meldeergebnis.csv", FSK_CSV_EXPORT, CSV_FOLDER_EXPORT);
     if (path.empty()) {
         appWaitCursor(0);
@@ -85,13 +85,13 @@ int expStartListCsv(int32_t session, int ansi, int kind)
         const int32_t n = dbRecordCount(slot);
         for (int32_t record = 1; record <= n; ++record) {
             LaneValues r;
-            (void)dbReadNumber(slot, record, RES_HEAT, &r.heat);
-            (void)dbReadNumber(slot, record, RES_LANE, &r.lane);
-            (void)dbReadNumber(slot, record, RES_PERSON, &r.person);
+            dbReadNumber(slot, record, RES_HEAT, &r.heat);
+            dbReadNumber(slot, record, RES_LANE, &r.lane);
+            dbReadNumber(slot, record, RES_PERSON, &r.person);
             if (r.lane < 1 || r.lane > 999 || r.heat < 1 || r.heat > 999 || r.person <= 0)
                 continue;
-            (void)dbReadNumber(slot, record, RES_CLUB, &r.club);
-            (void)dbReadNumber(slot, record, RES_ENTRY_TIME, &r.entry);
+            dbReadNumber(slot, record, RES_CLUB, &r.club);
+            dbReadNumber(slot, record, RES_ENTRY_TIME, &r.entry);
             addLine(line, event, i, r);
             file.WriteLine(line.Text());
         }

@@ -61,7 +61,7 @@ constexpr int kCheckSize = 12;
 std::string updateServerHost()
 {
     char text[256] = "";
-    (void)regGetSettingText("UpdateServerHost", text, sizeof text, "");
+    regGetSettingText("UpdateServerHost", text, sizeof text, "");
     std::string host = text;
     while (!host.empty() && std::isspace(static_cast<unsigned char>(host.back())))
         host.pop_back();
@@ -204,7 +204,7 @@ int updateSettings(int mode, int32_t* interval, char* date, int size, bool* foun
         if (regRawRead(key, kValueCheck, REGV_BINARY, buffer, &length) != 0)
             return 0;
         buffer[std::min<uint32_t>(length, sizeof buffer - 1)] = 0;
-        (void)strCopyLimited(date, buffer, size);
+        strCopyLimited(date, buffer, size);
         return date[0] != 0 ? 1 : 0;
     }
     if (regRawCreateKey(key) != 0)
@@ -300,7 +300,7 @@ int updateCheckAtStart()
     char text[32];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.day % 100, now.month % 100,
                   now.year % 10000);
-    (void)strCopyLimited(today, text, sizeof today);
+    strCopyLimited(today, text, sizeof today);
     int32_t stored = due.interval;
     (void)updateSettings(1, &stored, today, kCheckSize);
     CUpdateClient client(host.c_str());
@@ -415,7 +415,7 @@ int CUpdateClient::Download(WindowHandle owner, const char* key, const char* tar
     char remote[260];
     int found = 0;
     if (FindNewerVersion(key, 0, remote, sizeof remote, &found) == 0) {
-        (void)msgBoxFormat(MSGF_ERROR, IDS_27246, 0, key ? key : "");
+        msgBoxFormat(MSGF_ERROR, IDS_27246, 0, key ? key : "");
         return 0;
     }
     const UpdateRefFile* ref = updateRefFileOf(key);
@@ -438,7 +438,7 @@ int CUpdateClient::Download(WindowHandle owner, const char* key, const char* tar
             FDF_PATHMUSTEXIST | FDF_NOCHANGEDIR | FDF_HIDEREADONLY | FDF_OVERWRITEPROMPT;
         request.initialFolder = folder.c_str();
         char chosen[260];
-        (void)strCopyLimited(chosen, proposed.c_str(), sizeof chosen);
+        strCopyLimited(chosen, proposed.c_str(), sizeof chosen);
         if (fileDialogRun(request, chosen, sizeof chosen) != 1)
             return 0;
         path = chosen;
@@ -461,20 +461,19 @@ int CUpdateClient::Download(WindowHandle owner, const char* key, const char* tar
         switch (updateCheckRefFile(key, fetch.body, installed.c_str(), &date, &line)) {
         case UREF_OK: break;
         case UREF_MALFORMED:
-            (void)msgBoxFormat(MSGF_ERROR, IDS_27237, 0, name.c_str(), static_cast<long>(line));
+            msgBoxFormat(MSGF_ERROR, IDS_27237, 0, name.c_str(), static_cast<long>(line));
             return 0;
-        case UREF_NO_DATE: (void)msgBoxFormat(MSGF_ERROR, IDS_27238, 0, name.c_str()); return 0;
+        case UREF_NO_DATE: msgBoxFormat(MSGF_ERROR, IDS_27238, 0, name.c_str()); return 0;
         case UREF_WRONG_ROOT:
-            (void)msgBoxFormat(MSGF_ERROR, IDS_27239, 0, name.c_str(), ref->dataElement);
+            msgBoxFormat(MSGF_ERROR, IDS_27239, 0, name.c_str(), ref->dataElement);
             return 0;
         default:
-            (void)msgBoxFormat(MSGF_ERROR, IDS_27240, 0, name.c_str(), date.c_str(),
-                               installed.c_str());
+            msgBoxFormat(MSGF_ERROR, IDS_27240, 0, name.c_str(), date.c_str(), installed.c_str());
             return 0;
         }
     }
     if (updateInstallFile(path.c_str(), fetch.body) != 1) {
-        (void)msgBoxFormat(MSGF_ERROR, IDS_27241, 0, path.c_str());
+        msgBoxFormat(MSGF_ERROR, IDS_27241, 0, path.c_str());
         return 0;
     }
     if (!program)
@@ -483,13 +482,13 @@ int CUpdateClient::Download(WindowHandle owner, const char* key, const char* tar
         return UPDATE_DL_STORED;
     char thumbprint[128] = "";
     char subject[256] = "";
-    (void)regGetSettingText("UpdateSignerThumbprint", thumbprint, sizeof thumbprint, "");
-    (void)regGetSettingText("UpdateSignerSubject", subject, sizeof subject, "");
+    regGetSettingText("UpdateSignerThumbprint", thumbprint, sizeof thumbprint, "");
+    regGetSettingText("UpdateSignerSubject", subject, sizeof subject, "");
     switch (updateLaunchVerified(owner, path.c_str(), thumbprint, subject)) {
     case ULAUNCH_STARTED: return UPDATE_DL_STARTED;
-    case ULAUNCH_NO_PIN: (void)msgBoxFormat(MSGF_ERROR, IDS_27243, 0, path.c_str()); break;
-    case ULAUNCH_NOT_VERIFIED: (void)msgBoxFormat(MSGF_ERROR, IDS_27244, 0, path.c_str()); break;
-    default: (void)msgBoxFormat(MSGF_ERROR, IDS_27245, 0, path.c_str()); break;
+    case ULAUNCH_NO_PIN: msgBoxFormat(MSGF_ERROR, IDS_27243, 0, path.c_str()); break;
+    case ULAUNCH_NOT_VERIFIED: msgBoxFormat(MSGF_ERROR, IDS_27244, 0, path.c_str()); break;
+    default: msgBoxFormat(MSGF_ERROR, IDS_27245, 0, path.c_str()); break;
     }
     return UPDATE_DL_STORED;
 }
@@ -499,19 +498,19 @@ void updateReportFetch(const UpdateFetch& fetch, const char* path)
     const char* p = path ? path : "";
     switch (fetch.result) {
     case UPF_OK: break;
-    case UPF_NO_HOST: (void)msgBoxFormat(MSGF_ERROR, IDS_27231, 0, p); break;
-    case UPF_NO_CONNECTION: (void)msgBoxFormat(MSGF_ERROR, IDS_27230, 0, p); break;
+    case UPF_NO_HOST: msgBoxFormat(MSGF_ERROR, IDS_27231, 0, p); break;
+    case UPF_NO_CONNECTION: msgBoxFormat(MSGF_ERROR, IDS_27230, 0, p); break;
     case UPF_STATUS:
-        (void)msgBoxFormat(MSGF_ERROR, IDS_27232, 0, p, static_cast<long>(fetch.status));
+        msgBoxFormat(MSGF_ERROR, IDS_27232, 0, p, static_cast<long>(fetch.status));
         break;
     case UPF_INCOMPLETE:
         if (fetch.announced >= 0)
-            (void)msgBoxFormat(MSGF_ERROR, IDS_27233, 0, p, static_cast<long>(fetch.received),
-                               static_cast<long>(fetch.announced));
+            msgBoxFormat(MSGF_ERROR, IDS_27233, 0, p, static_cast<long>(fetch.received),
+                         static_cast<long>(fetch.announced));
         else
-            (void)msgBoxFormat(MSGF_ERROR, IDS_27234, 0, p, static_cast<long>(fetch.received));
+            msgBoxFormat(MSGF_ERROR, IDS_27234, 0, p, static_cast<long>(fetch.received));
         break;
-    case UPF_TOO_LARGE: (void)msgBoxFormat(MSGF_ERROR, IDS_27235, 0, p); break;
-    default: (void)msgBoxFormat(MSGF_ERROR, IDS_27236, 0, p); break;
+    case UPF_TOO_LARGE: msgBoxFormat(MSGF_ERROR, IDS_27235, 0, p); break;
+    default: msgBoxFormat(MSGF_ERROR, IDS_27236, 0, p); break;
     }
 }

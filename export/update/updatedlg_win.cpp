@@ -175,7 +175,7 @@ int updateShowVersions(HWND dialog, CUpdateClient* client)
     int32_t interval = 0;
     (void)updateSettings(0, &interval, nullptr, 0);
     char date[kCheckSize] = {};
-    (void)strCopyLimited(date, today().c_str(), sizeof date);
+    strCopyLimited(date, today().c_str(), sizeof date);
     (void)updateSettings(1, &interval, date, kCheckSize);
     SetDlgItemTextA(dialog, IDC_UPD_LAST, date);
     return 1;

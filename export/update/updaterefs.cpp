@@ -260,6 +260,6 @@ int updateInstallFile(const char* path, const std::string& data)
     ok = fileClose(handle) == 0 && ok;
     if (ok && fileMove(fresh.c_str(), path, nullptr) == 1)
         return 1;
-    (void)fileDelete(fresh.c_str());
+    (void)fileDelete(fresh.c_str()); // the working file only: the old data stays in place
     return 0;
 }

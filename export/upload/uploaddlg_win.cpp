@@ -37,7 +37,7 @@ std::string itemText(HWND dialog, int id, int size)
 std::string serviceAddress()
 {
     char address[260] = "";
-    (void)regGetSettingText("UploadServiceAddress", address, sizeof address, "");
+    regGetSettingText("UploadServiceAddress", address, sizeof address, "");
     return address;
 }
 
@@ -94,11 +94,11 @@ void browse(HWND dialog)
     char path[300] = "";
     std::strncpy(path, kUploadChoices[choice(dialog)].filter, sizeof path - 1);
     char folder[300] = "";
-    (void)pathLastFolder(10, folder, sizeof folder);
+    pathLastFolder(10, folder, sizeof folder);
     if (appAskOpenFile(reinterpret_cast<WindowHandle>(dialog), FOK_WEB_SERVICE, path, sizeof path,
                        folder) != 1)
         return;
-    (void)pathRememberFolder(10, path, 1);
+    pathRememberFolder(10, path, 1);
     SetDlgItemTextA(dialog, IDC_UPL_PATH, path);
 }
 

@@ -100,7 +100,7 @@ class Batch {
 std::string baseText(int id)
 {
     char text[96] = "";
-    (void)meetGetBase(-1, id, text, sizeof text, nullptr, nullptr, nullptr);
+    meetGetBase(-1, id, text, sizeof text, nullptr, nullptr, nullptr);
     return text;
 }
 
@@ -673,7 +673,7 @@ std::string uploadAnnouncementTime(int32_t remarkId)
     for (const char* p = time; *p != '\0'; ++p)
         digit = digit || std::isdigit(static_cast<unsigned char>(*p));
     if (digit) {
-        (void)strTrim(text);
+        strTrim(text);
         result = std::string(text) + "\rUhrzeit der Bekanntgabe: " + time + " Uhr";
     }
     for (char& c : result)

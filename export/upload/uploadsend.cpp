@@ -80,6 +80,8 @@ bool zipScript(const std::string& utf8, std::string* archive)
     const std::string zipped = folder + "\\upload.zip";
     const bool ok = writeWhole(plain, utf8) && lenexZipLef(plain.c_str(), zipped.c_str()) == 1 &&
                     readWhole(zipped, archive);
+    // Working files of the upload in a folder of their own: the answer is
+    // what was read from them.
     (void)fileDelete(plain.c_str());
     (void)fileDelete(zipped.c_str());
     (void)pathRemoveDir(folder.c_str());
@@ -103,7 +105,7 @@ std::string reasonText(const UploadReply& reply)
     int id = IDS_UPLOAD_OTHER;
     switch (reply.failure) {
     case UploadFailure::None:
-        (void)resFormatText(IDS_UPLOAD_STATUS, reply.status, text, sizeof text);
+        resFormatText(IDS_UPLOAD_STATUS, reply.status, text, sizeof text);
         return text;
     case UploadFailure::BadAddress: id = IDS_UPLOAD_BAD_ADDRESS; break;
     case UploadFailure::NoTls: id = IDS_UPLOAD_NO_TLS; break;
@@ -116,7 +118,7 @@ std::string reasonText(const UploadReply& reply)
     case UploadFailure::Encryption: id = IDS_UPLOAD_ENCRYPTION; break;
     case UploadFailure::Other: break;
     }
-    (void)resGetText(text, id);
+    resGetText(text, id);
     return text;
 }
 
@@ -203,11 +205,11 @@ int uploadMeetData(WindowHandle owner, bool startList, bool protocol, bool certi
     (void)owner;
     char text[260] = "";
     UploadRun run;
-    (void)regGetSettingText("UploadServiceAddress", text, sizeof text, "");
+    regGetSettingText("UploadServiceAddress", text, sizeof text, "");
     run.address = text;
-    (void)regGetSettingText("InstallationNumber", text, sizeof text, "");
+    regGetSettingText("InstallationNumber", text, sizeof text, "");
     run.script.installationNumber = text;
-    (void)regGetSettingText("InstallationTeam", text, sizeof text, "");
+    regGetSettingText("InstallationTeam", text, sizeof text, "");
     run.script.installationTeam = text;
     run.script.startList = startList;
     run.script.protocol = protocol;
@@ -226,10 +228,10 @@ int uploadMeetData(WindowHandle owner, bool startList, bool protocol, bool certi
     // A 2xx head says the service took the form, though the rest of its
     // answer failed: the data may well be there.
     if (failed.failure != UploadFailure::None && failed.status >= 200 && failed.status < 300)
-        (void)msgBoxFormat(MSGF_ERROR, IDS_UPLOAD_TAKEN_UNSURE, 0, run.address.c_str(),
-                           static_cast<long>(failed.status), reasonText(failed).c_str());
+        msgBoxFormat(MSGF_ERROR, IDS_UPLOAD_TAKEN_UNSURE, 0, run.address.c_str(),
+                     static_cast<long>(failed.status), reasonText(failed).c_str());
     else
-        (void)msgBoxFormat(MSGF_ERROR, IDS_UPLOAD_FAILED, 0, run.address.c_str(),
-                           reasonText(failed).c_str());
+        msgBoxFormat(MSGF_ERROR, IDS_UPLOAD_FAILED, 0, run.address.c_str(),
+                     reasonText(failed).c_str());
     return 0;
 }

@@ -48,13 +48,13 @@ enum : int { kColClub = 0, kColPersons = 1, kColSingles = 2, kColRelays = 3, kCo
 std::string askFile(const char* name)
 {
     char folder[260] = "";
-    (void)pathLastFolder(kExportFolder, folder, sizeof folder);
+    pathLastFolder(kExportFolder, folder, sizeof folder);
     char path[260] = "";
     std::snprintf(path, sizeof path, "%s", name);
     if (!appAskSaveFile(appState.mainWindow, FSK_SPREADSHEET, path, sizeof path,
                         folder[0] ? folder : nullptr))
         return {};
-    (void)pathRememberFolder(kExportFolder, path, 1);
+    pathRememberFolder(kExportFolder, path, 1);
     return path;
 }
 
@@ -65,12 +65,12 @@ bool finish(XlsWorkbook* book, const std::string& path)
     const int result = xlsWorkbookClose(book);
     xlsWorkbookDestroy(book);
     if (result != XLS_OK) {
-        (void)msgBoxFormat(MSGF_ERROR, result == XLS_TOO_LARGE ? kTextTooLarge : kTextCannotWrite,
-                           0, path.c_str());
+        msgBoxFormat(MSGF_ERROR, result == XLS_TOO_LARGE ? kTextTooLarge : kTextCannotWrite, 0,
+                     path.c_str());
         return false;
     }
     if (!shellOpenFile(appState.mainWindow, path.c_str()))
-        (void)msgBoxFormat(MSGF_INFO, kTextCannotOpen, 0, path.c_str());
+        msgBoxFormat(MSGF_INFO, kTextCannotOpen, 0, path.c_str());
     return true;
 }
 
@@ -79,16 +79,16 @@ bool finish(XlsWorkbook* book, const std::string& path)
 XlsWorkbook* newBook(const std::string& path)
 {
     if (fileExists(path.c_str()))
-        (void)fileDelete(path.c_str());
+        (void)fileDelete(path.c_str()); // xlsWorkbookNew answers for the new file
     XlsWorkbook* book = xlsWorkbookNew(path.c_str());
     if (book == nullptr)
-        (void)msgBoxFormat(MSGF_ERROR, kTextCannotWrite, 0, path.c_str());
+        msgBoxFormat(MSGF_ERROR, kTextCannotWrite, 0, path.c_str());
     return book;
 }
 
 std::string trimmed(char* text)
 {
-    (void)strTrim(text);
+    strTrim(text);
     return text;
 }
 
@@ -103,7 +103,7 @@ int expCountClubEntries(EntryCountMatrix* matrix)
     const int32_t sessions = std::max<int32_t>(events[events.count() - 1].session, 0);
     const int32_t columns = 2 * sessions + kColSessions;
 
-    (void)clubSort(CS_NATION);
+    clubSort(CS_NATION);
     const char* clubBlock = nullptr;
     ClubRow* clubs = nullptr;
     int32_t clubCount = 0;
@@ -115,9 +115,9 @@ int expCountClubEntries(EntryCountMatrix* matrix)
                         std::vector<int32_t>(static_cast<size_t>(columns), 0));
     for (int32_t i = 0; i < clubCount; ++i)
         matrix->rows[static_cast<size_t>(i) + 1][kColClub] = clubs[i].clubId;
-    (void)clubUnlock(0);
+    clubUnlock(0);
 
-    (void)personSort(1);
+    personSort(1);
     const char* personTexts = nullptr;
     PersonRow* persons = nullptr;
     int32_t personCount = 0;
@@ -130,7 +130,7 @@ int expCountClubEntries(EntryCountMatrix* matrix)
             continue;
         char key[kEvlKeySize] = "";
         dbReadText(entries, n, MEL_EVENT, key, sizeof key);
-        (void)strTrim(key);
+        strTrim(key);
         const EventRow* event = nullptr;
         for (int32_t e = 0; e < events.count() && event == nullptr; ++e)
             if (strCompareNoCase(events[e].key, key, kCompareAll) == 0)
@@ -164,7 +164,7 @@ int expCountClubEntries(EntryCountMatrix* matrix)
     if (entries >= 0)
         entries.close();
     if (personsLocked)
-        (void)personUnlock(0);
+        personUnlock(0);
     return 1;
 }
 
@@ -192,17 +192,17 @@ int xlsExportResultOverview(int kind)
     // One worksheet holds every line: when they do not fit, say so before a
     // file is asked for, rather than write a workbook no reader opens.
     if (list.Count() > XLS_MAX_ROWS - kFirstResultRow) {
-        (void)msgBoxFormat(MSGF_ERROR, kTextTooManyRows, 0, static_cast<long>(list.Count()),
-                           static_cast<long>(XLS_MAX_ROWS - kFirstResultRow));
+        msgBoxFormat(MSGF_ERROR, kTextTooManyRows, 0, static_cast<long>(list.Count()),
+                     static_cast<long>(XLS_MAX_ROWS - kFirstResultRow));
         return 0;
     }
     const std::string path = askFile(fileName);
     if (path.empty())
         return 0;
-    (void)qryLoadAgeGroups(1);
+    qryLoadAgeGroups(1);
     XlsWorkbook* book = newBook(path);
     if (book == nullptr) {
-        (void)qryLoadAgeGroups(0);
+        qryLoadAgeGroups(0);
         return 0;
     }
     XlsWorksheet* sheet = xlsWorkbookAddWorksheet(book, sheetName);
@@ -219,13 +219,13 @@ int xlsExportResultOverview(int kind)
     xlsFormatSetFgColor(mark, "silver");
     xlsFormatSetPattern(mark, 1);
 
-    (void)xlsWorksheetSetColumn(sheet, 0, 3, 30);
-    (void)xlsWorksheetSetColumn(sheet, 4, 5, 10);
-    (void)xlsWorksheetWriteString(sheet, 0, 0, appText() ? appText()->title1 : "", emphasis);
+    xlsWorksheetSetColumn(sheet, 0, 3, 30);
+    xlsWorksheetSetColumn(sheet, 4, 5, 10);
+    xlsWorksheetWriteString(sheet, 0, 0, appText() ? appText()->title1 : "", emphasis);
     const char* headings[] = {"Verein", "Person", "Altersklasse", "Wettkampf", "Ergebnis", "ENM"};
     const int headingCount = kind == XLS_OVERVIEW_ENM ? 6 : 5;
     for (int c = 0; c < headingCount; ++c)
-        (void)xlsWorksheetWriteString(sheet, 2, c, headings[c], heading);
+        xlsWorksheetWriteString(sheet, 2, c, headings[c], heading);
 
     std::unordered_map<const AthleteItem*, std::string> athleteTexts;
     int row = kFirstResultRow;
@@ -234,7 +234,7 @@ int xlsExportResultOverview(int kind)
         char text[256] = "";
         if (r->athlete && r->athlete->team)
             (void)r->athlete->team->Format(1, text, sizeof text);
-        (void)xlsWorksheetWriteStringPlain(sheet, row, 0, text);
+        xlsWorksheetWriteStringPlain(sheet, row, 0, text);
         // An athlete's text once per athlete: its layout reads a meet setting
         // from the settings file on every call.
         std::string athlete;
@@ -244,20 +244,20 @@ int xlsExportResultOverview(int kind)
                 at->second = text;
             athlete = at->second;
         }
-        (void)xlsWorksheetWriteStringPlain(sheet, row, 1, athlete.c_str());
-        (void)qryAgeGroupName(r->ProIdxAk, 0, text, sizeof text);
-        (void)xlsWorksheetWriteStringPlain(sheet, row, 2, trimmed(text).c_str());
+        xlsWorksheetWriteStringPlain(sheet, row, 1, athlete.c_str());
+        qryAgeGroupName(r->ProIdxAk, 0, text, sizeof text);
+        xlsWorksheetWriteStringPlain(sheet, row, 2, trimmed(text).c_str());
         text[0] = 0;
         if (r->event)
             (void)r->event->Format(5, text, sizeof text);
-        (void)xlsWorksheetWriteStringPlain(sheet, row, 3, trimmed(text).c_str());
+        xlsWorksheetWriteStringPlain(sheet, row, 3, trimmed(text).c_str());
         (void)r->StatusText(text, sizeof text);
-        (void)xlsWorksheetWriteStringPlain(sheet, row, 4, text);
+        xlsWorksheetWriteStringPlain(sheet, row, 4, text);
         if (kind == XLS_OVERVIEW_ENM && (r->ProENM == 1 || r->ProENM == 2))
-            (void)xlsWorksheetWriteString(sheet, row, 5, "ENM", r->ProENM == 2 ? mark : nullptr);
+            xlsWorksheetWriteString(sheet, row, 5, "ENM", r->ProENM == 2 ? mark : nullptr);
     }
     (void)finish(book, path);
-    (void)qryLoadAgeGroups(0);
+    qryLoadAgeGroups(0);
     return 0;
 }
 
@@ -281,21 +281,21 @@ int xlsExportEntryCounts()
     xlsFormatSetBgColor(emphasis, "silver");
 
     const int k = matrix.columns;
-    (void)xlsWorksheetSetColumn(sheet, 0, 0, 30);
-    (void)xlsWorksheetSetColumn(sheet, 1, 1, 10);
-    (void)xlsWorksheetSetColumn(sheet, 2, k - 3, 6);
-    (void)xlsWorksheetSetColumn(sheet, k - 2, k - 1, 10);
-    (void)xlsWorksheetWriteString(sheet, 0, 0, "Verein", heading);
-    (void)xlsWorksheetWriteString(sheet, 0, 1, "Personen", heading);
+    xlsWorksheetSetColumn(sheet, 0, 0, 30);
+    xlsWorksheetSetColumn(sheet, 1, 1, 10);
+    xlsWorksheetSetColumn(sheet, 2, k - 3, 6);
+    xlsWorksheetSetColumn(sheet, k - 2, k - 1, 10);
+    xlsWorksheetWriteString(sheet, 0, 0, "Verein", heading);
+    xlsWorksheetWriteString(sheet, 0, 1, "Personen", heading);
     for (int s = 1; 2 * s + 1 < k - 2; ++s) {
         char text[16];
         std::snprintf(text, sizeof text, "E-%d", s);
-        (void)xlsWorksheetWriteString(sheet, 0, 2 * s, text, heading);
+        xlsWorksheetWriteString(sheet, 0, 2 * s, text, heading);
         std::snprintf(text, sizeof text, "S-%d", s);
-        (void)xlsWorksheetWriteString(sheet, 0, 2 * s + 1, text, heading);
+        xlsWorksheetWriteString(sheet, 0, 2 * s + 1, text, heading);
     }
-    (void)xlsWorksheetWriteString(sheet, 0, k - 2, "E-Summe", heading);
-    (void)xlsWorksheetWriteString(sheet, 0, k - 1, "S-Summe", heading);
+    xlsWorksheetWriteString(sheet, 0, k - 2, "E-Summe", heading);
+    xlsWorksheetWriteString(sheet, 0, k - 1, "S-Summe", heading);
 
     // Rows 1 to N the clubs, row N + 1 the totals (matrix row 0).
     const int32_t n = matrix.clubs;
@@ -303,16 +303,16 @@ int xlsExportEntryCounts()
         const std::vector<int32_t>& counts = matrix.rows[line <= n ? line : 0];
         if (line <= n) {
             char name[256] = "";
-            (void)clubText(counts[kColClub], 1, name, sizeof name);
-            (void)xlsWorksheetWriteStringPlain(sheet, line, 0, name);
+            clubText(counts[kColClub], 1, name, sizeof name);
+            xlsWorksheetWriteStringPlain(sheet, line, 0, name);
         } else {
-            (void)xlsWorksheetWriteString(sheet, line, 0, "Summe", heading);
+            xlsWorksheetWriteString(sheet, line, 0, "Summe", heading);
         }
-        (void)xlsWorksheetWriteNumber(sheet, line, 1, counts[kColPersons], emphasis);
+        xlsWorksheetWriteNumber(sheet, line, 1, counts[kColPersons], emphasis);
         for (int c = kColSessions; c < k; ++c)
-            (void)xlsWorksheetWriteNumberPlain(sheet, line, c - 2, counts[static_cast<size_t>(c)]);
-        (void)xlsWorksheetWriteNumber(sheet, line, k - 2, counts[kColSingles], emphasis);
-        (void)xlsWorksheetWriteNumber(sheet, line, k - 1, counts[kColRelays], emphasis);
+            xlsWorksheetWriteNumberPlain(sheet, line, c - 2, counts[static_cast<size_t>(c)]);
+        xlsWorksheetWriteNumber(sheet, line, k - 2, counts[kColSingles], emphasis);
+        xlsWorksheetWriteNumber(sheet, line, k - 1, counts[kColRelays], emphasis);
     }
     return finish(book, path) ? 1 : 0;
 }

@@ -113,7 +113,8 @@ int certDefaultTexts()
             return 0;
         }
     }
-    dbCloseTable(slot);
+    if (dbCloseTable(slot) != 0)
+        return 0;
     // The fields once, after whatever urkdef already holds.
     slot = dbOpenTable(TBL_URKDEF, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
@@ -132,8 +133,7 @@ int certDefaultTexts()
             return 0;
         }
     }
-    dbCloseTable(slot);
-    return 1;
+    return dbCloseTable(slot) == 0 ? 1 : 0;
 }
 
 int certOpenLayouts()

@@ -11,7 +11,7 @@ void readPage(int32_t listId, int32_t values[5])
 {
     for (int i = 0; i < 5; ++i)
         values[i] = 0;
-    (void)meetGetIntList(listId, 'B', values, 5);
+    meetGetIntList(listId, 'B', values, 5);
 }
 
 int writePage(int32_t listId, int32_t left, int32_t right, int32_t top, int32_t bottom,

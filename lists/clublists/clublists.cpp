@@ -56,7 +56,7 @@ static_assert(listOptionTableInOrder(kOptionTable));
 std::string res(int id)
 {
     char text[kResTextSize] = "";
-    (void)resLoadString(id, text, sizeof text);
+    resLoadString(id, text, sizeof text);
     return text;
 }
 
@@ -73,7 +73,7 @@ std::string fmt(const char* format, ...)
 std::string eventString(int32_t index, int format)
 {
     char text[300] = "";
-    (void)evlEventText(index, format, text, sizeof text);
+    evlEventText(index, format, text, sizeof text);
     return text;
 }
 
@@ -128,7 +128,7 @@ class ListFrame {
     void begin(int32_t listId, int32_t titleKind, bool marker = true)
     {
         if (pageModes(ctx_))
-            (void)listSetMarginsForList(ctx_, listId);
+            listSetMarginsForList(ctx_, listId);
         ctx_.roleFonts[0] = 2;
         ctx_.roleFonts[1] = 3;
         ctx_.titleKind = titleKind;
@@ -149,14 +149,14 @@ class ListFrame {
     {
         if (pageModes(ctx_)) {
             ctx_.pageNumber = ++pages;
-            (void)listPageBreak(ctx_);
+            listPageBreak(ctx_);
             pageSelectFont(ctx_, 3);
             headerDone_ = true;
             return true;
         }
         if (!headerDone_) {
             ctx_.pageNumber = 0;
-            (void)listPageBreak(ctx_);
+            listPageBreak(ctx_);
             headerDone_ = true;
         }
         return false;
@@ -235,9 +235,9 @@ std::string startText(const CrossEventRow& row, bool startTime)
     } else {
         int32_t lanes = 0;
         int32_t doubleLanes = 0;
-        (void)evlLaneCount(row.eventNumber, &lanes, &doubleLanes);
+        evlLaneCount(row.eventNumber, &lanes, &doubleLanes);
         char lane[32] = "";
-        (void)appLaneLabel(0, row.value, doubleLanes, lane, sizeof lane);
+        appLaneLabel(0, row.value, doubleLanes, lane, sizeof lane);
         text += fmt("%s:\t%s", res(26065).c_str(), lane);
     }
     if (startTime && row.heatStart > 0)
@@ -253,9 +253,9 @@ std::string startText(const CrossEventRow& row, bool startTime)
 std::string sportClasses(int32_t personId)
 {
     char f[32] = "", b[32] = "", l[32] = "";
-    (void)personSportClassText(personId, 'F', 0, f, sizeof f);
-    (void)personSportClassText(personId, 'B', 0, b, sizeof b);
-    (void)personSportClassText(personId, 'L', 0, l, sizeof l);
+    personSportClassText(personId, 'F', 0, f, sizeof f);
+    personSportClassText(personId, 'B', 0, b, sizeof b);
+    personSportClassText(personId, 'L', 0, l, sizeof l);
     if (f[0] == '\0' && b[0] == '\0' && l[0] == '\0')
         return "";
     return fmt("(%s / %s / %s)", f, b, l);
@@ -311,19 +311,19 @@ int listBuildClubLists(ListContext& ctx, const void* options)
         ctx.emptyReason = code == TBL_WR ? IDS_CL_NO_START_LISTS : IDS_CL_NO_PROTOCOLS;
         return 0;
     }
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
+    clubSort(CS_ID);
+    personSort(1);
     if (listId == 15500)
-        (void)qryLoadAgeGroups(1);
+        qryLoadAgeGroups(1);
 
     ListFrame frame(ctx);
     frame.begin(listId, titleKind);
     TabStop clubTabs[2];
     TabStop personTabs[3];
     TabStop lineTabs[10];
-    (void)listLayoutTabs(ctx, clubTabs, 2, 20, nullptr, 0);
+    listLayoutTabs(ctx, clubTabs, 2, 20, nullptr, 0);
     int32_t h = listLayoutTabs(ctx, personTabs, 3, 21, nullptr, 0);
-    (void)listLayoutTabs(ctx, lineTabs, 10, lineKind, nullptr, 0);
+    listLayoutTabs(ctx, lineTabs, 10, lineKind, nullptr, 0);
 
     const CrossEventRow* rows = arrLockAs<CrossEventRow>(&array);
     const int32_t count = array.count;
@@ -384,7 +384,7 @@ int listBuildClubLists(ListContext& ctx, const void* options)
         } else {
             if (row.group > 0) {
                 char name[64] = "";
-                (void)qryAgeGroupName(row.group, 0, name, sizeof name);
+                qryAgeGroupName(row.group, 0, name, sizeof name);
                 line += name;
             }
             line += "\t";
@@ -398,7 +398,7 @@ int listBuildClubLists(ListContext& ctx, const void* options)
     arrFree(&array);
     frame.end();
     if (listId == 15500)
-        (void)qryLoadAgeGroups(0);
+        qryLoadAgeGroups(0);
     appWaitCursor(0);
     return 1;
 }
@@ -419,7 +419,7 @@ int listBuildEnmOverview(ListContext& ctx, const void*)
     ListFrame frame(ctx);
     frame.begin(listId, listId == 15520 ? 14 : 16);
     TabStop headTabs[2];
-    (void)listLayoutTabs(ctx, headTabs, 2, 20, nullptr, 0);
+    listLayoutTabs(ctx, headTabs, 2, 20, nullptr, 0);
     const int32_t widths[9] = {-24, -24, -10, -5, -6, -5, -9, -10, -7};
     TabStop tabs[9];
     const int32_t h = listLayoutTabs(ctx, tabs, 9, 60, widths, 9);
@@ -492,17 +492,17 @@ int listBuildEntryForms(ListContext& ctx, const void*)
         return 0;
     }
     if (pageModes(ctx))
-        (void)listSetMarginsForList(ctx, 15605);
+        listSetMarginsForList(ctx, 15605);
     const int32_t tableWidths[8] = {-5, -38, -11, -5, -7, -8, -14, -12};
     const int32_t headWidths[3] = {-25, -75};
     TabStop titleTabs[2];
     TabStop headTabs[3];
     TabStop rowTabs[8];
     TabStop columnTabs[8];
-    (void)listLayoutTabs(ctx, titleTabs, 2, 50, nullptr, 0);
-    (void)listLayoutTabs(ctx, headTabs, 3, 51, headWidths, 2);
+    listLayoutTabs(ctx, titleTabs, 2, 50, nullptr, 0);
+    listLayoutTabs(ctx, headTabs, 3, 51, headWidths, 2);
     const int32_t a = listLayoutTabs(ctx, rowTabs, 8, 52, tableWidths, 8);
-    (void)listLayoutTabs(ctx, columnTabs, 8, 53, tableWidths, 8);
+    listLayoutTabs(ctx, columnTabs, 8, 53, tableWidths, 8);
 
     const EntryRow* rows = arrLockAs<EntryRow>(&array);
     const int32_t count = array.count;
@@ -538,7 +538,7 @@ int listBuildEntryForms(ListContext& ctx, const void*)
             for (int32_t j = i; j < count && rows[j].clubId == row.clubId; ++j) {
                 int32_t splits = 0;
                 int32_t legs = 0;
-                (void)evlSplitCount(rows[j].eventIndex + 1, &splits, &legs);
+                evlSplitCount(rows[j].eventIndex + 1, &splits, &legs);
                 if (legs < 2)
                     ++singles;
                 else
@@ -580,7 +580,7 @@ int listBuildEntryForms(ListContext& ctx, const void*)
             line =
                 fmt("%d\t ", static_cast<int>(number)) + personString(row.personId, personFormat);
         char key[kEvlKeySize] = "";
-        (void)evlKeyOfNumber(row.eventIndex + 1, key);
+        evlKeyOfNumber(row.eventIndex + 1, key);
         line += std::string("\t") + key + " \t" + eventString(row.eventIndex, 20) + " \t";
         if (row.entryTime == 0 || row.entryTime == kSwimTimeNone)
             line += res(26018);
@@ -611,7 +611,7 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
     if (!fees && ctx.listId != 15615)
         return 0;
     appWaitCursor(1);
-    (void)clubBuild(2);
+    clubBuild(2);
     const int32_t clubs = clubSort(CS_NAME);
     if (clubs <= 0) {
         clubRelease();
@@ -621,7 +621,7 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
     ListFrame frame(ctx);
     frame.begin(ctx.listId, 13);
     TabStop headTabs[2];
-    (void)listLayoutTabs(ctx, headTabs, 2, 20, nullptr, 0);
+    listLayoutTabs(ctx, headTabs, 2, 20, nullptr, 0);
     const int32_t addressWidths[7] = {-22, -17, -20, 7, -13, -14, -14};
     const int32_t feeWidths[4] = {-58, -14, -14, -14};
     TabStop tabs[8];
@@ -691,15 +691,15 @@ int listBuildLabels(ListContext& ctx, const void*)
     memFree(block);
 
     appWaitCursor(1);
-    (void)clubBuild(2);
+    clubBuild(2);
     const int32_t clubs = clubSort(CS_NAME);
 
     int32_t geometry[4] = {20, 15, 15, 15};
-    (void)meetGetIntList(listId, 'B', geometry, 4);
+    meetGetIntList(listId, 'B', geometry, 4);
     ListMargins margins{geometry[0], 0, geometry[2], 0, 0};
     margins.right = 0;
     margins.bottom = 0;
-    (void)listSetMargins(ctx, margins);
+    listSetMargins(ctx, margins);
     const int32_t left = ctx.printLeft;
     const int32_t top = ctx.printTop;
     const int32_t right = ctx.printRight;
@@ -749,19 +749,19 @@ int listBuildLabels(ListContext& ctx, const void*)
             if (kind == 10) {
                 std::snprintf(text, sizeof text, "%s", item.text);
             } else if (kind == 51 || kind == 54) {
-                (void)meetGetText(listId, 'T', text, sizeof text);
+                meetGetText(listId, 'T', text, sizeof text);
             } else if (kind == 52 || kind == 55) {
-                (void)meetGetText(listId + 1, 'T', text, sizeof text);
+                meetGetText(listId + 1, 'T', text, sizeof text);
             } else if (kind == 53) {
-                (void)meetGetText(listId + 2, 'T', text, sizeof text);
+                meetGetText(listId + 2, 'T', text, sizeof text);
             } else {
-                (void)listClubFieldText(kind, clubId, text, sizeof text);
+                listClubFieldText(kind, clubId, text, sizeof text);
             }
             if (text[0] != '\0') {
                 static constexpr uint32_t kAlign[3] = {0x20, 0x21, 0x22};
                 const ListCell cell{item.font, kAlign[std::clamp(item.format, 0, 2)], x, w,
                                     h > 0 ? h : bottom - c};
-                (void)listDrawCell(ctx, cell, c, text, -1);
+                listDrawCell(ctx, cell, c, text, -1);
             }
             if (relative)
                 c += listLineHeight(ctx, item.font);
@@ -778,7 +778,7 @@ int listPrepareLabelPage(int32_t listId)
     if (listId != 15625 && listId != 15630)
         return 0;
     int32_t stored[5] = {};
-    (void)meetGetIntList(listId, 'B', stored, 5);
+    meetGetIntList(listId, 'B', stored, 5);
     if (stored[1] != 15 || stored[2] != 15 || stored[3] != 15)
         return 0;
     const int32_t labels[5] = {60, 85, 10, 50, 1};
@@ -801,7 +801,7 @@ int listBuildParticipants(ListContext& ctx, const void* options)
     }
     const int personFormat = openWater ? 39 : evlAnyWithMode(21) != 0 ? 37 : 38;
     if (pageModes(ctx))
-        (void)listSetMarginsForList(ctx, 15605);
+        listSetMarginsForList(ctx, 15605);
     ctx.roleFonts[0] = 2;
     ctx.roleFonts[1] = 3;
     ctx.titleKind = 15;
@@ -821,8 +821,8 @@ int listBuildParticipants(ListContext& ctx, const void* options)
     TabStop columnTabs[7];
     TabStop rowTabs[7];
     const int32_t headHeight = listLayoutTabs(ctx, headTabs, 2, 11, nullptr, 0);
-    (void)listLayoutTabs(ctx, columnTabs, columns, openWater ? 57 : 56,
-                         openWater ? openWidths : widths, columns);
+    listLayoutTabs(ctx, columnTabs, columns, openWater ? 57 : 56, openWater ? openWidths : widths,
+                   columns);
     const int32_t H = 2 * listLayoutTabs(ctx, rowTabs, columns, openWater ? 55 : 54,
                                          openWater ? openWidths : widths, columns);
 
@@ -865,7 +865,7 @@ int listBuildParticipants(ListContext& ctx, const void* options)
                 listColumnRules(ctx, columnTabs, columns, tableTop, ctx.currentY);
             if (breakNow) {
                 ctx.pageNumber = pageModes(ctx) ? ++pages : 0;
-                (void)listPageBreak(ctx);
+                listPageBreak(ctx);
                 headerDone = true;
             }
             pending = false;
@@ -897,12 +897,12 @@ int listBuildParticipants(ListContext& ctx, const void* options)
 
 int listBuildMedalTable(ListContext& ctx, const void*)
 {
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
+    clubSort(CS_ID);
+    personSort(1);
     ListFrame frame(ctx);
     frame.begin(15540, 22, false);
     TabStop headTabs[2];
-    (void)listLayoutTabs(ctx, headTabs, 2, 15, nullptr, 0);
+    listLayoutTabs(ctx, headTabs, 2, 15, nullptr, 0);
     for (int pass = 0; pass < 2; ++pass) {
         const bool clubs = pass == 0;
         const int columns = clubs ? 11 : 12;
@@ -940,7 +940,7 @@ int listBuildMedalTable(ListContext& ctx, const void*)
                     lines = 1;
                     (void)frame.newPage();
                     char name[96] = "";
-                    (void)meetGetText(15539 + k, 'T', name, sizeof name);
+                    meetGetText(15539 + k, 'T', name, sizeof name);
                     std::string heading = res(clubs ? IDS_CL_CLUBS : IDS_CL_PERSONS) + " ";
                     heading += name[0] != '\0' ? name : fmt(res(IDS_CL_MEDAL_TABLE).c_str(), k);
                     emit(ctx, headTabs, 2, heading, 0, 10, 0, 0, LLK_BOLD);

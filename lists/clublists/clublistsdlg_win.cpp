@@ -39,7 +39,7 @@ ClubListsState& stateOf(HWND dialog)
 void setItemText(HWND dialog, int item, int textId, char letter)
 {
     char text[kTextSize] = "";
-    (void)meetGetText(textId, letter, text, sizeof text);
+    meetGetText(textId, letter, text, sizeof text);
     SetDlgItemTextA(dialog, item, text);
 }
 
@@ -113,18 +113,18 @@ void printClubList(HWND dialog, int32_t listId)
     auto owner = reinterpret_cast<WindowHandle>(dialog);
     if (listId == 15605 || listId == 15610 || listId == 15635) {
         freeClubSelection();
-        (void)appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
+        appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
         (void)listOptionsRead(listId, clubLists.options, kListOptionsCount);
         if (listId == 15635) {
             ClubListOptions o = clubListOptionsFromStored(clubLists.options);
             o.allPersons = checked(dialog, 3155) ? 1 : 0;
             clubListOptionsToStored(o, clubLists.options);
         }
-        (void)listPrint(owner, listId, 1, 0, clubLists.options, "Vereinsmeldungen");
+        listPrint(owner, listId, 1, 0, clubLists.options, "Vereinsmeldungen");
         freeClubSelection();
         return;
     }
-    (void)listPrint(owner, listId, 1, 0, clubLists.options, "Vereine");
+    listPrint(owner, listId, 1, 0, clubLists.options, "Vereine");
 }
 
 } // namespace
@@ -150,7 +150,7 @@ INT_PTR CALLBACK dlgClubListsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
                          IDC_CLUB_KIND_FIRST + kind);
         for (int i = 0; i < 3; ++i) {
             char text[kResTextSize] = "";
-            (void)resLoadString(IDS_CL_CONTENT_FIRST + i, text, sizeof text);
+            resLoadString(IDS_CL_CONTENT_FIRST + i, text, sizeof text);
             SendDlgItemMessageA(dialog, IDC_CLUB_CONTENT, CB_ADDSTRING, 0,
                                 reinterpret_cast<LPARAM>(text));
         }
@@ -175,7 +175,7 @@ INT_PTR CALLBACK dlgClubListsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             const MeetSettingsKept kept;
             if (listPrepareLabelPage(listId) < 0)
                 meetReportSettingsNotWritten();
-            (void)appRunDialog(dialog, 15050, dlgPrintOptionsProc, listId);
+            appRunDialog(dialog, 15050, dlgPrintOptionsProc, listId);
             return TRUE;
         }
         case 3126: {
@@ -223,7 +223,7 @@ INT_PTR teamFormsProc(const DlgFrame& frame, HWND dialog, UINT message, WPARAM w
         setItemText(dialog, 3002, firstText + 1, 'T');
         if (youth) {
             char suppress[kTextSize] = "";
-            (void)meetGetText(15342, 'T', suppress, sizeof suppress);
+            meetGetText(15342, 'T', suppress, sizeof suppress);
             CheckDlgButton(dialog, IDC_FORMS_NO_ADDRESS,
                            suppress[0] == '0' ? BST_UNCHECKED : BST_CHECKED);
             return IDD_DMSJ_FORMS;
@@ -257,8 +257,8 @@ INT_PTR teamFormsProc(const DlgFrame& frame, HWND dialog, UINT message, WPARAM w
             }
             if (stored != 1)
                 meetReportSettingsKeptForPrint();
-            (void)listPrint(reinterpret_cast<WindowHandle>(dialog), listId, 1, 0, nullptr,
-                            youth ? "DMS-J-Informationen" : "DMS-Informationen");
+            listPrint(reinterpret_cast<WindowHandle>(dialog), listId, 1, 0, nullptr,
+                      youth ? "DMS-J-Informationen" : "DMS-Informationen");
             EndDialog(dialog, 1);
             return TRUE;
         }
@@ -306,8 +306,8 @@ INT_PTR CALLBACK dlgMedalTableProc(HWND dialog, UINT message, WPARAM wParam, LPA
             stored &= medalTablePreparePage();
             if (stored != 1)
                 meetReportSettingsKeptForPrint();
-            (void)listPrint(reinterpret_cast<WindowHandle>(dialog), 15540, 1, 0, nullptr,
-                            "Medaillenspiegel");
+            listPrint(reinterpret_cast<WindowHandle>(dialog), 15540, 1, 0, nullptr,
+                      "Medaillenspiegel");
             EndDialog(dialog, 1);
             return TRUE;
         }

@@ -29,9 +29,9 @@ std::string text(int32_t id, int format, bool person)
 {
     char out[256] = "";
     if (person)
-        (void)personText(id, format, out, sizeof out);
+        personText(id, format, out, sizeof out);
     else
-        (void)clubText(id, format, out, sizeof out);
+        clubText(id, format, out, sizeof out);
     return out;
 }
 
@@ -58,7 +58,7 @@ ClubCounts countClub(const EntryRow* rows, int32_t from, int32_t count)
     for (int32_t i = from; i < count && rows[i].clubId == rows[from].clubId; ++i) {
         int32_t splits = 0;
         int32_t legs = 0;
-        (void)evlSplitCount(rows[i].eventIndex + 1, &splits, &legs); // by position
+        evlSplitCount(rows[i].eventIndex + 1, &splits, &legs); // by position
         ++(legs < 2 ? counts.individual : counts.relay);
         ++counts.entries;
     }
@@ -152,7 +152,7 @@ void drawPerson(PdfForm& form, const EntryRow& row, int32_t running, bool para, 
         char classes[3][32];
         const char strokes[3] = {'F', 'B', 'M'};
         for (int i = 0; i < 3; ++i) {
-            (void)personSportClassText(row.personId, strokes[i], 0, classes[i], sizeof classes[i]);
+            personSportClassText(row.personId, strokes[i], 0, classes[i], sizeof classes[i]);
             if (classes[i][0] == '\0')
                 std::strcpy(classes[i], "-");
         }
@@ -174,10 +174,10 @@ void drawEntry(PdfForm& form, const EntryRow& row, double y)
 {
     int32_t session = 0;
     int32_t sessionYear = 0;
-    (void)evlSessionOf(row.eventIndex + 1, &session, &sessionYear);
+    evlSessionOf(row.eventIndex + 1, &session, &sessionYear);
     const std::string year = text(row.personId, 14, true);
     char ageClass[32] = "";
-    (void)personAgeClassText(numTextToInt(year.c_str()), sessionYear, ageClass, sizeof ageClass);
+    personAgeClassText(numTextToInt(year.c_str()), sessionYear, ageClass, sizeof ageClass);
     if (std::strlen(ageClass) > 1)
         centred(form, ageClass, y, 114, 122);
 
@@ -192,7 +192,7 @@ void drawEntry(PdfForm& form, const EntryRow& row, double y)
     }
     centred(form, key, y, 122, 134);
     char event[64] = "";
-    (void)evlEventText(row.eventIndex, 20, event, sizeof event);
+    evlEventText(row.eventIndex, 20, event, sizeof event);
     centred(form, event, y, 134, 157);
 
     char time[kSwimTimeTextSize] = "ohne";
@@ -325,7 +325,7 @@ int pdfFormClose(PdfForm& form)
     form.document->setInfo(form.path.c_str(), "Kelvara", "Meldebestätigung", "Meldebestätigung");
     int written = 0;
     if (!form.path.empty()) {
-        (void)fileDelete(form.path.c_str());
+        (void)fileDelete(form.path.c_str()); // an old form goes; save answers for the new
         written = form.document->save(form.path.c_str());
         if (!written)
             msgBoxFormat(MSGF_ERROR, IDS_CONFIRM_PDF_FAILED, 0, form.path.c_str());

@@ -64,7 +64,7 @@ std::string headingText(const HeadingKey& k)
 std::string eventHeading(int32_t index)
 {
     char wsv[64] = "";
-    (void)evlEventText(index, 20, wsv, sizeof wsv);
+    evlEventText(index, 20, wsv, sizeof wsv);
     std::string text = strBlankTrimmed(wsv);
     text = text.size() > 2 ? text.substr(0, text.size() - 2) : "";
     text = strBlankTrimmed(text.c_str());
@@ -128,8 +128,7 @@ class DmsForms {
     {
         if (text.empty())
             return;
-        (void)listDrawCell(ctx_, ListCell{font, format, left, right - left, height}, y,
-                           text.c_str(), -1);
+        listDrawCell(ctx_, ListCell{font, format, left, right - left, height}, y, text.c_str(), -1);
     }
     void line(int32_t x1, int32_t x2, int32_t y1, int32_t y2) { pageLine(ctx_, x1, x2, y1, y2, 0); }
     void box(int32_t x, int32_t y) { pageFrame(ctx_, x, x + mm(4), y, y + mm(4), 0); }
@@ -206,14 +205,14 @@ class DmsForms {
         const int32_t vh = mm(14) - mm(6) - 2;
         cell(kLabelFont, kLeft, L + m1_, x40, vy, vh, listText(IDS_DMS_TICK));
         char text[300] = "";
-        (void)meetGetText(15330, 'T', text, sizeof text);
+        meetGetText(15330, 'T', text, sizeof text);
         cell(kDataFont, kLeft, x40 + m1_, x105, vy, vh, text);
         cell(kDataFont, kLeft, x105 + m1_, x175, vy, vh, clubString(clubId, 1));
         char date[300] = "";
-        (void)qryMeetDateText(date);
+        qryMeetDateText(date);
         cell(kDataFont, kLeft, x175 + m1_, x207, vy, vh, date);
         text[0] = '\0';
-        (void)meetGetText(15331, 'T', text, sizeof text);
+        meetGetText(15331, 'T', text, sizeof text);
         cell(kDataFont, kLeft, x207 + m1_, R, vy, vh, text);
         pageFrame(ctx_, L, R, yb, yb + mm(14), 0);
         line(L, R, yb + mm(6), yb + mm(6));
@@ -391,7 +390,7 @@ class DmsForms {
             return;
         }
         char text[300] = "";
-        (void)meetGetText(15330, 'T', text, sizeof text);
+        meetGetText(15330, 'T', text, sizeof text);
         cell(kTableTitleFont, kLeftTop, L, L + mm(20), y, r4_, sheetLabel(0));
         cell(kDataFont, kLeftTop, L + mm(20) + m1_, L + mm(100), y, r4_, text);
         line(L + mm(20), L + mm(100), y + r4_, y + r4_);
@@ -404,12 +403,12 @@ class DmsForms {
         cross(meetValue(15331) == 1 ? L + mm(96) : L + mm(39), y);
         y += mm(7);
         char date[300] = "";
-        (void)qryMeetDateText(date);
+        qryMeetDateText(date);
         cell(kTableTitleFont, kLeftTop, L, L + mm(9), y, r4_, sheetLabel(4));
         underlined(kDataFont, L + mm(10), L + mm(50), y, date);
         cell(kTableTitleFont, kLeftTop, L + mm(52), L + mm(60), y, r4_, listText(IDS_DMS_IN));
         text[0] = '\0';
-        (void)meetGetText(15331, 'T', text, sizeof text);
+        meetGetText(15331, 'T', text, sizeof text);
         underlined(kDataFont, L + mm(60), L + mm(155), y, text);
         y += mm(8);
         statusProgressTextFormat(IDS_PROGRESS_BUILD_FORM, club.c_str());
@@ -539,10 +538,10 @@ class DmsForms {
             const DmsResultCell& result = *used[i];
             const int32_t ry = y + static_cast<int32_t>(i + 1) * r4_ + 1;
             char key[kEvlKeySize] = "";
-            (void)evlKeyOfNumber(result.eventNumber, key);
+            evlKeyOfNumber(result.eventNumber, key);
             cell(kDataFont, kCentre, t[3], t[4], ry, r4_ - 1, strBlankTrimmed(key));
             char event[64] = "";
-            (void)evlEventText(result.eventNumber - 1, 20, event, sizeof event);
+            evlEventText(result.eventNumber - 1, 20, event, sizeof event);
             cell(kDataFont, kCentre, t[4], t[5], ry, r4_ - 1, strBlankTrimmed(event));
             cell(kDataFont, kCentre, t[5], t[6], ry, r4_ - 1, firstLine(result));
             if (result.points >= 0)
@@ -632,7 +631,7 @@ std::vector<std::string> dmsCollectEventHeadings(int capacity)
                 k.distance = 800;
             keys.push_back(k);
         }
-        (void)evlUnlock(0);
+        evlUnlock(0);
     }
     std::stable_sort(keys.begin(), keys.end(), [](const HeadingKey& a, const HeadingKey& b) {
         if (a.rank != b.rank)
@@ -661,16 +660,16 @@ int qryDmsTeamData(ListContext& ctx, int formKind, const void*)
     const int h = static_cast<int>(headings.size());
     statusProgressDialog(1);
     statusProgressText(IDS_PROGRESS_READING_DATA);
-    (void)clubBuild(2);
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
+    clubBuild(2);
+    clubSort(CS_ID);
+    personSort(1);
     ListMargins margins;
     int32_t stored[4] = {20, 15, 15, 15};
-    (void)meetGetIntList(formKind == 2 ? 15330 : 15331, 'B', stored, 4);
+    meetGetIntList(formKind == 2 ? 15330 : 15331, 'B', stored, 4);
     margins = ListMargins{stored[0], stored[1], stored[2], stored[3], 0};
-    (void)listSetMargins(ctx, margins);
+    listSetMargins(ctx, margins);
     if (ctx.device)
-        (void)listCreateFonts(ctx, 12, 15330);
+        listCreateFonts(ctx, 12, 15330);
     ctx.startPage = kListNoStartPage;
     ctx.titleKind = 5;
     ctx.headerFlag = 1;
@@ -745,7 +744,7 @@ int qryDmsTeamData(ListContext& ctx, int formKind, const void*)
             personId = row.personId;
             personClub = row.clubId;
             char g[8] = "";
-            (void)personText(personId, 17, g, sizeof g);
+            personText(personId, 17, g, sizeof g);
             gender = g[0];
         }
         if (row.personId <= 0 || row.eventNumber <= 0)
@@ -761,7 +760,7 @@ int qryDmsTeamData(ListContext& ctx, int formKind, const void*)
                 continue;
             int32_t session = 0;
             int32_t year = 0;
-            (void)evlSessionOf(row.eventNumber, &session, &year);
+            evlSessionOf(row.eventNumber, &session, &year);
             target.eventNumber = row.eventNumber;
             target.session = session;
             target.points = row.value <= -1000 ? -2 : row.value;

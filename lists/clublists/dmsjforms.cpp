@@ -99,14 +99,14 @@ std::string declarationLine(int i)
 std::string clubValue(int32_t clubId, int format)
 {
     char text[300] = "";
-    (void)clubText(clubId, format, text, sizeof text);
+    clubText(clubId, format, text, sizeof text);
     return text;
 }
 
 std::string personValue(int32_t personId, int format)
 {
     char text[300] = "";
-    (void)personText(personId, format, text, sizeof text);
+    personText(personId, format, text, sizeof text);
     return text;
 }
 
@@ -134,8 +134,8 @@ class DmsjForms {
     {
         if (text.empty())
             return;
-        (void)listDrawCell(ctx_, ListCell{font, format, left, right - left, height}, top,
-                           text.c_str(), -1);
+        listDrawCell(ctx_, ListCell{font, format, left, right - left, height}, top, text.c_str(),
+                     -1);
     }
     void line(int32_t x1, int32_t x2, int32_t y1, int32_t y2) { pageLine(ctx_, x1, x2, y1, y2, 0); }
     void frame(int32_t x1, int32_t x2, int32_t y1, int32_t y2)
@@ -256,7 +256,7 @@ void DmsjForms::teamForm(const KombiReadRow* rows, int32_t count, int32_t teams,
             swim.legs[0].time = 0;
 
     char classLetter[4] = " ";
-    (void)qryYouthLetter(teamRow.ageGroupOrResult, classLetter);
+    qryYouthLetter(teamRow.ageGroupOrResult, classLetter);
     teamSheet(teamRow.club, teamRow.person, classLetter[0], gender);
     swimmerList(swimmers);
     resultGrid(teamRow.time, swims);
@@ -357,20 +357,20 @@ void DmsjForms::teamSheet(int32_t clubId, int32_t personId, char classLetter, ch
     value(4, x(kSheet[3] + 1), x(60), kLeftTop, clubValue(clubId, 29));
     value(4, x(kSheet[7] + 1), x(kSheet[11]), kLeftTop, clubValue(clubId, 18));
     char text[300] = "";
-    (void)meetGetText(15340, 'T', text, sizeof text);
+    meetGetText(15340, 'T', text, sizeof text);
     value(5, x(kSheet[3] + 1), x(kSheet[11]), kLeftTop, text);
     char date[300] = "";
-    (void)qryMeetDateText(date);
+    qryMeetDateText(date);
     value(6, x(kSheet[2] + 1), x(kSheet[4]), kCentreTop, date);
     text[0] = '\0';
-    (void)meetGetText(15341, 'T', text, sizeof text);
+    meetGetText(15341, 'T', text, sizeof text);
     value(6, x(66 + 1), x(kSheet[11]), kLeftTop, text);
     const std::string number = personValue(personId, 28);
     if (!number.empty())
         value(7, x(kSheet[1] + 1), x(kSheet[2]), kCentreTop, number + ".");
 
     char suppress[8] = "";
-    (void)meetGetText(15342, 'T', suppress, sizeof suppress);
+    meetGetText(15342, 'T', suppress, sizeof suppress);
     if (suppress[0] != '1') {
         value(16, x(28 + 1), x(28 + 1 + 63), kLeftTop, clubValue(clubId, 7));
         value(16, x(108 + 1), x(108 + 1 + 70), kLeftTop, clubValue(clubId, 12));
@@ -535,16 +535,16 @@ int dmsjBuildForms(ListContext& ctx, const void*)
         return 0;
 
     statusProgressDialog(1);
-    (void)clubBuild(2);
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
-    (void)qryLoadAgeGroups(1);
+    clubBuild(2);
+    clubSort(CS_ID);
+    personSort(1);
+    qryLoadAgeGroups(1);
 
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
-    (void)listSetMarginsForList(ctx, 15340);
+    clubSort(CS_ID);
+    personSort(1);
+    listSetMarginsForList(ctx, 15340);
     if (ctx.device)
-        (void)listCreateFonts(ctx, 12, 15340);
+        listCreateFonts(ctx, 12, 15340);
     ctx.startPage = kListNoStartPage;
     ctx.titleKind = 5;
     ctx.drawing = 1;
@@ -568,7 +568,7 @@ int dmsjBuildForms(ListContext& ctx, const void*)
         memFree(block);
     }
 
-    (void)qryLoadAgeGroups(0);
+    qryLoadAgeGroups(0);
     personRelease();
     clubRelease();
     qryFreeSplitCache();

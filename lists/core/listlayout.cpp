@@ -65,7 +65,7 @@ void startListRow(ListContext& ctx, Columns& c, const int32_t* p, int32_t L, int
     int32_t num = 4 * d;
     if (appState.competitionType != 3) {
         char bahn[64] = "";
-        (void)resLoadRaw(IDS_LANE, bahn, sizeof bahn);
+        resLoadRaw(IDS_LANE, bahn, sizeof bahn);
         lw = listTextExtent(ctx, bahn, kTextFont, 0) + d;
         num = 3 * d;
     }

@@ -221,7 +221,7 @@ int listPrint(WindowHandle owner, int32_t listId, int32_t previewOrFormat, int32
     if (!device) {
         // Not every system's print dialog says that there is no printer.
         if (!prnPrinterAvailable(kind)) {
-            (void)msgBox(MSGF_ERROR, listNoPrinterText(listId), owner);
+            msgBox(MSGF_ERROR, listNoPrinterText(listId), owner);
             return 0;
         }
         device = prnPrintDialog(kind, owner, &request, orientation);
@@ -239,7 +239,7 @@ int listPrint(WindowHandle owner, int32_t listId, int32_t previewOrFormat, int32
     takeMetrics(ctx, request);
     if (haveMargins)
         listSetMargins(ctx, margins);
-    (void)listCreateFonts(ctx, kListMaxFonts, listId);
+    listCreateFonts(ctx, kListMaxFonts, listId);
 
     statusProgressDialog(1);
     statusProgressText(IDS_PROGRESS_BUILD_PREVIEW);
@@ -259,7 +259,7 @@ int listPrint(WindowHandle owner, int32_t listId, int32_t previewOrFormat, int32
         return 0;
     }
     if (ctx.pageCount == 0 && ctx.emptyReason > 0) {
-        (void)msgBox(MSGF_INFO, ctx.emptyReason, owner);
+        msgBox(MSGF_INFO, ctx.emptyReason, owner);
         endRun(ctx);
         return 0;
     }
@@ -321,10 +321,10 @@ int listExportToFile(WindowHandle owner, int32_t listId, int32_t format, const v
     std::snprintf(path, sizeof path, "%s%s", defaultExportName(listId),
                   format == LOM_HTML ? ".htm" : ".txt");
     char folder[260] = {};
-    (void)pathLastFolder(5, folder, sizeof folder);
+    pathLastFolder(5, folder, sizeof folder);
     if (!appAskSaveFile(owner, -1, path, sizeof path, folder[0] ? folder : nullptr))
         return 0;
-    (void)pathRememberFolder(5, path, 1);
+    pathRememberFolder(5, path, 1);
 
     ListContext ctx;
     const bool html = format == LOM_HTML;
@@ -343,7 +343,7 @@ int listExportToFile(WindowHandle owner, int32_t listId, int32_t format, const v
     ctx.exportPath = path;
     ctx.printRight = html ? 90 : 100;
     ctx.printBottom = html ? 29999 : 60;
-    (void)listCreateFonts(ctx, kListMaxFonts, listId);
+    listCreateFonts(ctx, kListMaxFonts, listId);
     (void)listBuild(ctx, options);
     listFreeFonts(ctx);
     const int closed = html ? htmlEndPage(fh, 1) : fileClose(fh) == 0 ? 1 : 0;

@@ -8,7 +8,7 @@
 inline std::string listText(int id)
 {
     char buffer[kResTextSize] = "";
-    (void)resLoadString(id, buffer, sizeof buffer);
+    resLoadString(id, buffer, sizeof buffer);
     return buffer;
 }
 

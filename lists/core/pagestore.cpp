@@ -6,6 +6,7 @@
 #include "base/appstate.h"
 #include "base/check.h"
 #include "base/files/files.h"
+#include "base/files/replacingfile.h"
 #include "base/mem/movable.h"
 #include "base/seams/uiservices.h"
 #include "resources/string_names.h"
@@ -529,8 +530,7 @@ int listFinishExport(ListContext& ctx, int closed)
     ctx.exportFile = -1;
     if (ctx.writeFailure.empty())
         return 1;
-    (void)fileDelete(ctx.exportPath.c_str());
-    msgBoxFormat(MSGF_ERROR, IDS_FILE_CUT_REMOVED, 0, ctx.exportPath.c_str());
+    fileDropCut(ctx.exportPath);
     ctx.writeFailure.clear();
     return 0;
 }

@@ -185,7 +185,7 @@ std::unique_ptr<ListDevice> prnCreateSlotDC(int32_t kind, WindowHandle owner, Pr
 {
     (void)owner;
     PrinterSlot slot;
-    (void)prnReadSlot(kind, orientation, &slot);
+    prnReadSlot(kind, orientation, &slot);
     if (slot.device.empty())
         return nullptr;
     const auto* mode =
@@ -193,7 +193,7 @@ std::unique_ptr<ListDevice> prnCreateSlotDC(int32_t kind, WindowHandle owner, Pr
     HDC dc = CreateDCA(slot.driver.c_str(), slot.device.c_str(), slot.port.c_str(), mode);
     if (!dc && mode)
         dc = CreateDCA(slot.driver.c_str(), slot.device.c_str(), slot.port.c_str(), nullptr);
-    (void)prnPaperSize(slot.devMode, request);
+    prnPaperSize(slot.devMode, request);
     if (!dc)
         return nullptr;
     return std::make_unique<GdiListDevice>(dc, true);
@@ -203,7 +203,7 @@ std::unique_ptr<ListDevice> prnPrintDialog(int32_t kind, WindowHandle owner, Pri
                                            int32_t orientation)
 {
     PrinterSlot slot;
-    (void)prnReadSlot(kind, orientation, &slot);
+    prnReadSlot(kind, orientation, &slot);
     PRINTDLGA pd{};
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = reinterpret_cast<HWND>(owner);
@@ -242,7 +242,7 @@ std::unique_ptr<ListDevice> prnPrintDialog(int32_t kind, WindowHandle owner, Pri
         request->firstPage = 0;
         request->lastPage = 32767;
     }
-    (void)prnPaperSize(mode, request);
+    prnPaperSize(mode, request);
     freeHandles(pd.hDevNames, pd.hDevMode);
     if (!pd.hDC)
         return nullptr;
@@ -252,7 +252,7 @@ std::unique_ptr<ListDevice> prnPrintDialog(int32_t kind, WindowHandle owner, Pri
 bool prnPrinterAvailable(int32_t kind)
 {
     PrinterSlot slot;
-    (void)prnReadSlot(kind, 0, &slot);
+    prnReadSlot(kind, 0, &slot);
     if (!slot.device.empty()) {
         if (HDC ic =
                 CreateICA(slot.driver.c_str(), slot.device.c_str(), slot.port.c_str(), nullptr)) {
@@ -272,7 +272,7 @@ bool prnPrinterAvailable(int32_t kind)
 int prnSetupDialog(WindowHandle owner, int32_t kind)
 {
     PrinterSlot slot;
-    (void)prnReadSlot(kind, 0, &slot);
+    prnReadSlot(kind, 0, &slot);
     PRINTDLGA pd{};
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = reinterpret_cast<HWND>(owner);

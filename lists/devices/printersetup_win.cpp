@@ -28,7 +28,7 @@ void refreshRow(HWND list, int row)
     char name[300] = "";
     SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(name));
     char printer[300] = "";
-    (void)prnSlotText(row, printer, sizeof printer);
+    prnSlotText(row, printer, sizeof printer);
     const std::string text = listRowWithValue(name, printer);
     SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
     SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(row),

@@ -145,7 +145,7 @@ int prnSlotText(int32_t kind, char* text, int size)
         return 0;
     text[0] = '\0';
     PrinterSlot slot;
-    (void)prnReadSlot(kind, 0, &slot);
+    prnReadSlot(kind, 0, &slot);
     if (slot.device.empty() && slot.port.empty())
         return 0;
     std::snprintf(text, size, "%s an %s", slot.device.c_str(), slot.port.c_str());
@@ -180,7 +180,7 @@ int prnPaperSize(const std::vector<uint8_t>& devMode, PrintRequest* request)
         return 0;
     int32_t width = get16(devMode, DMO_WIDTH) / 10;
     int32_t height = get16(devMode, DMO_LENGTH) / 10;
-    (void)prnPaperOfCode(get16(devMode, DMO_PAPER), &width, &height);
+    prnPaperOfCode(get16(devMode, DMO_PAPER), &width, &height);
     if (width <= 10) {
         width = 210;
         height = 297;

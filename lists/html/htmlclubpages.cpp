@@ -6,6 +6,7 @@
 
 #include "base/appstate.h"
 #include "base/files/files.h"
+#include "base/files/replacingfile.h"
 #include "base/mem/arrays.h"
 #include "base/seams/filedialog.h"
 #include "base/seams/uiservices.h"
@@ -83,7 +84,7 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
                "selectedIndex].value,0)\"");
     line(file, kSelectStyle);
     line(file, "<option value=\"header\">Verein ausw&auml;hlen</option>");
-    (void)clubSort(CS_NAME);
+    clubSort(CS_NAME);
     std::vector<int32_t> listed;
     for (int32_t i = 0, n = clubCount(); i < n; ++i) {
         const int32_t id = clubIdAt(i);
@@ -110,7 +111,7 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
                "selectedIndex].value,0)\"");
     line(file, kSelectStyle);
     line(file, "<option value=\"header\">Person ausw&auml;hlen");
-    (void)personSort(2);
+    personSort(2);
     PersonRow* persons = nullptr;
     const char* texts = nullptr;
     int32_t personCount = 0;
@@ -118,7 +119,7 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
     if (personLock(&texts, &persons, &personCount) == 1) {
         for (int32_t i = 0; i < personCount; ++i)
             order.push_back(persons[i].personId);
-        (void)personUnlock(0);
+        personUnlock(0);
     }
     for (int32_t id : order) {
         const auto found = personClub.find(id);
@@ -135,8 +136,8 @@ void searchPage(const std::string& path, bool results, const CrossEventRow* rows
     line(file, "</form>");
     if (!htmlEndPage(file, 1))
         (void)fileDelete(path.c_str()); // cut: reported as not written
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
+    clubSort(CS_ID);
+    personSort(1);
 }
 
 // The cells after the event of an entry row.
@@ -180,7 +181,7 @@ void resultCells(int file, const CrossEventRow& r)
 {
     char group[160] = "";
     if (r.group > 0)
-        (void)qryAgeGroupName(r.group, 0, group, sizeof group);
+        qryAgeGroupName(r.group, 0, group, sizeof group);
     cell(file, group);
     htmlWriteRaw(file, "</td><td align=\"right\">");
     cell(file, r.time > 0 && r.time != kSwimTimeNone ? htmlTimeText(r.time) : " ");
@@ -197,8 +198,7 @@ bool endClubPage(int file, const std::string& name)
     htmlWriteTableTag(file, 0, 0);
     if (htmlEndPage(file, 1))
         return true;
-    (void)fileDelete(name.c_str());
-    (void)msgBoxFormat(MSGF_ERROR, IDS_FILE_CUT_REMOVED, 0, name.c_str());
+    fileDropCut(name);
     return false;
 }
 
@@ -226,12 +226,12 @@ int htmlExportClubPages(int32_t listId)
 {
     const bool results = listId == kHtmlClubResults;
     char folder[260] = "";
-    (void)pathLastFolder(kHtmlFolderKind, folder, sizeof folder);
+    pathLastFolder(kHtmlFolderKind, folder, sizeof folder);
     std::string start = folder;
     if (!start.empty() && start.back() != '\\' && start.back() != '/')
         start += '\\';
     start += results ? "Results" : "Entries";
-    (void)pathCreateDirs(start.c_str());
+    pathCreateDirs(start.c_str());
     char path[260] = "index.htm";
     if (!appAskSaveFile(appState.mainWindow, FSK_HTML, path, sizeof path, start.c_str()))
         return 0;
@@ -247,19 +247,19 @@ int htmlExportClubPages(int32_t listId)
     const size_t cut = chosen.find_last_of("\\/");
     const std::string pageFolder = cut == std::string::npos ? "" : chosen.substr(0, cut + 1);
     if (!pageFolder.empty())
-        (void)pathCreateDirs(pageFolder.substr(0, pageFolder.size() - 1).c_str());
+        pathCreateDirs(pageFolder.substr(0, pageFolder.size() - 1).c_str());
     if (results)
-        (void)qryLoadAgeGroups(1);
+        qryLoadAgeGroups(1);
 
     const auto* r = arrLockAs<CrossEventRow>(&rows);
     const int32_t count = rows.count;
     searchPage(chosen, results, r, count);
     if (!fileExists(chosen.c_str())) {
-        (void)msgBoxFormat(MSGF_ERROR, IDS_FILE_NOT_WRITABLE, 0, chosen.c_str());
+        msgBoxFormat(MSGF_ERROR, IDS_FILE_NOT_WRITABLE, 0, chosen.c_str());
         arrUnlock(&rows);
         arrFree(&rows);
         if (results)
-            (void)qryLoadAgeGroups(0);
+            qryLoadAgeGroups(0);
         appWaitCursor(0);
         return 0;
     }
@@ -329,7 +329,7 @@ int htmlExportClubPages(int32_t listId)
     arrUnlock(&rows);
     arrFree(&rows);
     if (results)
-        (void)qryLoadAgeGroups(0);
+        qryLoadAgeGroups(0);
     appWaitCursor(0);
     return complete ? 1 : 0;
 }

@@ -43,7 +43,7 @@ void runExport(HWND dialog)
         (void)htmlExportProtocol(index < 0 ? 0 : index);
     } else {
         freeClubSelection();
-        (void)appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
+        appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
         statusProgressDialog(1);
         statusProgressText(IDS_HTML_EXPORTING);
         (void)htmlExportClubPages(htmlOption == IDC_HTML_RESULTS ? kHtmlClubResults

@@ -77,17 +77,17 @@ int openSessionFile(int32_t session, std::string* path)
                              static_cast<int>(session)) <= 0)
         return -1;
     char folder[260] = "";
-    (void)pathLastFolder(kHtmlFolderKind, folder, sizeof folder);
+    pathLastFolder(kHtmlFolderKind, folder, sizeof folder);
     if (!appAskSaveFile(appState.mainWindow, FSK_HTML, name, sizeof name,
                         folder[0] ? folder : nullptr))
         return -1;
-    (void)pathRememberFolder(kHtmlFolderKind, name, 1);
+    pathRememberFolder(kHtmlFolderKind, name, 1);
     if (fileExists(name) && msgBoxFormat(MSGF_QUESTION, IDS_HTML_OVERWRITE, 0, name) != 1)
         return -1;
     const int file = htmlBeginPage(name, appText() ? appText()->title1 : "",
                                    HTML_PAGE_STYLE | HTML_PAGE_SCRIPT | HTML_PAGE_BODY);
     if (file < 0)
-        (void)msgBoxFormat(MSGF_ERROR, IDS_FILE_NOT_WRITABLE, 0, name);
+        msgBoxFormat(MSGF_ERROR, IDS_FILE_NOT_WRITABLE, 0, name);
     *path = name;
     return file;
 }
@@ -302,21 +302,21 @@ std::string htmlNumberText(const char* format, long value)
 std::string htmlPersonName(int32_t id, int form)
 {
     char buffer[160] = "";
-    (void)personText(id, form, buffer, sizeof buffer);
+    personText(id, form, buffer, sizeof buffer);
     return buffer;
 }
 
 std::string htmlClubName(int32_t id, int form)
 {
     char buffer[200] = "";
-    (void)clubText(id, form, buffer, sizeof buffer);
+    clubText(id, form, buffer, sizeof buffer);
     return buffer;
 }
 
 std::string htmlEventText(int32_t index, int form)
 {
     char buffer[200] = "";
-    (void)evlEventText(index, form, buffer, sizeof buffer);
+    evlEventText(index, form, buffer, sizeof buffer);
     return buffer;
 }
 
@@ -403,10 +403,10 @@ int htmlExportProtocol(int32_t session)
     ctx.printRight = 90;
     ctx.printBottom = 29999;
     ctx.sessionFlag = events[count - 1].session - 1;
-    (void)listCreateFonts(ctx, kListMaxFonts, 5);
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
-    (void)qryLoadAgeGroups(2);
+    listCreateFonts(ctx, kListMaxFonts, 5);
+    clubSort(CS_ID);
+    personSort(1);
+    qryLoadAgeGroups(2);
 
     int complete = 1;
     for (int32_t e = 0; e < count; ++e) {
@@ -436,7 +436,7 @@ int htmlExportProtocol(int32_t session)
     if (ctx.exportFile >= 0)
         complete &= sessionEnd(ctx);
     listFreeFonts(ctx);
-    (void)qryLoadAgeGroups(0);
+    qryLoadAgeGroups(0);
     statusSetText(0);
     return complete;
 }

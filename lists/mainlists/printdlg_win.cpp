@@ -76,7 +76,7 @@ struct FontsState {
 std::string fontLabel(int32_t fontNumber)
 {
     char name[256] = "";
-    (void)resLoadRaw(listFontLabelId(fontNumber), name, sizeof name);
+    resLoadRaw(listFontLabelId(fontNumber), name, sizeof name);
     return std::string(name) + "\t:";
 }
 
@@ -224,11 +224,11 @@ INT_PTR CALLBACK dlgPrintStartListProc(HWND dialog, UINT message, WPARAM wParam,
             evlSelect(printShownOptions(IDD_PRINT_STARTLIST, options).selection);
             const auto owner = reinterpret_cast<WindowHandle>(dialog);
             if (id == IDC_EXPORT_TEXT)
-                (void)listPrint(owner, 15100, 3, PRK_EXPORT, options, "Meldeergebnis");
+                listPrint(owner, 15100, 3, PRK_EXPORT, options, "Meldeergebnis");
             else if (id == IDC_EXPORT_HTML)
-                (void)listPrint(owner, 15100, 4, PRK_EXPORT, options, "Meldeergebnis");
+                listPrint(owner, 15100, 4, PRK_EXPORT, options, "Meldeergebnis");
             else
-                (void)listPrint(owner, 15100, 1, 0, options, "Meldeergebnis");
+                listPrint(owner, 15100, 1, 0, options, "Meldeergebnis");
             return TRUE;
         }
         case IDC_OPTIONS:
@@ -302,8 +302,7 @@ INT_PTR CALLBACK dlgPrintProtocolProc(HWND dialog, UINT message, WPARAM wParam, 
             // The victory-ceremony list is asked for in the run only: the
             // stored options keep 0.
             printMarkCeremony(options, id == IDC_CEREMONY);
-            (void)listPrint(reinterpret_cast<WindowHandle>(dialog), 15200, 1, 0, options,
-                            "Protokoll");
+            listPrint(reinterpret_cast<WindowHandle>(dialog), 15200, 1, 0, options, "Protokoll");
             return TRUE;
         }
         case IDC_OPTIONS:
@@ -338,9 +337,9 @@ INT_PTR CALLBACK dlgPrintOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
         state->editedList = editedList;
         if (printListHasLabelSize(editedList)) {
             char label[64] = "";
-            (void)resLoadRaw(IDS_PRINT_LABEL_WIDTH, label, sizeof label);
+            resLoadRaw(IDS_PRINT_LABEL_WIDTH, label, sizeof label);
             SetDlgItemTextA(dialog, IDC_RIGHT_LABEL, label);
-            (void)resLoadRaw(IDS_PRINT_LABEL_HEIGHT, label, sizeof label);
+            resLoadRaw(IDS_PRINT_LABEL_HEIGHT, label, sizeof label);
             SetDlgItemTextA(dialog, IDC_BOTTOM_LABEL, label);
         }
         int32_t first = 0;
@@ -350,7 +349,7 @@ INT_PTR CALLBACK dlgPrintOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
             return IDD_PRINT_OPTIONS;
         }
         int32_t margins[5] = {20, 15, 15, 15, 0};
-        (void)meetGetIntList(editedList, 'B', margins, 5);
+        meetGetIntList(editedList, 'B', margins, 5);
         for (int i = 0; i < 4; ++i)
             SetDlgItemInt(dialog, IDC_MARGIN_FIRST + i, static_cast<UINT>(margins[i]), TRUE);
         CheckRadioButton(dialog, IDC_ORIENT_DEFAULT, IDC_ORIENT_LANDSCAPE,
@@ -377,7 +376,7 @@ INT_PTR CALLBACK dlgPrintOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
         if (chooseCommand(wParam)) {
             int32_t first = 0;
             int32_t count = 0;
-            (void)listFontRange(state->editedList, &first, &count);
+            listFontRange(state->editedList, &first, &count);
             const int row = selectedRow(list);
             (void)fontListChoose(dialog, state->slot, list, row, printFontOfRow(row, first));
             return TRUE;

@@ -219,7 +219,7 @@ int32_t listEventTimesBlock(ListContext& ctx, ListEventTimes* block, RowTextArra
     // Limit layout.
     int32_t k = 0;
     char labelText[64] = "";
-    (void)resLoadString(mandatory ? 26158 : 26159, labelText, sizeof labelText);
+    resLoadString(mandatory ? 26158 : 26159, labelText, sizeof labelText);
     block->label = labelText;
     std::vector<int32_t> nameWidths, timeWidths;
     int32_t lw = 0;
@@ -375,12 +375,12 @@ int32_t listResultMembers(ListContext& ctx, const ListResultRow& result,
         ListCell c = sc;
         c.left = x;
         const std::string t = blank || emptyTime(time) ? noTime : timeText(time);
-        (void)listDrawCell(ctx, c, yy, t.c_str(), -1);
+        listDrawCell(ctx, c, yy, t.c_str(), -1);
         if (!blank && diff > 0) {
             ListCell d = dc;
             d.left = x + sc.width + 1;
             const std::string text = "(" + timeText(diff) + ")";
-            (void)listDrawCell(ctx, d, yy, text.c_str(), -1);
+            listDrawCell(ctx, d, yy, text.c_str(), -1);
         }
     };
 
@@ -425,12 +425,12 @@ int32_t listResultMembers(ListContext& ctx, const ListResultRow& result,
             if (hasMember) {
                 ++member;
                 std::string name;
-                (void)personText(row.RzwPer, result.nameForm, buffer, sizeof buffer);
+                personText(row.RzwPer, result.nameForm, buffer, sizeof buffer);
                 name = buffer;
                 if (event.modeWB == 21) {
                     char sportClass[32] = "";
-                    (void)personSportClassText(row.RzwPer, event.strokeLetter, 0, sportClass,
-                                               sizeof sportClass);
+                    personSportClassText(row.RzwPer, event.strokeLetter, 0, sportClass,
+                                         sizeof sportClass);
                     name += std::string(" (") + sportClass + ")";
                 }
                 ListCell nc = geometry.name;
@@ -438,15 +438,15 @@ int32_t listResultMembers(ListContext& ctx, const ListResultRow& result,
                 nc.width = nameWidth;
                 nc.font = sc.font;
                 nc.format = kTabLeft | 0x04;
-                (void)listDrawCell(ctx, nc, yy, name.c_str(), -1);
-                (void)personText(row.RzwPer, 16, buffer, sizeof buffer);
+                listDrawCell(ctx, nc, yy, name.c_str(), -1);
+                personText(row.RzwPer, 16, buffer, sizeof buffer);
                 ListCell yc = geometry.year;
                 yc.left = x0 + nameWidth;
                 yc.width = yearWidth;
-                (void)listDrawCell(ctx, yc, yy, strBlankTrimmed(buffer).c_str(), -1);
+                listDrawCell(ctx, yc, yy, strBlankTrimmed(buffer).c_str(), -1);
                 if (member == 1 && result.age > 0 && appState.competitionType != 2) {
                     std::snprintf(buffer, sizeof buffer, "(%ld J.)", static_cast<long>(result.age));
-                    (void)listDrawCell(ctx, geometry.time, yy, buffer, -1);
+                    listDrawCell(ctx, geometry.time, yy, buffer, -1);
                 }
             }
             if (result.legs <= result.splitCount + 1) {
@@ -471,13 +471,13 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, c
     const int32_t ageMode = personAgeMode() & 0xF;
     TabStop rowTabs[8], groupTabs[4], detailTabs[8], titleTabs[1];
     if (persons)
-        (void)listLayoutTabs(ctx, rowTabs, 8, 31, &ageMode, 1);
+        listLayoutTabs(ctx, rowTabs, 8, 31, &ageMode, 1);
     else
-        (void)listLayoutTabs(ctx, rowTabs, 8, 30, nullptr, 0);
-    (void)listLayoutTabs(ctx, groupTabs, 4, 33, nullptr, 0);
+        listLayoutTabs(ctx, rowTabs, 8, 30, nullptr, 0);
+    listLayoutTabs(ctx, groupTabs, 4, 33, nullptr, 0);
     const int32_t clubParam = 1;
-    (void)listLayoutTabs(ctx, detailTabs, 8, 32, &clubParam, persons ? 0 : 1);
-    (void)listLayoutTabs(ctx, titleTabs, 1, 11, nullptr, 0);
+    listLayoutTabs(ctx, detailTabs, 8, 32, &clubParam, persons ? 0 : 1);
+    listLayoutTabs(ctx, titleTabs, 1, 11, nullptr, 0);
     const int32_t lh = listLineHeight(ctx, 3);
     if (placesOnly)
         withDetails = 0;
@@ -535,7 +535,7 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, c
         }
         if (newGroup) {
             char group[128] = "";
-            (void)qryAgeGroupName(row.ageGroupOrResult, 0, group, sizeof group);
+            qryAgeGroupName(row.ageGroupOrResult, 0, group, sizeof group);
             const std::string text = std::string(group) + ":";
             listEmitLine(ctx, {.tabs = groupTabs,
                                .count = 4,
@@ -552,13 +552,13 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, c
             line += buffer;
         }
         line += "\t";
-        (void)clubText(row.club, 21, club, sizeof club);
+        clubText(row.club, 21, club, sizeof club);
         if (persons) {
             if (row.person > 0) {
-                (void)personText(row.person, longNames ? 1 : 11, person, sizeof person);
+                personText(row.person, longNames ? 1 : 11, person, sizeof person);
                 line += person;
                 line += "\t";
-                (void)personText(row.person, 16, person, sizeof person);
+                personText(row.person, 16, person, sizeof person);
                 line += person;
             } else
                 line += "\t";
@@ -577,11 +577,11 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, c
             std::string text = "\tWk\t" + std::string(detail->KorWhere) + ":\t";
             const int32_t number = evlNumberOfKey(detail->KorWhere);
             char event[256] = "";
-            (void)evlEventText(number - 1, 10, event, sizeof event);
+            evlEventText(number - 1, 10, event, sizeof event);
             text += event;
             text += "\t";
             if (!persons) {
-                (void)personText(detail->person, 11, person, sizeof person);
+                personText(detail->person, 11, person, sizeof person);
                 text += person;
                 text += "\t";
             }

@@ -187,7 +187,7 @@ void breakPage(Run& run)
 void drawCell(Run& run, int kind, int32_t y, const std::string& text)
 {
     if (!text.empty() && run.cells.at[kind].cell.width > 0)
-        (void)listDrawCell(run.ctx, run.cells[kind], y, text.c_str(), -1);
+        listDrawCell(run.ctx, run.cells[kind], y, text.c_str(), -1);
 }
 
 // The first scoring of an age group; null when the event has none.
@@ -306,7 +306,7 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
     // Age-group heading and the age group's qualifying values.
     if (r.ProIdxAk > 0 && r.ProIdxAk != run.lastAgeGroup) {
         char name[kResTextSize] = "";
-        (void)qryAgeGroupName(r.ProIdxAk, 0, name, sizeof name);
+        qryAgeGroupName(r.ProIdxAk, 0, name, sizeof name);
         std::string text = name;
         bool qualifyingAdded = false;
         if (run.options.requiredTimes) {
@@ -380,26 +380,26 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
     }
     const int32_t y = ctx.currentY;
     // Name, year, sport class, club.
-    (void)personText(r.ProIdxPer, run.nameForm, buffer, sizeof buffer);
+    personText(r.ProIdxPer, run.nameForm, buffer, sizeof buffer);
     drawCell(run, PC_NAME, y, buffer);
     if (appState.competitionType != 2) {
         int16_t year = 0;
-        (void)personClubYearGender(r.ProIdxPer, 0, nullptr, &year, nullptr);
+        personClubYearGender(r.ProIdxPer, 0, nullptr, &year, nullptr);
         if (blockEvent.relayLegs > 1 && year > 1000)
             year = 0;
         if (year > 0) {
-            (void)personText(r.ProIdxPer, 16, buffer, sizeof buffer);
+            personText(r.ProIdxPer, 16, buffer, sizeof buffer);
             drawCell(run, PC_YEAR, y, buffer);
         }
     }
     if (run.cells.at[PC_SPORT_CLASS].cell.width > 0) {
         char sportClass[32] = "";
-        (void)personSportClassText(r.ProIdxPer, blockEvent.strokeLetter, 0, sportClass,
-                                   sizeof sportClass);
+        personSportClassText(r.ProIdxPer, blockEvent.strokeLetter, 0, sportClass,
+                             sizeof sportClass);
         if (sportClass[0])
             drawCell(run, PC_SPORT_CLASS, y, std::string(sportClass) + " ");
     }
-    (void)clubText(r.ProIdxVer, 21, buffer, sizeof buffer);
+    clubText(r.ProIdxVer, 21, buffer, sizeof buffer);
     drawCell(run, PC_CLUB, y, buffer);
     drawCell(run, PC_TIME, y, timeText(run, blockEvent, evlIsSwimEvent(blockIndex) != 0, r));
     if (run.cells.at[PC_REACTION].cell.width > 0 && r.ProRT > 0 && r.ProRT < 100000) {
@@ -520,8 +520,8 @@ void printBlock(Run& run, const EventRow& event, int32_t blockIndex, const Event
                 ctx.currentY += run.headingLine();
             std::string text = correction ? listText(IDS_PROT_CORRECTION) : "";
             char title[kResTextSize] = "";
-            (void)evlEventText(blockIndex, 4, title, sizeof title);
-            (void)strTrim(title);
+            evlEventText(blockIndex, 4, title, sizeof title);
+            strTrim(title);
             text += title;
             ctx.currentY += listDrawCell(ctx, run.cells[PC_TITLE], ctx.currentY, text.c_str(), -1);
             pageSelectFont(ctx, kFontContent);
@@ -695,7 +695,7 @@ int listMeasureTemplate(ListContext& ctx, int kind, int32_t font, const Protocol
 int listProtocolColumns(ListContext& ctx, const ProtocolColumnFlags& flags, ProtocolCells* cells)
 {
     for (int kind = 0; kind < kProtocolCellKinds; ++kind)
-        (void)listMeasureTemplate(ctx, kind, cellFont(kind), flags, &cells->at[kind]);
+        listMeasureTemplate(ctx, kind, cellFont(kind), flags, &cells->at[kind]);
     ProtocolCell* c = cells->at;
     const int32_t g = listTextWidth(ctx, kFontContent, "i") + 1;
     const int32_t left = ctx.printLeft;
@@ -806,7 +806,7 @@ int32_t listDqRemark(ListContext& ctx, int draw, int32_t y, int32_t resultId, in
     char time[16] = "";
     if (qryDqRemark(remarkId, text, sizeof text, time, sizeof time) <= 0)
         return 0;
-    (void)strTrim(text);
+    strTrim(text);
     std::string remark = text;
     if (std::strpbrk(time, "0123456789"))
         remark += listText(IDS_PROT_ANNOUNCED) + time + listText(IDS_PROT_CLOCK);
@@ -878,7 +878,7 @@ int32_t listJustifiedText(ListContext& ctx, const char* text, int32_t length)
         }
         out += "</P>";
         if (ctx.exportFile >= 0)
-            (void)listExportWrite(ctx, out.data(), static_cast<int32_t>(out.size()));
+            listExportWrite(ctx, out.data(), static_cast<int32_t>(out.size()));
         return 1;
     }
     if (ctx.outputMode == LOM_TEXT)
@@ -947,8 +947,7 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
     char times[3][kQrySessionTimeSize] = {};
     int32_t memoLength = 0;
     char* memo = nullptr;
-    (void)qrySessionDetails(-1, ctx.session, date, times[0], times[1], times[2], &memoLength,
-                            &memo);
+    qrySessionDetails(-1, ctx.session, date, times[0], times[1], times[2], &memoLength, &memo);
     const bool drawing = ctx.headerFlag != 0;
     const int32_t content = listLineHeight(ctx, kFontContent);
     const int32_t heading = listLineHeight(ctx, kFontHeading);
@@ -962,7 +961,7 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
         if (ctx.outputMode == LOM_HTML) {
             if (drawing && ctx.exportFile >= 0) {
                 const std::string html = "<hr>" + htmlEscape(label.data(), label.size()) + "<hr>";
-                (void)listExportWrite(ctx, html.data(), static_cast<int32_t>(html.size()));
+                listExportWrite(ctx, html.data(), static_cast<int32_t>(html.size()));
             }
         } else if (drawing) {
             pageSelectFont(ctx, kFontHeading);
@@ -971,7 +970,7 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
         ctx.currentY = y0 + heading * 3 / 2;
         const int saved = ctx.drawing;
         ctx.drawing = drawing ? saved : 0;
-        (void)listJustifiedText(ctx, memo, memoLength);
+        listJustifiedText(ctx, memo, memoLength);
         ctx.drawing = saved;
     }
     if (ctx.outputMode == LOM_HTML) {
@@ -988,7 +987,7 @@ int32_t listSessionFooter(ListContext& ctx, int* hasRemarks)
     char town[kResTextSize] = "";
     int textLength = 0;
     int32_t value = 0;
-    (void)meetGetBase(-1, MB_POOL_TOWN, town, sizeof town, &textLength, &value, nullptr);
+    meetGetBase(-1, MB_POOL_TOWN, town, sizeof town, &textLength, &value, nullptr);
     const int labels[5] = {IDS_PROT_VENUE, IDS_PROT_DATE, IDS_PROT_START, IDS_PROT_END,
                            IDS_PROT_PROTOCOL_END};
     std::string values[5] = {town, date, times[0], times[1], times[2]};
@@ -1084,15 +1083,15 @@ int listBuildProtocol(ListContext& ctx, const void* options)
     appWaitCursor(1);
     run.sportClassesAlways = meetValue(MS_DBS_CLASSES_ALWAYS) != 0;
     pageSelectFont(ctx, kFontContent);
-    (void)qryLoadAgeGroups(local.scoringTitles ? 2 : 1);
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
+    qryLoadAgeGroups(local.scoringTitles ? 2 : 1);
+    clubSort(CS_ID);
+    personSort(1);
     run.nameForm = local.lastNameFirst ? 1 : 11;
 
     ctx.headerFlag = 0;
     const int saved = ctx.drawing;
     ctx.drawing = 0;
-    (void)listPageBreak(ctx);
+    listPageBreak(ctx);
     ctx.drawing = saved;
     ctx.headerFlag = 1;
     ctx.pageOffset = local.firstPage - 1;
@@ -1204,8 +1203,8 @@ int listBuildProtocol(ListContext& ctx, const void* options)
     arrFree(&run.splits);
     arrFree(&run.scoringGroups);
     freeRecords(run);
-    (void)qryLoadAgeGroups(0);
-    (void)evlUnlock(0);
+    qryLoadAgeGroups(0);
+    evlUnlock(0);
     appWaitCursor(0);
     return 1;
 }

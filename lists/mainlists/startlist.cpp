@@ -60,7 +60,7 @@ enum : int32_t {
 std::string baseText(int id)
 {
     char buffer[96] = "";
-    (void)meetGetBase(-1, id, buffer, sizeof buffer, nullptr, nullptr, nullptr);
+    meetGetBase(-1, id, buffer, sizeof buffer, nullptr, nullptr, nullptr);
     return buffer;
 }
 
@@ -214,7 +214,7 @@ int StartListRun::build()
     // The exports keep the character page the driver gave them: margins
     // without device metrics would widen it to 1000 columns.
     if (paper())
-        (void)listSetMarginsForList(ctx_, 15100);
+        listSetMarginsForList(ctx_, 15100);
     scoringGroups_ = qryScoringGroupCount();
 
     if (o_.titlePages == 0 && (o_.selection == kStartListAllEvents ||
@@ -228,9 +228,9 @@ int StartListRun::build()
     h1_ = listLayoutTabs(ctx_, titleTabs_, 2, 11, nullptr, 0);
     h2_ = listMulDiv(listLayoutTabs(ctx_, headTabs_, 3, 12, nullptr, 0), 7, 4) + 2;
 
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
-    (void)qryLoadAgeGroups(1);
+    clubSort(CS_ID);
+    personSort(1);
+    qryLoadAgeGroups(1);
 
     const bool openWater = appState.competitionType == 3;
     nameFormat_ = openWater ? (o_.lastNameFirst ? 5 : 12) : (o_.lastNameFirst ? 1 : 11);
@@ -277,7 +277,7 @@ int StartListRun::build()
         first = false;
     }
     listEmitLine(ctx_, {.tabs = titleTabs_, .count = 2, .kind = LLK_LIST_END});
-    (void)qryLoadAgeGroups(0);
+    qryLoadAgeGroups(0);
     appWaitCursor(0);
     return 1;
 }
@@ -342,7 +342,7 @@ void StartListRun::event(const EvlLocked& events, int32_t index, bool firstOfRun
             if (r.clubId <= 0 || r.personId <= 0)
                 continue;
             char name[128] = "";
-            (void)qryDisplayName(r.clubId, r.personId, r.scoringGroup, name, sizeof name);
+            qryDisplayName(r.clubId, r.personId, r.scoringGroup, name, sizeof name);
             widest = std::max(widest, static_cast<int32_t>(std::strlen(name)));
         }
         laneLayout(e, widest + 1);
@@ -425,7 +425,7 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
 
         if (ctx_.pageBreakPending && paper()) {
             ++ctx_.pageNumber;
-            (void)listPageBreak(ctx_);
+            listPageBreak(ctx_);
             pageTop_ = ctx_.currentY;
             titleOnPage_ = false;
         } else {
@@ -445,7 +445,7 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
             titleOnPage_ = true;
             titleJust_ = true;
             char title[256] = "";
-            (void)evlEventText(index, 2, title, sizeof title);
+            evlEventText(index, 2, title, sizeof title);
             const std::string t = strBlankTrimmed(title);
             listEmitLine(ctx_, {.tabs = titleTabs_,
                                 .count = 2,
@@ -519,7 +519,7 @@ void StartListRun::heading(const EventRow& e, const HeatLaneRow& r, int32_t heat
             mode_ = 1;
             if (r.age > 1) {
                 char name[64] = "";
-                (void)qryAgeGroupName(r.age, 0, name, sizeof name);
+                qryAgeGroupName(r.age, 0, name, sizeof name);
                 s += " (" + std::string(name) + ")";
             }
             s += " ";
@@ -592,7 +592,7 @@ std::string StartListRun::laneLine(const EventRow& e, int32_t index, const HeatL
             s += strPrintf(listText(IDS_START_LANE).c_str(), static_cast<long>(r.lane));
         } else {
             char label[32] = "";
-            (void)appLaneLabel(3, r.lane, e.doubleLanes, label, sizeof label);
+            appLaneLabel(3, r.lane, e.doubleLanes, label, sizeof label);
             s += label;
         }
     }
@@ -605,15 +605,14 @@ std::string StartListRun::laneLine(const EventRow& e, int32_t index, const HeatL
     }
     if (scoringGroups_ > 0) {
         char name[128] = "";
-        (void)qryDisplayName(r.clubId, r.personId, r.scoringGroup, name, sizeof name);
+        qryDisplayName(r.clubId, r.personId, r.scoringGroup, name, sizeof name);
         s += "\t" + std::string(name);
     }
     s += "\t" + (r.personId > 0 ? personString(r.personId, 16) : std::string());
     if (classes_) {
         char sportClass[32] = "";
         if (r.personId > 0)
-            (void)personSportClassText(r.personId, e.strokeLetter, 0, sportClass,
-                                       sizeof sportClass);
+            personSportClassText(r.personId, e.strokeLetter, 0, sportClass, sizeof sportClass);
         s += "\t" + std::string(sportClass);
     }
     s += "\t" + clubString(r.clubId, 21) + "\t";
@@ -655,7 +654,7 @@ void StartListRun::relayMembers(const EventRow& e, const HeatLaneRow& r)
             "\t\t\t    - " + personString(id, nameFormat_) + "\t" + personString(id, 16);
         if (classes_) {
             char sportClass[32] = "";
-            (void)personSportClassText(id, e.strokeLetter, leg, sportClass, sizeof sportClass);
+            personSportClassText(id, e.strokeLetter, leg, sportClass, sizeof sportClass);
             s += "\t" + std::string(sportClass) + ",\t" + personString(id, 24);
         }
         lines.push_back(std::move(s));
@@ -752,7 +751,7 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
     TabStop head[2];
     const int32_t share = listMulDiv(x - L, 100, W);
     const int32_t headParams[2] = {-share, -(100 - share)};
-    (void)listLayoutTabs(ctx, head, 2, 59, headParams, 2);
+    listLayoutTabs(ctx, head, 2, 59, headParams, 2);
     head[0].left = L;
     head[0].right = x;
     head[1].left = x;
@@ -766,7 +765,7 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
 
     TabStop cols[4];
     const int32_t params[4] = {1, 1, 1, 1};
-    (void)listLayoutTabs(ctx, cols, 4, 58, params, 4);
+    listLayoutTabs(ctx, cols, 4, 58, params, 4);
     cols[0].left = L;
     cols[0].right = L + wl;
     cols[1].left = L + wl;
@@ -780,7 +779,7 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
 
     char date[kQrySessionDateSize] = "";
     char times[4][kQrySessionTimeSize] = {};
-    (void)qrySessionTimes(-1, ctx.session, date, times[0], times[1], times[2], times[3]);
+    qrySessionTimes(-1, ctx.session, date, times[0], times[1], times[2], times[3]);
     const bool openWater = appState.competitionType == 3;
     for (int i = 0; i < 5; ++i) {
         std::string value = strBlankTrimmed(i == 0 ? date : times[i - 1]);
@@ -817,7 +816,7 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
 
     TabStop venue[2];
     const int32_t venueParams[2] = {1, -100};
-    (void)listLayoutTabs(ctx, venue, 2, 58, venueParams, 2);
+    listLayoutTabs(ctx, venue, 2, 58, venueParams, 2);
     venue[0].left = L;
     venue[0].right = L + wl;
     venue[1].left = L + wl;
@@ -862,7 +861,7 @@ int listFinishOrder(HeatLaneRow* rows, int32_t count, int halfLanes, char* out, 
             s += timed[k]->time == timed[k - 1]->time && timed[k]->ze == timed[k - 1]->ze ? " = "
                                                                                           : ", ";
         char label[16] = "";
-        (void)appLaneLabel(0, timed[k]->lane, halfLanes, label, sizeof label);
+        appLaneLabel(0, timed[k]->lane, halfLanes, label, sizeof label);
         s += label;
     }
     strCopyLimited(out, s.c_str(), size);

@@ -45,7 +45,7 @@ void putLine(int handle, const std::string& s)
 std::string loaded(int id)
 {
     char buffer[1024] = "";
-    (void)resLoadString(id, buffer, sizeof buffer);
+    resLoadString(id, buffer, sizeof buffer);
     return buffer;
 }
 
@@ -91,7 +91,7 @@ int htmlBeginPage(const char* path, const char* title, int flags)
 {
     if (!path || !*path)
         return -1;
-    (void)fileDelete(path);
+    (void)fileDelete(path); // the create below answers for the page
     const int handle = fileOpenOrCreate(path, kFileCreate);
     if (handle < 0)
         return -1;

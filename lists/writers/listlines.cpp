@@ -106,7 +106,7 @@ std::string columnLine(const TabStop* tabs, int count, const char* text, int32_t
 // A failed write is kept in the context; the driver reports it.
 void put(ListContext& ctx, const std::string& s)
 {
-    (void)listExportWrite(ctx, s.data(), static_cast<int32_t>(s.size()));
+    listExportWrite(ctx, s.data(), static_cast<int32_t>(s.size()));
 }
 
 void putLine(ListContext& ctx, const std::string& s)
@@ -122,7 +122,7 @@ std::string repeated(char c, int32_t n)
 std::string stringText(int id)
 {
     char buffer[256] = "";
-    (void)resLoadString(id, buffer, sizeof buffer);
+    resLoadString(id, buffer, sizeof buffer);
     return buffer;
 }
 

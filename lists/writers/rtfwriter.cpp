@@ -130,7 +130,7 @@ int rtfBeginDocument(const char* path, const char* header, const char* footer)
     return file;
 }
 
-int rtfWriteControl(int file, int code)
+void rtfWriteControl(int file, int code)
 {
     switch (code) {
     case RTF_NEWLINE: put(file, "\r\n"); break;
@@ -161,29 +161,26 @@ int rtfWriteControl(int file, int code)
     case RTF_STYLE4: put(file, "\\pard\\plain \\s4\\ul "); break;
     default: break;
     }
-    return 1;
 }
 
-int rtfWriteText(int file, const char* text)
+void rtfWriteText(int file, const char* text)
 {
     put(file, escapedText(text));
-    return 1;
 }
 
-int rtfWriteRaw(int file, const char* source)
+void rtfWriteRaw(int file, const char* source)
 {
     if (source)
         put(file, source);
-    return 1;
 }
 
 void rtfWriteFootnote(int file, const char* text, const char* note)
 {
     if (!note || !*note)
         return;
-    (void)rtfWriteText(file, text);
+    rtfWriteText(file, text);
     put(file, "{\\footnote ");
-    (void)rtfWriteText(file, note);
+    rtfWriteText(file, note);
     put(file, "}");
 }
 

@@ -46,12 +46,14 @@ enum : int {
 // footer text (null or empty: none) go into the page header and footer.
 // The file handle, or -1 when the file cannot be created (nothing written).
 int rtfBeginDocument(const char* path, const char* header, const char* footer);
-// The control text of a code; nothing for an unknown code. Returns 1.
-int rtfWriteControl(int file, int code);
-// A program text with escapes. Returns 1.
-int rtfWriteText(int file, const char* text);
-// RTF source of the caller's own, unchanged (control words). Returns 1.
-int rtfWriteRaw(int file, const char* source);
+// The writers below keep a failed write with the file handle and answer
+// nothing: rtfEndDocument answers for the whole document.
+// The control text of a code; nothing for an unknown code.
+void rtfWriteControl(int file, int code);
+// A program text with escapes.
+void rtfWriteText(int file, const char* text);
+// RTF source of the caller's own, unchanged (control words).
+void rtfWriteRaw(int file, const char* source);
 // With a note that is not empty: the text and a footnote group of the note.
 void rtfWriteFootnote(int file, const char* text, const char* note);
 // Writes "}" and CR LF and closes the file: 1 when every write of the

@@ -12,6 +12,7 @@
 #include "tests/db/meet_test_util.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -150,6 +151,29 @@ TEST(MeetFault, FailuresReachTheCallerAndDamageNothing)
                     EXPECT_TRUE(persistent || name.find(".mdn") == std::string::npos) << name;
             }
         }
+    }
+}
+
+// A write that opens its table for the call answers for the close that
+// writes the change: a close that cannot make it durable is no success.
+TEST(MeetFault, AWriteThatOpensItsTableAnswersForItsClose)
+{
+    const std::pair<const char*, std::function<bool()>> writes[] = {
+        {"field",
+         [] { return dbWriteFieldText(-1, TBL_WKPERSON, 2, PER_LAST_NAME, "Neu", 0) == 2; }},
+        {"memo", [] { return dbWriteMemo(-1, TBL_WKABS, 1, ABS_MEMO, "neu") == 0; }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        CDbfMemVfs vfs;
+        prepare(vfs);
+        uiDoubleReset();
+        CDbfFaultVfs faulty(vfs, CDbfFaultVfs::kFlush);
+        faulty.failAt(1, false);
+        LayerOn layer(&faulty);
+        EXPECT_FALSE(write());
+        EXPECT_TRUE(faulty.faultHit());
+        EXPECT_EQ(uiDoubleCalls("msgBoxText").size(), 1u);
     }
 }
 

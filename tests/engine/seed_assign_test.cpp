@@ -10,6 +10,7 @@
 #include "db/upgrade.h"
 #include "engine/seed/lanemask.h"
 #include "engine/seed/seedassign.h"
+#include "engine/seed/tablewrite.h"
 #include "tests/data/number_rows.h"
 #include "tests/engine/finals_fixture.h"
 #include "tests/support/file_tree.h"
@@ -440,6 +441,31 @@ TEST_F(SeedMeet, AFullDiskIsToldOnceWithTheEventsNotSeeded)
         if (!hit)
             break;
     }
+}
+
+// A new table whose last write fails at its close (here the flush to the
+// disk) is not moved in: the old results stay and the answer says so.
+TEST_F(SeedMeet, ATempTableWhoseCloseFailsKeepsTheOldTable)
+{
+    writeResults("1", {{1, 1, 7, 1}, {1, 2, 7, 2}});
+    const std::vector<ResRow> before = results("1");
+    dbShutdown(0);
+    CDbfFaultVfs fault(dbfHostVfs(), CDbfFaultVfs::kFlush);
+    dbSetFileSystem(&fault);
+    dbInit(0, nullptr, folder.path().c_str());
+    const int slot = seedOpenTempTable(TBL_WR, "_t");
+    ASSERT_GE(slot, 0);
+    dbWriteNumber(slot, 1, RES_ID, 1);
+    dbWriteNumber(slot, 1, RES_HEAT, 2);
+    expectBoxes = true;
+    fault.failAt(1, false);
+    EXPECT_FALSE(seedCommitTempTable(slot, TBL_WR, "1", "_t", true));
+    EXPECT_TRUE(fault.faultHit());
+    EXPECT_EQ(uiDoubleCalls("msgBoxText").size(), 1u);
+    dbShutdown(0);
+    dbSetFileSystem(nullptr);
+    dbInit(0, nullptr, folder.path().c_str());
+    EXPECT_EQ(results("1"), before);
 }
 
 } // namespace

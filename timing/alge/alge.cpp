@@ -374,7 +374,7 @@ void algeConvert(AlgeRowSource& source, const char* databasePath, const char* wo
     if (!source.open(path, &problem)) {
         if (writeLog)
             writeLogText(workFolder, "Error:\r\n" + problem + "\r\n");
-        (void)msgBoxFormat(MSGF_ERROR, kTextCannotRead, 0, path, problem.c_str());
+        msgBoxFormat(MSGF_ERROR, kTextCannotRead, 0, path, problem.c_str());
         return;
     }
     std::vector<AlgeTimeRow> rows;
@@ -382,13 +382,13 @@ void algeConvert(AlgeRowSource& source, const char* databasePath, const char* wo
     if (read == ALGE_ROWS_NONE && !problem.empty()) {
         if (writeLog)
             writeLogText(workFolder, "Error:\r\n" + problem + "\r\n");
-        (void)msgBoxFormat(MSGF_ERROR, kTextCannotRead, 0, path, problem.c_str());
+        msgBoxFormat(MSGF_ERROR, kTextCannotRead, 0, path, problem.c_str());
         return;
     }
     if (read == ALGE_ROWS_BAD) {
         if (writeLog)
             writeLogText(workFolder, "Error:\r\n" + problem + "\r\n");
-        (void)msgBoxFormat(MSGF_ERROR, kTextUnusable, 0, path, problem.c_str());
+        msgBoxFormat(MSGF_ERROR, kTextUnusable, 0, path, problem.c_str());
         return;
     }
     (void)algeWriteHeatFiles(rows, workFolder, ignoreCorrections, writeLog);

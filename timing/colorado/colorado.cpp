@@ -180,7 +180,7 @@ int CColoradoClient::Open(int log)
     logFolder_.clear();
     if (log && appState.textBlock != nullptr && appState.textBlock->meetFolder[0] != 0) {
         const std::string folder = std::string(appState.textBlock->meetFolder) + "\\colorado";
-        (void)pathCreateDirs(folder.c_str());
+        pathCreateDirs(folder.c_str());
         if (pathExists(folder.c_str()))
             logFolder_ = folder;
     }
@@ -819,7 +819,7 @@ void CColoradoClient::DumpRace()
     // The dump is a trace for the operator's support: a failed write costs
     // nothing of the meet or the race, and the race goes on without it.
     (void)fileWrite(handle, text.data(), static_cast<int32_t>(text.size()));
-    (void)fileClose(handle);
+    (void)fileClose(handle); // the same trace: nothing to report
 }
 
 // --- the meet and clock upload -----------------------------------------------------------

@@ -486,7 +486,7 @@ void omegaConvertResults(const char* resultPath, const char* workFolder, const c
     if (read == OMEGA_READ_MISSING)
         return;
     if (read == OMEGA_READ_BAD) {
-        (void)msgBoxFormat(MSGF_ERROR, kTextListUnusable, 0, resultPath, problem.c_str());
+        msgBoxFormat(MSGF_ERROR, kTextListUnusable, 0, resultPath, problem.c_str());
         return;
     }
     // Rows whose cells held texts instead of numbers are taken with 0 in
@@ -497,8 +497,8 @@ void omegaConvertResults(const char* resultPath, const char* workFolder, const c
             textRows.push_back(r.line);
     if (!textRows.empty()) {
         std::sort(textRows.begin(), textRows.end());
-        (void)msgBoxFormat(MSGF_INFO, kTextNotNumbers, 0, resultPath,
-                           listed(textRows, kTextRowsListed).c_str());
+        msgBoxFormat(MSGF_INFO, kTextNotNumbers, 0, resultPath,
+                     listed(textRows, kTextRowsListed).c_str());
     }
     const std::vector<OmegaRaceDefinition> races = omegaReadDefinitionLists(definitionPath);
     std::string folder = trimmed(workFolder != nullptr ? workFolder : "");

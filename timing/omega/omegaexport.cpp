@@ -115,7 +115,7 @@ void writeStyles(TimFile& file)
     std::vector<std::string> names;
     for (int32_t n = 1; n <= count; ++n) {
         char name[64] = "";
-        (void)dbReadText(slot, n, DF_TEXT, name, sizeof name);
+        dbReadText(slot, n, DF_TEXT, name, sizeof name);
         names.push_back(name);
     }
     slot.close();
@@ -136,9 +136,9 @@ void writePersons(TimFile& file)
     for (int32_t n = 1; n <= count; ++n) {
         char last[64] = "", first[64] = "", gender[8] = "";
         const int32_t id = dbGetNumber(slot, n, PER_ID);
-        (void)dbReadText(slot, n, PER_LAST_NAME, last, sizeof last);
-        (void)dbReadText(slot, n, PER_FIRST_NAME, first, sizeof first);
-        (void)dbReadText(slot, n, PER_GENDER, gender, sizeof gender);
+        dbReadText(slot, n, PER_LAST_NAME, last, sizeof last);
+        dbReadText(slot, n, PER_FIRST_NAME, first, sizeof first);
+        dbReadText(slot, n, PER_GENDER, gender, sizeof gender);
         const int32_t year = dbGetNumber(slot, n, PER_BIRTH_YEAR);
         const std::string club = clubString(dbGetNumber(slot, n, PER_CLUB), 1);
         file.line(fmt("%d;", int(id)) + quoted(fmt("%d", int(id))) + ";" + quoted(last) + ";" +
@@ -224,15 +224,15 @@ int omegaExportLists(WindowHandle owner, int32_t session, int ansi)
     if (!events.ok() || events.count() == 0)
         return 0;
     appWaitCursor(1);
-    (void)clubSort(CS_ID);
+    clubSort(CS_ID);
     char path[kPathSize] = "LstOmega.txt";
     char last[kPathSize] = "";
-    (void)pathLastFolder(kFolderKind, last, sizeof last);
+    pathLastFolder(kFolderKind, last, sizeof last);
     if (!appAskSaveFile(owner, FSK_CSV_EXPORT, path, sizeof path, last[0] ? last : nullptr)) {
         appWaitCursor(0);
         return 0;
     }
-    (void)pathRememberFolder(kFolderKind, path, 1);
+    pathRememberFolder(kFolderKind, path, 1);
     std::string folder = path;
     const size_t slash = folder.find_last_of("\\/");
     folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);

@@ -18,7 +18,7 @@ class RtfWriter : public ::testing::Test {
     {
         const int file = fileOpenOrCreate((folder / "t.rtf").c_str(), kFileCreate);
         EXPECT_GE(file, 0);
-        EXPECT_EQ(rtfWriteText(file, text), 1);
+        rtfWriteText(file, text);
         (void)fileClose(file);
         return folder.read("t.rtf");
     }
@@ -68,24 +68,24 @@ TEST_F(RtfWriter, DocumentWithHeaderFooterAndControlsReadsBack)
                                       "d",
                                       "Erstellt mit Tavena");
     ASSERT_GE(file, 0);
-    EXPECT_EQ(rtfWriteControl(file, RTF_STYLE2), 1);
-    (void)rtfWriteText(file, "50 m Freistil m\xE4nnlich");
-    (void)rtfWriteControl(file, RTF_PAR);
-    (void)rtfWriteControl(file, RTF_PLAIN);
-    (void)rtfWriteRaw(file, "\\tx426\\tx3686\\tx4536\\tqr\\tx9356 ");
-    (void)rtfWriteControl(file, RTF_GROUP);
-    (void)rtfWriteText(file, "1.\tM\xFCller, Anna\t1:02,34 {SG} \\ Nord");
-    (void)rtfWriteControl(file, RTF_GROUP_END);
-    (void)rtfWriteControl(file, RTF_PAR);
+    rtfWriteControl(file, RTF_STYLE2);
+    rtfWriteText(file, "50 m Freistil m\xE4nnlich");
+    rtfWriteControl(file, RTF_PAR);
+    rtfWriteControl(file, RTF_PLAIN);
+    rtfWriteRaw(file, "\\tx426\\tx3686\\tx4536\\tqr\\tx9356 ");
+    rtfWriteControl(file, RTF_GROUP);
+    rtfWriteText(file, "1.\tM\xFCller, Anna\t1:02,34 {SG} \\ Nord");
+    rtfWriteControl(file, RTF_GROUP_END);
+    rtfWriteControl(file, RTF_PAR);
     rtfWriteFootnote(file, "Rekord", "alter Rekord 1:03,00");
     rtfWriteFootnote(file, "ohne Fu\xDFnote", "");
     for (int code : std::initializer_list<int>{RTF_NEWLINE, RTF_WHITE_BAR, RTF_BLACK_BAR,
                                                RTF_HEADING1, RTF_GROUP_END, RTF_HEADING2, RTF_BODY,
                                                RTF_BOLD, RTF_UNDERLINE, RTF_STYLE3, RTF_STYLE4, 99})
-        EXPECT_EQ(rtfWriteControl(file, code), 1);
-    (void)rtfWriteControl(file, RTF_PAGE);
-    (void)rtfWriteText(file, "Ende");
-    rtfEndDocument(file);
+        rtfWriteControl(file, code);
+    rtfWriteControl(file, RTF_PAGE);
+    rtfWriteText(file, "Ende");
+    EXPECT_EQ(rtfEndDocument(file), 1);
 
     const std::string source = folder.read("presse.rtf");
     EXPECT_EQ(source.rfind("{\\rtf1\\ansi\r\n\\deff1\r\n", 0), 0u);
@@ -124,8 +124,8 @@ TEST_F(RtfWriter, EveryLetterOfCodePage1252ReadsBackAsItself)
             letters += static_cast<char>(b);
     const int file = rtfBeginDocument((folder / "letters.rtf").c_str(), "", nullptr);
     ASSERT_GE(file, 0);
-    (void)rtfWriteText(file, ("[" + letters + "]").c_str());
-    rtfEndDocument(file);
+    rtfWriteText(file, ("[" + letters + "]").c_str());
+    EXPECT_EQ(rtfEndDocument(file), 1);
 
     const OutsideRun html =
         outsideCheck("unrtf", "--html --nopict", folder.read("letters.rtf"), ".rtf");
@@ -151,8 +151,8 @@ TEST_F(RtfWriter, PlainDocumentHasNoHeaderOrFooter)
     const int file = rtfBeginDocument((folder / "plain.rtf").c_str(), "", nullptr);
     ASSERT_GE(file, 0);
     const std::string letters(300, 'y');
-    (void)rtfWriteText(file, letters.c_str());
-    rtfEndDocument(file);
+    rtfWriteText(file, letters.c_str());
+    EXPECT_EQ(rtfEndDocument(file), 1);
     const std::string source = folder.read("plain.rtf");
     EXPECT_EQ(source.find("{\\header"), std::string::npos);
     EXPECT_EQ(source.find("{\\footer"), std::string::npos);
@@ -173,7 +173,7 @@ TEST_F(RtfWriter, ADocumentTheDiskCannotHoldIsAnsweredByItsEnd)
         const int file = rtfBeginDocument((folder / "voll.rtf").c_str(), "Kopf", "Fuss");
         ASSERT_GE(file, 0);
         for (int n = 0; n < 20; ++n)
-            (void)rtfWriteText(file, "Ein Absatz des Dokuments");
+            rtfWriteText(file, "Ein Absatz des Dokuments");
         EXPECT_EQ(rtfEndDocument(file), room == int64_t{1} << 20 ? 1 : 0);
         fileTestDiskFullAfter(-1);
     }
@@ -184,8 +184,8 @@ TEST_F(RtfWriter, NoFileMeansNoDocument)
     folder.write("gesperrt", "");
     EXPECT_EQ(rtfBeginDocument((folder / "gesperrt\\x.rtf").c_str(), "a", "b"), -1);
     EXPECT_EQ(rtfBeginDocument(nullptr, "a", "b"), -1);
-    EXPECT_EQ(rtfWriteText(-1, "x"), 1);
-    rtfEndDocument(-1);
+    rtfWriteText(-1, "x");
+    EXPECT_EQ(rtfEndDocument(-1), 0);
 }
 
 } // namespace
