@@ -420,12 +420,10 @@ std::string driveDir(char drive)
     return std::string(1, drive) + ":\\";
 }
 
-// The host name of a program path: relative to a drive ("D:Cup") or to the
-// current drive's root ("\Meets") resolved first, as Windows would.
-std::string hostName(const char* path)
+// A program path relative to a drive ("D:Cup") or to the current drive's
+// root ("\Meets") resolved, as Windows would; any other path as it is.
+std::string resolvedName(const char* path)
 {
-    if (path == nullptr || path[0] == 0)
-        return std::string();
     if (isDriveLetter(path[0]) && path[1] == ':' && path[2] != '\\' && path[2] != '/') {
         std::string dir = driveDir(path[0]);
         if (path[2] != 0) {
@@ -433,13 +431,19 @@ std::string hostName(const char* path)
                 dir += '\\';
             dir += path + 2;
         }
-        return hostPath(dir.c_str());
+        return dir;
     }
-    if (path[0] == '\\' && path[1] != '\\') {
-        const std::string rooted = std::string(1, currentDrive()) + ":" + path;
-        return hostPath(rooted.c_str());
-    }
-    return hostPath(path);
+    if (path[0] == '\\' && path[1] != '\\')
+        return std::string(1, currentDrive()) + ":" + path;
+    return path;
+}
+
+// The host name of a program path.
+std::string hostName(const char* path)
+{
+    if (path == nullptr || path[0] == 0)
+        return std::string();
+    return hostPath(resolvedName(path).c_str());
 }
 
 bool statHost(const std::string& host, struct stat* st)
@@ -447,13 +451,22 @@ bool statHost(const std::string& host, struct stat* st)
     return !host.empty() && ::stat(host.c_str(), st) == 0;
 }
 
+// The status of a program path with its host name: a path that exists as
+// spelt costs one question (hostName and a stat after it cost two).
+bool statProgramPath(const char* path, std::string* host, struct stat* st)
+{
+    host->clear();
+    return path != nullptr && path[0] != 0 && hostPathStatus(resolvedName(path).c_str(), host, st);
+}
+
 } // namespace
 
 bool hostWriteStamp(const char* path, uint64_t* writeTime, uint64_t* size)
 {
     *writeTime = *size = 0;
+    std::string host;
     struct stat st;
-    if (!statHost(hostName(path), &st))
+    if (!statProgramPath(path, &host, &st))
         return false;
     *writeTime = fileTimeOf(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     *size = static_cast<uint64_t>(st.st_size);
@@ -463,9 +476,9 @@ bool hostWriteStamp(const char* path, uint64_t* writeTime, uint64_t* size)
 bool hostStatus(const char* path, HostFileStatus* status)
 {
     *status = HostFileStatus{};
-    const std::string host = hostName(path);
+    std::string host;
     struct stat st;
-    if (!statHost(host, &st))
+    if (!statProgramPath(path, &host, &st))
         return false;
     status->mode = st.st_mode;
     status->size = static_cast<uint64_t>(st.st_size);

@@ -202,8 +202,17 @@ std::string findElement(const std::string& dir, const std::string& name)
 
 std::string hostPath(const char* path)
 {
+    std::string host;
+    struct stat st;
+    hostPathStatus(path, &host, &st);
+    return host;
+}
+
+bool hostPathStatus(const char* path, std::string* host, struct stat* st)
+{
+    host->clear();
     if (path == nullptr || path[0] == 0)
-        return std::string();
+        return false;
     std::string p = cpAnsiToUtf8(path);
     for (char& c : p)
         if (c == '\\')
@@ -231,8 +240,10 @@ std::string hostPath(const char* path)
             elements.push_back(p.substr(pos, next - pos));
         pos = next + 1;
     }
-    if (elements.empty())
-        return hasDrive ? prefix : prefix.empty() ? "." : prefix;
+    if (elements.empty()) {
+        *host = hasDrive ? prefix : prefix.empty() ? "." : prefix;
+        return ::stat(host->c_str(), st) == 0;
+    }
 
     const auto append = [](std::string& out, const std::string& element) {
         if (!out.empty() && out != "/")
@@ -240,22 +251,26 @@ std::string hostPath(const char* path)
         out += element;
     };
     // Most paths exist as spelt, or all but their last element does: one
-    // or two looks then. Otherwise each element is looked up in turn.
+    // or two looks then (the first one gives the status of what is there).
+    // Otherwise each element is looked up in turn.
     std::string folder = prefix;
     for (size_t i = 0; i + 1 < elements.size(); ++i)
         append(folder, elements[i]);
-    std::string out = folder;
+    std::string& out = *host;
+    out = folder;
     append(out, elements.back());
-    if (exists(out))
-        return out;
+    if (::stat(out.c_str(), st) == 0)
+        return true;
     if (elements.size() > 1 && !exists(folder)) {
         folder = prefix;
         for (size_t i = 0; i + 1 < elements.size(); ++i)
             append(folder, findElement(folder, elements[i]));
     }
+    const std::string spelt = out;
     out = folder;
     append(out, findFolded(folder, elements.back()));
-    return out;
+    // Found in another spelling: looked at once more.
+    return out != spelt && ::stat(out.c_str(), st) == 0;
 }
 
 std::string hostPathOfNew(const char* path)

@@ -10,11 +10,21 @@
 #pragma once
 
 #include <cstdio>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <string>
 #include <vector>
 
 // The host form of a program path.
 std::string hostPath(const char* path);
+
+#ifndef _WIN32
+// hostPath and, in the same look, the status of the file or folder it
+// names: false when there is none (host is then the form hostPath gives).
+// A path that exists as spelt costs one question to the system.
+bool hostPathStatus(const char* path, std::string* host, struct stat* st);
+#endif
 
 // The host form of a path whose file the caller knows to be missing in
 // every spelling (one it is about to make): its folders found as hostPath

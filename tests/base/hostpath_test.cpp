@@ -64,6 +64,47 @@ TEST_F(HostPath, AnyOfSeveralNamesIsFoundInAnySpelling)
     EXPECT_FALSE(hostAnyExists({}));
 }
 
+// The status comes with the host name: for a name as spelt, for one found
+// in another spelling of its own or of a folder above it, and not for a
+// missing name (whose host form keeps its spelling).
+TEST_F(HostPath, StatusComesWithTheHostNameInAnySpelling)
+{
+    fs::create_directories(root_ + "/Meets/Cup 2024/Lists");
+    std::ofstream(root_ + "/Meets/Cup 2024/Lists/start.txt") << "abc";
+    const std::string cup = root_ + "/Meets/Cup 2024/";
+    const struct {
+        const char* path;
+        bool found;
+        std::string host;
+        long long size; // -1: a folder
+    } cases[] = {
+        {"D:\\Meets\\Cup 2024\\WKDEF.DBF", true, cup + "WKDEF.DBF", 1},
+        {"D:\\Meets\\Cup 2024\\wkdef.dbf", true, cup + "WKDEF.DBF", 1},
+        {"D:\\MEETS\\cup 2024\\Lists\\start.txt", true, cup + "Lists/start.txt", 3},
+        {"D:\\meets\\CUP 2024\\LISTS", true, cup + "Lists", -1},
+        {"D:\\Meets\\Cup 2024\\wkdef.dbn", false, cup + "wkdef.dbn", 0},
+        {"D:\\MEETS\\Gone\\wkdef.dbf", false, root_ + "/Meets/Gone/wkdef.dbf", 0},
+        {"D:\\", true, root_, -1},
+    };
+    for (const auto& c : cases) {
+        std::string host;
+        struct stat st = {};
+        EXPECT_EQ(hostPathStatus(c.path, &host, &st), c.found) << c.path;
+        EXPECT_EQ(host, c.host) << c.path;
+        EXPECT_EQ(host, hostPath(c.path)) << c.path;
+        if (!c.found)
+            continue;
+        EXPECT_EQ(S_ISDIR(st.st_mode), c.size < 0) << c.path;
+        if (c.size >= 0) {
+            EXPECT_EQ(static_cast<long long>(st.st_size), c.size) << c.path;
+        }
+    }
+    std::string host = "x";
+    struct stat st = {};
+    EXPECT_FALSE(hostPathStatus("", &host, &st));
+    EXPECT_EQ(host, "");
+}
+
 // Folder names kept between looks never hide a file: neither one the program
 // made nor one made behind its back, in the same moment or later.
 TEST_F(HostPath, FilesMadeAfterALookAreFoundInAnySpelling)
