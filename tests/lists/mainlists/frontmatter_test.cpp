@@ -1,7 +1,8 @@
 // The session front matter and the card field texts: the clock line of heat
 // start times, the feminine forms and numbering of the officials' roles in
-// the officials block, and the fields of cards and receipts (the fee in
-// words, heats by letter, the entry time of a team championship).
+// the officials block, the clubs block's pages and HTML rows as a whole, and
+// the fields of cards and receipts (the fee in words, heats by letter, the
+// entry time of a team championship).
 #include "tests/lists/startlist_fixture.h"
 
 #include "base/settings/ini.h"
