@@ -35,21 +35,28 @@ namespace {
 
 using ProtocolRows = std::shared_ptr<const std::vector<KombiProtocolRow>>;
 
-// The protocols read so far, by event index (null: no table).
-std::map<int32_t, ProtocolRows> g_protocols;
-
-// The protocols read before, by data file, for the runs that follow (while the file is as it
-// was and its event the same). Dropped when a meet is opened or closed.
+// A protocol read before, with its event.
 struct KeptProtocol {
     int32_t event = 0;
     ProtocolRows rows;
 };
-KeptByFile<KeptProtocol> g_keptProtocols(2000);
-// Set while kombiComputeAll runs: the protocols read are kept for the next ranking.
-bool g_inPass = false;
 
-// The broken formulas reported since the meet was opened: definition number and texts.
-std::set<std::string> g_reportedFormulas;
+// What the computation keeps between its calls (kombiResetState forgets it all).
+struct KombiComputeState {
+    // The protocols read so far, by event index (null: no table).
+    std::map<int32_t, ProtocolRows> protocols;
+    // The protocols read before, by data file, for the runs that follow (while the file is as
+    // it was and its event the same). Dropped when a meet is opened or closed.
+    KeptByFile<KeptProtocol> keptProtocols{2000};
+    // The broken formulas reported since the meet was opened: definition number and texts.
+    std::set<std::string> reportedFormulas;
+    // The holds of the protocols (KombiProtocolHold) and, once looked for in one, the names of
+    // the protocol tables in the meet folder, folded as the file system matches them.
+    int protocolHolds = 0;
+    bool protocolsListed = false;
+    std::set<std::string> protocolNames;
+};
+KombiComputeState g_state;
 
 // Disciplines ranked by the distance swum ("Dauer").
 constexpr int32_t kEnduranceDiscipline = 13;
@@ -66,7 +73,7 @@ ProtocolRows readProtocol(int32_t eventIndex, const char* key)
     // A protocol that the run writes now is read as the run keeps it.
     const bool current = dbBatchHolds(name) == DbBatchHolds::Nothing;
     KeptFileStamp stamp;
-    if (const KeptProtocol* kept = current ? g_keptProtocols.find(file, &stamp) : nullptr;
+    if (const KeptProtocol* kept = current ? g_state.keptProtocols.find(file, &stamp) : nullptr;
         kept != nullptr && kept->event == eventIndex)
         return kept->rows;
     const DbReadTable read(name);
@@ -106,7 +113,7 @@ ProtocolRows readProtocol(int32_t eventIndex, const char* key)
         }
     }
     if (current)
-        g_keptProtocols.keep(file, stamp, KeptProtocol{eventIndex, rows});
+        g_state.keptProtocols.keep(file, stamp, KeptProtocol{eventIndex, rows});
     return rows;
 }
 
@@ -311,28 +318,22 @@ int32_t ageKey(int32_t ageGroup)
     return ageGroup == 1 ? 32767 : ageGroup;
 }
 
-// The holds of the protocols (KombiProtocolHold) and, once looked for in one, the names of
-// the protocol tables in the meet folder, folded as the file system matches them.
-int g_protocolHolds = 0;
-bool g_protocolsListed = false;
-std::set<std::string> g_protocolNames;
-
 } // namespace
 
 KombiProtocolHold::KombiProtocolHold() : looks_(dbEngine())
 {
-    ++g_protocolHolds;
+    ++g_state.protocolHolds;
     dbfHoldLooks(looks_, true);
 }
 
 KombiProtocolHold::~KombiProtocolHold()
 {
     dbfHoldLooks(looks_, false);
-    if (--g_protocolHolds > 0)
+    if (--g_state.protocolHolds > 0)
         return;
-    g_protocolsListed = false;
-    g_protocolNames.clear();
-    g_protocols.clear();
+    g_state.protocolsListed = false;
+    g_state.protocolNames.clear();
+    g_state.protocols.clear();
 }
 
 bool kombiProtocolExists(const char* key)
@@ -347,13 +348,13 @@ bool kombiProtocolExists(const char* key)
     // A protocol that the run writes or deletes now counts as the run leaves it.
     if (const DbBatchHolds held = dbBatchHolds(path); held != DbBatchHolds::Nothing)
         return held == DbBatchHolds::Table;
-    if (g_protocolHolds > 0) {
-        if (!g_protocolsListed) {
+    if (g_state.protocolHolds > 0) {
+        if (!g_state.protocolsListed) {
             for (const std::string& found : dbCatalogueFiles("w??????p"))
-                g_protocolNames.insert(fileFoldName(found));
-            g_protocolsListed = true;
+                g_state.protocolNames.insert(fileFoldName(found));
+            g_state.protocolsListed = true;
         }
-        return g_protocolNames.count(fileFoldName(name)) != 0;
+        return g_state.protocolNames.count(fileFoldName(name)) != 0;
     }
     std::strcat(path, ".dbf");
     return dbfExists(ctx, path);
@@ -361,91 +362,86 @@ bool kombiProtocolExists(const char* key)
 
 const std::vector<KombiProtocolRow>* kombiEventProtocol(int32_t eventIndex)
 {
-    auto it = g_protocols.find(eventIndex);
-    if (it == g_protocols.end()) {
+    auto it = g_state.protocols.find(eventIndex);
+    if (it == g_state.protocols.end()) {
         char key[kEvlKeySize] = {};
         if (!evlKeyOfNumber(eventIndex + 1, key))
             return nullptr;
-        it = g_protocols.emplace(eventIndex, readProtocol(eventIndex, key)).first;
+        it = g_state.protocols.emplace(eventIndex, readProtocol(eventIndex, key)).first;
     }
     return it->second.get();
 }
 
 void kombiDropProtocols()
 {
-    if (g_protocolHolds == 0)
-        g_protocols.clear();
+    if (g_state.protocolHolds == 0)
+        g_state.protocols.clear();
 }
 
 namespace {
 
-int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
-                   const char* filterText, const char* tableKey)
+// Drops from the formula the FIX events not held yet at this stage, and with them a FIX group
+// whose events are all still to come; collects the protocol rows of the events with the
+// ranking mark and every event's discipline. false when the event list cannot be locked.
+bool collectRankedRows(KombiFormulaCode& formula, std::vector<const KombiProtocolRow*>& scan,
+                       std::vector<int32_t>& disciplines)
 {
-    if (definitionIn.grouping == 0 || definitionIn.sortKind == 0)
-        return 0;
-    KombiDefinition definition = definitionIn;
-    const bool cup = definition.type == KOMBI_TYPE_CUP;
-    const bool jtfo = definition.type == KOMBI_TYPE_JTFO;
-    if (cup)
-        definition.grouping = KOMBI_PERSON;
-    traceFormat("\n=================================\nWertung: %s - Filter: %s - File: "
-                "%s\n=================================\n",
-                formulaText, filterText, tableKey);
-
-    KombiFormulaCode formula;
-    if (!kombiParseDefinition(formulaText, &formula))
-        return 0;
-    std::vector<const KombiProtocolRow*> scan;
-    std::vector<int32_t> disciplines;
-    {
-        EvlLocked events;
-        if (!events.ok())
-            return 0;
-        // FIX events not held yet at this stage are dropped, and with them a FIX group whose
-        // events are all still to come.
-        for (size_t g = 1; g + 1 < formula.size(); g += 2 + static_cast<size_t>(formula[g + 1])) {
-            if (formula[g] != KOMBI_FIX || formula[g + 1] == 0)
-                continue;
-            int32_t dropped = 0;
-            for (int32_t i = 0; i < formula[g + 1]; ++i) {
-                int32_t& item = formula[g + 2 + static_cast<size_t>(i)];
-                if (item >= 0 && item < events.count() && events[item].engineMark2 == 0) {
-                    item = KOMBI_FIX_DROPPED;
-                    ++dropped;
-                }
+    EvlLocked events;
+    if (!events.ok())
+        return false;
+    for (size_t g = 1; g + 1 < formula.size(); g += 2 + static_cast<size_t>(formula[g + 1])) {
+        if (formula[g] != KOMBI_FIX || formula[g + 1] == 0)
+            continue;
+        int32_t dropped = 0;
+        for (int32_t i = 0; i < formula[g + 1]; ++i) {
+            int32_t& item = formula[g + 2 + static_cast<size_t>(i)];
+            if (item >= 0 && item < events.count() && events[item].engineMark2 == 0) {
+                item = KOMBI_FIX_DROPPED;
+                ++dropped;
             }
-            if (dropped == formula[g + 1])
-                formula[g] = KOMBI_FIX_DROPPED;
         }
-        disciplines.resize(static_cast<size_t>(events.count()));
-        for (int32_t e = 0; e < events.count(); ++e) {
-            disciplines[static_cast<size_t>(e)] = events[e].disciplineType;
-            if (events[e].engineMark2 == 0)
-                continue;
-            const std::vector<KombiProtocolRow>* rows = kombiEventProtocol(e);
-            if (rows != nullptr)
-                for (const KombiProtocolRow& p : *rows)
-                    scan.push_back(&p);
-        }
+        if (dropped == formula[g + 1])
+            formula[g] = KOMBI_FIX_DROPPED;
     }
-    const KombiFormulaCode* rule = kombiFormulaHasFunctions(formula) ? &formula : nullptr;
+    disciplines.resize(static_cast<size_t>(events.count()));
+    for (int32_t e = 0; e < events.count(); ++e) {
+        disciplines[static_cast<size_t>(e)] = events[e].disciplineType;
+        if (events[e].engineMark2 == 0)
+            continue;
+        const std::vector<KombiProtocolRow>* rows = kombiEventProtocol(e);
+        if (rows != nullptr)
+            for (const KombiProtocolRow& p : *rows)
+                scan.push_back(&p);
+    }
+    return true;
+}
 
-    KombiFilterCode filter;
-    const bool filtered = kombiParseFilter(filterText, &filter);
+// What the filter of a ranking asks for: a gender letter (0 any), birth years, scoring groups.
+struct FilterChoice {
+    bool filtered = false; // the filter text parsed
     char gender = 0;
     bool years = false;
     bool groups = false;
-    for (size_t i = 1; filtered && i + 1 < filter.size(); i += 2) {
-        if (filter[i] == KOMBI_FILTER_GENDER && gender == 0)
-            gender = static_cast<char>(filter[i + 1]);
-        else if (filter[i] == KOMBI_FILTER_GROUP)
-            groups = true;
-        else if (filter[i] >= 0)
-            years = true;
-    }
+};
 
-    // The order of the protocol's club index: club, person, event key, then record order.
+FilterChoice filterChoice(const char* filterText, KombiFilterCode* filter)
+{
+    FilterChoice c;
+    c.filtered = kombiParseFilter(filterText, filter);
+    for (size_t i = 1; c.filtered && i + 1 < filter->size(); i += 2) {
+        if ((*filter)[i] == KOMBI_FILTER_GENDER && c.gender == 0)
+            c.gender = static_cast<char>((*filter)[i + 1]);
+        else if ((*filter)[i] == KOMBI_FILTER_GROUP)
+            c.groups = true;
+        else if ((*filter)[i] >= 0)
+            c.years = true;
+    }
+    return c;
+}
+
+// The order of the protocol's club index: club, person, event key, then record order.
+void sortByClubIndex(std::vector<const KombiProtocolRow*>& scan)
+{
     std::stable_sort(scan.begin(), scan.end(),
                      [](const KombiProtocolRow* a, const KombiProtocolRow* b) {
                          if (a->club != b->club)
@@ -454,63 +450,102 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
                              return a->person < b->person;
                          return std::strcmp(a->key, b->key) < 0;
                      });
-    // Disqualified results count as starts unless the setting is 1.
-    int32_t withDisqSetting = 0;
-    meetGetValue(MS_KOMBI_WITH_DISQ, &withDisqSetting);
-    const bool withDisq = withDisqSetting != 1;
-    statusProgressBar(10);
+}
 
+// One ranking while it is computed: its definition and rows, then its entries.
+struct Ranking {
+    KombiDefinition definition;
+    bool cup = false;
+    bool jtfo = false;
+    const KombiFormulaCode* rule = nullptr; // the formula when it has functions
+    std::vector<const KombiProtocolRow*> scan;
+    std::vector<int32_t> disciplines;
+    KombiFilterCode filter;
+    FilterChoice choice;
+    bool withDisq = false; // disqualified results count as starts
     std::vector<Entry> entries;
     MemberRows members;
+};
+
+// The value a protocol row counts with: 0 for a disqualification, a "Dauer" distance turned
+// into a time-like value, in JtfO only the results with team points 1.
+int32_t countedValue(const Ranking& r, const KombiProtocolRow& p)
+{
+    const KombiDefinition& definition = r.definition;
+    const int32_t field = definition.sortKind == KOMBI_SUM_POINTS  ? p.points
+                          : definition.sortKind == KOMBI_SUM_TIMES ? p.time
+                                                                   : p.teamPoints;
+    if (p.type == 2)
+        return 0;
+    if (p.event >= 0 && p.event < static_cast<int32_t>(r.disciplines.size()) &&
+        r.disciplines[static_cast<size_t>(p.event)] == kEnduranceDiscipline)
+        return field * -100;
+    if (r.jtfo)
+        return p.teamPoints == 1 ? field : 0;
+    return field;
+}
+
+// Turns the work rows of one person or club into entries: kombiMarkRelevantData marks what
+// counts, and each marked row begins an entry with the counted rows up to the next.
+void flushWork(Ranking& r, std::vector<KombiWorkRow>& work, int32_t club, int32_t person,
+               int32_t group)
+{
+    const KombiDefinition& definition = r.definition;
+    kombiMarkRelevantData(definition, r.rule, &work);
+    const auto n = static_cast<int32_t>(work.size());
+    for (int32_t i = 0; i < n; ++i) {
+        if (work[static_cast<size_t>(i)].mark <= 0)
+            continue;
+        Entry e{};
+        e.club = club;
+        e.person = person;
+        const int32_t sum = work[static_cast<size_t>(i)].value;
+        (definition.sortKind == KOMBI_SUM_TIMES ? e.timeSum : e.pointsSum) = sum;
+        e.counted = work[static_cast<size_t>(i)].mark;
+        const int32_t age = work[static_cast<size_t>(i)].ageGroup;
+        e.ageGroup = age == -2 ? 0 : age;
+        e.group = r.choice.groups ? group : 0;
+        const auto first = static_cast<int32_t>(r.members.rows.size());
+        for (int32_t j = i; j < n; ++j) {
+            const KombiWorkRow& w = work[static_cast<size_t>(j)];
+            if (j > i && w.mark > 0)
+                break;
+            if (w.mark == 0)
+                continue;
+            const KombiProtocolRow& p = *r.scan[static_cast<size_t>(w.record)];
+            if (definition.sortKind == KOMBI_SUM_TEAM_POINTS && p.teamPoints <= 0)
+                continue;
+            r.members.rows.push_back(w.record);
+        }
+        e.members = e.lastMembers = static_cast<int32_t>(r.members.parts.size());
+        r.members.parts.push_back({first, static_cast<int32_t>(r.members.rows.size()) - first, -1});
+        r.entries.push_back(e);
+    }
+    work.clear();
+}
+
+// Goes through the sorted rows person by person (or club by club), leaving out what the filter
+// refuses and what does not count, and gathers the entries.
+void collectEntries(Ranking& r)
+{
+    const KombiDefinition& definition = r.definition;
     std::vector<KombiWorkRow> work;
     int32_t prevClub = 0;
     int32_t prevPerson = 0;
     int32_t lastGroup = 0;
-    const auto flush = [&] {
-        kombiMarkRelevantData(definition, rule, &work);
-        const auto n = static_cast<int32_t>(work.size());
-        for (int32_t i = 0; i < n; ++i) {
-            if (work[static_cast<size_t>(i)].mark <= 0)
-                continue;
-            Entry e{};
-            e.club = prevClub;
-            e.person = prevPerson;
-            const int32_t sum = work[static_cast<size_t>(i)].value;
-            (definition.sortKind == KOMBI_SUM_TIMES ? e.timeSum : e.pointsSum) = sum;
-            e.counted = work[static_cast<size_t>(i)].mark;
-            const int32_t age = work[static_cast<size_t>(i)].ageGroup;
-            e.ageGroup = age == -2 ? 0 : age;
-            e.group = groups ? lastGroup : 0;
-            const auto first = static_cast<int32_t>(members.rows.size());
-            for (int32_t j = i; j < n; ++j) {
-                const KombiWorkRow& w = work[static_cast<size_t>(j)];
-                if (j > i && w.mark > 0)
-                    break;
-                if (w.mark == 0)
-                    continue;
-                const KombiProtocolRow& p = *scan[static_cast<size_t>(w.record)];
-                if (definition.sortKind == KOMBI_SUM_TEAM_POINTS && p.teamPoints <= 0)
-                    continue;
-                members.rows.push_back(w.record);
-            }
-            e.members = e.lastMembers = static_cast<int32_t>(members.parts.size());
-            members.parts.push_back({first, static_cast<int32_t>(members.rows.size()) - first, -1});
-            entries.push_back(e);
-        }
-        work.clear();
-    };
-    const auto total = static_cast<int32_t>(scan.size());
+    const auto total = static_cast<int32_t>(r.scan.size());
     for (int32_t i = 0; i <= total; ++i) {
         const bool end = i == total;
-        const KombiProtocolRow* p = end ? nullptr : scan[static_cast<size_t>(i)];
+        const KombiProtocolRow* p = end ? nullptr : r.scan[static_cast<size_t>(i)];
         const int32_t club = end ? -2 : p->club;
         const int32_t person = end ? -2 : p->person;
-        if (!end && filtered && !passesFilter(filter, years, gender, groups, *p))
+        if (!end && r.choice.filtered &&
+            !passesFilter(r.filter, r.choice.years, r.choice.gender, r.choice.groups, *p))
             continue;
         if (!work.empty() &&
             ((definition.grouping == KOMBI_CLUB && prevClub > 0 && club != prevClub) ||
              (definition.grouping == KOMBI_PERSON && prevPerson > 0 && person != prevPerson)))
-            flush();
+            flushWork(r, work, prevClub, prevPerson, lastGroup);
         if (end)
             break;
         prevClub = club;
@@ -518,75 +553,69 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
         if (!((definition.grouping == KOMBI_CLUB && club > 0) ||
               (definition.grouping == KOMBI_PERSON && person > 0)))
             continue;
-        if (!(p->type == 0 || (p->type == 2 && withDisq && definition.sortKind != KOMBI_SUM_TIMES)))
+        if (!(p->type == 0 ||
+              (p->type == 2 && r.withDisq && definition.sortKind != KOMBI_SUM_TIMES)))
             continue;
-        const int32_t field = definition.sortKind == KOMBI_SUM_POINTS  ? p->points
-                              : definition.sortKind == KOMBI_SUM_TIMES ? p->time
-                                                                       : p->teamPoints;
-        int32_t value;
-        if (p->type == 2)
-            value = 0;
-        else if (p->event >= 0 && p->event < static_cast<int32_t>(disciplines.size()) &&
-                 disciplines[static_cast<size_t>(p->event)] == kEnduranceDiscipline)
-            value = field * -100;
-        else if (jtfo)
-            value = p->teamPoints == 1 ? field : 0;
-        else
-            value = field;
-        if (jtfo && value == 0)
+        const int32_t value = countedValue(r, *p);
+        if (r.jtfo && value == 0)
             continue;
         work.push_back({i, 0, 0, p->event, definition.perAgeGroup != 0 ? p->ageGroup : -2, value});
         lastGroup = p->group;
     }
+}
 
-    statusProgressBar(20);
-    if (!entries.empty() && definition.minStarts > 0) {
-        int32_t kept = 0;
-        for (Entry& e : entries) {
-            if (e.counted < definition.minStarts)
-                e.counted = 0;
+// Leaves out the entries with fewer counted results than the definition's least number.
+void applyMinStarts(Ranking& r)
+{
+    if (r.entries.empty() || r.definition.minStarts <= 0)
+        return;
+    int32_t kept = 0;
+    for (Entry& e : r.entries) {
+        if (e.counted < r.definition.minStarts)
+            e.counted = 0;
+        else
+            ++kept;
+    }
+    traceFormat("Min Starts: %d von %d, Ergebnisse:%ld", static_cast<int>(kept),
+                static_cast<int>(r.entries.size()), static_cast<long>(r.definition.minStarts));
+    std::stable_sort(r.entries.begin(), r.entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.counted > b.counted; });
+    while (!r.entries.empty() && r.entries.back().counted == 0)
+        r.entries.pop_back();
+}
+
+// The cup counts for the club: the persons' sums (and counted results) go to the club's first
+// entry.
+void joinCupEntries(Ranking& r)
+{
+    std::vector<Entry>& entries = r.entries;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.club < b.club; });
+    size_t first = 0;
+    for (size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i].club != entries[first].club) {
+            first = i;
+            continue;
+        }
+        entries[first].pointsSum += entries[i].pointsSum;
+        entries[i].pointsSum = 0;
+        if (entries[i].members >= 0) {
+            if (entries[first].members < 0)
+                entries[first].members = entries[i].members;
             else
-                ++kept;
+                r.members.parts[static_cast<size_t>(entries[first].lastMembers)].next =
+                    entries[i].members;
+            entries[first].lastMembers = entries[i].lastMembers;
         }
-        traceFormat("Min Starts: %d von %d, Ergebnisse:%ld", static_cast<int>(kept),
-                    static_cast<int>(entries.size()), static_cast<long>(definition.minStarts));
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.counted > b.counted; });
-        while (!entries.empty() && entries.back().counted == 0)
-            entries.pop_back();
+        entries[i].members = entries[i].lastMembers = -1;
     }
-    if (entries.empty())
-        return 0;
+}
 
-    statusProgressBar(30);
-    if (definition.type == KOMBI_TYPE_DMS) {
-        for (Entry& e : entries)
-            e.pointsSum += clubPoints(e.club);
-    } else if (cup) {
-        // The cup counts for the club: the persons' sums (and counted results) go to the
-        // club's first entry.
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.club < b.club; });
-        size_t first = 0;
-        for (size_t i = 1; i < entries.size(); ++i) {
-            if (entries[i].club != entries[first].club) {
-                first = i;
-                continue;
-            }
-            entries[first].pointsSum += entries[i].pointsSum;
-            entries[i].pointsSum = 0;
-            if (entries[i].members >= 0) {
-                if (entries[first].members < 0)
-                    entries[first].members = entries[i].members;
-                else
-                    members.parts[static_cast<size_t>(entries[first].lastMembers)].next =
-                        entries[i].members;
-                entries[first].lastMembers = entries[i].lastMembers;
-            }
-            entries[i].members = entries[i].lastMembers = -1;
-        }
-    }
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+// The order of the standing: age group (the open class last), then the sum, then the person.
+void sortEntries(Ranking& r)
+{
+    const KombiDefinition& definition = r.definition;
+    std::stable_sort(r.entries.begin(), r.entries.end(), [&](const Entry& a, const Entry& b) {
         if (ageKey(a.ageGroup) != ageKey(b.ageGroup))
             return ageKey(a.ageGroup) < ageKey(b.ageGroup);
         if (definition.sortKind == KOMBI_SUM_TIMES) {
@@ -597,14 +626,15 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
         }
         return a.person < b.person;
     });
-    int32_t grouping = definition.grouping;
-    if (cup) {
-        while (!entries.empty() && entries.back().pointsSum == 0)
-            entries.pop_back();
-        grouping = KOMBI_CLUB;
-    }
+}
 
-    statusProgressBar(40);
+// Gives the sorted entries their places (equal sums share one; per age group when the ranking
+// is); an entry without a sum or beyond the places ranked gets 0, and so, outside the per
+// age group rankings, does every entry after it.
+void placeEntries(Ranking& r)
+{
+    const KombiDefinition& definition = r.definition;
+    std::vector<Entry>& entries = r.entries;
     int32_t counter = 0;
     int32_t prevPlace = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -630,14 +660,67 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
         }
         e.place = place;
     }
+}
 
+int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
+                   const char* filterText, const char* tableKey)
+{
+    if (definitionIn.grouping == 0 || definitionIn.sortKind == 0)
+        return 0;
+    Ranking r;
+    r.definition = definitionIn;
+    r.cup = r.definition.type == KOMBI_TYPE_CUP;
+    r.jtfo = r.definition.type == KOMBI_TYPE_JTFO;
+    if (r.cup)
+        r.definition.grouping = KOMBI_PERSON;
+    traceFormat("\n=================================\nWertung: %s - Filter: %s - File: "
+                "%s\n=================================\n",
+                formulaText, filterText, tableKey);
+
+    KombiFormulaCode formula;
+    if (!kombiParseDefinition(formulaText, &formula))
+        return 0;
+    if (!collectRankedRows(formula, r.scan, r.disciplines))
+        return 0;
+    r.rule = kombiFormulaHasFunctions(formula) ? &formula : nullptr;
+    r.choice = filterChoice(filterText, &r.filter);
+    sortByClubIndex(r.scan);
+    // Disqualified results count as starts unless the setting is 1.
+    int32_t withDisqSetting = 0;
+    meetGetValue(MS_KOMBI_WITH_DISQ, &withDisqSetting);
+    r.withDisq = withDisqSetting != 1;
+    statusProgressBar(10);
+
+    collectEntries(r);
+    statusProgressBar(20);
+    applyMinStarts(r);
+    if (r.entries.empty())
+        return 0;
+
+    statusProgressBar(30);
+    if (r.definition.type == KOMBI_TYPE_DMS) {
+        for (Entry& e : r.entries)
+            e.pointsSum += clubPoints(e.club);
+    } else if (r.cup) {
+        joinCupEntries(r);
+    }
+    sortEntries(r);
+    int32_t grouping = r.definition.grouping;
+    if (r.cup) {
+        while (!r.entries.empty() && r.entries.back().pointsSum == 0)
+            r.entries.pop_back();
+        grouping = KOMBI_CLUB;
+    }
+
+    statusProgressBar(40);
+    placeEntries(r);
     std::vector<const Entry*> placed;
-    for (const Entry& e : entries)
+    for (const Entry& e : r.entries)
         if (e.place > 0)
             placed.push_back(&e);
     if (placed.empty())
         return 0;
-    return writeRankingTable(definition, grouping, scan, placed, members, tableKey);
+    return writeRankingTable(r.definition, grouping, r.scan, placed, r.members, tableKey);
 }
 
 // Deletes the result tables of every stage of definition number; how many went.
@@ -667,18 +750,27 @@ int dropRankingTables(int32_t number)
 
 } // namespace
 
+void kombiResetState()
+{
+    g_state.protocols.clear();
+    g_state.keptProtocols.clear();
+    g_state.reportedFormulas.clear();
+    g_state.protocolHolds = 0;
+    g_state.protocolsListed = false;
+    g_state.protocolNames.clear();
+}
+
 void kombiForgetReportedFormulas()
 {
-    g_reportedFormulas.clear();
-    g_keptProtocols.clear();
+    g_state.reportedFormulas.clear();
+    g_state.keptProtocols.clear();
 }
 
 int kombiComputeRanking(const KombiDefinition& definition, const char* formula, const char* filter,
                         const char* tableKey)
 {
     const int result = computeRanking(definition, formula, filter, tableKey);
-    if (!g_inPass)
-        kombiDropProtocols();
+    kombiDropProtocols();
     return result;
 }
 
@@ -693,7 +785,6 @@ int kombiComputeAll()
         return 0;
     }
     const int32_t count = events.count();
-    g_inPass = true;
     for (int32_t e = 0; e < count; ++e)
         events[e].engineMark1 = kombiProtocolExists(events[e].key) ? 1 : 0;
     for (int32_t d = 0; d < kombiDefinitionCount(); ++d) {
@@ -711,7 +802,7 @@ int kombiComputeAll()
             dropRankingTables(definition.number);
             const std::string reported = std::to_string(definition.number) + '\n' +
                                          definition.formula + '\n' + definition.stages;
-            if (!parses && g_reportedFormulas.insert(reported).second)
+            if (!parses && g_state.reportedFormulas.insert(reported).second)
                 msgBoxFormat(MSGF_ERROR, 21015, 0, definition.name.c_str());
             continue;
         }
@@ -754,16 +845,16 @@ int kombiComputeAll()
             std::snprintf(key, sizeof key, "%03d%03d", static_cast<int>(definition.number % 1000),
                           static_cast<int>(stage % 1000));
             // A stage without placed entries has no table; a table that could not be written
-            // leaves the old one in place (the engine has shown why).
-            if (kombiComputeRanking(definition, definition.formula.c_str(),
-                                    definition.filter.c_str(), key) == 0)
+            // leaves the old one in place (the engine has shown why). The protocols read stay
+            // for the next ranking of the pass.
+            if (computeRanking(definition, definition.formula.c_str(), definition.filter.c_str(),
+                               key) == 0)
                 dbDeleteTableFiles(TBL_K, key);
             definition.minStarts = minStarts;
         }
     }
     for (int32_t e = 0; e < count; ++e)
         events[e].engineMark2 = events[e].engineMark3 = 0;
-    g_inPass = false;
     kombiFreeDefinitions();
     kombiDropProtocols();
     return 1;

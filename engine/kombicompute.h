@@ -82,6 +82,9 @@ int kombiComputeAll();
 // Forgets which broken formulas were reported and the protocols kept from earlier runs (called
 // when a meet is opened or closed).
 void kombiForgetReportedFormulas();
+// Forgets everything the computation keeps between calls (for tests, with no KombiProtocolHold
+// alive): the protocols read and kept, the holds' listing and the reported formulas.
+void kombiResetState();
 
 // Computes one ranking over the events with the ranking mark (engineMark2) and writes table
 // "k" + tableKey when it places anybody. 1 when the table was written; 0 when nothing was

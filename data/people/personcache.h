@@ -129,16 +129,25 @@ int personSportClassLevel(int32_t personId, char stroke);              // 0..15;
 bool personHasSportClass(int32_t personId, char stroke);
 
 // --- writing wkperson
-// --------------------------------------------------------------------------------- Appends a
-// person: the new person id, 0 when refused (club id 0 or below, no last name, no first name,
-// gender or year text) or not written. Mode 0 leaves the cache as it is, other modes release it
-// first, mode 2 rebuilds it afterwards.
-[[nodiscard]] int32_t personAppend(int mode, int32_t clubId, const char* lastName,
-                                   const char* firstName, const char* gender, const char* yearText,
-                                   int32_t personNumber, const char* sportClass,
-                                   const char* sportClassBreast, const char* sportClassMedley,
-                                   const char* sportClassExceptions, int32_t disabledSportId,
-                                   int32_t ipcId);
+// ---------------------------------------------------------------------------------
+// One new person of personAppend. Texts may be null; a null sport class is stored empty.
+struct PersonRecord {
+    int32_t clubId = 0;                         // PerVwVer; refused when 0 or below
+    const char* lastName = nullptr;             // PerName; refused when null or empty
+    const char* firstName = nullptr;            // PerVorname; refused when null
+    const char* gender = nullptr;               // PerGes; refused when null
+    const char* yearText = nullptr;             // PerJhg; refused when null
+    int32_t personNumber = 0;                   // PerNr: stored when 1 to 9999999, else 0
+    const char* sportClass = nullptr;           // PerSkS
+    const char* sportClassBreast = nullptr;     // PerSkSB
+    const char* sportClassMedley = nullptr;     // PerSkSM
+    const char* sportClassExceptions = nullptr; // PerSkExcept
+    int32_t disabledSportId = 0;                // PerIdDBS: stored when 1 to 9999999, else 0
+    int32_t ipcId = 0;                          // PerIdIPC: stored when 1 to 9999999, else 0
+};
+// Appends a person: the new person id, 0 when refused (see PersonRecord) or not written. Mode 0
+// leaves the cache as it is, other modes release it first, mode 2 rebuilds it afterwards.
+[[nodiscard]] int32_t personAppend(int mode, const PersonRecord& person);
 // Counts every person's entries (rejected entries left out) and relay flag and writes them into
 // PerStarts and PerRelay; frees the cache. 1; 0 without events or when wkmeld cannot be opened.
 int personCountEntries();

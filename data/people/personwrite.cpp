@@ -93,14 +93,10 @@ void setItem(FieldItem& item, int field, const char* text, int32_t number)
 
 } // namespace
 
-int32_t personAppend(int mode, int32_t clubId, const char* lastName, const char* firstName,
-                     const char* gender, const char* yearText, int32_t personNumberValue,
-                     const char* sportClass, const char* sportClassBreast,
-                     const char* sportClassMedley, const char* sportClassExceptions,
-                     int32_t disabledSportId, int32_t ipcId)
+int32_t personAppend(int mode, const PersonRecord& person)
 {
-    if (clubId <= 0 || lastName == nullptr || lastName[0] == '\0' || firstName == nullptr ||
-        gender == nullptr || yearText == nullptr)
+    if (person.clubId <= 0 || person.lastName == nullptr || person.lastName[0] == '\0' ||
+        person.firstName == nullptr || person.gender == nullptr || person.yearText == nullptr)
         return 0;
     if (mode != 0)
         personRelease();
@@ -108,18 +104,18 @@ int32_t personAppend(int mode, int32_t clubId, const char* lastName, const char*
     if (slot < 0)
         return 0;
     FieldItem items[12] = {};
-    setItem(items[0], PER_LAST_NAME, lastName, 0);
-    setItem(items[1], PER_FIRST_NAME, firstName, 0);
-    setItem(items[2], PER_GENDER, gender, 0);
-    setItem(items[3], PER_BIRTH_YEAR, yearText, numTextToInt(yearText));
-    setItem(items[4], PER_NUMBER, nullptr, personNumber(personNumberValue));
-    setItem(items[5], PER_CLUB, nullptr, clubId);
-    setItem(items[6], PER_CLASS, sportClass, 0);
-    setItem(items[7], PER_CLASS_BREAST, sportClassBreast, 0);
-    setItem(items[8], PER_CLASS_MEDLEY, sportClassMedley, 0);
-    setItem(items[9], PER_CLASS_EXCEPTIONS, sportClassExceptions, 0);
-    setItem(items[10], PER_DBS_ID, nullptr, personNumber(disabledSportId));
-    setItem(items[11], PER_IPC_ID, nullptr, personNumber(ipcId));
+    setItem(items[0], PER_LAST_NAME, person.lastName, 0);
+    setItem(items[1], PER_FIRST_NAME, person.firstName, 0);
+    setItem(items[2], PER_GENDER, person.gender, 0);
+    setItem(items[3], PER_BIRTH_YEAR, person.yearText, numTextToInt(person.yearText));
+    setItem(items[4], PER_NUMBER, nullptr, personNumber(person.personNumber));
+    setItem(items[5], PER_CLUB, nullptr, person.clubId);
+    setItem(items[6], PER_CLASS, person.sportClass, 0);
+    setItem(items[7], PER_CLASS_BREAST, person.sportClassBreast, 0);
+    setItem(items[8], PER_CLASS_MEDLEY, person.sportClassMedley, 0);
+    setItem(items[9], PER_CLASS_EXCEPTIONS, person.sportClassExceptions, 0);
+    setItem(items[10], PER_DBS_ID, nullptr, personNumber(person.disabledSportId));
+    setItem(items[11], PER_IPC_ID, nullptr, personNumber(person.ipcId));
     int32_t personId = 0;
     const int32_t record = dbTransferRecord(slot, TBL_WKPERSON, 0, 0, TRANSFER_WRITE, 12, items);
     if (record > 0 && dbFillEmptyIds(slot, 2, PER_ID) == 0 &&

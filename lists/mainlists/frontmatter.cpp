@@ -556,26 +556,379 @@ void teamsBlock(ListContext& ctx, const char* block, const ClubRow* rows, int32_
     }
 }
 
-// The session counts of wkabs: sessions, persons, singles, relays, then
-// singles and relays per session.
-std::vector<int32_t> sessionCounts()
+// The entries that the clubs block counts: persons, singles and relays of the meet, and the
+// singles and relays of each session (qrySessionCounts).
+struct SessionEntries {
+    int32_t singles = 0;
+    int32_t relays = 0;
+};
+struct MeetEntries {
+    int32_t persons = 0;
+    int32_t singles = 0;
+    int32_t relays = 0;
+    std::vector<SessionEntries> sessions; // session 1 first
+};
+
+MeetEntries meetEntries()
 {
-    std::vector<int32_t> v;
+    MeetEntries m;
     MemHandle h = qrySessionCounts();
     if (!h)
-        return v;
+        return m;
     const auto* p = static_cast<const int32_t*>(memLock(h));
     const int32_t sessions = p ? std::max(0, p[0]) : 0;
-    if (p && memSize(h) >= static_cast<size_t>(4 + 2 * sessions) * sizeof(int32_t))
-        v.assign(p, p + 4 + 2 * sessions);
+    if (p && memSize(h) >= static_cast<size_t>(4 + 2 * sessions) * sizeof(int32_t)) {
+        m.persons = p[1];
+        m.singles = p[2];
+        m.relays = p[3];
+        for (int32_t s = 0; s < sessions; ++s)
+            m.sessions.push_back({p[4 + 2 * s], p[5 + 2 * s]});
+    }
     memUnlock(h);
     memFree(h);
-    return v;
+    return m;
 }
 
 int32_t digits(int32_t v)
 {
     return numDigitCount(std::max(0, v));
+}
+
+// The sessions (from 0) that get a column of their own: those with entries, none when fewer
+// than two have.
+std::vector<int32_t> activeSessions(const MeetEntries& m)
+{
+    std::vector<int32_t> active;
+    for (size_t s = 0; s < m.sessions.size(); ++s)
+        if (m.sessions[s].singles + m.sessions[s].relays > 0)
+            active.push_back(static_cast<int32_t>(s));
+    if (active.size() < 2)
+        active.clear();
+    return active;
+}
+
+// The cells of a club row by their index among the row's edges; the sessions and the
+// totals follow.
+enum ClubCell : int {
+    CC_NUMBER = 0,
+    CC_NAME = 1,
+    CC_ID = 2,
+    CC_REGION = 3,  // the association; narrow when the clubs are grouped by it
+    CC_PERSONS = 4, // narrow without persons
+    CC_SESSIONS = 5,
+};
+
+// The columns of the clubs table in device units. A blank and a digit are measured in the
+// table's font, each with 2 to spare.
+struct ClubColumns {
+    int32_t blank = 0;
+    int32_t digit = 0;
+    int32_t session = 0;        // the width of one session's cell (singles and relays)
+    int32_t sessionSingles = 0; // the singles inside it
+    int32_t totalSingles = 0;   // the singles inside the totals' cell
+    // Left edges of the cells, then the right end of the table.
+    int32_t number = 0;
+    int32_t name = 0;
+    int32_t id = 0;
+    int32_t region = 0;
+    int32_t persons = 0;
+    int32_t sessions = 0; // the first session's
+    int32_t totals = 0;
+    int32_t right = 0;
+};
+
+ClubColumns clubColumns(ListContext& ctx, const MeetEntries& m, size_t activeCount,
+                        int32_t clubCount, bool grouped)
+{
+    int32_t maxSingles = 0, maxRelays = 0;
+    for (const SessionEntries& s : m.sessions) {
+        maxSingles = std::max(maxSingles, s.singles);
+        maxRelays = std::max(maxRelays, s.relays);
+    }
+    const bool both = m.singles > 0 && m.relays > 0;
+    const int32_t fonts = static_cast<int32_t>(ctx.fonts.size());
+    const int32_t font = std::min<int32_t>(ctx.titleKind == 1 ? 5 : 7, std::max(0, fonts - 1));
+    ClubColumns c;
+    c.blank = listTextWidth(ctx, font, " ") + 2;
+    c.digit = listTextWidth(ctx, font, "8") + 2;
+    const int32_t gap = both ? 7 * c.blank / 2 : 2 * c.blank;
+    int32_t personsWidth = 0;
+    if (m.persons > 0) {
+        const int32_t n = m.singles > 0 ? digits(m.persons) : 0;
+        personsWidth = n < 4 ? c.blank + 4 * c.digit : n * c.digit;
+    }
+    // A relay count stands half a digit beside the singles.
+    const auto relaysWidth = [&](int32_t relays) {
+        return m.relays > 0 ? digits(relays) * c.digit + c.digit / 2 : 0;
+    };
+    c.sessionSingles = digits(maxSingles) * c.digit;
+    c.session = std::max(c.sessionSingles + relaysWidth(maxRelays) + gap, 5 * c.digit);
+    c.totalSingles = digits(m.singles) * c.digit;
+    const int32_t totalsWidth = std::max(c.totalSingles + relaysWidth(m.relays) + gap, 8 * c.digit);
+    const int32_t numberWidth = std::max(digits(clubCount) * c.digit, 3 * c.digit);
+    c.number = ctx.printLeft;
+    c.right = ctx.printRight;
+    c.name = c.number + numberWidth + 2 * c.blank;
+    c.totals = c.right - totalsWidth;
+    c.sessions = c.right - static_cast<int32_t>(activeCount) * c.session - totalsWidth;
+    c.persons = c.sessions - personsWidth - c.blank;
+    c.region = grouped ? c.persons - 1 : c.persons - 8 * c.digit - c.blank;
+    c.id = c.region - 4 * c.digit - c.blank;
+    return c;
+}
+
+// The cell edges of the club rows: the cells of ClubCell, each session's cell (split into
+// singles and relays when the meet has both), the totals likewise; the last session ends where
+// the totals begin.
+std::vector<int32_t> rowEdges(const ClubColumns& c, size_t activeCount, bool both)
+{
+    std::vector<int32_t> edges = {c.number, c.name, c.id, c.region, c.persons, c.sessions};
+    for (size_t k = 0; k < activeCount; ++k) {
+        const int32_t x = c.sessions + static_cast<int32_t>(k) * c.session;
+        if (both)
+            edges.push_back(x + c.sessionSingles + 2 * c.blank);
+        edges.push_back(x + c.session);
+    }
+    if (both)
+        edges.push_back(c.totals + c.totalSingles + 2 * c.blank);
+    edges.push_back(c.right);
+    return edges;
+}
+
+// The cell edges of the heading: as the rows', a session's cell and the totals' whole.
+std::vector<int32_t> headingEdges(const ClubColumns& c, size_t activeCount)
+{
+    std::vector<int32_t> edges = {c.number, c.name, c.id, c.region, c.persons, c.sessions};
+    for (size_t k = 0; k < activeCount; ++k)
+        edges.push_back(c.sessions + static_cast<int32_t>(k) * c.session + c.session);
+    edges.push_back(c.right);
+    return edges;
+}
+
+std::string clubTextOf(int32_t id, int fmt)
+{
+    char buffer[256] = "";
+    (void)clubText(id, fmt, buffer, sizeof buffer);
+    return std::string(buffer);
+}
+
+// The table of the participating clubs, page by page: a title on each page (on paper; the
+// exports have one), the heading, the clubs with a little space after every fifth row (and,
+// grouped, a shaded row for each association), and the totals at the end.
+class ClubTable {
+  public:
+    ClubTable(ListContext& ctx, bool grouped, int32_t clubCount)
+        : ctx_(ctx), grouped_(grouped), paper_(ctx.outputMode < 2), entries_(meetEntries()),
+          active_(activeSessions(entries_))
+    {
+        const bool both = entries_.singles > 0 && entries_.relays > 0;
+        const ClubColumns columns = clubColumns(ctx, entries_, active_.size(), clubCount, grouped);
+        left_ = columns.number;
+        rowEdges_ = rowEdges(columns, active_.size(), both);
+        const std::vector<int32_t> headEdges = headingEdges(columns, active_.size());
+        rowTabs_.resize(rowEdges_.size());
+        headTabs_.resize(headEdges.size());
+        (void)listLayoutTabs(ctx, rowTabs_.data(), rowCount(), 41, rowEdges_.data(), rowCount());
+        (void)listLayoutTabs(ctx, headTabs_.data(), headCount(), 42, headEdges.data(), headCount());
+        if (both)
+            for (int k = CC_SESSIONS + 1; k < headCount(); ++k)
+                headTabs_[static_cast<size_t>(k)].span = 2;
+        (void)listLayoutTabs(ctx, titleTabs_, 1, 11, nullptr, 0);
+        rowH_ = listLineHeight(ctx, rowTabs_.size() > 1 ? rowTabs_[1].font : 0);
+        header_ = headingText();
+    }
+
+    // A new page (or the start of the export): closes the page before.
+    void beginPage()
+    {
+        ++ctx_.pageNumber;
+        if (paper_ || firstPage_) {
+            if (!firstPage_) {
+                closePage(false);
+                listEmitLine(ctx_, {.tabs = titleTabs_, .count = 1, .kind = LLK_TABLE_END});
+            }
+            if (paper_)
+                (void)listPageBreak(ctx_);
+            const std::string title = listText(firstPage_ ? 26010 : 26011);
+            listEmitLine(ctx_, {.tabs = titleTabs_,
+                                .count = 1,
+                                .text = title.c_str(),
+                                .spaceBefore = -50,
+                                .spaceAfter = -50,
+                                .kind = LLK_TITLE});
+        }
+        firstPage_ = false;
+        listEmitLine(ctx_, {.tabs = titleTabs_, .count = 1, .kind = LLK_TABLE});
+        headerTop_ = ctx_.currentY;
+        listEmitLine(ctx_,
+                     {.tabs = headTabs_.data(), .count = headCount(), .text = header_.c_str()});
+        rowsOnPage_ = 0;
+    }
+
+    // The club's row with its running number, after its association's row when that changes.
+    void clubRow(int32_t id, int32_t position)
+    {
+        if (grouped_) {
+            const std::string region = clubTextOf(id, 18);
+            if (region != group_) {
+                group_ = region;
+                regionRow(region);
+            }
+        }
+        if (rowsOnPage_ > 0 && rowsOnPage_ % 5 == 0)
+            ctx_.currentY += rowH_ / 2;
+        std::string line = strPrintf("\t%ld.\t", static_cast<long>(position));
+        line += grouped_ ? clubTextOf(id, 28) + "\t" : clubTextOf(id, 27);
+        if (entries_.persons <= 0)
+            line += "\t";
+        line += clubTextOf(id, 4);
+        emitRow(line);
+        ++rowsOnPage_;
+    }
+
+    // Whether the page is full after a club's row.
+    bool pageFull() const
+    {
+        return ctx_.printBottom < ctx_.currentY + (grouped_ ? 5 * rowH_ : 5 * rowH_ / 2);
+    }
+
+    // The meet's totals: persons, each session's singles and relays ("-" for none), then
+    // singles and relays in all; closes the page.
+    void totalsRow()
+    {
+        const std::string total = listText(IDS_CLUBS_TOTAL);
+        std::string line = grouped_ ? "\t\t" + total + "\t\t" : "\t\t\t\t" + total;
+        line += "\t";
+        if (entries_.persons > 0)
+            line += std::to_string(entries_.persons);
+        const auto count = [](int32_t n) { return n > 0 ? std::to_string(n) : "-"; };
+        for (int32_t s : active_) {
+            const SessionEntries& session = entries_.sessions[static_cast<size_t>(s)];
+            if (entries_.singles > 0)
+                line += "\t" + count(session.singles);
+            if (entries_.relays > 0)
+                line += "\t" + count(session.relays);
+        }
+        if (entries_.singles > 0)
+            line += "\t" + std::to_string(entries_.singles);
+        if (entries_.relays > 0)
+            line += "\t" + std::to_string(entries_.relays);
+        emitRow(line);
+        closePage(true);
+    }
+
+    // The frame of the page's table on paper: rules above and below the heading, at the end
+    // (and above the totals), and down each cell's edge (not before the association when
+    // grouped).
+    void closePage(bool withTotals)
+    {
+        if (!paper_ || !ctx_.drawing)
+            return;
+        const int32_t right = rowEdges_.back() + 1;
+        for (int32_t y : {headerTop_, headerTop_ + rowH_, ctx_.currentY})
+            pageLine(ctx_, left_, right, y, y, 0);
+        if (withTotals)
+            pageLine(ctx_, left_, right, ctx_.currentY - rowH_, ctx_.currentY - rowH_, 0);
+        for (size_t k = 0; k < rowEdges_.size(); ++k)
+            if (!(grouped_ && k == CC_REGION))
+                pageLine(ctx_, rowEdges_[k], rowEdges_[k], headerTop_, ctx_.currentY + 1, 0);
+    }
+
+    void endTable() { listEmitLine(ctx_, {.tabs = titleTabs_, .count = 1, .kind = LLK_TABLE_END}); }
+
+  private:
+    int rowCount() const { return static_cast<int>(rowTabs_.size()); }
+    int headCount() const { return static_cast<int>(headTabs_.size()); }
+
+    std::string headingText() const
+    {
+        std::string header = "\t" + listText(IDS_CLUBS_NUMBER) + "\t" + listText(IDS_CLUBS_CLUB) +
+                             "\t" + listText(IDS_CLUBS_ID) + "\t" +
+                             (grouped_ ? "" : listText(IDS_CLUBS_REGION)) + "\t" +
+                             (entries_.persons > 0 ? listText(IDS_CLUBS_PERSONS) : "") + "\t";
+        for (int32_t s : active_)
+            header +=
+                strPrintf(listText(IDS_CLUBS_SESSION).c_str(), static_cast<int>(s + 1)) + "\t";
+        return header + listText(IDS_CLUBS_SUM);
+    }
+
+    // The association's row: on paper shaded between rules, a third of a row below the rows
+    // before; in the exports a row with empty cells.
+    void regionRow(const std::string& region)
+    {
+        std::string line = "\t\t" + region + "\t\t";
+        if (paper_) {
+            if (rowsOnPage_ > 0)
+                ctx_.currentY += rowH_ / 3;
+            if (ctx_.drawing)
+                pageFillRect(ctx_, left_, ctx_.currentY, rowEdges_.back(), ctx_.currentY + rowH_,
+                             0xC0C0C0);
+            listEmitLine(ctx_, {.tabs = rowTabs_.data(),
+                                .count = rowCount(),
+                                .text = line.c_str(),
+                                .ruleAbove = rowsOnPage_ > 0 ? 1 : 0,
+                                .ruleBelow = 1});
+        } else {
+            for (int k = CC_SESSIONS; k < rowCount(); ++k)
+                line += "\t";
+            emitRow(line);
+        }
+        ++rowsOnPage_;
+    }
+
+    void emitRow(const std::string& line)
+    {
+        listEmitLine(ctx_, {.tabs = rowTabs_.data(), .count = rowCount(), .text = line.c_str()});
+    }
+
+    ListContext& ctx_;
+    const bool grouped_;
+    const bool paper_;
+    const MeetEntries entries_;
+    const std::vector<int32_t> active_;
+    int32_t left_ = 0;
+    std::vector<int32_t> rowEdges_;
+    std::vector<TabStop> rowTabs_;
+    std::vector<TabStop> headTabs_;
+    TabStop titleTabs_[1];
+    int32_t rowH_ = 0;
+    std::string header_;
+    bool firstPage_ = true;
+    int32_t headerTop_ = 0;
+    int32_t rowsOnPage_ = 0;
+    std::string group_; // the association of the rows last written
+};
+
+// The clubs of the lock in their order; with the association filter of the program options
+// only that association's, without the totals.
+void clubsTable(ListContext& ctx, bool grouped, const ClubRow* rows, int32_t count)
+{
+    ClubTable table(ctx, grouped, count);
+    const int32_t filter = iniOptionSwitch(INI_PROTOKOLL_LSV);
+    bool newPage = true;
+    int32_t position = 0;
+    for (int32_t i = 0; i <= count; ++i) {
+        const bool totalsRow = i == count;
+        if (totalsRow && filter != 0)
+            break;
+        // The association index counts from 0, VerLSV from 1 (as in the
+        // protocol's own filter).
+        if (!totalsRow && filter != 0 && rows[i].state - 1 != filter)
+            continue;
+        if (newPage) {
+            newPage = false;
+            table.beginPage();
+        }
+        if (totalsRow) {
+            table.totalsRow();
+            break;
+        }
+        table.clubRow(rows[i].clubId, ++position);
+        newPage = table.pageFull();
+    }
+    if (filter != 0)
+        table.closePage(false);
+    table.endTable();
 }
 
 } // namespace
@@ -596,220 +949,14 @@ int listClubsBlock(ListContext& ctx, int grouped)
     int32_t count = 0;
     if (clubLock(&block, &rows, &count) == 0)
         return 0;
-    auto clubText = [&](int32_t id, int fmt) {
-        char buffer[256] = "";
-        (void)::clubText(id, fmt, buffer, sizeof buffer);
-        return std::string(buffer);
-    };
 
     bool allTeams = appState.competitionType == 1;
     for (int32_t i = 0; i < count && allTeams; ++i)
         allTeams = rows[i].clubType != 0;
-    if (allTeams) {
+    if (allTeams)
         teamsBlock(ctx, block, rows, count);
-        clubUnlock(0);
-        (void)clubBuild(1);
-        return 1;
-    }
-
-    const std::vector<int32_t> counts = sessionCounts();
-    const int32_t sessions = counts.empty() ? 0 : counts[0];
-    const int32_t persons = counts.empty() ? 0 : counts[1];
-    const int32_t singles = counts.empty() ? 0 : counts[2];
-    const int32_t relays = counts.empty() ? 0 : counts[3];
-    std::vector<int32_t> active;
-    int32_t maxSingles = 0, maxRelays = 0;
-    for (int32_t s = 0; s < sessions; ++s) {
-        const int32_t a = counts[4 + 2 * s], b = counts[5 + 2 * s];
-        if (a + b > 0)
-            active.push_back(s);
-        maxSingles = std::max(maxSingles, a);
-        maxRelays = std::max(maxRelays, b);
-    }
-    if (active.size() < 2)
-        active.clear();
-    const bool hasPersons = persons > 0;
-    const bool both = singles > 0 && relays > 0;
-
-    const int32_t fonts = static_cast<int32_t>(ctx.fonts.size());
-    const int32_t font = std::min<int32_t>(ctx.titleKind == 1 ? 5 : 7, std::max(0, fonts - 1));
-    const int32_t c1 = listTextWidth(ctx, font, " ") + 2;
-    const int32_t c8 = listTextWidth(ctx, font, "8") + 2;
-    const int32_t gap = both ? 7 * c1 / 2 : 2 * c1;
-    int32_t pw = 0;
-    if (hasPersons) {
-        const int32_t n = singles > 0 ? digits(persons) : 0;
-        pw = n < 4 ? c1 + 4 * c8 : n * c8;
-    }
-    const int32_t singleW = digits(maxSingles) * c8;
-    const int32_t sw =
-        std::max(singleW + (relays > 0 ? digits(maxRelays) * c8 + c8 / 2 : 0) + gap, 5 * c8);
-    const int32_t totalSingleW = digits(singles) * c8;
-    const int32_t tw =
-        std::max(totalSingleW + (relays > 0 ? digits(relays) * c8 + c8 / 2 : 0) + gap, 8 * c8);
-    const int32_t nw = std::max(digits(count) * c8, 3 * c8);
-    const int32_t L = ctx.printLeft;
-    const int32_t R = ctx.printRight;
-    const int32_t sessStart = R - static_cast<int32_t>(active.size()) * sw - tw;
-    const int32_t nameEnd = sessStart - pw - c1;
-    const int32_t idEnd = grouped ? nameEnd - 1 : nameEnd - 8 * c8 - c1;
-    const int32_t idStart = idEnd - 4 * c8 - c1;
-
-    // Cell edges: number, name, ID, association (narrow when grouped),
-    // persons (narrow without persons), the sessions, the totals; the last
-    // session ends where the totals begin.
-    std::vector<int32_t> rowPos = {L, L + nw + 2 * c1, idStart, idEnd, nameEnd, sessStart};
-    std::vector<int32_t> headPos = rowPos;
-    for (size_t k = 0; k < active.size(); ++k) {
-        const int32_t x = sessStart + static_cast<int32_t>(k) * sw;
-        if (both)
-            rowPos.push_back(x + singleW + 2 * c1);
-        rowPos.push_back(x + sw);
-        headPos.push_back(x + sw);
-    }
-    const int32_t totals = R - tw;
-    if (both)
-        rowPos.push_back(totals + totalSingleW + 2 * c1);
-    rowPos.push_back(R);
-    headPos.push_back(R);
-    const int rowCount = static_cast<int>(rowPos.size());
-    const int headCount = static_cast<int>(headPos.size());
-    std::vector<TabStop> rowTabs(static_cast<size_t>(rowCount));
-    std::vector<TabStop> headTabs(static_cast<size_t>(headCount));
-    (void)listLayoutTabs(ctx, rowTabs.data(), rowCount, 41, rowPos.data(), rowCount);
-    (void)listLayoutTabs(ctx, headTabs.data(), headCount, 42, headPos.data(), headCount);
-    if (both)
-        for (int k = 6; k < headCount; ++k)
-            headTabs[static_cast<size_t>(k)].span = 2;
-    TabStop titleTabs[1];
-    (void)listLayoutTabs(ctx, titleTabs, 1, 11, nullptr, 0);
-    const int32_t rowH = listLineHeight(ctx, rowTabs.size() > 1 ? rowTabs[1].font : 0);
-
-    std::string header = "\t" + listText(IDS_CLUBS_NUMBER) + "\t" + listText(IDS_CLUBS_CLUB) +
-                         "\t" + listText(IDS_CLUBS_ID) + "\t" +
-                         (grouped ? "" : listText(IDS_CLUBS_REGION)) + "\t" +
-                         (hasPersons ? listText(IDS_CLUBS_PERSONS) : "") + "\t";
-    for (int32_t s : active)
-        header += strPrintf(listText(IDS_CLUBS_SESSION).c_str(), static_cast<int>(s + 1)) + "\t";
-    header += listText(IDS_CLUBS_SUM);
-
-    const int32_t filter = iniOptionSwitch(INI_PROTOKOLL_LSV);
-    const bool paper = ctx.outputMode < 2;
-    bool newPage = true;
-    bool firstPage = true;
-    int32_t headerTop = 0;
-    int32_t rowsOnPage = 0;
-    int32_t position = 0;
-    std::string group;
-    auto closePage = [&](bool withTotals) {
-        if (!paper || !ctx.drawing)
-            return;
-        const int32_t right = rowPos.back() + 1;
-        for (int32_t y : {headerTop, headerTop + rowH, ctx.currentY})
-            pageLine(ctx, L, right, y, y, 0);
-        if (withTotals)
-            pageLine(ctx, L, right, ctx.currentY - rowH, ctx.currentY - rowH, 0);
-        for (size_t k = 0; k < rowPos.size(); ++k)
-            if (!(grouped && k == 3))
-                pageLine(ctx, rowPos[k], rowPos[k], headerTop, ctx.currentY + 1, 0);
-    };
-    for (int32_t i = 0; i <= count; ++i) {
-        const bool totalsRow = i == count;
-        if (totalsRow && filter != 0)
-            break;
-        // The association index counts from 0, VerLSV from 1 (as in the
-        // protocol's own filter).
-        if (!totalsRow && filter != 0 && rows[i].state - 1 != filter)
-            continue;
-        if (newPage) {
-            newPage = false;
-            ++ctx.pageNumber;
-            if (paper || firstPage) {
-                if (!firstPage) {
-                    closePage(false);
-                    listEmitLine(ctx, {.tabs = titleTabs, .count = 1, .kind = LLK_TABLE_END});
-                }
-                if (paper)
-                    (void)listPageBreak(ctx);
-                const std::string title = listText(firstPage ? 26010 : 26011);
-                listEmitLine(ctx, {.tabs = titleTabs,
-                                   .count = 1,
-                                   .text = title.c_str(),
-                                   .spaceBefore = -50,
-                                   .spaceAfter = -50,
-                                   .kind = LLK_TITLE});
-            }
-            firstPage = false;
-            listEmitLine(ctx, {.tabs = titleTabs, .count = 1, .kind = LLK_TABLE});
-            headerTop = ctx.currentY;
-            listEmitLine(ctx,
-                         {.tabs = headTabs.data(), .count = headCount, .text = header.c_str()});
-            rowsOnPage = 0;
-        }
-        if (!totalsRow) {
-            const int32_t id = rows[i].clubId;
-            if (grouped) {
-                const std::string assoc = clubText(id, 18);
-                if (assoc != group) {
-                    group = assoc;
-                    std::string line = "\t\t" + assoc + "\t\t";
-                    if (paper) {
-                        if (rowsOnPage > 0)
-                            ctx.currentY += rowH / 3;
-                        if (ctx.drawing)
-                            pageFillRect(ctx, L, ctx.currentY, rowPos.back(), ctx.currentY + rowH,
-                                         0xC0C0C0);
-                        listEmitLine(ctx, {.tabs = rowTabs.data(),
-                                           .count = rowCount,
-                                           .text = line.c_str(),
-                                           .ruleAbove = rowsOnPage > 0 ? 1 : 0,
-                                           .ruleBelow = 1});
-                    } else {
-                        for (int k = 5; k < rowCount; ++k)
-                            line += "\t";
-                        listEmitLine(
-                            ctx, {.tabs = rowTabs.data(), .count = rowCount, .text = line.c_str()});
-                    }
-                    ++rowsOnPage;
-                }
-            }
-            if (rowsOnPage > 0 && rowsOnPage % 5 == 0)
-                ctx.currentY += rowH / 2;
-            std::string line = strPrintf("\t%ld.\t", static_cast<long>(++position));
-            line += grouped ? clubText(id, 28) + "\t" : clubText(id, 27);
-            if (!hasPersons)
-                line += "\t";
-            line += clubText(id, 4);
-            listEmitLine(ctx, {.tabs = rowTabs.data(), .count = rowCount, .text = line.c_str()});
-        } else {
-            std::string line = grouped ? "\t\t" + listText(IDS_CLUBS_TOTAL) + "\t\t"
-                                       : "\t\t\t\t" + listText(IDS_CLUBS_TOTAL);
-            line += "\t";
-            if (hasPersons)
-                line += std::to_string(persons);
-            for (int32_t s : active) {
-                if (singles > 0)
-                    line +=
-                        "\t" + (counts[4 + 2 * s] > 0 ? std::to_string(counts[4 + 2 * s]) : "-");
-                if (relays > 0)
-                    line +=
-                        "\t" + (counts[5 + 2 * s] > 0 ? std::to_string(counts[5 + 2 * s]) : "-");
-            }
-            if (singles > 0)
-                line += "\t" + std::to_string(singles);
-            if (relays > 0)
-                line += "\t" + std::to_string(relays);
-            listEmitLine(ctx, {.tabs = rowTabs.data(), .count = rowCount, .text = line.c_str()});
-            closePage(true);
-            break;
-        }
-        ++rowsOnPage;
-        if (ctx.printBottom < ctx.currentY + (grouped ? 5 * rowH : 5 * rowH / 2))
-            newPage = true;
-    }
-    if (filter != 0)
-        closePage(false);
-    listEmitLine(ctx, {.tabs = titleTabs, .count = 1, .kind = LLK_TABLE_END});
+    else
+        clubsTable(ctx, grouped != 0, rows, count);
     clubUnlock(0);
     (void)clubBuild(1);
     return 1;

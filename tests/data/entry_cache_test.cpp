@@ -139,19 +139,37 @@ TEST_F(Entries, AppendedPersonsGetNewIds)
 {
     meet();
     // Refused without a club, a last name or a year text.
-    EXPECT_EQ(
-        personAppend(0, 0, "A", "B", "M", "2000", 0, nullptr, nullptr, nullptr, nullptr, 0, 0), 0);
-    EXPECT_EQ(personAppend(0, 1, "", "B", "M", "2000", 0, nullptr, nullptr, nullptr, nullptr, 0, 0),
-              0);
-    EXPECT_EQ(
-        personAppend(0, 1, "A", "B", "M", nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0, 0), 0);
+    const PersonRecord refused[] = {
+        {.clubId = 0, .lastName = "A", .firstName = "B", .gender = "M", .yearText = "2000"},
+        {.clubId = 1, .lastName = "", .firstName = "B", .gender = "M", .yearText = "2000"},
+        {.clubId = 1, .lastName = "A", .firstName = "B", .gender = "M", .yearText = nullptr},
+    };
+    for (const PersonRecord& person : refused)
+        EXPECT_EQ(personAppend(0, person), 0) << person.lastName;
     // Mode 0 leaves the cache as it was; mode 2 rebuilds it with the new person.
     ASSERT_EQ(personIndexOf(7), 0);
-    const int32_t first =
-        personAppend(0, 3, "Neu", "Nina", "W", "2012", 12345678, "5", "", "", "", 42, 0);
+    const int32_t first = personAppend(0, {.clubId = 3,
+                                           .lastName = "Neu",
+                                           .firstName = "Nina",
+                                           .gender = "W",
+                                           .yearText = "2012",
+                                           .personNumber = 12345678,
+                                           .sportClass = "5",
+                                           .sportClassBreast = "",
+                                           .sportClassMedley = "",
+                                           .sportClassExceptions = "",
+                                           .disabledSportId = 42});
     EXPECT_EQ(first, 9);
     EXPECT_EQ(personIndexOf(first), -1);
-    const int32_t second = personAppend(2, 3, "Neu", "Nils", "M", "2013", 77, "", "", "", "", 0, 0);
+    const int32_t second = personAppend(2, {.clubId = 3,
+                                            .lastName = "Neu",
+                                            .firstName = "Nils",
+                                            .gender = "M",
+                                            .yearText = "2013",
+                                            .personNumber = 77,
+                                            .sportClassBreast = "",
+                                            .sportClassMedley = "",
+                                            .sportClassExceptions = ""});
     EXPECT_EQ(second, 10);
     EXPECT_TRUE(personIsLoaded());
     EXPECT_EQ(personAttribute(first, PA_NUMBER, nullptr), 0); // beyond 9999999

@@ -62,6 +62,7 @@ class KombiMeet : public EventMeet {
         engineReleaseMeetTables(); // the definitions and the reported formulas
         kombiFreeDefinitions();
         kombiDropProtocols();
+        kombiResetState();
     }
     void TearDown() override
     {
