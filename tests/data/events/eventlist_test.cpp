@@ -39,7 +39,7 @@ TEST_F(EventMeet, RowsCarryTheirTextsAndFields)
     setField(1, WK_BEGINN, "09:30");
     setField(1, WK_ZUSATZ, "Finale");
     setField(1, WK_MGELD, "12.50");
-    setField(1, 7, "", 2); // WkLaufTyp: Vorlauf
+    setField(1, WK_LAUF_TYP, "", 2); // Vorlauf
     ASSERT_EQ(meetSetValue(MS_YOUTH_TABLE, 1), 1);
 
     const Locked list;
@@ -124,7 +124,7 @@ TEST_F(EventMeet, DisplayNumbersAvoidEarlierNumbers)
     for (const Case& c : cases)
         specs.push_back({.key = c.key, .explicitNo = c.explicitNo});
     events(specs);
-    setField(7, 37, "", 21); // WkzATMnr of key "9"
+    setField(7, WK_ATM_NR, "", 21); // of key "9"
     const Locked list;
     ASSERT_EQ(list.count(), 7);
     for (int i = 0; i < 7; ++i) {
@@ -243,9 +243,9 @@ TEST_F(EventMeet, ReadersByPositionAndIndex)
     setField(1, WK_JHG_MIN, "", 2010);
     setField(1, WK_JHG_MAX, "", 2012);
     setField(2, WK_NUM_ZW, "", 1);
-    setField(1, 38, " zeit01 "); // WkzATMfile
-    setField(1, 27, "", 3);      // WkUrkPlatz
-    setField(1, 39, "", 6);      // WkUrkOffen
+    setField(1, WK_ATM_FILE, " zeit01 ");
+    setField(1, WK_URK_PLATZ, "", 3);
+    setField(1, WK_URK_OFFEN, "", 6);
 
     char key[kEvlKeySize] = "x";
     EXPECT_EQ(evlKeyOfNumber(2, key), 1);
@@ -314,11 +314,11 @@ TEST_F(EventMeet, ReadersByPositionAndIndex)
     // A stored name that would lead out of the meet folder or to a device
     // is no timing file.
     for (const char* hostile : {"..\\..\\boot.ini", "C:\\zeit.txt", "CON", "com1.txt", "a/b"}) {
-        setField(1, 38, hostile);
+        setField(1, WK_ATM_FILE, hostile);
         EXPECT_EQ(evlTimingFile(0, &timing, file), 1);
         EXPECT_STREQ(file, "") << hostile;
     }
-    setField(1, 38, "lauf 1.txt");
+    setField(1, WK_ATM_FILE, "lauf 1.txt");
     EXPECT_EQ(evlTimingFile(0, &timing, file), 1);
     EXPECT_STREQ(file, "lauf 1.txt");
     EXPECT_EQ(evlTimingFile(3, &timing, file), 0);
@@ -567,7 +567,7 @@ TEST_F(EventMeet, StatusWritesStampTheTimeOfDay)
     EXPECT_EQ(evlStatusValue(1, 58), 0);
 
     setField(1, WK_LAUF_WK, "1V");
-    setField(1, 11, "", 8); // WkLaufAnz
+    setField(1, WK_LAUF_ANZ, "", 8);
     char link[kEvlRoundLinkSize];
     int32_t count = 0, reserve = -1, seeding = -1, inverse = -1;
     EXPECT_EQ(evlRoundLink(1, link, &count, &reserve), 1);

@@ -145,7 +145,7 @@ TEST_F(SelectLists, PersonsOfAClubAndRelaySwimmers)
 
     // A slot shared with another user keeps that user's key filter.
     const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
-    ASSERT_EQ(dbSetKeyFilter(slot, 2, 6), 1);
+    ASSERT_EQ(dbSetKeyFilter(slot, PER_CLUB, 6), 1);
     EXPECT_EQ(listOf(CLK_PERSONS, 2, 5).size(), 3u);
     EXPECT_EQ(dbCountFiltered(slot), 1);
     dbCloseTable(slot);

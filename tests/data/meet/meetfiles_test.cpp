@@ -400,7 +400,7 @@ TEST_F(MeetFiles, CompressingRewritesTheMainTablesWithProgress)
     ASSERT_GE(s, 0);
     int32_t n = 0;
     for (const char* name : {"Zeta", "Alpha", "Mitte"})
-        dbWriteText(s, ++n, 2, name);
+        dbWriteText(s, ++n, VER_NAME, name);
     dbCloseTable(s);
     struct Recorder final : PackProgress {
         void packProgress(int percent) override { seen.push_back(percent); }

@@ -106,10 +106,10 @@ class EventTexts : public EventMeet {
             {.key = "7", .length = 50, .stroke = 3, .gender = 3, .type = 11, .wsv = "50 B X"},
         });
         setField(first, WK_ZUSATZ, "Jg. 2010");
-        setField(first + 1, 54, "", 2); // WkModeWB
-        setField(first + 2, 7, "", 2);  // WkLaufTyp: heats
+        setField(first + 1, WK_MODE_WB, "", 2);
+        setField(first + 2, WK_LAUF_TYP, "", 2); // heats
         setField(first + 2, WK_LAUF_WK, "1");
-        setField(first + 2, 11, "", 8); // WkLaufAnz
+        setField(first + 2, WK_LAUF_ANZ, "", 8);
         setField(first + 2, WK_BEGINN, "10:30");
     }
 };

@@ -53,10 +53,11 @@ class SeedMeet : public FinalsMeet {
     static std::vector<ResRow> results(const std::string& key)
     {
         return readRows(TBL_WR, key.c_str(), -1, [](int s, int32_t n) {
-            EXPECT_EQ(dbGetNumber(s, n, 1), n) << "ResId in record order";
-            return ResRow{dbGetNumber(s, n, 5), dbGetNumber(s, n, 6), dbGetNumber(s, n, 2),
-                          dbGetNumber(s, n, 3), dbGetNumber(s, n, 4), dbGetNumber(s, n, 7),
-                          dbGetNumber(s, n, 9)};
+            EXPECT_EQ(dbGetNumber(s, n, RES_ID), n) << "ResId in record order";
+            return ResRow{dbGetNumber(s, n, RES_HEAT),       dbGetNumber(s, n, RES_LANE),
+                          dbGetNumber(s, n, RES_CLUB),       dbGetNumber(s, n, RES_PERSON),
+                          dbGetNumber(s, n, RES_ENTRY_TIME), dbGetNumber(s, n, RES_TIME),
+                          dbGetNumber(s, n, RES_TYPE)};
         });
     }
 
@@ -66,8 +67,8 @@ class SeedMeet : public FinalsMeet {
         const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, key.c_str());
         ASSERT_GE(s, 0);
         for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-            if (dbGetNumber(s, n, 3) > 0) {
-                dbWriteNumber(s, n, 7, 655000);
+            if (dbGetNumber(s, n, RES_PERSON) > 0) {
+                dbWriteNumber(s, n, RES_TIME, 655000);
                 break;
             }
         dbCloseTable(s);
@@ -266,7 +267,7 @@ TEST_F(SeedMeet, EventWithoutEntriesKeepsTypedResults)
     const int s = dbOpenTable(TBL_WM, DB_OPEN_ONLY, 0, "1");
     ASSERT_GE(s, 0);
     for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-        dbWriteNumber(s, n, 4, 128);
+        dbWriteNumber(s, n, MLI_INFO, 128);
     dbCloseTable(s);
     uiDoubleReset();
     uiDoubleAnswer(20101, 2);
