@@ -40,6 +40,24 @@ const SeedRow& byPerson(const std::vector<SeedRow>& rows, int personId)
     return none;
 }
 
+// Where a swimmer is seeded: the heat and, unless 0, the lane.
+struct Seat {
+    int person;
+    int heat;
+    int lane = 0;
+};
+
+void expectSeats(const std::vector<SeedRow>& rows, const std::vector<Seat>& seats)
+{
+    for (const Seat& s : seats) {
+        const SeedRow& r = byPerson(rows, s.person);
+        EXPECT_EQ(r.heat, s.heat) << "swimmer " << s.person;
+        if (s.lane != 0) {
+            EXPECT_EQ(r.lane, s.lane) << "swimmer " << s.person;
+        }
+    }
+}
+
 // Swimmers per heat (heats below 9000).
 std::vector<int> heatSizes(const std::vector<SeedRow>& rows)
 {
@@ -160,10 +178,7 @@ TEST(SeedHeats, EntriesWithoutTimeSwimTheFirstHeats)
     rows[0].entryValue = kSeedNoTime;
     rows[1].entryValue = kSeedNoTime;
     seedArrangeEvent(rows, pool(8));
-    EXPECT_EQ(byPerson(rows, 1).heat, 1);
-    EXPECT_EQ(byPerson(rows, 2).heat, 1);
-    EXPECT_EQ(byPerson(rows, 3).heat, 2);
-    EXPECT_EQ(byPerson(rows, 3).lane, 4);
+    expectSeats(rows, {{1, 1}, {2, 1}, {3, 2, 4}});
 }
 
 TEST(SeedHeats, CircleSeedingOfHeatsRound)
@@ -172,11 +187,8 @@ TEST(SeedHeats, CircleSeedingOfHeatsRound)
     SeedEventParams p = pool(8);
     p.roundType = 2;
     seedArrangeEvent(rows, p);
-    const std::pair<int, int> expect[] = {{4, 4}, {3, 4}, {2, 4}, {4, 5}, {3, 5}, {2, 5}, {4, 3}};
-    for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(byPerson(rows, i + 1).heat, expect[i].first) << "swimmer " << i + 1;
-        EXPECT_EQ(byPerson(rows, i + 1).lane, expect[i].second) << "swimmer " << i + 1;
-    }
+    expectSeats(rows,
+                {{1, 4, 4}, {2, 3, 4}, {3, 2, 4}, {4, 4, 5}, {5, 3, 5}, {6, 2, 5}, {7, 4, 3}});
     EXPECT_EQ(heatSizes(rows), (std::vector<int>{3, 7, 7, 8}));
     EXPECT_EQ(lanesByTime(rows, 1), (std::vector<int>{4, 5, 3}));
     for (const SeedRow& r : rows) {
@@ -189,10 +201,7 @@ TEST(SeedHeats, CircleSeedingOfHeatsRound)
     rows = entries(25);
     p.distance = 400;
     seedArrangeEvent(rows, p);
-    EXPECT_EQ(byPerson(rows, 1).heat, 4);
-    EXPECT_EQ(byPerson(rows, 2).heat, 3);
-    EXPECT_EQ(byPerson(rows, 3).heat, 4);
-    EXPECT_EQ(byPerson(rows, 3).lane, 5);
+    expectSeats(rows, {{1, 4}, {2, 3}, {3, 4, 5}});
     for (const SeedRow& r : rows) {
         if (r.heat <= 2) {
             EXPECT_GT(r.personId, 16);
@@ -212,11 +221,7 @@ TEST(SeedHeats, SemiFinalCapacityIsTheCallersCircleOfTwoHeats)
     p.roundType = 3;
     seedArrangeEvent(rows, p);
     // Two heats of eight: 1st heat 2 lane 4, 2nd heat 1 lane 4, 3rd heat 2 lane 5.
-    EXPECT_EQ(byPerson(rows, 1).heat, 2);
-    EXPECT_EQ(byPerson(rows, 2).heat, 1);
-    EXPECT_EQ(byPerson(rows, 2).lane, 4);
-    EXPECT_EQ(byPerson(rows, 3).heat, 2);
-    EXPECT_EQ(byPerson(rows, 3).lane, 5);
+    expectSeats(rows, {{1, 2}, {2, 1, 4}, {3, 2, 5}});
     EXPECT_EQ(heatSizes(rows), (std::vector<int>{8, 8}));
 }
 
@@ -292,8 +297,7 @@ TEST(SeedHeats, PointsAndNonSwimEventsSeedTheLargestValueLast)
     SeedEventParams p = pool(8);
     p.swimEvent = false;
     seedArrangeEvent(rows, p);
-    EXPECT_EQ(byPerson(rows, 9).heat, 2);
-    EXPECT_EQ(byPerson(rows, 9).lane, 4);
+    expectSeats(rows, {{9, 2, 4}});
     EXPECT_EQ(byPerson(rows, 9).entryValue, 600800) << "the value comes back as read";
 }
 
@@ -361,9 +365,7 @@ TEST(SeedHeats, GroupBestWithDoubleOccupancyUsesOnePositionPerLane)
     p.groupBest = 4;
     seedArrangeEvent(rows, p);
     // The eight others fill heat 1; the four fastest heat 2 on positions 1, 3, 5, 7.
-    EXPECT_EQ(byPerson(rows, 1).heat, 2);
-    EXPECT_EQ(byPerson(rows, 1).lane, 7);
-    EXPECT_EQ(byPerson(rows, 4).lane, 1);
+    expectSeats(rows, {{1, 2, 7}, {4, 2, 1}});
     EXPECT_EQ(lanesByTime(rows, 1), (std::vector<int>{4, 5, 3, 6, 2, 7, 1, 8}));
 }
 
@@ -405,9 +407,7 @@ TEST(SeedHeats, FollowerEventTakesTheFastestHeats)
     int followerHeats = 0;
     seedArrangeEvent(rows, p, &followerHeats);
     EXPECT_EQ(followerHeats, 1);
-    EXPECT_EQ(byPerson(rows, 1).heat, -1);
-    EXPECT_EQ(byPerson(rows, 9).heat, 2);
-    EXPECT_EQ(byPerson(rows, 17).heat, 1);
+    expectSeats(rows, {{1, -1}, {9, 2}, {17, 1}});
     int highest = 0;
     auto own = seedLayoutHeatTable(rows.data(), 17, false, 8, false, &highest);
     EXPECT_EQ(highest, 2);
@@ -423,11 +423,7 @@ TEST(SeedHeats, OpenWaterStartGroupsAndNumbers)
     SeedEventParams p = pool(3);
     p.openWater = true;
     seedArrangeEvent(rows, p);
-    EXPECT_EQ(byPerson(rows, 1).heat, 1);
-    EXPECT_EQ(byPerson(rows, 1).lane, 1);
-    EXPECT_EQ(byPerson(rows, 4).heat, 2);
-    EXPECT_EQ(byPerson(rows, 7).heat, 3);
-    EXPECT_EQ(byPerson(rows, 7).lane, 7);
+    expectSeats(rows, {{1, 1, 1}, {4, 2}, {7, 3, 7}});
     int highest = 0;
     auto table = seedLayoutHeatTable(rows.data(), 7, false, 3, true, &highest);
     EXPECT_EQ(highest, 3);
@@ -451,11 +447,7 @@ TEST(SeedHeats, OpenWaterStartGroupsAndNumbers)
     p.seedingKind = 2;
     p.ageRanges = {{2010, 2010}, {2008, 2008}};
     seedArrangeEvent(rows, p);
-    EXPECT_EQ(byPerson(rows, 1).heat, 1);
-    EXPECT_EQ(byPerson(rows, 3).heat, 2);
-    EXPECT_EQ(byPerson(rows, 3).lane, 4);
-    EXPECT_EQ(byPerson(rows, 7).heat, 3);
-    EXPECT_EQ(byPerson(rows, 7).lane, 8);
+    expectSeats(rows, {{1, 1}, {3, 2, 4}, {7, 3, 8}});
 
     // Reverse order in open water: the slowest start first.
     rows = entries(4);

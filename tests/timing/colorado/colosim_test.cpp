@@ -12,6 +12,7 @@
 #include "base/files/hostpath.h"
 #include "base/mem/movable.h"
 #include "tests/support/ui_double.h"
+#include "tests/support/wait_until.h"
 #include "tests/timing/colorado/colo_scenario.h"
 #include "tests/timing/colorado/colosim_posix.h"
 #include "tests/timing/timing_fixture.h"
@@ -209,8 +210,7 @@ TEST_F(ColoradoSim, ASlowConsoleIsMovedOnce)
     EXPECT_EQ(client->LastRace(), 6);
     // The simulator logs a frame as it takes it; wait for the last.
     std::vector<std::string> frames;
-    for (int i = 0; i < 500 && (frames = received()).size() < 4; ++i)
-        usleep(10000);
+    waitFor([&] { return (frames = received()).size() >= 4; });
     ASSERT_GE(frames.size(), 4u);
     EXPECT_EQ(std::count(frames.begin(), frames.end(), "07 00 53 42 4E 15 FF"), 1)
         << "N went out once";
