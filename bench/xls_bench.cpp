@@ -1,7 +1,7 @@
 // The spreadsheet overview of all results of the stress meet
 // (bench/stressmeet.h): one line per protocol row into a BIFF5 workbook, and
 // beside it the time the independent reader xlrd takes to read that
-// workbook back (tests/export/xls_read.py, values only). Each checks what it
+// workbook back (tests/export/xls/xls_read.py, values only). Each checks what it
 // times: the workbook was written whole and opened, and xlrd finds one row
 // per protocol row under the three heading rows.
 #include "base/files/hostpath.h"

@@ -8,7 +8,7 @@
 # expr: the expression parser and evaluator, as expression, tag, query and
 #   relation; seeded with the expressions the meet tables use.
 # Findings land in build/fuzz-dbf (build/fuzz-dbf-expr); replay one as an
-# ordinary test in tests/db/dbf_corrupt_test.cpp (dbf_expr_test.cpp).
+# ordinary test in tests/db/dbf/dbf_corrupt_test.cpp (dbf_expr_test.cpp).
 set -eu
 cd "$(dirname "$0")/.."
 # clang and its libFuzzer runtime, installed like the other packages.
@@ -42,7 +42,7 @@ mkdir -p "$OUT/corpus"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I. \
     tests/fuzz/dbf_fuzzer.cpp $SOURCES -o "$OUT/dbf_fuzzer"
 # Seed: a table with every field type and a memo, written by python-dbf.
-/usr/bin/python3 tests/db/dbf_outside_check.py write "$OUT"
+/usr/bin/python3 tests/db/dbf/dbf_outside_check.py write "$OUT"
 /usr/bin/python3 -c "
 import struct, sys
 d = open(sys.argv[1] + '/pydbf.dbf', 'rb').read()

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the js-lenex package from the npm registry into build/jslenex,
 # when it is not there yet: the outside reader that the Lenex writers' tests
-# run with node (tests/exchange/lenex_check.mjs). Never committed. Exits
+# run with node (tests/exchange/lenex/lenex_check.mjs). Never committed. Exits
 # non-zero when npm is missing or the install fails; the tests then skip
 # the check and say so.
 set -eu

@@ -148,7 +148,8 @@ class MeetDurability : public ::testing::Test {
     static int numbersTable(const char* key, int32_t first, int32_t count, bool update = false)
     {
         const DbRowFiller fill = [](DbfTable* t, int32_t r, void* c) {
-            return dbfAssignLong(dbfFieldJ(t, 1), *static_cast<const int32_t*>(c) + r) == DBF_OK;
+            return dbfAssignLong(dbfFieldJ(t, KOR_ID), *static_cast<const int32_t*>(c) + r) ==
+                   DBF_OK;
         };
         return update ? dbUpdateRowTable(TBL_K, key, count, fill, &first)
                       : dbWriteRowTable(TBL_K, key, count, fill, &first);
@@ -158,7 +159,7 @@ class MeetDurability : public ::testing::Test {
         std::vector<int32_t> read;
         const int slot = dbOpenTable(TBL_K, DB_OPEN_ONLY, 0, key);
         for (int32_t r = 1; slot >= 0 && r <= dbRecordCount(slot); ++r)
-            read.push_back(dbGetNumber(slot, r, 1));
+            read.push_back(dbGetNumber(slot, r, KOR_ID));
         if (slot >= 0)
             dbCloseTable(slot);
         return read;
@@ -387,7 +388,7 @@ TEST_F(MeetDurability, RunTableIsWrittenWithoutSyncAndNeverOverAnother)
         return dbWriteRunTable(
             TBL_WM, key, count,
             [](DbfTable* t, int32_t r, void*) {
-                return dbfAssignLong(dbfFieldJ(t, 3), 500 + r) == DBF_OK;
+                return dbfAssignLong(dbfFieldJ(t, MLI_PERSON), 500 + r) == DBF_OK;
             },
             nullptr);
     };
@@ -398,7 +399,7 @@ TEST_F(MeetDurability, RunTableIsWrittenWithoutSyncAndNeverOverAnother)
     const int slot = dbOpenTable(TBL_WM, DB_OPEN_ONLY, 0, "7");
     ASSERT_GE(slot, 0);
     ASSERT_EQ(dbRecordCount(slot), 3);
-    EXPECT_EQ(dbGetNumber(slot, 3, 3), 502);
+    EXPECT_EQ(dbGetNumber(slot, 3, MLI_PERSON), 502);
     dbCloseTable(slot);
     for (const std::string& name : memory_.names())
         EXPECT_TRUE(name.find(".dbn") == std::string::npos &&

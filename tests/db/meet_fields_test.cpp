@@ -240,7 +240,7 @@ TEST_F(MeetFields, MemosInOemAndAnsi)
     ASSERT_NE(ansi, nullptr);
     EXPECT_EQ(std::string(ansi), memo);
     strFree(ansi);
-    MemHandle block = dbReadMemoGlobal(-1, TBL_WKABS, 2, 10);
+    MemHandle block = dbReadMemoGlobal(-1, TBL_WKABS, 2, ABS_MEMO);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(memLock(block))), memo);
     memUnlock(block);
@@ -253,11 +253,11 @@ TEST_F(MeetFields, MemosInOemAndAnsi)
     // Empty memos, other fields and missing records.
     EXPECT_EQ(dbReadMemoText(slot, TBL_WKABS, 1, ABS_MEMO), nullptr);
     EXPECT_EQ(dbReadMemoText(slot, TBL_WKABS, 2, ABS_JUDGES_MEMO), nullptr);
-    EXPECT_EQ(dbReadMemoGlobal(slot, TBL_WKABS, 3, 10), nullptr);
+    EXPECT_EQ(dbReadMemoGlobal(slot, TBL_WKABS, 3, ABS_MEMO), nullptr);
     EXPECT_EQ(dbReadMemo(slot, TBL_WKABS, 2, ABS_NOTE, &oem, &length), 2);
     EXPECT_EQ(oem, nullptr);
     EXPECT_EQ(dbReadMemo(slot, TBL_WKABS, 3, ABS_MEMO, &oem, &length), DB_ERR_RECORD);
-    EXPECT_EQ(dbWriteMemo(slot, TBL_WKDEF, 1, 10, "x"), DB_ERR_SLOT);
+    EXPECT_EQ(dbWriteMemo(slot, TBL_WKDEF, 1, ABS_MEMO, "x"), DB_ERR_SLOT);
     // A new memo replaces the old one; an empty one removes it.
     EXPECT_EQ(dbWriteMemo(slot, TBL_WKABS, 2, ABS_MEMO, "neu"), 0);
     EXPECT_EQ(dbWriteMemo(slot, TBL_WKABS, 2, ABS_JUDGES_MEMO, "Kari"), 0);
@@ -280,14 +280,16 @@ TEST_F(MeetFields, MemosToAndFromAWindow)
     ASSERT_NE(edit, nullptr);
     SetWindowTextA(edit, "Zeile 1\r\nGr\xFC\xDF"
                          "e");
-    EXPECT_EQ(dbWindowToMemo(-1, TBL_WKABS, 1, 14, reinterpret_cast<WindowHandle>(edit)), 0);
+    EXPECT_EQ(
+        dbWindowToMemo(-1, TBL_WKABS, 1, ABS_JUDGES_MEMO, reinterpret_cast<WindowHandle>(edit)), 0);
     SetWindowTextA(edit, "anders");
-    EXPECT_EQ(dbMemoToWindow(-1, TBL_WKABS, 1, 14, reinterpret_cast<WindowHandle>(edit)), 1);
+    EXPECT_EQ(
+        dbMemoToWindow(-1, TBL_WKABS, 1, ABS_JUDGES_MEMO, reinterpret_cast<WindowHandle>(edit)), 1);
     char buffer[64];
     GetWindowTextA(edit, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "Zeile 1\r\nGr\xFC\xDF"
                          "e");
-    EXPECT_EQ(dbMemoToWindow(-1, TBL_WKABS, 1, 10, reinterpret_cast<WindowHandle>(edit)), 1);
+    EXPECT_EQ(dbMemoToWindow(-1, TBL_WKABS, 1, ABS_MEMO, reinterpret_cast<WindowHandle>(edit)), 1);
     GetWindowTextA(edit, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "");
     DestroyWindow(edit);

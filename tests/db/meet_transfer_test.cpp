@@ -314,14 +314,14 @@ TEST_F(MeetTransfer, AppendsATableWithItsMemos)
     dbfClose(created);
     const int target = dbOpenTable(TBL_NAMED, DB_OPEN_ONLY, 0, "wkabs2");
     ASSERT_GE(target, 0);
-    dbWriteNumber(target, 1, 1, 9);
+    dbWriteNumber(target, 1, ABS_NUMBER, 9);
 
     EXPECT_EQ(dbAppendTable(target, source), 3);
     EXPECT_EQ(dbAppendTable(-1, source), 0);
     EXPECT_EQ(dbAppendTable(target, 8), DB_ERR_SLOT);
     ASSERT_EQ(dbRecordCount(target), 3);
-    EXPECT_EQ(column(target, 1), (std::vector<int32_t>{9, 1, 3}));
-    char* memo = dbReadMemoText(target, TBL_NAMED, 3, 10);
+    EXPECT_EQ(column(target, ABS_NUMBER), (std::vector<int32_t>{9, 1, 3}));
+    char* memo = dbReadMemoText(target, TBL_NAMED, 3, ABS_MEMO);
     ASSERT_NE(memo, nullptr);
     EXPECT_STREQ(memo, "Anhang 3");
     strFree(memo);

@@ -668,7 +668,7 @@ TEST_F(MeetUpgrade, ABatchPutsItsTablesInPlaceTogetherOrNotAtAll)
         const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "1");
         ASSERT_GE(slot, 0);
         EXPECT_EQ(dbRecordCount(slot), 4);
-        EXPECT_EQ(dbGetNumber(slot, 4, 1), 3);
+        EXPECT_EQ(dbGetNumber(slot, 4, RES_ID), 3);
         dbCloseTable(slot);
     }
     EXPECT_EQ(rows("w_____1r.dbf").size(), 4u);

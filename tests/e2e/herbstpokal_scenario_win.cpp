@@ -16,10 +16,10 @@
 #include "exchange/dsv/dsvread.h"
 #include "resources/resource.h"
 #include "tests/e2e/operator_win.h"
-#include "tests/export/update_server.h"
-#include "tests/export/upload_server.h"
+#include "tests/export/update/update_server.h"
+#include "tests/export/upload/upload_server.h"
 #include "tests/support/hang_guard_win.h"
-#include "tests/timing/colorado_line_win.h"
+#include "tests/timing/colorado/colorado_line_win.h"
 
 #include <gtest/gtest.h>
 
@@ -1030,7 +1030,7 @@ TEST_F(Herbstpokal, AClubMeetThroughExchangeFilesTimingAndExports)
         const HostRun check = runOnHost(
             folder, std::string("if command -v node >/dev/null && [ -f '") + TV_SOURCE_DIR +
                         "/build/jslenex/node_modules/js-lenex/package.json' ]; then node '" +
-                        TV_SOURCE_DIR + "/tests/exchange/lenex_check.mjs' '" + TV_SOURCE_DIR +
+                        TV_SOURCE_DIR + "/tests/exchange/lenex/lenex_check.mjs' '" + TV_SOURCE_DIR +
                         "/build/jslenex' '" + hostPath(lenex) + "'; else echo skipped; fi");
         EXPECT_EQ(check.status, 0) << check.output;
         if (check.output.rfind("skipped", 0) == 0) {
@@ -1099,7 +1099,7 @@ TEST_F(Herbstpokal, AClubMeetThroughExchangeFilesTimingAndExports)
         std::map<std::pair<int, int>, std::string> cells;
         int rows = 0;
         for (const std::string& line :
-             readOnHost("tests/export/xls_read.py", quoted(xls) + " --values")) {
+             readOnHost("tests/export/xls/xls_read.py", quoted(xls) + " --values")) {
             std::vector<std::string> f;
             std::istringstream in(line);
             for (std::string part; std::getline(in, part, '\t');)
@@ -1129,7 +1129,8 @@ TEST_F(Herbstpokal, AClubMeetThroughExchangeFilesTimingAndExports)
         const std::string csv = folder + "\\Meldeergebnis.csv";
         for (const std::string& text : exportResults(IDC_REX_START_LIST, csv))
             ADD_FAILURE() << "box on the start list: " << text;
-        const auto rows = readOnHost("tests/export/csv_readback.py", "semicolon " + quoted(csv));
+        const auto rows =
+            readOnHost("tests/export/csv/csv_readback.py", "semicolon " + quoted(csv));
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows[0], "Abschnitt\x1fWettkampf\x1fStrecke\x1fLauf\x1f"
                            "Bahn\x1fVerein\x1fNameNr\x1fName\x1fVorname\x1fJg\x1fMeldezeit");
@@ -1161,7 +1162,7 @@ TEST_F(Herbstpokal, AClubMeetThroughExchangeFilesTimingAndExports)
                 expected.insert(p.place + ".|" + names[p.person] + "|" + clubNames[p.club] + "|" +
                                 timeText(p.hundredths));
         for (const std::string& row :
-             readOnHost("tests/export/csv_readback.py", "tab " + quoted(press))) {
+             readOnHost("tests/export/csv/csv_readback.py", "tab " + quoted(press))) {
             std::vector<std::string> f;
             std::istringstream in(row);
             for (std::string part; std::getline(in, part, '\x1f');)

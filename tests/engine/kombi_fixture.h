@@ -100,17 +100,17 @@ class KombiMeet : public EventMeet {
         dbDeleteTableFiles(TBL_WKWKOM, "wkwkom");
         writeRows(TBL_WKWKOM, nullptr, specs, [](int s, int32_t n, const DefSpec& d) {
             dbGoOrAppend(s, n);
-            dbWriteNumber(s, n, 2, d.type);
-            dbWriteNumber(s, n, 3, d.min);
-            dbWriteNumber(s, n, 4, d.max);
-            dbWriteNumber(s, n, 5, d.places);
-            dbWriteNumber(s, n, 7, d.perAgeGroup);
-            dbWriteText(s, n, 8, d.name.c_str());
-            dbWriteText(s, n, 9, d.formula.c_str());
-            dbWriteText(s, n, 10, d.stages.c_str());
-            dbWriteText(s, n, 13, d.filter.c_str());
+            dbWriteNumber(s, n, KOM_TYPE, d.type);
+            dbWriteNumber(s, n, KOM_MIN, d.min);
+            dbWriteNumber(s, n, KOM_MAX, d.max);
+            dbWriteNumber(s, n, KOM_COUNT, d.places);
+            dbWriteNumber(s, n, KOM_AK, d.perAgeGroup);
+            dbWriteText(s, n, KOM_NAME, d.name.c_str());
+            dbWriteText(s, n, KOM_DEF, d.formula.c_str());
+            dbWriteText(s, n, KOM_OUT, d.stages.c_str());
+            dbWriteText(s, n, KOM_FILTER, d.filter.c_str());
             for (int m = 0; m < 4; ++m)
-                dbWriteNumber(s, n, 14 + m, d.medal[m]);
+                dbWriteNumber(s, n, KOM_MED1 + m, d.medal[m]);
         });
         kombiFreeDefinitions();
     }

@@ -242,8 +242,9 @@ class CollectedData : public KombiMeet {
             return rows;
         for (int32_t r = 1; r <= dbRecordCount(s); ++r)
             rows.push_back({text(s, r, 1), text(s, r, 3), dbGetNumber(s, r, 4),
-                            dbGetNumber(s, r, 5), dbGetNumber(s, r, 6), dbGetNumber(s, r, 7),
-                            dbGetNumber(s, r, 8), dbGetNumber(s, r, 9), dbGetNumber(s, r, 10)});
+                            dbGetNumber(s, r, ZW_TEAM), dbGetNumber(s, r, ZW_TEAM_PERSON),
+                            dbGetNumber(s, r, ZW_RELAY_PERSON), dbGetNumber(s, r, 8),
+                            dbGetNumber(s, r, 9), dbGetNumber(s, r, 10)});
         dbCloseTable(s);
         return rows;
     }
@@ -252,7 +253,7 @@ class CollectedData : public KombiMeet {
 TEST_F(CollectedData, RelayLegsAndSingleResults)
 {
     events({{.key = "1"}, {.key = "2", .legs = 4}});
-    setField(2, 7, "", 4); // WkLaufTyp: final
+    setField(2, WK_LAUF_TYP, "", 4); // final
     protocol("1", {{.club = 1, .person = 5, .time = 612300, .age = 3, .place = 1},
                    {.club = 1, .person = 6, .time = 622300, .age = 4, .place = 1},
                    {.club = 2, .person = 7, .time = 650000, .age = 3, .type = 2}});

@@ -680,8 +680,8 @@ TEST_F(KillLoop, Seeding)
                 if (r < 0)
                     return "event " + std::to_string(e) + " has no heats";
                 for (int32_t k = 1; k <= dbRecordCount(r); ++k)
-                    if (dbGetNumber(r, k, 3) > 0)
-                        got.insert(dbGetNumber(r, k, 3));
+                    if (dbGetNumber(r, k, RES_PERSON) > 0)
+                        got.insert(dbGetNumber(r, k, RES_PERSON));
                 dbCloseTable(r);
                 if (got != want)
                     return "event " + std::to_string(e) + ": " + std::to_string(got.size()) +

@@ -57,6 +57,22 @@ class TimingWin : public ::testing::Test {
     {
         return f.exists("requests.txt") ? f.read("requests.txt") : "";
     }
+    // Makes the call while a watcher reads the system box that it shows,
+    // answers it with OK and then does then; the box's text.
+    static std::string answeredBox(const std::function<void()>& call,
+                                   const std::function<void()>& then = nullptr)
+    {
+        std::string text;
+        BoxWatcher watcher("#32770", [&text, &then](HWND box) {
+            text = messageBoxText(box);
+            answerBox(box, IDOK);
+            if (then)
+                then();
+        });
+        call();
+        EXPECT_TRUE(watcher.join());
+        return text;
+    }
     TestFolder folder;
 };
 
@@ -105,13 +121,8 @@ TEST_F(TimingWin, HorvexIsAskedBeforeQuillon)
 
 TEST_F(TimingWin, NoSiblingShowsItsBoxAndSendsNothing)
 {
-    std::string text;
-    BoxWatcher watcher("#32770", [&text](HWND box) {
-        text = messageBoxText(box);
-        answerBox(box, IDOK);
-    });
-    EXPECT_EQ(timSiblingRequest(nullptr, TIM_REQ_HEAT, 5, 2), 0);
-    EXPECT_TRUE(watcher.join());
+    const std::string text =
+        answeredBox([] { EXPECT_EQ(timSiblingRequest(nullptr, TIM_REQ_HEAT, 5, 2), 0); });
     EXPECT_EQ(text, "Can't find Horvex or Quillon");
     EXPECT_EQ(statusProgressWindow(), nullptr);
 }
@@ -120,13 +131,8 @@ TEST_F(TimingWin, AHungSiblingIsReportedAndNotWaitedFor)
 {
     FakeSibling hung("horvex", folder.path(), "hang");
     timSetSiblingTimes(1500, 0);
-    std::string text;
-    BoxWatcher watcher("#32770", [&text](HWND box) {
-        text = messageBoxText(box);
-        answerBox(box, IDOK);
-    });
-    EXPECT_EQ(timSiblingRequest(nullptr, TIM_REQ_HEAT, 5, 2), 0);
-    EXPECT_TRUE(watcher.join());
+    const std::string text =
+        answeredBox([] { EXPECT_EQ(timSiblingRequest(nullptr, TIM_REQ_HEAT, 5, 2), 0); });
     EXPECT_NE(text.find("antwortet nicht"), std::string::npos) << text;
     EXPECT_EQ(requests(folder), "202 327682\n");
     EXPECT_EQ(statusProgressWindow(), nullptr);
@@ -447,12 +453,9 @@ TEST_F(TimingDialogs, TheLinkDialogSendsWhatItsDigitsShow)
 TEST_F(TimingDialogs, WithoutATimingSystemTheDialogSaysSo)
 {
     configure(TIM_SYSTEM_NONE);
-    std::string text;
-    const DWORD thread = GetCurrentThreadId();
-    BoxWatcher watcher("#32770",
-                       [&text, thread](HWND) { text = answerNextSystemBox(thread, IDOK); });
-    EXPECT_EQ(timRunDialog(nullptr, nullptr, TIM_DIALOG_HEAT, heat.handle(), 0, 25), 0);
-    EXPECT_TRUE(watcher.join());
+    const std::string text = answeredBox([this] {
+        EXPECT_EQ(timRunDialog(nullptr, nullptr, TIM_DIALOG_HEAT, heat.handle(), 0, 25), 0);
+    });
     EXPECT_NE(text.find("keine automatische Zeitmessung"), std::string::npos) << text;
     EXPECT_EQ(timRunDialog(nullptr, nullptr, 18220, heat.handle(), 0, 25), 0);
 }
@@ -529,20 +532,19 @@ TEST_F(TimingDialogs, AlgeDatabaseWithoutItsProviderIsReported)
     folder.write("Zeit.mdb", "Standard Jet DB");
     folder.write("tavena.ini", "[ATM]\r\nType=6\r\nBasePath=" + folder.path() + "\\Zeit.mdb\r\n");
     const DWORD thread = GetCurrentThreadId();
-    std::string box;
-    BoxWatcher watcher("#32770", [&box, thread](HWND found) {
-        box = messageBoxText(found);
-        answerBox(found, IDOK);
-        HWND dialog = nullptr;
-        EXPECT_TRUE(waitFor([&dialog, thread] {
-            return (dialog = windowTitled(
-                        thread, "Automatische Zeitmessung - Alge (MDB-Datenbank)")) != nullptr;
-        }));
-        if (dialog != nullptr)
-            press(dialog, IDCANCEL);
-    });
-    EXPECT_EQ(timRunDialog(nullptr, nullptr, TIM_DIALOG_HEAT, heat.handle(), 0, 25), 0);
-    EXPECT_TRUE(watcher.join());
+    const std::string box = answeredBox(
+        [this] {
+            EXPECT_EQ(timRunDialog(nullptr, nullptr, TIM_DIALOG_HEAT, heat.handle(), 0, 25), 0);
+        },
+        [thread] {
+            HWND dialog = nullptr;
+            EXPECT_TRUE(waitFor([&dialog, thread] {
+                return (dialog = windowTitled(
+                            thread, "Automatische Zeitmessung - Alge (MDB-Datenbank)")) != nullptr;
+            }));
+            if (dialog != nullptr)
+                press(dialog, IDCANCEL);
+        });
     textScope.restore();
     EXPECT_NE(box.find("Microsoft.Jet.OLEDB.4.0"), std::string::npos) << box;
     EXPECT_TRUE(folder.exists("Kiel\\Alge\\Zeit.mdb"));

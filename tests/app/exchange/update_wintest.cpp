@@ -11,7 +11,7 @@
 #include "engine/points/refdata.h"
 #include "export/update/update.h"
 #include "lists/preview/preview_win.h"
-#include "tests/export/update_server.h"
+#include "tests/export/update/update_server.h"
 #include "tests/support/gui_harness_win.h"
 #include "tests/support/updatelaunch_double.h"
 

@@ -23,7 +23,7 @@
 #include "tests/support/gui_harness_win.h"
 #include "tests/support/meet_tables.h"
 #include "tests/support/wait_until.h"
-#include "tests/timing/alge_fixture.h"
+#include "tests/timing/alge/alge_fixture.h"
 #include "tests/timing/fake_sibling_win.h"
 #include "timing/timdialog.h"
 #include "timing/timdialog_win.h"

@@ -111,7 +111,10 @@ class Certificates : public ProtocolTest {
         return o;
     }
 
-    static int32_t certificateStatus(int32_t record) { return tableNumber(TBL_WKDEF, record, 59); }
+    static int32_t certificateStatus(int32_t record)
+    {
+        return tableNumber(TBL_WKDEF, record, WK_STAT_MEL + 4);
+    }
 
   private:
     AppTextBlock texts_{};

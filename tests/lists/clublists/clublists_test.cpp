@@ -20,7 +20,7 @@
 #include "lists/core/fixedmetrics.h"
 #include "lists/core/pagestore.h"
 #include "lists/writers/listlines.h"
-#include "tests/data/club_selection.h"
+#include "tests/data/queries/club_selection.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
 #include "tests/lists/lines_fixture.h"

@@ -222,9 +222,9 @@ TEST_F(Protocol, CombinedRankingFollowsTheEventItEndsWith)
         protocol(key, {{.club = 1, .person = 2, .ageGroup = 1, .time = kMin, .place = 1}});
     const int s = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_GE(s, 0);
-    dbWriteNumber(s, 1, 2, 3); // person points
-    dbWriteText(s, 1, 8, "Mehrkampf");
-    dbWriteText(s, 1, 10, "ALLE");
+    dbWriteNumber(s, 1, KOM_TYPE, 3); // person points
+    dbWriteText(s, 1, KOM_NAME, "Mehrkampf");
+    dbWriteText(s, 1, KOM_OUT, "ALLE");
     dbCloseTable(s);
     kombiFreeDefinitions();
     writeNumberRows(TBL_K, "001000",

@@ -1,0 +1,361 @@
+// The result upload against a recording HTTP server on the loopback address
+// (a free port per test): the forms field by field, the script unpacked from
+// its Base64 zip or plain when packing does not pay, the second form of a
+// file with and without appendix for every file type, Base64 itself; and a
+// server that answers 500, does not answer in time or closes the connection
+// early, each told to the operator. An "https://" address without TLS in
+// the build sends nothing.
+#include "export/upload/uploadsend.h"
+
+#include "base/files/hostpath.h"
+#include "base/settings/settings.h"
+#include "base/text/restext.h"
+#include "data/cache/cache.h"
+#include "exchange/dsv/dsvdef.h"
+#include "tests/lists/startlist_fixture.h"
+#include "tests/export/upload/upload_server.h"
+#include "tests/support/registry_double.h"
+#include "tests/support/ui_double.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::string base64Decode(const std::string& text)
+{
+    std::string out;
+    uint32_t bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const char* p = c != '\0' ? std::strchr(alphabet, c) : nullptr;
+        if (p == nullptr)
+            break;
+        bits = bits << 6 | static_cast<uint32_t>(p - alphabet);
+        if ((count += 6) >= 8) {
+            count -= 8;
+            out += static_cast<char>(bits >> count & 0xFF);
+        }
+    }
+    return out;
+}
+
+class Upload : public StartListMeet {
+  protected:
+    void SetUp() override
+    {
+        StartListMeet::SetUp();
+        uiDoubleReset();
+        events({{"1", 100, 1, 1}, {"2", 50, 3, 2}});
+        clubs({{1, "SV O'Neill"},
+               {2, "SC S\xfc"
+                   "d"}});
+        persons({{10, 1, "Meier", "Anna"}, {11, 2, "Bauer", "Eva"}});
+        heats("1", {{1, 1, 1, 10, 623400}, {1, 2, 2, 11, 0}});
+    }
+    void TearDown() override
+    {
+        (void)cacheSessions(false);
+        StartListMeet::TearDown();
+    }
+    static UploadRun run(const std::string& address, int type = 0)
+    {
+        UploadRun r;
+        r.address = address;
+        r.script.installationNumber = "1234";
+        r.script.installationTeam = "SV Team";
+        r.script.link = "https://www.sv-nord.de";
+        r.fileType = type;
+        r.timeoutSeconds = 2;
+        return r;
+    }
+    // The script a form carried, unpacked.
+    std::string scriptOf(const Form& form)
+    {
+        const httplib::MultipartFormData& event = form.at("event");
+        if (event.filename == kUploadPlainName)
+            return event.content;
+        EXPECT_EQ(event.filename, kUploadPackedName);
+        folder.write("received.zip", base64Decode(event.content));
+        const std::string command =
+            "unzip -p '" + hostPath((folder / "received.zip").c_str()) + "' " + kUploadPlainName;
+        std::string out;
+#ifndef _WIN32
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[4096];
+        size_t n = 0;
+        while (pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        if (pipe != nullptr)
+            pclose(pipe);
+#endif
+        return out;
+    }
+};
+
+TEST_F(Upload, TheMeetDataGoAsOneFormWithThePackedScript)
+{
+    RecordingServer server(RecordingServer::kRecord);
+    const UploadResult result = uploadSend(run(server.address()));
+    EXPECT_TRUE(result.ok()) << result.first.error;
+    EXPECT_FALSE(result.secondSent);
+    const std::vector<Form> forms = server.forms();
+    ASSERT_EQ(forms.size(), 1u);
+    const Form& form = forms[0];
+    for (const auto& [name, value] :
+         std::map<std::string, std::string>{{"mod", "eventUpload"},
+                                            {"key", "1234-14.03.2026-09:00"},
+                                            {"sn", "1234"},
+                                            {"team", "SV Team"}}) {
+        ASSERT_EQ(form.count(name), 1u) << name;
+        EXPECT_EQ(form.at(name).content, value);
+        EXPECT_EQ(form.at(name).filename, "");
+        EXPECT_EQ(form.at(name).content_type, "");
+    }
+    EXPECT_EQ(form.at("event").content_type, "application/octet-stream");
+    EXPECT_EQ(form.size(), 5u);
+    // The script of a meet this size packs smaller; it arrives whole, in UTF-8.
+    EXPECT_TRUE(result.packed);
+#ifndef _WIN32
+    UploadScriptInput input = run("").script;
+    const std::string expected = dsvLatin1ToUtf8(uploadBuildScript(input));
+    EXPECT_EQ(scriptOf(form), expected);
+    EXPECT_NE(expected.find("SC S\xc3\xbc"
+                            "d"),
+              std::string::npos);
+#endif
+}
+
+TEST_F(Upload, AFileGoesInASecondForm)
+{
+    folder.write("Protokoll.pdf", std::string("%PDF\0\xff", 6));
+    folder.write("leer.pdf", "");
+    RecordingServer server(RecordingServer::kRecord);
+    for (int type = 1; type < kUploadChoiceCount; ++type) {
+        for (const std::string& path :
+             {folder / "Protokoll.pdf", folder / "leer.pdf", std::string(), folder / "fehlt.pdf"}) {
+            SCOPED_TRACE(std::to_string(type) + " " + path);
+            const size_t before = server.forms().size();
+            UploadRun r = run(server.address(), type);
+            r.activate = type % 2 == 0;
+            r.appendixPath = path;
+            const UploadResult result = uploadSend(r);
+            EXPECT_TRUE(result.ok());
+            const std::vector<Form> forms = server.forms();
+            ASSERT_EQ(forms.size(), before + 2);
+            // The first form carries the definition lines only.
+#ifndef _WIN32
+            const std::string script = scriptOf(forms[before]);
+            EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 3);
+#endif
+            const Form& second = forms[before + 1];
+            EXPECT_EQ(second.at("type").content, kUploadChoices[type].typeName);
+            EXPECT_EQ(second.at("activate").content, type % 2 == 0 ? "1" : "0");
+            EXPECT_EQ(second.at("key").content, "1234-14.03.2026-09:00");
+            const bool readable = path == folder / "Protokoll.pdf" || path == folder / "leer.pdf";
+            ASSERT_EQ(second.count("appendix"), readable ? 1u : 0u);
+            EXPECT_EQ(second.size(), readable ? 7u : 6u);
+            if (readable) {
+                const std::string name = path.substr(path.find_last_of('\\') + 1);
+                EXPECT_EQ(second.at("appendix").filename, name);
+                EXPECT_EQ(base64Decode(second.at("appendix").content),
+                          name == "leer.pdf" ? std::string() : std::string("%PDF\0\xff", 6));
+            }
+        }
+    }
+}
+
+TEST_F(Upload, Base64)
+{
+    for (const auto& [in, out] :
+         std::vector<std::pair<std::string, std::string>>{{"", ""},
+                                                          {"f", "Zg=="},
+                                                          {"fo", "Zm8="},
+                                                          {"foo", "Zm9v"},
+                                                          {"foob", "Zm9vYg=="},
+                                                          {std::string("\0\xff\xfe", 3), "AP/+"}})
+        EXPECT_EQ(uploadBase64Encode(in.data(), in.size()), out);
+}
+
+// The answers used to go unread: a refused or failed upload looked done.
+TEST_F(Upload, FailedUploadsAreTold)
+{
+    struct Case {
+        RecordingServer::Mode mode;
+        int status;
+    };
+    for (const Case& c : {Case{RecordingServer::kError, 500}, Case{RecordingServer::kHold, 0}}) {
+        SCOPED_TRACE(c.status);
+        uiDoubleReset();
+        RecordingServer server(c.mode);
+        registryDoubleReset();
+        regCreateTree();
+        ASSERT_EQ(regSetSettingText("UploadServiceAddress", server.address().c_str()), 1);
+        // The hold is longer than the dialog's wait; the test's own wait is short.
+        UploadRun r = run(server.address());
+        const UploadResult result = uploadSend(r);
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.first.status, c.status);
+        if (c.mode == RecordingServer::kError) {
+            EXPECT_EQ(uploadMeetData(nullptr, true, false, false, false, "https://x.de", 0, 1, ""),
+                      0);
+            const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].textId, 23642);
+            EXPECT_NE(boxes[0].text.find("Status 500."), std::string::npos) << boxes[0].text;
+        }
+    }
+#ifndef _WIN32
+    // A server that takes the connection and closes it at once.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    std::thread closer([listener] {
+        const int connection = accept(listener, nullptr, nullptr);
+        if (connection >= 0)
+            close(connection);
+    });
+    const UploadResult closed =
+        uploadSend(run("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port))));
+    closer.join();
+    close(listener);
+    EXPECT_FALSE(closed.ok());
+    EXPECT_EQ(closed.first.status, 0);
+    // Broken while sending or before the answer, as the sockets have it.
+    EXPECT_TRUE(closed.first.failure == UploadFailure::SendBroken ||
+                closed.first.failure == UploadFailure::AnswerBroken);
+    EXPECT_FALSE(closed.first.error.empty());
+#endif
+    // Told in the program's words, never in the transfer's own.
+    registryDoubleReset();
+    regCreateTree();
+    for (const auto& [address, text] : std::vector<std::pair<std::string, int>>{
+             {"ftp://127.0.0.1", 23649}, {"http://127.0.0.1:1", 23644}}) {
+        uiDoubleReset();
+        ASSERT_EQ(regSetSettingText("UploadServiceAddress", address.c_str()), 1);
+        EXPECT_EQ(uploadMeetData(nullptr, true, false, false, false, "https://x.de", 0, 1, ""), 0);
+        const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+        ASSERT_EQ(boxes.size(), 1u);
+        char reason[300] = "\n";
+        (void)resAppendText(reason, sizeof reason, text);
+        const std::string& shown = boxes[0].text;
+        ASSERT_GT(shown.size(), std::strlen(reason));
+        EXPECT_EQ(shown.substr(shown.size() - std::strlen(reason)), reason); // the whole reason
+    }
+}
+
+// An answer far larger than any the service gives is not read to its end:
+// the upload stops early and is told as failed, in the program's words.
+TEST_F(Upload, AnOversizedAnswerIsCutOffAndTold)
+{
+    for (const RecordingServer::Mode mode : {RecordingServer::kHuge, RecordingServer::kEndless}) {
+        SCOPED_TRACE(mode);
+        uiDoubleReset();
+        RecordingServer server(mode);
+        const UploadResult result = uploadSend(run(server.address()));
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.first.failure, UploadFailure::AnswerTooLarge);
+        EXPECT_EQ(server.forms().size(), 1u);
+        // Only what the socket buffers take beyond the limit went out.
+        EXPECT_LT(server.bodyBytesSent(), size_t{64} << 20);
+
+        registryDoubleReset();
+        regCreateTree();
+        ASSERT_EQ(regSetSettingText("UploadServiceAddress", server.address().c_str()), 1);
+        EXPECT_EQ(uploadMeetData(nullptr, true, false, false, false, "https://x.de", 0, 1, ""), 0);
+        // The service answered 200 before its answer grew too large: it
+        // may well have taken the data, and the operator is told so.
+        const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].textId, 23654);
+        EXPECT_NE(boxes[0].text.find("Status 200 angenommen"), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("nicht weiter gelesen"), std::string::npos) << boxes[0].text;
+    }
+}
+
+// The timeout bounded each read only: a service that dripped its answer one
+// byte at a time held the upload as long as it dripped and then counted as
+// success. Now the whole exchange has its time, and what is known is told.
+TEST_F(Upload, ADrippingAnswerIsCutOffInTime)
+{
+    RecordingServer server(RecordingServer::kDrip);
+    UploadRun r = run(server.address());
+    r.timeoutSeconds = 1;
+    const UploadResult result = uploadSend(r);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.first.failure, UploadFailure::AnswerTooSlow);
+    EXPECT_EQ(result.first.status, 200);
+    EXPECT_EQ(server.forms().size(), 1u);
+    EXPECT_LT(server.bodyBytesSent(), size_t{60}); // not dripped to its end
+    EXPECT_EQ(uploadExchangeSeconds(6, 0), 12);
+    EXPECT_EQ(uploadExchangeSeconds(6, 160 * 1024), 22);
+}
+
+// The identity fields go in UTF-8 like the script, and the key exactly as
+// the script's first line holds it: a quote and an umlaut in the key and
+// the team do not keep the service from matching them.
+TEST_F(Upload, IdentityFieldsMatchTheScript)
+{
+    RecordingServer server(RecordingServer::kRecord);
+    UploadRun r = run(server.address());
+    r.script.installationNumber = "S\xfc'1";
+    r.script.installationTeam = "SV S\xfc"
+                                "d's";
+    const UploadResult result = uploadSend(r);
+    ASSERT_TRUE(result.ok()) << result.first.error;
+    const std::vector<Form> forms = server.forms();
+    ASSERT_EQ(forms.size(), 1u);
+    const std::string key = "S\xc3\xbc'1-14.03.2026-09:00";
+    EXPECT_EQ(forms[0].at("key").content, key);
+    EXPECT_EQ(forms[0].at("sn").content, "S\xc3\xbc'1");
+    EXPECT_EQ(forms[0].at("team").content, "SV S\xc3\xbc"
+                                           "d's");
+#ifndef _WIN32
+    const std::string script = scriptOf(forms[0]);
+    EXPECT_EQ(script.substr(0, script.find('\n')), key);
+    EXPECT_NE(script.find("VALUES('S\xc3\xbc''1-14.03.2026-09:00')"), std::string::npos);
+#endif
+}
+
+TEST_F(Upload, EncryptionIsNeverDroppedSilently)
+{
+    EXPECT_TRUE(uploadAddressEncrypted("HTTPS://service.example"));
+    EXPECT_FALSE(uploadAddressEncrypted("http://service.example"));
+    if (uploadTlsAvailable()) {
+        // Sent encrypted: a server that speaks plain HTTP never reads a form.
+        RecordingServer server(RecordingServer::kRecord);
+        std::string address = server.address();
+        address.replace(0, 4, "https");
+        const UploadResult result = uploadSend(run(address));
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(server.forms().empty());
+        return;
+    }
+    const UploadResult result = uploadSend(run("https://127.0.0.1:1"));
+    EXPECT_EQ(result.first.status, 0);
+    EXPECT_EQ(result.first.error, "no TLS in this build");
+}
+
+} // namespace
