@@ -484,14 +484,15 @@ TEST_F(UiServices, TheProgressWindowIsPaintedBeforeAQuestion)
         g_createHook = SetWindowsHookExA(WH_CBT, onCreate, nullptr, GetCurrentThreadId());
         std::atomic<bool> answered = false;
         std::thread watcher([&, ui = GetCurrentThreadId()] {
-            for (int waited = 0; waited < 30000 && !answered; waited += 10) {
-                if (HWND box = boxOfThread(ui, q.boxClass, progress)) {
-                    answerBox(box, q.button);
-                    answered = true;
-                } else {
-                    Sleep(10);
-                }
-            }
+            waitFor(
+                [&] {
+                    if (HWND box = boxOfThread(ui, q.boxClass, progress)) {
+                        answerBox(box, q.button);
+                        answered = true;
+                    }
+                    return answered.load();
+                },
+                30000);
         });
         q.ask();
         UnhookWindowsHookEx(g_createHook);

@@ -76,15 +76,26 @@ INT_PTR CALLBACK gridDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
 }
 
+// The grid's layouts: the sessions' rows, or a wide row of four cells
+// (a check button and a drop-down among them) that scrolls sideways.
+enum class Layout { Sessions, Wide };
+
 class GridDialog {
   public:
-    explicit GridDialog(Seen* seen)
+    explicit GridDialog(Seen* seen, Layout layout = Layout::Sessions)
     {
-        DialogTemplate t(kZivcDialog, "Abschnitte", 10, 10, 380, 200);
-        t.add(kZivcWForm, "RES:5901-5920", kGrid, 5, 5, 370, 170,
-              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER);
-        t.add("button", "OK", IDOK, 5, 180, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
-        window_ = openDialog(t, gridDialogProc, reinterpret_cast<LPARAM>(seen));
+        if (layout == Layout::Sessions) {
+            DialogTemplate t(kZivcDialog, "Abschnitte", 10, 10, 380, 200);
+            t.add(kZivcWForm, "RES:5901-5920", kGrid, 5, 5, 370, 170,
+                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER);
+            t.add("button", "OK", IDOK, 5, 180, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+            window_ = openDialog(t, gridDialogProc, reinterpret_cast<LPARAM>(seen));
+        } else {
+            DialogTemplate t(kZivcDialog, "Breit", 10, 10, 260, 150);
+            t.add(kZivcWForm, "RES:64001-64002", kGrid, 5, 5, 200, 120,
+                  WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+            window_ = openDialog(t, gridDialogProc, reinterpret_cast<LPARAM>(seen));
+        }
         grid_ = GetDlgItem(window_, kGrid);
     }
     ~GridDialog()
@@ -107,6 +118,19 @@ class GridDialog {
         char buffer[64] = "";
         send(WFM_GETCELLTEXT, MAKEWPARAM(cell, sizeof buffer), reinterpret_cast<LPARAM>(buffer));
         return buffer;
+    }
+    // The dialog in front with the grid focused, its messages handled.
+    void focus() const
+    {
+        bringToFront(window_);
+        SetFocus(grid_);
+        pumpWaiting(window_);
+    }
+    // Starts editing the cell of the working row and lets the grid settle.
+    void startEdit(int cell) const
+    {
+        send(WFM_STARTEDIT, static_cast<WPARAM>(cell));
+        pumpWaiting(window_);
     }
     // Fills data rows first..last of the page as a dialog does.
     void fill(int first, int last) const
@@ -159,9 +183,7 @@ TEST(ZivcWForm, BuiltFromTheSessionsLayout)
     // shows no text; the grid starts editing at the first tab-stop cell.
     EXPECT_FALSE(d.cellText(0, 1002).empty());
     EXPECT_EQ(d.cellText(0, 1001), "");
-    bringToFront(d.get());
-    SetFocus(d.grid());
-    pumpWaiting(d.get());
+    d.focus();
     EXPECT_EQ(reinterpret_cast<HWND>(d.send(WFM_GETEDITCTRL)),
               reinterpret_cast<HWND>(d.send(WFM_GETCELLWND, 1002)));
     d.send(WFM_ENDEDIT);
@@ -284,12 +306,9 @@ TEST(ZivcWForm, TypingAndLeavingTheRow)
     GridDialog d(&seen);
     d.send(WFM_SETROWCOUNT, 0, 5);
     d.fill(0, 4);
-    bringToFront(d.get());
-    SetFocus(d.grid());
-    pumpWaiting(d.get());
+    d.focus();
     d.send(WFM_SETWORKROW, 0, 0);
-    d.send(WFM_STARTEDIT, 1009);
-    pumpWaiting(d.get());
+    d.startEdit(1009);
     HWND edit = reinterpret_cast<HWND>(d.send(WFM_GETEDITCTRL));
     ASSERT_EQ(edit, reinterpret_cast<HWND>(d.send(WFM_GETCELLWND, 1009)));
     ASSERT_TRUE(pressKey(d.get(), 'X'));
@@ -334,11 +353,8 @@ TEST(ZivcWForm, EnterAtTheEndOfTheLastRowAppendsARow)
     d.send(WFM_SETROWCOUNT, 0, 2);
     d.fill(0, 1);
     d.send(WFM_SELECTROW, 0, 1);
-    bringToFront(d.get());
-    SetFocus(d.grid());
-    pumpWaiting(d.get());
-    d.send(WFM_STARTEDIT, 1009);
-    pumpWaiting(d.get());
+    d.focus();
+    d.startEdit(1009);
     seen.notes.clear();
     ASSERT_TRUE(pressKey(d.get(), VK_RETURN));
     pumpWaiting(d.get());
@@ -364,11 +380,8 @@ TEST(ZivcWForm, EnterIntoTheNextRowKeepsTheCellTheDialogChose)
     d.send(WFM_SETROWCOUNT, 0, 2);
     d.fill(0, 1);
     d.send(WFM_SELECTROW, 0, 1);
-    bringToFront(d.get());
-    SetFocus(d.grid());
-    pumpWaiting(d.get());
-    d.send(WFM_STARTEDIT, 1009);
-    pumpWaiting(d.get());
+    d.focus();
+    d.startEdit(1009);
     ASSERT_TRUE(pressKey(d.get(), VK_RETURN));
     pumpWaiting(d.get());
     EXPECT_EQ(d.send(WFM_GETCURROW), 2);
@@ -385,9 +398,7 @@ TEST(ZivcWForm, HeaderClickTabStaticValueAndClear)
     EXPECT_TRUE(IsWindowEnabled(d.row(3)));
     EXPECT_FALSE(IsWindowEnabled(d.row(4)));
     d.fill(0, 2);
-    bringToFront(d.get());
-    SetFocus(d.grid());
-    pumpWaiting(d.get());
+    d.focus();
     ASSERT_NE(d.send(WFM_GETEDITCTRL), 0);
     // A click on a row header ends the edit and makes that row current.
     SendMessageA(d.row(2), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 3));
@@ -395,8 +406,7 @@ TEST(ZivcWForm, HeaderClickTabStaticValueAndClear)
     EXPECT_EQ(d.send(WFM_GETCURROW), 1);
     EXPECT_EQ(d.send(WFM_GETEDITCTRL), 0);
     // Tab in an edit cell leaves the grid after the row is stored.
-    d.send(WFM_STARTEDIT, 1009);
-    pumpWaiting(d.get());
+    d.startEdit(1009);
     ASSERT_EQ(GetFocus(), reinterpret_cast<HWND>(d.send(WFM_GETCELLWND, 1009)));
     seen.notes.clear();
     ASSERT_TRUE(pressKey(d.get(), VK_TAB));
@@ -445,12 +455,9 @@ TEST(ZivcWForm, HeaderClickTabStaticValueAndClear)
 TEST(ZivcWForm, WideLayoutScrollsAndKeepsValues)
 {
     Seen seen;
-    DialogTemplate t(kZivcDialog, "Breit", 10, 10, 260, 150);
-    t.add(kZivcWForm, "RES:64001-64002", kGrid, 5, 5, 200, 120, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
-    HWND dialog = openDialog(t, gridDialogProc, reinterpret_cast<LPARAM>(&seen));
-    ASSERT_NE(dialog, nullptr);
-    HWND grid = GetDlgItem(dialog, kGrid);
-    auto send = [&](UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(grid, m, w, l); };
+    GridDialog d(&seen, Layout::Wide);
+    ASSERT_NE(d.get(), nullptr);
+    HWND grid = d.grid();
     // The drop-down cell makes every row 3 pixels higher than given.
     RECT r1, r2;
     GetWindowRect(GetDlgItem(grid, 1), &r1);
@@ -464,16 +471,13 @@ TEST(ZivcWForm, WideLayoutScrollsAndKeepsValues)
     EXPECT_EQ(si.nMin, 1);
     EXPECT_EQ(si.nPos, 1);
     EXPECT_GT(si.nMax, 1);
-    send(WFM_SETROWCOUNT, 0, 4);
-    bringToFront(dialog);
-    SetFocus(grid);
-    pumpWaiting(dialog);
+    d.send(WFM_SETROWCOUNT, 0, 4);
+    d.focus();
     // Editing the last cell scrolls its column into view.
-    send(WFM_SETWORKROW, 0, 0);
-    send(WFM_STARTEDIT, 2004);
-    pumpWaiting(dialog);
-    HWND number = reinterpret_cast<HWND>(send(WFM_GETCELLWND, 2004));
-    ASSERT_EQ(reinterpret_cast<HWND>(send(WFM_GETEDITCTRL)), number);
+    d.send(WFM_SETWORKROW, 0, 0);
+    d.startEdit(2004);
+    HWND number = reinterpret_cast<HWND>(d.send(WFM_GETCELLWND, 2004));
+    ASSERT_EQ(reinterpret_cast<HWND>(d.send(WFM_GETEDITCTRL)), number);
     si.fMask = SIF_POS;
     GetScrollInfo(grid, SB_HORZ, &si);
     EXPECT_GT(si.nPos, 1);
@@ -485,33 +489,32 @@ TEST(ZivcWForm, WideLayoutScrollsAndKeepsValues)
     EXPECT_LE(cell.right, client.right + 2);
     // The scroll bar back to the left ends the edit of the hidden cell.
     SendMessageA(grid, WM_HSCROLL, SB_LEFT, 0);
-    EXPECT_EQ(send(WFM_GETEDITCTRL), 0);
+    EXPECT_EQ(d.send(WFM_GETEDITCTRL), 0);
     // A check button taken over changed marks the row edited; unchanged
     // it leaves the row as it was.
-    send(WFM_SETCELLVALUE, 2002, 0);
-    send(WFM_STARTEDIT, 2002);
-    HWND check = reinterpret_cast<HWND>(send(WFM_GETCELLWND, 2002));
+    d.send(WFM_SETCELLVALUE, 2002, 0);
+    d.send(WFM_STARTEDIT, 2002);
+    HWND check = reinterpret_cast<HWND>(d.send(WFM_GETCELLWND, 2002));
     SendMessageA(check, BTM_SETCHECK, 1, 0);
-    send(WFM_ENDEDIT);
-    EXPECT_EQ(send(WFM_GETCELLVALUE, 2002), 1);
-    EXPECT_EQ(send(WFM_GETROWSTATE), 2);
-    send(WFM_SELECTROW, 0, 1);
-    send(WFM_SETCELLVALUE, 2002, 1);
-    send(WFM_STARTEDIT, 2002);
-    send(WFM_ENDEDIT);
-    EXPECT_EQ(send(WFM_GETROWSTATE), 1);
+    d.send(WFM_ENDEDIT);
+    EXPECT_EQ(d.send(WFM_GETCELLVALUE, 2002), 1);
+    EXPECT_EQ(d.send(WFM_GETROWSTATE), 2);
+    d.send(WFM_SELECTROW, 0, 1);
+    d.send(WFM_SETCELLVALUE, 2002, 1);
+    d.send(WFM_STARTEDIT, 2002);
+    d.send(WFM_ENDEDIT);
+    EXPECT_EQ(d.send(WFM_GETROWSTATE), 1);
     // A drop-down value shows its item's first column; an unknown one none.
-    HWND choice = reinterpret_cast<HWND>(send(WFM_GETCELLWND, 2003));
+    HWND choice = reinterpret_cast<HWND>(d.send(WFM_GETCELLWND, 2003));
     SendMessageA(choice, XBM_ADDITEM, 7, reinterpret_cast<LPARAM>("Sieben\tx"));
     SendMessageA(choice, XBM_ADDITEM, 8, reinterpret_cast<LPARAM>("Acht\ty"));
-    send(WFM_SETCELLVALUE, 2003, 7);
+    d.send(WFM_SETCELLVALUE, 2003, 7);
     char text[32] = "";
-    send(WFM_GETCELLTEXT, MAKEWPARAM(2003, sizeof text), reinterpret_cast<LPARAM>(text));
+    d.send(WFM_GETCELLTEXT, MAKEWPARAM(2003, sizeof text), reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, "Sieben");
-    send(WFM_SETCELLVALUE, 2003, 99);
-    send(WFM_GETCELLTEXT, MAKEWPARAM(2003, sizeof text), reinterpret_cast<LPARAM>(text));
+    d.send(WFM_SETCELLVALUE, 2003, 99);
+    d.send(WFM_GETCELLTEXT, MAKEWPARAM(2003, sizeof text), reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, "");
-    DestroyWindow(dialog);
 }
 
 // An operator opening a drop-down cell with F4 saw a list 0 pixels high:
@@ -519,24 +522,18 @@ TEST(ZivcWForm, WideLayoutScrollsAndKeepsValues)
 TEST(ZivcWForm, DropDownCellOpensAListItsItemsFit)
 {
     Seen seen;
-    DialogTemplate t(kZivcDialog, "Breit", 10, 10, 260, 150);
-    t.add(kZivcWForm, "RES:64001-64002", kGrid, 5, 5, 200, 120, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
-    HWND dialog = openDialog(t, gridDialogProc, reinterpret_cast<LPARAM>(&seen));
-    ASSERT_NE(dialog, nullptr);
-    HWND grid = GetDlgItem(dialog, kGrid);
-    auto send = [&](UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(grid, m, w, l); };
-    HWND choice = reinterpret_cast<HWND>(send(WFM_GETCELLWND, 2003));
+    GridDialog d(&seen, Layout::Wide);
+    ASSERT_NE(d.get(), nullptr);
+    HWND dialog = d.get();
+    HWND choice = reinterpret_cast<HWND>(d.send(WFM_GETCELLWND, 2003));
     const char* items[] = {"männlich", "weiblich", "mixed", "divers"};
     for (int i = 0; i < 4; ++i)
         SendMessageA(choice, XBM_ADDITEM, i + 1, reinterpret_cast<LPARAM>(items[i]));
-    send(WFM_SETROWCOUNT, 0, 3);
-    bringToFront(dialog);
-    SetFocus(grid);
-    pumpWaiting(dialog);
-    send(WFM_SETWORKROW, 0, 0);
-    send(WFM_STARTEDIT, 2003);
-    pumpWaiting(dialog);
-    ASSERT_EQ(reinterpret_cast<HWND>(send(WFM_GETEDITCTRL)), choice);
+    d.send(WFM_SETROWCOUNT, 0, 3);
+    d.focus();
+    d.send(WFM_SETWORKROW, 0, 0);
+    d.startEdit(2003);
+    ASSERT_EQ(reinterpret_cast<HWND>(d.send(WFM_GETEDITCTRL)), choice);
     ASSERT_EQ(GetFocus(), choice);
     ASSERT_TRUE(pressKey(dialog, VK_F4));
     pumpWaiting(dialog);
@@ -549,7 +546,6 @@ TEST(ZivcWForm, DropDownCellOpensAListItsItemsFit)
     const int item = static_cast<int>(SendMessageA(choice, CB_GETITEMHEIGHT, 0, 0));
     EXPECT_GE(list.bottom - list.top, 4 * item) << "the open list shows every item";
     SendMessageA(choice, CB_SHOWDROPDOWN, FALSE, 0);
-    DestroyWindow(dialog);
 }
 
 // A blank row whose drop-down cell was only passed through (its value
@@ -559,36 +555,28 @@ TEST(ZivcWForm, DropDownCellOpensAListItsItemsFit)
 TEST(ZivcWForm, DropDownCellLeftWithoutAChoiceLeavesTheRowUnedited)
 {
     Seen seen;
-    DialogTemplate t(kZivcDialog, "Breit", 10, 10, 260, 150);
-    t.add(kZivcWForm, "RES:64001-64002", kGrid, 5, 5, 200, 120, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
-    HWND dialog = openDialog(t, gridDialogProc, reinterpret_cast<LPARAM>(&seen));
-    ASSERT_NE(dialog, nullptr);
-    HWND grid = GetDlgItem(dialog, kGrid);
-    auto send = [&](UINT m, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(grid, m, w, l); };
-    HWND choice = reinterpret_cast<HWND>(send(WFM_GETCELLWND, 2003));
+    GridDialog d(&seen, Layout::Wide);
+    ASSERT_NE(d.get(), nullptr);
+    HWND choice = reinterpret_cast<HWND>(d.send(WFM_GETCELLWND, 2003));
     SendMessageA(choice, XBM_ADDITEM, 1, reinterpret_cast<LPARAM>("Abschnitt 1"));
     SendMessageA(choice, XBM_ADDITEM, 2, reinterpret_cast<LPARAM>("Abschnitt 2"));
-    send(WFM_SETROWCOUNT, 0, 3);
-    bringToFront(dialog);
-    SetFocus(grid);
-    pumpWaiting(dialog);
-    send(WFM_SELECTROW, 0, 1);
-    send(WFM_SETWORKROW, 0, 1);
-    send(WFM_STARTEDIT, 2003);
-    pumpWaiting(dialog);
-    ASSERT_EQ(reinterpret_cast<HWND>(send(WFM_GETEDITCTRL)), choice);
-    send(WFM_ENDEDIT);
-    send(WFM_SETWORKROW, 0, 1);
-    EXPECT_NE(send(WFM_GETROWSTATE), 2);
-    EXPECT_EQ(send(WFM_GETCELLVALUE, 2003), 0);
+    d.send(WFM_SETROWCOUNT, 0, 3);
+    d.focus();
+    d.send(WFM_SELECTROW, 0, 1);
+    d.send(WFM_SETWORKROW, 0, 1);
+    d.startEdit(2003);
+    ASSERT_EQ(reinterpret_cast<HWND>(d.send(WFM_GETEDITCTRL)), choice);
+    d.send(WFM_ENDEDIT);
+    d.send(WFM_SETWORKROW, 0, 1);
+    EXPECT_NE(d.send(WFM_GETROWSTATE), 2);
+    EXPECT_EQ(d.send(WFM_GETCELLVALUE, 2003), 0);
     // A choice made in the list still counts.
-    send(WFM_STARTEDIT, 2003);
+    d.send(WFM_STARTEDIT, 2003);
     SendMessageA(choice, CB_SETCURSEL, 1, 0);
-    send(WFM_ENDEDIT);
-    send(WFM_SETWORKROW, 0, 1);
-    EXPECT_EQ(send(WFM_GETROWSTATE), 2);
-    EXPECT_EQ(send(WFM_GETCELLVALUE, 2003), 2);
-    DestroyWindow(dialog);
+    d.send(WFM_ENDEDIT);
+    d.send(WFM_SETWORKROW, 0, 1);
+    EXPECT_EQ(d.send(WFM_GETROWSTATE), 2);
+    EXPECT_EQ(d.send(WFM_GETCELLVALUE, 2003), 2);
 }
 
 } // namespace

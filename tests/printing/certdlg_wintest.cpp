@@ -165,7 +165,7 @@ TEST_F(CertificateDialogs, OnlyAPrintedJobMarksTheEventsCertificates)
     printOnce(&ownCopies, &participantRules);
     EXPECT_TRUE(ownCopies); // a stored 0 shows the box checked
     EXPECT_TRUE(participantRules);
-    EXPECT_EQ(tableNumber(TBL_WKDEF, 1, 59), 0);
+    EXPECT_EQ(tableNumber(TBL_WKDEF, 1, WK_STAT_MEL + 4), 0);
 
     // The box is stored inverted.
     Options stored{};
@@ -181,7 +181,7 @@ TEST_F(CertificateDialogs, OnlyAPrintedJobMarksTheEventsCertificates)
     for (const std::string& entry : printerDoubleLog("rect"))
         winner = winner || entry.find("Eva Meier") != std::string::npos;
     EXPECT_TRUE(winner); // the certificate of the winner was printed
-    EXPECT_EQ(tableNumber(TBL_WKDEF, 1, 59), 1);
+    EXPECT_EQ(tableNumber(TBL_WKDEF, 1, WK_STAT_MEL + 4), 1);
 }
 
 TEST_F(CertificateDialogs, DesignerMovesAFieldAddsOneAndPrintsATestCertificate)

@@ -196,16 +196,6 @@ TEST_F(TimingCommand, TheConnectionTestFindsEachSystemOrSaysItIsMissing)
     EXPECT_EQ(settings.read("tavena.ini"), kSettings);
 }
 
-bool pollUntil(const std::function<bool()>& done)
-{
-    for (int waited = 0; waited < 20000; waited += 20) {
-        if (done())
-            return true;
-        Sleep(20);
-    }
-    return done();
-}
-
 // A port set up as a device link of the prefix, as the console tests make
 // theirs, is offered in the port list and can be chosen.
 TEST_F(TimingCommand, APortBehindADeviceLinkIsOffered)
@@ -226,7 +216,7 @@ TEST_F(TimingCommand, APortBehindADeviceLinkIsOffered)
         return true;
     };
     ASSERT_TRUE(runHostProgram("/bin/ln -sfn /dev/null " + link));
-    ASSERT_TRUE(pollUntil(opens));
+    ASSERT_TRUE(waitFor(opens));
 
     std::vector<std::string> ports;
     run([&ports](HWND dialog, DWORD) {
@@ -243,7 +233,7 @@ TEST_F(TimingCommand, APortBehindADeviceLinkIsOffered)
         sendKey(VK_RETURN); // "Fertig"
     });
     runHostProgram("/bin/rm -f " + link);
-    pollUntil([&opens] { return !opens(); });
+    waitFor([&opens] { return !opens(); });
 
     ASSERT_FALSE(ports.empty());
     EXPECT_EQ(ports.front(), "Aus");

@@ -31,12 +31,10 @@ TEST_F(UploadCommand, TheCaptionNamesTheServiceOrThatNoneIsSet)
         std::string caption;
         BoxWatcher watcher("zivcDialog", [&caption](HWND dialog) {
             // The domain comes with a message the dialog posts itself.
-            for (int waited = 0; waited < 20000; waited += 20) {
+            waitFor([&caption, dialog] {
                 caption = windowText(dialog);
-                if (!caption.empty() && caption != "Nutzung des Veranstaltungsservice auf")
-                    break;
-                Sleep(20);
-            }
+                return !caption.empty() && caption != "Nutzung des Veranstaltungsservice auf";
+            });
             bringToFront(dialog);
             sendKey(VK_ESCAPE);
         });

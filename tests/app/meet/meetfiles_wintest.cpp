@@ -171,23 +171,20 @@ TEST_F(MeetFileDialogs, ARestoredArchiveSaysWhichMeetWasMade)
     BoxWatcher watcher("zivcDialog", [&archive, thread](HWND dialog) {
         PostMessageA(dialog, WM_COMMAND, IDC_MEET_ARCHIVE_BUTTON, 0); // " ... Datei wählen ..."
         HWND open = nullptr;
-        for (int waited = 0; waited < 20000 && open == nullptr; waited += 20) {
-            Sleep(20);
-            HWND found = FindWindowA("#32770", nullptr);
-            if (found && IsWindowVisible(found) &&
-                GetWindowThreadProcessId(found, nullptr) == thread)
-                open = found;
-        }
-        if (open == nullptr)
+        if (!waitFor([&open, thread] {
+                HWND found = FindWindowA("#32770", nullptr);
+                if (found && IsWindowVisible(found) &&
+                    GetWindowThreadProcessId(found, nullptr) == thread)
+                    open = found;
+                return open != nullptr;
+            }))
             return;
         HWND name = GetDlgItem(open, 1148);
         if (name == nullptr)
             name = GetDlgItem(open, 1152);
         SetWindowTextA(name, archive.c_str());
         SendMessageA(GetDlgItem(open, IDOK), BM_CLICK, 0, 0);
-        for (int waited = 0; waited < 20000 && !IsWindowEnabled(GetDlgItem(dialog, IDOK));
-             waited += 20)
-            Sleep(20);
+        waitFor([dialog] { return IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE; });
         SetDlgItemTextA(dialog, IDC_MEET_SHORT_NAME, "Neu");
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     });

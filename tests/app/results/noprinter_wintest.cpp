@@ -61,18 +61,12 @@ class NoPrinter : public MeetDialogTest {
     static std::string answerWithEnter(DWORD thread)
     {
         HWND box = nullptr;
-        for (int waited = 0; waited < 20000 && box == nullptr; waited += 20) {
-            box = systemBox(thread);
-            if (box == nullptr)
-                Sleep(20);
-        }
-        if (box == nullptr)
+        if (!waitFor([&box, thread] { return (box = systemBox(thread)) != nullptr; }))
             return "";
         const std::string text = windowText(box) + ": " + messageBoxText(box);
         bringToFront(box);
         sendKey(VK_RETURN);
-        for (int waited = 0; waited < 20000 && IsWindow(box); waited += 20)
-            Sleep(20);
+        waitFor([box] { return !IsWindow(box); });
         return text;
     }
 };

@@ -25,17 +25,6 @@ constexpr int kTime = 1014;
 constexpr int kInfo = 1006;
 constexpr int kSplitTime = 1002;
 
-// Polls the condition until it holds; false after 10 s.
-bool waitUntil(const std::function<bool()>& done)
-{
-    for (int waited = 0; waited < 10000; waited += 10) {
-        if (done())
-            return true;
-        Sleep(10);
-    }
-    return done();
-}
-
 std::string cellOf(HWND dialog, int32_t row, int id)
 {
     HWND grid = GetDlgItem(dialog, IDC_RES_GRID);
@@ -72,7 +61,7 @@ class ResultGrid : public ResultEntryMeet {
             if (dialog == nullptr)
                 return;
             bringToFront(dialog);
-            if (waitUntil([&] { return editing(dialog, thread); }))
+            if (waitFor([&] { return editing(dialog, thread); }))
                 act(dialog);
             answerBox(dialog, IDCANCEL);
         });
@@ -113,7 +102,7 @@ TEST_F(ResultGrid, BothGridsStartATimeAtTheMinutesUnits)
     std::string result, split;
     run([&](HWND dialog) {
         typeText("10210\n");
-        waitUntil([&] { return !cellOf(dialog, 1, kTime).empty(); });
+        waitFor([&] { return !cellOf(dialog, 1, kTime).empty(); });
         result = cellOf(dialog, 1, kTime);
         sendKey(VK_F7);
         HWND splits = waitOwnedDialog(thread, dialog);
@@ -126,9 +115,9 @@ TEST_F(ResultGrid, BothGridsStartATimeAtTheMinutesUnits)
             SendMessageA(grid, WFM_GETCELLTEXT, kSplitTime, reinterpret_cast<LPARAM>(text));
             return std::string(text);
         };
-        if (waitUntil([&] { return editing(splits, thread); })) {
+        if (waitFor([&] { return editing(splits, thread); })) {
             typeText("10210\n");
-            waitUntil([&] { return !splitTime().empty(); });
+            waitFor([&] { return !splitTime().empty(); });
         }
         split = splitTime();
         answerBox(splits, IDCANCEL);
@@ -145,14 +134,14 @@ TEST_F(ResultGrid, ARefusedDigitBeepsAndTakesNoPosition)
     std::string afterRefusal, time;
     run([&](HWND dialog) {
         typeText("1");
-        waitUntil([&] { return editText(dialog) == " 1:  ,  "; });
+        waitFor([&] { return editText(dialog) == " 1:  ,  "; });
         const int before = ctlBeepCount();
         typeText("7");
-        waitUntil([&] { return ctlBeepCount() > before; });
+        waitFor([&] { return ctlBeepCount() > before; });
         beeps = ctlBeepCount() - before;
         afterRefusal = editText(dialog);
         typeText("3051\n");
-        waitUntil([&] { return !cellOf(dialog, 1, kTime).empty(); });
+        waitFor([&] { return !cellOf(dialog, 1, kTime).empty(); });
         time = cellOf(dialog, 1, kTime);
     });
     EXPECT_EQ(beeps, 1);
@@ -169,7 +158,7 @@ TEST_F(ResultGrid, CtrlAIsNoStatusCommand)
     run([&](HWND dialog) {
         sendKey('A', KEY_CTRL);
         sendKey('A');
-        waitUntil([&] { return cellOf(dialog, 1, kInfo).rfind("ab", 0) == 0; });
+        waitFor([&] { return cellOf(dialog, 1, kInfo).rfind("ab", 0) == 0; });
         info = cellOf(dialog, 1, kInfo);
     });
     EXPECT_EQ(info.substr(0, 2), "ab") << info;
@@ -196,7 +185,7 @@ TEST_F(ResultGrid, RowsBelowTheLastLaneTakeNoResult)
         GetClientRect(empty, &row);
         clickAt(empty, {(cell.left + cell.right) / 2, (row.top + row.bottom) / 2});
         typeText("10210\n");
-        waitUntil([&] { return !cellOf(dialog, 1, kTime).empty(); });
+        waitFor([&] { return !cellOf(dialog, 1, kTime).empty(); });
         lane = cellOf(dialog, 1, kTime);
         char text[kWFormTextSize] = "";
         SendMessageA(empty, WFM_GETCELLTEXT, kTime, reinterpret_cast<LPARAM>(text));
@@ -230,11 +219,11 @@ TEST_F(ResultGrid, RowsBelowTheLastLaneAreCleared)
     int32_t rows = 0;
     run([&](HWND dialog) {
         HWND grid = GetDlgItem(dialog, IDC_RES_GRID);
-        if (!waitUntil([&] { return SendMessageA(grid, WFM_GETROWCOUNT, 0, 0) == 2 * kLanes; }))
+        if (!waitFor([&] { return SendMessageA(grid, WFM_GETROWCOUNT, 0, 0) == 2 * kLanes; }))
             return;
         sendKey(VK_F4);
-        waitUntil([&] { return SendMessageA(grid, WFM_GETROWCOUNT, 0, 0) == kLanes; });
-        waitUntil([&] { return editing(dialog, GetWindowThreadProcessId(dialog, nullptr)); });
+        waitFor([&] { return SendMessageA(grid, WFM_GETROWCOUNT, 0, 0) == kLanes; });
+        waitFor([&] { return editing(dialog, GetWindowThreadProcessId(dialog, nullptr)); });
         rows = static_cast<int32_t>(SendMessageA(grid, WFM_GETROWCOUNT, 0, 0));
         for (int window = kLanes + 1; window <= 2 * kLanes; ++window) {
             char text[kWFormTextSize] = "";
