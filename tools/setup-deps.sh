@@ -22,6 +22,8 @@ PKGS="$PKGS nodejs npm"
 # socat: the pseudo-terminal pair between a Wine COM port and the Colorado
 # console simulator of the timing tests.
 PKGS="$PKGS socat"
+# clang-format: the tests check that every C++ file is as it leaves it.
+PKGS="$PKGS clang-format"
 if [ "${1:-}" = fuzz ]; then
     PKGS="$PKGS clang libclang-rt-dev"
 fi
