@@ -61,10 +61,10 @@ struct AppState {
     int32_t reactionTimes;
     int32_t naHandling;
     int32_t laneZeroFirst;
-    int32_t openWater;      // 1 in an open-water meet; also the swim-time text kind
-    int32_t currentSession; // 0 or less = all sessions
-    MemHandle genderList;   // RowList of kind 201
-    MemHandle strokeList;   // RowList of kind 204
+    int32_t openWater;       // 1 in an open-water meet; also the swim-time text kind
+    int32_t currentSession;  // 0 or less = all sessions
+    MemHandle genderList;    // RowList of kind 201
+    MemHandle strokeList;    // RowList of kind 204
     MemHandle clubSelection; // i32 block {n + 2; 2; n club ids}
     int32_t currentClub;
     int32_t currentPerson;

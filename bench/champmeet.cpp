@@ -17,7 +17,6 @@
 
 namespace {
 
-
 struct ChampionshipMeet {
     explicit ChampionshipMeet(int scale)
     {
@@ -92,4 +91,3 @@ void openChampionship(int scale)
     personRelease();
     clubRelease();
 }
-

@@ -68,8 +68,8 @@ int main(int argc, char** argv)
     std::printf("%-52s %9s %9s\n", "action", "best ms", "median ms");
     for (const int scale : {1, 2, 4}) {
         openChampionship(scale);
-        report("seeding, championship, " + std::to_string(kChampEvents * scale) + " events",
-               runs, benchSeedAllEvents);
+        report("seeding, championship, " + std::to_string(kChampEvents * scale) + " events", runs,
+               benchSeedAllEvents);
     }
     for (const int scale : {1, 2, 4}) {
         const int events = kChampEvents * scale;

@@ -179,7 +179,7 @@ LRESULT onCreate(HWND window, LPARAM lParam)
     if (bar == nullptr)
         return -1;
     bar->paneCount = statusPanesFromSet(static_cast<const StatusPaneSet*>(cs->lpCreateParams),
-                                         bar->panes, &bar->interval);
+                                        bar->panes, &bar->interval);
     ctlSetWord(window, 0, kDataWord, reinterpret_cast<LONG_PTR>(bar));
     if (bar->interval > 0 &&
         SetTimer(window, kStatusTimer, static_cast<UINT>(bar->interval), nullptr))

@@ -68,5 +68,6 @@ std::span<const CascadeTable> dbCascadeTables();
 // The clubs' and persons' own records are deleted by the caller. False when
 // a table could not be changed (the engine has reported why); the others are
 // still done.
-[[nodiscard]] bool dbCascadeDelete(std::span<const int32_t> clubIds, std::span<const int32_t> personIds,
-                     std::span<const std::string> eventKeys);
+[[nodiscard]] bool dbCascadeDelete(std::span<const int32_t> clubIds,
+                                   std::span<const int32_t> personIds,
+                                   std::span<const std::string> eventKeys);

@@ -109,7 +109,7 @@ int32_t dbMemoToWindow(int slot, int code, int32_t n, int field, WindowHandle wi
 // (the text is ignored); others from the text in OEM. Values are fit to
 // the field's width.
 [[nodiscard]] int32_t dbWriteFieldText(int slot, int code, int32_t n, int field, const char* text,
-                         int32_t number);
+                                       int32_t number);
 // Writes an N field without decimals (others are left alone): the record
 // number; 0 for a bad slot or when no record could be reached.
 [[nodiscard]] int32_t dbWriteNumber(int slot, int32_t n, int field, int32_t value);
@@ -121,7 +121,7 @@ int32_t dbMemoToWindow(int slot, int code, int32_t n, int field, WindowHandle wi
 // Writes several fields of one record and keeps whether all of them were
 // written: after the first failure the rest are left alone, and ok() says so.
 class DbRowWriter {
-public:
+  public:
     DbRowWriter(int slot, int32_t n) : slot_(slot), n_(n) {}
     DbRowWriter& number(int field, int32_t value)
     {
@@ -140,7 +140,7 @@ public:
     }
     [[nodiscard]] bool ok() const { return ok_; }
 
-private:
+  private:
     int slot_;
     int32_t n_;
     bool ok_ = true;

@@ -46,7 +46,8 @@ struct GridColumnBinding {
 // |---|---|---|
 // | 11, 12 | the integer as the cell value | the cell value as integer |
 // | 3 | the SwimTime as text by the time-text mode (0: empty) | the text read as a swim time |
-// | 1 | its text trimmed on both sides; a lone "0" empty | with decimals the text read as a decimal number; without, the text as it is |
+// | 1 | its text trimmed on both sides; a lone "0" empty | with decimals read as a decimal; |
+// | | | without, the text as it is |
 // | 2 | its text without trimming on the right | as any other |
 // | other | its text trimmed on both sides; a lone "0" empty | the text read as an integer |
 //

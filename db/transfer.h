@@ -60,8 +60,8 @@ enum : int { DB_ERR_NOT_NUMERIC = -5 };
 // -2 when the slot does not hold code or the table cannot be opened.
 // -5 when a write opened the table itself and its close could not write
 // the record (the engine's box has said so).
-[[nodiscard]] int32_t dbTransferRecord(int slot, int code, int32_t n, int filterMode, int mode, int count,
-                         FieldItem* items);
+[[nodiscard]] int32_t dbTransferRecord(int slot, int code, int32_t n, int filterMode, int mode,
+                                       int count, FieldItem* items);
 
 // Appends an event to wkdef (created when missing): WkAbs = session, WkNr =
 // key, WkAnzahl = count when 2 or more (else 0), WkLaenge = distance,
@@ -70,19 +70,20 @@ enum : int { DB_ERR_NOT_NUMERIC = -5 };
 // gender letter (0 when not found), then completes the row's defaults
 // (evlCompleteEvents). Drops the event list first (evlRelease). The new
 // record number, 0 when wkdef cannot be opened or the append failed.
-[[nodiscard]] int32_t dbAppendEvent(const char* key, int32_t session, int32_t count, int32_t distance,
-                      const char* stroke, char gender);
+[[nodiscard]] int32_t dbAppendEvent(const char* key, int32_t session, int32_t count,
+                                    int32_t distance, const char* stroke, char gender);
 // Appends a club with VerName = name to wkverein (created when missing) and
 // gives it a new VerID: that id, 0 on failure.
 [[nodiscard]] int32_t dbAppendClub(const char* name);
 // Appends a person to wkperson (created when missing): PerVwVer = clubId;
 // PerName, PerVorname and PerGes when given and not empty; PerJhg when above
 // 0; a new PerId. That id; 0 for a clubId of 0 or less or on failure.
-[[nodiscard]] int32_t dbAppendPerson(int32_t clubId, const char* name, const char* firstName, const char* gender,
-                       int32_t year);
+[[nodiscard]] int32_t dbAppendPerson(int32_t clubId, const char* name, const char* firstName,
+                                     const char* gender, int32_t year);
 // Appends an entry to wkmeld (created when missing) with MelVwVer, MelVwPer,
 // MelWk and MelZeit; MelId stays 0. The record number, 0 on failure.
-[[nodiscard]] int32_t dbAppendEntry(int32_t clubId, int32_t personId, const char* eventKey, int32_t entryTime);
+[[nodiscard]] int32_t dbAppendEntry(int32_t clubId, int32_t personId, const char* eventKey,
+                                    int32_t entryTime);
 // Appends a copy of wkdef record n (slot holding wkdef) as the swim-off
 // event newKey (as stored, OEM): WkzWSVnr, WkzATMnr and the fee and
 // certificate fields 0, WkLaufTyp 6, WkSort + 1000 when above 0. A record

@@ -7,14 +7,14 @@
 //
 // Result table k<nnn><sss>, three kinds of rows in this order:
 //
-// | field | header row (record 1) | entry row (per placed person or club) | detail row (per counted result) |
+// | field | header row (record 1) | entry row (per placed person/club) | detail row (per result) |
 // |---|---|---|---|
 // | KorId | 1 | its record number | its record number |
 // | KorVwVer | KomAk | club id | club id of the result |
-// | KorVwPer | grouping (1 club, 2 person) | person id (club rankings: the last result's person) | person id of the result |
+// | KorVwPer | grouping (1 club, 2 person) | person id (1) | person id of the result |
 // | KorVwAk | sort kind (10, 11, 12) | age group (0 when not ranked per age group) | 0 |
 // | KorZeit | 0 | sum of times (sort kind 11), else 0 | ProTime |
-// | KorPunkt | number of entry rows | sum of points or team points, else 0 | ProMsPoint (sort kind 12), else ProPoint |
+// | KorPunkt | number of entry rows | sum of points or team points, else 0 | (2) |
 // | KorPlace | 0 | place (above 0) | 0 |
 // | KorEnm | | 0 | ProType |
 // | KorWhere | | | event key |
@@ -24,6 +24,9 @@
 // | KorMed1..4 | | the definition's KomMed1 .. KomMed4 | |
 // | KorP1..10 | | | relay members in split order |
 // | KorIdxGroup | | scoring group of the last result when the filter names groups, else 0 | |
+//
+// (1) club rankings: the person of the last result.
+// (2) ProMsPoint (sort kind 12), else ProPoint.
 //
 // Every table is written under a new name and takes the old one's place only when complete.
 // User-interface thread only; progress goes to the progress window of the protocol run.

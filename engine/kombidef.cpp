@@ -492,12 +492,12 @@ void kombiMarkRelevantData(const KombiDefinition& definition, const KombiFormula
     }
     sortResults(rows.data(), rows.data() + rows.size(),
                 [](const KombiWorkRow& a, const KombiWorkRow& b) {
-        if (a.ageGroup != b.ageGroup)
-            return a.ageGroup > b.ageGroup;
-        if (a.value != b.value)
-            return a.value > b.value;
-        return a.event < b.event;
-    });
+                    if (a.ageGroup != b.ageGroup)
+                        return a.ageGroup > b.ageGroup;
+                    if (a.value != b.value)
+                        return a.value > b.value;
+                    return a.event < b.event;
+                });
     const auto count = static_cast<int32_t>(rows.size());
     for (int32_t first = 0; first < count;) {
         int32_t end = first + 1;

@@ -8,8 +8,10 @@
 //
 // | row | MedType | MedGes | MedIdxVer | MedIdxPer | MedIdxPlace | MedIdxCount |
 // |---|---|---|---|---|---|---|
-// | block header | table 1 to 4 | pass | 0 | 0 | highest place in the block | persons or clubs in the block |
-// | per person or club and place won | table | gender kind (1 W, 2 M, 3 other; 0 for clubs) | club id | person id (0 for clubs) | place | how often it was won |
+// | block header | table 1 to 4 | pass | 0 | 0 | highest place (1) | persons or clubs (1) |
+// | per person/club and place | table | gender kind (2) | club id | person id (3) | place | times |
+//
+// (1) in the block. (2) 1 W, 2 M, 3 other; 0 for clubs. (3) 0 for clubs.
 //
 // Within a block the persons or clubs are ordered by gender kind, then by the count of place 1
 // descending, place 2 descending and so on, then by club id and person id; each one's places

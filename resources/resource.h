@@ -11,18 +11,18 @@
 #define IDR_BINRES_POOL 112
 
 // Dialog templates of the UI services.
-#define IDD_PROGRESS 11214    // progress window (also the timing busy window)
-#define IDD_OWNBUTTONS 11216  // message box with program buttons
+#define IDD_PROGRESS 11214   // progress window (also the timing busy window)
+#define IDD_OWNBUTTONS 11216 // message box with program buttons
 
 // Controls of those templates.
-#define IDC_MESSAGE_TEXT 3401  // the text line / message
-#define IDC_BUTTON_ROW 3402    // own buttons: marks the row of the buttons
-#define IDC_PROGRESS_BAR 3402  // progress window: the percent bar
+#define IDC_MESSAGE_TEXT 3401 // the text line / message
+#define IDC_BUTTON_ROW 3402   // own buttons: marks the row of the buttons
+#define IDC_PROGRESS_BAR 3402 // progress window: the percent bar
 
 // The directory chooser.
 #define IDD_CHOOSE_DIRECTORY 1201
-#define IDC_DIR_TREE 1020         // the owner-drawn tree list
-#define IDC_DIR_SHOW_HIDDEN 1031  // check box: show hidden folders
+#define IDC_DIR_TREE 1020        // the owner-drawn tree list
+#define IDC_DIR_SHOW_HIDDEN 1031 // check box: show hidden folders
 
 // The system's question icon.
 #define IDI_SYSTEM_QUESTION 32514
@@ -32,19 +32,19 @@
 #define IDB_BACKGROUND 111
 #define IDM_PREVIEW 105
 #define IDD_ABOUT 19210
-#define IDC_ABOUT_SYSTEM 5101        // the system line (string 5101)
-#define IDC_ABOUT_DATE_LABEL 5106    // "Datum"
-#define IDC_ABOUT_DATE 5107          // ": " and the build date and time
-#define IDC_ABOUT_SCREEN_LABEL 5127  // "Bildschirmdaten"
-#define IDC_ABOUT_SCREEN 5128        // size and colour count
-#define IDD_SESSION_END 14090        // end, protocol end and appendix of a session
-#define IDD_SESSION_FILTER 14140     // the current session
+#define IDC_ABOUT_SYSTEM 5101       // the system line (string 5101)
+#define IDC_ABOUT_DATE_LABEL 5106   // "Datum"
+#define IDC_ABOUT_DATE 5107         // ": " and the build date and time
+#define IDC_ABOUT_SCREEN_LABEL 5127 // "Bildschirmdaten"
+#define IDC_ABOUT_SCREEN 5128       // size and colour count
+#define IDD_SESSION_END 14090       // end, protocol end and appendix of a session
+#define IDD_SESSION_FILTER 14140    // the current session
 
 // The competition engine: the lane activation dialog with one check box per
 // lane (3150 + lane, lanes 1 to 10).
 #define IDD_LANE_ACTIVATION 13200
-#define IDC_LANE_FIRST 3151  // lane 1
-#define IDC_LANE_LAST 3160   // lane 10
+#define IDC_LANE_FIRST 3151 // lane 1
+#define IDC_LANE_LAST 3160  // lane 10
 
 // Lists and printing: the printer set-up dialog.
 #define IDD_PRINTER_SETUP 15020
@@ -60,28 +60,28 @@
 #define IDD_ENTRY_CONFIRMATION 13160
 // The selection dialogs: the lists (one or two) and the buttons of the club
 // selection.
-#define IDD_SELECT_EVENT 13510    // one event
-#define IDD_SELECT_CLUBS 13520    // clubs
-#define IDD_SELECT_SEVERAL 13530  // sessions and events, several selections
-#define IDD_SELECT_ONE 13540      // sessions and events, one selection
-#define IDD_SELECT_KOMBI 13550    // events and one combined scoring
-#define IDD_SELECT_CSV 13590      // the meet event of an open-water CSV event
-#define IDC_SELECT_LIST_A 3281    // sessions, clubs, combined scorings, CSV events
-#define IDC_SELECT_LIST_B 3282    // events
-#define IDC_SELECT_MARK_ALL 3122  // clubs: "F2: Alles markieren"
+#define IDD_SELECT_EVENT 13510     // one event
+#define IDD_SELECT_CLUBS 13520     // clubs
+#define IDD_SELECT_SEVERAL 13530   // sessions and events, several selections
+#define IDD_SELECT_ONE 13540       // sessions and events, one selection
+#define IDD_SELECT_KOMBI 13550     // events and one combined scoring
+#define IDD_SELECT_CSV 13590       // the meet event of an open-water CSV event
+#define IDC_SELECT_LIST_A 3281     // sessions, clubs, combined scorings, CSV events
+#define IDC_SELECT_LIST_B 3282     // events
+#define IDC_SELECT_MARK_ALL 3122   // clubs: "F2: Alles markieren"
 #define IDC_SELECT_UNMARK_ALL 3123 // clubs: "F3: Markierung aufheben"
 
 // The start-list creation dialog.
 #define IDD_CREATE_STARTLIST 13070
-#define IDC_STARTLIST_SEED 3121         // "&Laufeinteilung"
-#define IDC_STARTLIST_LISTS 3122        // "&Meldeliste" (F2)
-#define IDC_STARTLIST_TIMES 3123        // "&Zeiten rechnen" (F3)
-#define IDC_STARTLIST_CHOOSE 3125       // "&Wk wählen" (F5)
-#define IDC_STARTLIST_LANE_BUTTON 3129  // "&Bahnen" (F9)
-#define IDC_STARTLIST_TEST_MODE 3151    // "Protokolltestmodus erlauben"
-#define IDC_STARTLIST_END_TIMES 3152    // "Endzeit = Meldezeit"
-#define IDC_STARTLIST_SELECTION 3402    // the selection text
-#define IDC_STARTLIST_LANES 3403        // the lane text
+#define IDC_STARTLIST_SEED 3121        // "&Laufeinteilung"
+#define IDC_STARTLIST_LISTS 3122       // "&Meldeliste" (F2)
+#define IDC_STARTLIST_TIMES 3123       // "&Zeiten rechnen" (F3)
+#define IDC_STARTLIST_CHOOSE 3125      // "&Wk wählen" (F5)
+#define IDC_STARTLIST_LANE_BUTTON 3129 // "&Bahnen" (F9)
+#define IDC_STARTLIST_TEST_MODE 3151   // "Protokolltestmodus erlauben"
+#define IDC_STARTLIST_END_TIMES 3152   // "Endzeit = Meldezeit"
+#define IDC_STARTLIST_SELECTION 3402   // the selection text
+#define IDC_STARTLIST_LANES 3403       // the lane text
 // Start-list editing, finals and re-swims: the editing dialog, the finals
 // dialog, the re-swim dialog and the team-championship start lists.
 #define IDD_EDIT_STARTLIST 13080
@@ -109,20 +109,20 @@
 #define IDC_RESWIM_CREATE 3123      // "Läufe aufstellen"
 #define IDC_RESWIM_GRID 3850        // the candidates; a ticked "NachS." swims again
 #define IDD_DMS_STARTLIST 13090
-#define IDC_DMS_CREATE 3121         // "Einteilung erstellen"
-#define IDC_DMS_LANES_W 3122        // lanes for women
-#define IDC_DMS_LANES_M 3124        // lanes for men
-#define IDC_DMS_LANES_X 3126        // lanes for the mixed field
-#define IDC_DMS_LANE_BUTTON 3129    // "&Bahnen"
-#define IDC_DMS_ACROSS 3151         // " Rotation über Abschnitte hinweg"
-#define IDC_DMS_SHIFT 3152          // " Bahnverschiebung für gemischten Lauf"
-#define IDC_DMS_WOMEN 3201          // " Frauen"
-#define IDC_DMS_MEN 3202            // " Männer"
-#define IDC_DMS_MIXED 3203          // " DMMS"
-#define IDC_DMS_ROTATION 3208       // " mit Rotation (Vorkampf)"
-#define IDC_DMS_NO_ROTATION 3209    // " ohne Rotation (Endkampf)"
-#define IDC_DMS_LANE_TEXT 3409      // the lane text
-#define IDC_DMS_TEAMS 3850          // the teams of the kind (grid)
+#define IDC_DMS_CREATE 3121      // "Einteilung erstellen"
+#define IDC_DMS_LANES_W 3122     // lanes for women
+#define IDC_DMS_LANES_M 3124     // lanes for men
+#define IDC_DMS_LANES_X 3126     // lanes for the mixed field
+#define IDC_DMS_LANE_BUTTON 3129 // "&Bahnen"
+#define IDC_DMS_ACROSS 3151      // " Rotation über Abschnitte hinweg"
+#define IDC_DMS_SHIFT 3152       // " Bahnverschiebung für gemischten Lauf"
+#define IDC_DMS_WOMEN 3201       // " Frauen"
+#define IDC_DMS_MEN 3202         // " Männer"
+#define IDC_DMS_MIXED 3203       // " DMMS"
+#define IDC_DMS_ROTATION 3208    // " mit Rotation (Vorkampf)"
+#define IDC_DMS_NO_ROTATION 3209 // " ohne Rotation (Endkampf)"
+#define IDC_DMS_LANE_TEXT 3409   // the lane text
+#define IDC_DMS_TEAMS 3850       // the teams of the kind (grid)
 // Clubs and persons: the clubs dialog with its tab sheet and two grids, the
 // persons dialog with its club choice and four grids (one shown), the person
 // selection and the quick person entry with the registration-file search.
@@ -130,14 +130,14 @@
 #define IDD_PERSONS 13020
 #define IDD_SELECT_PERSON 13500
 #define IDD_ADD_PERSON 13580
-#define IDC_PEOPLE_SHEET 3800          // tabs "Verein" (3801) and "Zusatz" (3802)
-#define IDC_PEOPLE_GRID 3850           // the first grid; 3851 to 3853 follow
-#define IDC_PEOPLE_CLUB 3121           // the club drop-down
+#define IDC_PEOPLE_SHEET 3800 // tabs "Verein" (3801) and "Zusatz" (3802)
+#define IDC_PEOPLE_GRID 3850  // the first grid; 3851 to 3853 follow
+#define IDC_PEOPLE_CLUB 3121  // the club drop-down
 #define IDC_PEOPLE_CLUB_LABEL 3401
-#define IDC_PEOPLE_LIST 3281           // persons to pick; the search's list view
-#define IDC_SELECT_EMPTY 3123          // "&Leereingabe"
-#define IDC_SELECT_NEW 3124            // "&neue Person"
-#define IDC_ADD_CLUB 3417              // the club's text
+#define IDC_PEOPLE_LIST 3281  // persons to pick; the search's list view
+#define IDC_SELECT_EMPTY 3123 // "&Leereingabe"
+#define IDC_SELECT_NEW 3124   // "&neue Person"
+#define IDC_ADD_CLUB 3417     // the club's text
 #define IDC_ADD_LAST_NAME 3001
 #define IDC_ADD_FIRST_NAME 3002
 #define IDC_ADD_GENDER 3003
@@ -172,27 +172,27 @@
 #define IDC_DEF_BUTTON1 3121    // first own button (age groups, kombi check box, entries club)
 #define IDC_DEF_BUTTON2 3122
 #define IDC_DEF_BUTTON3 3123
-#define IDC_DEF_CLOSE 3120      // entries: "Beenden"
+#define IDC_DEF_CLOSE 3120 // entries: "Beenden"
 // Meet files: the new-meet, load-meet and restore-archive dialogs.
 #define IDD_NEW_MEET 11110
 #define IDD_LOAD_MEET 11120
 #define IDD_RESTORE_ARCHIVE 11140
-#define IDC_MEET_FOLDER 3001          // the folder of meets (restore: target folder)
-#define IDC_MEET_SHORT_NAME 3002      // the short name
-#define IDC_MEET_TITLE 3003           // "&WK-Titel:"
-#define IDC_MEET_FOLDER_BUTTON 3121   // ".." of 3001 (restore: the archive button)
-#define IDC_MEET_ARCHIVE_BUTTON 3121  // restore: shows the chosen archive
-#define IDC_MEET_TARGET_BUTTON 3122   // restore: ".." of the target folder
-#define IDC_MEET_LOAD_AT_START 3151   // "&letzten Wettkampf automatisch laden"
-#define IDC_MEET_DELETE_MODE 3152     // the delete mode
-#define IDC_MEET_LIST 3281            // the meets of the folder
+#define IDC_MEET_FOLDER 3001         // the folder of meets (restore: target folder)
+#define IDC_MEET_SHORT_NAME 3002     // the short name
+#define IDC_MEET_TITLE 3003          // "&WK-Titel:"
+#define IDC_MEET_FOLDER_BUTTON 3121  // ".." of 3001 (restore: the archive button)
+#define IDC_MEET_ARCHIVE_BUTTON 3121 // restore: shows the chosen archive
+#define IDC_MEET_TARGET_BUTTON 3122  // restore: ".." of the target folder
+#define IDC_MEET_LOAD_AT_START 3151  // "&letzten Wettkampf automatisch laden"
+#define IDC_MEET_DELETE_MODE 3152    // the delete mode
+#define IDC_MEET_LIST 3281           // the meets of the folder
 // Club lists, team-championship forms and the medal table.
 #define IDD_CLUB_LISTS 15600
 #define IDD_DMS_FORMS 15330
 #define IDD_DMSJ_FORMS 15340
 #define IDD_MEDAL_TABLE 15540
-#define IDC_CLUB_KIND_FIRST 3201  // club lists: the radio buttons 3201 to 3207
-#define IDC_CLUB_CONTENT 3304     // receipts: "Inhalt"
+#define IDC_CLUB_KIND_FIRST 3201   // club lists: the radio buttons 3201 to 3207
+#define IDC_CLUB_CONTENT 3304      // receipts: "Inhalt"
 #define IDC_FORMS_PRELIMINARY 3201 // team forms: "Vorkampf"
 #define IDC_FORMS_FINAL 3202       // "Endkampf"
 #define IDC_FORMS_SHEET 3203       // "DSV Form 105"
@@ -206,30 +206,30 @@
 #define IDD_INCIDENT 14040
 #define IDD_DQ_REASONS 14050
 #define IDC_RES_GRID 3850
-#define IDC_RES_EVENT 3302         // the event combo
-#define IDC_RES_HEAT 3301          // the heat combo (incident: IDC_RES_DQ_LEG)
-#define IDC_RES_PREV_EVENT 3123    // F3
-#define IDC_RES_NEXT_EVENT 3124    // F4
-#define IDC_RES_NAME 3125          // F5
-#define IDC_RES_INCIDENT 3126      // F6
-#define IDC_RES_SPLITS 3127        // F7
-#define IDC_RES_RELAY 3128         // F8
-#define IDC_RES_TIMING 3130        // "&Elektronische ZN"
-#define IDC_RES_PREV_HEAT 3131     // F11
-#define IDC_RES_NEXT_HEAT 3132     // F12
-#define IDC_RES_PRINT 3135         // "&Drucken"
-#define IDC_RES_HEAT_RESULTS 3136  // "Laufergebnisse"
+#define IDC_RES_EVENT 3302        // the event combo
+#define IDC_RES_HEAT 3301         // the heat combo (incident: IDC_RES_DQ_LEG)
+#define IDC_RES_PREV_EVENT 3123   // F3
+#define IDC_RES_NEXT_EVENT 3124   // F4
+#define IDC_RES_NAME 3125         // F5
+#define IDC_RES_INCIDENT 3126     // F6
+#define IDC_RES_SPLITS 3127       // F7
+#define IDC_RES_RELAY 3128        // F8
+#define IDC_RES_TIMING 3130       // "&Elektronische ZN"
+#define IDC_RES_PREV_HEAT 3131    // F11
+#define IDC_RES_NEXT_HEAT 3132    // F12
+#define IDC_RES_PRINT 3135        // "&Drucken"
+#define IDC_RES_HEAT_RESULTS 3136 // "Laufergebnisse"
 #define IDC_RES_ORDER_LABEL 3421
-#define IDC_RES_ORDER 3403         // the finish order
+#define IDC_RES_ORDER 3403 // the finish order
 #define IDC_RES_HINT_LABEL 3422
-#define IDC_RES_HINT 3404          // the hint line
+#define IDC_RES_HINT 3404 // the hint line
 #define IDC_RES_LINE 3423
-#define IDC_RES_HEADING 3401       // sub-dialogs: event, heat and lane
+#define IDC_RES_HEADING 3401 // sub-dialogs: event, heat and lane
 #define IDC_RES_SUB_NAME 3402
 #define IDC_RES_SUB_CLUB 3403
-#define IDC_RES_LIST 3281          // relay legs; disqualification reasons
-#define IDC_RES_STATUS_FIRST 3201  // status n is 3201 + n
-#define IDC_RES_DQ_REASONS 3121    // "DQ-Gründe"; "Grund übernehmen"
+#define IDC_RES_LIST 3281         // relay legs; disqualification reasons
+#define IDC_RES_STATUS_FIRST 3201 // status n is 3201 + n
+#define IDC_RES_DQ_REASONS 3121   // "DQ-Gründe"; "Grund übernehmen"
 #define IDC_RES_REMARK_LABEL 3404
 #define IDC_RES_REMARK 3001
 #define IDC_RES_TIME_LABEL 3405
@@ -246,17 +246,17 @@
 #define IDC_CORRECTIONS_GRID 3850
 // Withdrawals, officials per session, the comparison of entry-time proofs
 // and the rejection of entries: their templates and controls.
-#define IDD_OFFICIALS 13040          // the officials of one session
-#define IDD_OFFICIALS_COPY 13120     // copies one session's officials to another
-#define IDD_OFFICIALS_DEFINE 13130   // the counts of the template list
-#define IDD_WITHDRAWALS 13140        // the starts of one swimmer
-#define IDD_ENM_COMPARE 13150        // entry-time proofs per club
-#define IDD_REJECT_ENTRIES 13180     // rejected entries per club
-#define IDC_STAFF_GRID 3850          // the grid of each
-#define IDC_STAFF_CHOICE1 3121       // club; session; copy: from; define: first count
-#define IDC_STAFF_CHOICE2 3123       // withdrawals: person; copy: to
-#define IDC_STAFF_COPY 3124          // officials: "Kopie"
-#define IDC_STAFF_REMARK 3001        // officials: the session's remark
+#define IDD_OFFICIALS 13040        // the officials of one session
+#define IDD_OFFICIALS_COPY 13120   // copies one session's officials to another
+#define IDD_OFFICIALS_DEFINE 13130 // the counts of the template list
+#define IDD_WITHDRAWALS 13140      // the starts of one swimmer
+#define IDD_ENM_COMPARE 13150      // entry-time proofs per club
+#define IDD_REJECT_ENTRIES 13180   // rejected entries per club
+#define IDC_STAFF_GRID 3850        // the grid of each
+#define IDC_STAFF_CHOICE1 3121     // club; session; copy: from; define: first count
+#define IDC_STAFF_CHOICE2 3123     // withdrawals: person; copy: to
+#define IDC_STAFF_COPY 3124        // officials: "Kopie"
+#define IDC_STAFF_REMARK 3001      // officials: the session's remark
 // Start cards: the card kind, the club and person filter, the lanes, the
 // card geometry ("Ränder:" left and top, "Abstand:" across and down), the
 // blank-card box and the buttons F4 to F7.
@@ -280,12 +280,12 @@
 #define IDD_PROGRAM_SETTINGS 18050
 #define IDD_DELETE_FILES 18055
 #define IDD_CONTACT_DATA 18190
-#define IDC_PSET_LOAD_AT_START 3151  // settings: "DatabaseLoadAtStart"
-#define IDC_PSET_DELETE_MODE 3152    // settings: "DeleteMode"
-#define IDC_PSET_TEAM_PLACE_ON 3164  // settings: team scoring down to a place
-#define IDC_PSET_TEAM_PLACE 3001     // settings: that place
-#define IDC_PSET_DELETE 3121         // deleting: "Löschen"
-#define IDC_PSET_SHEET 3800          // lists: the tab sheet
+#define IDC_PSET_LOAD_AT_START 3151 // settings: "DatabaseLoadAtStart"
+#define IDC_PSET_DELETE_MODE 3152   // settings: "DeleteMode"
+#define IDC_PSET_TEAM_PLACE_ON 3164 // settings: team scoring down to a place
+#define IDC_PSET_TEAM_PLACE 3001    // settings: that place
+#define IDC_PSET_DELETE 3121        // deleting: "Löschen"
+#define IDC_PSET_SHEET 3800         // lists: the tab sheet
 // Results export: CSV files, spreadsheets, press texts and the clubs' e-mail
 // addresses, one option at a time.
 #define IDD_RESULTS_EXPORT 15910
@@ -378,32 +378,32 @@
 // Points tables and records: the points-table dialogs (system and maxima,
 // import of the base-time files, the table of a system, the disabled-sport
 // table) and the record dialogs (record types, the records of one type).
-#define IDD_POINTS_TABLE 18020     // "Bearbeiten der Punktetabelle"
-#define IDD_POINTS_TYPE 18025      // "Auswahl des Typs der Punktetabelle"
-#define IDD_POINTS_IMPORT 18040    // "Importieren von Punktedateien"
-#define IDD_POINTS_DBS 18060       // "Bearbeiten der DBS-Punktetabelle"
-#define IDD_RECORD_DEFS 18160      // "Bearbeiten der Rekorddefinitionen"
-#define IDD_RECORD_TABLE 18030     // "Bearbeiten der Rekordtabelle"
-#define IDC_PTS_WOMEN 3201         // " Frauen"; type: " DSV-Masters"
-#define IDC_PTS_MEN 3202           // " Männer"
-#define IDC_PTS_MIXED 3203         // " mixed"; type: " FINA LC"
-#define IDC_PTS_SINGLE 3204        // " Einzel"; type: " FINA SC"; DBS: " Zeiten"
-#define IDC_PTS_RELAY 3205         // " Staffel"; DBS: " Exponent"
-#define IDC_PTS_FREE 3206          // " Freistil" .. 3210 " Lagen"
+#define IDD_POINTS_TABLE 18020  // "Bearbeiten der Punktetabelle"
+#define IDD_POINTS_TYPE 18025   // "Auswahl des Typs der Punktetabelle"
+#define IDD_POINTS_IMPORT 18040 // "Importieren von Punktedateien"
+#define IDD_POINTS_DBS 18060    // "Bearbeiten der DBS-Punktetabelle"
+#define IDD_RECORD_DEFS 18160   // "Bearbeiten der Rekorddefinitionen"
+#define IDD_RECORD_TABLE 18030  // "Bearbeiten der Rekordtabelle"
+#define IDC_PTS_WOMEN 3201      // " Frauen"; type: " DSV-Masters"
+#define IDC_PTS_MEN 3202        // " Männer"
+#define IDC_PTS_MIXED 3203      // " mixed"; type: " FINA LC"
+#define IDC_PTS_SINGLE 3204     // " Einzel"; type: " FINA SC"; DBS: " Zeiten"
+#define IDC_PTS_RELAY 3205      // " Staffel"; DBS: " Exponent"
+#define IDC_PTS_FREE 3206       // " Freistil" .. 3210 " Lagen"
 #define IDC_PTS_MEDLEY 3210
-#define IDC_PTS_COURSE25 3211      // records: " 25m-Bahn"
-#define IDC_PTS_COURSE50 3212      // records: " 50m-Bahn"
-#define IDC_PTS_LIST 3281          // disciplines; record distances
-#define IDC_PTS_HEADING 3401       // discipline; system text; records: coloured text
-#define IDC_PTS_SYSTEM 3402        // system name; records: "&Strecke:"
-#define IDC_PTS_GRID 3850          // the grid
-#define IDC_PTS_GRID2 3851         // DBS exponents; records of the short layout
-#define IDC_PTS_COMBO 3301         // youth table; file type; record types
-#define IDC_PTS_SETS 3302          // import: the base-time sets
-#define IDC_PTS_IMPORT_FILE 3121   // "Import Datei"
-#define IDC_PTS_IMPORT 3122        // "Import"
-#define IDC_PTS_MAX_FIRST 3002     // the seven maxima 3002 .. 3008
-#define IDC_PTS_NATION 3010        // record definitions: own nation
+#define IDC_PTS_COURSE25 3211    // records: " 25m-Bahn"
+#define IDC_PTS_COURSE50 3212    // records: " 50m-Bahn"
+#define IDC_PTS_LIST 3281        // disciplines; record distances
+#define IDC_PTS_HEADING 3401     // discipline; system text; records: coloured text
+#define IDC_PTS_SYSTEM 3402      // system name; records: "&Strecke:"
+#define IDC_PTS_GRID 3850        // the grid
+#define IDC_PTS_GRID2 3851       // DBS exponents; records of the short layout
+#define IDC_PTS_COMBO 3301       // youth table; file type; record types
+#define IDC_PTS_SETS 3302        // import: the base-time sets
+#define IDC_PTS_IMPORT_FILE 3121 // "Import Datei"
+#define IDC_PTS_IMPORT 3122      // "Import"
+#define IDC_PTS_MAX_FIRST 3002   // the seven maxima 3002 .. 3008
+#define IDC_PTS_NATION 3010      // record definitions: own nation
 // Certificates: the print dialog, the layout designer and the field editor
 // of one layout.
 #define IDD_PRINT_CERTIFICATES 15300
@@ -419,38 +419,38 @@
 #define IDD_TIMING_CONFIG 18210
 #define IDD_TIMING_STARTS 18240
 #define IDD_TIMING_LINK 18250
-#define IDC_TIM_LIST 3281          // the lanes (18200); the starts file's lines
-#define IDC_TIM_HEADING 3401       // 18200: the event and heat being edited
-#define IDC_TIM_COLUMNS 3402       // 18200: the list's column header
-#define IDC_TIM_STATUS 3414        // 18250: the request and its answer
-#define IDC_TIM_EVENT_100 3301     // 18250: the event's digits
+#define IDC_TIM_LIST 3281      // the lanes (18200); the starts file's lines
+#define IDC_TIM_HEADING 3401   // 18200: the event and heat being edited
+#define IDC_TIM_COLUMNS 3402   // 18200: the list's column header
+#define IDC_TIM_STATUS 3414    // 18250: the request and its answer
+#define IDC_TIM_EVENT_100 3301 // 18250: the event's digits
 #define IDC_TIM_EVENT_10 3302
 #define IDC_TIM_EVENT_1 3303
-#define IDC_TIM_HEAT_10 3304       // 18250: the heat's digits
+#define IDC_TIM_HEAT_10 3304 // 18250: the heat's digits
 #define IDC_TIM_HEAT_1 3305
-#define IDC_TIM_NEXT_EVENT 3121    // 18250: "+" next to the event
-#define IDC_TIM_GET 3122           // 18200: get the heat; 18250: "+" next to the heat
-#define IDC_TIM_TAKE_HEAT 3123     // 18200: take every lane; 18250: "Zeiten" (202)
-#define IDC_TIM_TAKE_LANE 3124     // 18200: take the lane; 18250: "Backup" (204)
-#define IDC_TIM_TAKE_BACKUP 3125   // 18200: take the lane's backup time
-#define IDC_TIM_SEARCH 3126        // 18200: search; 18250: "Version" (200)
-#define IDC_TIM_EVENT_ORDER 3127   // 18250: "EventOrder" (206)
-#define IDC_TIM_RACE 3128          // 18250: "Race" (201)
-#define IDC_TIM_SETTINGS 3129      // 18200: the configuration; 18250: race "Backup" (203)
-#define IDC_TIM_REFRESH 3131       // 18250: "Refr."
-#define IDC_TIMC_SYSTEM 3301       // 18210: the timing system
-#define IDC_TIMC_PATH_LABEL 3402   // 18210: the label of the path
-#define IDC_TIMC_PATH 3001         // 18210: "BasePath"
-#define IDC_TIMC_BROWSE 3121       // 18210: ".." beside the path
-#define IDC_TIMC_PORT 3302         // 18210: the console's serial port
-#define IDC_TIMC_TEST 3122         // 18210: "&Test"
-#define IDC_TIMC_FAST 3201         // 18210: "&Hoch (9600)"
-#define IDC_TIMC_SLOW 3202         // 18210: "&Niedrig (2400)"
-#define IDC_TIMC_FLOW 3151         // 18210: "&RTS/CTS benutzen"
-#define IDC_TIMC_LOG 3152          // 18210: "Logfile erzeugen"
-#define IDC_TIMC_ALGE_CORR 3153    // 18210: "Manuelle Korrektur ignorieren"
-#define IDC_TIMC_SEND_CLOCK 3128   // 18210: "Datum/Uhrzeit senden" (the console)
-#define IDC_TIMC_SEND_MEET 3129    // 18210: "Wettkampf senden" (the console)
+#define IDC_TIM_NEXT_EVENT 3121  // 18250: "+" next to the event
+#define IDC_TIM_GET 3122         // 18200: get the heat; 18250: "+" next to the heat
+#define IDC_TIM_TAKE_HEAT 3123   // 18200: take every lane; 18250: "Zeiten" (202)
+#define IDC_TIM_TAKE_LANE 3124   // 18200: take the lane; 18250: "Backup" (204)
+#define IDC_TIM_TAKE_BACKUP 3125 // 18200: take the lane's backup time
+#define IDC_TIM_SEARCH 3126      // 18200: search; 18250: "Version" (200)
+#define IDC_TIM_EVENT_ORDER 3127 // 18250: "EventOrder" (206)
+#define IDC_TIM_RACE 3128        // 18250: "Race" (201)
+#define IDC_TIM_SETTINGS 3129    // 18200: the configuration; 18250: race "Backup" (203)
+#define IDC_TIM_REFRESH 3131     // 18250: "Refr."
+#define IDC_TIMC_SYSTEM 3301     // 18210: the timing system
+#define IDC_TIMC_PATH_LABEL 3402 // 18210: the label of the path
+#define IDC_TIMC_PATH 3001       // 18210: "BasePath"
+#define IDC_TIMC_BROWSE 3121     // 18210: ".." beside the path
+#define IDC_TIMC_PORT 3302       // 18210: the console's serial port
+#define IDC_TIMC_TEST 3122       // 18210: "&Test"
+#define IDC_TIMC_FAST 3201       // 18210: "&Hoch (9600)"
+#define IDC_TIMC_SLOW 3202       // 18210: "&Niedrig (2400)"
+#define IDC_TIMC_FLOW 3151       // 18210: "&RTS/CTS benutzen"
+#define IDC_TIMC_LOG 3152        // 18210: "Logfile erzeugen"
+#define IDC_TIMC_ALGE_CORR 3153  // 18210: "Manuelle Korrektur ignorieren"
+#define IDC_TIMC_SEND_CLOCK 3128 // 18210: "Datum/Uhrzeit senden" (the console)
+#define IDC_TIMC_SEND_MEET 3129  // 18210: "Wettkampf senden" (the console)
 
 // The Colorado console: the race browser (18220), the meet and clock upload
 // (18260) and the console buttons of the timing configuration (18210).
@@ -468,11 +468,11 @@
 #define IDC_COLO_PREV_RACE 3127
 #define IDC_COLO_NEXT_RACE 3128
 #define IDC_COLO_LAST_RACE 3129
-#define IDC_COLO_RELOAD 3131        // 18220: reload the race last shown (no button)
-#define IDC_COLO_ALL_MEETINGS 3132  // 18220: F12
-#define IDC_COLO_SEND 3122          // 18260: "An Colorado senden"
-#define IDC_COLO_NOW 3401           // 18260: the PC's date and time
-#define IDC_COLO_MEETING 3302       // 18260: the console's meeting
+#define IDC_COLO_RELOAD 3131       // 18220: reload the race last shown (no button)
+#define IDC_COLO_ALL_MEETINGS 3132 // 18220: F12
+#define IDC_COLO_SEND 3122         // 18260: "An Colorado senden"
+#define IDC_COLO_NOW 3401          // 18260: the PC's date and time
+#define IDC_COLO_MEETING 3302      // 18260: the console's meeting
 #define IDC_COLO_MEETING_LABEL 3402
 #define IDC_TIM_COLO_TEST 3122      // 18210: "&Test"
 #define IDC_TIM_COLO_SEND_TIME 3128 // 18210: "Datum/Uhrzeit senden"
@@ -482,8 +482,8 @@
 // fields and choices of the club step, the list of persons, relay teams and
 // entries with their fields, and the notice of what will not be taken.
 #define IDD_ENTRY_IMPORT 13050
-#define IDC_IMP_CLUB_NAME 3002      // club name
-#define IDC_IMP_CONTACT 3004        // contact person
+#define IDC_IMP_CLUB_NAME 3002 // club name
+#define IDC_IMP_CONTACT 3004   // contact person
 #define IDC_IMP_STREET 3005
 #define IDC_IMP_POSTCODE 3006
 #define IDC_IMP_TOWN 3007
@@ -491,37 +491,37 @@
 #define IDC_IMP_FAX 3009
 #define IDC_IMP_EMAIL 3010
 #define IDC_IMP_NATION 3011
-#define IDC_IMP_CLUB_NUMBER 3013    // "Vereins-ID:"
+#define IDC_IMP_CLUB_NUMBER 3013 // "Vereins-ID:"
 #define IDC_IMP_SURNAME 3015
 #define IDC_IMP_FIRST_NAMES 3016
 #define IDC_IMP_GENDER 3017
-#define IDC_IMP_YEAR 3018           // "Jahrgang/AK:"
+#define IDC_IMP_YEAR 3018 // "Jahrgang/AK:"
 #define IDC_IMP_REG_ID 3019
-#define IDC_IMP_TIME 3021           // entry time
-#define IDC_IMP_DSV 3121            // "DSV-Import"
-#define IDC_IMP_LENEX 3122          // "Lenex-Import"
-#define IDC_IMP_TAKE 3123           // "Übernehmen"
-#define IDC_IMP_DISCARD 3124        // "Verwerfen"
-#define IDC_IMP_CORRECT 3128        // "Korrigieren"
-#define IDC_IMP_DROP 3129           // "Löschen" / "Aufnehmen"
-#define IDC_IMP_LIST 3281           // persons, relay teams and entries
-#define IDC_IMP_CLUB_CHOICE 3301    // "hinzufügen:" new club or one of the meet's
-#define IDC_IMP_REGION 3303         // "LSV:"
-#define IDC_IMP_EVENT 3304          // the entry's event
-#define IDC_IMP_CLUB_LABEL 3401     // "Verein:"
-#define IDC_IMP_CLUB_SHOWN 3402     // the club taken
+#define IDC_IMP_TIME 3021        // entry time
+#define IDC_IMP_DSV 3121         // "DSV-Import"
+#define IDC_IMP_LENEX 3122       // "Lenex-Import"
+#define IDC_IMP_TAKE 3123        // "Übernehmen"
+#define IDC_IMP_DISCARD 3124     // "Verwerfen"
+#define IDC_IMP_CORRECT 3128     // "Korrigieren"
+#define IDC_IMP_DROP 3129        // "Löschen" / "Aufnehmen"
+#define IDC_IMP_LIST 3281        // persons, relay teams and entries
+#define IDC_IMP_CLUB_CHOICE 3301 // "hinzufügen:" new club or one of the meet's
+#define IDC_IMP_REGION 3303      // "LSV:"
+#define IDC_IMP_EVENT 3304       // the entry's event
+#define IDC_IMP_CLUB_LABEL 3401  // "Verein:"
+#define IDC_IMP_CLUB_SHOWN 3402  // the club taken
 #define IDC_IMP_CHOICE_LABEL 3403
-#define IDC_IMP_CONTACT_LABEL 3404  // labels 3404-3411 of the fields 3004-3011
+#define IDC_IMP_CONTACT_LABEL 3404 // labels 3404-3411 of the fields 3004-3011
 #define IDC_IMP_NATION_LABEL 3411
 #define IDC_IMP_REGION_LABEL 3412
 #define IDC_IMP_NUMBER_LABEL 3413
-#define IDC_IMP_SURNAME_LABEL 3415  // labels 3415-3419 of the fields 3015-3019
+#define IDC_IMP_SURNAME_LABEL 3415 // labels 3415-3419 of the fields 3015-3019
 #define IDC_IMP_REG_ID_LABEL 3419
 #define IDC_IMP_EVENT_LABEL 3420
 #define IDC_IMP_TIME_LABEL 3421
-#define IDC_IMP_COUNTS 3428         // "%d Einzel %d Staffel"
-#define IDC_IMP_NOTICE 3429         // what "Übernehmen" leaves out and why
-#define IDC_IMP_PATH 3430           // the file read
+#define IDC_IMP_COUNTS 3428 // "%d Einzel %d Staffel"
+#define IDC_IMP_NOTICE 3429 // what "Übernehmen" leaves out and why
+#define IDC_IMP_PATH 3430   // the file read
 
 // 15560: the upload to the results web service
 #define IDD_WEB_UPLOAD 15560

@@ -5,7 +5,7 @@
 
 struct StringTableEntry {
     int id;
-    const char* text;  // code page 1252
+    const char* text; // code page 1252
 };
 
 // Every entry, sorted by id.

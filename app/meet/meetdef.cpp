@@ -115,7 +115,8 @@ int meetDataStore(const MeetDataValues& v)
     for (int i = 0; i < kMeetDataFieldCount; ++i) {
         const std::string text = v.texts[i].substr(0, 80);
         ok = meetSetBase(slot, kMeetDataFields[i].baseId, text.c_str(),
-                         static_cast<int>(text.size()), 0) == 0 && ok;
+                         static_cast<int>(text.size()), 0) == 0 &&
+             ok;
     }
     ok = meetSetBaseValue(slot, MB_TIMING, v.timing) == 0 && ok;
     ok = meetSetBaseValue(slot, MB_MEET_TYPE, v.competitionType) == 0 && ok;

@@ -343,8 +343,7 @@ INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, 
         case IDOK:
         case IDCANCEL:
             if (LOWORD(wParam) == IDOK) {
-                if (!kombiStoreWithDisq(IsDlgButtonChecked(dialog, IDC_DEF_BUTTON1) ==
-                                        BST_CHECKED))
+                if (!kombiStoreWithDisq(IsDlgButtonChecked(dialog, IDC_DEF_BUTTON1) == BST_CHECKED))
                     meetReportSettingsNotWritten();
                 SendMessageA(grid, WFM_ENDEDIT, 0, 0);
                 kombiSaveRow(grid);

@@ -493,8 +493,8 @@ class Unpacking {
     std::string stage_;
     std::vector<Staged> staged_;
     std::unordered_map<std::string, size_t> byName_; // folded name -> index in staged_
-    int32_t stagedCount_ = 0; // entries staged, duplicates counted
-    bool askedMore_ = false;  // the user let it unpack beyond the ask limit
+    int32_t stagedCount_ = 0;                        // entries staged, duplicates counted
+    bool askedMore_ = false;                         // the user let it unpack beyond the ask limit
     bool keepAside_ = false;
 };
 

@@ -73,10 +73,10 @@ unsigned long long hostFolderListings();
 // one is emptied). Files are binary. The handle, or -1.
 enum HostOpenMode { kHostRead, kHostReadWrite, kHostCreate };
 int hostOpen(const char* path, HostOpenMode mode);
-[[nodiscard]] int hostClose(int handle);                    // 0, or -1
-int32_t hostRead(int handle, void* data, int32_t n);        // bytes read, 0 at the end, -1
+[[nodiscard]] int hostClose(int handle);             // 0, or -1
+int32_t hostRead(int handle, void* data, int32_t n); // bytes read, 0 at the end, -1
 [[nodiscard]] int32_t hostWrite(int handle, const void* data, int32_t n); // bytes written, or -1
-int64_t hostSeek(int handle, int64_t offset, int origin);   // SEEK_*; new position, or -1
+int64_t hostSeek(int handle, int64_t offset, int origin); // SEEK_*; new position, or -1
 #ifndef _WIN32
 // Reads or writes at offset in one question to the system, without a seek
 // first: the bytes read (fewer only at the end of the file) or written, or
@@ -86,7 +86,7 @@ int64_t hostSeek(int handle, int64_t offset, int origin);   // SEEK_*; new posit
 int64_t hostReadAt(int handle, uint64_t offset, void* data, size_t n);
 int64_t hostWriteAt(int handle, uint64_t offset, const void* data, size_t n);
 #endif
-int64_t hostFileSize(int handle);                           // or -1
+int64_t hostFileSize(int handle); // or -1
 bool hostTruncate(int handle, int64_t size);
 [[nodiscard]] bool hostFlush(int handle); // to the disk
 

@@ -37,9 +37,9 @@ struct TextTable {
     XmlStringPool* texts = nullptr; // pool of the text cells
     std::vector<TableCell> cells;   // all rows' cells, row after row
     std::vector<uint32_t>
-        rowStart; // rowCount + 1 entries: row r is cells [rowStart[r], rowStart[r + 1])
-    int32_t rowCount = 0;           // highest row written + 1
-    int32_t columnCount = 0;        // the widest row (at least 1)
+        rowStart;            // rowCount + 1 entries: row r is cells [rowStart[r], rowStart[r + 1])
+    int32_t rowCount = 0;    // highest row written + 1
+    int32_t columnCount = 0; // the widest row (at least 1)
     unsigned char numbersMode = 0; // 1: integer texts become number cells
     unsigned char quote = '"';
     char numberText[16] = {}; // decimal form of a number cell for tabCellText

@@ -328,7 +328,7 @@ struct KeptFile {
     uint64_t size = 0;
     std::string bytes;
     Encoding encoding = Encoding::Ansi;
-    std::vector<Line> lines; // never copied: each line's views point into its own text
+    std::vector<Line> lines;          // never copied: each line's views point into its own text
     unsigned long long checkedIn = 0; // the hold in which the stamp was asked
 };
 

@@ -120,7 +120,10 @@ void completeRecord(int slot, int32_t record, int strokes, int genders)
     for (int field : raise)
         w.number(field, 1);
     if (!raise.empty())
-        w.number(WK_PAUSE_L, 30).number(WK_PAUSE_W, 1).number(WK_URK_MIN_Z, 0).number(WK_URK_MIN_N, 1);
+        w.number(WK_PAUSE_L, 30)
+            .number(WK_PAUSE_W, 1)
+            .number(WK_URK_MIN_Z, 0)
+            .number(WK_URK_MIN_N, 1);
     char wsv[48];
     if (count < 2)
         std::snprintf(wsv, sizeof wsv, "%ld %c %c", static_cast<long>(length), stroke, gender);

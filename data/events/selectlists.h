@@ -23,9 +23,10 @@
 // | 313     | wkperson       | IdxPerName    | as 310 with TAB before "("              | PerId |
 // | 330     | urksel         | record        | UrkName                                 | UrkId |
 // | 402     | wkwgrp         | record        | WGrpShort TAB WGrpName                  | none  |
-// | 401     | w<key>w + wkak | scorings      | "Gesamter Wettkampf", then AkText       | 9999, then AkId |
+// | 401     | w<key>w + wkak | scorings      | "Gesamter Wettkampf", then AkText       | (1)   |
 // clang-format on
 //
+// (1) 9999 for "Gesamter Wettkampf", then AkId.
 // The club kind is " (Frauen)" for VerType 1 and " (Männer)" for 2; the
 // person bracket holds PerGes and "," (when the gender is set) and PerJhg;
 // ", " follows PerName only when it is set.

@@ -63,7 +63,9 @@ int personCountEntries()
                 if (row < 0)
                     continue;
                 DbRowWriter w(people, n);
-                if (!w.number(PER_STARTS, rows[row].entries).number(PER_RELAY, rows[row].relay).ok())
+                if (!w.number(PER_STARTS, rows[row].entries)
+                         .number(PER_RELAY, rows[row].relay)
+                         .ok())
                     result = 0;
             }
             if (dbCloseTable(people) != 0)

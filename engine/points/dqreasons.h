@@ -5,7 +5,8 @@
 // | path / element | attribute or text | meaning |
 // |---|---|---|
 // | "version" (top level) | "date" | version date, year first |
-// | "tavena" / "dq-reasons" (one per group) | "filter" | a stroke letter (F B R S L), "ak" masters, "st" relays; else always |
+// | "tavena" / "dq-reasons" (one per group) | "filter" | a stroke letter (F B R S L), "ak" |
+// | | | masters, "st" relays; else always |
 // | | "wb" | short code before the title |
 // | | "title" | group title |
 // | "dq-reasons" / "dq-reason" | element text | one reason |

@@ -212,8 +212,8 @@ void pointsEndRun(PointsRun* run)
     pointsDsvSmkTable(false);
 }
 
-void pointsForEventResults(PointsRun& run, const PointsEvent& event,
-                           std::vector<PointsRow>& rows, PointsRelayMembers members, void* context)
+void pointsForEventResults(PointsRun& run, const PointsEvent& event, std::vector<PointsRow>& rows,
+                           PointsRelayMembers members, void* context)
 {
     if (run.dbsMeet)
         dbsBranch(run, event, rows, members, context);

@@ -65,5 +65,5 @@ void pointsEndRun(PointsRun* run);
 // Sets the points of the rows of one event. members may be null (relays
 // then get no points in the disabled-sport branch). An event whose timed
 // rows find no base time is noted in the run's withoutBaseTime.
-void pointsForEventResults(PointsRun& run, const PointsEvent& event,
-                           std::vector<PointsRow>& rows, PointsRelayMembers members, void* context);
+void pointsForEventResults(PointsRun& run, const PointsEvent& event, std::vector<PointsRow>& rows,
+                           PointsRelayMembers members, void* context);

@@ -114,7 +114,8 @@ bool heatStoreSessionCounts()
             const bool single = sessions == 1;
             DbRowWriter w(abs, s);
             w.number(ABS_PERIOD, s == 1 ? totals[kColPersons] : 0);
-            w.number(ABS_SINGLES, single ? totals[kColSingles] : totals[kColSessions + 2 * (s - 1)]);
+            w.number(ABS_SINGLES,
+                     single ? totals[kColSingles] : totals[kColSessions + 2 * (s - 1)]);
             w.number(ABS_RELAYS,
                      single ? totals[kColRelays] : totals[kColSessions + 2 * (s - 1) + 1]);
             ok = w.ok() && ok;

@@ -11,14 +11,18 @@
 // |---|---|---|---|---|
 // | 0 | FORMAT | 1 | 0 | version; not stored as an item |
 // | 1 | VEREINSMELDELISTE | 0 | 0 | not stored as an item |
-// | 2 | VEREIN | 7 | 0 | 0 club name; 1 contact; 2 street; 3 postcode; 4 town; 5 unused; 6 telephone (format 4: only 0) |
-// | 3 | PNMELDUNG | 5 | 0 | 0 name; 1 registration id; 2 gender; 3 birth year; 4, 5 unused; 6-8 nations; 9 DBS id; 10 IPC id; 11-13 sport classes free, breast, medley; 14 exceptions |
+// | 2 | VEREIN | 7 | 0 | 0 club name; 1 contact; 2 street; 3 postcode; 4 town; 5 unused; |
+// | | | | | 6 telephone (format 4: only 0) |
+// | 3 | PNMELDUNG | 5 | 0 | 0 name; 1 registration id; 2 gender; 3 birth year; 4, 5 unused; |
+// | | | | | 6-8 nations; 9 DBS id; 10 IPC id; 11-13 sport classes free, breast, |
+// | | | | | medley; 14 exceptions |
 // | 4 | STMELDUNG | 2 | 0 | 0 team name or number; 1 age value |
 // | 5 | STARTS | -2 | 0 | pairs of event (number or key) and entry time |
 // | 6 | VNKENNZAHL | 1 | 2 | 0 club number |
 // | 7 | LSV | 1 | 2 | 0 regional federation 1-18 |
 // | 8 | NATION | 1 | 2 | 0 nation code |
-// | 9 | ANSPRECHPARTNER | 8 | 2 | 0 name; 1 street; 2 postcode; 3 town; 4 country (unused); 5 telephone; 6 fax; 7 e-mail |
+// | 9 | ANSPRECHPARTNER | 8 | 2 | 0 name; 1 street; 2 postcode; 3 town; 4 country (unused); |
+// | | | | | 5 telephone; 6 fax; 7 e-mail |
 // | 10 | AK | 1 | 4 | 0 a number |
 // | 11 | JG | 1 | 4 | 0 a number |
 //

@@ -10,7 +10,8 @@
 // | field | key | default column | used for |
 // |---|---|---|---|
 // | 0 | Strecke | match_name | race name; the event when the key names none |
-// | 1-6 | Platz, PlatzM, PlatzF, PlatzLfd, StartNr, Rennen | rank_total, rank_male, rank_female, rank_ac, start_no, run_no | read, not used |
+// | 1-6 | Platz, PlatzM, PlatzF, PlatzLfd, StartNr, Rennen | rank_total, rank_male, rank_female, |
+// | | | rank_ac, start_no, run_no | read, not used |
 // | 7 | Vorname | name | first name |
 // | 8 | Nachname | surname | last name |
 // | 9 | Geschlecht | gender | gender |

@@ -18,10 +18,10 @@
 // The club lists' options by name: the entries of the 24 ListOptions of the
 // club-list dialog and the club-list commands that the club lists use.
 struct ClubListOptions {
-    int32_t firstPage = 0;  // [0] "Erste Seite:"; the page offset is this less 1
-    int32_t points = 0;     // [5] club results with the points of a team championship
-    int32_t allPersons = 0; // [6] box 3155 of the participant list: every person of the
-                            //     chosen clubs, also those without entries
+    int32_t firstPage = 0;      // [0] "Erste Seite:"; the page offset is this less 1
+    int32_t points = 0;         // [5] club results with the points of a team championship
+    int32_t allPersons = 0;     // [6] box 3155 of the participant list: every person of the
+                                //     chosen clubs, also those without entries
     int32_t heatStartTimes = 0; // [8] box 3153 of the club start lists: the heat's start time
 };
 // The named options from a stored list of 24 (null: all 0), and back into

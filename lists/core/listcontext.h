@@ -89,7 +89,7 @@ struct ListContext {
     int32_t outputMode = LOM_STORE;
     int exportFile = -1;    // the open file of an export (base/files handle)
     std::string exportPath; // its path, for the message when it cannot be written
-    int32_t listId = 0;  // the list's menu command id
+    int32_t listId = 0;     // the list's menu command id
     int32_t firstPage = 0;
     int32_t lastPage = 0;
     int32_t startPage = kListNoStartPage; // a builder's page at which the preview opens

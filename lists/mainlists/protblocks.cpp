@@ -394,9 +394,8 @@ int32_t listResultMembers(ListContext& ctx, const ListResultRow& result,
         }
     } else {
         // A team without members and without times has nothing to show.
-        if (std::none_of(own.begin(), own.end(), [&](const SplitRow& r) {
-                return r.RzwPer > 0 || !emptyTime(r.RzwZeit);
-            }))
+        if (std::none_of(own.begin(), own.end(),
+                         [&](const SplitRow& r) { return r.RzwPer > 0 || !emptyTime(r.RzwZeit); }))
             return 0;
         const int mode =
             (result.splitCount + 1 < result.legs || (result.splitCount + 1) / result.legs == 1) ? 2

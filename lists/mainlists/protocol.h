@@ -116,10 +116,10 @@ int32_t listDqRemark(ListContext& ctx, int draw, int32_t y, int32_t resultId, in
 // ListOptions of dialog 15200 that it uses, in stored order; the others are
 // kept as they are stored.
 struct ProtocolOptions {
-    int32_t firstPage = 0; // [0] "Erste Seite:"; the page offset is this less 1
-    int32_t selection = 0; // [1] -1000 all events, -n session n, n the n-th event
+    int32_t firstPage = 0;  // [0] "Erste Seite:"; the page offset is this less 1
+    int32_t selection = 0;  // [1] -1000 all events, -n session n, n the n-th event
     int32_t finalsList = 0; // [2] -1 from the dialog, as in the start list; no protocol reads it
-    int32_t titlePages = 0;          // [5] 1 only the title pages of each session ("F8")
+    int32_t titlePages = 0; // [5] 1 only the title pages of each session ("F8")
     int32_t standardTitlePage = 0;   // [6] box 3151, to the title-page block
     int32_t clubsByRegion = 0;       // [7] box 3152, club list of the title pages by region
     int32_t eventOrderAtStart = 0;   // [8] box 3153, event order on the first title pages

@@ -14,7 +14,8 @@ namespace {
 const char kClubs[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <CLUBS>
   <!-- Vereine -->
-  <CLUB code="SVB" nation="GER">SV Bonn<ATHLETES><ATHLETE id="10" last="Meier"/><ATHLETE id="2" last="Kruse"/></ATHLETES>und mehr<![CDATA[ roh ]]></CLUB>
+  <CLUB code="SVB" nation="GER">SV Bonn<ATHLETES><ATHLETE id="10" last="Meier"/>)"
+                      R"(<ATHLETE id="2" last="Kruse"/></ATHLETES>und mehr<![CDATA[ roh ]]></CLUB>
   <?tv hint?>
   <CLUB code="KSV" nation="AUT"><ATHLETES><ATHLETE id="7" last="Bonn"/></ATHLETES></CLUB>
 </CLUBS>)";

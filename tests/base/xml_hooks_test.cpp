@@ -15,7 +15,8 @@
 namespace {
 
 const char kDoc[] = R"(<?xml version="1.0"?>
-<MEET city="bonn"><!-- kommentar --><CLUB code="svb">sv bonn</CLUB><RAW a="1"><b>fett</b> &amp; mehr</RAW>
+<MEET city="bonn"><!-- kommentar --><CLUB code="svb">sv bonn</CLUB>)"
+                    R"(<RAW a="1"><b>fett</b> &amp; mehr</RAW>
 <SECRET pin="1234"><CLUB code="x">drin</CLUB><SECRET/></SECRET><CLUB code="ksv" pin="9"/></MEET>)";
 
 char* upper(const char* text, int32_t length)

@@ -75,8 +75,8 @@ class CountingVfs : public DbfVfs {
         return n;
     }
 
-    std::map<std::string, int> syncs; // by path, folded
-    std::map<std::string, int> opens; // by path, folded
+    std::map<std::string, int> syncs;                            // by path, folded
+    std::map<std::string, int> opens;                            // by path, folded
     std::map<std::string, std::pair<uint64_t, uint64_t>> stamps; // time and size, by path
     int renames = 0;
 

@@ -762,8 +762,7 @@ class FullDisk : public KillLoopFixture {
         return o;
     }
 
-    void fullDiskLoop(const char* what, const std::string& meet,
-                      const std::function<bool()>& run)
+    void fullDiskLoop(const char* what, const std::string& meet, const std::function<bool()>& run)
     {
         const std::string hostMeet = hostPath(meet.c_str());
         useMeet(meet);
@@ -798,8 +797,8 @@ class FullDisk : public KillLoopFixture {
                 << describe(opened, o.answer || o.waits ? after : before);
             EXPECT_FALSE(std::filesystem::exists(hostMeet + "/~runtbl.lst"));
         }
-        std::printf("%s on a full disk: %d of %d failed, %d left the list for the opening\n",
-                    what, failed, kPoints, waited);
+        std::printf("%s on a full disk: %d of %d failed, %d left the list for the opening\n", what,
+                    failed, kPoints, waited);
         EXPECT_GT(failed, 0) << what;
     }
 };

@@ -100,22 +100,23 @@ class CertificateDialogs : public MeetDialogTest {
         appendFields(TBL_DEFGES, nullptr, {{DF_LETTER, "W"}, {DF_TEXT, "weiblich"}});
         appendFields(TBL_WKABS, nullptr, {{ABS_NUMBER, "1"}, {ABS_DATE, "14.03.2025"}});
         appendFields(TBL_WKDEF, nullptr,
-               {{WK_ABS, "1"},
-                {WK_NR, "1"},
-                {WK_LAENGE, "100"},
-                {WK_VW_STR, "1"},
-                {WK_VW_GES, "1"},
-                {WK_URK_DEF, "1"}});
+                     {{WK_ABS, "1"},
+                      {WK_NR, "1"},
+                      {WK_LAENGE, "100"},
+                      {WK_VW_STR, "1"},
+                      {WK_VW_GES, "1"},
+                      {WK_URK_DEF, "1"}});
         appendFields(TBL_WKVEREIN, nullptr, {{VER_ID, "1"}, {VER_NAME, "SV Nord"}});
-        appendFields(TBL_WKPERSON, nullptr,
-               {{PER_ID, "7"}, {PER_CLUB, "1"}, {PER_LAST_NAME, "Meier"}, {PER_FIRST_NAME, "Eva"}});
+        appendFields(
+            TBL_WKPERSON, nullptr,
+            {{PER_ID, "7"}, {PER_CLUB, "1"}, {PER_LAST_NAME, "Meier"}, {PER_FIRST_NAME, "Eva"}});
         appendFields(TBL_WP, "1",
-               {{PRO_RES, "1"},
-                {PRO_CLUB, "1"},
-                {PRO_PERSON, "7"},
-                {PRO_PLACE, "1"},
-                {PRO_TIME, "650000"},
-                {PRO_CERTIFICATE, "1"}});
+                     {{PRO_RES, "1"},
+                      {PRO_CLUB, "1"},
+                      {PRO_PERSON, "7"},
+                      {PRO_PLACE, "1"},
+                      {PRO_TIME, "650000"},
+                      {PRO_CERTIFICATE, "1"}});
         ASSERT_EQ(certDefaultTexts(), 1);
         evlRelease();
     }

@@ -7,16 +7,15 @@
 // row, fields separated by ";", texts in double quotes, numbers without,
 // lines ended by CR LF. Written lists:
 //
-// | file           | header                                              | one line per |
-// |----------------|-----------------------------------------------------|--------------------------|
-// | "LstCat.txt"   | "Category";"AbrevCat"                               | category (M, W, X) | |
-// "LstStyle.txt" | idStyle;Style;StyleAbrév                            | stroke of defstr         |
-// | "LstLong.txt"  | "idLength";"Longueur";"Mlongueur";"Relais"          | distinct distance | |
-// "LstRace.txt"  | event;round;nbHeat;idLen;idStyle;abCat;date;time    | event of the session (;) |
-// | "LstConc.txt"  | id;bib;lastname;firstname;birthyear;abNat;abCat     | person of the meet (;) |
-// | "LstStart.txt" | event;round;heat;lane;relais;idBib                  | start of the session |
-// | "LstRec.txt"   | idLen;idStyle;idRec;abCat;time;name;date;place      | record of an event kind
-// |
+// | file           | header                                           | one line per          |
+// |----------------|--------------------------------------------------|-----------------------|
+// | "LstCat.txt"   | "Category";"AbrevCat"                            | category (M, W, X)    |
+// | "LstStyle.txt" | idStyle;Style;StyleAbrév                         | stroke of defstr      |
+// | "LstLong.txt"  | "idLength";"Longueur";"Mlongueur";"Relais"       | distinct distance     |
+// | "LstRace.txt"  | event;round;nbHeat;idLen;idStyle;abCat;date;time | event of session (;)  |
+// | "LstConc.txt"  | id;bib;lastname;firstname;birthyear;abNat;abCat  | person of meet (;)    |
+// | "LstStart.txt" | event;round;heat;lane;relais;idBib               | start of the session  |
+// | "LstRec.txt"   | idLen;idStyle;idRec;abCat;time;name;date;place   | record of event kind  |
 //
 // ((;): the line ends with a ";".) Omega counts heats from 0 and, in a
 // meet whose lanes start at 0, lanes from 0 as the pool does; the

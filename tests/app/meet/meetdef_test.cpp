@@ -104,7 +104,7 @@ TEST_F(MeetDef, NewMeetShowsTheDefaultsAndOkStoresEverything)
     EXPECT_FALSE(meetDataComplete(v));
     // Nothing stored: only the fixed limits (organiser, host, drive letter).
     const std::array<int, kMeetDataFieldCount> fixedOnly = {0, 0, 80, 80, 0, 0, 0,
-                                                            0, 1, 0, 0,  0,  0, 0};
+                                                            0, 1, 0,  0,  0, 0, 0};
     EXPECT_EQ(v.limits, fixedOnly);
 
     v.texts[0] = "Frühjahrsmeeting";
@@ -338,9 +338,9 @@ TEST_F(MeetDef, AKeyWithDataStoredUnderItCannotBeChanged)
     EXPECT_EQ(other, "1");
     EXPECT_EQ(eventKeyCheck(s, 2, "8", &other), IDS_EVENT_KEY_HAS_DATA);
     EXPECT_EQ(other, "2");
-    EXPECT_EQ(eventKeyCheck(s, 1, " 1"), 0);  // the same key
-    EXPECT_EQ(eventKeyCheck(s, 3, "9"), 0);   // nothing stored under "3"
-    EXPECT_EQ(eventKeyCheck(s, 0, "10"), 0);  // a new row
+    EXPECT_EQ(eventKeyCheck(s, 1, " 1"), 0); // the same key
+    EXPECT_EQ(eventKeyCheck(s, 3, "9"), 0);  // nothing stored under "3"
+    EXPECT_EQ(eventKeyCheck(s, 0, "10"), 0); // a new row
     dbCloseTable(s);
 }
 

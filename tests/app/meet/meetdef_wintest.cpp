@@ -67,20 +67,20 @@ class MeetDefDialogs : public MeetDialogTest {
         appendFields(TBL_WKABS, nullptr, {{ABS_NUMBER, "1"}, {ABS_DATE, "14.03.2025"}});
         for (const char* key : {"1", "2"})
             appendFields(TBL_WKDEF, nullptr,
-                   {{WK_ABS, "1"},
-                    {WK_NR, key},
-                    {WK_LAENGE, "100"},
-                    {WK_VW_STR, "1"},
-                    {WK_VW_GES, key[0] == '1' ? "1" : "2"}});
+                         {{WK_ABS, "1"},
+                          {WK_NR, key},
+                          {WK_LAENGE, "100"},
+                          {WK_VW_STR, "1"},
+                          {WK_VW_GES, key[0] == '1' ? "1" : "2"}});
         evlCompleteEvents(-1, 0);
         appendFields(TBL_WKAK, nullptr, {{AK_ID, "1"}, {AK_TEXT, "Offene Wertung"}});
         appendFields(TBL_WKVEREIN, nullptr, {{VER_ID, "1"}, {VER_NAME, "SV Nord"}});
         appendFields(TBL_WKPERSON, nullptr,
-               {{PER_ID, "7"},
-                {PER_CLUB, "1"},
-                {PER_LAST_NAME, "Meier"},
-                {PER_GENDER, "W"},
-                {PER_BIRTH_YEAR, "2010"}});
+                     {{PER_ID, "7"},
+                      {PER_CLUB, "1"},
+                      {PER_LAST_NAME, "Meier"},
+                      {PER_GENDER, "W"},
+                      {PER_BIRTH_YEAR, "2010"}});
         evlRelease();
         appState.genderList = lstChoiceListByKind(CLK_GENDER_TEXTS, 0, 0, 0);
         appState.strokeList = lstChoiceListByKind(CLK_STROKES, 0, 0, 0);

@@ -66,8 +66,10 @@ TEST_F(PeopleTest, ClubTextsByModeAndLockedCount)
 
 TEST_F(PeopleTest, ClubOrders)
 {
-    writeClubs({{1, "Zeta", "GER", "Bonn", "", "", "", 2}, {2, "Alpha", "SUI", "Basel", "", "", "", 1},
-                {3, "Beta", "AUT", "Wien", "", "", "", 2}, {4, "Gamma", "GER", "", "", "", "", 1},
+    writeClubs({{1, "Zeta", "GER", "Bonn", "", "", "", 2},
+                {2, "Alpha", "SUI", "Basel", "", "", "", 1},
+                {3, "Beta", "AUT", "Wien", "", "", "", 2},
+                {4, "Gamma", "GER", "", "", "", "", 1},
                 {5, "Delta", "GER", "Aachen", "", "", "", 1}});
     EXPECT_EQ(clubIds(), (std::vector<int32_t>{2, 3, 5, 4, 1})); // by name after building
     clubSort(CS_ID);

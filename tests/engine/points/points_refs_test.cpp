@@ -259,7 +259,8 @@ const char* const kDq = R"(<?xml version="1.0"?>
 <version date="2025-02-02"/>
 <tavena>
   <dq-reasons wb="SW 4" title="Start"><dq-reason>Frühstart</dq-reason></dq-reasons>
-  <dq-reasons filter="B" title="Brust"><dq-reason>Wechselschlag</dq-reason><dq-reason>Delphinkick</dq-reason></dq-reasons>
+  <dq-reasons filter="B" title="Brust"><dq-reason>Wechselschlag</dq-reason>)"
+                        R"(<dq-reason>Delphinkick</dq-reason></dq-reasons>
   <dq-reasons filter="st" wb="SW 10" title="Staffel"><dq-reason>Ablösung</dq-reason></dq-reasons>
   <dq-reasons filter="ak" wb="M" title="Masters"><dq-reason>Masters-Regel</dq-reason></dq-reasons>
 </tavena>

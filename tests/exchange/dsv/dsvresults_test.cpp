@@ -223,7 +223,8 @@ TEST_F(DsvResults, AnAthleteWithoutNationHasItsClubs)
     dbWriteText(s, 4, PER_NATION, "SUI");
     dbCloseTable(s);
     personRelease();
-    std::vector<std::string> got = write(0, 7, DSV_ID_DSV, {"PNERGEBNIS: 1;E;101", "STAFFELPERSON"});
+    std::vector<std::string> got =
+        write(0, 7, DSV_ID_DSV, {"PNERGEBNIS: 1;E;101", "STAFFELPERSON"});
     ASSERT_EQ(got.size(), 6u);
     EXPECT_EQ(got[0].substr(got[0].size() - 7), ";GER;;;") << got[0];
     EXPECT_EQ(got[1].substr(got[1].size() - 7), ";AUT;;;") << got[1];

@@ -139,7 +139,8 @@ TEST_F(DsvWrite, TextsAreWrittenAsTheyStand)
     ASSERT_GT(dsv7WriteDefinitionList(path.c_str(), 7, 0), 0);
     const std::string text = folder.read("wk.dsv7");
     EXPECT_EQ(lineOf(text, "VERANSTALTUNG"), "Pokal ^ der Stadt;M\xC3\xBCnster;25;AUTOMATISCH;");
-    EXPECT_EQ(lineOf(text, "AUSRICHTER").substr(0, 36), "SV M\xC3\xBCnster^91, Schwimmen;Anna Kurz;");
+    EXPECT_EQ(lineOf(text, "AUSRICHTER").substr(0, 36),
+              "SV M\xC3\xBCnster^91, Schwimmen;Anna Kurz;");
     std::vector<std::string> errors;
     EXPECT_EQ(validate(text, &errors), DSV_KIND_DEFINITION);
     EXPECT_EQ(errors, std::vector<std::string>());

@@ -266,15 +266,15 @@ TEST_F(LenexRecords, TypesThatCannotBeFileNamesAreRefused)
 // same type spelt otherwise is the same type.
 TEST_F(LenexRecords, ASecondTypeOfTheSameKeyIsRefused)
 {
-    ASSERT_EQ(import(recordFile(
-                  recordList("type=\"SUI.JCR\" gender=\"M\" name=\"Junioren\"", "",
-                             record("00:01:00.00", 100, "FREE")) +
-                  recordList("type=\"SUI.JCE\" gender=\"M\" name=\"Junioren Europa\"", "",
-                             record("00:00:59.00", 100, "FREE") +
-                                 record("00:01:59.00", 200, "FREE")) +
-                  recordList("type=\"sui-jcr\" gender=\"F\" name=\"Junioren\"", "",
-                             record("00:01:05.00", 100, "FREE")))),
-              1);
+    ASSERT_EQ(
+        import(recordFile(
+            recordList("type=\"SUI.JCR\" gender=\"M\" name=\"Junioren\"", "",
+                       record("00:01:00.00", 100, "FREE")) +
+            recordList("type=\"SUI.JCE\" gender=\"M\" name=\"Junioren Europa\"", "",
+                       record("00:00:59.00", 100, "FREE") + record("00:01:59.00", 200, "FREE")) +
+            recordList("type=\"sui-jcr\" gender=\"F\" name=\"Junioren\"", "",
+                       record("00:01:05.00", 100, "FREE")))),
+        1);
     const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].textId, 23653);

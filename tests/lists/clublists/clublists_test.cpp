@@ -346,8 +346,10 @@ TEST_F(ClubLists, ListsFromProtocolsOrStartListsSayWhyTheyAreEmpty)
         int32_t listId;
         int (*builder)(ListContext&, const void*);
         int32_t reason;
-    } cases[] = {{15500, listBuildClubLists, 26818},   {15510, listBuildClubLists, 26818},
-                 {15610, listBuildClubLists, 26819},   {15520, listBuildEnmOverview, 26818},
+    } cases[] = {{15500, listBuildClubLists, 26818},
+                 {15510, listBuildClubLists, 26818},
+                 {15610, listBuildClubLists, 26819},
+                 {15520, listBuildEnmOverview, 26818},
                  {15525, listBuildEnmOverview, 26818}};
     for (const auto& c : cases) {
         ListContext ctx;

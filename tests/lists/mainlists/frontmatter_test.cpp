@@ -508,28 +508,68 @@ line 2300,2300,47,124
 
 TEST_F(ClubsBlock, HtmlStaysAsItWas)
 {
-    EXPECT_EQ(exported(0), R"--(
+    EXPECT_EQ(exported(0),
+              R"--(
 <br/><u><b>Teilnehmende Vereine:</b></u><br/><br/>
 
 <table cellspacing="0" cellpadding="2" border="1">
-<tr><td>&nbsp;</td><td>Nr.</td><td>Verein</td><td>ID</td><td align=right>LSV/Nat.</td><td>Pers.</td><td colspan=2>Ab.1</td><td colspan=2>Ab.2</td><td colspan=2>Summe</td></tr>
-<tr><td>&nbsp;</td><td align=right>1.</td><td>SC Süd</td><td>0000</td><td>02</td><td align=right>1</td><td align=right>1</td><td align=right>-</td><td align=right>-</td><td align=right>1</td><td align=right>1</td><td align=right>1</td></tr>
-<tr><td>&nbsp;</td><td align=right>2.</td><td>SV Nord</td><td>0000</td><td>03</td><td align=right>2</td><td align=right>1</td><td align=right>-</td><td align=right>1</td><td align=right>1</td><td align=right>2</td><td align=right>1</td></tr>
-<tr><td>&nbsp;</td><td align=right>3.</td><td>TSV West</td><td>0000</td><td>03</td><td align=right>1</td><td align=right>1</td><td align=right>-</td><td align=right>1</td><td align=right>-</td><td align=right>2</td><td align=right>-</td></tr>
-<tr><td>&nbsp;</td><td align=right>&nbsp;</td><td>&nbsp;</td><td>&nbsp;</td><td>Gesamt:</td><td align=right>4</td><td align=right>3</td><td align=right>-</td><td align=right>2</td><td align=right>2</td><td align=right>5</td><td align=right>2</td></tr>
+<tr><td>&nbsp;</td><td>Nr.</td><td>Verein</td><td>ID</td>)--"
+              R"--(<td align=right>LSV/Nat.</td><td>Pers.</td><td colspan=2>Ab.1</td>)--"
+              R"--(<td colspan=2>Ab.2</td><td colspan=2>Summe</td></tr>
+<tr><td>&nbsp;</td><td align=right>1.</td><td>SC Süd</td><td>0000</td>)--"
+              R"--(<td>02</td><td align=right>1</td><td align=right>1</td><td align=right>-</td>)--"
+              R"--(<td align=right>-</td><td align=right>1</td><td align=right>1</td>)--"
+              R"--(<td align=right>1</td></tr>
+<tr><td>&nbsp;</td><td align=right>2.</td><td>SV Nord</td><td>0000</td>)--"
+              R"--(<td>03</td><td align=right>2</td><td align=right>1</td><td align=right>-</td>)--"
+              R"--(<td align=right>1</td><td align=right>1</td><td align=right>2</td>)--"
+              R"--(<td align=right>1</td></tr>
+<tr><td>&nbsp;</td><td align=right>3.</td><td>TSV West</td><td>0000</td>)--"
+              R"--(<td>03</td><td align=right>1</td><td align=right>1</td><td align=right>-</td>)--"
+              R"--(<td align=right>1</td><td align=right>-</td><td align=right>2</td>)--"
+              R"--(<td align=right>-</td></tr>
+<tr><td>&nbsp;</td><td align=right>&nbsp;</td><td>&nbsp;</td><td>&nbsp;</td>)--"
+              R"--(<td>Gesamt:</td><td align=right>4</td><td align=right>3</td>)--"
+              R"--(<td align=right>-</td><td align=right>2</td><td align=right>2</td>)--"
+              R"--(<td align=right>5</td><td align=right>2</td></tr>
 </table>
 )--");
-    EXPECT_EQ(exported(1), R"--(
+    EXPECT_EQ(exported(1),
+              R"--(
 <br/><u><b>Teilnehmende Vereine:</b></u><br/><br/>
 
 <table cellspacing="0" cellpadding="2" border="1">
-<tr><td>&nbsp;</td><td>Nr.</td><td>Verein</td><td>ID</td><td align=right>&nbsp;</td><td>Pers.</td><td colspan=2>Ab.1</td><td colspan=2>Ab.2</td><td colspan=2>Summe</td></tr>
-<tr><td>&nbsp;</td><td align=right>&nbsp;</td><td>02: Bayerischer Schwimm-Verband</td><td>&nbsp;</td><td>&nbsp;</td><td align=right>&nbsp;</td><td align=right>&nbsp;</td><td align=right>&nbsp;</td><td align=right>&nbsp;</td><td align=right>&nbsp;</td><td align=right>&nbsp;</td><td align=right>&nbsp;</td></tr>
-<tr><td>&nbsp;</td><td align=right>1.</td><td>SC Süd</td><td>0000</td><td>&nbsp;</td><td align=right>1</td><td align=right>1</td><td align=right>-</td><td align=right>-</td><td align=right>1</td><td align=right>1</td><td align=right>1</td></tr>
-<tr><td>&nbsp;</td><td align=right>&nbsp;</td><td>03: Berliner Schwimm-Verband</td><td>&nbsp;</td><td>&nbsp;</td><td align=right>&nbsp;</td><td align=right>&nbsp;</td><td align=right>&nbsp;</td><td align=right>&nbsp;</td><td align=right>&nbsp;</td><td align=right>&nbsp;</td><td align=right>&nbsp;</td></tr>
-<tr><td>&nbsp;</td><td align=right>2.</td><td>SV Nord</td><td>0000</td><td>&nbsp;</td><td align=right>2</td><td align=right>1</td><td align=right>-</td><td align=right>1</td><td align=right>1</td><td align=right>2</td><td align=right>1</td></tr>
-<tr><td>&nbsp;</td><td align=right>3.</td><td>TSV West</td><td>0000</td><td>&nbsp;</td><td align=right>1</td><td align=right>1</td><td align=right>-</td><td align=right>1</td><td align=right>-</td><td align=right>2</td><td align=right>-</td></tr>
-<tr><td>&nbsp;</td><td align=right>&nbsp;</td><td>Gesamt:</td><td>&nbsp;</td><td>&nbsp;</td><td align=right>4</td><td align=right>3</td><td align=right>-</td><td align=right>2</td><td align=right>2</td><td align=right>5</td><td align=right>2</td></tr>
+<tr><td>&nbsp;</td><td>Nr.</td><td>Verein</td><td>ID</td>)--"
+              R"--(<td align=right>&nbsp;</td><td>Pers.</td><td colspan=2>Ab.1</td>)--"
+              R"--(<td colspan=2>Ab.2</td><td colspan=2>Summe</td></tr>
+<tr><td>&nbsp;</td><td align=right>&nbsp;</td>)--"
+              R"--(<td>02: Bayerischer Schwimm-Verband</td><td>&nbsp;</td><td>&nbsp;</td>)--"
+              R"--(<td align=right>&nbsp;</td><td align=right>&nbsp;</td>)--"
+              R"--(<td align=right>&nbsp;</td><td align=right>&nbsp;</td>)--"
+              R"--(<td align=right>&nbsp;</td><td align=right>&nbsp;</td>)--"
+              R"--(<td align=right>&nbsp;</td></tr>
+<tr><td>&nbsp;</td><td align=right>1.</td><td>SC Süd</td><td>0000</td>)--"
+              R"--(<td>&nbsp;</td><td align=right>1</td><td align=right>1</td>)--"
+              R"--(<td align=right>-</td><td align=right>-</td><td align=right>1</td>)--"
+              R"--(<td align=right>1</td><td align=right>1</td></tr>
+<tr><td>&nbsp;</td><td align=right>&nbsp;</td>)--"
+              R"--(<td>03: Berliner Schwimm-Verband</td><td>&nbsp;</td><td>&nbsp;</td>)--"
+              R"--(<td align=right>&nbsp;</td><td align=right>&nbsp;</td>)--"
+              R"--(<td align=right>&nbsp;</td><td align=right>&nbsp;</td>)--"
+              R"--(<td align=right>&nbsp;</td><td align=right>&nbsp;</td>)--"
+              R"--(<td align=right>&nbsp;</td></tr>
+<tr><td>&nbsp;</td><td align=right>2.</td><td>SV Nord</td><td>0000</td>)--"
+              R"--(<td>&nbsp;</td><td align=right>2</td><td align=right>1</td>)--"
+              R"--(<td align=right>-</td><td align=right>1</td><td align=right>1</td>)--"
+              R"--(<td align=right>2</td><td align=right>1</td></tr>
+<tr><td>&nbsp;</td><td align=right>3.</td><td>TSV West</td><td>0000</td>)--"
+              R"--(<td>&nbsp;</td><td align=right>1</td><td align=right>1</td>)--"
+              R"--(<td align=right>-</td><td align=right>1</td><td align=right>-</td>)--"
+              R"--(<td align=right>2</td><td align=right>-</td></tr>
+<tr><td>&nbsp;</td><td align=right>&nbsp;</td><td>Gesamt:</td><td>&nbsp;</td>)--"
+              R"--(<td>&nbsp;</td><td align=right>4</td><td align=right>3</td>)--"
+              R"--(<td align=right>-</td><td align=right>2</td><td align=right>2</td>)--"
+              R"--(<td align=right>5</td><td align=right>2</td></tr>
 </table>
 )--");
 }

@@ -170,7 +170,8 @@ TEST_F(Preview, PageWidthScrollsWithinThePageAndPrintEndsWithOne)
         EXPECT_TRUE(waitFor([&] {
             GetScrollRange(window, SB_VERT, &low, &high);
             return GetScrollPos(window, SB_VERT) == high;
-        })) << GetScrollPos(window, SB_VERT) << " of " << high;
+        })) << GetScrollPos(window, SB_VERT)
+            << " of " << high;
         PostMessageA(window, WM_COMMAND, 1982, 0);
     });
     EXPECT_EQ(result, 1);

@@ -8,7 +8,8 @@
 inline std::string coloTestScenario(const std::string& version = "3.0")
 {
     return R"({
-  "version": ")" + version + R"(",
+  "version": ")" +
+           version + R"(",
   "meetings": [
     {"date": [2026, 5, 14, 9, 0, 0], "races": []},
     {"date": [2026, 5, 15, 9, 0, 0],

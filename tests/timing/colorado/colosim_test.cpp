@@ -27,7 +27,6 @@
 
 namespace {
 
-
 class ColoradoSim : public ::testing::Test {
   protected:
     void SetUp() override
