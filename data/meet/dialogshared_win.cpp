@@ -53,7 +53,7 @@ int32_t meetFirstPageItem(HWND dialog)
 
 void meetShowSelectionText(HWND dialog, int item, int32_t value)
 {
-    SetDlgItemTextA(dialog, item, appSelectionText(value).c_str());
+    SetDlgItemTextA(dialog, item, meetSelectionText(value).c_str());
 }
 
 void meetSaveItemSetting(HWND dialog, int item, int settingId)

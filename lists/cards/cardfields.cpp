@@ -111,7 +111,7 @@ int listCardFieldText(int code, const CardRow& row, char* text, int size)
         s = std::to_string(row.lane);
         if (evlLaneCount(row.eventIndex + 1, &lanes, &doubleLanes) == 1) {
             char buffer[32] = "";
-            (void)appLaneLabel(0, row.lane, doubleLanes, buffer, sizeof buffer);
+            (void)meetLaneLabel(0, row.lane, doubleLanes, buffer, sizeof buffer);
             s = buffer;
         }
         break;

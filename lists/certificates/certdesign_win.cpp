@@ -178,7 +178,7 @@ void fontColumn(HWND dialog, HWND grid)
         if (record > 0) {
             PrintFontRecord font{};
             (void)qryPrintFontRow(fieldSlot(dialog), record, 0, &font);
-            text = font.height == 0 ? notSet : appFontDescription(font);
+            text = font.height == 0 ? notSet : meetFontDescription(font);
         }
         SendMessageA(grid, WFM_SETCELLTEXT, CERT_CELL_FONT, reinterpret_cast<LPARAM>(text.c_str()));
     }
@@ -213,7 +213,7 @@ void chooseFont(HWND dialog, HWND grid)
         if (meetChooseFont(dialog, slot, record, &font) == 0)
             (void)qryPrintFontRow(slot, record, 0, &font);
         if (font.height != 0)
-            text = appFontDescription(font);
+            text = meetFontDescription(font);
     }
     SendMessageA(grid, WFM_SETWORKROW, 0, -1);
     SendMessageA(grid, WFM_SETCELLTEXT, CERT_CELL_FONT, reinterpret_cast<LPARAM>(text.c_str()));

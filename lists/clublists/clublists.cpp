@@ -237,7 +237,7 @@ std::string startText(const CrossEventRow& row, bool startTime)
         int32_t doubleLanes = 0;
         evlLaneCount(row.eventNumber, &lanes, &doubleLanes);
         char lane[32] = "";
-        appLaneLabel(0, row.value, doubleLanes, lane, sizeof lane);
+        meetLaneLabel(0, row.value, doubleLanes, lane, sizeof lane);
         text += fmt("%s:\t%s", res(26065).c_str(), lane);
     }
     if (startTime && row.heatStart > 0)

@@ -71,7 +71,7 @@ void layOutKind(HWND dialog, int kind)
         ShowWindow(GetDlgItem(dialog, item), SW_HIDE);
     clubLists.kind = kind;
     const int32_t listId = clubListId(kind);
-    appListOptionsClear(clubLists.options, kListOptionsCount);
+    meetListOptionsClear(clubLists.options, kListOptionsCount);
     (void)meetListOptionsLoad(dialog, listId, clubLists.options, kListOptionsCount);
     if (kind == 4 || kind == 5) {
         setItemText(dialog, 3001, listId, 'T');
@@ -92,7 +92,7 @@ bool storeKind(HWND dialog, int kind)
 {
     ClubListsState& clubLists = stateOf(dialog);
     const int32_t listId = clubListId(kind);
-    appListOptionsClear(clubLists.options, kListOptionsCount);
+    meetListOptionsClear(clubLists.options, kListOptionsCount);
     int stored = meetListOptionsSave(dialog, listId, clubLists.options, kListOptionsCount);
     if (kind == 4 || kind == 5) {
         stored &= storeItemText(dialog, 3001, listId);

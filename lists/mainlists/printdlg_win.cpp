@@ -98,7 +98,7 @@ void showSelection(HWND dialog, int32_t selection)
 // keeps the dialog open with them.
 bool storeOptions(HWND dialog, int dialogId, int32_t* options, int32_t selection, int button)
 {
-    appListOptionsClear(options, kListOptionsCount);
+    meetListOptionsClear(options, kListOptionsCount);
     printOptionsForButton(dialogId, options, meetFirstPageItem(dialog), selection,
                           button == IDC_HEAD_PAGES);
     if (meetListOptionsSave(dialog, dialogId, options, kListOptionsCount) == 1)
@@ -148,7 +148,7 @@ void fontListRowText(int slot, HWND list, int row, int32_t fontNumber)
     if (SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0) <
         static_cast<LRESULT>(sizeof text))
         SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
-    const std::string row_text = listRowWithValue(text, appFontDescription(font).c_str());
+    const std::string row_text = listRowWithValue(text, meetFontDescription(font).c_str());
     SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
     SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(row),
                  reinterpret_cast<LPARAM>(row_text.c_str()));
