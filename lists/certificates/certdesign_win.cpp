@@ -98,7 +98,7 @@ bool currentLayout(int slot, HWND grid, int32_t* id, std::string* name)
     int32_t value = 0;
     (void)dbReadNumber(slot, record, URKSEL_ID, &value);
     char text[96] = "";
-    (void)dbReadText(slot, record, URKSEL_NAME, text, sizeof text);
+    dbReadText(slot, record, URKSEL_NAME, text, sizeof text);
     *id = value;
     *name = text;
     const size_t first = name->find_first_not_of(' ');
@@ -131,7 +131,7 @@ void testCertificate(HWND dialog, HWND grid)
     std::string name;
     if (currentLayout(slot, grid, &id, &name)) {
         ListOptions options = {};
-        (void)listOptionsRead(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
+        listOptionsRead(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
         CertificateOptions o = certificateOptionsFromStored(options);
         const int32_t layout = o.layout;
         o.layout = id;

@@ -832,7 +832,7 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
         ctx, {.tabs = venue, .count = 2, .text = place.c_str(), .spaceAfter = -50, .ruleBelow = 1});
 
     if (withOrder)
-        (void)listEventSchedule(ctx, ctx.session, withTimes);
+        listEventSchedule(ctx, ctx.session, withTimes);
     return ctx.currentY;
 }
 
