@@ -388,9 +388,17 @@ enum : int {
 
 // wkallzw, the split times of the meet (TBL_WKALLZW)
 enum : int {
+    ZW_EVENT = 1, // the event key
+    ZW_EVENT_NO = 2,
+    ZW_ROUND = 3,
+    ZW_PLACE = 4,
     ZW_TEAM = 5,
     ZW_TEAM_PERSON = 6,
     ZW_RELAY_PERSON = 7,
+    ZW_NUMBER = 8,
+    ZW_TIME = 9,
+    ZW_AGE_GROUP = 10,
+    ZW_SCORING = 11,
 };
 
 // wkallmed, the medal table (TBL_WKALLMED)
@@ -420,8 +428,16 @@ enum : int {
     URKSEL_HEIGHT = 6,
 };
 
-// urkdef, the fields of the certificate layouts (TBL_URKDEF)
+// urkdef, the fields of the certificate layouts (TBL_URKDEF); fields 1 to 14
+// are a print-font row as in defprt
 enum : int {
+    URKDEF_FACE = 1,
+    URKDEF_HEIGHT = 2,
+    URKDEF_WEIGHT = 6,
+    URKDEF_OUT_PRECISION = 11,
+    URKDEF_CLIP_PRECISION = 12,
+    URKDEF_QUALITY = 13,
+    URKDEF_PITCH_AND_FAMILY = 14,
     URKDEF_LAYOUT = 15,
     URKDEF_X = 16,
     URKDEF_Y = 17,
@@ -435,6 +451,14 @@ enum : int {
 enum : int {
     WREC_TEAM = 6,
     WREC_ATHLETE = 7,
+};
+
+// pkt_<system> (TBL_PKT) and pkt_dbs (TBL_PKT_DBS), the points tables
+enum : int {
+    PKT_FIELD_INDEX = 1,
+    PKT_FIELD_CODE = 2,
+    PKT_FIELD_OFFEN = 3, // column 0 of a base-time row; column c is field 3 + c
+    PKT_FIELD_SKAB = 18, // pkt_dbs: sport class AB
 };
 
 // rectyp, the record lists (TBL_RECTYP)

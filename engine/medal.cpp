@@ -14,6 +14,7 @@
 #include "db/dbtable.h"
 #include "db/keptfiles.h"
 #include "db/tableimage.h"
+#include "db/tablefields.h"
 #include "db/upgrade.h"
 #include "engine/kombicompute.h"
 
@@ -292,21 +293,6 @@ int medalBuildTable()
 
 namespace {
 
-// Fields of wkallzw.
-enum : int {
-    F_ZW_EVENT = 1,
-    F_ZW_EVENT_NO = 2,
-    F_ZW_ROUND = 3,
-    F_ZW_PLACE = 4,
-    F_ZW_CLUB = 5,
-    F_ZW_PERSON = 6,
-    F_ZW_SWIMMER = 7,
-    F_ZW_NUMBER = 8,
-    F_ZW_TIME = 9,
-    F_ZW_AGE_GROUP = 10,
-    F_ZW_SCORING = 11,
-};
-
 struct CollectRow {
     std::string key;
     int32_t eventNo;
@@ -323,13 +309,13 @@ bool fillCollectRow(DbfTable* table, int32_t r, void* context)
         return dbfAssignLong(dbfFieldJ(table, field), value) == DBF_OK;
     };
     const char round[2] = {c.round, '\0'};
-    return dbfAssignAnsi(dbfFieldJ(table, F_ZW_EVENT), c.key) == DBF_OK &&
-           set(F_ZW_EVENT_NO, c.eventNo) &&
-           dbfAssignAnsi(dbfFieldJ(table, F_ZW_ROUND), round) == DBF_OK &&
-           set(F_ZW_PLACE, c.place) && set(F_ZW_CLUB, c.club) && set(F_ZW_PERSON, c.person) &&
-           set(F_ZW_SWIMMER, c.swimmer) && set(F_ZW_NUMBER, c.number) && set(F_ZW_TIME, c.time) &&
-           set(F_ZW_AGE_GROUP, c.ageGroup) &&
-           dbfAssignAnsi(dbfFieldJ(table, F_ZW_SCORING), c.scoring) == DBF_OK;
+    return dbfAssignAnsi(dbfFieldJ(table, ZW_EVENT), c.key) == DBF_OK &&
+           set(ZW_EVENT_NO, c.eventNo) &&
+           dbfAssignAnsi(dbfFieldJ(table, ZW_ROUND), round) == DBF_OK && set(ZW_PLACE, c.place) &&
+           set(ZW_TEAM, c.club) && set(ZW_TEAM_PERSON, c.person) &&
+           set(ZW_RELAY_PERSON, c.swimmer) && set(ZW_NUMBER, c.number) && set(ZW_TIME, c.time) &&
+           set(ZW_AGE_GROUP, c.ageGroup) &&
+           dbfAssignAnsi(dbfFieldJ(table, ZW_SCORING), c.scoring) == DBF_OK;
 }
 
 } // namespace

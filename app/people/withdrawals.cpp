@@ -42,7 +42,7 @@ void showOldStatus(WithdrawalRow& row)
         copyText(row.statusText, sizeof row.statusText, "M-Liste");
     } else if (row.oldStatus != 0) {
         copyText(row.statusText, sizeof row.statusText,
-                 appResultStatusAbbrev(row.oldStatus).c_str());
+                 meetResultStatusAbbrev(row.oldStatus).c_str());
     } else if (row.time > 0) {
         char time[kSwimTimeTextSize] = "";
         swimTimeToText(appState.openWater + 10, time, row.time, 1);

@@ -314,7 +314,8 @@ std::string resultsFinishOrderText(const std::vector<ResultLane>& rows, bool dou
         std::string entry;
         if (previous != nullptr)
             entry = previous->time == r.time && previous->ze == r.ze ? " = " : ", ";
-        entry += appLaneLabel(0, static_cast<int>(i) + 1, doubleLanes, appState.laneZeroFirst != 0);
+        entry +=
+            meetLaneLabel(0, static_cast<int>(i) + 1, doubleLanes, appState.laneZeroFirst != 0);
         if (text.size() + entry.size() > kFinishOrderMax)
             break;
         text += entry;
@@ -327,7 +328,7 @@ std::string resultsInfoText(const HeatLaneRow& row, const ResultsContext& contex
 {
     if (beep != nullptr)
         *beep = false;
-    std::string info = appResultStatusAbbrev(row.resultType);
+    std::string info = meetResultStatusAbbrev(row.resultType);
     if (row.personId <= 0)
         return info;
     char part[32];

@@ -205,7 +205,7 @@ void fillRows(HWND dialog, bool select)
         defWorkRow(g, r);
         const HeatLaneRow& row = s.rows[static_cast<size_t>(r)].row;
         char text[kWFormTextSize] = "";
-        appLaneLabel(0, row.lane, s.eventDoubleLanes, text, sizeof text);
+        meetLaneLabel(0, row.lane, s.eventDoubleLanes, text, sizeof text);
         defSetCellText(g, 1001, text);
         text[0] = 0;
         if (row.clubId > 0)

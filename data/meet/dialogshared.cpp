@@ -43,7 +43,7 @@ std::string format(int id, ...)
 
 } // namespace
 
-void appListOptionsClear(int32_t* options, int count)
+void meetListOptionsClear(int32_t* options, int count)
 {
     for (int i = 0; i < count; ++i)
         options[i] = 0;
@@ -59,7 +59,7 @@ int listOptionsWrite(int dialogId, const int32_t* options, int count)
     return meetSetIntList(dialogId, 'S', options, count);
 }
 
-std::string appSelectionText(int32_t value)
+std::string meetSelectionText(int32_t value)
 {
     if (value == kSelectAll)
         return text(IDS_SELECT_ALL_EVENTS);
@@ -75,7 +75,7 @@ std::string appSelectionText(int32_t value)
     return text(IDS_SELECT_INVALID);
 }
 
-std::string appFontDescription(const PrintFontRecord& font)
+std::string meetFontDescription(const PrintFontRecord& font)
 {
     char size[24];
     const long points = font.height / 10;
@@ -101,7 +101,7 @@ std::string appFontDescription(const PrintFontRecord& font)
     return out;
 }
 
-std::string appLaneLabel(int kind, int lane, bool halfLanes, bool laneZeroFirst)
+std::string meetLaneLabel(int kind, int lane, bool halfLanes, bool laneZeroFirst)
 {
     const int offset = laneZeroFirst ? 1 : 0;
     char number[24];
@@ -121,16 +121,17 @@ std::string appLaneLabel(int kind, int lane, bool halfLanes, bool laneZeroFirst)
     }
 }
 
-int appLaneLabel(int kind, int lane, int halfLanes, char* out, int size)
+int meetLaneLabel(int kind, int lane, int halfLanes, char* out, int size)
 {
     if (out == nullptr || size < 1)
         return 1;
-    const std::string label = appLaneLabel(kind, lane, halfLanes == 1, appState.laneZeroFirst != 0);
+    const std::string label =
+        meetLaneLabel(kind, lane, halfLanes == 1, appState.laneZeroFirst != 0);
     std::snprintf(out, static_cast<size_t>(size), "%s", label.c_str());
     return 1;
 }
 
-std::string appResultStatusAbbrev(int type)
+std::string meetResultStatusAbbrev(int type)
 {
     if (type == 6)
         type = 3;

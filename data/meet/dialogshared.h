@@ -18,7 +18,7 @@
 // | entry   | meaning                                                        |
 // |---------|----------------------------------------------------------------|
 // | 0       | first page number (0: none given)                              |
-// | 1       | selection value (see appSelectionText)                         |
+// | 1       | selection value (see meetSelectionText)                         |
 // | 2 to 5  | values of the owning list, set by its dialog, read by its builder |
 // | 6 to 23 | states of the check boxes 3151 to 3168 (entry i: box 3145 + i) |
 constexpr int kListOptionsCount = 24;
@@ -40,7 +40,7 @@ enum : int {
 };
 
 // Sets count entries to 0.
-void appListOptionsClear(int32_t* options, int count);
+void meetListOptionsClear(int32_t* options, int count);
 // Reads setting "S" + dialog id into the options: only the entries that the
 // stored text holds are set, the others keep the caller's values (its
 // defaults). The number of entries read.
@@ -54,13 +54,13 @@ int listOptionsRead(int dialogId, int32_t* options, int count);
 // later one; "Wettkampf:  key" for a position within the event list;
 // otherwise (0, an unknown session or event, a meet without events) "keine
 // gültige Auswahl getroffen".
-std::string appSelectionText(int32_t value);
+std::string meetSelectionText(int32_t value);
 
 // The description of a stored print font: "09 pt, Arial, Fett, [k]" — the
 // size in whole points with two places ("%02ld", "%ld" from 100 points on),
 // the face name, ", Fett" above weight 400 or ", Dünn" below it, then
 // ", [k]" italic, ", [u]" underlined, ", [d]" struck out.
-std::string appFontDescription(const PrintFontRecord& font);
+std::string meetFontDescription(const PrintFontRecord& font);
 
 // The label of lane position `lane` (1-based): kind 1 "B n", kind 2
 // "Bahn n", kind 3 "Bahn<TAB>n:", any other kind the bare number. Without
@@ -68,11 +68,11 @@ std::string appFontDescription(const PrintFontRecord& font);
 // half lanes (two swimmers per lane) positions 2i - 1 and 2i are lane i
 // with "a" and "b": positions 1, 2, 3 are 1a, 1b, 2a, and with lanes from 0
 // 0a, 0b, 1a, so that every position has a label of its own.
-std::string appLaneLabel(int kind, int lane, bool halfLanes, bool laneZeroFirst);
+std::string meetLaneLabel(int kind, int lane, bool halfLanes, bool laneZeroFirst);
 // The same with the meet's lane numbering (laneZeroFirst of the application
 // state) into text (at most size - 1 characters); 1.
-int appLaneLabel(int kind, int lane, int halfLanes, char* text, int size);
+int meetLaneLabel(int kind, int lane, int halfLanes, char* text, int size);
 
 // The short form of a result type: 1 "na", 2 "dq", 3 and 6 "ab", 4 "auf",
 // 5 "ak"; empty for any other type.
-std::string appResultStatusAbbrev(int type);
+std::string meetResultStatusAbbrev(int type);

@@ -53,7 +53,7 @@ int32_t meetFirstPageItem(HWND dialog)
 
 void meetShowSelectionText(HWND dialog, int item, int32_t value)
 {
-    SetDlgItemTextA(dialog, item, appSelectionText(value).c_str());
+    SetDlgItemTextA(dialog, item, meetSelectionText(value).c_str());
 }
 
 void meetSaveItemSetting(HWND dialog, int item, int settingId)
@@ -112,10 +112,10 @@ bool meetFillSessionCombo(HWND dialog, int comboId)
         return false;
     const int32_t last = events[events.count() - 1].session;
     char text[kResTextSize] = "";
-    (void)resLoadString(kTextAllSessions, text, sizeof text);
+    resLoadString(kTextAllSessions, text, sizeof text);
     SendDlgItemMessageA(dialog, comboId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     char format[kResTextSize] = "";
-    (void)resLoadString(kTextSession, format, sizeof format);
+    resLoadString(kTextSession, format, sizeof format);
     for (int32_t s = 1; s <= last; ++s) {
         std::snprintf(text, sizeof text, format, static_cast<int>(s));
         SendDlgItemMessageA(dialog, comboId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));

@@ -643,12 +643,11 @@ class HostVfs : public DbfVfs {
     // POSIX renames replace in one step. So does Windows' replacing move,
     // but under Wine the file keeps the replaced one's spelling: where that
     // differs, the target goes first and the rewrite protocol covers the gap.
-    bool replacesAtomically(const char* target) override
+    bool replacesAtomically([[maybe_unused]] const char* target) override
     {
 #ifdef _WIN32
         return names_.find(target) != Found::Other;
 #else
-        (void)target;
         return true;
 #endif
     }

@@ -25,17 +25,11 @@
 #pragma once
 
 #include "base/text/swimtime.h"
+#include "db/tablefields.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-enum : int {
-    PKT_FIELD_INDEX = 1,
-    PKT_FIELD_CODE = 2,
-    PKT_FIELD_OFFEN = 3, // column 0 of a base-time row; column c is field 3 + c
-    PKT_FIELD_SKAB = 18, // pkt_dbs: sport class AB
-};
 
 // Columns of a base-time row (fields 3 to 34).
 constexpr int kBaseTimeColumns = 32;

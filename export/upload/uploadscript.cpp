@@ -339,7 +339,7 @@ void uploadSqlCertificates(std::string* s, const std::string& key)
         batch.add(row);
     }
     *s += closing("event_urkunde", "urk");
-    (void)cacheCertificates(false);
+    cacheCertificates(false);
 }
 
 void uploadSqlTeams(std::string* s, const std::string& key)
@@ -536,7 +536,7 @@ void uploadSqlResults(std::string* s, const std::string& key)
         }
     }
     *s += closing("event_result", "res");
-    (void)cacheGroups(false);
+    cacheGroups(false);
 }
 
 void uploadSqlSplits(std::string* s, const std::string& key)
@@ -724,12 +724,12 @@ std::string uploadBuildScript(const UploadScriptInput& input)
         uploadSqlResults(&s, key);
         uploadSqlSplits(&s, key);
     }
-    (void)cacheAthletes(false);
-    (void)cacheTeams(false);
-    (void)cacheEvents(false);
-    (void)cacheSessions(false);
-    (void)cacheClassifications(false);
-    (void)cacheAgeGroups(false);
-    (void)cacheKombiDefinitions(false);
+    cacheAthletes(false);
+    cacheTeams(false);
+    cacheEvents(false);
+    cacheSessions(false);
+    cacheClassifications(false);
+    cacheAgeGroups(false);
+    cacheKombiDefinitions(false);
     return s;
 }

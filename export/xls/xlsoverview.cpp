@@ -233,7 +233,7 @@ int xlsExportResultOverview(int kind)
         const ResultRow* r = list.RowAt(i);
         char text[256] = "";
         if (r->athlete && r->athlete->team)
-            (void)r->athlete->team->Format(1, text, sizeof text);
+            r->athlete->team->Format(1, text, sizeof text);
         xlsWorksheetWriteStringPlain(sheet, row, 0, text);
         // An athlete's text once per athlete: its layout reads a meet setting
         // from the settings file on every call.
@@ -249,7 +249,7 @@ int xlsExportResultOverview(int kind)
         xlsWorksheetWriteStringPlain(sheet, row, 2, trimmed(text).c_str());
         text[0] = 0;
         if (r->event)
-            (void)r->event->Format(5, text, sizeof text);
+            r->event->Format(5, text, sizeof text);
         xlsWorksheetWriteStringPlain(sheet, row, 3, trimmed(text).c_str());
         (void)r->StatusText(text, sizeof text);
         xlsWorksheetWriteStringPlain(sheet, row, 4, text);

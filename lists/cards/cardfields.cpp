@@ -23,14 +23,14 @@ constexpr int kParaMode = 21; // WkModeWB of para-swimming events
 std::string club(int32_t id, int format)
 {
     char buffer[256] = "";
-    (void)clubText(id, format, buffer, sizeof buffer);
+    clubText(id, format, buffer, sizeof buffer);
     return buffer;
 }
 
 std::string person(int32_t id, int format)
 {
     char buffer[256] = "";
-    (void)personText(id, format, buffer, sizeof buffer);
+    personText(id, format, buffer, sizeof buffer);
     return buffer;
 }
 
@@ -46,7 +46,7 @@ std::string personWithClass(int32_t id, int format)
 std::string eventText(int32_t index, int format)
 {
     char buffer[256] = "";
-    (void)evlEventText(index, format, buffer, sizeof buffer);
+    evlEventText(index, format, buffer, sizeof buffer);
     return buffer;
 }
 
@@ -111,7 +111,7 @@ int listCardFieldText(int code, const CardRow& row, char* text, int size)
         s = std::to_string(row.lane);
         if (evlLaneCount(row.eventIndex + 1, &lanes, &doubleLanes) == 1) {
             char buffer[32] = "";
-            (void)appLaneLabel(0, row.lane, doubleLanes, buffer, sizeof buffer);
+            meetLaneLabel(0, row.lane, doubleLanes, buffer, sizeof buffer);
             s = buffer;
         }
         break;

@@ -82,7 +82,7 @@ constexpr CardFont kCardFonts[6] = {
 std::string fieldText(int code, const CardRow& row)
 {
     char text[300] = "";
-    (void)listCardFieldText(code, row, text, sizeof text);
+    listCardFieldText(code, row, text, sizeof text);
     return text;
 }
 
@@ -136,6 +136,7 @@ void exportCards(ListContext& ctx, const std::vector<CardRow>& rows)
         for (const int code : kFields)
             line += fieldText(code, row) + "\t";
         line += "\r\n";
+        // A failed write is kept by the run, which reports it once at its end.
         (void)listExportWrite(ctx, line.data(), static_cast<int32_t>(line.size()));
     }
 }
@@ -190,7 +191,7 @@ struct CardPrinter {
     {
         const std::string card = textCard(row);
         const ListCell cell{kFontTextCard, kNoClip, left, right - left, textHeight};
-        (void)listDrawCell(ctx, cell, y, card.c_str(), -1);
+        listDrawCell(ctx, cell, y, card.c_str(), -1);
     }
 
     void drawForm(int form, const CardRow* row)
@@ -224,7 +225,7 @@ struct CardPrinter {
                 continue;
             const ListCell cell{item.font, kAlign[std::clamp(item.format, 0, 2)], x,
                                 item.width > 0 ? w : right - x, bottom - itemY};
-            (void)listDrawCell(ctx, cell, itemY, text.c_str(), -1);
+            listDrawCell(ctx, cell, itemY, text.c_str(), -1);
         }
     }
 };
@@ -309,8 +310,8 @@ int listBuildStartCards(ListContext& ctx, const void* options)
         blankCount = kBlankCards;
     }
 
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
+    clubSort(CS_ID);
+    personSort(1);
     personSetAgeMode(o.ageClass, 0);
 
     if (exporting) {
@@ -320,10 +321,10 @@ int listBuildStartCards(ListContext& ctx, const void* options)
     }
 
     int32_t geometry[4] = {20, 15, 15, 15};
-    (void)meetGetIntList(startCardGeometryId(kind), 'B', geometry, 4);
+    meetGetIntList(startCardGeometryId(kind), 'B', geometry, 4);
     CardPrinter p(ctx);
-    (void)listSetMargins(ctx, ListMargins{geometry[0], 0, geometry[2], 0, 0});
-    (void)listCreateFonts(ctx, kListMaxFonts, kStartCardsList);
+    listSetMargins(ctx, ListMargins{geometry[0], 0, geometry[2], 0, 0});
+    listCreateFonts(ctx, kListMaxFonts, kStartCardsList);
     ctx.printRight = ctx.pageWidth;
     ctx.printBottom = ctx.pageHeight;
     p.left = ctx.printLeft;
@@ -376,7 +377,7 @@ int listBuildStartCards(ListContext& ctx, const void* options)
         p.y += p.cardHeight;
     }
     qryFreeSplitCache();
-    (void)evlUnlock(0);
+    evlUnlock(0);
     appWaitCursor(0);
     return 1;
 }
@@ -392,7 +393,7 @@ int startCardsPrint(WindowHandle owner, const int32_t* options, const char* titl
     const int printed = listPrint(owner, kStartCardsList, 1, PRK_START_CARDS, options, title);
     if (printed == 1) {
         for (const int32_t record : cards.printedEvents)
-            (void)evlSetStatus(record, kStatusStartCards, 1);
+            evlSetStatus(record, kStatusStartCards, 1);
         // The list in memory shows the status too.
         EventListBlock* block = nullptr;
         EventRow* events = nullptr;
@@ -402,7 +403,7 @@ int startCardsPrint(WindowHandle owner, const int32_t* options, const char* titl
                 if (std::find(cards.printedEvents.begin(), cards.printedEvents.end(),
                               events[i].recordNo) != cards.printedEvents.end())
                     events[i].status[5] = 1;
-            (void)evlUnlock(0);
+            evlUnlock(0);
         }
     }
     cards.printedEvents.clear();
@@ -449,7 +450,7 @@ int startCardGeometryLoad(int32_t kind, int32_t* values)
         startCardGeometryDefault(kind, values);
         return 0;
     }
-    (void)meetGetIntList(id, 'B', values, 4);
+    meetGetIntList(id, 'B', values, 4);
     return 1;
 }
 
@@ -465,7 +466,7 @@ int startCardDefaults()
         return 0;
     int32_t first = 0;
     int32_t count = 0;
-    (void)listFontRange(kStartCardsList, &first, &count);
+    listFontRange(kStartCardsList, &first, &count);
     int written = 1;
     for (int32_t i = 0; i < 6; ++i) {
         PrintFontRecord font{};

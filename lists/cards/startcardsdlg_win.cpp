@@ -52,7 +52,7 @@ HWND item(HWND dialog, int id)
 void insertAll(HWND combo, int textId)
 {
     char text[kResTextSize] = "";
-    (void)resLoadString(textId, text, sizeof text);
+    resLoadString(textId, text, sizeof text);
     const LRESULT at = SendMessageA(combo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(text));
     if (at >= 0) {
         SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), 0);
@@ -83,7 +83,7 @@ void fillPersons(HWND dialog, int32_t clubId)
     SendMessageA(persons, CB_RESETCONTENT, 0, 0);
     if (clubId > 0) {
         MemHandle list = lstChoiceListByKind(CLK_PERSONS_BY_NAME, 0, PER_CLUB, clubId);
-        (void)appComboFill(dialog, persons, list, 0, COMBO_DATA_VALUE);
+        appComboFill(dialog, persons, list, 0, COMBO_DATA_VALUE);
         lstFreeChoiceListByKind(CLK_PERSONS_BY_NAME, list);
     }
     insertAll(persons, IDS_SC_ALL_PERSONS);
@@ -119,25 +119,25 @@ INT_PTR initDialog(HWND dialog)
 
     HWND lanes = item(dialog, IDC_STC_LANES);
     char text[kResTextSize] = "";
-    (void)resLoadString(IDS_SC_ALL_LANES, text, sizeof text);
+    resLoadString(IDS_SC_ALL_LANES, text, sizeof text);
     SendMessageA(lanes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     for (int32_t lane = 1; lane <= appState.lanes; ++lane) {
         std::snprintf(text, sizeof text, "%d", static_cast<int>(lane));
         SendMessageA(lanes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
-    (void)meetListOptionsLoad(dialog, kStartCardsList, state.options, kListOptionsCount);
+    meetListOptionsLoad(dialog, kStartCardsList, state.options, kListOptionsCount);
     const StartCardOptions o = startCardOptionsFromStored(state.options);
     SendMessageA(lanes, CB_SETCURSEL, static_cast<WPARAM>(o.lane), 0);
     state.kind = o.kind;
 
     MemHandle kinds = meetChoiceList(kCardKindList, 0);
-    (void)appComboFill(dialog, item(dialog, IDC_STC_KIND), kinds, 0, COMBO_DATA_POSITION);
+    appComboFill(dialog, item(dialog, IDC_STC_KIND), kinds, 0, COMBO_DATA_POSITION);
     meetFreeChoiceList(kinds);
-    (void)appComboSelectData(item(dialog, IDC_STC_KIND), state.kind);
+    appComboSelectData(item(dialog, IDC_STC_KIND), state.kind);
 
     startCardsSetFilter(0, 0);
     MemHandle clubs = lstChoiceListByKind(CLK_CLUBS_BY_NAME, 0, 0, 0);
-    (void)appComboFill(dialog, item(dialog, IDC_STC_CLUB), clubs, 0, COMBO_DATA_VALUE);
+    appComboFill(dialog, item(dialog, IDC_STC_CLUB), clubs, 0, COMBO_DATA_VALUE);
     lstFreeChoiceListByKind(CLK_CLUBS_BY_NAME, clubs);
     insertAll(item(dialog, IDC_STC_CLUB), IDS_SC_ALL_CLUBS);
     fillPersons(dialog, 0);
@@ -181,11 +181,13 @@ void printPath(HWND dialog, int button)
     if (button == IDC_STC_EXPORT) {
         o.exporting = 1;
         startCardOptionsToStored(o, state.options);
+        // The export tells the operator of a failure itself.
         (void)listPrint(owner, kStartCardsList, LOM_TEXT, PRK_EXPORT, state.options, "Startkarten");
         EndDialog(dialog, 0);
     } else if (button == IDC_STC_PRINT) {
         o.exporting = 0;
         startCardOptionsToStored(o, state.options);
+        // The print tells the operator of a failure itself.
         (void)startCardsPrint(owner, state.options, "Startkarten");
         SetFocus(item(dialog, IDC_STC_LANES));
     }

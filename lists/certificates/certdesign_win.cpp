@@ -98,7 +98,7 @@ bool currentLayout(int slot, HWND grid, int32_t* id, std::string* name)
     int32_t value = 0;
     (void)dbReadNumber(slot, record, URKSEL_ID, &value);
     char text[96] = "";
-    (void)dbReadText(slot, record, URKSEL_NAME, text, sizeof text);
+    dbReadText(slot, record, URKSEL_NAME, text, sizeof text);
     *id = value;
     *name = text;
     const size_t first = name->find_first_not_of(' ');
@@ -131,7 +131,7 @@ void testCertificate(HWND dialog, HWND grid)
     std::string name;
     if (currentLayout(slot, grid, &id, &name)) {
         ListOptions options = {};
-        (void)listOptionsRead(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
+        listOptionsRead(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
         CertificateOptions o = certificateOptionsFromStored(options);
         const int32_t layout = o.layout;
         o.layout = id;
@@ -178,7 +178,7 @@ void fontColumn(HWND dialog, HWND grid)
         if (record > 0) {
             PrintFontRecord font{};
             (void)qryPrintFontRow(fieldSlot(dialog), record, 0, &font);
-            text = font.height == 0 ? notSet : appFontDescription(font);
+            text = font.height == 0 ? notSet : meetFontDescription(font);
         }
         SendMessageA(grid, WFM_SETCELLTEXT, CERT_CELL_FONT, reinterpret_cast<LPARAM>(text.c_str()));
     }
@@ -213,7 +213,7 @@ void chooseFont(HWND dialog, HWND grid)
         if (meetChooseFont(dialog, slot, record, &font) == 0)
             (void)qryPrintFontRow(slot, record, 0, &font);
         if (font.height != 0)
-            text = appFontDescription(font);
+            text = meetFontDescription(font);
     }
     SendMessageA(grid, WFM_SETWORKROW, 0, -1);
     SendMessageA(grid, WFM_SETCELLTEXT, CERT_CELL_FONT, reinterpret_cast<LPARAM>(text.c_str()));

@@ -110,7 +110,7 @@ INT_PTR initDialog(HWND dialog)
     }
     ListOptions options = {};
     certificateOptionsToStored(certificateOptionsDefaults(), options);
-    (void)meetListOptionsLoad(dialog, IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
+    meetListOptionsLoad(dialog, IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
     const CertificateOptions o = certificateOptionsFromStored(options);
     SetDlgItemInt(dialog, IDC_LOW_PLACE, static_cast<UINT>(o.fromPlace), FALSE);
     SetDlgItemInt(dialog, IDC_HIGH_PLACE, static_cast<UINT>(o.toPlace), FALSE);
@@ -123,7 +123,7 @@ INT_PTR initDialog(HWND dialog)
     // "keine Urkunde" (0), then every layout by its id.
     if (CDataUrkunde* cache = cacheCertificates(true))
         appComboFill(dialog, layouts, cache->ChoiceList(), 0, COMBO_DATA_VALUE);
-    (void)cacheCertificates(false);
+    cacheCertificates(false);
     if (appComboSelectData(layouts, state->layout) < 0)
         SendMessageA(layouts, CB_SETCURSEL, 0, 0);
 
@@ -141,12 +141,12 @@ INT_PTR initDialog(HWND dialog)
         HandleArray all = qryScoringGroups();
         for (int32_t g = 1; g <= groupCount; ++g) {
             char name[128] = "";
-            (void)qryScoringGroupName(&all, g, 1, name, sizeof name);
+            qryScoringGroupName(&all, g, 1, name, sizeof name);
             const auto item = SendMessageA(groups, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
             if (item >= 0)
                 SendMessageA(groups, CB_SETITEMDATA, static_cast<WPARAM>(item), g);
         }
-        (void)arrFree(&all);
+        arrFree(&all);
         insertAll(groups, IDS_CERT_ALL_GROUPS);
     } else {
         EnableWindow(groups, FALSE);
@@ -205,7 +205,7 @@ void printPath(HWND dialog, int id)
         listPrint(reinterpret_cast<WindowHandle>(dialog), list, 1, kind, options, title);
     // Only a job the printer took marks its events.
     if (printed == 1 && kind != PRK_EXPORT)
-        (void)certMarkPrinted();
+        certMarkPrinted();
     else
         certDropPending();
     if (kind == PRK_EXPORT) {

@@ -171,7 +171,7 @@ std::string timeText(int32_t time)
 std::string ageGroupName(int32_t ageGroup, int variant)
 {
     char text[256] = "";
-    (void)qryAgeGroupName(ageGroup, variant, text, sizeof text);
+    qryAgeGroupName(ageGroup, variant, text, sizeof text);
     return text;
 }
 
@@ -218,7 +218,7 @@ bool plainFileName(const std::string& name)
 std::string eventText(int32_t index, int format)
 {
     char text[256] = "";
-    (void)evlEventText(index, format, text, sizeof text);
+    evlEventText(index, format, text, sizeof text);
     return text;
 }
 
@@ -347,7 +347,7 @@ int certRenderLayout(const char* templ, std::string* out, int nameForm,
         }
         case KW_VEREIN: {
             char name[256] = "";
-            (void)clubText(row.club, 1, name, sizeof name);
+            clubText(row.club, 1, name, sizeof name);
             text = name;
             break;
         }
@@ -394,12 +394,13 @@ int certRenderLayout(const char* templ, std::string* out, int nameForm,
         case KW_KOMBINAME:
             if (row.kombi) {
                 char name[256] = "";
-                (void)appKombiName(row.index, name, sizeof name);
+                appKombiName(row.index, name, sizeof name);
                 text = name;
             }
             break;
         default: text = kCertDefinitionError; break;
         }
+        // Fails only without memory: the keyword's place then stays empty.
         if (!text.empty())
             (void)list.Resolve(i, text);
     }
@@ -443,7 +444,7 @@ int certMarkPrinted()
 {
     const int marked = static_cast<int>(g_pending.size());
     for (int32_t record : g_pending)
-        (void)evlSetStatus(record, 59, 1);
+        evlSetStatus(record, 59, 1);
     g_pending.clear();
     return marked;
 }
@@ -511,7 +512,7 @@ void applyLayout(CertificateRun& run, int32_t layout)
     margins.right = rect[1];
     margins.top = rect[2];
     margins.bottom = rect[3];
-    (void)listSetMargins(run.ctx, margins);
+    listSetMargins(run.ctx, margins);
 }
 
 // Fonts of the layouts: one run font per font index of the cache (the
@@ -528,7 +529,7 @@ void createFonts(CertificateRun& run)
         if (f->fontIndex >= 0 && f->fontIndex < count)
             fonts[static_cast<size_t>(f->fontIndex)] = f->font;
     }
-    (void)listCreateFontsFrom(run.ctx, fonts);
+    listCreateFontsFrom(run.ctx, fonts);
 }
 
 void exportLine(ListContext& ctx, const std::string& text)
@@ -612,11 +613,11 @@ void drawCopy(CertificateRun& run, const CertificateRowData& row,
                          0, text.c_str());
             break;
         case CERT_FIELD_PICTURE:
-            (void)pagePicture(ctx, text.c_str(), x, y, w, 0, static_cast<int32_t>(f->alignment), w);
+            pagePicture(ctx, text.c_str(), x, y, w, 0, static_cast<int32_t>(f->alignment), w);
             break;
         case CERT_FIELD_WIDE_PICTURE:
-            (void)pagePicture(ctx, text.c_str(), x, y, ctx.printRight - x, 0,
-                              static_cast<int32_t>(f->alignment), f->UrkDX > 0 ? w : 0);
+            pagePicture(ctx, text.c_str(), x, y, ctx.printRight - x, 0,
+                        static_cast<int32_t>(f->alignment), f->UrkDX > 0 ? w : 0);
             break;
         default: break;
         }
@@ -693,7 +694,7 @@ int listBuildCertificates(ListContext& ctx, const void* options)
     std::vector<CertificateRowData> rows;
     std::vector<KombiCertificateRow> kombiRows;
     if (!design) {
-        (void)qryLoadAgeGroups(2);
+        qryLoadAgeGroups(2);
         int32_t count = 0;
         MemHandle block = nullptr;
         if (participants && qryEntrySummary(1, o.clubOrder, &count, &block))
@@ -726,7 +727,7 @@ int listBuildCertificates(ListContext& ctx, const void* options)
         }
         if (rows.empty()) {
             ctx.emptyReason = IDS_CERT_NO_CERTIFICATES;
-            (void)qryLoadAgeGroups(0);
+            qryLoadAgeGroups(0);
             appWaitCursor(0);
             return 0;
         }
@@ -737,7 +738,7 @@ int listBuildCertificates(ListContext& ctx, const void* options)
     run.design = design;
     run.cache = cacheCertificates(true);
     if (run.cache == nullptr) {
-        (void)qryLoadAgeGroups(0);
+        qryLoadAgeGroups(0);
         appWaitCursor(0);
         return 0;
     }
@@ -749,8 +750,8 @@ int listBuildCertificates(ListContext& ctx, const void* options)
     ctx.headerFlag = 1;
     ctx.currentY = ctx.printTop;
     pageStoreReset(ctx);
-    (void)clubSort(CS_ID);
-    (void)personSort(1);
+    clubSort(CS_ID);
+    personSort(1);
 
     if (design) {
         drawCopy(run, CertificateRowData{}, {}, {});
@@ -780,7 +781,7 @@ int listBuildCertificates(ListContext& ctx, const void* options)
                     const int32_t n = qryCountLegPersons(&splits, row.resultId);
                     for (int32_t m = 1; m <= n && m <= kMaxMembers; ++m)
                         members.push_back(qryNthLegPersonId(&splits, row.resultId, m));
-                    (void)arrFree(&splits);
+                    arrFree(&splits);
                     copies = legs;
                 }
             } else {
@@ -812,8 +813,8 @@ int listBuildCertificates(ListContext& ctx, const void* options)
         }
     }
 
-    (void)qryLoadAgeGroups(0);
+    qryLoadAgeGroups(0);
     appWaitCursor(0);
-    (void)cacheCertificates(false);
+    cacheCertificates(false);
     return 1;
 }

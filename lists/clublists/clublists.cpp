@@ -237,7 +237,7 @@ std::string startText(const CrossEventRow& row, bool startTime)
         int32_t doubleLanes = 0;
         evlLaneCount(row.eventNumber, &lanes, &doubleLanes);
         char lane[32] = "";
-        appLaneLabel(0, row.value, doubleLanes, lane, sizeof lane);
+        meetLaneLabel(0, row.value, doubleLanes, lane, sizeof lane);
         text += fmt("%s:\t%s", res(26065).c_str(), lane);
     }
     if (startTime && row.heatStart > 0)
@@ -440,7 +440,7 @@ int listBuildEnmOverview(ListContext& ctx, const void*)
             if (pageModes(ctx) && lines > 1)
                 listColumnRules(ctx, tabs, 9, frame.body(), ctx.currentY);
             lines = 1;
-            (void)frame.newPage();
+            frame.newPage();
             emit(ctx, tabs, 9, res(IDS_CL_ENM_HEADING), 0, 0, -10, -10);
             pending = false;
         }
@@ -637,7 +637,7 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
                 listColumnRules(ctx, tabs, 4, frame.body(), ctx.currentY);
         }
         if (pending) {
-            (void)frame.newPage();
+            frame.newPage();
             if (fees)
                 emit(ctx, tabs, 8, res(26080), 0, 0, -10, 0);
             else
@@ -938,7 +938,7 @@ int listBuildMedalTable(ListContext& ctx, const void*)
                     if (pageModes(ctx) && lines > 1)
                         listColumnRules(ctx, tabs, columns, tableTop, ctx.currentY);
                     lines = 1;
-                    (void)frame.newPage();
+                    frame.newPage();
                     char name[96] = "";
                     meetGetText(15539 + k, 'T', name, sizeof name);
                     std::string heading = res(clubs ? IDS_CL_CLUBS : IDS_CL_PERSONS) + " ";

@@ -71,8 +71,8 @@ void layOutKind(HWND dialog, int kind)
         ShowWindow(GetDlgItem(dialog, item), SW_HIDE);
     clubLists.kind = kind;
     const int32_t listId = clubListId(kind);
-    appListOptionsClear(clubLists.options, kListOptionsCount);
-    (void)meetListOptionsLoad(dialog, listId, clubLists.options, kListOptionsCount);
+    meetListOptionsClear(clubLists.options, kListOptionsCount);
+    meetListOptionsLoad(dialog, listId, clubLists.options, kListOptionsCount);
     if (kind == 4 || kind == 5) {
         setItemText(dialog, 3001, listId, 'T');
         setItemText(dialog, 3002, listId + 1, 'T');
@@ -92,7 +92,7 @@ bool storeKind(HWND dialog, int kind)
 {
     ClubListsState& clubLists = stateOf(dialog);
     const int32_t listId = clubListId(kind);
-    appListOptionsClear(clubLists.options, kListOptionsCount);
+    meetListOptionsClear(clubLists.options, kListOptionsCount);
     int stored = meetListOptionsSave(dialog, listId, clubLists.options, kListOptionsCount);
     if (kind == 4 || kind == 5) {
         stored &= storeItemText(dialog, 3001, listId);
@@ -114,7 +114,7 @@ void printClubList(HWND dialog, int32_t listId)
     if (listId == 15605 || listId == 15610 || listId == 15635) {
         freeClubSelection();
         appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
-        (void)listOptionsRead(listId, clubLists.options, kListOptionsCount);
+        listOptionsRead(listId, clubLists.options, kListOptionsCount);
         if (listId == 15635) {
             ClubListOptions o = clubListOptionsFromStored(clubLists.options);
             o.allPersons = checked(dialog, 3155) ? 1 : 0;

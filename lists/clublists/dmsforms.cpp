@@ -570,7 +570,7 @@ class DmsForms {
         }
         if (ctx_.currentY + totalsHeight >= ctx_.printBottom) {
             sheetRow(4);
-            (void)newPageIfNeeded(0);
+            newPageIfNeeded(0);
             teamSheet(headerClub_, headerGender_, headerSwimmer_);
         }
         ctx_.currentY += mm(2);
@@ -710,7 +710,7 @@ int qryDmsTeamData(ListContext& ctx, int formKind, const void*)
                     std::fill(totals.begin(), totals.end(), 0);
                 }
                 sheetClub = personClub;
-                (void)forms.newPageIfNeeded(0);
+                forms.newPageIfNeeded(0);
                 forms.header(sheetClub, gender, swimmer);
             }
             if (j == 0)

@@ -167,7 +167,7 @@ int listBuild(ListContext& ctx, const void* options)
     if (builder)
         (void)builder(ctx, options);
     // The last page gets its footer too.
-    (void)listCloseFrame(ctx);
+    listCloseFrame(ctx);
     // The status line names the list by its menu text; a list without one
     // shows the meet's line.
     char probe[8];

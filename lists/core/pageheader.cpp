@@ -57,7 +57,7 @@ int32_t listPageBreak(ListContext& ctx)
 {
     const int32_t h = listLineHeight(ctx, 0);
     if (ctx.footerLogo && ctx.footerPending)
-        (void)listCloseFrame(ctx);
+        listCloseFrame(ctx);
     const AppTextBlock* texts = appText();
     const std::string title1 = texts ? texts->title1 : "";
     const std::string title2 = texts ? texts->title2 : "";

@@ -271,7 +271,7 @@ void eventBody(ListContext& ctx, const EventRow& event, int32_t e)
 // when the page could not be written whole (told, and the cut page removed).
 int sessionEnd(ListContext& ctx)
 {
-    (void)listSessionFooter(ctx, nullptr);
+    listSessionFooter(ctx, nullptr);
     listEmitLine(ctx, {.kind = LLK_LIST_END});
     const int complete = listFinishExport(ctx, htmlEndPage(ctx.exportFile, 1));
     appWaitCursor(0);

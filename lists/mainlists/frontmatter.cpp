@@ -100,7 +100,7 @@ SessionTimes sessionTimes(int32_t session)
 {
     SessionTimes t;
     if (session > 0)
-        (void)qrySessionTimes(-1, session, t.date, t.admission, t.warmUp, t.judges, t.start);
+        qrySessionTimes(-1, session, t.date, t.admission, t.warmUp, t.judges, t.start);
     strTrim(t.date);
     return t;
 }
@@ -117,7 +117,7 @@ struct Official {
 std::string fieldText(int slot, int32_t n, int field)
 {
     char buffer[64] = "";
-    (void)dbReadText(slot, n, field, buffer, sizeof buffer);
+    dbReadText(slot, n, field, buffer, sizeof buffer);
     strTrim(buffer);
     return buffer;
 }
@@ -153,7 +153,7 @@ std::string officialsNote(int32_t session)
     if (slot < 0)
         return note;
     if (session >= 1 && session <= dbRecordCount(slot))
-        (void)dbReadMemoAnsi(slot, TBL_WKABS, session, ABS_JUDGES_MEMO, &note);
+        dbReadMemoAnsi(slot, TBL_WKABS, session, ABS_JUDGES_MEMO, &note);
     slot.close();
     const size_t end = note.find_last_not_of(" \r\n\t");
     note.resize(end == std::string::npos ? 0 : end + 1);
@@ -230,7 +230,7 @@ std::string listOfficialRoleText(int32_t role, int female)
             char buffer[64] = "";
             const auto* rows = static_cast<const RowList*>(memLock(list));
             if (rows && role <= lstCount(rows))
-                (void)lstColumnText(rows, role - 1, 0, buffer, sizeof buffer);
+                lstColumnText(rows, role - 1, 0, buffer, sizeof buffer);
             memUnlock(list);
             meetFreeChoiceList(list);
             name = buffer;
@@ -267,7 +267,7 @@ int listSessionHeading(ListContext& ctx)
     auto draw = [&](int32_t font, int32_t y, const std::string& s) {
         cell.font = font;
         if (ctx.drawing)
-            (void)listDrawCell(ctx, cell, y, s.c_str(), -1);
+            listDrawCell(ctx, cell, y, s.c_str(), -1);
     };
     const AppTextBlock* texts = appText();
     int32_t y = ctx.printTop + 7 * m;
@@ -289,8 +289,8 @@ int listSessionHeading(ListContext& ctx)
     y += m;
     char organiser[96] = "";
     char host[96] = "";
-    (void)meetGetBase(-1, MB_ORGANISER, organiser, sizeof organiser, nullptr, nullptr, nullptr);
-    (void)meetGetBase(-1, MB_HOST, host, sizeof host, nullptr, nullptr, nullptr);
+    meetGetBase(-1, MB_ORGANISER, organiser, sizeof organiser, nullptr, nullptr, nullptr);
+    meetGetBase(-1, MB_HOST, host, sizeof host, nullptr, nullptr, nullptr);
     if (organiser[0]) {
         draw(f3, y, listText(IDS_FRONT_ORGANISER) + organiser);
         y += listLineHeight(ctx, f3);
@@ -450,9 +450,9 @@ int listOfficialsBlock(ListContext& ctx)
     }
     const int32_t pairs[] = {L, p1, p1 + c, p1 + c + wName, p1 + 2 * c + wName, R};
     TabStop rowTabs[4];
-    (void)listLayoutTabs(ctx, rowTabs, 4, 40, pairs, 6);
+    listLayoutTabs(ctx, rowTabs, 4, 40, pairs, 6);
     TabStop titleTabs[1];
-    (void)listLayoutTabs(ctx, titleTabs, 1, 11, nullptr, 0);
+    listLayoutTabs(ctx, titleTabs, 1, 11, nullptr, 0);
 
     int32_t y = ctx.currentY;
     bool newPage = (ctx.sessionFlag && appState.competitionType == 0) || ctx.session > 1 ||
@@ -473,7 +473,7 @@ int listOfficialsBlock(ListContext& ctx)
             if (newPage) {
                 ++ctx.pageNumber;
                 if (ctx.outputMode != LOM_HTML)
-                    (void)listPageBreak(ctx);
+                    listPageBreak(ctx);
                 newPage = false;
             }
             const std::string title = listText(IDS_FRONT_OFFICIALS);
@@ -526,11 +526,11 @@ namespace {
 void teamsBlock(ListContext& ctx, const char* block, const ClubRow* rows, int32_t count)
 {
     TabStop titleTabs[1];
-    (void)listLayoutTabs(ctx, titleTabs, 1, 11, nullptr, 0);
+    listLayoutTabs(ctx, titleTabs, 1, 11, nullptr, 0);
     TabStop rowTabs[4];
-    (void)listLayoutTabs(ctx, rowTabs, 4, 30, nullptr, 0);
+    listLayoutTabs(ctx, rowTabs, 4, 30, nullptr, 0);
     ++ctx.pageNumber;
-    (void)listPageBreak(ctx);
+    listPageBreak(ctx);
     const int kindIds[3] = {IDS_FRONT_DMS_WOMEN, IDS_FRONT_DMS_MEN, IDS_FRONT_DMS_MIXED};
     for (int32_t kind = 1; kind <= 3; ++kind) {
         int32_t number = 0;
@@ -708,7 +708,7 @@ std::vector<int32_t> headingEdges(const ClubColumns& c, size_t activeCount)
 std::string clubTextOf(int32_t id, int fmt)
 {
     char buffer[256] = "";
-    (void)clubText(id, fmt, buffer, sizeof buffer);
+    clubText(id, fmt, buffer, sizeof buffer);
     return std::string(buffer);
 }
 
@@ -728,12 +728,12 @@ class ClubTable {
         const std::vector<int32_t> headEdges = headingEdges(columns, active_.size());
         rowTabs_.resize(rowEdges_.size());
         headTabs_.resize(headEdges.size());
-        (void)listLayoutTabs(ctx, rowTabs_.data(), rowCount(), 41, rowEdges_.data(), rowCount());
-        (void)listLayoutTabs(ctx, headTabs_.data(), headCount(), 42, headEdges.data(), headCount());
+        listLayoutTabs(ctx, rowTabs_.data(), rowCount(), 41, rowEdges_.data(), rowCount());
+        listLayoutTabs(ctx, headTabs_.data(), headCount(), 42, headEdges.data(), headCount());
         if (both)
             for (int k = CC_SESSIONS + 1; k < headCount(); ++k)
                 headTabs_[static_cast<size_t>(k)].span = 2;
-        (void)listLayoutTabs(ctx, titleTabs_, 1, 11, nullptr, 0);
+        listLayoutTabs(ctx, titleTabs_, 1, 11, nullptr, 0);
         rowH_ = listLineHeight(ctx, rowTabs_.size() > 1 ? rowTabs_[1].font : 0);
         header_ = headingText();
     }
@@ -748,7 +748,7 @@ class ClubTable {
                 listEmitLine(ctx_, {.tabs = titleTabs_, .count = 1, .kind = LLK_TABLE_END});
             }
             if (paper_)
-                (void)listPageBreak(ctx_);
+                listPageBreak(ctx_);
             const std::string title = listText(firstPage_ ? 26010 : 26011);
             listEmitLine(ctx_, {.tabs = titleTabs_,
                                 .count = 1,
@@ -940,10 +940,10 @@ int listClubsBlock(ListContext& ctx, int grouped)
     ctx.currentY = 0;
     statusSetText(IDS_PROGRESS_PAGE_BREAK_CLUBS);
     if (!clubBuild(3)) {
-        (void)clubBuild(1);
+        clubBuild(1);
         return 0;
     }
-    (void)clubSort(grouped ? CS_STATE : CS_NATION);
+    clubSort(grouped ? CS_STATE : CS_NATION);
     const char* block = nullptr;
     ClubRow* rows = nullptr;
     int32_t count = 0;
@@ -958,7 +958,7 @@ int listClubsBlock(ListContext& ctx, int grouped)
     else
         clubsTable(ctx, grouped != 0, rows, count);
     clubUnlock(0);
-    (void)clubBuild(1);
+    clubBuild(1);
     return 1;
 }
 
@@ -969,13 +969,13 @@ void listSessionFrontMatter(ListContext& ctx, int titlePage, int schedule, int w
     const int32_t filter = iniOptionSwitch(INI_PROTOKOLL_LSV);
     ctx.sessionFlag = 0;
     if (titlePage)
-        (void)listSessionHeading(ctx);
+        listSessionHeading(ctx);
     if (ctx.outputMode > 1)
-        (void)listPageBreak(ctx);
+        listPageBreak(ctx);
     if (schedule && ctx.outputMode < 2)
-        (void)listEventSchedule(ctx, 0, withTimes);
+        listEventSchedule(ctx, 0, withTimes);
     if (clubs)
-        (void)listClubsBlock(ctx, clubsGrouped);
+        listClubsBlock(ctx, clubsGrouped);
     ctx.sessionFlag = savedFlag;
     if (filter != 0)
         ctx.pageBreakPending = 1;

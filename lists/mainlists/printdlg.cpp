@@ -31,14 +31,14 @@ template <class Options> PrintShown shown(const Options& options)
 
 void printStartListDefaults(int32_t* options)
 {
-    appListOptionsClear(options, kListOptionsCount);
+    meetListOptionsClear(options, kListOptionsCount);
     startListOptionsToStored(startListOptionsDefaults(), options);
 }
 
 int32_t* printProtocolOptions()
 {
     if (!protocolSet) {
-        appListOptionsClear(protocol, kListOptionsCount);
+        meetListOptionsClear(protocol, kListOptionsCount);
         protocolOptionsToStored(protocolOptionsDefaults(), protocol);
         protocolSet = true;
     }

@@ -98,7 +98,7 @@ void showSelection(HWND dialog, int32_t selection)
 // keeps the dialog open with them.
 bool storeOptions(HWND dialog, int dialogId, int32_t* options, int32_t selection, int button)
 {
-    appListOptionsClear(options, kListOptionsCount);
+    meetListOptionsClear(options, kListOptionsCount);
     printOptionsForButton(dialogId, options, meetFirstPageItem(dialog), selection,
                           button == IDC_HEAD_PAGES);
     if (meetListOptionsSave(dialog, dialogId, options, kListOptionsCount) == 1)
@@ -121,6 +121,7 @@ int32_t showStored(HWND dialog, int dialogId, const int32_t* options)
 // defprt with its 49 rows, opened for the dialog; -1 when it cannot be.
 int openFonts()
 {
+    // A table that could not be written does not open below either.
     (void)qryRebuildPrintFonts();
     const int slot = dbOpenTable(TBL_DEFPRT, DB_OPEN_ONLY, 0, nullptr);
     return slot < 0 ? -1 : slot;
@@ -143,12 +144,12 @@ int selectedRow(HWND list)
 void fontListRowText(int slot, HWND list, int row, int32_t fontNumber)
 {
     PrintFontRecord font{};
-    (void)qryPrintFontRow(slot, fontNumber + 1, 0, &font);
+    qryPrintFontRow(slot, fontNumber + 1, 0, &font);
     char text[300] = "";
     if (SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0) <
         static_cast<LRESULT>(sizeof text))
         SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
-    const std::string row_text = listRowWithValue(text, appFontDescription(font).c_str());
+    const std::string row_text = listRowWithValue(text, meetFontDescription(font).c_str());
     SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
     SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(row),
                  reinterpret_cast<LPARAM>(row_text.c_str()));
@@ -185,7 +186,7 @@ INT_PTR CALLBACK dlgPrintStartListProc(HWND dialog, UINT message, WPARAM wParam,
         int32_t& startListSelection = state->selection;
         ListOptions options;
         printStartListDefaults(options);
-        (void)meetListOptionsLoad(dialog, IDD_PRINT_STARTLIST, options, kListOptionsCount);
+        meetListOptionsLoad(dialog, IDD_PRINT_STARTLIST, options, kListOptionsCount);
         startListSelection = showStored(dialog, IDD_PRINT_STARTLIST, options);
         showSelection(dialog, startListSelection);
         if (appState.competitionType == 1) {
@@ -262,7 +263,7 @@ INT_PTR CALLBACK dlgPrintProtocolProc(HWND dialog, UINT message, WPARAM wParam, 
         }
         int32_t& protocolSelection = state->selection;
         int32_t* options = printProtocolOptions();
-        (void)meetListOptionsLoad(dialog, IDD_PRINT_PROTOCOL, options, kListOptionsCount);
+        meetListOptionsLoad(dialog, IDD_PRINT_PROTOCOL, options, kListOptionsCount);
         const int32_t stored = showStored(dialog, IDD_PRINT_PROTOCOL, options);
         const auto passed = static_cast<int32_t>(lParam);
         protocolSelection = passed != kSelectNone ? passed : stored;
@@ -378,7 +379,7 @@ INT_PTR CALLBACK dlgPrintOptionsProc(HWND dialog, UINT message, WPARAM wParam, L
             int32_t count = 0;
             listFontRange(state->editedList, &first, &count);
             const int row = selectedRow(list);
-            (void)fontListChoose(dialog, state->slot, list, row, printFontOfRow(row, first));
+            fontListChoose(dialog, state->slot, list, row, printFontOfRow(row, first));
             return TRUE;
         }
         switch (LOWORD(wParam)) {
@@ -454,7 +455,7 @@ INT_PTR CALLBACK dlgListFontsProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         HWND list = GetDlgItem(dialog, IDC_FONT_LIST);
         if (chooseCommand(wParam)) {
             const int row = selectedRow(list);
-            (void)fontListChoose(dialog, state->slot, list, row, row);
+            fontListChoose(dialog, state->slot, list, row, row);
             return TRUE;
         }
         switch (LOWORD(wParam)) {

@@ -1195,7 +1195,7 @@ int listBuildProtocol(ListContext& ctx, const void* options)
                 ctx.currentY = listPageBreak(ctx);
                 pageSelectFont(ctx, kFontContent);
             }
-            (void)listSessionFooter(ctx, nullptr);
+            listSessionFooter(ctx, nullptr);
             ctx.pageBreakPending = 1;
             run.withFooter = false;
         }

@@ -592,7 +592,7 @@ std::string StartListRun::laneLine(const EventRow& e, int32_t index, const HeatL
             s += strPrintf(listText(IDS_START_LANE).c_str(), static_cast<long>(r.lane));
         } else {
             char label[32] = "";
-            appLaneLabel(3, r.lane, e.doubleLanes, label, sizeof label);
+            meetLaneLabel(3, r.lane, e.doubleLanes, label, sizeof label);
             s += label;
         }
     }
@@ -832,7 +832,7 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
         ctx, {.tabs = venue, .count = 2, .text = place.c_str(), .spaceAfter = -50, .ruleBelow = 1});
 
     if (withOrder)
-        (void)listEventSchedule(ctx, ctx.session, withTimes);
+        listEventSchedule(ctx, ctx.session, withTimes);
     return ctx.currentY;
 }
 
@@ -861,7 +861,7 @@ int listFinishOrder(HeatLaneRow* rows, int32_t count, int halfLanes, char* out, 
             s += timed[k]->time == timed[k - 1]->time && timed[k]->ze == timed[k - 1]->ze ? " = "
                                                                                           : ", ";
         char label[16] = "";
-        appLaneLabel(0, timed[k]->lane, halfLanes, label, sizeof label);
+        meetLaneLabel(0, timed[k]->lane, halfLanes, label, sizeof label);
         s += label;
     }
     strCopyLimited(out, s.c_str(), size);

@@ -15,6 +15,7 @@
 #include "exchange/dsv/dsvdef.h"
 #include "exchange/dsv/dsvread.h"
 #include "resources/resource.h"
+#include "tests/e2e/meet_steps_win.h"
 #include "tests/e2e/operator_win.h"
 #include "tests/export/update/update_server.h"
 #include "tests/export/upload/upload_server.h"
@@ -40,14 +41,6 @@ using namespace e2e;
 
 const char kDsvFile[] = TV_TEST_DATA_DIR "/dsv/dsv_2025-11-09-Hannover-SVHaren-Me.dsv7";
 const char kLenexFile[] = TV_TEST_DATA_DIR "/lenex/js-lenex_Meldeliste STG.lxf";
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return in ? bytes.str() : std::string();
-}
 
 // A host path (Wine's drive Z:) from a Windows one, and back.
 std::string hostPath(const std::string& windows)
@@ -169,15 +162,7 @@ class Herbstpokal : public ::testing::Test {
     void SetUp() override
     {
         hangGuardLimit(kLimit);
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        folder = std::string(temp) + "tavena-herbst-" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(folder.c_str(), nullptr);
-        CreateDirectoryA((folder + "\\Meets").c_str(), nullptr);
-        CreateDirectoryA((folder + "\\Zeitmessung").c_str(), nullptr);
-        CreateDirectoryA((folder + "\\Omega").c_str(), nullptr);
-        RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
-        setSetting("DatabaseFolder", folder + "\\Meets\\Alt");
+        folder = makeTestFolder("tavena-herbst-", {"Zeitmessung", "Omega"});
         meet = folder + "\\Meets\\Herbstpokal";
     }
     void TearDown() override
@@ -187,19 +172,6 @@ class Herbstpokal : public ::testing::Test {
             std::ofstream(referenceFile(), std::ios::binary) << savedReference;
         RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
         removeFolder(folder);
-    }
-    static void removeFolder(const std::string& path)
-    {
-        std::string cmd = "cmd /c rmdir /s /q \"" + path + "\"";
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi = {};
-        if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                            nullptr, &si, &pi))
-            return;
-        WaitForSingleObject(pi.hProcess, 30000);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
     }
 
     // The copies of the real files in the test's folder and what the
@@ -242,61 +214,23 @@ class Herbstpokal : public ::testing::Test {
     // that the fewest entries give heats enough.
     void newMeet()
     {
-        program.command(11110);
-        HWND d = program.dialog(11110);
-        ASSERT_NE(d, nullptr);
-        Operator::setText(d, 3002, "Herbstpokal");
-        Operator::setText(d, 3003, "Herbstpokal 2025");
-        Operator::click(d, IDOK);
-        HWND data = program.dialog(12010);
-        ASSERT_NE(data, nullptr);
-        Operator::setText(data, 3007, std::to_string(kLanes).c_str());
-        Operator::setText(data, 3008, "25");
-        Operator::setText(data, 3004, "SV Haren");
-        Operator::setText(data, 3010, "Hallenbad");
-        Operator::setText(data, 3011, "Haren");
-        Operator::send(GetDlgItem(data, 3202), BM_CLICK, 0, 0); // automatic timing
-        Operator::click(data, IDOK);
-        ASSERT_TRUE(program.gone(data));
+        e2e::newMeet(program, {"Herbstpokal", "Herbstpokal 2025", kLanes, "SV Haren", "Hallenbad",
+                               "Haren", true});
     }
 
     // Step: two sessions and the events the files' entries name, their
     // numbers as in the files; the events up to 16 in session 1.
     void sessionsAndEvents()
     {
-        program.command(12020);
-        HWND d = program.dialog(12020);
-        ASSERT_NE(d, nullptr);
-        HWND grid = GetDlgItem(d, 3850);
-        for (int row = 0; row < 2; ++row) {
-            Operator::selectRow(grid, row);
-            Operator::typeCell(grid, 1002, "08.11.2025");
-            Operator::typeCell(grid, 1006, row == 0 ? "10:00" : "14:45");
-        }
-        Operator::click(d, IDOK);
-        ASSERT_TRUE(program.gone(d));
-
-        program.command(12040);
-        d = program.dialog(12040);
-        ASSERT_NE(d, nullptr);
-        program.typeRow(GetDlgItem(d, 3850), 0, {}, {{1001, "Offene Wertung"}});
-        Operator::click(d, IDOK);
-        ASSERT_TRUE(program.gone(d));
-
-        program.command(12030);
-        d = program.dialog(12030);
-        ASSERT_NE(d, nullptr);
-        grid = GetDlgItem(d, 3850);
-        for (size_t i = 0; i < files.events.size(); ++i) {
-            const EntryFiles::Event& e = files.events[i];
-            const int stroke = static_cast<int>(std::string("FBRSL").find(e.stroke)) + 1;
-            const int gender = static_cast<int>(std::string("WMX").find(e.gender)) + 1;
-            program.typeRow(grid, static_cast<int32_t>(i),
-                            {{1001, e.number <= 16 ? 1 : 2}, {1007, stroke}, {1009, gender}},
-                            {{1003, std::to_string(e.number)}, {1006, std::to_string(e.distance)}});
-        }
-        Operator::click(d, IDOK);
-        ASSERT_TRUE(program.gone(d));
+        ASSERT_NO_FATAL_FAILURE(typeSessions(program, "08.11.2025", {"10:00", "14:45"}));
+        ASSERT_NO_FATAL_FAILURE(typeAgeGroups(program, {{"Offene Wertung"}}));
+        std::vector<EventRow> events;
+        for (const EntryFiles::Event& e : files.events)
+            events.push_back({e.number <= 16 ? 1 : 2, std::to_string(e.number),
+                              std::to_string(e.distance),
+                              static_cast<int>(std::string("FBRSL").find(e.stroke)) + 1,
+                              static_cast<int>(std::string("WMX").find(e.gender)) + 1});
+        typeEvents(program, events);
     }
 
     // The entry import dialog's steps, as its controls show them.
@@ -380,15 +314,10 @@ class Herbstpokal : public ::testing::Test {
     // Step: heats and lanes for every event (the seeding dialog's "alle").
     void seed()
     {
-        program.command(13070);
-        HWND d = program.dialog(13070);
-        ASSERT_NE(d, nullptr);
         std::vector<std::string> told;
-        EXPECT_TRUE(program.finish(*Operator::press(d, 3121), &told));
+        seedAll(program, &told);
         for (const std::string& text : told)
             ADD_FAILURE() << "box on seeding: " << text;
-        Operator::click(d, IDCANCEL);
-        ASSERT_TRUE(program.gone(d));
     }
 
     // The seeded lanes of the meet: event number -> (heat, lane, person).
@@ -443,21 +372,6 @@ class Herbstpokal : public ::testing::Test {
         std::ofstream(timingSettings(), std::ios::binary) << "[ATM]\r\n" << atm;
     }
 
-    // Step: result entry for the event at that position of the list.
-    HWND openResultEntry(int eventIndex)
-    {
-        program.command(14010);
-        HWND select = program.dialog(13510);
-        if (select == nullptr)
-            return nullptr;
-        HWND lines = GetDlgItem(select, 3281);
-        const LRESULT count = Operator::send(lines, LB_GETCOUNT, 0, 0);
-        for (LRESULT k = 0; k < count; ++k)
-            if (Operator::send(lines, LB_GETITEMDATA, k, 0) == eventIndex)
-                Operator::send(lines, LB_SETCURSEL, k, 0);
-        Operator::click(select, IDOK);
-        return program.dialog(IDD_RESULT_ENTRY);
-    }
     // The time shown in the lane's row of the result grid.
     std::string laneTime(HWND d, int lane)
     {
@@ -470,12 +384,7 @@ class Herbstpokal : public ::testing::Test {
     // Types a time into the lane's row, as a correction by hand.
     void typeTime(HWND d, int lane, const std::string& time)
     {
-        HWND grid = GetDlgItem(d, IDC_RES_GRID);
-        Operator::send(grid, WFM_SELECTROW, 0, lane - 1);
-        Operator::send(grid, WFM_ENDEDIT, 0, 0);
-        Operator::send(grid, WFM_SETWORKROW, 0, lane - 1);
-        program.sendText(grid, WFM_SETCELLTEXT, 1014, time);
-        Operator::send(grid, WFM_SETROWSTATE, 0, 2);
+        typeLaneTime(program, GetDlgItem(d, IDC_RES_GRID), lane - 1, time);
     }
     // The heat from the timing system through "Elektronische ZN": the
     // import dialog, its first line showing the time expected (fetched on
@@ -492,20 +401,8 @@ class Herbstpokal : public ::testing::Test {
             Operator::click(import, IDC_TIM_GET);
         std::string line;
         const bool listed = waitFor([&] {
-            for (LRESULT i = 0; i < Operator::send(list, LB_GETCOUNT, 0, 0); ++i) {
-                // The system marshals the list's text between the processes
-                // (as UTF-16: the times are plain digits).
-                wchar_t text[300] = L"";
-                DWORD_PTR r = 0;
-                if (SendMessageTimeoutW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0,
-                                        SMTO_ABORTIFHUNG, kWait, &r) &&
-                    r < std::size(text))
-                    SendMessageTimeoutW(list, LB_GETTEXT, static_cast<WPARAM>(i),
-                                        reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, kWait,
-                                        &r);
-                line.clear();
-                for (const wchar_t* c = text; *c; ++c)
-                    line += *c < 0x80 ? static_cast<char>(*c) : '?';
+            for (const std::string& shown : Operator::listTexts(list)) {
+                line = shown;
                 if (line.find(shownTime) != std::string::npos)
                     return true;
             }
@@ -520,23 +417,13 @@ class Herbstpokal : public ::testing::Test {
     // The next heat (F12), the rows saved on the way.
     void nextHeat(HWND d) { EXPECT_TRUE(program.finish(*Operator::press(d, IDC_RES_NEXT_HEAT))); }
 
-    // Answers what building a protocol shows until the dialog backTo shows
-    // again: boxes with OK, the program's own questions with their first
-    // button, the session end with its times, the print dialog and the
-    // preview closed. The texts of the boxes.
-    std::vector<std::string> throughTheRun(int backTo)
-    {
-        return program.throughProtocolRun("12:15", "12:40",
-                                          [&] { return program.showing(backTo) != nullptr; });
-    }
-
     // Step: the four heats of the timed event, one from each source, one
     // lane corrected by hand in each; the protocol built with "Drucken".
     // The times that stand, in hundredths, by heat.
     std::map<int, int> timedEvent(int eventIndex, int number)
     {
         std::map<int, int> standing;
-        HWND d = openResultEntry(eventIndex);
+        HWND d = openResultEntry(program, eventIndex);
         if (d == nullptr)
             return standing;
         // Heat 1: the Colorado console on the serial line.
@@ -589,20 +476,13 @@ class Herbstpokal : public ::testing::Test {
         typeTime(d, 1, "1:04,00");
         typeTime(d, 1, "1:04,10");
         standing[4] = 6410;
-        Operator::click(d, IDC_RES_PRINT);
-        EXPECT_TRUE(program.gone(d));
-        for (const std::string& text : throughTheRun(IDD_RESULT_ENTRY))
+        for (const std::string& text : printAndLeave(program, d))
             // The events without results are named; the machine may have
             // no printer.
             EXPECT_TRUE(text.find("nicht korrekt eingegeben") != std::string::npos ||
                         text.find("Drucker") != std::string::npos ||
                         text.find("printer") != std::string::npos)
                 << text;
-        d = program.dialog(IDD_RESULT_ENTRY);
-        if (d != nullptr) {
-            Operator::click(d, IDCANCEL);
-            EXPECT_TRUE(program.gone(d));
-        }
         return standing;
     }
 
@@ -622,34 +502,6 @@ class Herbstpokal : public ::testing::Test {
         };
     }
 
-    // Step: the meet archived, its folder deleted with the program closed,
-    // the archive restored under the same name in a new run.
-    void archiveAndRestore()
-    {
-        const std::string archive = folder + "\\Herbstpokal.car";
-        {
-            const auto run = Operator::press(program.mainWindow(), 11130);
-            ASSERT_TRUE(program.saveAs(archive));
-            ASSERT_TRUE(program.finish(*run));
-        }
-        ASSERT_NE(GetFileAttributesA(archive.c_str()), INVALID_FILE_ATTRIBUTES);
-        ASSERT_TRUE(program.close());
-        removeFolder(meet);
-        ASSERT_EQ(GetFileAttributesA(meet.c_str()), INVALID_FILE_ATTRIBUTES);
-
-        ASSERT_TRUE(program.start(folder));
-        const auto run = Operator::press(program.mainWindow(), 11140);
-        HWND d = program.dialog(11140);
-        ASSERT_NE(d, nullptr);
-        Operator::click(d, 3121);
-        ASSERT_TRUE(program.saveAs(archive));
-        Operator::setText(d, 3001, (folder + "\\Meets").c_str());
-        Operator::setText(d, 3002, "Herbstpokal");
-        Operator::click(d, IDOK);
-        ASSERT_TRUE(program.finish(*run));
-        ASSERT_TRUE(program.gone(d)) << program.describe();
-    }
-
     // Step: the Lenex result file through its export dialog.
     void exportLenexResults(const std::string& path)
     {
@@ -663,25 +515,6 @@ class Herbstpokal : public ::testing::Test {
         for (const std::string& text : told)
             ADD_FAILURE() << "box on the Lenex export: " << text;
         ASSERT_TRUE(program.gone(d));
-    }
-    // Step: the protocol as HTML pages, one per session.
-    std::vector<std::string> exportHtml()
-    {
-        std::vector<std::string> pages = {folder + "\\Abschnitt1.htm", folder + "\\Abschnitt2.htm"};
-        program.command(IDD_HTML_EXPORT);
-        HWND d = program.dialog(IDD_HTML_EXPORT);
-        if (d == nullptr)
-            return {};
-        Operator::send(GetDlgItem(d, 3301), CB_SETCURSEL, 0, 0);
-        {
-            const auto run = Operator::press(d, 3126);
-            for (const std::string& page : pages)
-                EXPECT_TRUE(program.saveAs(page));
-            EXPECT_TRUE(program.finish(*run));
-        }
-        Operator::click(d, IDCANCEL);
-        EXPECT_TRUE(program.gone(d));
-        return pages;
     }
 
     // The host's reader of a written file: the lines a Python program of
@@ -1045,7 +878,10 @@ TEST_F(Herbstpokal, AClubMeetThroughExchangeFilesTimingAndExports)
             EXPECT_NE(check.output.find("\"errors\":[]"), std::string::npos) << check.output;
         }
     }
-    for (const std::string& page : exportHtml()) {
+    const std::vector<std::string> pages = {folder + "\\Abschnitt1.htm",
+                                            folder + "\\Abschnitt2.htm"};
+    EXPECT_NO_FATAL_FAILURE(exportHtmlPages(program, pages));
+    for (const std::string& page : pages) {
         const HostRun tidy = runOnHost(folder, "tidy -errors -q '" + hostPath(page) + "'");
         EXPECT_LT(tidy.status, 2) << page << "\n" << tidy.output;
         EXPECT_EQ(tidy.output.find("Error:"), std::string::npos) << tidy.output;
@@ -1280,7 +1116,7 @@ TEST_F(Herbstpokal, AClubMeetThroughExchangeFilesTimingAndExports)
 
     // 7. The meet archived and restored; the program ends with 0.
     const auto archived = snapshot(number);
-    ASSERT_NO_FATAL_FAILURE(archiveAndRestore());
+    ASSERT_NO_FATAL_FAILURE(archiveDeleteRestore(program, folder, "Herbstpokal"));
     EXPECT_EQ(snapshot(number), archived);
     EXPECT_EQ(archived[6].size(), 4u);
 

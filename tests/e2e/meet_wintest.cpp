@@ -4,6 +4,7 @@
 // grids, and its questions; after each step the test reads the meet's
 // tables through the table layer. The program is ended in TearDown whatever
 // happened, so that nothing is left running.
+#include "tests/e2e/meet_steps_win.h"
 #include "tests/e2e/operator_win.h"
 #include "tests/support/hang_guard_win.h"
 #include <gtest/gtest.h>
@@ -29,91 +30,39 @@ class WholeMeet : public ::testing::Test {
         // The steps each wait within their own limits; the whole meet takes
         // minutes.
         hangGuardLimit(kMeetLimit);
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        folder = std::string(temp) + "tavena-e2e-" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(folder.c_str(), nullptr);
-        CreateDirectoryA((folder + "\\Meets").c_str(), nullptr);
-        RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
-        // No meet yet: a new one goes beside the last folder.
-        setSetting("DatabaseFolder", folder + "\\Meets\\Alt");
+        folder = makeTestFolder("tavena-e2e-");
         meet = folder + "\\Meets\\Stadtcup";
     }
     void TearDown() override
     {
         program.stop();
         RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
-        (void)removeFolder(folder);
+        removeFolder(folder);
     }
 
     // Step: a new meet "Stadtcup" with its meet data.
     void newMeet()
     {
-        program.command(11110);
-        HWND d = program.dialog(11110);
-        ASSERT_NE(d, nullptr);
-        Operator::setText(d, 3002, "Stadtcup");
-        Operator::setText(d, 3003, "Stadtcup 2026");
-        Operator::click(d, IDOK);
-        HWND data = program.dialog(12010);
-        ASSERT_NE(data, nullptr);
-        Operator::setText(data, 3007, "6");
-        Operator::setText(data, 3008, "25");
-        Operator::setText(data, 3004, "SV Nord");
-        Operator::setText(data, 3010, "Stadtbad");
-        Operator::setText(data, 3011, "Musterstadt");
-        Operator::click(data, IDOK);
-        ASSERT_TRUE(program.gone(data));
+        e2e::newMeet(program,
+                     {"Stadtcup", "Stadtcup 2026", 6, "SV Nord", "Stadtbad", "Musterstadt"});
     }
 
     // Step: two sessions, two age groups beside the open ranking, ten
     // events (one relay, a heats and final pair).
     void sessionsAndEvents()
     {
-        program.command(12020);
-        HWND d = program.dialog(12020);
-        ASSERT_NE(d, nullptr);
-        HWND grid = GetDlgItem(d, 3850);
-        for (int row = 0; row < 2; ++row) {
-            Operator::selectRow(grid, row);
-            Operator::typeCell(grid, 1002, "14.03.2026");
-            Operator::typeCell(grid, 1006, row == 0 ? "09:00" : "15:00");
-        }
-        Operator::click(d, IDOK);
-        ASSERT_TRUE(program.gone(d));
-
-        program.command(12040);
-        d = program.dialog(12040);
-        ASSERT_NE(d, nullptr);
-        grid = GetDlgItem(d, 3850);
-        program.typeRow(grid, 0, {}, {{1001, "Offene Wertung"}});
-        program.typeRow(grid, 1, {}, {{1001, "Jahrgang 2011/12"}, {1002, "2011"}, {1003, "2012"}});
-        program.typeRow(grid, 2, {}, {{1001, "Jahrgang 2013/14"}, {1002, "2013"}, {1003, "2014"}});
-        Operator::click(d, IDOK);
-        ASSERT_TRUE(program.gone(d));
-
-        program.command(12030);
-        d = program.dialog(12030);
-        ASSERT_NE(d, nullptr);
-        grid = GetDlgItem(d, 3850);
-        for (int i = 0; i < static_cast<int>(std::size(kEvents)); ++i) {
-            const EventRow& e = kEvents[i];
-            Operator::Texts texts = {{1003, e.key}, {1006, e.length}};
-            Operator::Values values = {{1001, e.session}, {1007, e.stroke}, {1009, e.gender}};
-            if (e.relay) {
-                texts.push_back({1005, "4"});
-                values.push_back({1005, 4});
-            }
-            program.typeRow(grid, i, values, texts);
-        }
-        // The round of the last two events on the second page.
-        Operator::send(d, WM_COMMAND, MAKEWPARAM(3802, 0),
-                       reinterpret_cast<LPARAM>(GetDlgItem(d, 3800)));
-        HWND rounds = GetDlgItem(d, 3851);
-        program.typeRow(rounds, 8, {{1013, 2}}, {});
-        program.typeRow(rounds, 9, {{1013, 4}}, {{1019, "9"}});
-        Operator::click(d, IDOK);
-        ASSERT_TRUE(program.gone(d));
+        ASSERT_NO_FATAL_FAILURE(typeSessions(program, "14.03.2026", {"09:00", "15:00"}));
+        ASSERT_NO_FATAL_FAILURE(typeAgeGroups(program, {{"Offene Wertung"},
+                                                        {"Jahrgang 2011/12", "2011", "2012"},
+                                                        {"Jahrgang 2013/14", "2013", "2014"}}));
+        typeEvents(program, kEvents, [&](HWND d) {
+            // The round of the last two events on the second page.
+            Operator::send(d, WM_COMMAND, MAKEWPARAM(3802, 0),
+                           reinterpret_cast<LPARAM>(GetDlgItem(d, 3800)));
+            HWND rounds = GetDlgItem(d, 3851);
+            program.typeRow(rounds, 8, {{1013, 2}}, {});
+            program.typeRow(rounds, 9, {{1013, 4}}, {{1019, "9"}});
+        });
     }
 
     // The swimmers: i = 0..39, club i % 6 + 1, women at even i, born
@@ -219,24 +168,18 @@ class WholeMeet : public ::testing::Test {
     // text. Returns the lanes the program has set.
     int seedAndStartList(const std::string& file)
     {
-        program.command(13070);
-        HWND d = program.dialog(13070);
-        if (d == nullptr)
-            return 0;
-        const std::string lanesText = Operator::text(GetDlgItem(d, 3403));
-        const size_t at = lanesText.find(">> ");
-        const int lanes = at == std::string::npos ? 0 : std::atoi(lanesText.c_str() + at + 3);
-        // Each event without entries is reported and passed over.
+        int lanes = 0;
         std::vector<std::string> told;
-        EXPECT_TRUE(program.finish(*Operator::press(d, 3121), &told));
+        seedAll(program, &told, &lanes);
+        if (::testing::Test::HasFatalFailure())
+            return 0;
+        // Each event without entries is reported and passed over.
         EXPECT_EQ(told.size(), 6u);
         for (const std::string& text : told)
             EXPECT_NE(text.find("keine Meldungen"), std::string::npos) << text;
-        Operator::click(d, IDCANCEL);
-        EXPECT_TRUE(program.gone(d));
 
         program.command(15100);
-        d = program.dialog(15100);
+        HWND d = program.dialog(15100);
         if (d == nullptr)
             return lanes;
         {
@@ -267,28 +210,6 @@ class WholeMeet : public ::testing::Test {
         return text;
     }
 
-    // Answers what a protocol run (or a list's output) shows until the
-    // dialog backTo shows again, or (backTo 0) until the command's run has
-    // ended: boxes with OK and the
-    // program's own question boxes with their first button ("Ja", "Weiter"),
-    // the session end with the end times of kSessionEnd, the protocol's
-    // print dialog and preview closed. The texts of the boxes.
-    std::vector<std::string> throughTheRun(int backTo, const Operator::Run* run = nullptr)
-    {
-        const auto done = [&] {
-            if (backTo != 0 && program.showing(backTo) != nullptr)
-                return true;
-            if (run != nullptr && run->ended()) {
-                EXPECT_TRUE(run->answered()) << program.describe();
-                return true;
-            }
-            return false;
-        };
-        return program.throughProtocolRun(kSessionEnd, kProtocolEnd, done, &sessionEnds);
-    }
-    static constexpr const char* kSessionEnd = "12:15";
-    static constexpr const char* kProtocolEnd = "12:40";
-
     // Step: the results of an event typed heat by heat in result entry,
     // closed with "Drucken" (the event's protocol is built) and then left.
     // timeOf gives a swimmer's time in hundredths; the swimmer disqualified
@@ -297,17 +218,7 @@ class WholeMeet : public ::testing::Test {
                                          int disqualified, int nonStarter)
     {
         std::vector<std::string> told;
-        program.command(14010);
-        HWND select = program.dialog(13510);
-        if (select == nullptr)
-            return told;
-        HWND lines = GetDlgItem(select, 3281);
-        const LRESULT count = Operator::send(lines, LB_GETCOUNT, 0, 0);
-        for (LRESULT k = 0; k < count; ++k)
-            if (Operator::send(lines, LB_GETITEMDATA, k, 0) == eventIndex)
-                Operator::send(lines, LB_SETCURSEL, k, 0);
-        Operator::click(select, IDOK);
-        HWND d = program.dialog(14010);
+        HWND d = openResultEntry(program, eventIndex);
         if (d == nullptr)
             return told;
         HWND grid = GetDlgItem(d, 3850);
@@ -341,11 +252,7 @@ class WholeMeet : public ::testing::Test {
                     Operator::send(d, 1123, 127, 0); // "N"
                     continue;
                 }
-                Operator::send(grid, WFM_SELECTROW, 0, row);
-                Operator::send(grid, WFM_ENDEDIT, 0, 0);
-                Operator::send(grid, WFM_SETWORKROW, 0, row);
-                program.sendText(grid, WFM_SETCELLTEXT, 1014, timeText(timeOf(i)));
-                Operator::send(grid, WFM_SETROWSTATE, 0, 2);
+                typeLaneTime(program, grid, row, timeText(timeOf(i)));
                 if (i == disqualified) {
                     Operator::click(d, 3126); // F6 on the lane
                     HWND incident = program.dialog(14040);
@@ -359,15 +266,7 @@ class WholeMeet : public ::testing::Test {
                 }
             }
         }
-        Operator::click(d, 3135); // "Drucken": the protocol of the event
-        EXPECT_TRUE(program.gone(d));
-        told = throughTheRun(14010);
-        d = program.dialog(14010);
-        if (d == nullptr)
-            return told;
-        Operator::click(d, IDCANCEL);
-        EXPECT_TRUE(program.gone(d));
-        return told;
+        return printAndLeave(program, d, &sessionEnds);
     }
 
     // The times of the men's 50 m freestyle heats (event 9) and of its
@@ -417,7 +316,7 @@ class WholeMeet : public ::testing::Test {
             return {};
         Operator::send(GetDlgItem(d, 3281), LB_SETSEL, TRUE, -1);
         Operator::click(d, IDOK);
-        return throughTheRun(0, run.get());
+        return throughTheRun(program, 0, run.get(), &sessionEnds);
     }
 
     // Step: the open scoring of event 1 counts for medal table 1; the
@@ -488,7 +387,7 @@ class WholeMeet : public ::testing::Test {
         std::map<int32_t, std::map<int, int>> won; // club -> place -> count
         int highest = 0;
         for (const EventRow& e : kEvents)
-            for (const auto& row : t.rows(TBL_WP, {PRO_CLUB, PRO_TYPE, PRO_PLACE}, e.key)) {
+            for (const auto& row : t.rows(TBL_WP, {PRO_CLUB, PRO_TYPE, PRO_PLACE}, e.key.c_str())) {
                 const int place = std::stoi(row[2]);
                 if (std::stoi(row[1]) != 0 || place <= 0)
                     continue;
@@ -546,7 +445,7 @@ class WholeMeet : public ::testing::Test {
         ASSERT_NE(d, nullptr);
         Operator::setText(d, 3001, "Medaillen Stadtcup");
         Operator::click(d, IDOK);
-        const std::vector<std::string> told = throughTheRun(0, run.get());
+        const std::vector<std::string> told = throughTheRun(program, 0, run.get(), &sessionEnds);
         EXPECT_TRUE(program.gone(d));
         for (const std::string& text : told)
             EXPECT_TRUE(printerNote(text)) << text;
@@ -563,20 +462,10 @@ class WholeMeet : public ::testing::Test {
     // 1, 9 and 10.
     void exportHtmlProtocol()
     {
-        program.command(15930);
-        HWND d = program.dialog(15930);
-        ASSERT_NE(d, nullptr);
-        Operator::send(GetDlgItem(d, 3301), CB_SETCURSEL, 0, 0);
-        {
-            const auto run = Operator::press(d, 3126);
-            ASSERT_TRUE(program.saveAs(folder + "\\Abschnitt1.htm"));
-            ASSERT_TRUE(program.saveAs(folder + "\\Abschnitt2.htm"));
-            ASSERT_TRUE(program.finish(*run));
-        }
-        Operator::click(d, IDCANCEL);
-        ASSERT_TRUE(program.gone(d));
-        const std::string first = readFile(folder + "\\Abschnitt1.htm");
-        const std::string second = readFile(folder + "\\Abschnitt2.htm");
+        ASSERT_NO_FATAL_FAILURE(
+            exportHtmlPages(program, {folder + "\\Abschnitt1.htm", folder + "\\Abschnitt2.htm"}));
+        const std::string first = fileBytes(folder + "\\Abschnitt1.htm");
+        const std::string second = fileBytes(folder + "\\Abschnitt2.htm");
         struct Expected {
             const std::string* page;
             const char* key;
@@ -643,19 +532,6 @@ class WholeMeet : public ::testing::Test {
         }
         return text + "</pre></td></tr></table>\r\n";
     }
-    static std::string readFile(const std::string& path)
-    {
-        HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               0, nullptr);
-        if (f == INVALID_HANDLE_VALUE)
-            return "";
-        std::string text(1 << 20, '\0');
-        DWORD n = 0;
-        ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
-        CloseHandle(f);
-        text.resize(n);
-        return text;
-    }
 
     // Every table the run has written so far, field by field.
     std::vector<std::vector<std::vector<std::string>>> snapshot(const std::string& at)
@@ -674,57 +550,7 @@ class WholeMeet : public ::testing::Test {
         };
     }
 
-    // Step: the meet archived, its folder deleted with the program closed,
-    // the archive restored under the same name in a new run.
-    void archiveDeleteRestore()
-    {
-        const std::string archive = folder + "\\Stadtcup.car";
-        {
-            const auto run = Operator::press(program.mainWindow(), 11130);
-            ASSERT_TRUE(program.saveAs(archive));
-            ASSERT_TRUE(program.finish(*run));
-        }
-        ASSERT_NE(GetFileAttributesA(archive.c_str()), INVALID_FILE_ATTRIBUTES);
-        ASSERT_TRUE(program.close());
-        ASSERT_TRUE(removeFolder(meet));
-        ASSERT_EQ(GetFileAttributesA(meet.c_str()), INVALID_FILE_ATTRIBUTES);
-
-        ASSERT_TRUE(program.start(folder));
-        const auto run = Operator::press(program.mainWindow(), 11140);
-        HWND d = program.dialog(11140);
-        ASSERT_NE(d, nullptr);
-        Operator::click(d, 3121);
-        ASSERT_TRUE(program.saveAs(archive));
-        Operator::setText(d, 3001, (folder + "\\Meets").c_str());
-        Operator::setText(d, 3002, "Stadtcup");
-        Operator::click(d, IDOK);
-        ASSERT_TRUE(program.finish(*run));
-        ASSERT_TRUE(program.gone(d)) << program.describe();
-    }
-    static bool removeFolder(const std::string& path)
-    {
-        std::string cmd = "cmd /c rmdir /s /q \"" + path + "\"";
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi = {};
-        if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                            nullptr, &si, &pi))
-            return false;
-        WaitForSingleObject(pi.hProcess, 30000);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-        return true;
-    }
-
-    struct EventRow {
-        int session;
-        const char* key;
-        const char* length;
-        int stroke; // F B R S L
-        int gender; // W M X
-        bool relay;
-    };
-    static constexpr EventRow kEvents[] = {
+    static inline const std::vector<EventRow> kEvents = {
         {1, "1", "100", 1, 1, false}, {1, "2", "100", 1, 2, false}, {1, "3", "50", 2, 1, false},
         {1, "4", "50", 2, 2, false},  {1, "5", "50", 1, 3, true},   {2, "6", "100", 3, 1, false},
         {2, "7", "100", 3, 2, false}, {2, "8", "200", 5, 2, false}, {2, "9", "50", 1, 2, false},
@@ -761,7 +587,7 @@ TEST_F(WholeMeet, FromANewMeetToTheRestoredArchive)
     {
         Tables t(meet);
         for (const EventRow& e : kEvents)
-            EXPECT_EQ(t.rows(TBL_WW, {WER_AK, WER_MED1}, e.key),
+            EXPECT_EQ(t.rows(TBL_WW, {WER_AK, WER_MED1}, e.key.c_str()),
                       (std::vector<std::vector<std::string>>{{"1", "1"}}))
                 << e.key;
     }
@@ -808,7 +634,7 @@ TEST_F(WholeMeet, FromANewMeetToTheRestoredArchive)
         }
     }
     {
-        const std::string text = readFile(startList);
+        const std::string text = fileBytes(startList);
         ASSERT_FALSE(text.empty());
         for (int i = 0; i < kSwimmers; ++i)
             EXPECT_NE(text.find(lastName(i)), std::string::npos) << lastName(i);
@@ -887,14 +713,14 @@ TEST_F(WholeMeet, FromANewMeetToTheRestoredArchive)
             EXPECT_EQ(times[static_cast<size_t>(s - 1)][0], kSessionEnd);
         }
         for (const EventRow& e : kEvents)
-            EXPECT_GE(t.count(TBL_WP, e.key), 0) << e.key;
+            EXPECT_GE(t.count(TBL_WP, e.key.c_str()), 0) << e.key;
     }
     ASSERT_NO_FATAL_FAILURE(expectMedalTable());
     ASSERT_NO_FATAL_FAILURE(exportHtmlProtocol());
     ASSERT_NO_FATAL_FAILURE(medalTableOutput());
 
     const auto archived = snapshot(meet);
-    ASSERT_NO_FATAL_FAILURE(archiveDeleteRestore());
+    ASSERT_NO_FATAL_FAILURE(archiveDeleteRestore(program, folder, "Stadtcup"));
     const auto restored = snapshot(meet);
     ASSERT_EQ(restored.size(), archived.size());
     for (size_t i = 0; i < archived.size(); ++i)

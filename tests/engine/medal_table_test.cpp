@@ -241,10 +241,10 @@ class CollectedData : public KombiMeet {
         if (s < 0)
             return rows;
         for (int32_t r = 1; r <= dbRecordCount(s); ++r)
-            rows.push_back({text(s, r, 1), text(s, r, 3), dbGetNumber(s, r, 4),
+            rows.push_back({text(s, r, ZW_EVENT), text(s, r, ZW_ROUND), dbGetNumber(s, r, ZW_PLACE),
                             dbGetNumber(s, r, ZW_TEAM), dbGetNumber(s, r, ZW_TEAM_PERSON),
-                            dbGetNumber(s, r, ZW_RELAY_PERSON), dbGetNumber(s, r, 8),
-                            dbGetNumber(s, r, 9), dbGetNumber(s, r, 10)});
+                            dbGetNumber(s, r, ZW_RELAY_PERSON), dbGetNumber(s, r, ZW_NUMBER),
+                            dbGetNumber(s, r, ZW_TIME), dbGetNumber(s, r, ZW_AGE_GROUP)});
         dbCloseTable(s);
         return rows;
     }

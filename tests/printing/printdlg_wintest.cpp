@@ -162,7 +162,7 @@ TEST_F(PrintDialogs, ProtocolWithASelectionOpensThePreviewAndTheCeremonyListIsNo
     EXPECT_EQ(appRunDialog(nullptr, IDD_PRINT_PROTOCOL, dlgPrintProtocolProc, kSelectAll), 0);
     ASSERT_TRUE(watcher.join());
     EXPECT_EQ(builtAtOpening, 1u);
-    EXPECT_EQ(selectionText, appSelectionText(kSelectAll));
+    EXPECT_EQ(selectionText, meetSelectionText(kSelectAll));
     ASSERT_EQ(built().size(), 2u);
     EXPECT_EQ(built()[0][16], 0);
     EXPECT_EQ(built()[1][16], 1); // the victory-ceremony list

@@ -391,7 +391,7 @@ TEST_F(SelectDialogs, ListOptionsFollowTheDialogsCheckBoxes)
     CheckDlgButton(dialog, 3151, BST_UNCHECKED);
     CheckDlgButton(dialog, 3155, BST_CHECKED);
     ListOptions read;
-    appListOptionsClear(read, kListOptionsCount);
+    meetListOptionsClear(read, kListOptionsCount);
     EXPECT_EQ(meetListOptionsLoad(dialog, 15100, read, kListOptionsCount), kListOptionsCount);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 3151), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 3153), BST_CHECKED);

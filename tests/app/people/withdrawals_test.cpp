@@ -289,8 +289,8 @@ TEST_F(WithdrawMeet, ApplyingAsksOnceAndNoDropsEveryChange)
     EXPECT_EQ(rows[0].oldStatus, 0);
     EXPECT_EQ(rows[0].newStatus, 0);
     EXPECT_EQ(rows[1].oldStatus, 3);
-    EXPECT_EQ(withdrawalCellText(rows[1], WITHDRAW_CELL_OLD), appResultStatusAbbrev(3));
-    EXPECT_FALSE(appResultStatusAbbrev(3).empty());
+    EXPECT_EQ(withdrawalCellText(rows[1], WITHDRAW_CELL_OLD), meetResultStatusAbbrev(3));
+    EXPECT_FALSE(meetResultStatusAbbrev(3).empty());
     EXPECT_EQ(withdrawalsApply(nullptr, rows), 0) << "applied changes are not asked again";
 }
 

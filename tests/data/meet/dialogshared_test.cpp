@@ -41,7 +41,7 @@ TEST_F(SharedDialog, AShortStoredListKeepsTheCallersDefaults)
     char text[] = "5,-2,1";
     ASSERT_EQ(meetIniAccess(1, 0, "Settings", "S15200", text, sizeof text), 1);
     ListOptions options;
-    appListOptionsClear(options, kListOptionsCount);
+    meetListOptionsClear(options, kListOptionsCount);
     options[3] = 42;
     options[23] = 1;
     EXPECT_EQ(listOptionsRead(15200, options, kListOptionsCount), 3);
@@ -57,8 +57,8 @@ TEST_F(SharedDialog, AShortStoredListKeepsTheCallersDefaults)
 
 TEST_F(SharedDialog, SelectionTextsFollowTheMeetsEventsAndSessions)
 {
-    EXPECT_EQ(appSelectionText(-1), "keine gültige Auswahl getroffen"); // no events yet
-    EXPECT_EQ(appSelectionText(kSelectAll), "Alle Wettkämpfe");
+    EXPECT_EQ(meetSelectionText(-1), "keine gültige Auswahl getroffen"); // no events yet
+    EXPECT_EQ(meetSelectionText(kSelectAll), "Alle Wettkämpfe");
     events({{"1", 1}, {"2", 1}, {"5A", 1}});
     const struct {
         int32_t value;
@@ -74,7 +74,7 @@ TEST_F(SharedDialog, SelectionTextsFollowTheMeetsEventsAndSessions)
         {-1001, "keine gültige Auswahl getroffen"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(appSelectionText(c.value), c.text) << c.value;
+        EXPECT_EQ(meetSelectionText(c.value), c.text) << c.value;
 }
 
 PrintFontRecord font(int32_t height, int32_t weight, const char* face, bool italic = false,
@@ -92,15 +92,15 @@ PrintFontRecord font(int32_t height, int32_t weight, const char* face, bool ital
 
 TEST(FontDescription, SizeFaceWeightAndEffects)
 {
-    EXPECT_EQ(appFontDescription(font(95, 400, "Arial")), "09 pt, Arial");
-    EXPECT_EQ(appFontDescription(font(1200, 400, "Arial")), "120 pt, Arial");
-    EXPECT_EQ(appFontDescription(font(100, 700, "Arial", true)), "10 pt, Arial, Fett, [k]");
-    EXPECT_EQ(appFontDescription(font(80, 300, "Times New Roman", false, true, true)),
+    EXPECT_EQ(meetFontDescription(font(95, 400, "Arial")), "09 pt, Arial");
+    EXPECT_EQ(meetFontDescription(font(1200, 400, "Arial")), "120 pt, Arial");
+    EXPECT_EQ(meetFontDescription(font(100, 700, "Arial", true)), "10 pt, Arial, Fett, [k]");
+    EXPECT_EQ(meetFontDescription(font(80, 300, "Times New Roman", false, true, true)),
               "08 pt, Times New Roman, Dünn, [u], [d]");
     // A face name that fills all 32 characters without a terminator.
     PrintFontRecord full = font(120, 400, "");
     std::memset(full.faceName, 'A', sizeof full.faceName);
-    EXPECT_EQ(appFontDescription(full), "12 pt, " + std::string(32, 'A'));
+    EXPECT_EQ(meetFontDescription(full), "12 pt, " + std::string(32, 'A'));
 }
 
 TEST(LaneLabel, KindsNumberingAndHalfLanes)
@@ -126,7 +126,7 @@ TEST(LaneLabel, KindsNumberingAndHalfLanes)
         {0, 4, true, true, "1b"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(appLaneLabel(c.kind, c.lane, c.half, c.zeroFirst), c.label)
+        EXPECT_EQ(meetLaneLabel(c.kind, c.lane, c.half, c.zeroFirst), c.label)
             << c.kind << "/" << c.lane << "/" << c.half << "/" << c.zeroFirst;
 }
 
@@ -134,7 +134,7 @@ TEST(ResultStatusAbbrev, EveryType)
 {
     const char* expected[] = {"", "na", "dq", "ab", "auf", "ak", "ab", ""};
     for (int type = 0; type <= 7; ++type)
-        EXPECT_EQ(appResultStatusAbbrev(type), expected[type]) << type;
+        EXPECT_EQ(meetResultStatusAbbrev(type), expected[type]) << type;
 }
 
 } // namespace

@@ -130,8 +130,8 @@ TEST_F(PointsEdit, DisabledSportTableOfWholeTenthsReadsAsBefore)
     } rows[] = {{"W_FAC", 25}, {"WFE50", 300000}};
     for (const auto& r : rows) {
         ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
-        ASSERT_EQ(dbfAssign(dbfFieldJ(t, 2), r.code), DBF_OK);
-        ASSERT_EQ(dbfAssignLong(dbfFieldJ(t, 3 + 4), r.value), DBF_OK);
+        ASSERT_EQ(dbfAssign(dbfFieldJ(t, PKT_FIELD_CODE), r.code), DBF_OK);
+        ASSERT_EQ(dbfAssignLong(dbfFieldJ(t, PKT_FIELD_OFFEN + 4), r.value), DBF_OK);
     }
     ASSERT_EQ(dbfClose(t), DBF_OK);
 

@@ -52,9 +52,9 @@ class Certificates : public ProtocolTest {
         ASSERT_GE(s, 0);
         for (const auto& [text, x, y] : fields) {
             const int32_t r = dbRecordCount(s) + 1;
-            dbWriteText(s, r, 1, "Arial");
-            dbWriteNumber(s, r, 2, 160);
-            dbWriteNumber(s, r, 6, 700);
+            dbWriteText(s, r, URKDEF_FACE, "Arial");
+            dbWriteNumber(s, r, URKDEF_HEIGHT, 160);
+            dbWriteNumber(s, r, URKDEF_WEIGHT, 700);
             dbWriteNumber(s, r, URKDEF_LAYOUT, id);
             dbWriteNumber(s, r, URKDEF_X, x);
             dbWriteNumber(s, r, URKDEF_Y, y);
