@@ -821,10 +821,9 @@ bool dbTagsApply(const TableLayout& layout, int tagArgument)
     return false;
 }
 
-int dbCreateTableFiles(int code, int openMode, int tagArgument, const char* path, DbfContext* ctx,
+int dbCreateTableFiles(int code, int, int tagArgument, const char* path, DbfContext* ctx,
                        DbfTable** data, DbIndex** index)
 {
-    (void)openMode;
     const TableLayout* layout = dbTableLayout(code);
     if (layout == nullptr)
         return DB_ERR_NAME;

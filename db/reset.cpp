@@ -8,7 +8,7 @@
 
 void dbResetState()
 {
-    (void)gridFreeRecordList();
+    gridFreeRecordList();
     dbResetLayer();
     dbBatchResetState();
     dbSetRecordOffset(0);

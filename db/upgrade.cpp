@@ -410,7 +410,7 @@ bool writeKeptList(std::vector<ListedTable>& tables)
     }
     ok = ok && vfs.rename(fresh.c_str(), list.c_str());
     if (!ok)
-        (void)vfs.remove(fresh.c_str());
+        (void)vfs.remove(fresh.c_str()); // never put in place: the old list stays
     return ok;
 }
 
@@ -685,7 +685,7 @@ bool dbRunTablesBegin(int code, const std::vector<std::string>& keys)
 {
     if (std::string(dbDataFolder()).empty())
         return false;
-    (void)dbDropRunTables();
+    dbDropRunTables();
     std::vector<std::string> lines;
     for (const std::string& key : keys)
         lines.push_back(std::to_string(code) + ":" + key);
@@ -709,7 +709,7 @@ DbTableRun::DbTableRun(const std::vector<std::pair<int, std::string>>& tables)
         if (!listed)
             standIns_.emplace_back(name, kRunCopy + std::string(name));
     }
-    (void)dbDropRunTables();
+    dbDropRunTables();
     std::vector<std::string> lines;
     for (const auto& standIn : standIns_)
         lines.push_back(std::to_string(TBL_NAMED) + ":" + standIn.second);
@@ -847,7 +847,7 @@ int dbDropRunTables()
             msgBoxFormat(MSGF_ERROR, IDS_LIST_WAITS, 0, tableNames(tables).c_str(),
                          heldWhy("").c_str());
         } else {
-            (void)DbErrorsHeld::take();
+            (void)DbErrorsHeld::take(); // told once, at the first try
         }
         return 0;
     }
@@ -915,7 +915,7 @@ DbTableBatch::DbTableBatch() : outer_(g_batchDepth++ == 0)
 DbTableBatch::~DbTableBatch()
 {
     if (outer_)
-        (void)commit();
+        (void)commit(); // a batch not placed has been told
     --g_batchDepth;
 }
 
@@ -959,7 +959,7 @@ bool commitKeptTables()
     (void)dbDropRunTables();
     const std::string list = folder + kRunTables;
     if (!g_pending.list.empty() || fileExists(list.c_str()) == 1) {
-        (void)DbErrorsHeld::take();
+        (void)DbErrorsHeld::take(); // the standing list is the reason told
         msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, tableNames(listed).c_str(), kRunTables);
         return false;
     }
@@ -977,7 +977,7 @@ bool commitKeptTables()
     const bool placed = placeTables(ctx, folder, listed) || placeTables(ctx, folder, listed);
     if (placed && dbFileSystem()->remove(list.c_str())) {
         clearPending();
-        (void)DbErrorsHeld::take();
+        (void)DbErrorsHeld::take(); // a first try that failed: passed by the second
         return true;
     }
     g_pending.told = true;

@@ -32,7 +32,7 @@ int cmdRunClubEntries(WindowHandle window, int, intptr_t)
     cmdDispatch(reinterpret_cast<HWND>(window), IDD_SELECT_CLUBS, 0);
     DsvExportShell shell = dsvShell();
     shell.owner = window;
-    (void)dsvExportClubEntries(shell, 5);
+    (void)dsvExportClubEntries(shell, 5); // a file not written is told (23552)
     freeClubSelection();
     return 1;
 }

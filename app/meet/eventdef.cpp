@@ -190,6 +190,8 @@ int eventsTidyOnClose(const std::vector<std::string>& keysAtOpen, bool bySort)
     slot.close();
 
     static const int kBySort[] = {WK_ABS, WK_SORT};
+    // A table that cannot be rewritten stays as it was: whole, its deleted
+    // records kept marked, the events in their former order, numbered so.
     (void)dbReorganizeTable(TBL_WKDEF, nullptr, 0, bySort ? 2 : 1, kBySort);
 
     evlRenumberEvents();

@@ -215,7 +215,7 @@ bool eventsClose(HWND dialog, int command)
     eventsTidyOnClose(s.keysAtOpen, command == IDOK);
     s.keysAtOpen.clear();
     evlRelease();
-    (void)meetCountEvents();
+    meetCountEvents();
     if (appState.mainWindow != nullptr)
         appUpdateFinalsMenu(reinterpret_cast<HWND>(appState.mainWindow));
     EndDialog(dialog, command == IDOK ? 1 : 0);

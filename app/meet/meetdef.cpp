@@ -320,6 +320,8 @@ int appResyncScoringGroups()
                 }
             }
             ww.close();
+            // A table that cannot be rewritten stays whole, its deleted
+            // records kept marked.
             if (deleted)
                 (void)dbReorganizeTable(TBL_WW, key.c_str(), 0, 0, nullptr);
         }

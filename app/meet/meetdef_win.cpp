@@ -300,6 +300,8 @@ void ageGroupsClose(HWND dialog, int result)
         dbFillEmptyIds(slotOf(dialog), 2, AK_ID);
         dbCloseTable(slotOf(dialog));
         slotOf(dialog) = -1;
+        // A table that cannot be rewritten stays whole, its deleted records
+        // kept marked.
         if (result == 1)
             (void)dbReorganizeTable(TBL_WKAK, nullptr, 0, 0, nullptr);
     }

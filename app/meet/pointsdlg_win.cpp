@@ -478,7 +478,7 @@ void dbsClose(HWND dialog, bool save)
     dbsTakeRows(dialog);
     if (d.buffer && d.changed &&
         (save || msgBox(MSGF_QUESTION, IDS_DATA_CHANGED_QUESTION, defHandle(dialog)) == 1))
-        (void)pointsDbsEditSave(*d.buffer);
+        (void)pointsDbsEditSave(*d.buffer); // told by the engine's box; the old table stays
     d = DbsState();
     EndDialog(dialog, save ? 1 : 0);
 }

@@ -202,9 +202,11 @@ INT_PTR typeInit(HWND dialog)
 
 void typeGridNotify(HWND dialog, int code)
 {
-    (void)defPageNotification(
+    defPageNotification(
         code, dialog, typeGrid(dialog), IDC_PTS_GRID, typeSlot(dialog),
         [dialog] { typeFill(dialog); },
+        // A refused short name is told by its warning, a failed write by the
+        // engine's box.
         [dialog] { (void)recTypeSaveRow(typeSlot(dialog), dialog, IDC_PTS_GRID); }, DefSelect::now);
 }
 

@@ -424,6 +424,8 @@ INT_PTR CALLBACK dlgScoringGroupsProc(HWND dialog, UINT message, WPARAM wParam, 
                 dbFillEmptyIds(slotOf(dialog), 2, WGRP_ID);
                 dbCloseTable(slotOf(dialog));
                 slotOf(dialog) = -1;
+                // A table that cannot be rewritten stays whole, its deleted
+                // records kept marked.
                 if (ok)
                     (void)dbReorganizeTable(TBL_WKWGRP, nullptr, 0, 0, nullptr);
             }

@@ -233,6 +233,8 @@ INT_PTR CALLBACK dlgEntryConfirmationProc(HWND dialog, UINT message, WPARAM wPar
             EndDialog(dialog, 0);
             return IDD_ENTRY_CONFIRMATION;
         }
+        // A figure that cannot be written is told by the engine's box; the
+        // list then shows the club's former one.
         (void)qrySumClubEntryFees();
         (void)heatStoreSessionCounts();
         statusSetText(0);

@@ -251,6 +251,8 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             if (HIWORD(wParam) == CBN_SELENDOK) {
                 const int32_t club = appComboGetData(reinterpret_cast<HWND>(lParam));
                 if (club > 0 && club != appState.currentClub) {
+                    // A refused row has been told by the checks; its edit is
+                    // dropped with the club the operator leaves.
                     if (appState.currentClub > 0)
                         (void)entriesSaveRow(dialog);
                     s.refusedRow = -2;

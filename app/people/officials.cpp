@@ -176,6 +176,7 @@ void appendOfficials(int slot, int32_t session, int count, int16_t position, int
         row.position = position;
         row.addition = addition;
         row.gender = 2;
+        // A record that cannot be written is told by the engine's box.
         (void)appOfficialsWriteRecord(slot, dbRecordCount(slot) + 1, row, nullptr);
     }
 }
@@ -312,6 +313,7 @@ int appOfficialsCreate(const int32_t counts[11])
             appendOfficials(slot, s, 1, position, 1);
     }
     slot.close();
+    // Told by the engine's box; the officials appended stand in their own order.
     (void)appOfficialsDefault();
     return 1;
 }

@@ -150,6 +150,8 @@ void officialsClose(HWND dialog, int result)
         officialsSaveCurrent(dialog);
     }
     officialsCloseTable(dialog);
+    // A table that cannot be written is told by the engine's box and stays
+    // as it was, in its own order.
     (void)appOfficialsDefault();
     EndDialog(dialog, result);
 }

@@ -122,7 +122,7 @@ void correctionsClose(HWND dialog, CorrectionsState& state, int result)
 int cmdRunBuildProtocols(WindowHandle window, int, intptr_t)
 {
     if (appRunSelectDialog(reinterpret_cast<HWND>(window), 14100, 0) > 0)
-        (void)protBuildProtocols(window);
+        (void)protBuildProtocols(window); // a failed run has told the operator
     return 1;
 }
 

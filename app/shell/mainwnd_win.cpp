@@ -85,7 +85,7 @@ RECT animationArea(HWND window)
 }
 
 // Fills the rectangle with the background pattern at the current offset.
-void fillBackground(HWND window, HDC dc, const RECT& rect)
+void fillBackground(HWND, HDC dc, const RECT& rect)
 {
     HPALETTE oldPalette = nullptr;
     if (backgroundPalette && (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) {
@@ -98,7 +98,6 @@ void fillBackground(HWND window, HDC dc, const RECT& rect)
     SetBrushOrgEx(dc, old.x, old.y, nullptr);
     if (oldPalette)
         SelectPalette(dc, oldPalette, FALSE);
-    (void)window;
 }
 
 void applyIdle(HWND window, const IdleAnimEffect& e)
@@ -415,9 +414,8 @@ LRESULT CALLBACK appMainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-int appCreateMainWindow(HINSTANCE instance, const char* commandLine, int show)
+int appCreateMainWindow(HINSTANCE instance, const char* commandLine, int)
 {
-    (void)show;
     WNDCLASSA wc = {};
     wc.style = CS_BYTEALIGNCLIENT | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = appMainWndProc;

@@ -61,7 +61,7 @@ class WkdefRecord {
     }
     void writeText(int field, const char* value) const
     {
-        (void)dbWriteText(slot_, record_, field, value);
+        (void)dbWriteText(slot_, record_, field, value); // as writeNumber()
     }
 
   private:

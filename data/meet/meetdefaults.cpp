@@ -45,7 +45,7 @@ class DefaultsTable {
     }
     void text(int32_t n, int field, const char* value) const
     {
-        (void)dbWriteText(slot_, n, field, value);
+        (void)dbWriteText(slot_, n, field, value); // as number()
     }
 
   private:

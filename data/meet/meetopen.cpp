@@ -106,7 +106,7 @@ int meetOpen(const char* folder)
     qryRebuildPrintFonts();
     meetDropOutdatedFinaTable();
     meetBuildSharedLists();
-    (void)meetCountEvents();
+    meetCountEvents();
     return 1;
 }
 

@@ -333,10 +333,8 @@ HandleArray qryEntriesOfPersons(int mode)
     return persons;
 }
 
-bool qryEntrySummary(int kind, int flag, int32_t* count, MemHandle* block)
+bool qryEntrySummary(int, int, int32_t* count, MemHandle* block)
 {
-    (void)kind;
-    (void)flag;
     *count = 0;
     *block = nullptr;
     appWaitCursor(1);

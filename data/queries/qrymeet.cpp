@@ -361,6 +361,7 @@ void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray*
         return;
     }
     starts.rows.erase(starts.rows.begin(), starts.rows.begin() + static_cast<ptrdiff_t>(reused));
+    // Told by the engine's box; the event's next seeding writes its starts again.
     (void)dbAppendRows(s, static_cast<int32_t>(starts.rows.size()), fill, &starts);
 }
 

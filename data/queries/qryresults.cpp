@@ -63,9 +63,8 @@ bool taken(const QryTable& t, int kind, int32_t key)
 
 } // namespace
 
-int32_t qryEntryListRows(const char* key, int selectionKind, int32_t clubId, MemHandle* block)
+int32_t qryEntryListRows(const char* key, int, int32_t clubId, MemHandle* block)
 {
-    (void)selectionKind;
     *block = nullptr;
     QryTable list(TBL_WM, key);
     const int32_t records = list.records();

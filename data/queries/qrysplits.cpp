@@ -175,10 +175,9 @@ int qryWriteSplitRows(int slot, HandleArray* rows)
     return ok ? 1 : 0;
 }
 
-int32_t qrySplitTimesText(int ignored, int displayForm, HandleArray* rows, int32_t resultId,
-                          int blank, char* out, int size)
+int32_t qrySplitTimesText(int, int displayForm, HandleArray* rows, int32_t resultId, int blank,
+                          char* out, int size)
 {
-    (void)ignored;
     if (out == nullptr || size <= 0)
         return 0;
     out[0] = '\0';
@@ -239,11 +238,8 @@ int32_t qryCountLegPersons(HandleArray* rows, int32_t resultId)
         std::count_if(own.begin(), own.end(), [](const SplitRow& r) { return r.RzwPer > 0; }));
 }
 
-int32_t qryFindSplitRow(HandleArray* rows, int32_t resultId, int32_t n)
+int32_t qryFindSplitRow(HandleArray*, int32_t, int32_t)
 {
-    (void)rows;
-    (void)resultId;
-    (void)n;
     return 0;
 }
 

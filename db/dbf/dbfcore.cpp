@@ -173,6 +173,8 @@ void dropBatch(DbfFileSet* set)
     set->appended.clear();
     set->layout.count = set->storedCount;
     const char end = 0x1A;
+    // The failure of the appends is reported by the caller; a file that takes
+    // no write any more keeps what reached it, as after a stop.
     (void)writeThrough(set,
                        static_cast<uint64_t>(set->layout.headerLen) +
                            static_cast<uint64_t>(set->storedCount) *

@@ -18,6 +18,7 @@ class FaultFile : public DbfFile {
     bool write(uint64_t offset, const void* buf, size_t n) override
     {
         if (vfs_.fails(CDbfFaultVfs::kWrite)) {
+            // The torn part lands as far as it can; the write fails all the same.
             if (vfs_.tear() > 0 && n > vfs_.tear())
                 (void)inner_->write(offset, buf, vfs_.tear());
             return false;

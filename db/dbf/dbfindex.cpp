@@ -1401,6 +1401,8 @@ int32_t DbfTag::dbfOrderPrev(DbfTable*, int32_t recNo)
 
 int DbfIndex::dbfRecordWritten(DbfTable*, int32_t recNo, const char*, const char* newRecord)
 {
+    // Keys that cannot be taken leave their tags stale: built from the data
+    // when next used.
     if (kept)
         (void)loadBuilt(this, false);
     builtSaved = false;

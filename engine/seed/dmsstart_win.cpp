@@ -62,12 +62,13 @@ HWND teamsGrid(HWND dialog)
 void showTeams(HWND dialog)
 {
     auto view = gridViewOf(defHandle(teamsGrid(dialog)));
-    (void)seedDmsGridInit(stateOf(dialog).slot, *view, stateOf(dialog).kind);
+    seedDmsGridInit(stateOf(dialog).slot, *view, stateOf(dialog).kind);
 }
 
 void storeTeam(HWND dialog)
 {
     auto view = gridViewOf(defHandle(teamsGrid(dialog)));
+    // A row that cannot be written is told by the engine's box.
     (void)seedDmsGridReadRow(stateOf(dialog).slot, *view);
 }
 
@@ -90,6 +91,8 @@ void closeTeams(HWND dialog, bool store)
     int& slot = stateOf(dialog).slot;
     if (store) {
         storeTeam(dialog);
+        // Told by the engine's box; a team left without its VerID stays out
+        // of the start lists, as every team without one does.
         (void)seedDmsGridFinish(slot);
     }
     if (slot >= 0)
@@ -213,7 +216,7 @@ INT_PTR CALLBACK dlgDmsStartListProc(HWND dialog, UINT message, WPARAM wParam, L
             const int slot = stateOf(dialog).slot;
             switch (HIWORD(wParam)) {
             case WFN_SCROLLED: seedDmsGridFillPage(slot, *view); break;
-            case WFN_ROWLEAVE: (void)seedDmsGridReadRow(slot, *view); break;
+            case WFN_ROWLEAVE: storeTeam(dialog); break;
             case WFN_DELETEMARKED: {
                 const int32_t top = view->topRow();
                 if (slot >= 0 &&
@@ -240,7 +243,7 @@ INT_PTR CALLBACK dlgDmsStartListProc(HWND dialog, UINT message, WPARAM wParam, L
             closeTeams(dialog, true);
             const DmsBuildOptions o = readOptions(dialog);
             EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
-            (void)seedDmsBuildStartLists(o);
+            seedDmsBuildStartLists(o);
             return TRUE;
         }
         case IDCANCEL:

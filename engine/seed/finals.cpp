@@ -71,7 +71,7 @@ std::vector<QualifierRow> collectQualifiers(const char* finalKey, const std::str
     if (!link.empty()) {
         DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, -1, link.c_str());
         if (slot >= 0) {
-            (void)finalReadPrelimTimes(slot, q);
+            finalReadPrelimTimes(slot, q);
             slot.close();
         }
     }
@@ -82,7 +82,7 @@ std::vector<QualifierRow> collectQualifiers(const char* finalKey, const std::str
         const std::string key = link.substr(1) + "000";
         DbSlotGuard slot(TBL_K, DB_OPEN_ONLY, -1, key.c_str());
         if (slot >= 0) {
-            (void)finalReadKombiResults(slot, q);
+            finalReadKombiResults(slot, q);
             slot.close();
         }
     }
@@ -417,6 +417,8 @@ int swimOffCreateHeats(const std::vector<ReSwimCandidate>& rows)
     if (keys.empty())
         return 0;
     appWaitCursor(1);
+    // An event that cannot be made (a key too long: message 20161) is passed
+    // over below, where its re-swim event is not found.
     for (const std::string& key : keys)
         (void)qryCreateSwimOffEvent(key.c_str());
 

@@ -81,8 +81,9 @@ void runFinalsAction(HWND dialog, int id)
 {
     markSelected(dialog);
     switch (id) {
-    case IDC_FINALS_BUILD: (void)finalBuildEntryLists(); break;
+    case IDC_FINALS_BUILD: finalBuildEntryLists(); break;
     case IDC_FINALS_WITHDRAWALS:
+        // The start list editor tells of what it could not store.
         (void)finalDispatch(reinterpret_cast<WindowHandle>(dialog), IDD_EDIT_STARTLIST, 1);
         break;
     // Seeding tells the operator of what it could not do; the dialog stays.
@@ -126,7 +127,7 @@ void showCandidates(HWND dialog)
 void storeMark(HWND dialog)
 {
     auto view = gridViewOf(reinterpret_cast<WindowHandle>(candidatesGrid(dialog)));
-    (void)swimOffGridReadRow(*view, candidatesOf(dialog));
+    swimOffGridReadRow(*view, candidatesOf(dialog));
 }
 
 void chooseSession(HWND dialog)
@@ -149,7 +150,7 @@ void chooseSession(HWND dialog)
     SendMessageA(grid, WFM_SELECTROW, 0, 0);
     SendMessageA(grid, WFM_CLEAR, 0, 0);
     SendMessageA(grid, WFM_SETROWCOUNT, 0, 0);
-    (void)swimOffCollectCandidates(session, state.candidates);
+    swimOffCollectCandidates(session, state.candidates);
     SendMessageA(grid, WFM_SETROWCOUNT, 0, static_cast<LPARAM>(state.candidates.size()));
     SendMessageA(grid, WFM_SELECTROW, 0, 0);
     showCandidates(dialog);
@@ -238,7 +239,7 @@ INT_PTR CALLBACK dlgSwimOffsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             return TRUE;
         case IDC_RESWIM_CREATE:
             storeMark(dialog);
-            (void)swimOffCreateHeats(candidatesOf(dialog));
+            swimOffCreateHeats(candidatesOf(dialog));
             return TRUE;
         case IDOK: EndDialog(dialog, 1); return TRUE;
         default: break;

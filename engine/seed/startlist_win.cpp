@@ -88,7 +88,7 @@ void runAction(HWND dialog, int button)
     switch (button) {
     case IDC_STARTLIST_TIMES: (void)heatComputeStartTimes(); break;
     case IDC_STARTLIST_SEED: (void)seedAssignHeats(SEED_MODE_SEED, 0, times); break;
-    case IDC_STARTLIST_LISTS: (void)seedAssignHeats(SEED_MODE_LISTS, 0, times); break;
+    case IDC_STARTLIST_LISTS: (void)seedAssignHeats(SEED_MODE_LISTS, 0, times); break; // as above
     default: break;
     }
     SetFocus(GetDlgItem(dialog, IDC_STARTLIST_TEST_MODE));

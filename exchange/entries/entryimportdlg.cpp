@@ -196,7 +196,7 @@ std::string impLeftOutNotice(const std::vector<ImportRow>& rows, EntryImport* im
     std::string notice;
     const auto line = [&notice](const std::string& text) { notice += text + "\r\n"; };
     ImportStoreReport report;
-    (void)impPreviewEntries(rows, import, &report);
+    impPreviewEntries(rows, import, &report);
     if (!report.missingEvents.empty())
         line(format(IDS_LEFT_NO_EVENT, static_cast<long>(report.missingEvents.size())));
     long droppedOwners = 0;

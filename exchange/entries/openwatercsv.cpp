@@ -387,8 +387,8 @@ std::array<std::string, kOpenWaterFields> expOpenWaterCsvColumns()
     for (int f = 0; f < kOpenWaterFields; ++f) {
         char name[1000] = "";
         if (ini != nullptr)
-            (void)iniFileRead(ini, "CsvFreiwasser", OpenWaterFields[f].key,
-                              OpenWaterFields[f].column, name, sizeof name);
+            iniFileRead(ini, "CsvFreiwasser", OpenWaterFields[f].key, OpenWaterFields[f].column,
+                        name, sizeof name);
         else
             strCopyLimited(name, OpenWaterFields[f].column, sizeof name);
         columns[static_cast<size_t>(f)] = name;
@@ -849,7 +849,7 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
         for (const auto& [slot, before] : {std::pair<int, int32_t>{entrySlot, entriesBefore},
                                            std::pair<int, int32_t>{personSlot, personsBefore},
                                            std::pair<int, int32_t>{clubSlot, clubsBefore}})
-            if (dbRecordCount(slot) > before)
+            if (dbRecordCount(slot) > before) // as the take-back above
                 (void)dbDeleteRecordRange(slot, before + 1, dbRecordCount(slot), 1);
     }
     close();

@@ -659,7 +659,7 @@ int lenexRunImportCommand(WindowHandle owner, int (*import)(const char* path))
         return 1;
     pathRememberFolder(5, path, 1);
     appWaitCursor(1);
-    (void)import(path);
+    (void)import(path); // the import shows what it took and what it could not
     appWaitCursor(0);
     return 1;
 }
