@@ -213,6 +213,8 @@ int meetCreateNew(const char* parent, const char* shortName, const char* title, 
     }
     if (text.size() > static_cast<size_t>(kMeetTitleMax))
         text.resize(kMeetTitleMax);
+    // A title that cannot be stored is told by the engine's box; the meet
+    // data dialog that follows the new meet asks for it again.
     (void)meetSetBase(-1, MB_TITLE1, text.c_str(), static_cast<int>(text.size()), 0);
     return 1;
 }
@@ -622,7 +624,10 @@ int meetCompressFiles(PackProgress* progress)
     report(10);
     releaseCaches();
     fileDeleteMatching("*.mdx", meet.c_str());
-    (void)dbUpgradeAllTables();
+    // Tables that cannot be converted are listed in the engine's box and
+    // stay as they were; the rest are reorganised all the same, and the
+    // answer does not tell success.
+    int failed = dbUpgradeAllTables() == 1 ? 0 : 1;
     struct Step {
         int percent;
         int code;
@@ -632,7 +637,6 @@ int meetCompressFiles(PackProgress* progress)
         {20, TBL_WKDEF, 1},    {30, TBL_WKAK, 0},     {40, TBL_WKKARI, 1},
         {60, TBL_WKVEREIN, 2}, {75, TBL_WKPERSON, 2}, {90, TBL_WKMELD, 2},
     };
-    int failed = 0;
     for (const Step& step : kSteps) {
         report(step.percent);
         if (dbTableExists(step.code, nullptr) != 1)

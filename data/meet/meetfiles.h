@@ -131,7 +131,8 @@ std::string meetArchiveName();
 // steps' percentages (10 to 90) to the progress: caches released, index
 // files deleted, every table converted, then wkdef by WkAbs, wkak, wkkari by
 // KgrAbs, wkverein by VerName, wkperson by PerVwVer, wkmeld by MelVwVer.
-// The number of tables that could not be rewritten.
+// The number of tables that could not be rewritten; a conversion that
+// failed counts as one (the engine's box has listed its tables).
 int meetCompressFiles(PackProgress* progress);
 
 // Of a DMS meet (competition type 1): the FINA short-course points table

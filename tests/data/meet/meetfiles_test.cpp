@@ -454,6 +454,24 @@ TEST_F(MeetFiles, CompressingRewritesTheMainTablesWithProgress)
     dbCloseTable(t);
 }
 
+// A table that cannot be converted (here a session table that is no table)
+// was listed in the engine's box, yet the compression answered that every
+// table was rewritten, and the command then told the operator so.
+TEST_F(MeetFiles, CompressingDoesNotAnswerSuccessWhenATableCannotBeConverted)
+{
+    makeMeet("Cup", "Stadtcup", true);
+    dbSetDataFolder((folder / "Cup").c_str());
+    const std::string garbage(600, 'x');
+    put("Cup\\wkabs.dbf", garbage);
+    expectBoxes = true;
+    EXPECT_GE(meetCompressFiles(nullptr), 1);
+    bool listed = false;
+    for (const std::string& box : boxes())
+        listed = listed || box.find("wkabs.dbf") != std::string::npos;
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(tree("Cup").at("wkabs.dbf"), garbage);
+}
+
 TEST_F(MeetFiles, ADmsMeetDropsAFinaTableOlderThanTheSeasonBeforeItsLastSession)
 {
     makeMeet("Cup", "DMS", true);
