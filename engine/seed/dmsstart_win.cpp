@@ -243,7 +243,7 @@ INT_PTR CALLBACK dlgDmsStartListProc(HWND dialog, UINT message, WPARAM wParam, L
             closeTeams(dialog, true);
             const DmsBuildOptions o = readOptions(dialog);
             EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
-            seedDmsBuildStartLists(o);
+            (void)seedDmsBuildStartLists(o); // a table not written is told by the engine's box
             return TRUE;
         }
         case IDCANCEL:
