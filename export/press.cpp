@@ -118,6 +118,7 @@ int expPressInfo(WindowHandle /*window*/, int kind, int form)
                 out.rtf = rtfBeginDocument(chosen.c_str(), buffer, kProducer);
                 out.rtfPath = chosen;
             } else {
+                // A file that cannot be made is shown by the file; out.open() tells below.
                 (void)out.text.Open(chosen, 0);
             }
             if (!out.open())

@@ -48,35 +48,33 @@ template <typename Run> void withProgress(Run run)
 }
 
 // Runs the current option's export; true when the dialog closes after it.
+// Each export tells the operator of its own failures; whether it ran or
+// was cancelled changes nothing here.
 bool runExport(HWND dialog)
 {
     const int separator = dlgResultsExportSeparator(dialog);
     switch (currentOption(dialog)) {
     case IDC_REX_CERTIFICATES:
-        (void)appRunSelectDialog(dialog, kSelectCertificateEvents, 0);
-        withProgress([&] { (void)expCertificateCsv(nullptr, separator); });
+        appRunSelectDialog(dialog, kSelectCertificateEvents, 0);
+        withProgress([&] { expCertificateCsv(nullptr, separator); });
         return false;
-    case IDC_REX_KOMBI:
-        withProgress([&] { (void)expCombinedRankingsCsv(1, separator); });
-        return false;
-    case IDC_REX_RECORDS: (void)expRecordsCsv(owner(dialog), "csv", separator); return true;
-    case IDC_REX_IPC:
-        (void)expIpcResultsCsv(checked(dialog, IDC_REX_IPC_ONLY) ? 1 : 0);
-        return false;
-    case IDC_REX_WITHDRAWALS: (void)xlsExportResultOverview(11); return false;
-    case IDC_REX_ENM: (void)xlsExportResultOverview(12); return false;
-    case IDC_REX_RESULTS: (void)xlsExportResultOverview(5); return false;
+    case IDC_REX_KOMBI: withProgress([&] { expCombinedRankingsCsv(1, separator); }); return false;
+    case IDC_REX_RECORDS: expRecordsCsv(owner(dialog), "csv", separator); return true;
+    case IDC_REX_IPC: expIpcResultsCsv(checked(dialog, IDC_REX_IPC_ONLY) ? 1 : 0); return false;
+    case IDC_REX_WITHDRAWALS: xlsExportResultOverview(11); return false;
+    case IDC_REX_ENM: xlsExportResultOverview(12); return false;
+    case IDC_REX_RESULTS: xlsExportResultOverview(5); return false;
     case IDC_REX_PRESS: {
         const int kind = checked(dialog, IDC_REX_YEARS) ? 1 : 0;
         const int form = checked(dialog, IDC_REX_FORM_TAB)      ? 0
                          : checked(dialog, IDC_REX_FORM_BLANKS) ? 1
                          : checked(dialog, IDC_REX_FORM_RTF)    ? 2
                                                                 : 3;
-        withProgress([&] { (void)expPressInfo(owner(dialog), kind, form); });
+        withProgress([&] { expPressInfo(owner(dialog), kind, form); });
         return false;
     }
-    case IDC_REX_START_LIST: (void)expStartListCsv(0, 1, separator); return true;
-    case IDC_REX_ENTRY_COUNTS: (void)xlsExportEntryCounts(); return true;
+    case IDC_REX_START_LIST: expStartListCsv(0, 1, separator); return true;
+    case IDC_REX_ENTRY_COUNTS: xlsExportEntryCounts(); return true;
     case IDC_REX_CLUB_EMAILS: clubCopyEmailsToClipboard(owner(dialog), separator); return true;
     default: return false;
     }

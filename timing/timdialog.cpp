@@ -173,8 +173,10 @@ void TimHeatSnapshot::put(MemHandle* handle, const Block& block)
     }
     if (*handle != block.handle)
         *handle = memAlloc(block.bytes.size());
-    else if (memSize(*handle) != block.bytes.size())
-        (void)memReAlloc(*handle, block.bytes.size());
+    else if (memSize(*handle) != block.bytes.size() && !memReAlloc(*handle, block.bytes.size())) {
+        memFree(*handle); // it would keep the reader's times behind the saved ones
+        *handle = nullptr;
+    }
     if (*handle == nullptr)
         return; // memory is short: the block stays away, as a missing block reads
     auto* data = static_cast<unsigned char*>(memLock(*handle));

@@ -45,19 +45,20 @@ void runExport(HWND dialog)
     const auto owner = reinterpret_cast<WindowHandle>(dialog);
     statusProgressDialog(1);
     statusProgressText(IDS_HTML_EXPORTING);
+    // Each export shows a file it cannot write with its name itself.
     if (currentOption(dialog) == IDC_TEX_SIBLING) {
-        (void)timExportSiblingLists(owner, session);
+        timExportSiblingLists(owner, session);
     } else {
         const int ansi = checked(dialog, IDC_TEX_ANSI) ? 1 : 0;
         if (checked(dialog, IDC_TEX_OMEGA)) {
-            (void)omegaExportLists(appState.mainWindow, session, ansi);
+            omegaExportLists(appState.mainWindow, session, ansi);
         } else {
             const int format = checked(dialog, IDC_TEX_WAVE)       ? 1
                                : checked(dialog, IDC_TEX_ARES)     ? 2
                                : checked(dialog, IDC_TEX_COLORADO) ? 3
                                : checked(dialog, IDC_TEX_QUANTUM)  ? 4
                                                                    : 0;
-            (void)timExportRg96(owner, session, format, ansi);
+            timExportRg96(owner, session, format, ansi);
         }
     }
     statusProgressDialog(0);

@@ -201,6 +201,7 @@ int expRecordsCsv(WindowHandle /*window*/, const char* format, int kind)
         }
         arrRowTextFree(&records);
     }
+    // A file that cannot be put in place is shown by the file itself.
     if (file.IsOpen())
         (void)file.Close();
     return 1;

@@ -214,6 +214,7 @@ void runPass(const EvlLocked& events, bool relays, int onlyWithId)
         addTail(line, r, event);
         file.WriteLine(line.Text());
     }
+    // A file that cannot be put in place is shown by the file itself.
     (void)file.Close();
     qryLoadAgeGroups(0);
 }

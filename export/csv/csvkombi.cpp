@@ -194,6 +194,7 @@ int expCombinedRankingsCsv(int /*unused*/, int kind)
             continue;
         if (n > 0) {
             auto* rows = static_cast<KombiReadRow*>(memLock(block));
+            // A file not written has been shown; the other rankings go on.
             (void)expCombinedRankingCsv(definition->number, rows, n, definition->name.c_str(),
                                         definition->perAgeGroup,
                                         definition->grouping == KOMBI_PERSON,

@@ -37,7 +37,7 @@ CCsvLine::CCsvLine(char templateSeparator, int kind)
         capacity_ = kCsvBlock;
         text_[0] = '\0';
     }
-    (void)Separator();
+    Separator();
 }
 
 CCsvLine::~CCsvLine()
@@ -48,13 +48,13 @@ CCsvLine::~CCsvLine()
 void CCsvLine::SetKind(int kind)
 {
     kind_ = kind;
-    (void)Separator();
+    Separator();
 }
 
 void CCsvLine::SetCustomSeparator(char c)
 {
     template_ = c;
-    (void)Separator();
+    Separator();
 }
 
 char CCsvLine::Separator()

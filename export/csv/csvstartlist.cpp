@@ -96,6 +96,7 @@ int expStartListCsv(int32_t session, int ansi, int kind)
             file.WriteLine(line.Text());
         }
     }
+    // A file that cannot be put in place is shown by the file itself.
     (void)file.Close();
     appWaitCursor(0);
     return 1;

@@ -212,6 +212,7 @@ int updateSettings(int mode, int32_t* interval, char* date, int size, bool* foun
     const int32_t value = interval ? *interval : 0;
     bool ok = regRawWrite(key, kValueInterval, REGV_INT, &value, sizeof value) == 0;
     if (size == 0 || date == nullptr) {
+        // A date that is not there any more is as good as deleted.
         (void)regRawDelete(key, kValueCheck);
     } else {
         const uint32_t n =
@@ -289,7 +290,7 @@ int updateCheckAtStart()
     int32_t interval = 0;
     bool found = false;
     char last[kCheckSize + 4] = "";
-    (void)updateSettings(0, &interval, last, sizeof last, &found);
+    updateSettings(0, &interval, last, sizeof last, &found);
     const UpdateDue due = updateCheckDue(found, interval, last, now.day, now.month, now.year);
     if (!due.due)
         return 0;
@@ -302,6 +303,7 @@ int updateCheckAtStart()
                   now.year % 10000);
     strCopyLimited(today, text, sizeof today);
     int32_t stored = due.interval;
+    // Unkept, the check is only made again at the next start.
     (void)updateSettings(1, &stored, today, kCheckSize);
     CUpdateClient client(host.c_str());
     if (!client.FetchVersionList())

@@ -86,6 +86,7 @@ void finish(HWND dialog, int command)
     char date[kCheckSize + 4] = {};
     const int hasDate = updateSettings(0, &interval, date, kCheckSize);
     interval = static_cast<int32_t>(comboSelectedItemData(GetDlgItem(dialog, IDC_UPD_INTERVAL)));
+    // Unkept, the dialog shows the earlier interval the next time.
     (void)updateSettings(1, &interval, date, hasDate ? kCheckSize : 0);
     EndDialog(dialog, command == IDOK ? 1 : 0);
 }
@@ -173,9 +174,10 @@ int updateShowVersions(HWND dialog, CUpdateClient* client)
         }
     }
     int32_t interval = 0;
-    (void)updateSettings(0, &interval, nullptr, 0);
+    updateSettings(0, &interval, nullptr, 0);
     char date[kCheckSize] = {};
     strCopyLimited(date, today().c_str(), sizeof date);
+    // Unkept, the check is only made again at the next start.
     (void)updateSettings(1, &interval, date, kCheckSize);
     SetDlgItemTextA(dialog, IDC_UPD_LAST, date);
     return 1;
@@ -244,6 +246,7 @@ INT_PTR CALLBACK dlgUpdateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         state->client = std::make_unique<CUpdateClient>(updateServerHost().c_str());
         if (lParam == 1) {
             state->busy = true;
+            // A list that did not arrive is shown in the dialog ("FEHLER").
             (void)updateShowVersions(dialog, state->client.get());
             state->busy = false;
             if (state->closeAfter != 0)
@@ -257,6 +260,7 @@ INT_PTR CALLBACK dlgUpdateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         if (id == IDC_UPD_CHECK) {
             if (state != nullptr && IsWindowEnabled(GetDlgItem(dialog, IDC_UPD_CHECK))) {
                 state->busy = true;
+                // A list that did not arrive is shown in the dialog ("FEHLER").
                 (void)updateShowVersions(dialog, state->client.get());
                 state->busy = false;
                 if (state->closeAfter != 0)

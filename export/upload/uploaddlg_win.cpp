@@ -120,8 +120,9 @@ void upload(HWND dialog)
         stored = meetSetBase(-1, bases[i], nullptr, 0, values[i] ? 1 : 0) == 0 && stored;
     if (!stored)
         dbReportNotWritten(TBL_WKBASE, nullptr);
-    (void)uploadMeetData(reinterpret_cast<WindowHandle>(dialog), startList, protocol, certificates,
-                         medals, link.c_str(), type, activate ? 1 : 0, path.c_str());
+    // The upload tells the operator of a refusal or an error itself.
+    uploadMeetData(reinterpret_cast<WindowHandle>(dialog), startList, protocol, certificates,
+                   medals, link.c_str(), type, activate ? 1 : 0, path.c_str());
 }
 
 } // namespace

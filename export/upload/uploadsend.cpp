@@ -198,11 +198,10 @@ UploadResult uploadSend(const UploadRun& run)
     return result;
 }
 
-int uploadMeetData(WindowHandle owner, bool startList, bool protocol, bool certificates,
-                   bool medals, const char* link, int fileType, int activate,
+int uploadMeetData([[maybe_unused]] WindowHandle owner, bool startList, bool protocol,
+                   bool certificates, bool medals, const char* link, int fileType, int activate,
                    const char* appendixPath)
 {
-    (void)owner;
     char text[260] = "";
     UploadRun run;
     regGetSettingText("UploadServiceAddress", text, sizeof text, "");

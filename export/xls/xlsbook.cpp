@@ -368,6 +368,8 @@ void xlsWorkbookDestroy(XlsWorkbook* book)
 {
     if (book == nullptr)
         return;
+    // A book its caller left unclosed is given up: a failed write leaves no
+    // file behind, and there is nobody left to hear of it.
     if (!book->closed)
         (void)xlsWorkbookClose(book);
     for (const auto& sheet : book->sheets)

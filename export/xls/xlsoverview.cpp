@@ -251,12 +251,12 @@ int xlsExportResultOverview(int kind)
         if (r->event)
             r->event->Format(5, text, sizeof text);
         xlsWorksheetWriteStringPlain(sheet, row, 3, trimmed(text).c_str());
-        (void)r->StatusText(text, sizeof text);
+        r->StatusText(text, sizeof text);
         xlsWorksheetWriteStringPlain(sheet, row, 4, text);
         if (kind == XLS_OVERVIEW_ENM && (r->ProENM == 1 || r->ProENM == 2))
             xlsWorksheetWriteString(sheet, row, 5, "ENM", r->ProENM == 2 ? mark : nullptr);
     }
-    (void)finish(book, path);
+    finish(book, path); // shows a failure itself
     qryLoadAgeGroups(0);
     return 0;
 }

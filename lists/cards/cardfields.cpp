@@ -121,7 +121,7 @@ int listCardFieldText(int code, const CardRow& row, char* text, int size)
     case 32:
     case 33:
     case 34:
-        (void)qryLoadSplitCache(row.eventIndex);
+        qryLoadSplitCache(row.eventIndex);
         if (qrySplitCacheLegs() == 4) {
             const int32_t member = qryCachedLegPerson(row.resultId, code - 30);
             if (member > 0)

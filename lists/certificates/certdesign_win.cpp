@@ -18,6 +18,7 @@
 #include "db/gridbind.h"
 #include "db/griddlg_win.h"
 #include "db/meetlists.h"
+#include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
 #include "lists/certificates/certificates.h"
@@ -96,7 +97,7 @@ bool currentLayout(int slot, HWND grid, int32_t* id, std::string* name)
     if (record < 1 || record > dbRecordCount(slot))
         return false;
     int32_t value = 0;
-    (void)dbReadNumber(slot, record, URKSEL_ID, &value);
+    dbReadNumber(slot, record, URKSEL_ID, &value); // unread: 0, no layout
     char text[96] = "";
     dbReadText(slot, record, URKSEL_NAME, text, sizeof text);
     *id = value;
@@ -112,12 +113,14 @@ void defineFields(HWND dialog, HWND grid)
 {
     const int slot = layoutSlot(dialog);
     saveLayoutRow(slot, grid);
+    // A failure is told by the engine's box; a new layout left without its
+    // id is not opened, so that no field is stored under id 0.
     (void)dbFillEmptyIds(slot, 2, URKSEL_ID);
     LayoutChoice chosen;
-    if (!currentLayout(slot, grid, &chosen.id, &chosen.name) || chosen.name.empty())
+    if (!currentLayout(slot, grid, &chosen.id, &chosen.name) || chosen.name.empty() ||
+        chosen.id <= 0)
         return;
-    (void)appRunDialog(dialog, IDD_CERT_LAYOUT, dlgCertLayoutProc,
-                       reinterpret_cast<LPARAM>(&chosen));
+    appRunDialog(dialog, IDD_CERT_LAYOUT, dlgCertLayoutProc, reinterpret_cast<LPARAM>(&chosen));
     SetFocus(grid);
 }
 
@@ -137,15 +140,20 @@ void testCertificate(HWND dialog, HWND grid)
         o.layout = id;
         o.design = 1;
         certificateOptionsToStored(o, options);
+        // The build takes the options handed to it; the stored ones only
+        // mirror them while the preview runs.
         (void)listOptionsWrite(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
         char title[64] = "";
         resLoadString(IDS_CERT_PREVIEW_TITLE, title, sizeof title);
+        // The print tells the operator of a failure itself.
         (void)listPrint(defHandle(dialog), 15300, 1, PRK_CERTIFICATES, options, title);
         certDropPending();
         o.layout = layout;
         o.design = 0;
         certificateOptionsToStored(o, options);
-        (void)listOptionsWrite(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
+        // Unrestored, the print dialog would print test certificates.
+        if (listOptionsWrite(IDD_PRINT_CERTIFICATES, options, kListOptionsCount) != 1)
+            meetReportSettingsNotWritten();
     }
     SetFocus(grid);
 }
@@ -155,7 +163,7 @@ void closeDesigner(HWND dialog, HWND grid, bool save)
     int& slot = layoutSlot(dialog);
     if (save)
         saveLayoutRow(slot, grid);
-    if (slot >= 0)
+    if (slot >= 0) // a failure is told by the engine's box
         (void)dbFillEmptyIds(slot, 2, URKSEL_ID);
     closeSlot(slot);
     EndDialog(dialog, IDOK);
@@ -177,7 +185,7 @@ void fontColumn(HWND dialog, HWND grid)
         std::string text;
         if (record > 0) {
             PrintFontRecord font{};
-            (void)qryPrintFontRow(fieldSlot(dialog), record, 0, &font);
+            qryPrintFontRow(fieldSlot(dialog), record, 0, &font); // unread: not set
             text = font.height == 0 ? notSet : meetFontDescription(font);
         }
         SendMessageA(grid, WFM_SETCELLTEXT, CERT_CELL_FONT, reinterpret_cast<LPARAM>(text.c_str()));
@@ -188,7 +196,7 @@ void fontColumn(HWND dialog, HWND grid)
 
 void refillFields(HWND dialog, HWND grid)
 {
-    (void)gridFillPageFromList(fieldSlot(dialog), defHandle(grid), certFieldGridColumns, -1);
+    gridFillPageFromList(fieldSlot(dialog), defHandle(grid), certFieldGridColumns, -1);
     fontColumn(dialog, grid);
 }
 
@@ -196,6 +204,7 @@ void saveFieldRow(HWND dialog, HWND grid)
 {
     SendMessageA(grid, WFM_ENDEDIT, 0, 0);
     if (defCurrentRowState(grid) == 2)
+        // A failure is told by the engine's box; the row stays changed.
         (void)gridSavePageToList(fieldSlot(dialog), defHandle(grid), defCurrentRow(grid),
                                  certFieldGridColumns);
     defKeepSpareRows(grid, defCurrentRow(grid), 16, 16); // 16 rows more near the end
@@ -211,7 +220,7 @@ void chooseFont(HWND dialog, HWND grid)
     if (record > 0) {
         PrintFontRecord font{};
         if (meetChooseFont(dialog, slot, record, &font) == 0)
-            (void)qryPrintFontRow(slot, record, 0, &font);
+            qryPrintFontRow(slot, record, 0, &font);
         if (font.height != 0)
             text = meetFontDescription(font);
     }
@@ -222,7 +231,7 @@ void chooseFont(HWND dialog, HWND grid)
 void closeFields(HWND dialog)
 {
     closeSlot(fieldSlot(dialog));
-    (void)gridFreeRecordList();
+    gridFreeRecordList();
     EndDialog(dialog, IDOK);
 }
 
@@ -254,7 +263,7 @@ INT_PTR CALLBACK dlgCertDesignerProc(HWND dialog, UINT message, WPARAM wParam, L
             return IDD_CERT_DESIGNER;
         }
         defEnableMarking(grid);
-        (void)gridFillPage(defHandle(grid), slot, certLayoutGridColumns, 16);
+        gridFillPage(defHandle(grid), slot, certLayoutGridColumns, 16);
         return IDD_CERT_DESIGNER;
     }
     case WM_COMMAND: {
@@ -264,14 +273,12 @@ INT_PTR CALLBACK dlgCertDesignerProc(HWND dialog, UINT message, WPARAM wParam, L
         switch (defGridNotification(wParam, lParam, grid, IDC_CERT_GRID)) {
         case WFN_ROWLEAVE: saveLayoutRow(slot, grid); return TRUE;
         case WFN_SCROLLED:
-            (void)gridFillPage(defHandle(grid), slot, certLayoutGridColumns, -1);
+            gridFillPage(defHandle(grid), slot, certLayoutGridColumns, -1);
             return TRUE;
-        case WFN_LOADROW:
-            (void)gridReloadRow(defHandle(grid), slot, certLayoutGridColumns);
-            return TRUE;
+        case WFN_LOADROW: gridReloadRow(defHandle(grid), slot, certLayoutGridColumns); return TRUE;
         case WFN_DELETEMARKED:
             if (gridDeleteMarkedRows(defHandle(dialog), slot, IDC_CERT_GRID, 0, nullptr))
-                (void)gridFillPage(defHandle(grid), slot, certLayoutGridColumns, -1);
+                gridFillPage(defHandle(grid), slot, certLayoutGridColumns, -1);
             return TRUE;
         default: break;
         }
@@ -321,10 +328,10 @@ INT_PTR CALLBACK dlgCertLayoutProc(HWND dialog, UINT message, WPARAM wParam, LPA
         if (const auto* chosen = reinterpret_cast<const LayoutChoice*>(lParam)) {
             state->layoutId = chosen->id;
             SetDlgItemTextA(dialog, IDC_CERT_LAYOUT_NAME, chosen->name.c_str());
-            (void)gridBuildRecordList(slot, URKDEF_LAYOUT, chosen->id);
+            gridBuildRecordList(slot, URKDEF_LAYOUT, chosen->id);
         }
         defEnableMarking(grid);
-        (void)gridFillPageFromList(slot, defHandle(grid), certFieldGridColumns, 16);
+        gridFillPageFromList(slot, defHandle(grid), certFieldGridColumns, 16);
         fontColumn(dialog, grid);
         SetFocus(grid);
         return IDD_CERT_LAYOUT;
@@ -338,7 +345,7 @@ INT_PTR CALLBACK dlgCertLayoutProc(HWND dialog, UINT message, WPARAM wParam, LPA
         case WFN_ROWLEAVE: saveFieldRow(dialog, grid); return TRUE;
         case WFN_SCROLLED: refillFields(dialog, grid); return TRUE;
         case WFN_LOADROW:
-            (void)gridReloadRowFromList(slot, defHandle(grid), certFieldGridColumns);
+            gridReloadRowFromList(slot, defHandle(grid), certFieldGridColumns);
             return TRUE;
         case WFN_DELETEMARKED:
             if (gridDeleteMarkedRows(defHandle(dialog), slot, IDC_CERT_GRID, 0, nullptr)) {
@@ -346,7 +353,7 @@ INT_PTR CALLBACK dlgCertLayoutProc(HWND dialog, UINT message, WPARAM wParam, LPA
                 for (int position = 1; position <= rows; ++position)
                     if (HWND row = GetDlgItem(grid, position))
                         SendMessageA(row, WFM_CLEAR, 0, 0);
-                (void)gridBuildRecordList(slot, URKDEF_LAYOUT, state->layoutId);
+                gridBuildRecordList(slot, URKDEF_LAYOUT, state->layoutId);
                 refillFields(dialog, grid);
             }
             return TRUE;

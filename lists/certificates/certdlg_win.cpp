@@ -193,7 +193,7 @@ void printPath(HWND dialog, int id)
     int32_t list = 15300;
     if (IsDlgButtonChecked(dialog, IDC_PARTICIPANTS) == BST_CHECKED) {
         list = 15350;
-        (void)appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
+        appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
     } else if (state.selection == 0) {
         state.selection = appRunSelectEventOrKombi(dialog, IDD_PRINT_CERTIFICATES);
     }

@@ -140,6 +140,7 @@ int certOpenLayouts()
 {
     int slot = dbOpenTable(TBL_URKSEL, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0) {
+        // A failure is told by the engine's box; what was written is opened.
         (void)certDefaultTexts();
         slot = dbOpenTable(TBL_URKSEL, DB_OPEN_CREATE, 0, nullptr);
     }

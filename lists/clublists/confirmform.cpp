@@ -259,9 +259,9 @@ void pdfFormText(PdfForm& form, const char* text, int length, int alignment, dou
                         length);
 }
 
-void pdfFormLine(PdfForm& form, int style, double x1, double y1, double x2, double y2)
+void pdfFormLine(PdfForm& form, [[maybe_unused]] int style, double x1, double y1, double x2,
+                 double y2)
 {
-    (void)style;
     const auto px = [&](double x) { return (form.left + x) * kPointsPerMm; };
     const auto py = [&](double y) { return (form.pageHeight - (y + form.top)) * kPointsPerMm; };
     form.document->line(px(x1), py(y1), px(x2), py(y2));

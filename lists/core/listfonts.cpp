@@ -151,16 +151,15 @@ std::vector<int32_t> listFontNumbers(int32_t listId)
     return numbers;
 }
 
-int listCreateFonts(ListContext& ctx, int ignored, int32_t listId)
+int listCreateFonts(ListContext& ctx, int, int32_t listId)
 {
-    (void)ignored;
     const std::vector<int32_t> numbers = listFontNumbers(listId);
     if (numbers.empty())
         return 0;
     std::vector<PrintFontRecord> rows(numbers.size(), PrintFontRecord{});
     if (!exporting(ctx))
         for (size_t i = 0; i < numbers.size(); ++i)
-            (void)qryPrintFontRow(-1, numbers[i], 0, &rows[i]);
+            qryPrintFontRow(-1, numbers[i], 0, &rows[i]); // unread: the default font
     return listCreateFontsFrom(ctx, rows);
 }
 

@@ -165,7 +165,7 @@ int listBuild(ListContext& ctx, const void* options)
         ctx.footerPicture = listRegisterPicture(ctx, path.c_str());
     }
     if (builder)
-        (void)builder(ctx, options);
+        builder(ctx, options);
     // The last page gets its footer too.
     listCloseFrame(ctx);
     // The status line names the list by its menu text; a list without one
@@ -182,17 +182,27 @@ int listPrintPages(ListContext& ctx, const PrintRequest& request, const char* jo
         return 0;
     }
     auto cancelled = [&ctx] { return ctx.progress && ctx.progress->cancelled(); };
+    // A store that cannot be read gives an empty job, which must not count
+    // as printed.
+    bool read = true;
+    const auto render = [&](int32_t first, int32_t last) {
+        read = pageRender(ctx, first, last) != 0 && read;
+    };
     if ((request.driverCollate == 0 || request.driverCollate == 1) && request.driverCopies > 0) {
-        (void)pageRender(ctx, ctx.firstPage, ctx.lastPage); // the driver makes the copies
+        render(ctx.firstPage, ctx.lastPage); // the driver makes the copies
     } else if (request.collate || request.copies == 1) {
         for (int32_t copy = 0; copy < request.copies && !cancelled(); ++copy)
-            (void)pageRender(ctx, ctx.firstPage, ctx.lastPage);
+            render(ctx.firstPage, ctx.lastPage);
     } else {
         for (int32_t page = ctx.firstPage; page <= ctx.lastPage && !cancelled(); ++page)
             for (int32_t copy = 0; copy < request.copies && !cancelled(); ++copy)
-                (void)pageRender(ctx, page, page);
+                render(page, page);
     }
     ctx.device->endDoc();
+    if (!read) {
+        msgBoxFormat(MSGF_ERROR, IDS_LIST_STORE_NOT_READ, 0, ctx.storePath.c_str());
+        return 0;
+    }
     return cancelled() ? 0 : 1;
 }
 
@@ -245,7 +255,7 @@ int listPrint(WindowHandle owner, int32_t listId, int32_t previewOrFormat, int32
     statusProgressText(IDS_PROGRESS_BUILD_PREVIEW);
     const int opened = pageStoreOpen(ctx);
     if (opened)
-        (void)listBuild(ctx, options);
+        listBuild(ctx, options);
     pageStoreClose(ctx);
     statusProgressDialog(0);
     if (!opened) {
@@ -344,7 +354,7 @@ int listExportToFile(WindowHandle owner, int32_t listId, int32_t format, const v
     ctx.printRight = html ? 90 : 100;
     ctx.printBottom = html ? 29999 : 60;
     listCreateFonts(ctx, kListMaxFonts, listId);
-    (void)listBuild(ctx, options);
+    listBuild(ctx, options);
     listFreeFonts(ctx);
     const int closed = html ? htmlEndPage(fh, 1) : fileClose(fh) == 0 ? 1 : 0;
     return listFinishExport(ctx, closed);

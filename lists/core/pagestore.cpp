@@ -196,9 +196,12 @@ void pageStoreReset(ListContext& ctx)
     if (ctx.storeBytes)
         std::memset(ctx.storeBytes, 0, kPageBlockSize);
     if (!ctx.storePath.empty()) {
+        // A store that keeps its old pages would print them before the new
+        // ones: kept as the run's write failure, so that nothing is printed.
         int fh = fileOpenOrCreate(ctx.storePath.c_str(), 0);
         if (fh >= 0) {
-            (void)fileTruncate(fh, 0);
+            if (!fileTruncate(fh, 0))
+                listNoteWriteFailure(ctx, ctx.storePath.c_str());
             (void)fileClose(fh); // nothing written
         }
     }
@@ -240,9 +243,8 @@ int pageStoreWrite(ListContext& ctx, const void* bytes, int32_t count)
     return 1;
 }
 
-void pageBegin(ListContext& ctx, int32_t pageNumber, int32_t reserved)
+void pageBegin(ListContext& ctx, int32_t pageNumber, int32_t)
 {
-    (void)reserved;
     if (!storeWrites(ctx))
         return;
     uint8_t p[4] = {};

@@ -48,6 +48,7 @@ class GdiPlusPicture : public ListPicture {
     int32_t height() const override { return picture_->GetHeight(); }
     void draw(DeviceContextHandle dc, int32_t x, int32_t y, int32_t width, int32_t height) override
     {
+        // A picture that cannot be drawn leaves its place empty.
         (void)picture_->Draw(reinterpret_cast<HDC>(dc), x, y, width, height);
     }
 

@@ -180,10 +180,9 @@ class PrintProgressWindow : public ListPrintProgress {
 
 } // namespace
 
-std::unique_ptr<ListDevice> prnCreateSlotDC(int32_t kind, WindowHandle owner, PrintRequest* request,
-                                            int32_t orientation)
+std::unique_ptr<ListDevice> prnCreateSlotDC(int32_t kind, [[maybe_unused]] WindowHandle owner,
+                                            PrintRequest* request, int32_t orientation)
 {
-    (void)owner;
     PrinterSlot slot;
     prnReadSlot(kind, orientation, &slot);
     if (slot.device.empty())

@@ -123,11 +123,13 @@ void prnWriteSlot(int32_t kind, const PrinterSlot& slot)
     if (slot.devMode.size() >= kDevModeSize) {
         const uint32_t sizes[2] = {kDevModeSize,
                                    static_cast<uint32_t>(slot.devMode.size() - kDevModeSize)};
+        // A setup not kept whole reads back as none: its size must match.
         (void)regRawWrite(kPrinterKey, valueName(kind, "Size").c_str(), REGV_BINARY, sizes,
                           sizeof sizes);
         (void)regRawWrite(kPrinterKey, valueName(kind, "Setup").c_str(), REGV_BINARY,
                           slot.devMode.data(), static_cast<uint32_t>(slot.devMode.size()));
     } else {
+        // A value that is not there any more is as good as deleted.
         (void)regRawDelete(kPrinterKey, valueName(kind, "Size").c_str());
         (void)regRawDelete(kPrinterKey, valueName(kind, "Setup").c_str());
     }
@@ -135,6 +137,7 @@ void prnWriteSlot(int32_t kind, const PrinterSlot& slot)
 
 void prnClearSlot(int32_t kind)
 {
+    // A value that is not there any more is as good as deleted.
     for (const char* suffix : {"", "Size", "Setup"})
         (void)regRawDelete(kPrinterKey, valueName(kind, suffix).c_str());
 }

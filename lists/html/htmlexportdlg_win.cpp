@@ -34,20 +34,20 @@ void freeClubSelection()
     appState.clubSelection = nullptr;
 }
 
+// The exports tell the operator of a page not written themselves.
 void runExport(HWND dialog)
 {
     const int htmlOption = currentOption(dialog);
     if (htmlOption == IDC_HTML_PROTOCOL) {
         const auto index =
             static_cast<int32_t>(SendDlgItemMessageA(dialog, IDC_HTML_SESSION, CB_GETCURSEL, 0, 0));
-        (void)htmlExportProtocol(index < 0 ? 0 : index);
+        htmlExportProtocol(index < 0 ? 0 : index);
     } else {
         freeClubSelection();
         appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
         statusProgressDialog(1);
         statusProgressText(IDS_HTML_EXPORTING);
-        (void)htmlExportClubPages(htmlOption == IDC_HTML_RESULTS ? kHtmlClubResults
-                                                                 : kHtmlClubEntries);
+        htmlExportClubPages(htmlOption == IDC_HTML_RESULTS ? kHtmlClubResults : kHtmlClubEntries);
         statusProgressDialog(0);
         freeClubSelection();
     }

@@ -99,7 +99,7 @@ void sessionHead(ListContext& ctx, const EvlLocked& events, int32_t session)
     const int file = ctx.exportFile;
     listEmitLine(ctx, {.kind = LLK_LIST_START});
     htmlWriteTableRow(file, 5, ctx.sessionFlag > 0 ? session : 0);
-    (void)listOfficialsBlock(ctx);
+    listOfficialsBlock(ctx);
     listEmitLine(ctx, {.kind = LLK_LIST_END});
     htmlWriteRaw(file, std::string(kRule) + "\r\n");
     for (int32_t j = 0; j < events.count(); ++j) {

@@ -653,9 +653,9 @@ int32_t kombiStandings(ListContext& ctx, int32_t eventIndex, int longNames, int 
                 ctx.currentY = listPageBreak(ctx);
             }
             drawn = true;
-            (void)listKombiRows(ctx, block, read, def->name.c_str(), def->perAgeGroup, def->where,
-                                def->grouping == KOMBI_PERSON, def->sortKind == KOMBI_SUM_TIMES,
-                                stage == 0, longNames, placesOnly);
+            listKombiRows(ctx, block, read, def->name.c_str(), def->perAgeGroup, def->where,
+                          def->grouping == KOMBI_PERSON, def->sortKind == KOMBI_SUM_TIMES,
+                          stage == 0, longNames, placesOnly);
         } else
             height += groups * 2 * heading + (n - 1) * lh + groups * heading * 3 / 2 + 6;
         memFree(block);

@@ -528,7 +528,7 @@ void printBlock(Run& run, const EventRow& event, int32_t blockIndex, const Event
             if (!run.titleDrawn) {
                 run.titleDrawn = true;
                 if (run.titleHeight > 0)
-                    (void)titleBlock(run, 1, blockIndex);
+                    titleBlock(run, 1, blockIndex);
                 pageSelectFont(ctx, kFontContent);
             }
             if (!pr) {
@@ -595,7 +595,7 @@ void runBlock(Run& run, EventRow* rows, int32_t eIndex, int32_t blockIndex, bool
     flags.ze = e.sessionYear > 0 && e.sessionYear < 2004;
     flags.reaction = meetValue(MS_REACTION_TIMES) != 0;
     flags.longTime = appState.openWater != 0;
-    (void)listProtocolColumns(ctx, flags, &run.cells);
+    listProtocolColumns(ctx, flags, &run.cells);
     const int32_t line = run.line();
 
     for (ProtocolPrintRow& pr : list)
@@ -796,10 +796,9 @@ std::vector<ProtocolPrintRow> listLoadProtocolRows(const char* eventKey, int32_t
 
 // ---- remark, text block, session footer --------------------------------------------------
 
-int32_t listDqRemark(ListContext& ctx, int draw, int32_t y, int32_t resultId, int32_t remarkId,
-                     const ListCell& cell)
+int32_t listDqRemark(ListContext& ctx, int draw, int32_t y, [[maybe_unused]] int32_t resultId,
+                     int32_t remarkId, const ListCell& cell)
 {
-    (void)resultId;
     if (remarkId <= 0)
         return 0;
     char text[300] = "";
@@ -1148,9 +1147,9 @@ int listBuildProtocol(ListContext& ctx, const void* options)
             ctx.headerFlag = 1;
             if (g_frontMatter.eventBlock) {
                 const bool firstOfMeet = e == 0;
-                (void)g_frontMatter.eventBlock(ctx, local.standardTitlePage,
-                                               firstOfMeet && local.eventOrderAtStart, 0,
-                                               firstOfMeet, 1, local.clubsByRegion);
+                g_frontMatter.eventBlock(ctx, local.standardTitlePage,
+                                         firstOfMeet && local.eventOrderAtStart, 0, firstOfMeet, 1,
+                                         local.clubsByRegion);
                 pageSelectFont(ctx, kFontContent);
             }
         }

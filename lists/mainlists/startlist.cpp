@@ -435,7 +435,7 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
         if (sessionDataPending_) {
             sessionDataPending_ = false;
             if (o_.finalsList == 0 && o_.selection < 1 && o_.selection != kStartListFinals) {
-                (void)listSessionData(ctx_, o_.eventOrderInSession, o_.heatStartTimes);
+                listSessionData(ctx_, o_.eventOrderInSession, o_.heatStartTimes);
                 ctx_.lineCounter = 0;
                 pageTop_ = ctx_.currentY;
             }
@@ -458,7 +458,7 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
                     ctx_.currentY = listEventTimesBlock(ctx_, &times, records, 1, o_.requiredTimes,
                                                         o_.records, kBodyFont, index);
                 if (hq > 0)
-                    (void)listEventTimesBlock(ctx_, &times, records, 0, 1, 0, kBodyFont, index);
+                    listEventTimesBlock(ctx_, &times, records, 0, 1, 0, kBodyFont, index);
             } else if (hq > 0) {
                 ctx_.currentY =
                     listEventTimesBlock(ctx_, &times, records, 1, 1, 0, kBodyFont, index);
@@ -555,8 +555,8 @@ void StartListRun::heading(const EventRow& e, const HeatLaneRow& r, int32_t heat
                 if (rows_[j].heat == r.heat && rows_[j].lane > 0)
                     lanes.push_back(rows_[j]);
             char order[256] = "";
-            (void)listFinishOrder(lanes.data(), static_cast<int32_t>(lanes.size()), e.doubleLanes,
-                                  order, sizeof order);
+            listFinishOrder(lanes.data(), static_cast<int32_t>(lanes.size()), e.doubleLanes, order,
+                            sizeof order);
             s += "\t" + listText(IDS_START_FINISH_ORDER) + order;
         } else if (!dropStart && heatStart_ > 0 && o_.heatStartTimes) {
             char clock[32] = "";

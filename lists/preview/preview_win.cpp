@@ -154,6 +154,7 @@ void paint(HWND window, PreviewWindow& p, ListContext* ctx)
         const int32_t screenFlag = ctx->screen;
         ctx->device = &screen;
         ctx->screen = 1;
+        // A store that cannot be read shows an empty page; printing tells.
         (void)pageRender(*ctx, p.state.currentPage, p.state.currentPage);
         ctx->device = printer;
         ctx->screen = screenFlag;

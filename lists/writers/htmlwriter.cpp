@@ -30,9 +30,9 @@ uint32_t defaultColour(int kind)
     }
 }
 
-// A failed write stays with the handle; htmlEndPage answers it.
 void put(int handle, const std::string& s)
 {
+    // A failed write stays with the handle; htmlEndPage answers it.
     if (!s.empty())
         (void)fileWrite(handle, s.data(), static_cast<int32_t>(s.size()));
 }

@@ -13,9 +13,9 @@ namespace {
 // bytes are collected, followed by CR LF, so no source line grows long.
 constexpr size_t kRtfFlushAt = 240;
 
-// A failed write stays with the handle; rtfEndDocument answers it.
 void put(int file, const std::string& s)
 {
+    // A failed write stays with the handle; rtfEndDocument answers it.
     if (file >= 0 && !s.empty())
         (void)fileWrite(file, s.data(), static_cast<int32_t>(s.size()));
 }

@@ -165,6 +165,24 @@ TEST_F(TimingImport, ASnapshotGivesAFailedFetchTheRecordBack)
     memUnlock(heat.record().halfSplits);
 }
 
+// A block the reader resized in place that cannot get its old size back
+// stays away, as a missing block reads, rather than keep the reader's
+// times behind the saved ones.
+TEST_F(TimingImport, ASnapshotThatCannotResizeABlockLeavesItAway)
+{
+    lane(1, 620200, 621000);
+    TimingHeatData* r = lock();
+    const TimHeatSnapshot before(*r);
+    const size_t size = memSize(r->times);
+    ASSERT_TRUE(memReAlloc(r->times, size * 2));
+    setValue(r->times, static_cast<int32_t>(size / sizeof(int32_t)), 7);
+    memTestFailAfter(0);
+    before.restore(r);
+    memTestFailAfter(-1);
+    EXPECT_EQ(r->times, nullptr);
+    unlock();
+}
+
 } // namespace
 
 // --- the configuration's rules -------------------------------------------------------------------

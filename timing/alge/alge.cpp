@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -225,7 +226,7 @@ void writeLogText(const char* workFolder, const std::string& text)
     TimFile log;
     if (log.open(folderWithSlash(workFolder) + "convert_log.txt", 0)) {
         log.raw(text);
-        (void)log.close();
+        (void)log.close(); // the operator's reading only; shown by the file
     }
 }
 
@@ -317,7 +318,7 @@ int algeWriteHeatFiles(std::vector<AlgeTimeRow>& rows, const char* workFolder,
         TimFile log;
         if (log.open(folder + "convert_log.txt", 0)) {
             writeLogLines(log, rows);
-            (void)log.close();
+            (void)log.close(); // the operator's reading only; shown by the file
         }
     }
     if (!ignoreCorrections)
@@ -326,7 +327,7 @@ int algeWriteHeatFiles(std::vector<AlgeTimeRow>& rows, const char* workFolder,
     // back after another keeps the heats it had.
     std::map<int32_t, std::string> eventFiles;
     std::vector<int32_t> order;
-    std::string starts;
+    std::vector<std::pair<int32_t, std::string>> startLines; // event, line
     for (size_t i = 0; i < rows.size();) {
         if (!startsHeat(rows[i])) {
             ++i;
@@ -346,21 +347,35 @@ int algeWriteHeatFiles(std::vector<AlgeTimeRow>& rows, const char* workFolder,
         }
         std::string startText;
         at->second += heatSection(rows, i, end, &startText);
-        starts += fmt("%4d\t%3d\t%4d\t%3d\t%-16s\t   -\t   -\r\n", int(start.event),
-                      int(start.heat), 0, 0, startText.c_str());
+        startLines.emplace_back(start.event,
+                                fmt("%4d\t%3d\t%4d\t%3d\t%-16s\t   -\t   -\r\n", int(start.event),
+                                    int(start.heat), 0, 0, startText.c_str()));
         i = end;
     }
+    // An event file that cannot be written is reported (by the file, with
+    // its name) and left out of the starts file; the other events are
+    // written all the same.
+    std::set<int32_t> unwritten;
     for (const int32_t event : order) {
         TimFile file;
-        if (!file.open(folder + fmt("w%03d.ini", int(event)), 0))
-            return 1;
-        file.raw(eventFiles[event]);
-        if (!file.close())
-            return 1;
+        bool written = file.open(folder + fmt("w%03d.ini", int(event)), 0);
+        if (written) {
+            file.raw(eventFiles[event]);
+            written = file.close();
+        }
+        if (!written)
+            unwritten.insert(event);
     }
+    std::string starts;
+    for (const auto& [event, line] : startLines)
+        if (!unwritten.contains(event))
+            starts += line;
     TimFile startsFile;
     if (startsFile.open(folder + "starts.ome", 0)) {
         startsFile.raw(starts);
+        // Shown by the file when it cannot be put in place; the earlier
+        // starts file stays, and a heat it lists that the event files no
+        // longer hold is reported when it is taken. Nothing follows it.
         (void)startsFile.close();
     }
     return 1;
@@ -391,5 +406,7 @@ void algeConvert(AlgeRowSource& source, const char* databasePath, const char* wo
         msgBoxFormat(MSGF_ERROR, kTextUnusable, 0, path, problem.c_str());
         return;
     }
+    // 0 only without rows, when nothing is to be written; a file that
+    // cannot be written has been shown with its name.
     (void)algeWriteHeatFiles(rows, workFolder, ignoreCorrections, writeLog);
 }

@@ -73,7 +73,8 @@ int algeQueryTimes(AlgeRowSource& source, int ignoreCorrections, std::vector<Alg
 // the touches they correct first (the rows change). Every heat of an event
 // number goes into its one event file, also when the event number comes
 // back after another. Each file is written whole or not at all (a failure
-// is shown). 0 for no rows, else 1.
+// is shown); an event file not written is left out of the starts file and
+// the other events are written all the same. 0 for no rows, else 1.
 [[nodiscard]] int algeWriteHeatFiles(std::vector<AlgeTimeRow>& rows, const char* workFolder,
                                      int ignoreCorrections, int writeLog);
 

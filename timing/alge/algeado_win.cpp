@@ -93,6 +93,7 @@ std::string callError(HRESULT hr, const char* call)
     EXCEPINFO info{};
     IErrorInfo* error = nullptr;
     if (GetErrorInfo(0, &error) == S_OK && error != nullptr) {
+        // A part the error object cannot give stays empty in the text.
         (void)error->GetSource(&info.bstrSource);
         (void)error->GetDescription(&info.bstrDescription);
         error->Release();
@@ -152,7 +153,7 @@ class AdoRowSource : public AlgeRowSource {
     ~AdoRowSource() override
     {
         if (connection_ != nullptr) {
-            if (connected_)
+            if (connected_) // a copy that was only read: nothing to lose
                 (void)connection_->Close();
             connection_->Release();
         }
@@ -209,7 +210,7 @@ class AdoRowSource : public AlgeRowSource {
             *error = callError(hr, "Recordset.Open");
         } else {
             ok = readRows(set, rows, error);
-            (void)set->Close();
+            (void)set->Close(); // the rows are read; the set is released below
         }
         set->Release();
         return ok;

@@ -762,6 +762,7 @@ void CColoradoClient::Trace(const char* label, const uint8_t* bytes, int count)
         text += ")";
     }
     text += "\n";
+    // A trace line the disk does not take is lost; the timing goes on.
     (void)appendToFile(logFolder_ + "\\colo_trace.txt", text);
 }
 
@@ -924,7 +925,7 @@ ColoNameTables* CColoradoClient::EncodeEvent()
         }
         for (int i = 5; i < 9; ++i) {
             tableRequest(payload, "It", 0, i, "");
-            (void)sendWith(payload, 20, 5, Expect{});
+            (void)sendWith(payload, 20, 5, Expect{}); // emptied entries: answer not asked
         }
     }
     bool strokeMissing = false;
@@ -942,7 +943,7 @@ ColoNameTables* CColoradoClient::EncodeEvent()
         }
         for (int i = 6; i < 10; ++i) {
             tableRequest(payload, "It", 2, i, "");
-            (void)sendWith(payload, 20, 5, Expect{});
+            (void)sendWith(payload, 20, 5, Expect{}); // emptied entries: answer not asked
         }
     }
     return t;
@@ -992,12 +993,14 @@ int CColoradoClient::SendMeet(const char* title, int meeting)
         FreeNameTables(t);
         return 0;
     }
+    // The answers to the load and the name are not looked at; the events
+    // below are acknowledged one by one.
     const uint8_t load[3] = {'I', 'r', index};
     (void)sendWith(load, 3, 5, Expect{});
     uint8_t name[24] = {'I', 's', index};
     const std::string text = coloTransliterate(title != nullptr ? title : "");
     std::memcpy(name + 3, text.data(), text.size());
-    (void)sendWith(name, 24, 5, Expect{});
+    (void)sendWith(name, 24, 5, Expect{}); // answer not looked at
     std::vector<bool> sent(500, false);
     int highest = 0, acknowledged = 0;
     auto define = [&](int event, int distance, uint8_t stroke, uint8_t gender, uint8_t relay) {
@@ -1038,7 +1041,7 @@ int CColoradoClient::SendMeet(const char* title, int meeting)
         limit = std::min(limit, 100);
     for (int n = 1; n < limit && n < 500; ++n)
         if (!sent[static_cast<size_t>(n)])
-            (void)define(n, 0, 0, 0, 0);
+            define(n, 0, 0, 0, 0); // a number not cleared is one no event uses
     FreeNameTables(t);
     return acknowledged;
 }

@@ -446,8 +446,8 @@ std::vector<OmegaRaceDefinition> omegaReadDefinitionLists(const char* path)
         if (!l || !s || !c)
             continue;
         int64_t legs = 0, metres = 0;
-        (void)cellNumber(cellAt(*l, lenLegs), &legs);
-        (void)cellNumber(cellAt(*l, lenMetres), &metres);
+        cellNumber(cellAt(*l, lenLegs), &legs); // no number: 0
+        cellNumber(cellAt(*l, lenMetres), &metres);
         OmegaRaceDefinition d;
         d.event = static_cast<int32_t>(event);
         d.repeat = legs < 2 ? 1 : static_cast<int32_t>(std::min<int64_t>(legs, 1000));
@@ -527,6 +527,9 @@ void omegaConvertResults(const char* resultPath, const char* workFolder, const c
     TimFile startsFile;
     if (startsFile.open(folder + "starts.ome", 0)) {
         startsFile.raw(starts);
+        // Shown by the file when it cannot be put in place; the earlier
+        // starts file stays, and a heat it lists that the event files no
+        // longer hold is reported when it is taken. Nothing follows it.
         (void)startsFile.close();
     }
 }

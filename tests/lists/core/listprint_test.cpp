@@ -385,6 +385,28 @@ TEST_F(ListPrint, AStoreTheDiskCannotHoldPrintsNothing)
     }
 }
 
+// A store that another program took away between the build and the
+// printer would give an empty job that counts as printed: the operator is
+// told, and it does not count.
+TEST_F(ListPrint, AStoreThatCannotBeReadIsNotCountedAsPrinted)
+{
+    printerDoubleReset();
+    RecordingListDevice device(ListFixedDevice::a4(300));
+    ListContext ctx;
+    ctx.outputMode = LOM_STORE;
+    ctx.device = &device;
+    listCreateFonts(ctx, kListMaxFonts, 15100);
+    ctx.storePath = folder / "fehlt.dsl";
+    ctx.firstPage = 1;
+    ctx.lastPage = 1;
+    uiDoubleReset();
+    EXPECT_EQ(listPrintPages(ctx, PrintRequest{}, "Tavena x"), 0);
+    listFreeFonts(ctx);
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("fehlt.dsl"), std::string::npos) << boxes[0].text;
+}
+
 // ---- Printer slots and paper ----
 
 using PrinterSlots = ListTest;

@@ -7,6 +7,7 @@
 // lacks and reports it.
 #include "timing/alge/alge.h"
 
+#include "base/files/hostpath.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/ui_double.h"
 #include "tests/timing/alge/alge_fixture.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,24 @@ TEST_F(Alge, EventNumberThatComesBackKeepsItsHeats)
     EXPECT_NE(file.find("[HEAT001000]"), std::string::npos) << file;
     EXPECT_NE(file.find("[HEAT002000]"), std::string::npos) << file;
     EXPECT_EQ(folder.read("starts.ome").size(), 3 * 46u);
+}
+
+// An event file that cannot be written is shown with its name and left out
+// of the starts file; the other events and the starts file are written.
+TEST_F(Alge, AnEventFileThatCannotBeWrittenLeavesTheOthers)
+{
+    std::filesystem::create_directory(hostPath((folder / "w001.ini").c_str()));
+    folder.write("starts.ome", "alt");
+    source.add({{.event = 1, .heat = 1, .dayTime = kAlgeTen, .channel = 'E'},
+                {.event = 1, .heat = 1, .lane = 1, .counter = 1, .dayTime = kAlgeTen + 320000},
+                {.event = 2, .heat = 1, .dayTime = kAlgeTen, .channel = 'E'},
+                {.event = 2, .heat = 1, .lane = 1, .counter = 1, .dayTime = kAlgeTen + 330000}});
+    convert();
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("w001.ini"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(folder.read("w002.ini").find("L1_Result=3300\r\n"), std::string::npos);
+    EXPECT_EQ(folder.read("starts.ome"), "   2\t  1\t   0\t  0\t10:00:00,00     \t   -\t   -\r\n");
 }
 
 TEST_F(Alge, UnusableRowsAndUnreadableDatabasesAreReported)
