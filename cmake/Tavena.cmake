@@ -137,13 +137,15 @@ function(tv_test_flags target)
   endif()
 endfunction()
 
-# tv_test_dir(<name> LIBS <libs> [WINLIBS <libs>] [GUI])
+# tv_test_dir(<name> LIBS <libs> [WINLIBS <libs>] [GUI] [SPLIT <tests>])
 # tests/<name>/*_test.cpp, in any subfolder, become test_<name> in both
 # trees (under Wine in the win tree); *_wintest.cpp become wintest_<name>,
 # win tree only. One CTest test per executable: a Wine process start costs
-# seconds.
+# seconds. SPLIT (native tree): each named test ("Suite.Test") is a CTest
+# test of its own, and the program's other tests one more, so that ctest
+# runs long tests beside the others instead of one after another.
 function(tv_test_dir name)
-  cmake_parse_arguments(A "GUI" "TIMEOUT" "LIBS;WINLIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "TIMEOUT" "LIBS;WINLIBS;SPLIT" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 600)
   endif()
@@ -173,8 +175,20 @@ function(tv_test_dir name)
     if(TV_WIN)
       target_link_libraries(test_${name} PRIVATE tv_hang_guard)
     endif()
-    add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 --gtest_shuffle)
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+    if(A_SPLIT AND NOT TV_WIN)
+      set(others "")
+      foreach(one ${A_SPLIT})
+        add_test(NAME ${name}.${one} COMMAND test_${name} --gtest_brief=1 --gtest_filter=${one})
+        set_tests_properties(${name}.${one} PROPERTIES TIMEOUT ${A_TIMEOUT})
+        string(APPEND others ":${one}")
+      endforeach()
+      add_test(NAME ${name}.others COMMAND test_${name} --gtest_brief=1 --gtest_shuffle
+        --gtest_filter=-${others})
+      set_tests_properties(${name}.others PROPERTIES TIMEOUT ${A_TIMEOUT})
+    else()
+      add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 --gtest_shuffle)
+      set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+    endif()
   endif()
   if(TV_WIN AND winonly)
     add_executable(wintest_${name} ${winonly})

@@ -10,6 +10,8 @@
 #include "db/dbfield.h"
 #include "db/dbindex.h"
 #include "db/dbschema.h"
+#include "db/runtables.h"
+#include "db/runtablesint.h"
 #include "db/upgradeint.h"
 
 #include <cstring>
@@ -237,7 +239,7 @@ int dbInit(int, ModuleHandle, const char* meetFolder)
     for (TableSlot& s : l.slots)
         s = TableSlot{};
     dbSetDataFolder(meetFolder);
-    l.ctx = dbfContextCreate(dbWatchedFileSystem(dbFileSystem()));
+    l.ctx = dbfContextCreate(dbFileSystem());
     DbfSettings& settings = dbfSettings(l.ctx);
     settings.autoOpen = false;
     settings.safety = false;
@@ -284,6 +286,11 @@ void dbSetTableStandIns(std::vector<std::pair<std::string, std::string>> standIn
 }
 
 DbfContext* dbEngine()
+{
+    return dbMeetClosedForList() ? nullptr : layer().ctx;
+}
+
+DbfContext* dbEngineForLists()
 {
     return layer().ctx;
 }
@@ -419,7 +426,7 @@ int dbOpenTable(int code, int openMode, int tagChoice, const char* key)
         return DB_ERR_FULL;
     if (!named)
         return DB_ERR_NAME;
-    if (l.ctx == nullptr)
+    if (l.ctx == nullptr || dbMeetClosedForList())
         return DB_ERR_OPEN;
     dbTableBatchSettle(path);
     // The table, its index and a table made anew are one step: the folder

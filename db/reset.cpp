@@ -4,13 +4,13 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/gridbind.h"
-#include "db/upgradeint.h"
+#include "db/runtablesint.h"
 
 void dbResetState()
 {
     gridFreeRecordList();
     dbResetLayer();
-    dbBatchResetState();
+    dbRunTablesResetState();
     dbSetRecordOffset(0);
     dbSetNumbersAsText(0);
 }

@@ -1,7 +1,7 @@
 // A table written whole from memory. See tableimage.h.
 #include "db/tableimage.h"
 
-#include "db/upgradeint.h"
+#include "db/runtablesint.h"
 
 #include "base/check.h"
 

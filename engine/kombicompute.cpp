@@ -18,6 +18,7 @@
 #include "db/meetsettings.h"
 #include "db/tableimage.h"
 #include "db/tablefields.h"
+#include "db/runtables.h"
 #include "db/upgrade.h"
 
 #include <algorithm>

@@ -15,6 +15,7 @@
 #include "db/keptfiles.h"
 #include "db/tableimage.h"
 #include "db/tablefields.h"
+#include "db/runtables.h"
 #include "db/upgrade.h"
 #include "engine/kombicompute.h"
 

@@ -31,6 +31,7 @@
 #include "base/seams/uiservices.h"
 #include "base/settings/settings.h"
 #include "controls/runner.h"
+#include "db/runtables.h"
 #include "engine/seed/dmsstart_win.h"
 #include "engine/seed/finals_win.h"
 #include "engine/seed/lanemask_win.h"
@@ -275,4 +276,5 @@ void cmdRegisterAll()
     cmdInstallFinalsCalls();
     timInstallDialogs();
     cmdInstallDsvShell();
+    dbSetMeetClosedHook(appCloseMeetForWaitingRun);
 }

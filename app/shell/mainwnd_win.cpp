@@ -293,6 +293,17 @@ int appOpenMeetInWindow(HWND window, int force)
     return 1;
 }
 
+void appCloseMeetForWaitingRun()
+{
+    appSetMeetOpen(false);
+    HWND window = reinterpret_cast<HWND>(appState.mainWindow);
+    if (window == nullptr)
+        return;
+    appEnableMenus(window, false);
+    DrawMenuBar(window);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
 void appIdleAnimStart(HWND window)
 {
     applyIdle(window, idleAnimStart(&idleState, IsIconic(window) != 0));

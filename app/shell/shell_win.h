@@ -52,6 +52,10 @@ int appUpdateFinalsMenu(HWND window);
 // at start) with the menus off while it opens and on with the type rules
 // after it opened. 1 when the meet is open.
 int appOpenMeetInWindow(HWND window, int force);
+// Takes the meet out of the main window when a run could not put its tables
+// in place (db/runtables.h): the table layer has closed it until the next
+// opening finishes the run, and the operator has been told.
+void appCloseMeetForWaitingRun();
 
 // The meet block and the background (a tiled bitmap 111 with its palette,
 // shifted by the idle animation's offset). appPaintBackground with no

@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 struct AppState;
@@ -266,6 +267,11 @@ int evlSetHeatCount(int32_t record, int32_t heats);
 int evlSetStatus(int32_t record, int field, int32_t value);
 // As evlSetStatus for each of fields in turn, with one open of wkdef.
 int evlSetStatus(int32_t record, std::initializer_list<int> fields, int32_t value);
+// As evlSetStatus for each of records in turn. While a DbTableBatch stands
+// (db/runtables.h) the statuses and stamps of any of these calls belong to
+// the batch: they take their places with its tables, or not at all.
+int evlSetStatuses(std::span<const int32_t> records, std::initializer_list<int> fields,
+                   int32_t value);
 // WkLaufWk (kEvlRoundLinkSize), WkLaufAnz and WkReserve: 1, or 0.
 int evlRoundLink(int32_t record, char* text, int32_t* count, int32_t* reserve);
 // WkLaufSetz and WkLaufInv: 1, or 0.

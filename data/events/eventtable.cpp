@@ -9,7 +9,9 @@
 #include "base/seams/uiservices.h"
 #include "data/events/eventlist.h"
 #include "data/events/eventlist_int.h"
+#include "db/dbf/dbf.h"
 #include "db/dbfield.h"
+#include "db/runtables.h"
 #include "db/dbtable.h"
 #include "db/transfer.h"
 
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -197,22 +200,68 @@ int evlSetHeatCount(int32_t record, int32_t heats)
 
 namespace {
 
+bool isStatusField(int field)
+{
+    return field >= WK_STAT_MEL && field <= WK_STAT_STK;
+}
+
+// The time field that a status write stamps, 0 for none: WktimeFin when
+// WkStatMel becomes 2, WktimeRes and WktimePro at any write of theirs.
+int stampFieldOf(int field, int32_t value)
+{
+    if (field == WK_STAT_MEL && value == 2)
+        return WK_TIME_FIN;
+    if (field == WK_STAT_RES)
+        return WK_TIME_RES;
+    if (field == WK_STAT_PRO)
+        return WK_TIME_PRO;
+    return 0;
+}
+
+// The time of day "HH:MM".
+std::string stampNow()
+{
+    const ClockTime now = clockNow();
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%02d:%02d", now.hour, now.minute);
+    return stamp;
+}
+
 void writeStatus(const WkdefRecord& r, int field, int32_t value)
 {
     r.writeNumber(field, value);
-    int stampField = 0;
-    if (field == WK_STAT_MEL && value == 2)
-        stampField = WK_TIME_FIN;
-    else if (field == WK_STAT_RES)
-        stampField = WK_TIME_RES;
-    else if (field == WK_STAT_PRO)
-        stampField = WK_TIME_PRO;
-    if (stampField) {
-        const ClockTime now = clockNow();
-        char stamp[16];
-        std::snprintf(stamp, sizeof stamp, "%02d:%02d", now.hour, now.minute);
-        r.writeText(stampField, stamp);
+    if (const int stampField = stampFieldOf(field, value))
+        r.writeText(stampField, stampNow().c_str());
+}
+
+// Within a standing batch the statuses go with the batch's tables, also
+// when a stopped run is finished by the next opening: wkdef as the batch
+// holds it, changed in memory. false when no batch takes them (the caller
+// writes them at once).
+bool setStatusInBatch(std::span<const int32_t> records, std::initializer_list<int> fields,
+                      int32_t value)
+{
+    if (!dbBatchStands())
+        return false;
+    DbBatchEdit edit(TBL_WKDEF, nullptr);
+    DbfTable* t = edit.table();
+    if (t == nullptr)
+        return false;
+    const std::string stamp = stampNow();
+    for (const int32_t record : records) {
+        if (record < 1 || record > dbfRecCount(t) || dbfGo(t, record) != DBF_OK)
+            continue;
+        for (const int field : fields) {
+            if (!isStatusField(field))
+                continue;
+            (void)dbfAssignLong(dbfFieldJ(t, field), value); // a refusal is reported by the engine
+            if (const int stampField = stampFieldOf(field, value))
+                dbfAssign(dbfFieldJ(t, stampField), stamp);
+        }
     }
+    // A batch that cannot take them has told the operator (the engine's box).
+    (void)edit.keep();
+    return true;
 }
 
 } // namespace
@@ -224,17 +273,23 @@ int evlSetStatus(int32_t record, int field, int32_t value)
 
 int evlSetStatus(int32_t record, std::initializer_list<int> fields, int32_t value)
 {
-    bool any = false;
-    for (const int field : fields)
-        any = any || (field >= WK_STAT_MEL && field <= WK_STAT_STK);
-    if (!any)
+    return evlSetStatuses(std::span<const int32_t>(&record, 1), fields, value);
+}
+
+int evlSetStatuses(std::span<const int32_t> records, std::initializer_list<int> fields,
+                   int32_t value)
+{
+    if (std::none_of(fields.begin(), fields.end(), isStatusField) || records.empty() ||
+        setStatusInBatch(records, fields, value))
         return 0;
-    const WkdefRecord r(record);
-    if (!r.ok())
-        return 0;
-    for (const int field : fields)
-        if (field >= WK_STAT_MEL && field <= WK_STAT_STK)
-            writeStatus(r, field, value);
+    for (const int32_t record : records) {
+        const WkdefRecord r(record);
+        if (!r.ok())
+            continue;
+        for (const int field : fields)
+            if (isStatusField(field))
+                writeStatus(r, field, value);
+    }
     return 0;
 }
 

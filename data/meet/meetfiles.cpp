@@ -26,9 +26,13 @@
 
 namespace {
 
-// The files of a meet that the exchange file replaces.
+// The files of a meet that the exchange file replaces. Its tables are
+// replaced whole, so what a run or rewrite of the old tables left to be
+// finished at the next opening (a run's list, a rewrite's new files) goes
+// with them: finished over the new tables it would bring old ones back.
 constexpr char kExchangePatterns[] = "*.dbf;*.dbt;*.ini";
-constexpr char kReplacedPatterns[] = "*.dbf;*.dbt;*.mdx;*.ini";
+constexpr char kReplacedPatterns[] =
+    "*.dbf;*.dbt;*.mdx;*.ini;~runtbl.lst;~runtbl.lst.new;*.dbn;*.dtn;*.dbr;*.dtr";
 
 // A string-table text.
 std::string resText(int id)

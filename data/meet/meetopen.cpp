@@ -20,6 +20,7 @@
 #include "data/events/selectlists.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
+#include "db/runtables.h"
 #include "db/upgrade.h"
 
 #include <string>
@@ -93,6 +94,11 @@ int meetOpen(const char* folder)
     // listing of the folder serves for the index files too.
     FolderEntries files(path.c_str());
     (void)meetRemoveLeftovers(path.c_str(), &files);
+    // A run's list that could not be finished keeps the meet closed: the
+    // operator was told why and what to do, and the list waits for the next
+    // opening.
+    if (dbMeetClosedForList())
+        return 0;
     meetSetOptionFlags(meetValue(MS_ENM_ON), meetValue(MS_NA_ON), meetValue(MS_REACTION_TIMES),
                        meetValue(MS_LANE0_FIRST));
     appState.currentSession = meetValue(MS_CURRENT_SESSION);

@@ -39,6 +39,11 @@ enum : int {
 // table of a DMS meet deleted (meetDropOutdatedFinaTable), the shared lists built again and
 // the number of events stored in appState.eventCount.
 //
+// What a stopped run left is finished first (meetRemoveLeftovers): when a
+// run's list cannot be finished (db/runtables.h), the operator is told why
+// and what to do, and the meet is not opened (the folder is then set; the
+// list stays for the next opening).
+//
 // 1 when the meet is open; 0 when refused, and when the operator declined
 // the conversion (the folder is then set but the meet is not opened).
 // Needs the text block of appState.

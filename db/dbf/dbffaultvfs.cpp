@@ -60,7 +60,16 @@ bool CDbfFaultVfs::fails(Kind kind)
     const bool fail = failAt_ > 0 && (calls_ == failAt_ || (persistent_ && calls_ > failAt_));
     if (fail)
         hit_ = true;
+    if (fail && asFullDisk_ && (kind & (kWrite | kTruncate | kFlush)) != 0)
+        diskFull_ = true;
     return fail;
+}
+
+bool CDbfFaultVfs::takeDiskFull()
+{
+    const bool full = diskFull_;
+    diskFull_ = false;
+    return inner_.takeDiskFull() || full;
 }
 
 std::unique_ptr<DbfFile> CDbfFaultVfs::open(const char* path, DbfOpenMode mode)

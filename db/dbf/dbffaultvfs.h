@@ -44,6 +44,9 @@ class CDbfFaultVfs : public DbfVfs {
     }
     bool remove(const char* path) override;
     void holdLooks(bool on) override { inner_.holdLooks(on); }
+    // Its write, truncate and flush failures stand for a full disk.
+    void failAsFullDisk(bool on) { asFullDisk_ = on; }
+    bool takeDiskFull() override;
 
     // For the files it opened: true when a call of this kind must fail.
     bool fails(Kind kind);
@@ -51,6 +54,8 @@ class CDbfFaultVfs : public DbfVfs {
   private:
     DbfVfs& inner_;
     unsigned kinds_;
+    bool asFullDisk_ = false;
+    bool diskFull_ = false;
     int failAt_ = 0;
     bool persistent_ = false;
     int calls_ = 0;

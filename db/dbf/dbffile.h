@@ -106,6 +106,11 @@ class DbfVfs {
     // by others is never taken for one of its own: it shows at the latest
     // with the next own change or the next hold.
     virtual void holdLooks(bool on) { (void)on; }
+    // Whether a write, truncate or flush of a file of this file system
+    // failed for want of room on its disk since the last call, which
+    // forgets it: the operator is told which drive is full rather than the
+    // engine's fault alone.
+    virtual bool takeDiskFull() { return false; }
 };
 
 // Holds the looks of a file system for a scope (DbfVfs::holdLooks).

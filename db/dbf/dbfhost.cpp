@@ -12,6 +12,8 @@
 #include "base/files/hostpath.h"
 #include "base/text/codepage.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -111,6 +113,22 @@ std::wstring wideOf(const char* path)
 }
 #endif
 
+// Set when a change of a host file failed for want of room on its disk
+// (HostVfs::takeDiskFull).
+std::atomic<bool> g_diskFull{false};
+
+// The answer of a change of a host file, noting a full disk.
+bool noteRoom(bool ok)
+{
+    if (!ok && (errno == ENOSPC
+#ifdef EDQUOT
+                || errno == EDQUOT
+#endif
+                ))
+        g_diskFull = true;
+    return ok;
+}
+
 class HostFile : public DbfFile {
   public:
     explicit HostFile(FILE* f) : f_(f) {}
@@ -137,7 +155,7 @@ class HostFile : public DbfFile {
     {
         if (!moveTo(offset, Op::Write))
             return false;
-        const bool ok = std::fwrite(buf, 1, n, f_) == n;
+        const bool ok = noteRoom(std::fwrite(buf, 1, n, f_) == n);
         std::clearerr(f_);
         if (ok)
             pos_ = offset + n;
@@ -155,7 +173,7 @@ class HostFile : public DbfFile {
 
     bool write(uint64_t offset, const void* buf, size_t n) override
     {
-        return hostWriteAt(fileno(f_), offset, buf, n) == static_cast<int64_t>(n);
+        return noteRoom(hostWriteAt(fileno(f_), offset, buf, n) == static_cast<int64_t>(n));
     }
 #endif
 
@@ -164,23 +182,23 @@ class HostFile : public DbfFile {
 #ifdef _WIN32
         forgetPosition();
 #endif
-        if (std::fflush(f_) != 0)
+        if (!noteRoom(std::fflush(f_) == 0))
             return false;
 #ifdef _WIN32
-        return _chsize_s(_fileno(f_), static_cast<__int64>(size)) == 0;
+        return noteRoom(_chsize_s(_fileno(f_), static_cast<__int64>(size)) == 0);
 #else
-        return ::ftruncate(fileno(f_), static_cast<off_t>(size)) == 0;
+        return noteRoom(::ftruncate(fileno(f_), static_cast<off_t>(size)) == 0);
 #endif
     }
 
     bool flush() override
     {
-        if (std::fflush(f_) != 0)
+        if (!noteRoom(std::fflush(f_) == 0))
             return false;
 #ifdef _WIN32
-        return _commit(_fileno(f_)) == 0;
+        return noteRoom(_commit(_fileno(f_)) == 0);
 #else
-        return ::fsync(fileno(f_)) == 0;
+        return noteRoom(::fsync(fileno(f_)) == 0);
 #endif
     }
 
@@ -562,6 +580,8 @@ class HostVfs : public DbfVfs {
     using Found = FolderNames::Found;
 
   public:
+    bool takeDiskFull() override { return g_diskFull.exchange(false); }
+
     std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override
     {
         const char* how = mode == DbfOpenMode::ReadOnly    ? "rb"

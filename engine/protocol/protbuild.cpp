@@ -15,6 +15,7 @@
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "db/runtables.h"
 #include "db/upgrade.h"
 #include "engine/kombicompute.h"
 #include "engine/medal.h"
@@ -330,13 +331,16 @@ int runProtocols(bool replaceWithoutAsking)
             kombiComputeAll();
             medalBuildTable();
         }
+        // The built events count as built with the tables, not before them
+        // and not without them (also when the next opening finishes the run).
+        std::vector<int32_t> builtRecords;
+        for (const int32_t i : run.built)
+            builtRecords.push_back(events[i].recordNo);
+        evlSetStatuses(builtRecords, {WK_STAT_PRO}, 1);
         written = tables.commit();
-        if (!written)
-            run.built.clear();
-        for (const int32_t i : run.built) {
-            evlSetStatus(events[i].recordNo, WK_STAT_PRO, 1);
-            events[i].status[2] = 1;
-        }
+        if (written)
+            for (const int32_t i : run.built)
+                events[i].status[2] = 1;
     }
     // What was read while the run kept its tables is read again from their files.
     kombiDropProtocols();

@@ -18,6 +18,7 @@
 #include "db/dbf/dbf.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/runtables.h"
 #include "db/upgrade.h"
 #include "engine/seed/lanemask.h"
 
@@ -237,7 +238,10 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
         const auto write = runLists ? dbWriteRunTable : dbWriteRowTable;
         if (write(TBL_WM, e.key, static_cast<int32_t>(list.size()), fillEntryListRecord, &list) ==
             1) {
-            evlSetStatus(e.recordNo, kStatMel, 1);
+            // A seeding run's own lists are no built lists: the event's
+            // status follows its heats.
+            if (!runLists)
+                evlSetStatus(e.recordNo, kStatMel, 1);
             ++written;
         } else if (notWritten != nullptr) {
             notWritten->emplace_back(e.key);
@@ -323,17 +327,17 @@ int32_t seedWriteHeatTable(const char* key, int follower, int positions, int res
         HeldLooks() { dbfHoldLooks(ctx, true); }
         ~HeldLooks() { dbfHoldLooks(ctx, false); }
     } held;
-    dbDeleteTableFiles(TBL_WZ, key);
-    dbDeleteTableFiles(TBL_WN, key);
-    dbDeleteTableFiles(TBL_WP, key);
-
     const SwimTime noTime = seedNoEntryResultTime();
     // The table is assembled in memory and replaces the old one only when
-    // complete.
+    // complete; an event whose heats cannot be written keeps its old ones
+    // with their splits, non-starters and protocol.
     HeatTableWrite write{&table, key, noTime, resultTimeMode};
     if (dbWriteRowTable(TBL_WR, key, static_cast<int32_t>(table.size()), fillHeatRecord, &write) !=
         1)
         return -1;
+    dbDeleteTableFiles(TBL_WZ, key);
+    dbDeleteTableFiles(TBL_WN, key);
+    dbDeleteTableFiles(TBL_WP, key);
 
     // The start index: every swimmer outside heat 9990.
     HandleArray starts;
@@ -566,13 +570,10 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgre
         }
         if (dbTableExists(TBL_WR, e.key) ||
             (follower != nullptr && dbTableExists(TBL_WR, follower->key))) {
+            // The new heats replace the old ones when they are written.
             if (!askOverwrite(ask, e.key))
                 continue;
-            dbDeleteTableFiles(TBL_WR, e.key);
-            if (follower != nullptr)
-                dbDeleteTableFiles(TBL_WR, follower->key);
         }
-        evlSetStatus(e.recordNo, {kStatRes, kStatPro, kStatUrk, kStatStk}, 0);
         statusProgressTextFormat(26906, e.key);
 
         SeedEventParams p;
@@ -639,10 +640,14 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgre
                 notSeeded.emplace_back(follower->key);
             }
         }
-        if (heats >= 0)
+        // Only a seeded event's statuses change: one that could not be
+        // seeded keeps its heats and its statuses.
+        if (heats >= 0) {
+            evlSetStatus(e.recordNo, {kStatRes, kStatPro, kStatUrk, kStatStk}, 0);
             evlSetStatus(e.recordNo, kStatMel, 3);
-        else
+        } else {
             notSeeded.emplace_back(e.key);
+        }
     }
     if (seedMode == SEED_MODE_SEED) {
         for (int32_t i = 0; i < count; ++i)

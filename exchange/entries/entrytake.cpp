@@ -11,6 +11,7 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
+#include "db/runtables.h"
 #include "db/upgrade.h"
 
 #include <algorithm>

@@ -16,6 +16,7 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
+#include "db/runtables.h"
 #include "db/upgrade.h"
 #include "engine/seed/seedassign.h"
 #include "resources/string_ids.h"

@@ -11,6 +11,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
+#include "db/runtables.h"
 #include "db/upgrade.h"
 #include "engine/points/pointsformula.h"
 #include "engine/points/pointstables.h"

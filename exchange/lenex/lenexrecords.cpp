@@ -8,6 +8,7 @@
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "db/runtables.h"
 #include "db/upgrade.h"
 #include "engine/records/recedit.h"
 #include "exchange/lenex/lenexfile.h"

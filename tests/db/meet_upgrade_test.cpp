@@ -10,10 +10,12 @@
 #include "base/text/text.h"
 #include "data/events/eventlist.h"
 #include "db/dbf/dbffaultvfs.h"
+#include "db/runtablesint.h"
 #include "db/upgradeint.h"
 #include "db/dbschema.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "db/runtables.h"
 #include "db/upgrade.h"
 #include "tests/db/meet_test_util.h"
 #include "tests/support/file_tree.h"
@@ -57,9 +59,11 @@ class MeetUpgrade : public MeetTest {
         evlSetDataFolder(nullptr);
     }
 
-    // Starts the table layer again over vfs (null: the real files).
+    // Starts the table layer again over vfs (null: the real files), as a
+    // new run of the program would.
     void restartOn(DbfVfs* vfs)
     {
+        dbRunTablesResetState();
         dbShutdown(0);
         dbSetFileSystem(vfs);
         dbInit(0, nullptr, folder.path().c_str());
@@ -680,11 +684,12 @@ TEST_F(MeetUpgrade, ABatchPutsItsTablesInPlaceTogetherOrNotAtAll)
 // is told once when they do not: at a failure of any file operation of the
 // commit (once, or from there on) the tables are as before within the
 // session when the list could not be written, as after when the answer is
-// true, and as after once the meet is opened again otherwise. A write of
-// the session after a failed commit is never undone by finishing its list,
-// and a deleted table does not come back.
-TEST_F(MeetUpgrade, ABatchSaysWhetherItsTablesStandAndUndoesNoLaterWrite)
+// true, and as after once the meet is opened again otherwise. While the
+// list waits the meet is closed: the shell is told once, and no table is
+// opened, written or deleted until the next opening finishes the list.
+TEST_F(MeetUpgrade, ABatchSaysWhetherItsTablesStandAndClosesTheMeetWhileItsListWaits)
 {
+    static int closings = 0;
     const auto write = &MeetUpgrade::writeNumbers;
     const auto state = [this] { return resultTables(); };
     const auto batch = [&] {
@@ -724,34 +729,45 @@ TEST_F(MeetUpgrade, ABatchSaysWhetherItsTablesStandAndUndoesNoLaterWrite)
             restartOn(&faulty);
             faulty.failAt(n, persistent);
             uiDoubleReset();
+            closings = 0;
+            dbSetMeetClosedHook([] { ++closings; }); // the shell's, installed at start
             const bool answer = batch();
             const bool hit = faulty.faultHit();
             faulty.failAt(0, false); // the fault passes; the session goes on
             const bool waits = files().count("~runtbl.lst") != 0;
             EXPECT_EQ(told(), answer ? 0 : 1);
+            EXPECT_EQ(dbMeetClosedForList(), waits);
+            EXPECT_EQ(closings, waits ? 1 : 0);
             if (answer) {
                 EXPECT_TRUE(state() == after) << summary(state());
             } else if (!waits) {
                 EXPECT_TRUE(state() == before) << summary(state());
             }
-            auto expected = answer ? after : std::map<std::string, std::vector<Row>>{};
             if (waits) {
                 ++waited;
                 EXPECT_FALSE(answer);
-                // Later in the session: table 1 written again, table 3 deleted.
-                EXPECT_EQ(write("1", 7, 11), 1);
-                EXPECT_EQ(dbDeleteTableFiles(TBL_WR, "3"), 1);
-                expected = after;
-                expected["w_____1r.dbf"] = rows("w_____1r.dbf");
-                expected["w_____3r.dbf"].clear();
-                ASSERT_EQ(expected["w_____1r.dbf"].size(), 11u);
+                // Later in the session nothing reaches the meet's tables,
+                // and nothing more is told.
+                const auto held = files();
+                EXPECT_EQ(write("1", 7, 11), 0);
+                EXPECT_EQ(dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "3"), DB_ERR_OPEN);
+                (void)dbDeleteTableFiles(TBL_WR, "3"); // answers 1 whatever it did
+                {
+                    DbTableBatch later;
+                    EXPECT_EQ(write("2", 8, 2), 0);
+                    EXPECT_FALSE(later.commit());
+                }
+                EXPECT_EQ(files(), held);
+                EXPECT_EQ(told(), 1);
+                EXPECT_EQ(closings, 1);
             }
             // The next opening, in a new run of the program.
             restartOn(nullptr);
-            dbBatchResetState();
+            dbRunTablesResetState();
             (void)dbRemoveLeftovers();
+            EXPECT_FALSE(dbMeetClosedForList());
             const auto now = state();
-            const auto& want = waits || answer ? expected : before;
+            const auto& want = waits || answer ? after : before;
             EXPECT_TRUE(now == want) << summary(now) << " instead of " << summary(want);
             for (const std::string& name : files())
                 EXPECT_TRUE(name.find("~runtbl") == std::string::npos &&
@@ -795,7 +811,7 @@ TEST_F(MeetUpgrade, AStoppedBatchIsFinishedByTheNextOpeningsWhateverFails)
                 break;
         }
         restartOn(nullptr);
-        dbBatchResetState();
+        dbRunTablesResetState();
         if (files().count("~runtbl.lst"))
             stopped = readFileTree(host);
     }
@@ -813,7 +829,7 @@ TEST_F(MeetUpgrade, AStoppedBatchIsFinishedByTheNextOpeningsWhateverFails)
             restoreFileTree(host, stopped);
             CDbfFaultVfs faulty(dbfHostVfs());
             restartOn(&faulty);
-            dbBatchResetState();
+            dbRunTablesResetState();
             uiDoubleReset();
             faulty.failAt(n, persistent);
             const int finished = dbRemoveLeftovers();
@@ -823,13 +839,15 @@ TEST_F(MeetUpgrade, AStoppedBatchIsFinishedByTheNextOpeningsWhateverFails)
             for (const UiCall& c : uiDoubleCalls("msgBoxFormat"))
                 waitsTold += c.textId == 23577 ? 1 : 0;
             EXPECT_EQ(waitsTold, waits ? 1 : 0);
+            EXPECT_EQ(dbMeetClosedForList(), waits);
             if (!waits) {
                 EXPECT_GT(finished, 0);
                 EXPECT_TRUE(state() == after) << summary(state());
             }
+            // The next opening, the fault passed.
             restartOn(nullptr);
-            dbBatchResetState();
             (void)dbRemoveLeftovers();
+            EXPECT_FALSE(dbMeetClosedForList());
             EXPECT_TRUE(state() == after) << summary(state());
             EXPECT_FALSE(files().count("~runtbl.lst"));
             if (!hit)
@@ -846,7 +864,7 @@ TEST_F(MeetUpgrade, AStoppedBatchIsFinishedByTheNextOpeningsWhateverFails)
         return cut;
     }());
     restartOn(nullptr);
-    dbBatchResetState();
+    dbRunTablesResetState();
     uiDoubleReset();
     (void)dbRemoveLeftovers();
     EXPECT_FALSE(files().count("~runtbl.lst"));
@@ -855,6 +873,76 @@ TEST_F(MeetUpgrade, AStoppedBatchIsFinishedByTheNextOpeningsWhateverFails)
     uiDoubleReset();
     (void)dbRemoveLeftovers();
     EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+}
+
+// A disk still full when the meet opens again: the list cannot be finished,
+// so the meet is not opened (nothing of it opens or is written), the
+// operator learns which drive is full, and the list stays whole for an
+// opening with room, which finishes it.
+TEST_F(MeetUpgrade, AFullDiskAtTheOpeningKeepsTheMeetClosedUntilThereIsRoom)
+{
+    const auto write = &MeetUpgrade::writeNumbers;
+    ASSERT_EQ(write("1", 1, 30), 1);
+    ASSERT_EQ(write("2", 1, 30), 1);
+    const std::string host = hostPath(folder.path().c_str());
+    {
+        DbTableBatch run;
+        ASSERT_EQ(write("1", 2, 60), 1);
+        ASSERT_EQ(write("3", 2, 5), 1);
+        ASSERT_TRUE(run.commit());
+    }
+    const auto after = resultTables();
+    ASSERT_EQ(write("1", 1, 30), 1);
+    ASSERT_EQ(dbDeleteTableFiles(TBL_WR, "3"), 1);
+    expectBoxes = true;
+    // The same batch stopped once its list stood: a kill at that moment.
+    std::map<std::string, std::string> stopped;
+    for (int n = 1; n < 400 && stopped.empty(); ++n) {
+        const auto start = readFileTree(host);
+        CDbfFaultVfs faulty(dbfHostVfs(), CDbfFaultVfs::kWrite | CDbfFaultVfs::kTruncate);
+        restartOn(&faulty);
+        faulty.failAt(n, true);
+        {
+            DbTableBatch run;
+            ASSERT_EQ(write("1", 2, 60), 1);
+            ASSERT_EQ(write("3", 2, 5), 1);
+            (void)run.commit(); // told, as the faults would be
+        }
+        restartOn(nullptr);
+        dbRunTablesResetState();
+        if (files().count("~runtbl.lst"))
+            stopped = readFileTree(host);
+        restoreFileTree(host, start);
+    }
+    ASSERT_FALSE(stopped.empty());
+    restoreFileTree(host, stopped);
+    const std::string list = stopped.at("~runtbl.lst");
+
+    CDbfFaultVfs full(dbfHostVfs(), CDbfFaultVfs::kWrite | CDbfFaultVfs::kTruncate);
+    full.failAsFullDisk(true);
+    restartOn(&full);
+    uiDoubleReset();
+    full.failAt(1, true);
+    EXPECT_EQ(dbRemoveLeftovers(), 0);
+    EXPECT_TRUE(dbMeetClosedForList());
+    const auto told = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].textId, 23577);
+    EXPECT_NE(told[0].text.find("Laufwerk T: ist kein Platz mehr frei"), std::string::npos)
+        << told[0].text;
+    EXPECT_EQ(readFileTree(host).at("~runtbl.lst"), list);
+    EXPECT_EQ(dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "1"), DB_ERR_OPEN);
+    EXPECT_EQ(write("2", 9, 1), 0);
+    EXPECT_EQ(dbEngine(), nullptr);
+
+    // Room again: the next opening finishes the list.
+    full.failAt(0, false);
+    uiDoubleReset();
+    EXPECT_GT(dbRemoveLeftovers(), 0);
+    EXPECT_FALSE(dbMeetClosedForList());
+    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+    EXPECT_TRUE(resultTables() == after) << summary(resultTables());
+    EXPECT_FALSE(files().count("~runtbl.lst"));
 }
 
 TEST_F(MeetUpgrade, ProtocolIsOutdatedWhenOlderThanTheResults)

@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -261,10 +262,47 @@ inline std::string closeEvent3()
     return resultsBuildProtocols(3) == 1 ? "" : "not closed";
 }
 
+// The name under which a state holds the event statuses (eventStatuses).
+constexpr const char* kEventStatuses = "wkdef statuses";
+
+// The statuses of the events and their time stamps (wkdef's fields from
+// WkstatMel to WkstatStk and from WktimeFin to WktimeUrk) with each event's
+// number, read from the bytes of hostMeet's wkdef.dbf as an outside reader
+// would: a line per record, "" when there is no readable wkdef.
+inline std::string eventStatuses(const std::string& hostMeet)
+{
+    std::ifstream in(hostMeet + "/wkdef.dbf", std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto u16 = [&](size_t at) {
+        return static_cast<size_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1])
+                                                                     << 8);
+    };
+    if (b.size() < 32)
+        return "";
+    const size_t records = u16(4) | u16(6) << 16, header = u16(8), width = u16(10);
+    std::vector<std::pair<size_t, size_t>> fields; // offset in the record, length
+    for (size_t at = 32, offset = 1; at + 32 <= header && b[at] != '\r'; at += 32) {
+        fields.emplace_back(offset, static_cast<uint8_t>(b[at + 16]));
+        offset += fields.back().second;
+    }
+    std::string text;
+    for (size_t r = 0; r < records && fields.size() >= 66; ++r) {
+        const size_t at = header + r * width;
+        if (at + width > b.size())
+            return text + "cut\n";
+        for (const size_t f : {2, 55, 56, 57, 58, 59, 60, 62, 63, 64, 65, 66})
+            text += b.substr(at + fields[f - 1].first, fields[f - 1].second) + "|";
+        text += "\n";
+    }
+    return text;
+}
+
 // The tables a protocol run writes: the protocols, the combined rankings
-// and the medal table.
+// and the medal table; and the events' statuses, which go with them.
 inline bool derivedTable(const std::string& name)
 {
+    if (name == kEventStatuses)
+        return true;
     const bool protocol = name.size() == 8 && name[0] == 'w' && name.back() == 'p';
     const bool ranking = name.size() == 7 && (name[0] == 'k' || name[0] == 'K') &&
                          name.find_first_not_of("0123456789", 1) == std::string::npos;
@@ -283,6 +321,8 @@ inline Tree tableFiles(const std::string& hostMeet,
         if ((ext == ".dbf" || ext == ".dbt") && keep(name.substr(0, dot)))
             files[name] = bytes;
     }
+    if (keep(kEventStatuses))
+        files[kEventStatuses] = eventStatuses(hostMeet);
     return files;
 }
 

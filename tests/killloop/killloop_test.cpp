@@ -22,8 +22,10 @@
 #include "db/dbf/dbffaultvfs.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/runtables.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "db/runtablesint.h"
 #include "db/upgradeint.h"
 #include "app/results/resentry.h"
 #include "engine/protocol/protbuild.h"
@@ -735,6 +737,7 @@ class FullDisk : public KillLoopFixture {
         dbShutdown(0);
         restoreTree(hostMeet, start);
         CDbfFaultVfs full(dbfHostVfs(), CDbfFaultVfs::kWrite | CDbfFaultVfs::kTruncate);
+        full.failAsFullDisk(true);
         dbSetFileSystem(&full);
         dbInit(0, nullptr, meet.c_str());
         useMeet(meet);
@@ -756,7 +759,7 @@ class FullDisk : public KillLoopFixture {
         evlRelease();
         dbShutdown(0);
         dbSetFileSystem(nullptr);
-        dbBatchResetState();
+        dbRunTablesResetState();
         dbInit(0, nullptr, meet.c_str());
         useMeet(meet);
         return o;
@@ -788,6 +791,10 @@ class FullDisk : public KillLoopFixture {
             } else {
                 ++failed;
                 EXPECT_EQ(o.boxes, 1u);
+                // Told in the operator's words: which drive is full.
+                EXPECT_NE(o.told.find("auf dem Laufwerk T: ist kein Platz mehr frei"),
+                          std::string::npos)
+                    << o.told;
                 if (!o.waits) {
                     EXPECT_TRUE(o.tables == before) << describe(o.tables, before);
                 }

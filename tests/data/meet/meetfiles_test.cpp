@@ -391,6 +391,42 @@ TEST_F(MeetFiles, TheExchangeFileReplacesTheTablesButKeepsTheLocalOnes)
     (void)first;
 }
 
+// The exchange file replaces the meet's tables whole: what a run of the old
+// tables left to be finished at the next opening (its list, a rewrite's new
+// file) goes with them, so that the opening after the read brings back no
+// table of the older run, and none that the file does not hold.
+TEST_F(MeetFiles, AnExchangeReadDropsWhatTheOldTablesLeftToBeFinished)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the exchange drive A: is mapped to a test folder in the native tree only";
+#endif
+    makeMeet("Erster", "Titel des Ersten", true);
+    put("Erster\\w000001r.dbf", "Ergebnisse");
+    ASSERT_EQ(meetWriteExchangeFile(nullptr), 1);
+    const std::string meet = makeMeet("Zweiter", "Titel des Zweiten", true);
+    put("Zweiter\\w000009r.dbf", "alter Wettkampf");
+    // A run's list waits: the old protocol of event 1 and event 9's table.
+    const std::string older = "altes Protokoll", nine = "alter Wettkampf, Lauf 2";
+    put("Zweiter\\~runtbl.lst", "=w000001r.dbf:" + std::to_string(older.size()) +
+                                    "\r\n=w000009r.dbf:" + std::to_string(nine.size()) +
+                                    "\r\nend\r\n" + older + nine);
+    put("Zweiter\\w000009r.dbr", "alte Neufassung");
+
+    uiDoubleReset();
+    uiDoubleAnswer(IDS_MEET_READ_EXCHANGE, 1);
+    uiDoubleAnswer(IDS_MEET_READ_EXCHANGE_AGAIN, 1);
+    ASSERT_EQ(meetReadExchangeFile(nullptr), 1);
+    (void)meetRemoveLeftovers(meet.c_str()); // the opening that follows the read
+    const auto after = tree("Zweiter");
+    EXPECT_EQ(after.at("w000001r.dbf"), "Ergebnisse");
+    EXPECT_EQ(after.count("w000009r.dbf"), 0u);
+    for (const auto& [name, bytes] : after)
+        EXPECT_TRUE(name.find("~runtbl") == std::string::npos &&
+                    name.find(".dbr") == std::string::npos)
+            << name;
+    EXPECT_TRUE(boxIds().empty());
+}
+
 TEST_F(MeetFiles, ADamagedOrRefusedExchangeFileLeavesTheMeetAsItWas)
 {
 #ifdef _WIN32

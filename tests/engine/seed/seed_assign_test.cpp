@@ -7,6 +7,7 @@
 #include "db/dbf/dbffaultvfs.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
+#include "db/runtables.h"
 #include "db/upgrade.h"
 #include "engine/seed/lanemask.h"
 #include "engine/seed/seedassign.h"
@@ -389,13 +390,44 @@ TEST_F(SeedMeet, LaneTexts)
 
 // Seeding on a disk that fills up at any point of the run: the operator is
 // told once, naming every event that kept no new heats and why, the answer
-// is 0 exactly then, and the events that were seeded are whole.
+// is 0 exactly then, the events that were seeded are whole, and those that
+// were not keep their statuses and time stamps.
 TEST_F(SeedMeet, AFullDiskIsToldOnceWithTheEventsNotSeeded)
 {
     events({{"1"}, {"2"}, {"3"}});
     persons(12);
     for (const char* key : {"1", "2", "3"})
         entries(key, 12);
+    // Statuses of an earlier run: lists, results, protocol, certificates.
+    const auto statuses = [](int32_t record) {
+        std::string text;
+        const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+        EXPECT_GE(s, 0);
+        for (const int field :
+             {int{WK_STAT_MEL}, int{WK_STAT_RES}, int{WK_STAT_PRO}, 59, int{WK_STAT_STK}})
+            text += std::to_string(dbGetNumber(s, record, field)) + " ";
+        for (const int field : {int{WK_TIME_FIN}, int{WK_TIME_RES}, int{WK_TIME_PRO}}) {
+            char stamp[8] = "";
+            dbReadText(s, record, field, stamp, sizeof stamp);
+            text += std::string(stamp) + " ";
+        }
+        dbCloseTable(s);
+        return text;
+    };
+    {
+        const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+        ASSERT_GE(s, 0);
+        for (int32_t n = 1; n <= 3; ++n) {
+            for (const int field :
+                 {int{WK_STAT_MEL}, int{WK_STAT_RES}, int{WK_STAT_PRO}, 59, int{WK_STAT_STK}})
+                dbWriteNumber(s, n, field, field == WK_STAT_RES ? 2 : 1);
+            for (const int field : {int{WK_TIME_FIN}, int{WK_TIME_RES}, int{WK_TIME_PRO}})
+                dbWriteText(s, n, field, "08:15");
+        }
+        dbCloseTable(s);
+    }
+    const std::string earlier = statuses(1);
+    ASSERT_EQ(earlier, "1 2 1 1 1 08:15 08:15 08:15 ");
     const std::string host = hostPath(folder.path().c_str());
     const auto start = readFileTree(host);
     ASSERT_EQ(seedAll(), 1);
@@ -436,8 +468,10 @@ TEST_F(SeedMeet, AFullDiskIsToldOnceWithTheEventsNotSeeded)
         EXPECT_EQ(answer, missing.empty() ? 1 : 0);
         if (!missing.empty()) {
             ASSERT_EQ(told.size(), 1u);
-            for (const std::string& key : missing)
+            for (const std::string& key : missing) {
                 EXPECT_NE(told[0].find(key), std::string::npos) << told[0];
+                EXPECT_EQ(statuses(std::stoi(key)), earlier) << "event " << key;
+            }
         }
         if (!hit)
             break;
