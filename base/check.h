@@ -11,8 +11,10 @@
 //
 // The report goes to the standard error stream and then to the reporter set
 // with tvAssertSetReporter (none by default): the program sets one at start
-// that writes the trace channel and, outside its test mode, shows a box.
-// Tests set none, so a failed check never waits for a click.
+// that writes the trace channel and, outside its test mode, shows a box,
+// both from a thread of their own while the failing thread waits without
+// taking a message, so that none of the program's code runs after the
+// breach. Tests set none, so a failed check never waits for a click.
 #pragma once
 
 #define TV_ASSERT(condition)                                                                       \

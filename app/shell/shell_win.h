@@ -32,6 +32,13 @@ int appStartup(HINSTANCE instance);
 void appShutdown();
 // The folder of the test mode, empty outside it.
 const char* appTestSettingsFolder();
+// The program's reporter of a failed invariant check (base/check.h; the
+// message is its report): the trace line and, with box (outside the test
+// mode), a box with the message, both from a thread of their own. The
+// calling thread waits until the box is closed without taking a message, so
+// that none of the program's window procedures, timers or hooks runs after
+// the breach; the caller then ends the program.
+void appReportFailedCheck(const char* message, bool box);
 
 // Registers the window classes and creates the main window (AppState's
 // mainWindow, statusBar and fonts), which opens the last meet. 1, or 0 when

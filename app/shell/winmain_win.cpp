@@ -21,8 +21,6 @@
 
 #include "base/appstate.h"
 #include "base/check.h"
-#include "base/seams/trace.h"
-#include "base/seams/uiservices.h"
 #include "base/settings/ini.h"
 #include "base/settings/regkey_win.h"
 #include "base/settings/settings.h"
@@ -47,9 +45,7 @@ bool testFolderRead;
 // outside the test mode, where no test waits for a click.
 void reportFailedCheck(const char* message)
 {
-    traceText(message);
-    if (appTestSettingsFolder()[0] == 0)
-        msgBoxText(message, "TAVENA Abbruch", MSGF_ERROR);
+    appReportFailedCheck(message, appTestSettingsFolder()[0] == 0);
 }
 
 } // namespace
