@@ -415,11 +415,13 @@ bool CColoradoClient::listenOut()
             break;
         line_->Idle(got > 0 ? 1 : 20);
     }
+    // Read before the use ends: its end clears a cancel.
+    const int ended = closePending_ ? COLO_ERR_CLOSED : cancelled_ ? COLO_ERR_CANCELLED : COLO_OK;
     EndUse();
     line_->Purge();
     received_ = 0;
-    if (closePending_ || cancelled_) {
-        lastError_ = closePending_ ? COLO_ERR_CLOSED : COLO_ERR_CANCELLED;
+    if (ended != COLO_OK) {
+        lastError_ = ended;
         return false;
     }
     lateUntil_ = 0;

@@ -618,6 +618,28 @@ TEST_F(ColoradoScript, AnAnswerAfterTheRequestFailedIsNeverTakenForTheNext)
     }
 }
 
+// The operator cancels while the next request listens out a late answer:
+// nothing is sent, and the request after that still awaits the answer.
+TEST_F(ColoradoScript, ACancelWhileALateAnswerIsAwaitedKeepsItAwaited)
+{
+    CColoradoClient* client = open("3.0");
+    reply(frameOf(racePayload(12, 3, 600)), 0, 4000); // "N", late
+    reply(frameOf(racePayload(12, 3, 42)));
+    EXPECT_EQ(client->NextRace(), 0);
+    line->onIdle = [client] { client->Cancel(); };
+    {
+        ColoUse use(client);
+        EXPECT_EQ(client->CurrentRace(), 0);
+        EXPECT_EQ(client->LastError(), COLO_ERR_CANCELLED);
+    }
+    line->onIdle = nullptr;
+    EXPECT_EQ(client->CurrentRace(), 0);
+    EXPECT_EQ(client->LastError(), COLO_ERR_LATE_EARLIER);
+    EXPECT_EQ(written.size(), 1u) << "only N went out";
+    EXPECT_EQ(client->CurrentRace(), 1);
+    EXPECT_EQ(client->LastRace(), 42);
+}
+
 // "F6: erstes R" on a console that does not answer ends at the first
 // request instead of asking for 49 races and then walking.
 TEST_F(ColoradoScript, AWalkEndsAtTheFirstRequestTheConsoleDoesNotAnswer)
