@@ -3,9 +3,10 @@
 
 #include "base/seams/uiservices.h"
 #include "base/xml/xml.h"
+#include "resources/string_ids.h"
+#include "resources/string_names.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -81,13 +82,38 @@ std::vector<std::string> relayEvents(const XmlDocument* doc, uint32_t relay)
     return events;
 }
 
+// The largest relay number the meet keeps: a relay is stored as the team
+// "<number>." and every list and export reads its number back from that
+// name, from 1 to 99.
+constexpr int kMaxRelayNumber = 99;
+
+// The value of a relay's "number" (blanks around it left out) when it is a
+// whole number the meet keeps; 0 otherwise.
+int relayNumberValue(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return 0;
+    const size_t last = text.find_last_not_of(' ');
+    int value = 0;
+    for (size_t i = first; i <= last; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return 0;
+        value = value * 10 + (text[i] - '0');
+        if (value > kMaxRelayNumber)
+            return 0;
+    }
+    return value;
+}
+
 // The numbers of the club's relays: a relay without "number" (Lenex makes
 // it optional) takes the next number after those of the club's relays in
-// its events, so that its entries keep a team.
-std::map<uint32_t, std::string> relayNumbers(const XmlDocument* doc, uint32_t club)
+// its events, so that its entries keep a team. False, with the fault
+// filled, when a relay's number or the next number is none the meet keeps.
+bool relayNumbers(const XmlDocument* doc, uint32_t club, std::map<uint32_t, std::string>* numbers,
+                  LenexRelayFault* fault)
 {
-    std::map<uint32_t, std::string> numbers;
-    std::map<std::string, int32_t> highest; // eventid -> the highest number of the club
+    std::map<std::string, int> highest; // eventid -> the highest number of the club
     std::vector<uint32_t> unnumbered;
     for (uint32_t relay = xmlFindPath(doc, club, "RELAYS/RELAY"); relay != 0;
          relay = xmlNextSameName(doc, relay)) {
@@ -96,21 +122,27 @@ std::map<uint32_t, std::string> relayNumbers(const XmlDocument* doc, uint32_t cl
             unnumbered.push_back(relay);
             continue;
         }
-        numbers[relay] = number;
-        const int32_t value = static_cast<int32_t>(std::strtol(number.c_str(), nullptr, 10));
+        const int value = relayNumberValue(number);
+        if (value == 0) {
+            fault->number = number;
+            return false;
+        }
+        (*numbers)[relay] = std::to_string(value);
         for (const std::string& event : relayEvents(doc, relay))
             highest[event] = std::max(highest[event], value);
     }
     for (const uint32_t relay : unnumbered) {
         const std::vector<std::string> events = relayEvents(doc, relay);
-        int32_t next = 1;
+        int next = 1;
         for (const std::string& event : events)
             next = std::max(next, highest[event] + 1);
+        if (next > kMaxRelayNumber)
+            return false; // fault->number stays empty: no number was free
         for (const std::string& event : events)
             highest[event] = next;
-        numbers[relay] = std::to_string(next);
+        (*numbers)[relay] = std::to_string(next);
     }
-    return numbers;
+    return true;
 }
 
 std::vector<std::string> relayValues(const XmlDocument* doc, uint32_t relay,
@@ -130,8 +162,13 @@ std::vector<std::string> relayValues(const XmlDocument* doc, uint32_t relay,
 
 } // namespace
 
-std::vector<EntryLine> lenexEntryLines(const XmlDocument* doc, const LenexEventDirectory& events)
+std::vector<EntryLine> lenexEntryLines(const XmlDocument* doc, const LenexEventDirectory& events,
+                                       LenexRelayFault* fault)
 {
+    LenexRelayFault ignored;
+    if (fault == nullptr)
+        fault = &ignored;
+    *fault = LenexRelayFault{};
     std::vector<EntryLine> lines;
     for (uint32_t club = xmlFindPath(doc, 0, "LENEX/MEETS/MEET/CLUBS/CLUB"); club != 0;
          club = xmlNextSameName(doc, club)) {
@@ -157,7 +194,12 @@ std::vector<EntryLine> lenexEntryLines(const XmlDocument* doc, const LenexEventD
             impAddValuesLine(&lines, DSVKW_PERSON, 0, athleteValues(doc, athlete));
             addEntries(doc, athlete, events, &lines);
         }
-        const std::map<uint32_t, std::string> numbers = relayNumbers(doc, club);
+        std::map<uint32_t, std::string> numbers;
+        if (!relayNumbers(doc, club, &numbers, fault)) {
+            fault->refused = true;
+            fault->club = name;
+            return {};
+        }
         for (uint32_t relay = xmlFindPath(doc, club, "RELAYS/RELAY"); relay != 0;
              relay = xmlNextSameName(doc, relay)) {
             impAddValuesLine(&lines, DSVKW_RELAY, 0, relayValues(doc, relay, numbers.at(relay)));
@@ -184,8 +226,17 @@ int lenexReadEntries(const char* path, EntryImport* import)
         held = xmlFindPath(doc, club, "ATHLETES/ATHLETE") != 0 ||
                xmlFindPath(doc, club, "RELAYS/RELAY") != 0;
     if (xmlNodeCount(doc) > 9 && !events.empty() && held != 0) {
-        const std::vector<EntryLine> lines = lenexEntryLines(doc, events);
-        if (lines.empty()) {
+        LenexRelayFault fault;
+        const std::vector<EntryLine> lines = lenexEntryLines(doc, events, &fault);
+        if (fault.refused) {
+            // Shown as the other faults of a file that cannot be used.
+            if (fault.number.empty())
+                msgBoxFormat(MSGF_ERROR, IDS_23591, IDS_LENEX_RELAY_NO_NUMBER, path,
+                             fault.club.c_str());
+            else
+                msgBoxFormat(MSGF_ERROR, IDS_23591, IDS_LENEX_RELAY_NUMBER, path,
+                             fault.club.c_str(), fault.number.substr(0, 20).c_str());
+        } else if (lines.empty()) {
             result = 0;
         } else if (impStoreLines(import, lines) == 1) {
             import->formatVersion = 5;

@@ -15,6 +15,10 @@
 //   STMELDUNG        each RELAY, followed by one STARTS line per ENTRY; a
 //                    relay without "number" takes the next number after
 //                    the club's relays in its events
+// A relay is kept in the meet as the team "<number>." and read back by its
+// number from 1 to 99: a file with another relay number (not a whole
+// number, 0, or above 99), or a relay without number whose next number
+// would be above 99, is refused as a whole.
 // The values follow the layouts of exchange/entries/entryimport.h; a ";" inside an
 // attribute's value becomes ",", as it would end the value.
 #pragma once
@@ -24,19 +28,30 @@
 #include "exchange/lenex/lenexfile.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct XmlDocument;
 
+// A relay of the file whose number the meet cannot keep.
+struct LenexRelayFault {
+    bool refused = false;
+    std::string club;   // the name of the relay's club
+    std::string number; // the file's number; empty when a relay without number found none free
+};
+
 // The keyword lines of a loaded Lenex document (texts in code page 1252, as
 // lenexLoadDocument gives them), the event numbers from the directory.
-// Empty when the first meet holds no club with a name.
+// Empty when the first meet holds no club with a name, and when a relay's
+// number is refused (fault, when given, says which).
 std::vector<EntryLine> lenexEntryLines(const XmlDocument* document,
-                                       const LenexEventDirectory& events);
+                                       const LenexEventDirectory& events,
+                                       LenexRelayFault* fault = nullptr);
 
 // Reads the file into the import (which the caller has cleared): 1 when at
 // least one line was stored. 0 when the file cannot be read as Lenex, has no
 // event, no athlete, relay or entry, or no club with a name (the import is
-// untouched), and when the file needs more than the import holds (the
-// operator has been told; the import is untouched).
+// untouched), and when a relay's number is refused or the file needs more
+// than the import holds (the operator has been told; the import is
+// untouched).
 int lenexReadEntries(const char* path, EntryImport* import);

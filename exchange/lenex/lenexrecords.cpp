@@ -29,8 +29,9 @@ enum : int {
     IDS_RECORD_FILE_EMPTY = 23657,    // a file of which no record can be taken
 };
 
-// The meet settings keep the name of an imported type as "R" + the
-// RecdIndex of its kinds row, cut to the longest text they keep.
+// The meet settings keep an imported type as "R" + the RecdIndex of its
+// kinds row: as its file spells it, or its name cut to the longest text
+// they keep when the spelling is longer.
 constexpr char kTypeNameLetter = 'R';
 constexpr size_t kTypeNameWidth = 79;
 
@@ -337,9 +338,10 @@ int registerType(const RecordImportRow& first, int newType, int32_t* index)
     return newType;
 }
 
-// The name kept for the type of a kinds row (RecdIndex index, RecdInfo
-// info); empty when none is kept (a row typed in, or imported before the
-// names were kept) or the kept name does not fit the row.
+// The type kept for a kinds row (RecdIndex index, RecdInfo info), as its
+// file spelt it (or, kept by an earlier version, as its name); empty when
+// none is kept (a row typed in, or imported before the types were kept) or
+// the kept type does not fit the row.
 std::string keptTypeName(int32_t index, const char* info)
 {
     char name[kTypeNameWidth + 1] = "";
@@ -407,7 +409,8 @@ RecordImport lenexRecordRows(const XmlDocument* doc,
                 import.rows.push_back(work);
     }
     std::vector<RecordImportRow> kept;
-    std::map<std::string, std::string> nameOfKey; // the type that took a key first
+    // The type that took a key first: its name and its spelling in the file.
+    std::map<std::string, std::pair<std::string, std::string>> firstOfKey;
     const auto refuse = [](std::vector<std::string>* types, const std::string& type) {
         if (std::find(types->begin(), types->end(), type) == types->end())
             types->push_back(type);
@@ -424,19 +427,24 @@ RecordImport lenexRecordRows(const XmlDocument* doc,
         // the table of a type imported before stays that type's, and of
         // the file's types the first keeps the key.
         const auto before = keptTypes.find(key);
-        if (before != keptTypes.end() && before->second != name.substr(0, kTypeNameWidth)) {
+        if (before != keptTypes.end() &&
+            lenexRecordTypeName(before->second) != name.substr(0, kTypeNameWidth)) {
             refuse(&import.keptClashingTypes, row.type);
             refuse(&import.keptClashedTypes, before->second);
             continue;
         }
-        const auto taken = nameOfKey.emplace(key, name).first;
-        if (taken->second != name) {
+        const auto taken = firstOfKey.emplace(key, std::make_pair(name, row.type)).first;
+        if (taken->second.first != name) {
             refuse(&import.clashingTypes, row.type);
-            refuse(&import.clashedTypes, taken->second);
+            refuse(&import.clashedTypes, taken->second.second);
             continue;
         }
+        // Kept as the file spells it, where the meet settings hold that
+        // much; its name is what later types are compared with.
+        import.typeNames.emplace(key, taken->second.second.size() <= kTypeNameWidth
+                                          ? taken->second.second
+                                          : name.substr(0, kTypeNameWidth));
         row.type = key;
-        import.typeNames.emplace(key, name);
         import.handicap = import.handicap || row.handicap >= 0;
         if (import.ageMode == 0 && row.ageMin > 0 && row.ageMax > 0)
             import.ageMode = row.ageMin > 19 && row.ageMax > 19 ? 2 : 1;

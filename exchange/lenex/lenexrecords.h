@@ -12,9 +12,10 @@
 // in capitals and cut to the width of the kinds table's RecdInfo, through
 // which the records are found again. Lists of any other type are refused
 // with a message, and so are lists of a type whose cut form another type
-// of the file had first, or another type imported before (the whole name
-// of an imported type is kept in the meet settings, "R" + its RecdIndex,
-// so that a later file's type can be compared with it). Texts reach the
+// of the file had first, or another type imported before (an imported type
+// is kept in the meet settings as its file spells it, "R" + its RecdIndex,
+// so that a later file's type can be compared with it). The messages name
+// the types as their files spell them. Texts reach the
 // tables in the program's code page (lenexLoadDocument decodes the file).
 #pragma once
 
@@ -54,12 +55,12 @@ struct RecordImport {
     int ageMode = 0;                       // 2 masters, 1 age groups, 0 none
     std::vector<std::string> refusedTypes; // the types of lists left out
     // Types left out because an earlier type of the file has their key, and
-    // those earlier types (as their names).
+    // those earlier types (each as the file spells it).
     std::vector<std::string> clashingTypes, clashedTypes;
     // Types left out because a type imported before has their key, and
-    // those types (as their kept names).
+    // those types (as the meet keeps them).
     std::vector<std::string> keptClashingTypes, keptClashedTypes;
-    std::map<std::string, std::string> typeNames; // key -> the name of its type
+    std::map<std::string, std::string> typeNames; // key -> its type as the meet keeps it
     int32_t recordElements = 0;                   // RECORD elements of the file
 };
 
@@ -71,13 +72,13 @@ std::string lenexRecordTypeName(const std::string& type);
 // types of one file with the same key only the first is taken.
 std::string lenexRecordTypeKey(const std::string& type);
 
-// The names kept for the types imported into the meet before, by their
-// keys (kinds rows typed in, or imported before the names were kept, have
-// none).
+// The types imported into the meet before, as the meet keeps them, by
+// their keys (kinds rows typed in, or imported before the types were kept,
+// have none).
 std::map<std::string, std::string> lenexKeptRecordTypes();
 
 // The rows of a loaded Lenex document (texts in code page 1252); a type
-// whose key keptTypes holds for another name is left out.
+// whose key keptTypes holds for a type of another name is left out.
 RecordImport lenexRecordRows(const XmlDocument* document,
                              const std::map<std::string, std::string>& keptTypes = {});
 

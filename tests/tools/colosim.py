@@ -33,7 +33,8 @@ COUNT times (default: always):
     noise     40 bytes of line noise (0xFF) instead of the frame
     garbage   noise without end, every few milliseconds
     split     the frame in five pieces, 30 ms apart
-    slow      the frame 700 ms late (after the client stopped waiting)
+    slow      the frame 700 ms late (after the client stopped waiting);
+              "slow=MS" MS milliseconds late (e.g. "slow=2700:1@all")
 """
 import json
 import os
@@ -192,7 +193,9 @@ class Fault:
     def __init__(self, text):
         kind, _, where = text.partition("@")
         kind, _, count = kind.partition(":")
+        kind, _, delay = kind.partition("=")
         self.kind = kind
+        self.delay = int(delay) / 1000.0 if delay else 0.7
         self.count = int(count) if count else -1
         self.everywhere = where == "all"
 
@@ -283,7 +286,7 @@ def main(argv):
                 streaming = True
                 continue
             if kind == "slow":
-                time.sleep(0.7)
+                time.sleep(fault.delay)
             if kind == "split":
                 step = max(1, len(reply) // 5)
                 for k in range(0, len(reply), step):

@@ -20,6 +20,7 @@ int coloErrorText(int error)
     case COLO_ERR_OTHER_RACE: return IDS_COLO_OTHER_RACE;
     case COLO_ERR_NOISE: return IDS_COLO_NOISE;
     case COLO_ERR_LATE: return IDS_COLO_LATE;
+    case COLO_ERR_LATE_EARLIER: return IDS_COLO_LATE_EARLIER;
     default: return IDS_COLO_NOT_FOUND;
     }
 }

@@ -23,6 +23,7 @@ enum : int {
     IDS_COLO_OTHER_RACE = 20144,
     IDS_COLO_NOISE = 20145,
     IDS_COLO_LATE = 20146,
+    IDS_COLO_LATE_EARLIER = 20147,
     IDS_COLO_SLOW = 20111, // "Dieser Vorgang kann einige Minuten dauern ..."
     IDS_COLO_TEST_OK = 20138,
     IDS_COLO_TEST_FAILED = 20139,

@@ -283,6 +283,10 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
         lastError_ = COLO_ERR_CANCELLED;
         return 0;
     }
+    // A request that failed may still be answered: nothing that arrives
+    // until then is taken for this request's answer.
+    if (lateUntil_ != 0 && !listenOut())
+        return 0;
     // Every attempt of one request ends by the request's hard limit, so a
     // console that answers garbage forever keeps nobody waiting longer. A
     // request that moves the console goes once: sent again, a console that
@@ -290,6 +294,7 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
     const int64_t end = line_->Ticks() + kColoReplyMs + kColoHardLimitMs;
     const int retries = expect.moves ? 0 : kColoRetries;
     bool waitedOut = false; // an attempt's reply did not arrive whole in time
+    int64_t sentAt = 0;     // when the last attempt went out; 0 before
     for (int attempt = 0; attempt <= retries; ++attempt) {
         uint8_t* b = buffer_.data();
         const int frame = length + 4;
@@ -306,8 +311,11 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
             line_->Purge();
             received_ = 0;
             lastError_ = COLO_ERR_WRITE;
+            if (sentAt != 0)
+                lateUntil_ = sentAt + kColoLateMs; // an attempt before went out
             return 0;
         }
+        sentAt = line_->Ticks();
         const int64_t left = end - line_->Ticks();
         hardEnd_ = end;
         const int announced = ReceiveFrame(
@@ -318,9 +326,12 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
             received_ = std::min(received_, static_cast<int>(get16(b))); // the frame only
             if (announced >= 51 && get16(b + 6) != 0)
                 lastRace_ = get16(b + 6);
-            // The reply of an attempt that timed out may still be on its way.
-            if (waitedOut)
+            // The reply of an attempt that timed out may still be on its
+            // way, also after the hard limit.
+            if (waitedOut) {
                 dropLate(end);
+                lateUntil_ = sentAt + kColoLateMs;
+            }
             if (announced < minimum) {
                 lastError_ = COLO_ERR_SHORT_REPLY;
                 return 0;
@@ -340,6 +351,10 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
     if (waitedOut && !closePending_ && !cancelled_ && dropLate(end) &&
         (lastError_ == COLO_ERR_SILENT || lastError_ == COLO_ERR_SHORT))
         lastError_ = COLO_ERR_LATE;
+    // The answer may come later still (an empty answer, with no attempt
+    // timed out before, is the console's whole answer).
+    if (lastError_ != COLO_ERR_EMPTY || waitedOut)
+        lateUntil_ = sentAt + kColoLateMs;
     // A reply that failed its checks is not kept for decoding.
     if (lastError_ != COLO_ERR_EMPTY)
         received_ = 0;
@@ -368,6 +383,53 @@ bool CColoradoClient::dropLate(int64_t end)
     EndUse();
     line_->Purge();
     return came;
+}
+
+// Listens to the line for the answer of a request that failed, until
+// lateUntil_ (what already waits is read even after it), and drops what
+// comes. True when nothing came; false when something came
+// (COLO_ERR_LATE_EARLIER, or COLO_ERR_NOISE for bytes that are no frame)
+// or the wait was ended (closed or cancelled: the answer is then still
+// awaited by the next request).
+bool CColoradoClient::listenOut()
+{
+    uint8_t head[2] = {};
+    int came = 0; // bytes
+    uint8_t scrap[256];
+    BeginUse();
+    while (!closePending_ && !cancelled_) {
+        const bool over = line_->Ticks() >= lateUntil_;
+        if (!line_->DataWaiting()) {
+            if (over)
+                break;
+            line_->Idle(50);
+            continue;
+        }
+        const int got = std::max(line_->Read(scrap, sizeof scrap), 0);
+        for (int i = 0; i < got && came + i < 2; ++i)
+            head[came + i] = scrap[i];
+        came += got;
+        if (got > 0)
+            Trace("Receive", scrap, got);
+        if (over)
+            break;
+        line_->Idle(got > 0 ? 1 : 20);
+    }
+    // Read before the use ends: its end clears a cancel.
+    const int ended = closePending_ ? COLO_ERR_CLOSED : cancelled_ ? COLO_ERR_CANCELLED : COLO_OK;
+    EndUse();
+    line_->Purge();
+    received_ = 0;
+    if (ended != COLO_OK) {
+        lastError_ = ended;
+        return false;
+    }
+    lateUntil_ = 0;
+    if (came == 0)
+        return true;
+    const int length = came >= 2 ? get16(head) : 0;
+    lastError_ = length >= 4 && length <= kColoBufferSize ? COLO_ERR_LATE_EARLIER : COLO_ERR_NOISE;
+    return false;
 }
 
 int CColoradoClient::SendFrame(const uint8_t* payload, int length)

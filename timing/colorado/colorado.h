@@ -43,6 +43,14 @@
 // in time, the line is listened to until the request's hard limit and what
 // still comes is dropped: a late reply is never taken for the answer to
 // the next request, and a request that failed so reports COLO_ERR_LATE.
+// A console may answer later still, when the request has already failed:
+// after a request that failed once it had gone out (or that was sent
+// again), the next request first listens to the line until kColoLateMs
+// after that request's last send. What arrives there is dropped, and the
+// next request is not sent but fails with COLO_ERR_LATE_EARLIER (with
+// COLO_ERR_NOISE for bytes that are no frame): the console may have carried
+// out the request that failed (moved to another meeting or race). An
+// answer later than kColoLateMs counts as none.
 #pragma once
 
 #include "base/mem/handles.h"
@@ -67,6 +75,8 @@ enum ColoError : int {
     COLO_ERR_SHORT_REPLY = 10, // a valid reply too short for the request
     COLO_ERR_CANCELLED = 11,   // the operator cancelled (CColoradoClient::Cancel)
     COLO_ERR_LATE = 12,        // the reply came after the request's time and was dropped
+    // the answer of a request that failed before came late (this one was not sent)
+    COLO_ERR_LATE_EARLIER = 13,
 };
 
 // Frame and reply limits.
@@ -76,6 +86,8 @@ constexpr int kColoHardLimitMs = 2000; // more, in all, for a request
 constexpr int kColoGapMs = 100;        // a pause that ends a reply
 constexpr int kColoWriteMs = 2000;
 constexpr int kColoRetries = 2; // a bad frame is asked for again so often
+// After the last send of a request that failed, the latest its answer is awaited.
+constexpr int kColoLateMs = 5000;
 
 // The race layout read from a reply (coloParseRaceLayout).
 struct ColoRaceLayout {
@@ -255,6 +267,7 @@ class CColoradoClient {
                      const Expect& expect);
     int checkReply(int announced, const Expect& expect) const;
     bool dropLate(int64_t end);
+    bool listenOut();
     int ack(const uint8_t* payload, int length);
     int meetingKey(char* key, int size) const;
     // The last race request was answered, but the console has no such race.
@@ -275,6 +288,9 @@ class CColoradoClient {
     int lastError_ = COLO_OK;
     int uses_ = 0;
     int64_t hardEnd_ = 0; // the request's own limit while it waits
+    // Until when the answer of a request that failed may still come; 0
+    // when none is awaited.
+    int64_t lateUntil_ = 0;
     bool closePending_ = false;
     bool cancelled_ = false;
 };

@@ -294,10 +294,12 @@ void browserAction(HWND dialog, int id)
             coloBrowserFillMeetings(dialog, 0);
     }
     coloBrowserSetBusy(dialog, 0);
-    // The console answered after the request's time: the operator learns
-    // why the step failed, and that the console may have moved meanwhile.
-    if (!ok && client->LastError() == COLO_ERR_LATE)
-        timMessageBox(dialog, MSGF_INFO, IDS_COLO_LATE);
+    // The console answered after the request's time (this one's, or an
+    // earlier one's): the operator learns why the step failed, and that
+    // the console may have moved meanwhile.
+    if (!ok &&
+        (client->LastError() == COLO_ERR_LATE || client->LastError() == COLO_ERR_LATE_EARLIER))
+        timMessageBox(dialog, MSGF_INFO, coloErrorText(client->LastError()));
 }
 
 // Cancels the action that waits on the console, if one runs.

@@ -12,6 +12,8 @@
 #include "exchange/entries/entryread.h"
 #include "exchange/lenex/lenexentries.h"
 #include "exchange/lenex/lenexfile.h"
+#include "resources/string_names.h"
+#include "resources/strtab.h"
 #include "tests/support/filedialog_double.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/ui_double.h"
@@ -182,6 +184,78 @@ TEST_F(LenexEntries, ARelayWithoutNumberTakesTheNextOfItsEvents)
             impParseRelayLine(text.c_str(), &line);
             EXPECT_NE(line.name[0], 0) << text;
         }
+}
+
+// The meet keeps a relay as the team "<number>." and reads its number back
+// from 1 to 99: a file with a relay number beyond (a relay numbered
+// 2147483647 beside one without number made the next number overflow) is
+// refused with its reason, and so is a relay without number for which no
+// number up to 99 is left.
+TEST_F(LenexEntries, RelayNumbersTheMeetCannotKeepAreRefusedWithTheirReason)
+{
+    const auto relay = [](const std::string& number, const char* event) {
+        return "<RELAY" + (number == "-" ? std::string() : " number=\"" + number + "\"") +
+               "><ENTRIES><ENTRY eventid=\"" + event +
+               "\" entrytime=\"2:03.00\"/></ENTRIES></RELAY>";
+    };
+    struct Case {
+        const char* what;
+        std::string relays;
+        int reason;                       // 0: taken
+        const char* number;               // the number the reason names
+        std::vector<std::string> numbers; // the relay lines' numbers when taken
+    };
+    const Case cases[] = {
+        {"the largest int beside a relay without number",
+         relay("2147483647", "101") + relay("-", "101"), IDS_LENEX_RELAY_NUMBER, "2147483647"},
+        {"the largest int alone", relay("2147483647", "101"), IDS_LENEX_RELAY_NUMBER, "2147483647"},
+        {"beyond any int, named by its first 20 characters",
+         relay("123456789012345678901234567890", "101"), IDS_LENEX_RELAY_NUMBER,
+         "12345678901234567890"},
+        {"100", relay("100", "101"), IDS_LENEX_RELAY_NUMBER, "100"},
+        {"0", relay("0", "101"), IDS_LENEX_RELAY_NUMBER, "0"},
+        {"negative", relay("-2", "101"), IDS_LENEX_RELAY_NUMBER, "-2"},
+        {"no number", relay("A", "101"), IDS_LENEX_RELAY_NUMBER, "A"},
+        {"99 beside a relay without number", relay("99", "101") + relay("-", "101"),
+         IDS_LENEX_RELAY_NO_NUMBER, ""},
+        {"99 and a relay without number in another event",
+         relay("99", "101") + relay("-", "102"),
+         0,
+         "",
+         {"99", "1"}},
+        {"blanks and leading zeros", relay(" 007 ", "101") + relay("-", "101"), 0, "", {"7", "8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uiDoubleReset();
+        const int read = this->read(
+            lenexFile("<CLUB name=\"SV Nord\"><RELAYS>" + c.relays + "</RELAYS></CLUB>"));
+        const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+        if (c.reason == 0) {
+            EXPECT_EQ(read, 1);
+            EXPECT_TRUE(boxes.empty());
+            std::vector<std::string> numbers;
+            EntryRelayLine line;
+            for (const auto& [keyword, text] : itemsOf(&import))
+                if (keyword == DSVKW_RELAY) {
+                    impParseRelayLine(text.c_str(), &line);
+                    numbers.push_back(line.name);
+                }
+            EXPECT_EQ(numbers, c.numbers);
+            continue;
+        }
+        EXPECT_EQ(read, 0);
+        EXPECT_EQ(import.itemCount, 0);
+        EXPECT_EQ(import.textBlocks[0], nullptr);
+        ASSERT_EQ(boxes.size(), 1u);
+        // The file and its reason: the club and the number as the file has it.
+        char told[1024];
+        std::snprintf(told, sizeof told,
+                      (std::string(resTableText(23591)) + resTableText(c.reason)).c_str(),
+                      (folder / "meldung.lef").c_str(), "SV Nord", c.number);
+        EXPECT_EQ(boxes[0].textId, 23591);
+        EXPECT_EQ(boxes[0].text, told);
+    }
 }
 
 TEST_F(LenexEntries, FilesWithoutEntriesAreRefusedAndTheImportStaysEmpty)

@@ -11,6 +11,7 @@
 #include "db/dbf/dbffile.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "db/upgrade.h"
 #include "exchange/lenex/lenexfile.h"
@@ -262,8 +263,9 @@ TEST_F(LenexRecords, TypesThatCannotBeFileNamesAreRefused)
 }
 
 // Two types of one file that agree in the key's width would share one
-// table: the first keeps it, the second is refused with a message; the
-// same type spelt otherwise is the same type.
+// table: the first keeps it, the second is refused with a message naming
+// both as the file spells them; the same type spelt otherwise is the same
+// type.
 TEST_F(LenexRecords, ASecondTypeOfTheSameKeyIsRefused)
 {
     ASSERT_EQ(
@@ -279,7 +281,7 @@ TEST_F(LenexRecords, ASecondTypeOfTheSameKeyIsRefused)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].textId, 23653);
     EXPECT_NE(boxes[0].text.find("'SUI.JCE'"), std::string::npos) << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("'SUIJCR'"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("'SUI.JCR'"), std::string::npos) << boxes[0].text;
     EXPECT_EQ(kinds(), std::vector<std::string>{"1/SUIJC/Junioren//1"});
     const std::vector<Stored> stored = records(TBL_REC, "SUIJC");
     ASSERT_EQ(stored.size(), 2u);
@@ -289,9 +291,12 @@ TEST_F(LenexRecords, ASecondTypeOfTheSameKeyIsRefused)
 }
 
 // The same holds for a type of a later file: it never takes the table of
-// the type imported before; the same type again replaces its records. A
-// kinds row whose type's name the meet does not keep yet (typed in, or
-// imported before) counts as the same type and keeps the name from then on.
+// the type imported before, and the message names both types as their
+// files spell them ("LSV.MASTERS" was named "LSVMASTERS"); the same type
+// again replaces its records. A kinds row whose type the meet does not
+// keep yet (typed in, or imported before) counts as the same type and
+// keeps the type from then on; a type kept without its separators (by an
+// earlier version) is still the same type.
 TEST_F(LenexRecords, ALaterFileOfAnotherTypeOfTheSameKeyIsRefused)
 {
     const auto list = [](const char* type, const char* name, const char* time) {
@@ -307,7 +312,7 @@ TEST_F(LenexRecords, ALaterFileOfAnotherTypeOfTheSameKeyIsRefused)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].textId, 23656);
     EXPECT_NE(boxes[0].text.find("'SUI.JCE'"), std::string::npos) << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("'SUIJCR'"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("'SUI.JCR'"), std::string::npos) << boxes[0].text;
     EXPECT_EQ(kinds(), std::vector<std::string>{"1/SUIJC/Junioren//1"});
     ASSERT_EQ(recordCount(TBL_REC, "SUIJC"), 1);
     EXPECT_EQ(records(TBL_REC, "SUIJC")[0].time, 600000);
@@ -318,6 +323,18 @@ TEST_F(LenexRecords, ALaterFileOfAnotherTypeOfTheSameKeyIsRefused)
     EXPECT_EQ(kinds(), std::vector<std::string>{"1/SUIJC/Junioren//1"});
     ASSERT_EQ(recordCount(TBL_REC, "SUIJC"), 1);
     EXPECT_EQ(records(TBL_REC, "SUIJC")[0].time, 580000);
+
+    // The type as an earlier version kept it, without its separators: it
+    // is named so, and still the same type.
+    ASSERT_EQ(meetSetText(1, 'R', "SUIJCR"), 1);
+    ASSERT_EQ(import(list("SUI.JCE", "Junioren Europa", "00:00:59.00")), 1);
+    boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("'SUIJCR'"), std::string::npos) << boxes[0].text;
+    uiDoubleReset();
+    ASSERT_EQ(import(list("SUI.JCR", "Junioren", "00:00:57.50")), 1);
+    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+    EXPECT_EQ(records(TBL_REC, "SUIJC")[0].time, 575000);
 
     // A kinds row without a kept name.
     const int s = dbOpenTable(TBL_RECTYP, DB_OPEN_ONLY, 0, nullptr);
@@ -330,9 +347,19 @@ TEST_F(LenexRecords, ALaterFileOfAnotherTypeOfTheSameKeyIsRefused)
     boxes = uiDoubleCalls("msgBoxFormat");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].textId, 23656);
-    EXPECT_NE(boxes[0].text.find("'MASTERSEUROPE'"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("'Masters.Europe'"), std::string::npos) << boxes[0].text;
     ASSERT_EQ(recordCount(TBL_REC, "MASTE"), 1);
     EXPECT_EQ(records(TBL_REC, "MASTE")[0].time, 570000);
+
+    uiDoubleReset();
+    // A masters type and a later one of the same first five.
+    ASSERT_EQ(import(list("LSV.MASTERS", "Masters", "00:00:58.00")), 1);
+    ASSERT_EQ(import(list("LSV.MASTERS.OPEN", "Masters offen", "00:00:57.00")), 1);
+    boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, 23656);
+    EXPECT_NE(boxes[0].text.find("'LSV.MASTERS.OPEN'"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("'LSV.MASTERS'"), std::string::npos) << boxes[0].text;
 }
 
 TEST_F(LenexRecords, RelayHoldersAndUmlautsReachTheTable)

@@ -574,6 +574,72 @@ TEST_F(ColoradoScript, ALateReplyIsDroppedAndNamed)
     EXPECT_EQ(client->LastRace(), 8);
 }
 
+// A console may answer after the client gave a request up, also when
+// nothing had come before the request's limit: "M+" answered 2.6 to 3.2 s
+// late failed as silent, and an immediate "current race" took the late
+// frame's race 600 while the console held 42 (a heat fetch took the late
+// frame's times). The late answer is listened out before the next request,
+// which is not sent and names it; also when the operator asks only after
+// the late answer came. The request after that reads its own answer.
+TEST_F(ColoradoScript, AnAnswerAfterTheRequestFailedIsNeverTakenForTheNext)
+{
+    enum class Next { CurrentRace, HeatFetch, CurrentRaceLater };
+    for (const int64_t late : {2600, 2900, 3200}) {
+        for (const Next next : {Next::CurrentRace, Next::HeatFetch, Next::CurrentRaceLater}) {
+            SCOPED_TRACE(std::to_string(late) + " ms, next " + std::to_string(int(next)));
+            coloResetState();
+            SetUp();
+            CColoradoClient* client = open("3.0");
+            reply(frameOf(racePayload(12, 3, 600)), 0, late); // "M+", late
+            reply(frameOf(racePayload(12, 3, 42)));           // the request after
+            EXPECT_EQ(client->NextMeeting(), 0);
+            EXPECT_EQ(client->LastError(), COLO_ERR_SILENT);
+            if (next == Next::CurrentRaceLater)
+                line->Idle(8000); // the operator reads the message first
+            HeatRecord heat(4, 1, 12, 3);
+            heat.fill(-5);
+            if (next == Next::HeatFetch) {
+                TimingDialogState state = stateOver(heat, "");
+                state.heat = static_cast<TimingHeatData*>(memLock(heat.handle()));
+                EXPECT_EQ(coloFetchHeat(client, &state, nullptr), 0);
+                memUnlock(heat.handle());
+                ASSERT_EQ(uiDoubleCalls("msgBox").size(), 1u);
+                EXPECT_EQ(uiDoubleCalls("msgBox")[0].textId, IDS_COLO_LATE_EARLIER);
+                EXPECT_EQ(heat.row(&TimingHeatData::times, 0), (std::vector<int32_t>{-5, -5}));
+            } else {
+                EXPECT_EQ(client->CurrentRace(), 0);
+                EXPECT_EQ(client->LastError(), COLO_ERR_LATE_EARLIER);
+            }
+            EXPECT_EQ(client->ReceivedCount(), 0);
+            EXPECT_EQ(written.size(), 1u) << "only M+ went out";
+            EXPECT_EQ(client->CurrentRace(), 1);
+            EXPECT_EQ(client->LastRace(), 42);
+        }
+    }
+}
+
+// The operator cancels while the next request listens out a late answer:
+// nothing is sent, and the request after that still awaits the answer.
+TEST_F(ColoradoScript, ACancelWhileALateAnswerIsAwaitedKeepsItAwaited)
+{
+    CColoradoClient* client = open("3.0");
+    reply(frameOf(racePayload(12, 3, 600)), 0, 4000); // "N", late
+    reply(frameOf(racePayload(12, 3, 42)));
+    EXPECT_EQ(client->NextRace(), 0);
+    line->onIdle = [client] { client->Cancel(); };
+    {
+        ColoUse use(client);
+        EXPECT_EQ(client->CurrentRace(), 0);
+        EXPECT_EQ(client->LastError(), COLO_ERR_CANCELLED);
+    }
+    line->onIdle = nullptr;
+    EXPECT_EQ(client->CurrentRace(), 0);
+    EXPECT_EQ(client->LastError(), COLO_ERR_LATE_EARLIER);
+    EXPECT_EQ(written.size(), 1u) << "only N went out";
+    EXPECT_EQ(client->CurrentRace(), 1);
+    EXPECT_EQ(client->LastRace(), 42);
+}
+
 // "F6: erstes R" on a console that does not answer ends at the first
 // request instead of asking for 49 races and then walking.
 TEST_F(ColoradoScript, AWalkEndsAtTheFirstRequestTheConsoleDoesNotAnswer)
@@ -655,6 +721,7 @@ TEST_F(ColoradoScript, AConsoleSendingNoiseForeverStopsAtTheHardLimit)
     reply(trickle, 1);
     reply(trickle, 1);
     reply(trickle, 1);
+    line->Idle(kColoLateMs); // past the time in which the noise could be a late answer
     const int64_t before = line->Ticks();
     EXPECT_EQ(client->CurrentRace(), 0);
     EXPECT_EQ(client->LastError(), COLO_ERR_SHORT);
@@ -799,8 +866,8 @@ TEST(ColoradoUpload, EveryMessageOfTheConsoleHasItsText)
 {
     for (int id : std::initializer_list<int>{
              IDS_COLO_NOT_REACHED, IDS_COLO_NOT_FOUND, IDS_COLO_SILENT, IDS_COLO_SHORT,
-             IDS_COLO_CHECKSUM, IDS_COLO_LATE, IDS_COLO_OTHER_RACE, IDS_COLO_NOISE, IDS_COLO_SLOW,
-             IDS_COLO_TEST_OK, IDS_COLO_TEST_FAILED, 18220, 18260})
+             IDS_COLO_CHECKSUM, IDS_COLO_LATE, IDS_COLO_LATE_EARLIER, IDS_COLO_OTHER_RACE,
+             IDS_COLO_NOISE, IDS_COLO_SLOW, IDS_COLO_TEST_OK, IDS_COLO_TEST_FAILED, 18220, 18260})
         EXPECT_NE(resTableText(id), nullptr) << id;
 }
 

@@ -215,6 +215,50 @@ TEST_F(ColoradoSim, ASlowConsoleIsMovedOnce)
         << "N went out once";
 }
 
+// A console that answers "N" only 2.7 or 3 s after it was sent (nothing
+// before the request's limit) has moved on a race all the same: its late
+// answer is no answer to the next request ("L" took the late race 7 while
+// the console stood on race 6 again). The next request listens it out, is
+// not sent and names it; the one after reads what the console holds.
+TEST_F(ColoradoSim, AnAnswerAfterTheRequestFailedIsNotTakenForTheNext)
+{
+    for (const char* fault : {"slow=2700:1", "slow=3000:1"}) {
+        SCOPED_TRACE(fault);
+        SetUp();
+        std::string scenario = coloTestScenario();
+        scenario.insert(scenario.rfind('}'), R"(, "current": [1, 0])"); // on race 6
+        CColoradoClient* client = startWith(scenario, {fault});
+        client->BuildPrefix(1, 0, 0, 0, 0);
+        EXPECT_EQ(client->NextRace(), 0);
+        // A machine busy enough to keep the client past the request's limit
+        // lets it see the answer there already (COLO_ERR_LATE); then "L" is
+        // sent and answered.
+        const bool seenLate = client->LastError() == COLO_ERR_LATE;
+        if (!seenLate) {
+            EXPECT_EQ(client->LastError(), COLO_ERR_SILENT);
+        }
+        const int previous = client->PreviousRace();
+        if (!seenLate) {
+            EXPECT_EQ(previous, 0) << "the late race 7 was taken for L";
+            EXPECT_EQ(client->LastError(), COLO_ERR_LATE_EARLIER);
+        }
+        if (previous != 0) {
+            EXPECT_EQ(client->LastRace(), 6);
+        }
+        EXPECT_EQ(client->CurrentRace(), 1);
+        EXPECT_EQ(client->LastRace(), previous != 0 ? 6 : 7) << "the race the console holds";
+        std::vector<std::string> frames;
+        waitFor([&] { return (frames = received()).size() >= (previous != 0 ? 4u : 3u); });
+        EXPECT_EQ(std::count(frames.begin(), frames.end(), "07 00 53 42 4E 15 FF"), 1)
+            << "N went out once";
+        EXPECT_EQ(std::count(frames.begin(), frames.end(), "07 00 53 42 4C 17 FF"),
+                  previous != 0 ? 1 : 0);
+        coloResetState();
+        sim.reset();
+        folder.write("received.txt", "");
+    }
+}
+
 // The meet sent to meeting 3 of a console with empty name tables: the
 // names are written first, then the meeting, its events, and every other
 // number up to the highest + 10 cleared.
