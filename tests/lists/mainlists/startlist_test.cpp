@@ -508,11 +508,15 @@ class EventTimesBlock : public StartListLimits {
     {
         RowTextArray found = recCollectForEvent(0, false);
         ListEventTimes block;
-        const int32_t height =
-            listEventTimesBlock(ctx, &block, found, 0, limits ? 1 : 0, records ? 1 : 0, 3, 0);
+        const int32_t height = listEventTimesPrepare(ctx,
+                                                     {.eventIndex = 0,
+                                                      .limitTimes = limits,
+                                                      .records = records ? &found : nullptr,
+                                                      .font = 3},
+                                                     &block);
         EXPECT_GT(height, 0);
         ctx.currentY = 500;
-        EXPECT_EQ(listEventTimesBlock(ctx, &block, found, 1, 0, 0, 3, 0), 500 + height);
+        EXPECT_EQ(listEventTimesDraw(ctx, block), 500 + height);
         arrRowTextFree(&found);
         return {block.limitColumns, block.labelOwnLine, block.beside};
     }
