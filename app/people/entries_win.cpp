@@ -265,7 +265,8 @@ INT_PTR CALLBACK dlgEntriesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case IDC_DEF_BUTTON3: { // "&Neuer Name": the quick person entry
             int32_t added = 0;
             if (appState.currentClub > 0 &&
-                appAddPersonDialog(dialog, appState.currentClub, &added, 0) && added > 0) {
+                appAddPersonDialog(dialog, appState.currentClub, &added, PersonAppendCache::Keep) &&
+                added > 0) {
                 MemHandle persons =
                     lstChoiceListByKind(CLK_PERSONS, 0, PER_CLUB, appState.currentClub);
                 defFillChoiceCell(dialog, grid, 1003, persons, COMBO_DATA_VALUE);

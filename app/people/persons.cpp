@@ -293,23 +293,23 @@ ClassificationSearch appReadClassificationList(const char* path, const char* tex
     return ClassificationSearch::Listed;
 }
 
-int32_t appAddPersonStore(int mode, int32_t clubId, const NewPerson& person)
+int32_t appAddPersonStore(PersonAppendCache cache, int32_t clubId, const NewPerson& person)
 {
     std::string gender = person.gender.substr(0, 1);
     if (!gender.empty())
         gender[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(gender[0])));
-    const int32_t id = personAppend(mode, {.clubId = clubId,
-                                           .lastName = person.lastName.c_str(),
-                                           .firstName = person.firstName.c_str(),
-                                           .gender = gender.c_str(),
-                                           .yearText = person.yearText.c_str(),
-                                           .personNumber = person.dsvId,
-                                           .sportClass = person.classes[0].c_str(),
-                                           .sportClassBreast = person.classes[1].c_str(),
-                                           .sportClassMedley = person.classes[2].c_str(),
-                                           .sportClassExceptions = person.classes[3].c_str(),
-                                           .disabledSportId = person.dbsId,
-                                           .ipcId = person.ipcId});
+    const int32_t id = personAppend(cache, {.clubId = clubId,
+                                            .lastName = person.lastName.c_str(),
+                                            .firstName = person.firstName.c_str(),
+                                            .gender = gender.c_str(),
+                                            .yearText = person.yearText.c_str(),
+                                            .personNumber = person.dsvId,
+                                            .sportClass = person.classes[0].c_str(),
+                                            .sportClassBreast = person.classes[1].c_str(),
+                                            .sportClassMedley = person.classes[2].c_str(),
+                                            .sportClassExceptions = person.classes[3].c_str(),
+                                            .disabledSportId = person.dbsId,
+                                            .ipcId = person.ipcId});
     personRelease();
     return id;
 }

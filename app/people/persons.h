@@ -9,6 +9,7 @@
 // again.
 #pragma once
 
+#include "data/people/personcache.h"
 #include "db/gridbind.h"
 
 #include <cstdint>
@@ -122,7 +123,8 @@ struct NewPerson {
     int32_t dsvId = 0, dbsId = 0, ipcId = 0;
     std::string classes[4]; // free, breast, medley, exceptions
 };
-// Appends the person to the club (personAppend with the mode, the gender
-// letter made upper case) and releases the person cache. The new PerId; 0
-// when nothing was added (no last name, no club).
-[[nodiscard]] int32_t appAddPersonStore(int mode, int32_t clubId, const NewPerson& person);
+// Appends the person to the club (personAppend with the cache rule, the
+// gender letter made upper case) and releases the person cache. The new
+// PerId; 0 when nothing was added (no last name, no club).
+[[nodiscard]] int32_t appAddPersonStore(PersonAppendCache cache, int32_t clubId,
+                                        const NewPerson& person);

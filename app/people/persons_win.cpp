@@ -499,7 +499,9 @@ INT_PTR CALLBACK dlgSelectPersonProc(HWND dialog, UINT message, WPARAM wParam, L
         case IDC_SELECT_NEW: {
             int32_t added = 0;
             if (appState.selectClub > 0 &&
-                appAddPersonDialog(dialog, appState.selectClub, &added, 2) == 1 && added > 0) {
+                appAddPersonDialog(dialog, appState.selectClub, &added,
+                                   PersonAppendCache::Rebuild) == 1 &&
+                added > 0) {
                 appState.selectPerson = added;
                 selectListPersons(dialog);
             }
@@ -670,7 +672,7 @@ void addPersonFinish(HWND dialog, AddPersonParam* param)
         person.classes[i] = itemText(dialog, classIds[i], 30);
     person.dbsId = itemNumber(dialog, IDC_ADD_DBS_ID);
     person.ipcId = itemNumber(dialog, IDC_ADD_IPC_ID);
-    param->personId = appAddPersonStore(param->mode, param->clubId, person);
+    param->personId = appAddPersonStore(param->cache, param->clubId, person);
 }
 
 } // namespace
@@ -755,11 +757,11 @@ INT_PTR CALLBACK dlgAddPersonProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     return FALSE;
 }
 
-int appAddPersonDialog(HWND owner, int32_t clubId, int32_t* personId, int mode)
+int appAddPersonDialog(HWND owner, int32_t clubId, int32_t* personId, PersonAppendCache cache)
 {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
-    AddPersonParam param = {clubId, 0, mode};
+    AddPersonParam param = {clubId, 0, cache};
     const INT_PTR result =
         appRunDialog(owner, IDD_ADD_PERSON, dlgAddPersonProc, reinterpret_cast<LPARAM>(&param));
     if (personId)

@@ -1,7 +1,9 @@
 // The clubs and persons dialogs, the person selection and the quick person
 // entry (templates 13010, 13020, 13500 and 13580 of resources/persons.rc);
-// their rules are in app/persons.h.
+// their rules are in app/people/persons.h.
 #pragma once
+
+#include "data/people/personcache.h"
 
 #include <windows.h>
 
@@ -23,14 +25,14 @@ INT_PTR CALLBACK dlgAddPersonProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 // The parameter record of the quick person entry, on the caller's stack.
 struct AddPersonParam {
-    int32_t clubId;   // in: VerID
-    int32_t personId; // out: the new PerId, 0 when none was added
-    int32_t mode;     // personAppend's mode: 0 entries dialog, 2 person selection
+    int32_t clubId;          // in: VerID
+    int32_t personId;        // out: the new PerId, 0 when none was added
+    PersonAppendCache cache; // Keep for the entries dialog, Rebuild for the person selection
 };
 // Runs the quick person entry for the club: the dialog's result (1 after
 // "Fertig", 0 after cancel) and the new person's id in *personId (0 when
 // none was added).
-int appAddPersonDialog(HWND owner, int32_t clubId, int32_t* personId, int mode);
+int appAddPersonDialog(HWND owner, int32_t clubId, int32_t* personId, PersonAppendCache cache);
 // Shows (or hides) the search list and sizes the dialog so that it ends 10
 // pixels right of and below the list.
 void addPersonShowList(HWND dialog, bool show);

@@ -49,12 +49,12 @@ void meetListOptionsClear(int32_t* options, int count)
         options[i] = 0;
 }
 
-int listOptionsRead(int dialogId, int32_t* options, int count)
+int meetListOptionsRead(int dialogId, int32_t* options, int count)
 {
     return meetGetIntList(dialogId, 'S', options, count);
 }
 
-int listOptionsWrite(int dialogId, const int32_t* options, int count)
+int meetListOptionsWrite(int dialogId, const int32_t* options, int count)
 {
     return meetSetIntList(dialogId, 'S', options, count);
 }

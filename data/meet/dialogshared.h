@@ -44,10 +44,10 @@ void meetListOptionsClear(int32_t* options, int count);
 // Reads setting "S" + dialog id into the options: only the entries that the
 // stored text holds are set, the others keep the caller's values (its
 // defaults). The number of entries read.
-int listOptionsRead(int dialogId, int32_t* options, int count);
+int meetListOptionsRead(int dialogId, int32_t* options, int count);
 // Stores the options as setting "S" + dialog id: 1, or 0 when the settings
 // file cannot be written.
-[[nodiscard]] int listOptionsWrite(int dialogId, const int32_t* options, int count);
+[[nodiscard]] int meetListOptionsWrite(int dialogId, const int32_t* options, int count);
 
 // The description of a selection value: "Alle Wettkämpfe" for -1000;
 // "Abschnitt:  n" for -n when the meet's last event lies in session n or a

@@ -29,7 +29,7 @@ int32_t itemNumber(HWND dialog, int item, int characters)
 
 int meetListOptionsLoad(HWND dialog, int dialogId, int32_t* options, int count)
 {
-    const int read = listOptionsRead(dialogId, options, count);
+    const int read = meetListOptionsRead(dialogId, options, count);
     for (int i = kListOptionsFirstBox; i < count; ++i)
         if (HWND box = GetDlgItem(dialog, kListOptionsBoxBase + i))
             SendMessageA(box, BM_SETCHECK, options[i] ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -43,7 +43,7 @@ int meetListOptionsSave(HWND dialog, int dialogId, int32_t* options, int count)
         options[kListOptionsFirstBox + i] =
             box != nullptr && SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
     }
-    return listOptionsWrite(dialogId, options, count);
+    return meetListOptionsWrite(dialogId, options, count);
 }
 
 int32_t meetFirstPageItem(HWND dialog)

@@ -81,11 +81,10 @@ bool personIsLoaded();
 // wkperson cannot be opened or memory is short.
 MemHandle personBuild();
 
-// --- order and lookups
-// ----------------------------------------------------------------------------- Sorts the rows:
-// mode 1 by person id, any other mode by last name, then first name (German collation); persons
-// with equal names keep their order. Nothing moves when the rows are already in that mode. The
-// number of rows; 0 when the cache is empty.
+// --- order and lookups --------------------------------------------------------------------------
+// Sorts the rows: mode 1 by person id, any other mode by last name, then first name (German
+// collation); persons with equal names keep their order. Nothing moves when the rows are already in
+// that mode. The number of rows; 0 when the cache is empty.
 int32_t personSort(int mode);
 // Stores the age of every row in the reference year (nothing when already computed for it).
 void personComputeAges(int referenceYear);
@@ -110,26 +109,23 @@ int32_t personFind(int32_t clubId, const char* lastName, const char* firstName, 
                    int32_t year);
 void personClearMarks();
 
-// --- age display for texts (process-wide, survives rebuilds)
-// ---------------------------------------
+// --- age display for texts (process-wide, survives rebuilds) ------------------------------------
 void personSetAgeMode(int mode, int variant); // mode (negative: 0) in bits 0-3, variant above
 int personAgeMode();
 void personSetReferenceYear(int year); // stored when 1980..2100, else 0
 int personReferenceYear();
 
-// --- sport classes
-// --------------------------------------------------------------------------------- The stroke
-// letter chooses the class: 'B' breaststroke, 'L' and 'M' medley, others the general class. A
-// medley stroke choice above 0 turns 'M' and 'L' into 1 'R', 2 'B', 3 'S', 4 'F' first. The display
-// text ("S5", "SB5", "SM5", "AB", "-", a free text); its length. An unknown person gives an empty
-// text.
+// --- sport classes ------------------------------------------------------------------------------
+// The stroke letter chooses the class: 'B' breaststroke, 'L' and 'M' medley, others the general
+// class. A medley stroke choice above 0 turns 'M' and 'L' into 1 'R', 2 'B', 3 'S', 4 'F' first.
+// The display text ("S5", "SB5", "SM5", "AB", "-", a free text); its length. An unknown person
+// gives an empty text.
 int personSportClassText(int32_t personId, char stroke, int medleyChoice, char* text, int size);
 int personSportClass(int32_t personId, char stroke, int medleyChoice); // 1..14, else 0
 int personSportClassLevel(int32_t personId, char stroke);              // 0..15; -1 unknown person
 bool personHasSportClass(int32_t personId, char stroke);
 
-// --- writing wkperson
-// ---------------------------------------------------------------------------------
+// --- writing wkperson ---------------------------------------------------------------------------
 // One new person of personAppend. Texts may be null; a null sport class is stored empty.
 struct PersonRecord {
     int32_t clubId = 0;                         // PerVwVer; refused when 0 or below
@@ -145,9 +141,14 @@ struct PersonRecord {
     int32_t disabledSportId = 0;                // PerIdDBS: stored when 1 to 9999999, else 0
     int32_t ipcId = 0;                          // PerIdIPC: stored when 1 to 9999999, else 0
 };
-// Appends a person: the new person id, 0 when refused (see PersonRecord) or not written. Mode 0
-// leaves the cache as it is, other modes release it first, mode 2 rebuilds it afterwards.
-[[nodiscard]] int32_t personAppend(int mode, const PersonRecord& person);
+// What personAppend does with the person cache around its write.
+enum class PersonAppendCache : int {
+    Keep = 0,    // left as it is: the new person is not in it until it is built again
+    Release = 1, // released before the write; the next lock builds it with the new person
+    Rebuild = 2, // released before the write and built again after it
+};
+// Appends a person: the new person id, 0 when refused (see PersonRecord) or not written.
+[[nodiscard]] int32_t personAppend(PersonAppendCache cache, const PersonRecord& person);
 // Counts every person's entries (rejected entries left out) and relay flag and writes them into
 // PerStarts and PerRelay; frees the cache. 1; 0 without events or when wkmeld cannot be opened.
 int personCountEntries();

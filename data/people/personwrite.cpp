@@ -95,12 +95,12 @@ void setItem(FieldItem& item, int field, const char* text, int32_t number)
 
 } // namespace
 
-int32_t personAppend(int mode, const PersonRecord& person)
+int32_t personAppend(PersonAppendCache cache, const PersonRecord& person)
 {
     if (person.clubId <= 0 || person.lastName == nullptr || person.lastName[0] == '\0' ||
         person.firstName == nullptr || person.gender == nullptr || person.yearText == nullptr)
         return 0;
-    if (mode != 0)
+    if (cache != PersonAppendCache::Keep)
         personRelease();
     DbSlotGuard slot(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
@@ -124,7 +124,7 @@ int32_t personAppend(int mode, const PersonRecord& person)
         dbGoRecord(slot, record, 0, 0) == record)
         personId = dbGetNumber(slot, record, PER_ID);
     slot.close();
-    if (mode == 2) {
+    if (cache == PersonAppendCache::Rebuild) {
         const char* texts = nullptr;
         PersonRow* rows = nullptr;
         int32_t count = 0;

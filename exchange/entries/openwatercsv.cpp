@@ -624,6 +624,301 @@ bool expOpenWaterRaceOfName(const std::string& name, OpenWaterRace* race)
     return true;
 }
 
+namespace {
+
+// ---- the import, step by step ------------------------------------------------------------
+
+// The tables the import changes, open inside its run: clubs, persons, entries; each opened only
+// when the one before was.
+struct ImportTables {
+    explicit ImportTables(bool runOk)
+        : club(runOk ? dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr) : -1),
+          person(club < 0 ? -1 : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr)),
+          entry(person < 0 ? -1 : dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr))
+    {
+    }
+    // Closes them, entries first; the run commits only after this.
+    void close()
+    {
+        entry.close();
+        person.close();
+        club.close();
+    }
+    DbSlotGuard club;
+    DbSlotGuard person;
+    DbSlotGuard entry;
+};
+
+// Club, upper-case last and first name, gender, year of a person of the meet.
+using PersonKey = std::tuple<int32_t, std::string, std::string, std::string, int32_t>;
+// Club, person, upper-case event key of an entry of the meet.
+using EntryKey = std::tuple<int32_t, int32_t, std::string>;
+// The same for a person to add: the new club's index (-1 for a club of the meet) before the rest.
+using NewPersonKey = std::tuple<int, int32_t, std::string, std::string, std::string, int32_t>;
+// Person to add (index, -1 for a person of the meet), person of the meet, upper-case event key.
+using NewEntryKey = std::tuple<int, int32_t, std::string>;
+
+// One import while it runs: what it was asked, the meet as it found it, the rows of the race it
+// takes, and the plan of what it writes.
+struct Import {
+    Import(const OpenWaterRowSet& rowSet, const std::string& raceName, int32_t chosen,
+           OpenWaterReport& report)
+        : set(rowSet), race(raceName), eventPosition(chosen), out(report)
+    {
+    }
+    const OpenWaterRowSet& set;
+    const std::string& race;
+    const int32_t eventPosition; // the chosen event, from 1
+    OpenWaterReport& out;
+
+    // The meet as read.
+    std::map<std::string, int32_t> clubByName;          // upper-case name: VerID
+    std::map<PersonKey, int32_t> personByKey;           // PerId
+    std::map<EntryKey, std::vector<int32_t>> entriesOf; // records
+    std::map<int32_t, SwimTime> oldTimes;               // record: MelZeit
+    std::map<int32_t, std::string> nameOf;              // PerId: "last, first"
+
+    // The rows of the race.
+    std::vector<TakenRow> taken;
+    std::vector<int32_t> receiving; // the events that receive rows, in file order
+    std::vector<int32_t> declined;  // those whose typed results the operator keeps
+
+    // The plan: new clubs, persons and entries, times of existing entries.
+    std::vector<NewClub> clubs;
+    std::vector<NewPerson> persons;
+    std::vector<NewEntry> entries;
+    std::map<std::string, int> newClubByName;
+    std::map<NewPersonKey, int> newPersonByKey;
+    std::map<NewEntryKey, size_t> newEntryOf; // index into entries
+    std::map<int32_t, SwimTime> newTimes;     // record: time
+    std::vector<int32_t> seeded;              // the events whose rows are written, in file order
+};
+
+// Reads the clubs, persons and entries of the meet: false when a table cannot be opened or read.
+bool readMeet(Import& im, const ImportTables& tables)
+{
+    const int clubs = tables.club, persons = tables.person, entries = tables.entry;
+    return entries >= 0 &&
+           eachRecord(clubs,
+                      [&](int32_t r) {
+                          const int32_t id = dbGetNumber(clubs, r, VER_ID);
+                          if (id > 0)
+                              im.clubByName.emplace(upper(textOf(clubs, r, VER_NAME)), id);
+                      }) &&
+           eachRecord(persons,
+                      [&](int32_t r) {
+                          const int32_t id = dbGetNumber(persons, r, PER_ID);
+                          if (id <= 0)
+                              return;
+                          im.nameOf.emplace(id, textOf(persons, r, PER_LAST_NAME) + ", " +
+                                                    textOf(persons, r, PER_FIRST_NAME));
+                          im.personByKey.emplace(
+                              PersonKey{dbGetNumber(persons, r, PER_CLUB),
+                                        upper(textOf(persons, r, PER_LAST_NAME)),
+                                        upper(textOf(persons, r, PER_FIRST_NAME)),
+                                        upper(textOf(persons, r, PER_GENDER)),
+                                        dbGetNumber(persons, r, PER_BIRTH_YEAR)},
+                              id);
+                      }) &&
+           eachRecord(entries, [&](int32_t r) {
+               im.entriesOf[{dbGetNumber(entries, r, MEL_CLUB), dbGetNumber(entries, r, MEL_PERSON),
+                             upper(textOf(entries, r, MEL_EVENT))}]
+                   .push_back(r);
+               im.oldTimes[r] = dbGetNumber(entries, r, MEL_TIME);
+           });
+}
+
+// The event of a row (position from 1; 0 or less when none): the one its event key names, else
+// one the race name describes; the chosen one without a key.
+int32_t eventOfRow(const OpenWaterRow& row, int32_t eventPosition)
+{
+    const std::string& key = row[OWC_EVENT_KEY];
+    if (key.empty())
+        return eventPosition;
+    int32_t position = evlNumberOfKey(key.c_str());
+    OpenWaterRace r;
+    if (position <= 0 && expOpenWaterRaceOfName(row[OWC_RACE], &r))
+        position = evlFindByDiscipline(r.legs, r.distance, r.gender, 'F', 0);
+    return position;
+}
+
+// The rows of the race, each with its event and time, or listed with the reason it stays out.
+void takeRaceRows(Import& im)
+{
+    for (size_t i = 0; i < im.set.rows.size(); ++i) {
+        const OpenWaterRow& row = im.set.rows[i];
+        if (strCompareNoCase(row[OWC_RACE].c_str(), im.race.c_str(), kCompareAll) != 0)
+            continue;
+        const long line = static_cast<long>(i) + 2; // the header is line 1
+        const std::string name = row[OWC_LAST_NAME] + ", " + row[OWC_FIRST_NAME];
+        if (row[OWC_LAST_NAME].empty() && row[OWC_FIRST_NAME].empty()) {
+            im.out.leftOut.push_back(format(IDS_NO_NAME, line));
+            continue;
+        }
+        const int32_t position = eventOfRow(row, im.eventPosition);
+        char eventKey[kEvlKeySize] = "";
+        if (position <= 0 || evlKeyOfNumber(position, eventKey) != 1) {
+            im.out.leftOut.push_back(format(IDS_NO_EVENT, line, name, row[OWC_EVENT_KEY]));
+            continue;
+        }
+        const std::string& timeText =
+            !row[OWC_NET_TIME].empty() ? row[OWC_NET_TIME] : row[OWC_GROSS_TIME];
+        const SwimTime time = expOpenWaterCsvTime(timeText.c_str());
+        if (time < 0) {
+            im.out.leftOut.push_back(format(IDS_BAD_TIME, line, name, timeText));
+            continue;
+        }
+        im.taken.push_back({i, position, eventKey, time});
+        if (std::find(im.receiving.begin(), im.receiving.end(), position) == im.receiving.end())
+            im.receiving.push_back(position);
+    }
+}
+
+// The heats of every event that receives rows are built anew from the entry times. Results
+// typed since its heats were last built go only when the operator agrees, each of them named;
+// otherwise the event keeps everything and its rows are not taken (declined).
+void askAboutTypedResults(Import& im)
+{
+    for (const int32_t position : im.receiving) {
+        char key[kEvlKeySize] = "";
+        if (evlKeyOfNumber(position, key) != 1)
+            continue; // cannot be: every position was read from the list above
+        const std::string typed = typedResults(key, im.nameOf);
+        if (!typed.empty() && msgBoxFormat(MSGF_QUESTION, IDS_REPLACE_RESULTS, 0,
+                                           strBlankTrimmed(key).c_str(), typed.c_str()) != 1)
+            im.declined.push_back(position);
+    }
+}
+
+// The row's club: {VerID, -1} for a club of the meet, {0, index} for one to add (planned now
+// when it is new).
+std::pair<int32_t, int> planClub(Import& im, const OpenWaterRow& row)
+{
+    const std::string name = upper(row[OWC_CLUB]);
+    if (const auto known = im.clubByName.find(name); known != im.clubByName.end())
+        return {known->second, -1};
+    if (const auto planned = im.newClubByName.find(name); planned != im.newClubByName.end())
+        return {0, planned->second};
+    const int index = static_cast<int>(im.clubs.size());
+    im.newClubByName.emplace(name, index);
+    im.clubs.push_back({row[OWC_CLUB]});
+    return {0, index};
+}
+
+// The row's athlete in the club: {PerId, -1} for a person of the meet (only in a club of the
+// meet), {0, index} for one to add (planned now when new).
+std::pair<int32_t, int> planPerson(Import& im, const OpenWaterRow& row, int32_t clubId,
+                                   int clubIndex)
+{
+    const std::string gender = genderOf(row[OWC_GENDER]);
+    const int32_t year = numTextToInt(row[OWC_YEAR].c_str());
+    if (clubIndex < 0) {
+        const auto known = im.personByKey.find(
+            PersonKey{clubId, upper(row[OWC_LAST_NAME]), upper(row[OWC_FIRST_NAME]), gender, year});
+        if (known != im.personByKey.end())
+            return {known->second, -1};
+    }
+    const NewPersonKey token{
+        clubIndex, clubId, upper(row[OWC_LAST_NAME]), upper(row[OWC_FIRST_NAME]), gender, year};
+    if (const auto planned = im.newPersonByKey.find(token); planned != im.newPersonByKey.end())
+        return {0, planned->second};
+    const int index = static_cast<int>(im.persons.size());
+    im.newPersonByKey.emplace(token, index);
+    im.persons.push_back(
+        {clubIndex, clubId, row[OWC_LAST_NAME], row[OWC_FIRST_NAME], gender, year});
+    return {0, index};
+}
+
+// The plan for the rows taken of the events not declined: each row's club and athlete found or
+// added, the athlete's one entry for the event gets the time, else an entry is added (a later
+// row of the same athlete and event gives the time of the added one).
+void planWrites(Import& im)
+{
+    for (const TakenRow& t : im.taken) {
+        if (std::find(im.declined.begin(), im.declined.end(), t.position) != im.declined.end())
+            continue;
+        if (std::find(im.seeded.begin(), im.seeded.end(), t.position) == im.seeded.end())
+            im.seeded.push_back(t.position);
+        const OpenWaterRow& row = im.set.rows[t.row];
+        const auto [clubId, clubIndex] = planClub(im, row);
+        const auto [personId, personIndex] = planPerson(im, row, clubId, clubIndex);
+        const std::string upperKey = upper(t.key);
+        if (personIndex < 0) {
+            const auto known = im.entriesOf.find({clubId, personId, upperKey});
+            if (known != im.entriesOf.end() && known->second.size() == 1) {
+                im.newTimes[known->second[0]] = t.time;
+                continue;
+            }
+        }
+        const NewEntryKey token{personIndex, personId, upperKey};
+        if (const auto planned = im.newEntryOf.find(token); planned != im.newEntryOf.end()) {
+            im.entries[planned->second].time = t.time;
+            continue;
+        }
+        im.newEntryOf.emplace(token, im.entries.size());
+        im.entries.push_back({personIndex, personId, clubIndex, clubId, t.key, t.time});
+    }
+}
+
+// Writes the plan: clubs and persons with their new ids, the entries, the new times of existing
+// entries. When one write fails, what was written is taken back as a whole and false returned.
+bool writePlan(const Import& im, const ImportTables& tables)
+{
+    const int clubSlot = tables.club, personSlot = tables.person, entrySlot = tables.entry;
+    Written w{&im.clubs, &im.persons, &im.entries, {}, {}};
+    const int32_t entriesBefore = dbRecordCount(entrySlot);
+    const int32_t personsBefore = dbRecordCount(personSlot);
+    const int32_t clubsBefore = dbRecordCount(clubSlot);
+    bool ok = appendWithIds(clubSlot, static_cast<int32_t>(im.clubs.size()), fillClub, &w, VER_ID,
+                            &w.clubIds) &&
+              appendWithIds(personSlot, static_cast<int32_t>(im.persons.size()), fillPerson, &w,
+                            PER_ID, &w.personIds);
+    const auto added = static_cast<int32_t>(im.entries.size());
+    if (ok && added > 0)
+        ok = dbAppendRows(entrySlot, added, fillEntry, &w) == 1 &&
+             dbRecordCount(entrySlot) == entriesBefore + added;
+    std::vector<int32_t> rewritten;
+    for (auto it = im.newTimes.begin(); ok && it != im.newTimes.end(); ++it) {
+        ok = dbWriteNumber(entrySlot, it->first, MEL_TIME, it->second) == it->first;
+        rewritten.push_back(it->first);
+    }
+    if (ok)
+        return true;
+    // The import failed; a take-back that fails too is reported by the engine.
+    for (const int32_t r : rewritten) {
+        const auto old = im.oldTimes.find(r);
+        (void)dbWriteNumber(entrySlot, r, MEL_TIME, old != im.oldTimes.end() ? old->second : 0);
+    }
+    for (const auto& [slot, before] : {std::pair<int, int32_t>{entrySlot, entriesBefore},
+                                       std::pair<int, int32_t>{personSlot, personsBefore},
+                                       std::pair<int, int32_t>{clubSlot, clubsBefore}})
+        if (dbRecordCount(slot) > before) // as the take-back above
+            (void)dbDeleteRecordRange(slot, before + 1, dbRecordCount(slot), 1);
+    return false;
+}
+
+// The events that received rows alone are selected and their heats built with the entry times
+// as results; their typed results were named and agreed to before.
+void seedReceivingEvents(const Import& im)
+{
+    bool selected = false;
+    {
+        EvlLocked events;
+        if (events.ok()) {
+            for (int32_t i = 0; i < events.count(); ++i)
+                events[i].selected =
+                    std::find(im.seeded.begin(), im.seeded.end(), i + 1) != im.seeded.end() ? 1 : 0;
+            selected = true;
+        }
+    }
+    // Seeding reports its own failures (no lane, a table it cannot write);
+    // the rows were taken all the same.
+    if (selected)
+        (void)seedAssignHeats(SEED_MODE_SEED, 0, SEED_TIMES_IMPORT, true);
+}
+
+} // namespace
+
 int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
                           int32_t eventPosition, OpenWaterReport* report)
 {
@@ -637,223 +932,26 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
     // The meet's clubs, persons, entries and events change together or not
     // at all, also when the program is stopped half-way; the heats follow.
     DbTableRun run({{TBL_WKVEREIN, ""}, {TBL_WKPERSON, ""}, {TBL_WKMELD, ""}, {TBL_WKDEF, ""}});
-    DbSlotGuard clubSlot(run.ok() ? dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr) : -1);
-    DbSlotGuard personSlot(clubSlot < 0 ? -1
-                                        : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr));
-    DbSlotGuard entrySlot(personSlot < 0 ? -1
-                                         : dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr));
-    const auto close = [&] {
-        entrySlot.close();
-        personSlot.close();
-        clubSlot.close();
-    };
-    std::map<std::string, int32_t> clubByName; // upper-case name: VerID
-    std::map<std::tuple<int32_t, std::string, std::string, std::string, int32_t>, int32_t>
-        personByKey; // club, upper names, gender, year: PerId
-    std::map<std::tuple<int32_t, int32_t, std::string>, std::vector<int32_t>> entriesOf;
-    std::map<int32_t, SwimTime> oldTimes;
-    std::map<int32_t, std::string> nameOf; // PerId: "last, first"
-    bool ok =
-        entrySlot >= 0 &&
-        eachRecord(clubSlot,
-                   [&](int32_t r) {
-                       const int32_t id = dbGetNumber(clubSlot, r, VER_ID);
-                       if (id > 0)
-                           clubByName.emplace(upper(textOf(clubSlot, r, VER_NAME)), id);
-                   }) &&
-        eachRecord(personSlot,
-                   [&](int32_t r) {
-                       const int32_t id = dbGetNumber(personSlot, r, PER_ID);
-                       if (id > 0)
-                           nameOf.emplace(id, textOf(personSlot, r, PER_LAST_NAME) + ", " +
-                                                  textOf(personSlot, r, PER_FIRST_NAME));
-                       if (id > 0)
-                           personByKey.emplace(
-                               std::make_tuple(dbGetNumber(personSlot, r, PER_CLUB),
-                                               upper(textOf(personSlot, r, PER_LAST_NAME)),
-                                               upper(textOf(personSlot, r, PER_FIRST_NAME)),
-                                               upper(textOf(personSlot, r, PER_GENDER)),
-                                               dbGetNumber(personSlot, r, PER_BIRTH_YEAR)),
-                               id);
-                   }) &&
-        eachRecord(entrySlot, [&](int32_t r) {
-            entriesOf[{dbGetNumber(entrySlot, r, MEL_CLUB), dbGetNumber(entrySlot, r, MEL_PERSON),
-                       upper(textOf(entrySlot, r, MEL_EVENT))}]
-                .push_back(r);
-            oldTimes[r] = dbGetNumber(entrySlot, r, MEL_TIME);
-        });
-    if (!ok) {
-        close();
+    ImportTables tables(run.ok());
+    Import im(set, race, eventPosition, out);
+    if (!readMeet(im, tables)) {
+        tables.close();
         msgBox(MSGF_ERROR, IDS_WRITE_FAILED, nullptr);
         return 0;
     }
-
-    // The rows of the race, each with its event and time, or listed with
-    // the reason it stays out.
-    std::vector<TakenRow> taken;
-    std::vector<int32_t> receiving; // the events that receive rows, in file order
-    for (size_t i = 0; i < set.rows.size(); ++i) {
-        const OpenWaterRow& row = set.rows[i];
-        if (strCompareNoCase(row[OWC_RACE].c_str(), race.c_str(), kCompareAll) != 0)
-            continue;
-        const long line = static_cast<long>(i) + 2; // the header is line 1
-        const std::string name = row[OWC_LAST_NAME] + ", " + row[OWC_FIRST_NAME];
-        if (row[OWC_LAST_NAME].empty() && row[OWC_FIRST_NAME].empty()) {
-            out.leftOut.push_back(format(IDS_NO_NAME, line));
-            continue;
-        }
-        // The event.
-        int32_t position = eventPosition;
-        const std::string& key = row[OWC_EVENT_KEY];
-        if (!key.empty()) {
-            position = evlNumberOfKey(key.c_str());
-            OpenWaterRace r;
-            if (position <= 0 && expOpenWaterRaceOfName(row[OWC_RACE], &r))
-                position = evlFindByDiscipline(r.legs, r.distance, r.gender, 'F', 0);
-        }
-        char eventKey[kEvlKeySize] = "";
-        if (position <= 0 || evlKeyOfNumber(position, eventKey) != 1) {
-            out.leftOut.push_back(format(IDS_NO_EVENT, line, name, key));
-            continue;
-        }
-        // The time.
-        const std::string& timeText =
-            !row[OWC_NET_TIME].empty() ? row[OWC_NET_TIME] : row[OWC_GROSS_TIME];
-        const SwimTime time = expOpenWaterCsvTime(timeText.c_str());
-        if (time < 0) {
-            out.leftOut.push_back(format(IDS_BAD_TIME, line, name, timeText));
-            continue;
-        }
-        taken.push_back({i, position, eventKey, time});
-        if (std::find(receiving.begin(), receiving.end(), position) == receiving.end())
-            receiving.push_back(position);
-    }
-
-    // The heats of every event that receives rows are built anew from the
-    // entry times. Results typed since its heats were last built go only
-    // when the operator agrees, each of them named; otherwise the event
-    // keeps everything and its rows are not taken.
-    std::vector<int32_t> declined;
-    for (const int32_t position : receiving) {
-        char key[kEvlKeySize] = "";
-        if (evlKeyOfNumber(position, key) != 1)
-            continue; // cannot be: every position was read from the list above
-        const std::string typed = typedResults(key, nameOf);
-        if (!typed.empty() && msgBoxFormat(MSGF_QUESTION, IDS_REPLACE_RESULTS, 0,
-                                           strBlankTrimmed(key).c_str(), typed.c_str()) != 1)
-            declined.push_back(position);
-    }
-
-    // The plan: new clubs, persons and entries, times of existing entries.
-    std::vector<NewClub> clubs;
-    std::vector<NewPerson> persons;
-    std::vector<NewEntry> entries;
-    std::map<std::string, int> newClubByName;
-    std::map<std::tuple<int, int32_t, std::string, std::string, std::string, int32_t>, int>
-        newPersonByKey;
-    std::map<std::tuple<int, int32_t, std::string>, size_t> newEntryOf; // person, key: index
-    std::map<int32_t, SwimTime> newTimes;                               // record: time
-    std::vector<int32_t> seeded; // the events whose rows are written, in file order
-    for (const TakenRow& t : taken) {
-        if (std::find(declined.begin(), declined.end(), t.position) != declined.end())
-            continue;
-        if (std::find(seeded.begin(), seeded.end(), t.position) == seeded.end())
-            seeded.push_back(t.position);
-        const OpenWaterRow& row = set.rows[t.row];
-        const char* const eventKey = t.key.c_str();
-        const SwimTime time = t.time;
-        // The club.
-        const std::string clubName = upper(row[OWC_CLUB]);
-        int32_t clubId = 0;
-        int clubIndex = -1;
-        if (const auto known = clubByName.find(clubName); known != clubByName.end()) {
-            clubId = known->second;
-        } else if (const auto planned = newClubByName.find(clubName);
-                   planned != newClubByName.end()) {
-            clubIndex = planned->second;
-        } else {
-            clubIndex = static_cast<int>(clubs.size());
-            newClubByName.emplace(clubName, clubIndex);
-            clubs.push_back({row[OWC_CLUB]});
-        }
-        // The athlete.
-        const std::string gender = genderOf(row[OWC_GENDER]);
-        const int32_t year = numTextToInt(row[OWC_YEAR].c_str());
-        int32_t personId = 0;
-        int personIndex = -1;
-        if (clubIndex < 0) {
-            const auto known = personByKey.find(std::make_tuple(
-                clubId, upper(row[OWC_LAST_NAME]), upper(row[OWC_FIRST_NAME]), gender, year));
-            if (known != personByKey.end())
-                personId = known->second;
-        }
-        if (personId == 0) {
-            const auto token = std::make_tuple(clubIndex, clubId, upper(row[OWC_LAST_NAME]),
-                                               upper(row[OWC_FIRST_NAME]), gender, year);
-            if (const auto planned = newPersonByKey.find(token); planned != newPersonByKey.end()) {
-                personIndex = planned->second;
-            } else {
-                personIndex = static_cast<int>(persons.size());
-                newPersonByKey.emplace(token, personIndex);
-                persons.push_back(
-                    {clubIndex, clubId, row[OWC_LAST_NAME], row[OWC_FIRST_NAME], gender, year});
-            }
-        }
-        // The entry: the athlete's one entry for the event gets the time.
-        const std::string upperKey = upper(eventKey);
-        if (personIndex < 0) {
-            const auto known = entriesOf.find({clubId, personId, upperKey});
-            if (known != entriesOf.end() && known->second.size() == 1) {
-                newTimes[known->second[0]] = time;
-                continue;
-            }
-        }
-        const auto token = std::make_tuple(personIndex, personId, upperKey);
-        if (const auto planned = newEntryOf.find(token); planned != newEntryOf.end()) {
-            entries[planned->second].time = time;
-            continue;
-        }
-        newEntryOf.emplace(token, entries.size());
-        entries.push_back({personIndex, personId, clubIndex, clubId, eventKey, time});
-    }
-
+    takeRaceRows(im);
+    askAboutTypedResults(im);
+    planWrites(im);
     // No row taken: nothing is written, and no event's heats are built
     // again (that would put the old entry times over results typed since).
-    if (entries.empty() && newTimes.empty()) {
-        close();
+    if (im.entries.empty() && im.newTimes.empty()) {
+        tables.close();
         showLeftOut(out, race);
         return 0;
     }
 
-    // The writes, taken back as a whole when one fails.
-    Written w{&clubs, &persons, &entries, {}, {}};
-    const int32_t entriesBefore = dbRecordCount(entrySlot);
-    const int32_t personsBefore = dbRecordCount(personSlot);
-    const int32_t clubsBefore = dbRecordCount(clubSlot);
-    std::vector<int32_t> unused;
-    ok = appendWithIds(clubSlot, static_cast<int32_t>(clubs.size()), fillClub, &w, VER_ID,
-                       &w.clubIds) &&
-         appendWithIds(personSlot, static_cast<int32_t>(persons.size()), fillPerson, &w, PER_ID,
-                       &w.personIds);
-    if (ok && !entries.empty())
-        ok = dbAppendRows(entrySlot, static_cast<int32_t>(entries.size()), fillEntry, &w) == 1 &&
-             dbRecordCount(entrySlot) == entriesBefore + static_cast<int32_t>(entries.size());
-    std::vector<int32_t> rewritten;
-    for (auto it = newTimes.begin(); ok && it != newTimes.end(); ++it) {
-        ok = dbWriteNumber(entrySlot, it->first, MEL_TIME, it->second) == it->first;
-        rewritten.push_back(it->first);
-    }
-    if (!ok) {
-        // The import failed; a take-back that fails too is reported by the engine.
-        for (const int32_t r : rewritten)
-            (void)dbWriteNumber(entrySlot, r, MEL_TIME, oldTimes[r]);
-        for (const auto& [slot, before] : {std::pair<int, int32_t>{entrySlot, entriesBefore},
-                                           std::pair<int, int32_t>{personSlot, personsBefore},
-                                           std::pair<int, int32_t>{clubSlot, clubsBefore}})
-            if (dbRecordCount(slot) > before) // as the take-back above
-                (void)dbDeleteRecordRange(slot, before + 1, dbRecordCount(slot), 1);
-    }
-    close();
+    bool ok = writePlan(im, tables);
+    tables.close();
     ok = ok && run.commit();
     clubRelease();
     personRelease();
@@ -864,32 +962,17 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
         msgBox(MSGF_ERROR, IDS_WRITE_FAILED, nullptr);
         return 0;
     }
-    out.clubsAdded = static_cast<int32_t>(clubs.size());
-    out.personsAdded = static_cast<int32_t>(persons.size());
-    out.entriesAdded = static_cast<int32_t>(entries.size());
-    out.entriesUpdated = static_cast<int32_t>(newTimes.size());
+    out.clubsAdded = static_cast<int32_t>(im.clubs.size());
+    out.personsAdded = static_cast<int32_t>(im.persons.size());
+    out.entriesAdded = static_cast<int32_t>(im.entries.size());
+    out.entriesUpdated = static_cast<int32_t>(im.newTimes.size());
     out.written = true;
-
-    // The events that received rows alone, their heats with the entry
-    // times as results; result entry opens on the chosen one when it is
-    // among them. Their typed results were named and agreed to above.
-    out.resultEvent = std::find(seeded.begin(), seeded.end(), eventPosition) != seeded.end()
-                          ? eventPosition
-                          : seeded.front();
-    bool selected = false;
-    {
-        EvlLocked events;
-        if (events.ok()) {
-            for (int32_t i = 0; i < events.count(); ++i)
-                events[i].selected =
-                    std::find(seeded.begin(), seeded.end(), i + 1) != seeded.end() ? 1 : 0;
-            selected = true;
-        }
-    }
-    // Seeding reports its own failures (no lane, a table it cannot write);
-    // the rows were taken all the same.
-    if (selected)
-        (void)seedAssignHeats(SEED_MODE_SEED, 0, SEED_TIMES_IMPORT, true);
+    // Result entry opens on the chosen event when it is among those seeded.
+    out.resultEvent =
+        std::find(im.seeded.begin(), im.seeded.end(), eventPosition) != im.seeded.end()
+            ? eventPosition
+            : im.seeded.front();
+    seedReceivingEvents(im);
     return 1;
 }
 

@@ -134,7 +134,7 @@ void testCertificate(HWND dialog, HWND grid)
     std::string name;
     if (currentLayout(slot, grid, &id, &name)) {
         ListOptions options = {};
-        listOptionsRead(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
+        meetListOptionsRead(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
         CertificateOptions o = certificateOptionsFromStored(options);
         const int32_t layout = o.layout;
         o.layout = id;
@@ -142,7 +142,7 @@ void testCertificate(HWND dialog, HWND grid)
         certificateOptionsToStored(o, options);
         // The build takes the options handed to it; the stored ones only
         // mirror them while the preview runs.
-        (void)listOptionsWrite(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
+        (void)meetListOptionsWrite(IDD_PRINT_CERTIFICATES, options, kListOptionsCount);
         char title[64] = "";
         resLoadString(IDS_CERT_PREVIEW_TITLE, title, sizeof title);
         // The print tells the operator of a failure itself.
@@ -152,7 +152,7 @@ void testCertificate(HWND dialog, HWND grid)
         o.design = 0;
         certificateOptionsToStored(o, options);
         // Unrestored, the print dialog would print test certificates.
-        if (listOptionsWrite(IDD_PRINT_CERTIFICATES, options, kListOptionsCount) != 1)
+        if (meetListOptionsWrite(IDD_PRINT_CERTIFICATES, options, kListOptionsCount) != 1)
             meetReportSettingsNotWritten();
     }
     SetFocus(grid);

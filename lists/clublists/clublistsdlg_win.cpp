@@ -114,7 +114,7 @@ void printClubList(HWND dialog, int32_t listId)
     if (listId == 15605 || listId == 15610 || listId == 15635) {
         freeClubSelection();
         appRunDialog(dialog, IDD_SELECT_CLUBS, dlgSelectClubsProc, 0);
-        listOptionsRead(listId, clubLists.options, kListOptionsCount);
+        meetListOptionsRead(listId, clubLists.options, kListOptionsCount);
         if (listId == 15635) {
             ClubListOptions o = clubListOptionsFromStored(clubLists.options);
             o.allPersons = checked(dialog, 3155) ? 1 : 0;

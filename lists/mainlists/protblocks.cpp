@@ -94,254 +94,353 @@ TabStop tab(int32_t left, int32_t right, uint32_t format, int32_t font)
     return t;
 }
 
-// Width of a limit layout with k columns: entries dealt column by column.
-int32_t limitRowWidth(const std::vector<int32_t>& names, const std::vector<int32_t>& times,
-                      int32_t k, int32_t g)
+// The records that apply, one line each: label, time and holder, separated by tabs.
+std::vector<std::string> recordLinesOf(RowTextArray* records)
+{
+    std::vector<std::string> lines;
+    if (!records)
+        return lines;
+    const auto* rows = static_cast<const RecordRow*>(arrRowTextLockRows(records));
+    const char* texts = arrRowTextLockTexts(records);
+    for (int32_t i = 0; rows && texts && i < records->rowCount; ++i) {
+        if (rows[i].show <= 0 || rows[i].time <= 0)
+            continue;
+        std::string line = recordLabel(texts + rows[i].nameText, rows[i].level, rows[i].age);
+        line += "\t" + timeText(rows[i].time) + "\t" + (texts + rows[i].holderText);
+        lines.push_back(line);
+    }
+    arrRowTextUnlockTexts(records);
+    arrRowTextUnlockRows(records);
+    return lines;
+}
+
+// The limit times of the event's scorings: each entry's name (the age group) and time.
+struct LimitEntries {
+    std::vector<std::string> names;
+    std::vector<std::string> times;
+    int mandatory = 0; // they are mandatory times ("Pflichtzeiten"), else guide times
+    int32_t count() const { return static_cast<int32_t>(names.size()); }
+};
+
+LimitEntries limitEntriesOf(int32_t eventIndex)
+{
+    LimitEntries limits;
+    char text[4096] = "";
+    if (qryEventPointsText(0, eventIndex, text, sizeof text, &limits.mandatory) <= 0)
+        return limits;
+    // Entries end with CR, name and time are separated by a tab.
+    const std::string all = text;
+    size_t at = 0;
+    while (at <= all.size()) {
+        const size_t cr = all.find('\r', at);
+        const std::string entry =
+            all.substr(at, cr == std::string::npos ? std::string::npos : cr - at);
+        if (!entry.empty()) {
+            const size_t t = entry.find('\t');
+            limits.names.push_back(entry.substr(0, t));
+            limits.times.push_back(t == std::string::npos ? "" : entry.substr(t + 1));
+        }
+        if (cr == std::string::npos)
+            break;
+        at = cr + 1;
+    }
+    return limits;
+}
+
+// The widths of the block's parts in device units (characters in the exports).
+struct TimesWidths {
+    int32_t gap = 0;   // between two limit entries and before the records: two digits wide
+    int32_t label = 0; // of the label before the limit times; 0 without them
+    std::vector<int32_t> names, times;  // of each limit entry's name and time
+    int32_t narrowestEntry = 1;         // the narrowest entry with its gap (at least 1)
+    std::vector<int32_t> recordColumns; // of each column of the record lines
+    int32_t records = 0; // of the record columns, half a gap after each; 0 without records
+};
+
+TimesWidths measureTimes(ListContext& ctx, int32_t font, const std::vector<std::string>& records,
+                         const LimitEntries& limits, const std::string& label)
+{
+    TimesWidths w;
+    w.gap = 2 * listTextWidth(ctx, font, "8");
+    int32_t columnWidths[kMaxRecordColumns] = {};
+    int columns = 0;
+    for (const std::string& line : records)
+        columns = std::max(
+            columns, listColumnWidths(ctx, font, line.c_str(), columnWidths, kMaxRecordColumns));
+    w.recordColumns.assign(columnWidths, columnWidths + columns);
+    for (const int32_t column : w.recordColumns)
+        if (column > 0)
+            w.records += column + w.gap / 2;
+    if (limits.count() == 0)
+        return w;
+    w.label = listTextWidth(ctx, font, label.c_str());
+    int32_t smallest = INT32_MAX;
+    for (int32_t i = 0; i < limits.count(); ++i) {
+        w.names.push_back(listTextWidth(ctx, font, limits.names[static_cast<size_t>(i)].c_str()));
+        w.times.push_back(listTextWidth(ctx, font, limits.times[static_cast<size_t>(i)].c_str()));
+        smallest = std::min(smallest, w.names.back() + w.times.back());
+    }
+    w.narrowestEntry = std::max<int32_t>(smallest + w.gap, 1);
+    return w;
+}
+
+// The width of the limit entries in the given number of columns, dealt column by column: each
+// column as wide as its widest name and time, with 2 and a gap to spare.
+int32_t limitRowWidth(const TimesWidths& w, int32_t columns)
 {
     int32_t width = 0;
-    for (int32_t c = 0; c < k; ++c) {
+    for (int32_t c = 0; c < columns; ++c) {
         int32_t name = 0, time = 0;
-        for (size_t i = static_cast<size_t>(c); i < names.size(); i += static_cast<size_t>(k)) {
-            name = std::max(name, names[i]);
-            time = std::max(time, times[i]);
+        for (size_t i = static_cast<size_t>(c); i < w.names.size();
+             i += static_cast<size_t>(columns)) {
+            name = std::max(name, w.names[i]);
+            time = std::max(time, w.times[i]);
         }
-        width += name + time + 2 + g;
+        width += name + time + 2 + w.gap;
     }
     return width;
 }
 
-} // namespace
-
-int32_t listEventTimesBlock(ListContext& ctx, ListEventTimes* block, RowTextArray& records,
-                            int draw, int withLimits, int withRecords, int32_t font,
-                            int32_t eventIndex)
+// The most columns, from most down to 1, whose limit entries are narrower than room; 0 when not
+// even one column is.
+int32_t mostColumnsWithin(const TimesWidths& w, int32_t most, int32_t room)
 {
-    if (draw) {
-        if (!block || block->height <= 0)
-            return ctx.currentY;
-        const int32_t start = ctx.currentY;
-        ctx.currentY += 4;
-        const int32_t nLimitTabs = static_cast<int32_t>(block->limitTabs.size());
-        const int32_t nRecordTabs = static_cast<int32_t>(block->recordTabs.size());
-        for (size_t i = 0; i < block->lines.size(); ++i) {
-            const std::string& text = block->lines[i];
-            const int32_t li = static_cast<int32_t>(i);
-            if (block->beside) {
-                if (block->labelOwnLine && i == 0) {
-                    TabStop whole = tab(ctx.printLeft, ctx.printRight, kTabLeft, font);
-                    listEmitLine(ctx, {.tabs = &whole, .count = 1, .text = block->label.c_str()});
-                } else
-                    listEmitLine(ctx, {.tabs = block->allTabs.data(),
-                                       .count = static_cast<int>(block->allTabs.size()),
-                                       .text = text.c_str()});
-            } else if (li < block->recordLines) {
-                listEmitLine(ctx, {.tabs = block->recordTabs.data(),
-                                   .count = nRecordTabs,
-                                   .text = text.c_str(),
-                                   .ruleBelow = li == block->recordLines - 1 ? 1 : 0});
-                if (li == block->recordLines - 1)
-                    ctx.currentY += 4;
-            } else if (block->labelOwnLine && li == block->recordLines) {
-                TabStop whole = tab(ctx.printLeft, ctx.printRight, kTabLeft, font);
-                listEmitLine(ctx, {.tabs = &whole, .count = 1, .text = block->label.c_str()});
-            } else
-                listEmitLine(
-                    ctx,
-                    {.tabs = block->limitTabs.data(), .count = nLimitTabs, .text = text.c_str()});
-        }
-        ctx.currentY = start + block->height;
-        return ctx.currentY;
-    }
+    for (int32_t columns = most; columns >= 1; --columns)
+        if (limitRowWidth(w, columns) < room)
+            return columns;
+    return 0;
+}
 
-    *block = ListEventTimes{};
-    // Records that apply.
-    std::vector<std::string> recordLines;
-    if (withRecords) {
-        const auto* rows = static_cast<const RecordRow*>(arrRowTextLockRows(&records));
-        const char* texts = arrRowTextLockTexts(&records);
-        for (int32_t i = 0; rows && texts && i < records.rowCount; ++i) {
-            if (rows[i].show <= 0 || rows[i].time <= 0)
-                continue;
-            std::string line = recordLabel(texts + rows[i].nameText, rows[i].level, rows[i].age);
-            line += "\t" + timeText(rows[i].time) + "\t" + (texts + rows[i].holderText);
-            recordLines.push_back(line);
-        }
-        arrRowTextUnlockTexts(&records);
-        arrRowTextUnlockRows(&records);
-    }
-    // Limit times.
-    std::vector<std::string> names, times;
-    int mandatory = 0;
-    if (withLimits) {
-        char text[4096] = "";
-        const int n = qryEventPointsText(0, eventIndex, text, sizeof text, &mandatory);
-        if (n > 0) {
-            std::string all = text;
-            size_t at = 0;
-            while (at <= all.size()) {
-                const size_t cr = all.find('\r', at);
-                const std::string entry =
-                    all.substr(at, cr == std::string::npos ? std::string::npos : cr - at);
-                if (!entry.empty()) {
-                    const size_t t = entry.find('\t');
-                    names.push_back(entry.substr(0, t));
-                    times.push_back(t == std::string::npos ? "" : entry.substr(t + 1));
-                }
-                if (cr == std::string::npos)
-                    break;
-                at = cr + 1;
-            }
-        }
-    }
-    const int32_t R = static_cast<int32_t>(recordLines.size());
-    const int32_t Q = static_cast<int32_t>(names.size());
-    if (R == 0 && Q == 0)
-        return 0;
+// How the block is laid out: its edges across the print area and the arrangement of the limit
+// entries.
+struct TimesLayout {
+    int32_t left = 0;
+    int32_t right = 0;
+    // Where limit times beside the records must end: the records and two gaps before right
+    // (right without records).
+    int32_t limitsEnd = 0;
+    // Where the record set begins, half a gap before its first column (right without records);
+    // limit times beside the records end there.
+    int32_t recordsStart = 0;
+    int32_t limitColumns = 0; // limit entries a line
+    int labelOwnLine = 0;     // the label on a line of its own (beside the records only)
+    int beside = 1;           // the limit times beside the records, else below them
+};
 
-    const int32_t lh = listLineHeight(ctx, font);
-    const int32_t g = 2 * listTextWidth(ctx, font, "8");
-    const int32_t L = ctx.printLeft;
-    const int32_t right = ctx.printRight;
-    block->lineHeight = lh;
-
-    // Record columns.
-    int32_t recordWidths[kMaxRecordColumns] = {};
-    int recordColumns = 0;
-    for (const std::string& line : recordLines)
-        recordColumns = std::max(recordColumns, listColumnWidths(ctx, font, line.c_str(),
-                                                                 recordWidths, kMaxRecordColumns));
-    int32_t wR = 0;
-    for (int i = 0; i < recordColumns; ++i)
-        if (recordWidths[i] > 0)
-            wR += recordWidths[i] + g / 2;
-    const int32_t E = wR == 0 ? right : right - wR - 2 * g;
-
-    // Limit layout.
-    int32_t k = 0;
-    char labelText[64] = "";
-    resLoadString(mandatory ? 26158 : 26159, labelText, sizeof labelText);
-    block->label = labelText;
-    std::vector<int32_t> nameWidths, timeWidths;
-    int32_t lw = 0;
-    if (Q > 0) {
-        lw = listTextWidth(ctx, font, block->label.c_str());
-        int32_t smallest = INT32_MAX;
-        for (int32_t i = 0; i < Q; ++i) {
-            nameWidths.push_back(listTextWidth(ctx, font, names[static_cast<size_t>(i)].c_str()));
-            timeWidths.push_back(listTextWidth(ctx, font, times[static_cast<size_t>(i)].c_str()));
-            smallest = std::min(smallest, nameWidths.back() + timeWidths.back());
-        }
-        const int32_t m = std::max<int32_t>(smallest + g, 1);
-        const int32_t room = E - L - lw;
-        for (int32_t c = std::min<int32_t>(room / m, Q); c >= 1; --c)
-            if (limitRowWidth(nameWidths, timeWidths, c, g) < room) {
-                k = c;
-                break;
-            }
-        if (k == 0) {
-            const int32_t single = limitRowWidth(nameWidths, timeWidths, 1, g);
-            if (std::max(single, lw) < E - L) {
-                block->labelOwnLine = 1;
-                k = 1;
-            } else {
-                block->beside = 0;
-                const int32_t full = right - L - lw;
-                const int32_t estimate = std::min<int32_t>(full / m, Q);
-                for (int32_t c = estimate; c >= 1; --c)
-                    if (limitRowWidth(nameWidths, timeWidths, c, g) < full) {
-                        k = c;
-                        break;
-                    }
-                if (k == 0)
-                    k = std::max<int32_t>(estimate, 1);
-            }
-        }
+// The arrangement of the limit entries: as many a line beside the label as fit before the
+// records; else one a line below the label, when that fits; else below the records, as many a
+// line beside the label as fit across the page.
+void arrangeLimits(TimesLayout& layout, const TimesWidths& w, int32_t entries)
+{
+    const int32_t room = layout.limitsEnd - layout.left - w.label;
+    layout.limitColumns =
+        mostColumnsWithin(w, std::min<int32_t>(room / w.narrowestEntry, entries), room);
+    if (layout.limitColumns > 0)
+        return;
+    if (std::max(limitRowWidth(w, 1), w.label) < layout.limitsEnd - layout.left) {
+        layout.labelOwnLine = 1;
+        layout.limitColumns = 1;
+        return;
     }
-    if (R == 0)
-        block->beside = 1;
-    block->limitColumns = k;
-    const int32_t limitLines = Q > 0 ? (Q + k - 1) / k + (block->labelOwnLine ? 1 : 0) : 0;
-    const int32_t lines = block->beside ? std::max(R, limitLines) : R + limitLines;
-    block->recordLines = block->beside ? 0 : R;
-    block->height = lines * lh + lh / 4;
+    layout.beside = 0;
+    const int32_t across = layout.right - layout.left - w.label;
+    const int32_t estimate = std::min<int32_t>(across / w.narrowestEntry, entries);
+    layout.limitColumns = mostColumnsWithin(w, estimate, across);
+    if (layout.limitColumns == 0)
+        layout.limitColumns = std::max<int32_t>(estimate, 1);
+}
 
-    // Column stops.
-    const int32_t ePrime = R == 0 ? right : right - wR - g / 2;
-    const int32_t limitRight = block->beside ? ePrime : right;
-    std::vector<TabStop> limitTabs;
-    limitTabs.push_back(tab(L, limitRight, Q > 0 ? kTabLeft : kTabRight, font));
-    int32_t x = L;
-    if (Q > 0) {
-        if (!block->labelOwnLine) {
-            limitTabs.push_back(tab(L, L + lw, kTabLeft, font));
-            x = L + lw;
-        }
-        for (int32_t c = 0; c < 2 * k; ++c) {
-            int32_t w = 0;
-            for (int32_t i = c / 2; i < Q; i += k)
-                w = std::max(w, c % 2 == 0 ? nameWidths[static_cast<size_t>(i)]
-                                           : timeWidths[static_cast<size_t>(i)]);
-            x += (c % 2 == 0 && c > 0) ? g : 1;
-            limitTabs.push_back(tab(x, x + w, kTabRight, font));
-            x += w;
-        }
-        limitTabs.push_back(tab(limitRight - 1, limitRight, kTabRight, font));
+TimesLayout layOutTimes(const ListContext& ctx, const TimesWidths& w, int32_t records,
+                        int32_t entries)
+{
+    TimesLayout layout;
+    layout.left = ctx.printLeft;
+    layout.right = ctx.printRight;
+    layout.limitsEnd = w.records == 0 ? layout.right : layout.right - w.records - 2 * w.gap;
+    layout.recordsStart = records == 0 ? layout.right : layout.right - w.records - w.gap / 2;
+    if (entries > 0)
+        arrangeLimits(layout, w, entries);
+    if (records == 0)
+        layout.beside = 1;
+    return layout;
+}
+
+// The stops of the limit times: the whole part (where an empty line of it stands), the label
+// (unless on a line of its own), a name and a time for each column, and the part's end.
+std::vector<TabStop> limitStops(const TimesLayout& layout, const TimesWidths& w, int32_t entries,
+                                int32_t font)
+{
+    const int32_t end = layout.beside ? layout.recordsStart : layout.right;
+    std::vector<TabStop> stops;
+    stops.push_back(tab(layout.left, end, entries > 0 ? kTabLeft : kTabRight, font));
+    if (entries == 0)
+        return stops;
+    int32_t x = layout.left;
+    if (!layout.labelOwnLine) {
+        stops.push_back(tab(layout.left, layout.left + w.label, kTabLeft, font));
+        x = layout.left + w.label;
     }
-    std::vector<TabStop> recordTabs;
-    int32_t rx = (Q > 0 && block->beside ? limitRight : ePrime) + 1 + g / 2;
-    if (!block->beside || Q == 0)
-        recordTabs.push_back(tab(L, ePrime, kTabRight, font));
-    for (int i = 0; i < recordColumns; ++i) {
-        const bool last = i == recordColumns - 1;
+    const int32_t columns = layout.limitColumns;
+    for (int32_t piece = 0; piece < 2 * columns; ++piece) {
+        const bool name = piece % 2 == 0;
+        int32_t width = 0;
+        for (int32_t i = piece / 2; i < entries; i += columns)
+            width = std::max(width, name ? w.names[static_cast<size_t>(i)]
+                                         : w.times[static_cast<size_t>(i)]);
+        x += (name && piece > 0) ? w.gap : 1;
+        stops.push_back(tab(x, x + width, kTabRight, font));
+        x += width;
+    }
+    stops.push_back(tab(end - 1, end, kTabRight, font));
+    return stops;
+}
+
+// The stops of the records: the part before them when they stand alone on their lines, then
+// their columns from half a gap after the record set's start, the last up to the right edge.
+std::vector<TabStop> recordStops(const TimesLayout& layout, const TimesWidths& w, int32_t entries,
+                                 int32_t font)
+{
+    std::vector<TabStop> stops;
+    if (!layout.beside || entries == 0)
+        stops.push_back(tab(layout.left, layout.recordsStart, kTabRight, font));
+    const int columns = static_cast<int>(w.recordColumns.size());
+    int32_t x = layout.recordsStart + 1 + w.gap / 2;
+    for (int i = 0; i < columns; ++i) {
+        const bool last = i == columns - 1;
         const uint32_t format = (i < 2 || last) ? kTabRight : kTabLeft;
-        const int32_t r = last ? right : rx + recordWidths[i];
-        recordTabs.push_back(tab(rx, r, format, font));
-        rx = r + g / 2;
+        const int32_t end = last ? layout.right : x + w.recordColumns[static_cast<size_t>(i)];
+        stops.push_back(tab(x, end, format, font));
+        x = end + w.gap / 2;
     }
-    block->recordColumnCount = recordColumns + 1;
-    block->limitTabs = limitTabs;
-    block->recordTabs = recordTabs;
-    if (block->beside) {
-        block->allTabs = limitTabs;
-        block->allTabs.insert(block->allTabs.end(), recordTabs.begin(), recordTabs.end());
-    }
+    return stops;
+}
 
-    // Line texts.
-    const int32_t limitCells = static_cast<int32_t>(limitTabs.size());
-    const int32_t firstPiece = block->labelOwnLine ? 1 : 2;
-    for (int32_t line = 0; line < lines; ++line) {
+// The text of each line of the block: the limit part (beside the records on every line, else
+// on the lines below them) with the label on the first limit line, then the record's cells.
+std::vector<std::string> blockLines(const ListEventTimes& block, int32_t lineCount,
+                                    const std::vector<std::string>& records,
+                                    const LimitEntries& limits)
+{
+    const int32_t recordCount = static_cast<int32_t>(records.size());
+    const int32_t entries = limits.count();
+    const int32_t columns = block.limitColumns;
+    const int32_t labelLines = block.labelOwnLine ? 1 : 0;
+    const size_t firstPiece = block.labelOwnLine ? 1 : 2; // the cell of the first name
+    std::vector<std::string> lines;
+    for (int32_t line = 0; line < lineCount; ++line) {
         std::vector<std::string> cells;
-        // Limit part.
-        int32_t j = -1; // limit line number
-        if (block->beside)
-            j = line - (block->labelOwnLine ? 1 : 0);
-        else if (line >= R)
-            j = line - R - (block->labelOwnLine ? 1 : 0);
-        if (block->beside || line >= R) {
-            cells.assign(static_cast<size_t>(limitCells), "");
-            if (Q > 0 && !block->labelOwnLine && j == 0)
-                cells[1] = block->label;
-            if (Q > 0 && j >= 0)
-                for (int32_t p = 0; p < 2 * k; ++p) {
-                    const int32_t piece = j * 2 * k + p;
-                    const int32_t entry = piece / 2;
-                    if (entry >= Q)
-                        break;
-                    cells[static_cast<size_t>(firstPiece + p)] =
-                        piece % 2 == 0 ? names[static_cast<size_t>(entry)]
-                                       : times[static_cast<size_t>(entry)];
-                }
+        const bool limitPart = block.beside || line >= recordCount;
+        if (limitPart) {
+            // The line among the limit lines (the label's own line is -1).
+            const int32_t limitLine = (block.beside ? line : line - recordCount) - labelLines;
+            cells.assign(block.limitTabs.size(), "");
+            if (entries > 0 && !block.labelOwnLine && limitLine == 0)
+                cells[1] = block.label;
+            for (int32_t p = 0; entries > 0 && limitLine >= 0 && p < 2 * columns; ++p) {
+                const int32_t piece = limitLine * 2 * columns + p;
+                const size_t entry = static_cast<size_t>(piece / 2);
+                if (entry >= static_cast<size_t>(entries))
+                    break;
+                cells[firstPiece + static_cast<size_t>(p)] =
+                    piece % 2 == 0 ? limits.names[entry] : limits.times[entry];
+            }
         }
-        // Record part.
-        if (line < R) {
-            if (!block->beside || Q == 0)
-                cells.push_back(""); // column 0 of the record set
-            for (const std::string& part : splitTabs(recordLines[static_cast<size_t>(line)]))
+        if (line < recordCount) {
+            if (!block.beside || entries == 0)
+                cells.push_back(""); // the cell before the record's columns
+            for (const std::string& part : splitTabs(records[static_cast<size_t>(line)]))
                 cells.push_back(strBlankTrimmed(part.c_str()));
         }
-        block->lines.push_back(joined(cells));
+        lines.push_back(joined(cells));
     }
+    return lines;
+}
+
+// A line of the whole width with the label alone.
+void emitLabelLine(ListContext& ctx, const ListEventTimes& block)
+{
+    TabStop whole = tab(ctx.printLeft, ctx.printRight, kTabLeft, block.font);
+    listEmitLine(ctx, {.tabs = &whole, .count = 1, .text = block.label.c_str()});
+}
+
+} // namespace
+
+int32_t listEventTimesPrepare(ListContext& ctx, const ListEventTimesContent& content,
+                              ListEventTimes* block)
+{
+    *block = ListEventTimes{};
+    block->font = content.font;
+    const std::vector<std::string> records = recordLinesOf(content.records);
+    const LimitEntries limits =
+        content.limitTimes ? limitEntriesOf(content.eventIndex) : LimitEntries{};
+    const int32_t recordCount = static_cast<int32_t>(records.size());
+    const int32_t entries = limits.count();
+    if (recordCount == 0 && entries == 0)
+        return 0;
+
+    char label[64] = "";
+    resLoadString(limits.mandatory ? 26158 : 26159, label, sizeof label);
+    block->label = label;
+    block->lineHeight = listLineHeight(ctx, content.font);
+    const TimesWidths widths = measureTimes(ctx, content.font, records, limits, block->label);
+    const TimesLayout layout = layOutTimes(ctx, widths, recordCount, entries);
+    block->limitColumns = layout.limitColumns;
+    block->labelOwnLine = layout.labelOwnLine;
+    block->beside = layout.beside;
+
+    const int32_t limitLines =
+        entries > 0
+            ? (entries + layout.limitColumns - 1) / layout.limitColumns + layout.labelOwnLine
+            : 0;
+    const int32_t lineCount =
+        layout.beside ? std::max(recordCount, limitLines) : recordCount + limitLines;
+    block->recordLines = layout.beside ? 0 : recordCount;
+    block->height = lineCount * block->lineHeight + block->lineHeight / 4;
+
+    block->limitTabs = limitStops(layout, widths, entries, content.font);
+    block->recordTabs = recordStops(layout, widths, entries, content.font);
+    block->recordColumnCount = static_cast<int32_t>(widths.recordColumns.size()) + 1;
+    if (layout.beside) {
+        block->allTabs = block->limitTabs;
+        block->allTabs.insert(block->allTabs.end(), block->recordTabs.begin(),
+                              block->recordTabs.end());
+    }
+    block->lines = blockLines(*block, lineCount, records, limits);
     return block->height;
+}
+
+int32_t listEventTimesDraw(ListContext& ctx, const ListEventTimes& block)
+{
+    if (block.height <= 0)
+        return ctx.currentY;
+    const int32_t start = ctx.currentY;
+    ctx.currentY += 4;
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+        const char* text = block.lines[i].c_str();
+        const int32_t line = static_cast<int32_t>(i);
+        if (block.beside && block.labelOwnLine && line == 0) {
+            emitLabelLine(ctx, block);
+        } else if (block.beside) {
+            listEmitLine(ctx, {.tabs = block.allTabs.data(),
+                               .count = static_cast<int>(block.allTabs.size()),
+                               .text = text});
+        } else if (line < block.recordLines) {
+            // The records above the limit times, a rule and a little space below the last.
+            const bool lastRecord = line == block.recordLines - 1;
+            listEmitLine(ctx, {.tabs = block.recordTabs.data(),
+                               .count = static_cast<int>(block.recordTabs.size()),
+                               .text = text,
+                               .ruleBelow = lastRecord ? 1 : 0});
+            if (lastRecord)
+                ctx.currentY += 4;
+        } else {
+            listEmitLine(ctx, {.tabs = block.limitTabs.data(),
+                               .count = static_cast<int>(block.limitTabs.size()),
+                               .text = text});
+        }
+    }
+    ctx.currentY = start + block.height;
+    return ctx.currentY;
 }
 
 int32_t listResultMembers(ListContext& ctx, const ListResultRow& result,
@@ -459,10 +558,16 @@ int32_t listResultMembers(ListContext& ctx, const ListResultRow& result,
     return (yy - result.y) + std::max(geometry.rowHeight, step);
 }
 
-int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, const char* name,
-                      int grouped, int withDetails, int persons, int byTime, int final,
-                      int longNames, int placesOnly)
+int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount,
+                      const ListKombiRanking& ranking)
 {
+    const bool grouped = ranking.grouped;
+    const bool persons = ranking.persons;
+    const bool byTime = ranking.byTime;
+    const bool final = ranking.final;
+    const bool placesOnly = ranking.placesOnly;
+    // Places only leave the detail lines out.
+    const bool withDetails = ranking.withDetails && !placesOnly;
     if (!rowsBlock || rowCount < 1)
         return ctx.currentY;
     const auto* rows = static_cast<const KombiReadRow*>(memLock(rowsBlock));
@@ -478,8 +583,6 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, c
     listLayoutTabs(ctx, detailTabs, 8, 32, &clubParam, persons ? 0 : 1);
     listLayoutTabs(ctx, titleTabs, 1, 11, nullptr, 0);
     const int32_t lh = listLineHeight(ctx, 3);
-    if (placesOnly)
-        withDetails = 0;
     char buffer[512];
     char person[256];
     char club[256];
@@ -521,7 +624,7 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, c
         }
         if (first || afterBreak) {
             std::string title = final ? "" : listText(IDS_PROT_INTERIM);
-            title += name ? name : "";
+            title += ranking.name ? ranking.name : "";
             listEmitLine(ctx, {.tabs = titleTabs, .count = 1, .kind = LLK_HIGHLIGHT});
             listEmitLine(ctx, {.tabs = titleTabs,
                                .count = 1,
@@ -554,7 +657,7 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount, c
         clubText(row.club, 21, club, sizeof club);
         if (persons) {
             if (row.person > 0) {
-                personText(row.person, longNames ? 1 : 11, person, sizeof person);
+                personText(row.person, ranking.longNames ? 1 : 11, person, sizeof person);
                 line += person;
                 line += "\t";
                 personText(row.person, 16, person, sizeof person);
@@ -653,9 +756,15 @@ int32_t kombiStandings(ListContext& ctx, int32_t eventIndex, int longNames, int 
                 ctx.currentY = listPageBreak(ctx);
             }
             drawn = true;
-            listKombiRows(ctx, block, read, def->name.c_str(), def->perAgeGroup, def->where,
-                          def->grouping == KOMBI_PERSON, def->sortKind == KOMBI_SUM_TIMES,
-                          stage == 0, longNames, placesOnly);
+            listKombiRows(ctx, block, read,
+                          {.name = def->name.c_str(),
+                           .grouped = def->perAgeGroup != 0,
+                           .withDetails = def->where != 0,
+                           .persons = def->grouping == KOMBI_PERSON,
+                           .byTime = def->sortKind == KOMBI_SUM_TIMES,
+                           .final = stage == 0,
+                           .longNames = longNames != 0,
+                           .placesOnly = placesOnly != 0});
         } else
             height += groups * 2 * heading + (n - 1) * lh + groups * heading * 3 / 2 + 6;
         memFree(block);

@@ -1,5 +1,6 @@
 // Blocks that the start-list and protocol builders place around an event:
-// the limit times and records under an event's title (listEventTimesBlock),
+// the limit times and records under an event's title (listEventTimesPrepare
+// and listEventTimesDraw),
 // the split times and relay members under a protocol row
 // (listResultMembers), and the standings of the combined rankings that end
 // with an event (listEventResults). Each block measures itself before it
@@ -17,14 +18,26 @@
 #include <string>
 #include <vector>
 
-// The limit-times and records block of one event, prepared by the measuring
-// call and written by the drawing call.
+// What the limit-times and records block of an event shows.
+struct ListEventTimesContent {
+    int32_t eventIndex = 0;          // 0-based, in the event list
+    bool limitTimes = false;         // the limit times of the event's scorings
+    RowTextArray* records = nullptr; // the records (RecordRow of engine/records/reclookup.h)
+                                     // shown with their show flag and a time; null: none
+    int32_t font = 0;
+};
+
+// The limit-times and records block of one event, prepared by
+// listEventTimesPrepare and written by listEventTimesDraw. The limit times
+// stand beside the records, with the label before them or on a line of its
+// own, or, on a narrow page, below them.
 struct ListEventTimes {
+    int32_t font = 0;
     int32_t lineHeight = 0;
     int32_t height = 0;            // of the whole block; 0 when there is nothing to show
     int32_t recordLines = 0;       // with the limit times below the records, else 0
-    int labelOwnLine = 0;          // the label stands on a line of its own
-    int32_t limitColumns = 0;      // k: limit entries per line
+    int labelOwnLine = 0;          // the label stands on a line of its own (beside only)
+    int32_t limitColumns = 0;      // limit entries per line
     int32_t recordColumnCount = 0; // record columns + 1
     int beside = 1;                // the limit times stand beside the records
     std::vector<TabStop> limitTabs;
@@ -34,14 +47,13 @@ struct ListEventTimes {
     std::string label;
 };
 
-// With draw 0 prepares the block of event index (records from records,
-// RecordRow of engine/records/reclookup.h; limit times of the event's
-// scorings) and returns its height, 0 when there is nothing to show; with
-// draw 1 writes the prepared block at the current y and advances it by the
-// prepared height (returns the new y).
-int32_t listEventTimesBlock(ListContext& ctx, ListEventTimes* block, RowTextArray& records,
-                            int draw, int withLimits, int withRecords, int32_t font,
-                            int32_t eventIndex);
+// Prepares the block of the content for the current print width and returns
+// its height, 0 (an empty block) when there is nothing to show.
+int32_t listEventTimesPrepare(ListContext& ctx, const ListEventTimesContent& content,
+                              ListEventTimes* block);
+// Writes a prepared block at the current y and advances y by its height;
+// returns the new y (unchanged for an empty block).
+int32_t listEventTimesDraw(ListContext& ctx, const ListEventTimes& block);
 
 // Where listResultMembers draws: the protocol's split, difference, name,
 // member-year and time cells, the step between member lines and the height
@@ -94,13 +106,23 @@ int32_t listResultMembers(ListContext& ctx, const ListResultRow& result,
 // standings only.
 int32_t listKombiStandings(ListContext& ctx, int32_t eventIndex, int longNames, int placesOnly,
                            int pageBreakFirst);
+// The ranking whose standings listKombiRows draws, and how.
+struct ListKombiRanking {
+    const char* name = nullptr; // its name, after "Zwischenstand: " unless final
+    bool grouped = false;       // per age group, each under its name
+    bool withDetails = false;   // each row with its detail lines (events, times, points)
+    bool persons = false;       // rows of persons, else of clubs (a detail line names the person)
+    bool byTime = false;        // summed times, else points
+    bool final = false;         // the final standings (the ranking ends with the event)
+    bool longNames = false;     // "Nachname, Vorname"
+    bool placesOnly = false;    // places 1 to 3 of final standings only, without detail lines
+};
 // The standings of one ranking from its result rows (KombiReadRow of
 // data/cache/enginehooks.h: the header row, whose points hold the number n
 // of ranked rows, the ranked rows 1 to n, then their detail rows); returns
 // the y after them.
-int32_t listKombiRows(ListContext& ctx, MemHandle rows, int32_t rowCount, const char* name,
-                      int grouped, int withDetails, int persons, int byTime, int final,
-                      int longNames, int placesOnly);
+int32_t listKombiRows(ListContext& ctx, MemHandle rows, int32_t rowCount,
+                      const ListKombiRanking& ranking);
 
 // The standings of every combined ranking that contains event index and
 // ends with it, drawn at the current y (a page break first when newPage is

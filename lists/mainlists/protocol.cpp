@@ -467,13 +467,17 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
         ctx.currentY += quarter;
 }
 
-// The title block (records and limit times) under an event heading.
-int32_t titleBlock(Run& run, int draw, int32_t eventIndex)
+// Prepares the title block (records and limit times) under an event heading: its height.
+int32_t prepareTitleBlock(Run& run, int32_t eventIndex)
 {
     if (!run.options.requiredTimes && !run.options.records)
         return 0;
-    return listEventTimesBlock(run.ctx, &run.times, run.records, draw, run.options.requiredTimes,
-                               run.options.records, kFontContent, eventIndex);
+    return listEventTimesPrepare(run.ctx,
+                                 {.eventIndex = eventIndex,
+                                  .limitTimes = run.options.requiredTimes != 0,
+                                  .records = run.options.records ? &run.records : nullptr,
+                                  .font = kFontContent},
+                                 &run.times);
 }
 
 // The row loop of one block.
@@ -528,7 +532,7 @@ void printBlock(Run& run, const EventRow& event, int32_t blockIndex, const Event
             if (!run.titleDrawn) {
                 run.titleDrawn = true;
                 if (run.titleHeight > 0)
-                    titleBlock(run, 1, blockIndex);
+                    listEventTimesDraw(ctx, run.times);
                 pageSelectFont(ctx, kFontContent);
             }
             if (!pr) {
@@ -581,7 +585,7 @@ void runBlock(Run& run, EventRow* rows, int32_t eIndex, int32_t blockIndex, bool
     if (opensEvent) {
         run.titleDrawn = false;
         run.times = ListEventTimes{};
-        run.titleHeight = titleBlock(run, 0, blockIndex);
+        run.titleHeight = prepareTitleBlock(run, blockIndex);
     }
 
     ProtocolColumnFlags flags;

@@ -379,13 +379,15 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
     RowTextArray records{};
     if (o_.records)
         records = recCollectForEvent(index, false);
-    const int32_t hq = o_.requiredTimes
-                           ? listEventTimesBlock(ctx_, &times, records, 0, 1, 0, kBodyFont, index)
-                           : 0;
-    const int32_t hr = o_.requiredTimes || o_.records
-                           ? listEventTimesBlock(ctx_, &times, records, 0, o_.requiredTimes,
-                                                 o_.records, kBodyFont, index)
-                           : 0;
+    const ListEventTimesContent limitsOnly{
+        .eventIndex = index, .limitTimes = true, .font = kBodyFont};
+    const ListEventTimesContent limitsAndRecords{.eventIndex = index,
+                                                 .limitTimes = o_.requiredTimes != 0,
+                                                 .records = o_.records ? &records : nullptr,
+                                                 .font = kBodyFont};
+    const int32_t hq = o_.requiredTimes ? listEventTimesPrepare(ctx_, limitsOnly, &times) : 0;
+    const int32_t hr =
+        o_.requiredTimes || o_.records ? listEventTimesPrepare(ctx_, limitsAndRecords, &times) : 0;
 
     for (int32_t pos = 0; pos < std::max<int32_t>(n, 1); ++pos) {
         const int32_t reserveRoom =
@@ -455,13 +457,11 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
                                 .kind = LLK_TITLE});
             if (firstTitleLine_) {
                 if (hr > 0)
-                    ctx_.currentY = listEventTimesBlock(ctx_, &times, records, 1, o_.requiredTimes,
-                                                        o_.records, kBodyFont, index);
+                    ctx_.currentY = listEventTimesDraw(ctx_, times);
                 if (hq > 0)
-                    listEventTimesBlock(ctx_, &times, records, 0, 1, 0, kBodyFont, index);
+                    listEventTimesPrepare(ctx_, limitsOnly, &times);
             } else if (hq > 0) {
-                ctx_.currentY =
-                    listEventTimesBlock(ctx_, &times, records, 1, 1, 0, kBodyFont, index);
+                ctx_.currentY = listEventTimesDraw(ctx_, times);
             }
             firstTitleLine_ = false;
             if (n == 0) {

@@ -176,7 +176,7 @@ TEST_F(UnstoredSettings, OptionDialogsTellAndPrintWithTheirOptions)
         Options before{};
         before[0] = 1;
         before[1] = kSelectAll;
-        ASSERT_EQ(listOptionsWrite(dialogId, before.data(), kListOptionsCount), 1);
+        ASSERT_EQ(meetListOptionsWrite(dialogId, before.data(), kListOptionsCount), 1);
         PrintAndFertig run;
         BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
             SetDlgItemTextA(dialog, 3001, "7");
@@ -189,7 +189,8 @@ TEST_F(UnstoredSettings, OptionDialogsTellAndPrintWithTheirOptions)
         ASSERT_EQ(seen().size(), 1u);
         EXPECT_EQ(seen()[0].options[0], 7);
         Options stored{};
-        EXPECT_EQ(listOptionsRead(dialogId, stored.data(), kListOptionsCount), kListOptionsCount);
+        EXPECT_EQ(meetListOptionsRead(dialogId, stored.data(), kListOptionsCount),
+                  kListOptionsCount);
         EXPECT_EQ(stored[0], 1); // the file keeps what it had
     }
 

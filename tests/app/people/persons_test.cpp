@@ -357,7 +357,7 @@ TEST_F(PersonsRules, TheQuickEntryStoresThePersonWithItsIdsAndClasses)
     p.classes[1] = "SB4";
     p.classes[2] = "SM5";
     p.classes[3] = "X";
-    const int32_t id = appAddPersonStore(2, 2, p);
+    const int32_t id = appAddPersonStore(PersonAppendCache::Rebuild, 2, p);
     EXPECT_EQ(id, 5);
     const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(s, 0);
@@ -377,9 +377,9 @@ TEST_F(PersonsRules, TheQuickEntryStoresThePersonWithItsIdsAndClasses)
 
     // Nothing without a last name or a club.
     p.lastName = "";
-    EXPECT_EQ(appAddPersonStore(0, 2, p), 0);
+    EXPECT_EQ(appAddPersonStore(PersonAppendCache::Keep, 2, p), 0);
     p.lastName = "Noch";
-    EXPECT_EQ(appAddPersonStore(0, 0, p), 0);
+    EXPECT_EQ(appAddPersonStore(PersonAppendCache::Keep, 0, p), 0);
 }
 
 } // namespace

@@ -179,7 +179,7 @@ TEST_F(PersonsDialogs, TheQuickEntryTakesAnAthleteFromTheRegistrationFile)
         answerBox(dialog, IDOK);
     });
     int32_t added = -1;
-    EXPECT_EQ(appAddPersonDialog(nullptr, 1, &added, 0), 1);
+    EXPECT_EQ(appAddPersonDialog(nullptr, 1, &added, PersonAppendCache::Keep), 1);
     EXPECT_TRUE(watcher.join());
     std::remove(beside.c_str());
     EXPECT_TRUE(listShown);

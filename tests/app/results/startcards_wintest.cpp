@@ -123,7 +123,7 @@ TEST_F(StartCardDialog, FirstOpeningWritesDefaultsAndOkStoresGeometryAndOptions)
     ASSERT_EQ(meetGetIntList(15400, 'B', geometry.data(), 4), 4);
     EXPECT_EQ(geometry, (std::vector<int32_t>{20, 180, 15, 95}));
     ListOptions options = {};
-    ASSERT_GT(listOptionsRead(15400, options, kListOptionsCount), 0);
+    ASSERT_GT(meetListOptionsRead(15400, options, kListOptionsCount), 0);
     EXPECT_EQ(options[4], 1);
     EXPECT_EQ(options[5], 0);
     EXPECT_EQ(options[6], 1);

@@ -145,31 +145,31 @@ TEST_F(Entries, AppendedPersonsGetNewIds)
         {.clubId = 1, .lastName = "A", .firstName = "B", .gender = "M", .yearText = nullptr},
     };
     for (const PersonRecord& person : refused)
-        EXPECT_EQ(personAppend(0, person), 0) << person.lastName;
-    // Mode 0 leaves the cache as it was; mode 2 rebuilds it with the new person.
+        EXPECT_EQ(personAppend(PersonAppendCache::Keep, person), 0) << person.lastName;
+    // Keep leaves the cache as it was; Rebuild builds it again with the new person.
     ASSERT_EQ(personIndexOf(7), 0);
-    const int32_t first = personAppend(0, {.clubId = 3,
-                                           .lastName = "Neu",
-                                           .firstName = "Nina",
-                                           .gender = "W",
-                                           .yearText = "2012",
-                                           .personNumber = 12345678,
-                                           .sportClass = "5",
-                                           .sportClassBreast = "",
-                                           .sportClassMedley = "",
-                                           .sportClassExceptions = "",
-                                           .disabledSportId = 42});
+    const int32_t first = personAppend(PersonAppendCache::Keep, {.clubId = 3,
+                                                                 .lastName = "Neu",
+                                                                 .firstName = "Nina",
+                                                                 .gender = "W",
+                                                                 .yearText = "2012",
+                                                                 .personNumber = 12345678,
+                                                                 .sportClass = "5",
+                                                                 .sportClassBreast = "",
+                                                                 .sportClassMedley = "",
+                                                                 .sportClassExceptions = "",
+                                                                 .disabledSportId = 42});
     EXPECT_EQ(first, 9);
     EXPECT_EQ(personIndexOf(first), -1);
-    const int32_t second = personAppend(2, {.clubId = 3,
-                                            .lastName = "Neu",
-                                            .firstName = "Nils",
-                                            .gender = "M",
-                                            .yearText = "2013",
-                                            .personNumber = 77,
-                                            .sportClassBreast = "",
-                                            .sportClassMedley = "",
-                                            .sportClassExceptions = ""});
+    const int32_t second = personAppend(PersonAppendCache::Rebuild, {.clubId = 3,
+                                                                     .lastName = "Neu",
+                                                                     .firstName = "Nils",
+                                                                     .gender = "M",
+                                                                     .yearText = "2013",
+                                                                     .personNumber = 77,
+                                                                     .sportClassBreast = "",
+                                                                     .sportClassMedley = "",
+                                                                     .sportClassExceptions = ""});
     EXPECT_EQ(second, 10);
     EXPECT_TRUE(personIsLoaded());
     EXPECT_EQ(personAttribute(first, PA_NUMBER, nullptr), 0); // beyond 9999999

@@ -22,12 +22,12 @@ TEST_F(SharedDialog, ListOptionsAreWrittenAndReadBackAsTwentyFourNumbers)
     stored[0] = 3;
     stored[1] = kSelectAll;
     stored[2] = -7;
-    ASSERT_EQ(listOptionsWrite(15100, stored, kListOptionsCount), 1);
+    ASSERT_EQ(meetListOptionsWrite(15100, stored, kListOptionsCount), 1);
 
     ListOptions read;
     for (int32_t& v : read)
         v = 99;
-    EXPECT_EQ(listOptionsRead(15100, read, kListOptionsCount), kListOptionsCount);
+    EXPECT_EQ(meetListOptionsRead(15100, read, kListOptionsCount), kListOptionsCount);
     for (int i = 0; i < kListOptionsCount; ++i)
         EXPECT_EQ(read[i], stored[i]) << "entry " << i;
 
@@ -44,14 +44,14 @@ TEST_F(SharedDialog, AShortStoredListKeepsTheCallersDefaults)
     meetListOptionsClear(options, kListOptionsCount);
     options[3] = 42;
     options[23] = 1;
-    EXPECT_EQ(listOptionsRead(15200, options, kListOptionsCount), 3);
+    EXPECT_EQ(meetListOptionsRead(15200, options, kListOptionsCount), 3);
     EXPECT_EQ(options[0], 5);
     EXPECT_EQ(options[1], -2);
     EXPECT_EQ(options[2], 1);
     EXPECT_EQ(options[3], 42);
     EXPECT_EQ(options[23], 1);
     // A dialog that never stored its options reads nothing.
-    EXPECT_EQ(listOptionsRead(15300, options, kListOptionsCount), 0);
+    EXPECT_EQ(meetListOptionsRead(15300, options, kListOptionsCount), 0);
     EXPECT_EQ(options[3], 42);
 }
 

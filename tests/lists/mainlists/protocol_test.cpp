@@ -656,7 +656,9 @@ TEST_F(ProtocolBlocks, CombinedRankingBreaksByTheRowsStillToCome)
         ctx.pageNumber = 1;
         (void)listPageBreak(ctx);
         ctx.currentY = y;
-        (void)listKombiRows(ctx, block, n + 1, "Mehrkampf", grouped, 0, 1, 0, 1, 0, 0);
+        (void)listKombiRows(
+            ctx, block, n + 1,
+            {.name = "Mehrkampf", .grouped = grouped != 0, .persons = true, .final = true});
         const int32_t lh = listLineHeight(ctx, 3);
         const int32_t bottom = ctx.printBottom;
         int32_t firstOnPage2 = 0;
@@ -714,9 +716,12 @@ TEST_F(ProtocolBlocks, LimitTimesAreDealtIntoColumnsBesideTheLabel)
     RowTextArray records{};
     ListEventTimes block;
     // Nothing to show: height 0, and drawing keeps y.
-    EXPECT_EQ(listEventTimesBlock(ctx, &block, records, 0, 1, 1, 3, 0), 0);
+    const ListEventTimesContent limits{.limitTimes = true, .font = 3};
+    EXPECT_EQ(
+        listEventTimesPrepare(ctx, {.limitTimes = true, .records = &records, .font = 3}, &block),
+        0);
     ctx.currentY = 500;
-    EXPECT_EQ(listEventTimesBlock(ctx, &block, records, 1, 1, 1, 3, 0), 500);
+    EXPECT_EQ(listEventTimesDraw(ctx, block), 500);
 
     scorings("1", {{1, kMin + kSec},
                    {2, kMin + 2 * kSec},
@@ -727,7 +732,7 @@ TEST_F(ProtocolBlocks, LimitTimesAreDealtIntoColumnsBesideTheLabel)
     bool three = false;
     for (int32_t right = 600; right < 2300 && !three; right += 5) {
         ctx.printRight = right;
-        const int32_t h = listEventTimesBlock(ctx, &block, records, 0, 1, 0, 3, 0);
+        const int32_t h = listEventTimesPrepare(ctx, limits, &block);
         ASSERT_GT(h, 0);
         three = block.limitColumns == 3;
     }
@@ -740,7 +745,7 @@ TEST_F(ProtocolBlocks, LimitTimesAreDealtIntoColumnsBesideTheLabel)
     EXPECT_EQ(block.lines[1].substr(block.lines[1].find("AK")),
               "AK 2013:\t  1:04,00\tAK 2014:\t  1:05,00\t\t\t");
     ctx.currentY = 500;
-    EXPECT_EQ(listEventTimesBlock(ctx, &block, records, 1, 1, 0, 3, 0), 500 + block.height);
+    EXPECT_EQ(listEventTimesDraw(ctx, block), 500 + block.height);
     const std::vector<std::string> drawn = plain(close(ctx));
     EXPECT_EQ(drawn, (std::vector<std::string>{"Pflichtzeiten: ", "AK 2010:", "  1:01,00",
                                                "AK 2011:", "  1:02,00", "AK 2012:", "  1:03,00",

@@ -72,14 +72,14 @@ TEST_F(StartListOptionsStored, TheMeetSettingHoldsTheSameNumbersAsBefore)
     stored[4] = 4;
     stored[21] = 21;
     startListOptionsToStored(o, stored);
-    ASSERT_EQ(listOptionsWrite(15100, stored, kListOptionsCount), 1);
+    ASSERT_EQ(meetListOptionsWrite(15100, stored, kListOptionsCount), 1);
 
     char raw[120] = "";
     meetIniAccess(0, 0, "Settings", "S15100", raw, sizeof raw);
     EXPECT_EQ(std::string(raw), "3,-1000,-7,0,4,0,0,0,0,0,0,0,1,0,0,0,0,1,0,0,0,21,0,1");
 
     ListOptions read = {};
-    ASSERT_EQ(listOptionsRead(15100, read, kListOptionsCount), kListOptionsCount);
+    ASSERT_EQ(meetListOptionsRead(15100, read, kListOptionsCount), kListOptionsCount);
     const StartListOptions back = startListOptionsFromStored(read);
     EXPECT_EQ(back.firstPage, 3);
     EXPECT_EQ(back.selection, kStartListAllEvents);

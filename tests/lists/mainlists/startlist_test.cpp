@@ -7,8 +7,13 @@
 #include "base/text/swimtime.h"
 #include "data/meet/dialogshared.h"
 #include "data/queries/qryagegroups.h"
+#include "engine/records/reclookup.h"
 #include "engine/seed/sessioncounts.h"
+#include "lists/core/fixedmetrics.h"
+#include "lists/core/listfonts.h"
+#include "lists/core/pagestore.h"
 #include "lists/mainlists/frontmatter.h"
+#include "lists/mainlists/protblocks.h"
 #include "lists/mainlists/startlist.h"
 #include "tests/data/number_rows.h"
 #include "tests/support/filedialog_double.h"
@@ -430,6 +435,297 @@ TEST_F(StartListLimits, TextExportShowsThemUnderTheTitle)
     for (const std::string& line : lines)
         count += line.find("1:02,00") != std::string::npos ? 1 : 0;
     EXPECT_EQ(count, 1);
+}
+
+// The limit-times and records block under an event's title, its page store
+// read back record by record and its HTML rows: the cells, rules and texts
+// must not move whatever the layout. Five age groups with limit times and
+// three record types; the narrower the page, the fewer limit entries a
+// line, then the label on a line of its own, then the limit times below
+// the records.
+class EventTimesBlock : public StartListLimits {
+  protected:
+    void SetUp() override
+    {
+        StartListLimits::SetUp();
+        writeRows(TBL_WKAK, nullptr, std::vector<int>{1, 2, 3, 4, 5}, [](int t, int32_t n, int id) {
+            dbGoOrAppend(t, n);
+            dbWriteNumber(t, n, AK_ID, id);
+            dbWriteText(t, n, AK_TEXT, ("AK " + std::to_string(2009 + id)).c_str());
+        });
+        qryLoadAgeGroups(0);
+        std::vector<NumberRow> limits;
+        for (int32_t id = 1; id <= 5; ++id)
+            limits.push_back({{WER_ID, id}, {WER_AK, id}, {WER_PFLICHT, kMin + id * kSec}});
+        writeNumberRows(TBL_WW, "1", limits);
+        struct Type {
+            const char *info, *text;
+            int32_t level, time;
+            const char *name, *team, *town, *date;
+        };
+        static const Type types[] = {
+            {"WR", "Weltrekord", 1, 51 * kSec, "Rita Rekord", "SV Nord", "Rom", "01.08.2009"},
+            {"DR", "Deutscher Rekord", 3, 52 * kSec, "Dora Deutsch", "SC Süd", "Berlin",
+             "12.05.2019"},
+            {"BR", "Bezirksrekord", 0, 55 * kSec, "Bea Bezirk", "TSV West", "Ulm", "03.03.2024"},
+        };
+        writeRows(TBL_RECTYP, nullptr, std::vector<int>{0, 1, 2}, [](int t, int32_t n, int i) {
+            const Type& type = types[i];
+            dbGoOrAppend(t, n);
+            dbWriteText(t, n, RECD_INFO, type.info);
+            dbWriteText(t, n, RECD_TEXT, type.text);
+            dbWriteNumber(t, n, RECD_ORDER, n);
+            dbWriteNumber(t, n, RECD_TYPE, type.level);
+            dbWriteNumber(t, n, RECD_SHOW, 1);
+        });
+        for (const Type& type : types)
+            writeRows(TBL_REC, type.info, std::vector<int>{1}, [&type](int t, int32_t n, int) {
+                dbGoOrAppend(t, n);
+                dbWriteNumber(t, n, REC_LANE, 25);
+                dbWriteText(t, n, REC_GENDER, "W");
+                dbWriteText(t, n, REC_STROKE, "F");
+                dbWriteNumber(t, n, REC_LENGTH, 100);
+                dbWriteNumber(t, n, REC_TIME, type.time);
+                dbWriteText(t, n, REC_NAME, type.name);
+                dbWriteText(t, n, REC_TEAM, type.team);
+                dbWriteText(t, n, REC_TOWN, type.town);
+                dbWriteText(t, n, REC_DATE, type.date);
+            });
+        ASSERT_EQ(qryRebuildPrintFonts(), 1);
+    }
+
+    // What a layout should be: limit entries a line, the label on a line of
+    // its own, the limit times beside the records.
+    struct Layout {
+        int32_t limitColumns;
+        int labelOwnLine;
+        int beside;
+    };
+
+    // Prepares the block of event 1 (limits, records or both) and draws it
+    // at y 500; the prepared layout.
+    static Layout drawBlock(ListContext& ctx, bool limits, bool records)
+    {
+        RowTextArray found = recCollectForEvent(0, false);
+        ListEventTimes block;
+        const int32_t height = listEventTimesPrepare(ctx,
+                                                     {.eventIndex = 0,
+                                                      .limitTimes = limits,
+                                                      .records = records ? &found : nullptr,
+                                                      .font = 3},
+                                                     &block);
+        EXPECT_GT(height, 0);
+        ctx.currentY = 500;
+        EXPECT_EQ(listEventTimesDraw(ctx, block), 500 + height);
+        arrRowTextFree(&found);
+        return {block.limitColumns, block.labelOwnLine, block.beside};
+    }
+
+    // The block on a 300 dpi page from x 100 to right in the start list's
+    // fonts: its page store records, one a line.
+    std::string printed(int32_t right, bool limits, bool records, const Layout& expected)
+    {
+        ListFixedDevice device(ListFixedDevice::a4(300));
+        ListContext ctx;
+        ctx.device = &device;
+        ctx.listId = 15100;
+        ctx.resX = ctx.resY = 300;
+        ctx.printLeft = 100;
+        ctx.printRight = right;
+        ctx.printTop = 100;
+        ctx.printBottom = 3300;
+        EXPECT_GT(listCreateFonts(ctx, 12, 15100), 3);
+        EXPECT_EQ(pageStoreOpen(ctx), 1);
+        const Layout layout = drawBlock(ctx, limits, records);
+        EXPECT_EQ(layout.limitColumns, expected.limitColumns) << right;
+        EXPECT_EQ(layout.labelOwnLine, expected.labelOwnLine) << right;
+        EXPECT_EQ(layout.beside, expected.beside) << right;
+        // The number of records, then each; a font record that selects the font in use
+        // already is left out.
+        const std::vector<std::string> all = storeRecords(ctx);
+        listFreeFonts(ctx);
+        std::string out = std::to_string(all.size()) + " records\n", font;
+        for (const std::string& r : all) {
+            if (r.rfind("font ", 0) == 0 && r == font)
+                continue;
+            if (r.rfind("font ", 0) == 0)
+                font = r;
+            out += r + "\n";
+        }
+        return out;
+    }
+
+    // The block in the HTML export, 90 columns wide.
+    std::string exported(bool limits, bool records)
+    {
+        ListContext ctx;
+        openExport(ctx, LOM_HTML, "block.htm", 4);
+        (void)drawBlock(ctx, limits, records);
+        std::string out;
+        for (const std::string& line : crlfLines(closeExport(ctx, "block.htm")))
+            out += line + "\n";
+        return out;
+    }
+};
+
+TEST_F(EventTimesBlock, PageRecordsStayAsTheyWere)
+{
+    // Two limit entries a line beside the label, the records beside them.
+    EXPECT_EQ("\n" + printed(2600, true, true, {2, 0, 1}), R"--(
+58 records
+font 3
+text 100,504,349,552 fmt 20 'Pflichtzeiten: '
+text 350,504,522,552 fmt 22 'AK 2010:'
+text 523,504,686,552 fmt 22 '  1:01,00'
+text 732,504,904,552 fmt 22 'AK 2011:'
+text 905,504,1068,552 fmt 22 '  1:02,00'
+text 1217,504,1565,552 fmt 22 'Weltrekord:'
+text 1588,504,1727,552 fmt 22 '0:51,00'
+text 1750,504,2005,552 fmt 20 'Rita Rekord'
+text 2028,504,2218,552 fmt 20 'SV Nord'
+text 2241,504,2347,552 fmt 20 'Rom'
+text 2370,504,2600,552 fmt 22 '01.08.2009'
+text 350,552,522,600 fmt 22 'AK 2012:'
+text 523,552,686,600 fmt 22 '  1:03,00'
+text 732,552,904,600 fmt 22 'AK 2013:'
+text 905,552,1068,600 fmt 22 '  1:04,00'
+text 1217,552,1565,600 fmt 22 'Deutscher Rekord:'
+text 1588,552,1727,600 fmt 22 '0:52,00'
+text 1750,552,2005,600 fmt 20 'Dora Deutsch'
+text 2028,552,2218,600 fmt 20 'SC Süd'
+text 2241,552,2347,600 fmt 20 'Berlin'
+text 2370,552,2600,600 fmt 22 '12.05.2019'
+text 350,600,522,648 fmt 22 'AK 2014:'
+text 523,600,686,648 fmt 22 '  1:05,00'
+text 1217,600,1565,648 fmt 22 'Bezirksrekord:'
+text 1588,600,1727,648 fmt 22 '0:55,00'
+text 1750,600,2005,648 fmt 20 'Bea Bezirk'
+text 2028,600,2218,648 fmt 20 'TSV West'
+text 2241,600,2347,648 fmt 20 'Ulm'
+text 2370,600,2600,648 fmt 22 '03.03.2024'
+)--");
+    // The label on a line of its own, one limit entry a line beside the records. The label's
+    // line takes the place of the first record's: the Weltrekord is not drawn.
+    EXPECT_EQ("\n" + printed(2100, true, true, {1, 1, 1}), R"--(
+46 records
+font 3
+text 100,504,2100,552 fmt 20 'Pflichtzeiten: '
+text 101,552,273,600 fmt 22 'AK 2010:'
+text 274,552,437,600 fmt 22 '  1:01,00'
+text 717,552,1065,600 fmt 22 'Deutscher Rekord:'
+text 1088,552,1227,600 fmt 22 '0:52,00'
+text 1250,552,1505,600 fmt 20 'Dora Deutsch'
+text 1528,552,1718,600 fmt 20 'SC Süd'
+text 1741,552,1847,600 fmt 20 'Berlin'
+text 1870,552,2100,600 fmt 22 '12.05.2019'
+text 101,600,273,648 fmt 22 'AK 2011:'
+text 274,600,437,648 fmt 22 '  1:02,00'
+text 717,600,1065,648 fmt 22 'Bezirksrekord:'
+text 1088,600,1227,648 fmt 22 '0:55,00'
+text 1250,600,1505,648 fmt 20 'Bea Bezirk'
+text 1528,600,1718,648 fmt 20 'TSV West'
+text 1741,600,1847,648 fmt 20 'Ulm'
+text 1870,600,2100,648 fmt 22 '03.03.2024'
+text 101,648,273,696 fmt 22 'AK 2012:'
+text 274,648,437,696 fmt 22 '  1:03,00'
+text 101,696,273,744 fmt 22 'AK 2013:'
+text 274,696,437,744 fmt 22 '  1:04,00'
+text 101,744,273,792 fmt 22 'AK 2014:'
+text 274,744,437,792 fmt 22 '  1:05,00'
+)--");
+    // The records above a rule, the limit times below them, three a line.
+    EXPECT_EQ("\n" + printed(1500, true, true, {3, 0, 0}), R"--(
+59 records
+font 3
+text 117,504,465,552 fmt 22 'Weltrekord:'
+text 488,504,627,552 fmt 22 '0:51,00'
+text 650,504,905,552 fmt 20 'Rita Rekord'
+text 928,504,1118,552 fmt 20 'SV Nord'
+text 1141,504,1247,552 fmt 20 'Rom'
+text 1270,504,1500,552 fmt 22 '01.08.2009'
+text 117,552,465,600 fmt 22 'Deutscher Rekord:'
+text 488,552,627,600 fmt 22 '0:52,00'
+text 650,552,905,600 fmt 20 'Dora Deutsch'
+text 928,552,1118,600 fmt 20 'SC Süd'
+text 1141,552,1247,600 fmt 20 'Berlin'
+text 1270,552,1500,600 fmt 22 '12.05.2019'
+text 117,600,465,648 fmt 22 'Bezirksrekord:'
+text 488,600,627,648 fmt 22 '0:55,00'
+text 650,600,905,648 fmt 20 'Bea Bezirk'
+text 928,600,1118,648 fmt 20 'TSV West'
+text 1141,600,1247,648 fmt 20 'Ulm'
+text 1270,600,1500,648 fmt 22 '03.03.2024'
+line 100,1501,649,649
+text 100,653,349,701 fmt 20 'Pflichtzeiten: '
+text 350,653,522,701 fmt 22 'AK 2010:'
+text 523,653,686,701 fmt 22 '  1:01,00'
+text 732,653,904,701 fmt 22 'AK 2011:'
+text 905,653,1068,701 fmt 22 '  1:02,00'
+text 1114,653,1286,701 fmt 22 'AK 2012:'
+text 1287,653,1450,701 fmt 22 '  1:03,00'
+text 350,701,522,749 fmt 22 'AK 2013:'
+text 523,701,686,749 fmt 22 '  1:04,00'
+text 732,701,904,749 fmt 22 'AK 2014:'
+text 905,701,1068,749 fmt 22 '  1:05,00'
+)--");
+    // The limit times alone (the title repeated after a page break): all five on the line of
+    // the label, or below it on a narrow page.
+    EXPECT_EQ("\n" + printed(2300, true, false, {5, 0, 1}), R"--(
+22 records
+font 3
+text 100,504,349,552 fmt 20 'Pflichtzeiten: '
+text 350,504,522,552 fmt 22 'AK 2010:'
+text 523,504,686,552 fmt 22 '  1:01,00'
+text 732,504,904,552 fmt 22 'AK 2011:'
+text 905,504,1068,552 fmt 22 '  1:02,00'
+text 1114,504,1286,552 fmt 22 'AK 2012:'
+text 1287,504,1450,552 fmt 22 '  1:03,00'
+text 1496,504,1668,552 fmt 22 'AK 2013:'
+text 1669,504,1832,552 fmt 22 '  1:04,00'
+text 1878,504,2050,552 fmt 22 'AK 2014:'
+text 2051,504,2214,552 fmt 22 '  1:05,00'
+)--");
+    EXPECT_EQ("\n" + printed(600, true, false, {1, 1, 1}), R"--(
+22 records
+font 3
+text 100,504,600,552 fmt 20 'Pflichtzeiten: '
+text 101,552,273,600 fmt 22 'AK 2010:'
+text 274,552,437,600 fmt 22 '  1:01,00'
+text 101,600,273,648 fmt 22 'AK 2011:'
+text 274,600,437,648 fmt 22 '  1:02,00'
+text 101,648,273,696 fmt 22 'AK 2012:'
+text 274,648,437,696 fmt 22 '  1:03,00'
+text 101,696,273,744 fmt 22 'AK 2013:'
+text 274,696,437,744 fmt 22 '  1:04,00'
+text 101,744,273,792 fmt 22 'AK 2014:'
+text 274,744,437,792 fmt 22 '  1:05,00'
+)--");
+}
+
+TEST_F(EventTimesBlock, HtmlStaysAsItWas)
+{
+    // 90 columns: the records above, the limit times below, three a line.
+    EXPECT_EQ("\n" + exported(true, true),
+              R"--(
+<table cellpadding="2" cellspacing="2"><tr><td><pre>                               )--"
+              R"--(Weltrekord: 0:51,00 Rita Rekord  SV Nord  Rom    01.08.2009
+                         Deutscher Rekord: 0:52,00 Dora Deutsch SC Süd   Berlin 12.05.2019
+                            Bezirksrekord: 0:55,00 Bea Bezirk   TSV West Ulm    03.03.2024
+</pre></td></tr></table>
+<hr width="100%">
+<table cellpadding="2" cellspacing="2"><tr><td><pre>)--"
+              R"--(Pflichtzeiten:  AK 2010:   1:01,00  AK 2011:   1:02,00  AK 2012:   1:03,00
+                AK 2013:   1:04,00  AK 2014:   1:05,00
+)--");
+    EXPECT_EQ("\n" + exported(true, false), R"--(
+Pflichtzeiten:  AK 2010:   1:01,00  AK 2011:   1:02,00  AK 2012:   1:03,00
+                AK 2013:   1:04,00  AK 2014:   1:05,00
+)--");
+    EXPECT_EQ("\n" + exported(false, true), R"--(
+                               Weltrekord: 0:51,00 Rita Rekord  SV Nord  Rom    01.08.2009
+                         Deutscher Rekord: 0:52,00 Dora Deutsch SC Süd   Berlin 12.05.2019
+                            Bezirksrekord: 0:55,00 Bea Bezirk   TSV West Ulm    03.03.2024
+)--");
 }
 
 } // namespace
