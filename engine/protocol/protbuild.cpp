@@ -333,11 +333,17 @@ int runProtocols(bool replaceWithoutAsking)
         }
         // The built events count as built with the tables, not before them
         // and not without them (also when the next opening finishes the run).
+        // Where the batch cannot take wkdef (a slot holds it), they are
+        // written once the tables stand.
         std::vector<int32_t> builtRecords;
         for (const int32_t i : run.built)
             builtRecords.push_back(events[i].recordNo);
-        evlSetStatuses(builtRecords, {WK_STAT_PRO}, 1);
+        const bool withTables = DbBatchEdit(TBL_WKDEF, nullptr).table() != nullptr;
+        if (withTables)
+            evlSetStatuses(builtRecords, {WK_STAT_PRO}, 1);
         written = tables.commit();
+        if (written && !withTables)
+            evlSetStatuses(builtRecords, {WK_STAT_PRO}, 1);
         if (written)
             for (const int32_t i : run.built)
                 events[i].status[2] = 1;
