@@ -11,6 +11,7 @@
 #include "db/dbf/dbffile.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/runtables.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "db/upgrade.h"
@@ -413,17 +414,27 @@ TEST_F(LenexRecords, AFailedWriteKeepsTheOldTable)
             dbShutdown(0);
             dbSetFileSystem(nullptr);
             dbInit(0, nullptr, folder.path().c_str());
+            const bool told =
+                !uiDoubleCalls("msgBoxFormat").empty() || !uiDoubleCalls("msgBoxText").empty();
+            // Committed, but its tables could not all take their places: the
+            // operator was told, the meet closed, and its opening finishes
+            // the run.
+            const bool closed = dbMeetClosedForList();
+            if (closed) {
+                EXPECT_EQ(imported, 0);
+                EXPECT_TRUE(told);
+                (void)dbRemoveLeftovers();
+                EXPECT_FALSE(dbMeetClosedForList());
+            }
             std::vector<std::string> names;
             for (const Stored& s : records(TBL_REC, "WR"))
                 names.push_back(s.name);
             if (names.size() == 1) {
                 EXPECT_EQ(names, std::vector<std::string>{"Lena Alt"});
-                // The operator was told.
-                EXPECT_FALSE(uiDoubleCalls("msgBoxFormat").empty() &&
-                             uiDoubleCalls("msgBoxText").empty());
+                EXPECT_TRUE(told);
             } else {
                 EXPECT_EQ(names, (std::vector<std::string>{"Lena Neu", "Lena Kurz"}));
-                EXPECT_EQ(imported, 1);
+                EXPECT_EQ(imported, closed ? 0 : 1);
             }
             uiDoubleReset();
             (void)dbRemoveLeftovers(); // a run whose files could not be moved yet
