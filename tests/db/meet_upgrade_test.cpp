@@ -928,7 +928,9 @@ TEST_F(MeetUpgrade, AFullDiskAtTheOpeningKeepsTheMeetClosedUntilThereIsRoom)
     const auto told = uiDoubleCalls("msgBoxFormat");
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].textId, 23577);
-    EXPECT_NE(told[0].text.find("Laufwerk T: ist kein Platz mehr frei"), std::string::npos)
+    const std::string drive = folder.path().substr(0, 2); // "T:" natively, "C:" under Wine
+    EXPECT_NE(told[0].text.find("Laufwerk " + drive + " ist kein Platz mehr frei"),
+              std::string::npos)
         << told[0].text;
     EXPECT_EQ(readFileTree(host).at("~runtbl.lst"), list);
     EXPECT_EQ(dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "1"), DB_ERR_OPEN);
