@@ -164,8 +164,8 @@
 #define IDD_KOMBI_SCORINGS 12060
 #define IDD_SCORING_GROUPS 12090
 #define IDD_ENTRIES 13030
-#define IDC_DEF_GRID 3850       // the grid (events: the first page)
-#define IDC_DEF_SHEET 3800      // events: the tab sheet
+#define IDC_DEF_GRID 3850       // the grid (events: the first page; page n is 3849 + n)
+#define IDC_DEF_SHEET 3800      // events: the tab sheet; its tab n sends 3800 + n
 #define IDC_DEF_LIST 3281       // scorings: the event list; copy: the targets
 #define IDC_DEF_TYPE 3301       // meet data: competition type
 #define IDC_DEF_BOTH_SIDES 3152 // meet data: "2 Seiten"
@@ -173,6 +173,24 @@
 #define IDC_DEF_BUTTON2 3122
 #define IDC_DEF_BUTTON3 3123
 #define IDC_DEF_CLOSE 3120 // entries: "Beenden"
+// The texts and the timing of the meet-data dialog.
+#define IDC_MEETDATA_TITLE1 3001
+#define IDC_MEETDATA_TITLE2 3002
+#define IDC_MEETDATA_ORGANISER 3003 // "&Veranstalter"
+#define IDC_MEETDATA_HOST 3004      // "&Ausrichter"
+#define IDC_MEETDATA_LANES 3007     // "Anzahl Bahnen"
+#define IDC_MEETDATA_POOL_LENGTH 3008
+#define IDC_MEETDATA_WATER_TEMP 3009
+#define IDC_MEETDATA_POOL_NAME 3010
+#define IDC_MEETDATA_POOL_TOWN 3011
+#define IDC_MEETDATA_POOL_STREET 3012
+#define IDC_MEETDATA_POOL_PHONE 3013
+#define IDC_MEETDATA_WATER_DEPTH 3014
+#define IDC_MEETDATA_LANE_ROPES 3015
+#define IDC_MEETDATA_DRIVE 3016     // "Laufwerk Datenaustausch"
+#define IDC_MEETDATA_HAND 3201      // "&Handzeitnahme"
+#define IDC_MEETDATA_AUTOMATIC 3202 // "&Automatisch"
+#define IDC_MEETDATA_SEMI 3203      // "Halbelektronik"
 // Meet files: the new-meet, load-meet and restore-archive dialogs.
 #define IDD_NEW_MEET 11110
 #define IDD_LOAD_MEET 11120
@@ -198,6 +216,7 @@
 #define IDC_FORMS_SHEET 3203       // "DSV Form 105"
 #define IDC_FORMS_RESULT_LIST 3204 // "Ergebnisliste im Querformat"
 #define IDC_FORMS_NO_ADDRESS 3151  // "Adressdaten unterdrücken"
+#define IDC_MEDAL_TITLE_FIRST 3001 // medal table: the title of table 1; tables 2 to 4 follow
 // Result entry and its sub-dialogs: split times, relay swimmers, the
 // incident of a result and the disqualification reasons.
 #define IDD_RESULT_ENTRY 14010

@@ -14,6 +14,7 @@
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "db/upgrade.h"
+#include "resources/resource.h"
 #include "resources/string_names.h"
 
 #include <algorithm>
@@ -21,20 +22,20 @@
 #include <cstdio>
 
 const std::array<MeetDataField, kMeetDataFieldCount> kMeetDataFields = {{
-    {3001, MB_TITLE1, 0, ""},
-    {3002, MB_TITLE2, 0, ""},
-    {3003, MB_ORGANISER, 80, ""},
-    {3004, MB_HOST, 80, ""},
-    {3010, MB_POOL_NAME, 0, ""},
-    {3011, MB_POOL_TOWN, 0, ""},
-    {3012, MB_POOL_STREET, 0, ""},
-    {3013, MB_POOL_PHONE, 0, ""},
-    {3016, MB_EXCHANGE_DRIVE, 1, ""},
-    {3007, MB_LANES, 0, "8"},
-    {3008, MB_POOL_LENGTH, 0, "50"},
-    {3009, MB_WATER_TEMP, 0, "26"},
-    {3014, MB_WATER_DEPTH, 0, "2,00 - 3,80 m"},
-    {3015, MB_LANE_ROPES, 0, "Wellenkiller-Leinen"},
+    {IDC_MEETDATA_TITLE1, MB_TITLE1, 0, ""},
+    {IDC_MEETDATA_TITLE2, MB_TITLE2, 0, ""},
+    {IDC_MEETDATA_ORGANISER, MB_ORGANISER, 80, ""},
+    {IDC_MEETDATA_HOST, MB_HOST, 80, ""},
+    {IDC_MEETDATA_POOL_NAME, MB_POOL_NAME, 0, ""},
+    {IDC_MEETDATA_POOL_TOWN, MB_POOL_TOWN, 0, ""},
+    {IDC_MEETDATA_POOL_STREET, MB_POOL_STREET, 0, ""},
+    {IDC_MEETDATA_POOL_PHONE, MB_POOL_PHONE, 0, ""},
+    {IDC_MEETDATA_DRIVE, MB_EXCHANGE_DRIVE, 1, ""},
+    {IDC_MEETDATA_LANES, MB_LANES, 0, "8"},
+    {IDC_MEETDATA_POOL_LENGTH, MB_POOL_LENGTH, 0, "50"},
+    {IDC_MEETDATA_WATER_TEMP, MB_WATER_TEMP, 0, "26"},
+    {IDC_MEETDATA_WATER_DEPTH, MB_WATER_DEPTH, 0, "2,00 - 3,80 m"},
+    {IDC_MEETDATA_LANE_ROPES, MB_LANE_ROPES, 0, "Wellenkiller-Leinen"},
 }};
 
 namespace {

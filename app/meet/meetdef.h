@@ -17,7 +17,7 @@
 
 // One text control of the meet-data dialog and the base record behind it.
 struct MeetDataField {
-    int control;         // control id in template 12010
+    int control;         // IDC_MEETDATA_* of template IDD_MEET_DATA
     int baseId;          // MB_* of db/meetsettings.h
     int limit;           // longest text the control always takes; 0 for the field's size
     const char* initial; // shown for a new meet (empty when none)

@@ -36,12 +36,6 @@ void defFillCertificateCell(HWND dialog, HWND grid, int cell)
 
 namespace {
 
-enum : int {
-    kTimingHand = 3201,
-    kTimingAutomatic = 3202,
-    kTimingSemi = 3203,
-};
-
 HWND mainWindow()
 {
     return reinterpret_cast<HWND>(appState.mainWindow);
@@ -63,10 +57,12 @@ void meetDataInit(HWND dialog)
     for (const char* name : {"normal", "DMS", "DMS J", "Freiwasser"})
         SendMessageA(type, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     SendMessageA(type, CB_SETCURSEL, static_cast<WPARAM>(v.competitionType), 0);
-    const int button = v.timing == 0 ? kTimingHand : v.timing == 2 ? kTimingSemi : kTimingAutomatic;
-    CheckRadioButton(dialog, kTimingHand, kTimingSemi, button);
+    const int button = v.timing == 0   ? IDC_MEETDATA_HAND
+                       : v.timing == 2 ? IDC_MEETDATA_SEMI
+                                       : IDC_MEETDATA_AUTOMATIC;
+    CheckRadioButton(dialog, IDC_MEETDATA_HAND, IDC_MEETDATA_SEMI, button);
     CheckDlgButton(dialog, IDC_DEF_BOTH_SIDES, v.timing == 3 ? BST_CHECKED : BST_UNCHECKED);
-    EnableWindow(GetDlgItem(dialog, IDC_DEF_BOTH_SIDES), button == kTimingAutomatic);
+    EnableWindow(GetDlgItem(dialog, IDC_DEF_BOTH_SIDES), button == IDC_MEETDATA_AUTOMATIC);
 }
 
 // OK: false when mandatory data is missing (the dialog stays open).
@@ -82,8 +78,8 @@ bool meetDataOk(HWND dialog)
         msgBox(MSGF_ERROR, IDS_MEET_DATA_MISSING, defHandle(dialog));
         return false;
     }
-    v.timing = meetDataTiming(IsDlgButtonChecked(dialog, kTimingHand) == BST_CHECKED,
-                              IsDlgButtonChecked(dialog, kTimingAutomatic) == BST_CHECKED,
+    v.timing = meetDataTiming(IsDlgButtonChecked(dialog, IDC_MEETDATA_HAND) == BST_CHECKED,
+                              IsDlgButtonChecked(dialog, IDC_MEETDATA_AUTOMATIC) == BST_CHECKED,
                               IsDlgButtonChecked(dialog, IDC_DEF_BOTH_SIDES) == BST_CHECKED);
     const LRESULT type = SendDlgItemMessageA(dialog, IDC_DEF_TYPE, CB_GETCURSEL, 0, 0);
     v.competitionType = type >= 0 ? static_cast<int32_t>(type) : 0;
@@ -106,12 +102,12 @@ INT_PTR CALLBACK dlgMeetDataProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG: meetDataInit(dialog); return IDD_MEET_DATA;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case kTimingHand:
-        case kTimingAutomatic:
-        case kTimingSemi:
+        case IDC_MEETDATA_HAND:
+        case IDC_MEETDATA_AUTOMATIC:
+        case IDC_MEETDATA_SEMI:
             if (HIWORD(wParam) == BN_CLICKED)
                 EnableWindow(GetDlgItem(dialog, IDC_DEF_BOTH_SIDES),
-                             IsDlgButtonChecked(dialog, kTimingAutomatic) == BST_CHECKED);
+                             IsDlgButtonChecked(dialog, IDC_MEETDATA_AUTOMATIC) == BST_CHECKED);
             return TRUE;
         case IDOK:
         case IDCANCEL:

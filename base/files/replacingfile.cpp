@@ -14,6 +14,9 @@ constexpr int kTextCutRemoved = IDS_23559;
 // "Die Datei '%s' konnte nicht vollständig geschrieben werden und ist
 // unvollständig; sie konnte nicht gelöscht werden. ..."
 constexpr int kTextCutKept = IDS_FILE_CUT_KEPT;
+// "Die Datei '%s' konnte nicht vollständig geschrieben werden; die bisherige
+// Datei dieses Namens bleibt mit ihrem alten Inhalt erhalten. ..."
+constexpr int kTextCutOldKept = IDS_FILE_CUT_OLD_KEPT;
 
 } // namespace
 
@@ -84,8 +87,12 @@ bool ReplacingFile::close()
     // is replaced by the next open.
     (void)fileDelete(temporary.c_str());
     // Writes that were cut (a full disk) name the disk, as the list exports
-    // do; a complete file that cannot be put in place cannot be written.
-    report(written && closed ? kTextCannotWrite : kTextCutRemoved);
+    // do, and say whether an older file of the name is still there; a
+    // complete file that cannot be put in place cannot be written.
+    if (written && closed)
+        report(kTextCannotWrite);
+    else
+        report(fileExists(path_.c_str()) == 1 ? kTextCutOldKept : kTextCutRemoved);
     return false;
 }
 

@@ -2,11 +2,13 @@
 // data, heat files): written beside its place ("<path>.new") and moved in
 // only when every line was written, so that a failed write never leaves a
 // half-written file nor destroys the file it was to replace. A failure
-// shows one message with the path, once: 23559 ("... konnte nicht
-// vollständig geschrieben werden und wurde gelöscht. Ist auf dem
-// Datenträger genug Platz frei?") when writes were cut, as on a full disk;
-// 23552 ("Die Datei '%s' kann nicht geschrieben werden") when the file
-// cannot be made or put in its place.
+// shows one message with the path, once. When writes were cut, as on a
+// full disk, it names the disk and what is there now: 23569 ("... konnte
+// nicht vollständig geschrieben werden; die bisherige Datei dieses Namens
+// bleibt mit ihrem alten Inhalt erhalten") when an older file of the name
+// stays, else 23559 ("... wurde gelöscht"). 23552 ("Die Datei '%s' kann
+// nicht geschrieben werden") when the file cannot be made or put in its
+// place.
 #pragma once
 
 #include <string>

@@ -28,7 +28,8 @@ class CsvFile : private ReplacingFile {
     // Writes the text and CR LF; a failure is remembered for Close.
     void WriteLine(const char* text) { line(text ? text : ""); }
     // Puts the complete file in place: true; false after the error box
-    // (text 23559 when writes were cut, as on a full disk), and nothing of
-    // the export is left.
+    // (when writes were cut, as on a full disk, text 23569 if an older file
+    // of the name stays as it was, else 23559), and nothing of the export is
+    // left.
     [[nodiscard]] bool Close() { return close(); }
 };

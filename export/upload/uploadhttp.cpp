@@ -12,9 +12,9 @@
 namespace {
 
 // Stops the client's exchange once its time has passed: the client's own
-// timeouts bound each read, not the whole. Its thread waits for the end of
-// the exchange (finish) or the deadline, then shuts the connection until
-// the exchange has ended.
+// timeouts bound each connect, read and write, not the whole. Its thread
+// waits for the end of the exchange (finish) or the deadline, then shuts
+// the connection until the exchange has ended.
 class ExchangeDeadline {
   public:
     ExchangeDeadline(httplib::Client& client, int seconds)
@@ -77,6 +77,13 @@ UploadFailure failureOf(httplib::Error error)
     }
 }
 
+// A service that could not be reached in time is told as such, also when
+// the exchange's time ran out together with the connection's.
+bool unreachable(httplib::Error error)
+{
+    return error == httplib::Error::Connection || error == httplib::Error::ConnectionTimeout;
+}
+
 // A boundary that no item's content holds.
 std::string boundaryFor(const std::vector<UploadFormItem>& items)
 {
@@ -113,13 +120,6 @@ std::string formBody(const std::vector<UploadFormItem>& items, const std::string
 }
 
 } // namespace
-
-int uploadExchangeSeconds(int timeoutSeconds, size_t formBytes)
-{
-    const size_t seconds =
-        2 * static_cast<size_t>(timeoutSeconds > 0 ? timeoutSeconds : 1) + formBytes / (16 * 1024);
-    return seconds < 24 * 3600 ? static_cast<int>(seconds) : 24 * 3600;
-}
 
 bool uploadTlsAvailable()
 {
@@ -163,9 +163,10 @@ UploadReply uploadPostForm(const std::string& address, const std::string& path,
             reply.error = "invalid address";
             return reply;
         }
-        client.set_connection_timeout(timeoutSeconds, 0);
-        client.set_read_timeout(timeoutSeconds, 0);
-        client.set_write_timeout(timeoutSeconds, 0);
+        const int seconds = timeoutSeconds > 0 ? timeoutSeconds : 1;
+        client.set_connection_timeout(seconds, 0);
+        client.set_read_timeout(seconds, 0);
+        client.set_write_timeout(seconds, 0);
         const std::string boundary = boundaryFor(items);
         httplib::Request request;
         request.method = "POST";
@@ -190,8 +191,8 @@ UploadReply uploadPostForm(const std::string& address, const std::string& path,
             tooLarge = received > kUploadAnswerLimit;
             return !tooLarge;
         };
-        ExchangeDeadline deadline(client,
-                                  uploadExchangeSeconds(timeoutSeconds, request.body.size()));
+        reply.limitSeconds = seconds;
+        ExchangeDeadline deadline(client, seconds);
         const httplib::Result result = client.send(request);
         const bool late = deadline.finish();
         reply.status = status;
@@ -200,7 +201,7 @@ UploadReply uploadPostForm(const std::string& address, const std::string& path,
             reply.error = "answer too large";
         } else if (result) {
             reply.status = result->status;
-        } else if (late) {
+        } else if (late && !unreachable(result.error())) {
             reply.failure = UploadFailure::AnswerTooSlow;
             reply.error = "answer not whole in time";
         } else {

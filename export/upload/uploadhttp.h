@@ -34,7 +34,7 @@ enum class UploadFailure {
     SendBroken,     // the connection broke while the form was sent
     AnswerBroken,   // the connection broke before the answer was whole
     AnswerTooLarge, // the answer is larger than any answer of the service
-    AnswerTooSlow,  // the whole answer did not come within the exchange's time
+    AnswerTooSlow,  // the exchange did not end within its time
     Encryption,     // the encrypted connection failed
     Other,
 };
@@ -43,12 +43,6 @@ enum class UploadFailure {
 // answer larger than this is not read to its end and counts as failed.
 constexpr size_t kUploadAnswerLimit = 64 * 1024;
 
-// The exchange as a whole (connecting, sending the form, reading the
-// answer) may take twice the timeout and one second more for every 16 KiB
-// of the form: a service that drips its answer keeps each single read
-// within the timeout, but not the whole.
-int uploadExchangeSeconds(int timeoutSeconds, size_t formBytes);
-
 struct UploadReply {
     // The HTTP status as soon as the answer's head came, also when its body
     // then failed (a 2xx status says the service took the form); 0 when no
@@ -56,6 +50,9 @@ struct UploadReply {
     int status = 0;
     UploadFailure failure = UploadFailure::None;
     std::string error; // the transfer's own word for the failure (for tests)
+    // The time the exchange as a whole was given, in seconds (0 when
+    // nothing was sent).
+    int limitSeconds = 0;
     bool ok() const { return failure == UploadFailure::None && status >= 200 && status < 300; }
 };
 
@@ -65,9 +62,11 @@ bool uploadTlsAvailable();
 bool uploadAddressEncrypted(const std::string& address);
 
 // POSTs the items as multipart form data to path at the address ("http://"
-// or "https://" host and optional port; without scheme plain HTTP), with
-// the timeouts for connecting, reading and writing, and the whole exchange
-// within uploadExchangeSeconds. Of the answer no more than
-// kUploadAnswerLimit bytes are read.
+// or "https://" host and optional port; without scheme plain HTTP). The
+// timeout (at least one second) bounds connecting, each read and each
+// write, and the exchange as a whole: a service that drips its answer keeps
+// each single read within the timeout, but is cut off when the timeout has
+// passed since the exchange began (AnswerTooSlow), whatever the form's
+// size. Of the answer no more than kUploadAnswerLimit bytes are read.
 UploadReply uploadPostForm(const std::string& address, const std::string& path,
                            const std::vector<UploadFormItem>& items, int timeoutSeconds);

@@ -39,7 +39,7 @@ struct UploadRun {
     bool activate = true;
     std::string appendixPath; // the file of types 1 to 9; may be empty
     std::string address;      // UploadServiceAddress
-    int timeoutSeconds = 180;
+    int timeoutSeconds = 180; // the time of each form's exchange as a whole
 };
 struct UploadResult {
     bool packed = false;     // the script went as the packed ".dat"

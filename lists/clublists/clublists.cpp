@@ -903,6 +903,7 @@ int listBuildMedalTable(ListContext& ctx, const void*)
     frame.begin(15540, 22, false);
     TabStop headTabs[2];
     listLayoutTabs(ctx, headTabs, 2, 15, nullptr, 0);
+    bool anyTable = false;
     for (int pass = 0; pass < 2; ++pass) {
         const bool clubs = pass == 0;
         const int columns = clubs ? 11 : 12;
@@ -919,6 +920,7 @@ int listBuildMedalTable(ListContext& ctx, const void*)
             MedalCountRow* rows = qryMedalCounts(k, clubs ? 1 : 0);
             if (!rows)
                 continue;
+            anyTable = true;
             int32_t sums[11] = {};
             emitMarker(ctx, LLK_LIST_START);
             frame.pages = 0;
@@ -993,6 +995,10 @@ int listBuildMedalTable(ListContext& ctx, const void*)
             emitMarker(ctx, LLK_LIST_END);
             qryFreeMedalCounts(rows);
         }
+    }
+    if (!anyTable) {
+        ctx.emptyReason = IDS_CL_NO_MEDALS;
+        return 0;
     }
     return 1;
 }

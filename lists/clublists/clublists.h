@@ -50,7 +50,8 @@ int listBuildLabels(ListContext& ctx, const void* options);
 // List 15635, the persons of the chosen clubs with their starts: 1, or 0
 // without rows.
 int listBuildParticipants(ListContext& ctx, const void* options);
-// List 15540, the four medal tables for clubs and persons; always 1.
+// List 15540, the four medal tables for clubs and persons: 1, or 0 when no
+// table has a medal.
 int listBuildMedalTable(ListContext& ctx, const void* options);
 
 // Installs the builders above for their list ids (listSetBuilder), with the

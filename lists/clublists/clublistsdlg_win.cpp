@@ -294,7 +294,7 @@ INT_PTR CALLBACK dlgMedalTableProc(HWND dialog, UINT message, WPARAM wParam, LPA
         for (int i = 0; i < 4; ++i) {
             char text[kTextSize] = "";
             if (meetGetText(15540 + i, 'T', text, sizeof text) > 0)
-                SetDlgItemTextA(dialog, 3001 + i, text);
+                SetDlgItemTextA(dialog, IDC_MEDAL_TITLE_FIRST + i, text);
         }
         return IDD_MEDAL_TABLE;
     case WM_COMMAND:
@@ -302,7 +302,7 @@ INT_PTR CALLBACK dlgMedalTableProc(HWND dialog, UINT message, WPARAM wParam, LPA
             const MeetSettingsKept kept; // as for the forms
             int stored = 1;
             for (int i = 0; i < 4; ++i)
-                stored &= storeItemText(dialog, 3001 + i, 15540 + i);
+                stored &= storeItemText(dialog, IDC_MEDAL_TITLE_FIRST + i, 15540 + i);
             stored &= medalTablePreparePage();
             if (stored != 1)
                 meetReportSettingsKeptForPrint();

@@ -525,14 +525,19 @@ int dmsjBuildForms(ListContext& ctx, const void*)
 {
     if (ctx.outputMode != LOM_STORE)
         return 0;
+    // A meet without teams gets a word instead of an empty preview.
+    const auto noTeams = [&ctx] {
+        ctx.emptyReason = IDS_CL_NO_DMSJ_TEAMS;
+        return 0;
+    };
     const bool wereLoaded = kombiDefinitionCount() > 0;
     if (!kombiLoadDefinitions(0))
-        return 0;
+        return noTeams();
     const int32_t definitions = kombiDefinitionCount();
     if (!wereLoaded)
         kombiFreeDefinitions();
     if (definitions <= 0)
-        return 0;
+        return noTeams();
 
     statusProgressDialog(1);
     clubBuild(2);
@@ -573,7 +578,7 @@ int dmsjBuildForms(ListContext& ctx, const void*)
     clubRelease();
     qryFreeSplitCache();
     statusProgressDialog(0);
-    return forms.pages() > 0 ? 1 : 0;
+    return forms.pages() > 0 ? 1 : noTeams();
 }
 
 int listBuildDmsjForms(ListContext& ctx, const void* options)

@@ -13,7 +13,8 @@
 
 // Builds one page per team of every combined ranking with rows, pages
 // numbered from 1. 1 when a form was built; 0 without a combined-ranking
-// definition, without any team, or in the file exports.
+// definition or without any team (ctx.emptyReason says so), or in the file
+// exports.
 int dmsjBuildForms(ListContext& ctx, const void* options);
 
 // The builder of list 15340; 0 for another list.

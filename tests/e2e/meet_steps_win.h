@@ -7,6 +7,7 @@
 // test (fatally where the next step could not go on).
 #pragma once
 
+#include "resources/commands.h"
 #include "resources/resource.h"
 #include "tests/e2e/operator_win.h"
 
@@ -86,36 +87,36 @@ struct NewMeet {
     bool automaticTiming = false;
 };
 
-// Step: a new meet (dialog 11110) in a 25 m pool, its meet data (12010).
+// Step: a new meet in a 25 m pool, its meet data.
 inline void newMeet(Operator& program, const NewMeet& meet)
 {
-    program.command(11110);
-    HWND d = program.dialog(11110);
+    program.command(CMD_NEW_MEET);
+    HWND d = program.dialog(IDD_NEW_MEET);
     ASSERT_NE(d, nullptr);
-    Operator::setText(d, 3002, meet.name);
-    Operator::setText(d, 3003, meet.title);
+    Operator::setText(d, IDC_MEET_SHORT_NAME, meet.name);
+    Operator::setText(d, IDC_MEET_TITLE, meet.title);
     Operator::click(d, IDOK);
-    HWND data = program.dialog(12010);
+    HWND data = program.dialog(IDD_MEET_DATA);
     ASSERT_NE(data, nullptr);
-    Operator::setText(data, 3007, std::to_string(meet.lanes).c_str());
-    Operator::setText(data, 3008, "25");
-    Operator::setText(data, 3004, meet.host);
-    Operator::setText(data, 3010, meet.pool);
-    Operator::setText(data, 3011, meet.town);
+    Operator::setText(data, IDC_MEETDATA_LANES, std::to_string(meet.lanes).c_str());
+    Operator::setText(data, IDC_MEETDATA_POOL_LENGTH, "25");
+    Operator::setText(data, IDC_MEETDATA_HOST, meet.host);
+    Operator::setText(data, IDC_MEETDATA_POOL_NAME, meet.pool);
+    Operator::setText(data, IDC_MEETDATA_POOL_TOWN, meet.town);
     if (meet.automaticTiming)
-        Operator::send(GetDlgItem(data, 3202), BM_CLICK, 0, 0);
+        Operator::send(GetDlgItem(data, IDC_MEETDATA_AUTOMATIC), BM_CLICK, 0, 0);
     Operator::click(data, IDOK);
     ASSERT_TRUE(program.gone(data));
 }
 
-// Step: the sessions of one day, one a start time (dialog 12020).
+// Step: the sessions of one day, one a start time.
 inline void typeSessions(Operator& program, const char* date,
                          std::initializer_list<const char*> starts)
 {
-    program.command(12020);
-    HWND d = program.dialog(12020);
+    program.command(CMD_SESSIONS);
+    HWND d = program.dialog(IDD_SESSIONS);
     ASSERT_NE(d, nullptr);
-    HWND grid = GetDlgItem(d, 3850);
+    HWND grid = GetDlgItem(d, IDC_DEF_GRID);
     int row = 0;
     for (const char* start : starts) {
         Operator::selectRow(grid, row++);
@@ -132,13 +133,13 @@ struct AgeGroupRow {
     const char* lastYear = nullptr;
 };
 
-// Step: the age groups, one a row (dialog 12040).
+// Step: the age groups, one a row.
 inline void typeAgeGroups(Operator& program, std::initializer_list<AgeGroupRow> groups)
 {
-    program.command(12040);
-    HWND d = program.dialog(12040);
+    program.command(CMD_AGE_GROUPS);
+    HWND d = program.dialog(IDD_AGE_GROUPS);
     ASSERT_NE(d, nullptr);
-    HWND grid = GetDlgItem(d, 3850);
+    HWND grid = GetDlgItem(d, IDC_DEF_GRID);
     int32_t row = 0;
     for (const AgeGroupRow& g : groups) {
         Operator::Texts texts = {{1001, g.name}};
@@ -162,15 +163,15 @@ struct EventRow {
     bool relay = false;
 };
 
-// Step: the events, one a row (dialog 12030); more, when given, is done in
+// Step: the events, one a row; more, when given, is done in
 // the dialog before it is closed.
 inline void typeEvents(Operator& program, const std::vector<EventRow>& events,
                        const std::function<void(HWND)>& more = {})
 {
-    program.command(12030);
-    HWND d = program.dialog(12030);
+    program.command(CMD_EVENTS);
+    HWND d = program.dialog(IDD_EVENTS);
     ASSERT_NE(d, nullptr);
-    HWND grid = GetDlgItem(d, 3850);
+    HWND grid = GetDlgItem(d, IDC_DEF_GRID);
     for (size_t i = 0; i < events.size(); ++i) {
         const EventRow& e = events[i];
         Operator::Texts texts = {{1003, e.key}, {1006, e.length}};
@@ -191,15 +192,15 @@ inline void typeEvents(Operator& program, const std::vector<EventRow>& events,
 // given, gets the lanes of a heat that the dialog shows.
 inline void seedAll(Operator& program, std::vector<std::string>* told, int* lanes = nullptr)
 {
-    program.command(13070);
-    HWND d = program.dialog(13070);
+    program.command(CMD_CREATE_STARTLIST);
+    HWND d = program.dialog(IDD_CREATE_STARTLIST);
     ASSERT_NE(d, nullptr);
     if (lanes != nullptr) {
-        const std::string text = Operator::text(GetDlgItem(d, 3403));
+        const std::string text = Operator::text(GetDlgItem(d, IDC_STARTLIST_LANES));
         const size_t at = text.find(">> ");
         *lanes = at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 3);
     }
-    EXPECT_TRUE(program.finish(*Operator::press(d, 3121), told));
+    EXPECT_TRUE(program.finish(*Operator::press(d, IDC_STARTLIST_SEED), told));
     ASSERT_NO_FATAL_FAILURE(closeDialog(program, d, IDCANCEL));
 }
 
@@ -229,14 +230,14 @@ inline std::vector<std::string> throughTheRun(Operator& program, int backTo,
 }
 
 // Step: result entry for the event at that position of the event list (the
-// selection dialog 13510 first); null when it did not open.
+// one-event selection first); null when it did not open.
 inline HWND openResultEntry(Operator& program, int eventIndex)
 {
-    program.command(IDD_RESULT_ENTRY);
-    HWND select = program.dialog(13510);
+    program.command(CMD_RESULT_ENTRY);
+    HWND select = program.dialog(IDD_SELECT_EVENT);
     if (select == nullptr)
         return nullptr;
-    HWND lines = GetDlgItem(select, 3281);
+    HWND lines = GetDlgItem(select, IDC_SELECT_LIST_A);
     const LRESULT count = Operator::send(lines, LB_GETCOUNT, 0, 0);
     for (LRESULT k = 0; k < count; ++k)
         if (Operator::send(lines, LB_GETITEMDATA, k, 0) == eventIndex)
@@ -272,15 +273,15 @@ inline std::vector<std::string> printAndLeave(Operator& program, HWND d, int* se
 }
 
 // Step: the protocol as HTML pages, one per session, the pages named in the
-// save dialogs (dialog 15930, every session).
+// save dialogs (every session).
 inline void exportHtmlPages(Operator& program, const std::vector<std::string>& pages)
 {
-    program.command(IDD_HTML_EXPORT);
+    program.command(CMD_HTML_EXPORT);
     HWND d = program.dialog(IDD_HTML_EXPORT);
     ASSERT_NE(d, nullptr);
-    Operator::send(GetDlgItem(d, 3301), CB_SETCURSEL, 0, 0);
+    Operator::send(GetDlgItem(d, IDC_HTML_SESSION), CB_SETCURSEL, 0, 0);
     {
-        const auto run = Operator::press(d, 3126);
+        const auto run = Operator::press(d, IDC_HTML_EXPORT);
         for (const std::string& page : pages)
             ASSERT_TRUE(program.saveAs(page)) << page;
         ASSERT_TRUE(program.finish(*run));
@@ -297,7 +298,7 @@ inline void archiveDeleteRestore(Operator& program, const std::string& folder,
     const std::string archive = folder + "\\" + name + ".car";
     const std::string meet = folder + "\\Meets\\" + name;
     {
-        const auto run = Operator::press(program.mainWindow(), 11130);
+        const auto run = Operator::press(program.mainWindow(), CMD_ARCHIVE_MEET);
         ASSERT_TRUE(program.saveAs(archive));
         ASSERT_TRUE(program.finish(*run));
     }
@@ -307,13 +308,13 @@ inline void archiveDeleteRestore(Operator& program, const std::string& folder,
     ASSERT_EQ(GetFileAttributesA(meet.c_str()), INVALID_FILE_ATTRIBUTES);
 
     ASSERT_TRUE(program.start(folder));
-    const auto run = Operator::press(program.mainWindow(), 11140);
-    HWND d = program.dialog(11140);
+    const auto run = Operator::press(program.mainWindow(), CMD_RESTORE_ARCHIVE);
+    HWND d = program.dialog(IDD_RESTORE_ARCHIVE);
     ASSERT_NE(d, nullptr);
-    Operator::click(d, 3121);
+    Operator::click(d, IDC_MEET_ARCHIVE_BUTTON);
     ASSERT_TRUE(program.saveAs(archive));
-    Operator::setText(d, 3001, (folder + "\\Meets").c_str());
-    Operator::setText(d, 3002, name.c_str());
+    Operator::setText(d, IDC_MEET_FOLDER, (folder + "\\Meets").c_str());
+    Operator::setText(d, IDC_MEET_SHORT_NAME, name.c_str());
     Operator::click(d, IDOK);
     ASSERT_TRUE(program.finish(*run));
     ASSERT_TRUE(program.gone(d)) << program.describe();

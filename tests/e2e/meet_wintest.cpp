@@ -57,9 +57,9 @@ class WholeMeet : public ::testing::Test {
                                                         {"Jahrgang 2013/14", "2013", "2014"}}));
         typeEvents(program, kEvents, [&](HWND d) {
             // The round of the last two events on the second page.
-            Operator::send(d, WM_COMMAND, MAKEWPARAM(3802, 0),
-                           reinterpret_cast<LPARAM>(GetDlgItem(d, 3800)));
-            HWND rounds = GetDlgItem(d, 3851);
+            Operator::send(d, WM_COMMAND, MAKEWPARAM(IDC_DEF_SHEET + 2, 0),
+                           reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_DEF_SHEET)));
+            HWND rounds = GetDlgItem(d, IDC_DEF_GRID + 1);
             program.typeRow(rounds, 8, {{1013, 2}}, {});
             program.typeRow(rounds, 9, {{1013, 4}}, {{1019, "9"}});
         });
@@ -101,10 +101,10 @@ class WholeMeet : public ::testing::Test {
     // dialogs, club by club.
     void clubsSwimmersEntries()
     {
-        program.command(13010);
-        HWND d = program.dialog(13010);
+        program.command(CMD_CLUBS);
+        HWND d = program.dialog(IDD_CLUBS);
         ASSERT_NE(d, nullptr);
-        HWND grid = GetDlgItem(d, 3850);
+        HWND grid = GetDlgItem(d, IDC_PEOPLE_GRID);
         for (int c = 0; c < kClubs; ++c) {
             Operator::selectRow(grid, c);
             Operator::typeCell(grid, 1002, kClubNames[c]);
@@ -112,14 +112,14 @@ class WholeMeet : public ::testing::Test {
         Operator::click(d, IDOK);
         ASSERT_TRUE(program.gone(d));
 
-        program.command(13020);
-        d = program.dialog(13020);
+        program.command(CMD_PERSONS);
+        d = program.dialog(IDD_PERSONS);
         ASSERT_NE(d, nullptr);
-        grid = GetDlgItem(d, 3850);
+        grid = GetDlgItem(d, IDC_PEOPLE_GRID);
         for (int c = 1; c <= kClubs; ++c) {
-            HWND clubs = GetDlgItem(d, 3121);
+            HWND clubs = GetDlgItem(d, IDC_PEOPLE_CLUB);
             Operator::send(clubs, XBM_SELECTBYDATA, 0, c);
-            Operator::send(d, WM_COMMAND, MAKEWPARAM(3121, CBN_SELENDOK),
+            Operator::send(d, WM_COMMAND, MAKEWPARAM(IDC_PEOPLE_CLUB, CBN_SELENDOK),
                            reinterpret_cast<LPARAM>(clubs));
             int row = 0;
             for (int i = 0; i < kSwimmers; ++i) {
@@ -143,13 +143,13 @@ class WholeMeet : public ::testing::Test {
         }
         ASSERT_EQ(personIds.size(), static_cast<size_t>(kSwimmers));
 
-        program.command(13030);
-        d = program.dialog(13030);
+        program.command(CMD_ENTRIES);
+        d = program.dialog(IDD_ENTRIES);
         ASSERT_NE(d, nullptr);
-        grid = GetDlgItem(d, 3850);
+        grid = GetDlgItem(d, IDC_DEF_GRID);
         const std::vector<Entry> all = entries();
         for (int c = 1; c <= kClubs; ++c) {
-            ASSERT_TRUE(Operator::choose(d, 3121, c));
+            ASSERT_TRUE(Operator::choose(d, IDC_DEF_BUTTON1, c)); // the club
             int row = 0;
             for (const Entry& e : all) {
                 if (club(e.swimmer) != c)
@@ -160,7 +160,7 @@ class WholeMeet : public ::testing::Test {
             }
             Operator::selectRow(grid, row);
         }
-        Operator::click(d, 3120);
+        Operator::click(d, IDC_DEF_CLOSE);
         ASSERT_TRUE(program.gone(d));
     }
 
@@ -178,12 +178,12 @@ class WholeMeet : public ::testing::Test {
         for (const std::string& text : told)
             EXPECT_NE(text.find("keine Meldungen"), std::string::npos) << text;
 
-        program.command(15100);
-        HWND d = program.dialog(15100);
+        program.command(CMD_PRINT_STARTLIST);
+        HWND d = program.dialog(IDD_PRINT_STARTLIST);
         if (d == nullptr)
             return lanes;
         {
-            const auto run = Operator::press(d, 3122);
+            const auto run = Operator::press(d, 3122); // "F2: Export Text"
             EXPECT_TRUE(program.saveAs(file));
             EXPECT_TRUE(program.finish(*run));
         }
@@ -221,7 +221,7 @@ class WholeMeet : public ::testing::Test {
         HWND d = openResultEntry(program, eventIndex);
         if (d == nullptr)
             return told;
-        HWND grid = GetDlgItem(d, 3850);
+        HWND grid = GetDlgItem(d, IDC_RES_GRID);
         std::vector<std::vector<std::string>> heats;
         {
             Tables t(meet);
@@ -235,7 +235,7 @@ class WholeMeet : public ::testing::Test {
             lastHeat = std::max(lastHeat, std::stoi(h[0]));
         for (int heat = 1; heat <= lastHeat; ++heat) {
             if (heat > 1) {
-                EXPECT_TRUE(program.finish(*Operator::press(d, 3132)));
+                EXPECT_TRUE(program.finish(*Operator::press(d, IDC_RES_NEXT_HEAT)));
             }
             for (const auto& h : heats) {
                 const int32_t person = std::stoi(h[2]);
@@ -254,13 +254,14 @@ class WholeMeet : public ::testing::Test {
                 }
                 typeLaneTime(program, grid, row, timeText(timeOf(i)));
                 if (i == disqualified) {
-                    Operator::click(d, 3126); // F6 on the lane
-                    HWND incident = program.dialog(14040);
+                    Operator::click(d, IDC_RES_INCIDENT); // F6 on the lane
+                    HWND incident = program.dialog(IDD_INCIDENT);
                     if (incident == nullptr)
                         return told;
-                    Operator::send(GetDlgItem(incident, 3203), BM_CLICK, 0, 0);
-                    Operator::setText(incident, 3002, "12:3");
-                    Operator::setText(incident, 3001, "Wende nicht regelgerecht.");
+                    // status 2, "Disqualifikation"
+                    Operator::send(GetDlgItem(incident, IDC_RES_STATUS_FIRST + 2), BM_CLICK, 0, 0);
+                    Operator::setText(incident, IDC_RES_ANNOUNCE, "12:3");
+                    Operator::setText(incident, IDC_RES_REMARK, "Wende nicht regelgerecht.");
                     Operator::click(incident, IDOK);
                     EXPECT_TRUE(program.gone(incident)) << program.describe();
                 }
@@ -288,33 +289,33 @@ class WholeMeet : public ::testing::Test {
     // finals dialog: its qualification list, then its heat.
     void seedTheFinal()
     {
-        program.command(13100);
-        HWND d = program.dialog(13100);
+        program.command(CMD_FINALS);
+        HWND d = program.dialog(IDD_FINALS);
         ASSERT_NE(d, nullptr);
-        HWND list = GetDlgItem(d, 3281);
+        HWND list = GetDlgItem(d, IDC_FINALS_LIST);
         ASSERT_EQ(Operator::send(list, LB_GETCOUNT, 0, 0), 1);
         Operator::send(list, LB_SETSEL, TRUE, 0);
-        Operator::send(d, WM_COMMAND, MAKEWPARAM(3281, LBN_SELCHANGE),
+        Operator::send(d, WM_COMMAND, MAKEWPARAM(IDC_FINALS_LIST, LBN_SELCHANGE),
                        reinterpret_cast<LPARAM>(list));
         std::vector<std::string> told;
         // "Qualifikation erstellen", then "Laufeinteilung erstellen".
-        ASSERT_TRUE(program.finish(*Operator::press(d, 3121), &told));
-        ASSERT_TRUE(program.finish(*Operator::press(d, 3123), &told));
+        ASSERT_TRUE(program.finish(*Operator::press(d, IDC_FINALS_BUILD), &told));
+        ASSERT_TRUE(program.finish(*Operator::press(d, IDC_FINALS_SEED), &told));
         for (const std::string& text : told)
             ADD_FAILURE() << "box: " << text;
         Operator::click(d, IDOK);
         ASSERT_TRUE(program.gone(d));
     }
 
-    // Step: the protocols of every event built at once (command 14100 with
-    // both sessions chosen). The boxes' texts.
+    // Step: the protocols of every event built at once (both sessions
+    // chosen). The boxes' texts.
     std::vector<std::string> allProtocols()
     {
-        const auto run = Operator::press(program.mainWindow(), 14100);
-        HWND d = program.dialog(13530);
+        const auto run = Operator::press(program.mainWindow(), CMD_BUILD_PROTOCOLS);
+        HWND d = program.dialog(IDD_SELECT_SEVERAL);
         if (d == nullptr)
             return {};
-        Operator::send(GetDlgItem(d, 3281), LB_SETSEL, TRUE, -1);
+        Operator::send(GetDlgItem(d, IDC_SELECT_LIST_A), LB_SETSEL, TRUE, -1);
         Operator::click(d, IDOK);
         return throughTheRun(program, 0, run.get(), &sessionEnds);
     }
@@ -323,15 +324,15 @@ class WholeMeet : public ::testing::Test {
     // operator copies it to every other event (F3).
     void scoringsWithMedals()
     {
-        program.command(12050);
-        HWND d = program.dialog(12050);
+        program.command(CMD_SCORINGS);
+        HWND d = program.dialog(IDD_SCORINGS);
         ASSERT_NE(d, nullptr);
-        HWND grid = GetDlgItem(d, 3850);
+        HWND grid = GetDlgItem(d, IDC_DEF_GRID);
         program.typeRow(grid, 0, {{1002, 1}, {1021, 1}}, {});
-        Operator::click(d, 3123); // "F3: Kopieren"
-        HWND copy = program.dialog(12051);
+        Operator::click(d, IDC_DEF_BUTTON3); // "F3: Kopieren"
+        HWND copy = program.dialog(IDD_SCORING_COPY);
         ASSERT_NE(copy, nullptr);
-        Operator::send(GetDlgItem(copy, 3281), LB_SETSEL, TRUE, -1);
+        Operator::send(GetDlgItem(copy, IDC_DEF_LIST), LB_SETSEL, TRUE, -1);
         Operator::click(copy, IDOK);
         ASSERT_TRUE(program.gone(copy));
         Operator::click(d, IDOK);
@@ -440,26 +441,25 @@ class WholeMeet : public ::testing::Test {
     // it) and the title typed is there when the dialog opens again.
     void medalTableOutput()
     {
-        const auto run = Operator::press(program.mainWindow(), 15540);
-        HWND d = program.dialog(15540);
+        const auto run = Operator::press(program.mainWindow(), CMD_MEDAL_TABLE);
+        HWND d = program.dialog(IDD_MEDAL_TABLE);
         ASSERT_NE(d, nullptr);
-        Operator::setText(d, 3001, "Medaillen Stadtcup");
+        Operator::setText(d, IDC_MEDAL_TITLE_FIRST, "Medaillen Stadtcup");
         Operator::click(d, IDOK);
         const std::vector<std::string> told = throughTheRun(program, 0, run.get(), &sessionEnds);
         EXPECT_TRUE(program.gone(d));
         for (const std::string& text : told)
             EXPECT_TRUE(printerNote(text)) << text;
-        program.command(15540);
-        d = program.dialog(15540);
+        program.command(CMD_MEDAL_TABLE);
+        d = program.dialog(IDD_MEDAL_TABLE);
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(Operator::text(GetDlgItem(d, 3001)), "Medaillen Stadtcup");
+        EXPECT_EQ(Operator::text(GetDlgItem(d, IDC_MEDAL_TITLE_FIRST)), "Medaillen Stadtcup");
         Operator::click(d, IDCANCEL);
         ASSERT_TRUE(program.gone(d));
     }
 
-    // Step: the protocol exported as HTML pages, one per session (command
-    // 15930), against the lines the test builds for the results of events
-    // 1, 9 and 10.
+    // Step: the protocol exported as HTML pages, one per session, against
+    // the lines the test builds for the results of events 1, 9 and 10.
     void exportHtmlProtocol()
     {
         ASSERT_NO_FATAL_FAILURE(

@@ -114,18 +114,18 @@ TEST_F(MeetDefDialogs, MeetDataShowsTheDefaultsRefusesMissingDataAndStores)
     });
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
         caption = windowText(dialog);
-        lanes = itemText(dialog, 3007);
-        pool = itemText(dialog, 3008);
-        depth = itemText(dialog, 3014);
-        handChecked = IsDlgButtonChecked(dialog, 3201) == BST_CHECKED;
+        lanes = itemText(dialog, IDC_MEETDATA_LANES);
+        pool = itemText(dialog, IDC_MEETDATA_POOL_LENGTH);
+        depth = itemText(dialog, IDC_MEETDATA_WATER_DEPTH);
+        handChecked = IsDlgButtonChecked(dialog, IDC_MEETDATA_HAND) == BST_CHECKED;
         bothSidesEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_DEF_BOTH_SIDES));
         answerBox(dialog, IDOK); // no title yet
         waitBoxAnswered(dialog, refused);
-        SetDlgItemTextA(dialog, 3001, "Frühjahrsmeeting");
-        SetDlgItemTextA(dialog, 3004, "SV Nord");
-        SetDlgItemTextA(dialog, 3010, "Stadtbad");
-        SetDlgItemTextA(dialog, 3011, "Musterstadt");
-        SendMessageA(GetDlgItem(dialog, 3202), BM_CLICK, 0, 0);
+        SetDlgItemTextA(dialog, IDC_MEETDATA_TITLE1, "Frühjahrsmeeting");
+        SetDlgItemTextA(dialog, IDC_MEETDATA_HOST, "SV Nord");
+        SetDlgItemTextA(dialog, IDC_MEETDATA_POOL_NAME, "Stadtbad");
+        SetDlgItemTextA(dialog, IDC_MEETDATA_POOL_TOWN, "Musterstadt");
+        SendMessageA(GetDlgItem(dialog, IDC_MEETDATA_AUTOMATIC), BM_CLICK, 0, 0);
         SendMessageA(GetDlgItem(dialog, IDC_DEF_BOTH_SIDES), BM_CLICK, 0, 0);
         answerBox(dialog, IDOK);
     });

@@ -146,7 +146,7 @@ TEST_F(StartListCsv, ExportCutByAFullDiskNamesTheDiskAndKeepsTheOldFile)
     fileTestDiskFullAfter(-1);
     const auto boxes = uiDoubleCalls("msgBoxFormat");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].textId, 23559);
+    EXPECT_EQ(boxes[0].textId, 23569); // the older file is kept
     EXPECT_NE(boxes[0].text.find("Meldeergebnis.csv"), std::string::npos) << boxes[0].text;
     EXPECT_EQ(folder.read("Meldeergebnis.csv"), "alt\r\n");
     EXPECT_FALSE(std::filesystem::exists(hostPath((folder / "Meldeergebnis.csv.new").c_str())));

@@ -297,20 +297,31 @@ TEST_F(Upload, AnOversizedAnswerIsCutOffAndTold)
 
 // The timeout bounded each read only: a service that dripped its answer one
 // byte at a time held the upload as long as it dripped and then counted as
-// success. Now the whole exchange has its time, and what is known is told.
-TEST_F(Upload, ADrippingAnswerIsCutOffInTime)
+// success. The exchange as a whole then got twice the timeout and a second
+// more for every 16 KiB of the form, so that a file of some size let the
+// drip run to its end again. Now each form's exchange as a whole has the
+// configured timeout, whatever the form's size, and what is known is told.
+TEST_F(Upload, ADrippingAnswerIsCutOffAtTheConfiguredTimeout)
 {
+    // A file whose form would have been given far longer than the drip
+    // lasts (15 s).
+    folder.write("Protokoll.pdf", std::string(512 * 1024, 'p'));
     RecordingServer server(RecordingServer::kDrip);
-    UploadRun r = run(server.address());
-    r.timeoutSeconds = 1;
+    UploadRun r = run(server.address(), 5);
+    r.appendixPath = folder / "Protokoll.pdf";
     const UploadResult result = uploadSend(r);
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.first.failure, UploadFailure::AnswerTooSlow);
     EXPECT_EQ(result.first.status, 200);
-    EXPECT_EQ(server.forms().size(), 1u);
-    EXPECT_LT(server.bodyBytesSent(), size_t{60}); // not dripped to its end
-    EXPECT_EQ(uploadExchangeSeconds(6, 0), 12);
-    EXPECT_EQ(uploadExchangeSeconds(6, 160 * 1024), 22);
+    ASSERT_TRUE(result.secondSent);
+    EXPECT_TRUE(result.appendixRead);
+    for (const UploadReply* reply : {&result.first, &result.second}) {
+        EXPECT_EQ(reply->failure, UploadFailure::AnswerTooSlow) << reply->error;
+        EXPECT_EQ(reply->limitSeconds, r.timeoutSeconds);
+    }
+    EXPECT_GE(server.forms().size(), 1u);
+    EXPECT_LT(server.bodyBytesSent(), size_t{2 * 60}); // neither answer dripped to its end
+    // The dialog's upload gives each form the 180 seconds of its rule.
+    EXPECT_EQ(UploadRun{}.timeoutSeconds, 180);
 }
 
 // The identity fields go in UTF-8 like the script, and the key exactly as

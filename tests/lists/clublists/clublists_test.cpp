@@ -143,10 +143,11 @@ class ClubLists : public EventMeet {
     }
 
     // A page-store run on an A4 device at 300 dpi with six fonts; the
-    // builder's result and the records.
+    // builder's result, the reason it named for an empty list (when asked)
+    // and the records.
     std::vector<PageRecordRead> storeRun(int32_t listId, int (*builder)(ListContext&, const void*),
                                          const int32_t* options, int* result = nullptr,
-                                         int fonts = 6)
+                                         int fonts = 6, int32_t* emptyReason = nullptr)
     {
         ListContext ctx;
         ListFixedDevice device{ListFixedDevice::a4(300)};
@@ -158,6 +159,8 @@ class ClubLists : public EventMeet {
         const int r = builder(ctx, options);
         if (result)
             *result = r;
+        if (emptyReason)
+            *emptyReason = ctx.emptyReason;
         pageStoreClose(ctx);
         PageStoreRead read = pageStoreReadFile(folder / "dsl.dsl");
         EXPECT_TRUE(read.ok) << read.problem;
@@ -335,7 +338,7 @@ TEST_F(ClubLists, ListsWithoutDataBuildNothing)
     (void)exportLines(15100, listBuildClubLists, nullptr, &result);
     EXPECT_EQ(result, 0);
     const auto medals = exportLines(15540, listBuildMedalTable, nullptr, &result);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, 0);
     EXPECT_TRUE(lineOf(medals, "Vereine:").empty());
 }
 
@@ -346,11 +349,9 @@ TEST_F(ClubLists, ListsFromProtocolsOrStartListsSayWhyTheyAreEmpty)
         int32_t listId;
         int (*builder)(ListContext&, const void*);
         int32_t reason;
-    } cases[] = {{15500, listBuildClubLists, 26818},
-                 {15510, listBuildClubLists, 26818},
-                 {15610, listBuildClubLists, 26819},
-                 {15520, listBuildEnmOverview, 26818},
-                 {15525, listBuildEnmOverview, 26818}};
+    } cases[] = {{15500, listBuildClubLists, 26818},   {15510, listBuildClubLists, 26818},
+                 {15610, listBuildClubLists, 26819},   {15520, listBuildEnmOverview, 26818},
+                 {15525, listBuildEnmOverview, 26818}, {15540, listBuildMedalTable, 26834}};
     for (const auto& c : cases) {
         ListContext ctx;
         ctx.listId = c.listId;
@@ -360,6 +361,26 @@ TEST_F(ClubLists, ListsFromProtocolsOrStartListsSayWhyTheyAreEmpty)
         EXPECT_EQ(c.builder(ctx, options), 0) << c.listId;
         EXPECT_EQ(ctx.emptyReason, c.reason) << c.listId;
     }
+}
+
+// A meet without medals opened a blank preview of the medal table without a
+// word: no page comes, and the reason the driver shows instead is named.
+TEST_F(ClubLists, MedalTableWithoutMedalsHasNoPageAndSaysWhy)
+{
+    clubsAndPersons();
+    int result = -1;
+    int32_t reason = 0;
+    EXPECT_EQ(pages(storeRun(15540, listBuildMedalTable, nullptr, &result, 6, &reason)), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(reason, 26834);
+    // A table with a medal has its page and no reason.
+    write(TBL_WKALLMED, nullptr,
+          {{{MED_TYPE, 1}, {MED_GENDER, 1}, {MED_PLACE, 1}, {MED_COUNT, 1}},
+           {{MED_TYPE, 1}, {MED_GENDER, 1}, {MED_CLUB, 1}, {MED_PLACE, 1}, {MED_COUNT, 1}}});
+    reason = 0;
+    EXPECT_EQ(pages(storeRun(15540, listBuildMedalTable, nullptr, &result, 6, &reason)), 1);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(reason, 0);
 }
 
 TEST_F(ClubLists, ParticipantsWithoutStartsShowTwoDashes)
@@ -929,15 +950,25 @@ TEST_F(YouthForms, SuppressedAddressesKeepTheirLabels)
     EXPECT_FALSE(has(t, "Bahnweg 1"));
 }
 
+// Forms of a meet without teams opened a blank preview without a word: with
+// no team in the ranking, and with no ranking at all, no page comes and the
+// reason the driver shows instead is named.
 TEST_F(YouthForms, NothingWithoutARankingOrInTheExports)
 {
     int result = -1;
     EXPECT_TRUE(exportLines(15340, listBuildDmsjForms, nullptr, &result).empty());
     EXPECT_EQ(result, 0);
+    int32_t reason = 0;
+    dbDeleteTableFiles(TBL_K, "001000");
+    EXPECT_EQ(pages(storeRun(15340, listBuildDmsjForms, nullptr, &result, 7, &reason)), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(reason, 26835);
     dbDeleteTableFiles(TBL_WKWKOM, "wkwkom");
     kombiFreeDefinitions();
-    EXPECT_EQ(pages(storeRun(15340, listBuildDmsjForms, nullptr, &result, 7)), 0);
+    reason = 0;
+    EXPECT_EQ(pages(storeRun(15340, listBuildDmsjForms, nullptr, &result, 7, &reason)), 0);
     EXPECT_EQ(result, 0);
+    EXPECT_EQ(reason, 26835);
 }
 
 } // namespace
