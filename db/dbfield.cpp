@@ -166,14 +166,14 @@ void readInto(DbfField* f, char* text, int size, int32_t* number)
         *number = value;
 }
 
-// Writes text (1252) into field f by the rules of dbWriteText.
-void assignText(DbfField* f, const char* text)
+// Writes text (1252) into field f by the rules of dbWriteText: the
+// engine's result.
+int assignText(DbfField* f, const char* text)
 {
     const std::string oem = toStored(dbfFieldTable(f), text);
     if (dbfFieldType(f) == 'M')
-        dbfMemoAssign(f, oem);
-    else
-        dbfAssign(f, oem);
+        return dbfMemoAssign(f, oem);
+    return dbfAssign(f, oem);
 }
 
 // Positions the slot on record n for a read (order mode 1) and hands the
@@ -202,16 +202,23 @@ template <class Read> int32_t readFieldOf(int slot, int code, int32_t n, int fie
 }
 
 // Positions the slot on physical record n for a write (appending records as
-// needed) and hands the field to write when it is within the layout: the
-// record number, 0 for a bad slot or a record that could not be reached.
+// needed) and hands the field to write when it is within the layout; write
+// answers the engine's result. The record number; 0 for a bad slot, a
+// record that could not be reached or a value the engine did not take (a
+// table open for reading only, a text that is no number). A number too long
+// for its field counts as written: the field holds the nearest value it
+// can, and the engine's box said so.
 template <class Write> int32_t writeField(int slot, int32_t n, int field, Write write)
 {
     if (dbSlotInUse(slot) == nullptr)
         return 0;
     const int32_t reached = dbGoOrAppend(slot, n);
     if (reached > 0)
-        if (DbfField* f = fieldOf(dbSlotInUse(slot), field))
-            write(f);
+        if (DbfField* f = fieldOf(dbSlotInUse(slot), field)) {
+            const int r = write(f);
+            if (r < 0 && r != DBF_ERR_OVERFLOW)
+                return 0;
+        }
     return reached;
 }
 
@@ -417,8 +424,8 @@ int32_t dbWriteMemo(int slot, int code, int32_t n, int field, const char* text)
     if (!r.ok())
         return DB_ERR_SLOT;
     const int32_t reached = writeField(r.slot(), n, field, [&](DbfField* f) {
-        if (dbfFieldType(f) == 'M')
-            dbfMemoAssign(f, toStored(dbfFieldTable(f), text));
+        return dbfFieldType(f) == 'M' ? dbfMemoAssign(f, toStored(dbfFieldTable(f), text))
+                                      : int{DBF_OK};
     });
     return reached > 0 && r.closeWritten() ? 0 : DB_ERR_RECORD;
 }
@@ -435,13 +442,12 @@ int32_t dbWriteFieldText(int slot, int code, int32_t n, int field, const char* t
         return 0;
     const int32_t reached = writeField(r.slot(), n, field, [&](DbfField* f) {
         if (dbfFieldType(f) == 'D')
-            dbfAssign(f, date);
-        else if (isInteger(f))
-            dbfAssignLong(f, number);
-        else if (isNumeric(f))
-            dbfAssignDouble(f, numTextToDouble(text ? text : ""));
-        else
-            assignText(f, text);
+            return dbfAssign(f, date);
+        if (isInteger(f))
+            return dbfAssignLong(f, number);
+        if (isNumeric(f))
+            return dbfAssignDouble(f, numTextToDouble(text ? text : ""));
+        return assignText(f, text);
     });
     return r.closeWritten() ? reached : 0;
 }
@@ -449,8 +455,7 @@ int32_t dbWriteFieldText(int slot, int code, int32_t n, int field, const char* t
 int32_t dbWriteNumber(int slot, int32_t n, int field, int32_t value)
 {
     return writeField(slot, n, field, [&](DbfField* f) {
-        if (isInteger(f))
-            dbfAssignLong(f, value);
+        return isInteger(f) ? dbfAssignLong(f, value) : int{DBF_OK};
     });
 }
 
@@ -460,10 +465,7 @@ int32_t dbWriteText(int slot, int32_t n, int field, const char* text)
     if (!dateAccepted(slot, field, text, true, date))
         return 0;
     return writeField(slot, n, field, [&](DbfField* f) {
-        if (dbfFieldType(f) == 'D')
-            dbfAssign(f, date);
-        else
-            assignText(f, text);
+        return dbfFieldType(f) == 'D' ? dbfAssign(f, date) : assignText(f, text);
     });
 }
 

@@ -88,9 +88,9 @@ char* dbReadMemoText(int slot, int code, int32_t n, int field);
 int32_t dbReadMemoAnsi(int slot, int code, int32_t n, int field, std::string* text);
 MemHandle dbReadMemoGlobal(int slot, int code, int32_t n, int field);
 // Stores the 1252 text as the memo of field in record n (appending records
-// as needed; opens with mode 257): 0, -20 when no record could be reached
-// or the table opened for the call could not be closed with the memo
-// written, or -2.
+// as needed; opens with mode 257): 0, -20 when no record could be reached,
+// the engine did not take the memo or the table opened for the call could
+// not be closed with the memo written, or -2.
 [[nodiscard]] int32_t dbWriteMemo(int slot, int code, int32_t n, int field, const char* text);
 // The same with a window's text (win tree only): dbMemoToWindow sets the
 // window's text to the memo (or an empty text) and gives dbReadMemo's
@@ -101,8 +101,9 @@ int32_t dbMemoToWindow(int slot, int code, int32_t n, int field, WindowHandle wi
 // --- writing fields ------------------------------------------------------------
 // Writes field of physical record n, appending records as needed (opens
 // with mode 257): the record number; 0 when no record could be reached, a
-// date is refused or the table opened for the call could not be closed
-// with the change written; -2 as for dbReadField. By type: D from a DD.MM.YYYY text
+// date is refused, the engine did not take the value (as for dbWriteNumber)
+// or the table opened for the call could not be closed with the change
+// written; -2 as for dbReadField. By type: D from a DD.MM.YYYY text
 // (an empty text clears the date; any other text that is not a valid date
 // is refused before anything is appended); N with decimals from the text
 // read as a decimal number ("," or "."); N without decimals from number
@@ -111,7 +112,10 @@ int32_t dbMemoToWindow(int slot, int code, int32_t n, int field, WindowHandle wi
 [[nodiscard]] int32_t dbWriteFieldText(int slot, int code, int32_t n, int field, const char* text,
                                        int32_t number);
 // Writes an N field without decimals (others are left alone): the record
-// number; 0 for a bad slot or when no record could be reached.
+// number; 0 for a bad slot, when no record could be reached or when the
+// engine did not take the value (a table open for reading only; its box
+// told why). A number too long for the field is written as the nearest
+// value it holds, with the engine's box, and answers the record number.
 [[nodiscard]] int32_t dbWriteNumber(int slot, int32_t n, int field, int32_t value);
 // Writes the text in OEM into any field; a D field takes DD.MM.YYYY,
 // YYYYMMDD or an empty text and refuses others (result 0). The record

@@ -165,7 +165,8 @@ bool copyTableFile(DbfVfs& vfs, const std::string& from, const std::string& to)
     std::unique_ptr<DbfFile> out = vfs.open(to.c_str(), DbfOpenMode::Create);
     if (!out)
         return false;
-    std::vector<char> buffer(1 << 20);
+    // At most 1 MiB at a time; a small table takes no more than its size.
+    std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(size, 1 << 20)));
     for (uint64_t at = 0; at < size;) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - at));
         size_t got = 0;

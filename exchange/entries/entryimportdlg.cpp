@@ -25,6 +25,7 @@ enum : int {
     IDS_LEFT_KNOWN = IDS_26691,    // persons already in the meet
     IDS_LEFT_CLUBS = IDS_26692,    // further clubs of the file
     IDS_LEFT_UPDATED = IDS_26697,  // entry times, years and ids the file gives anew
+    IDS_LEFT_UNTOLD = IDS_26698,   // namesakes the file does not tell apart
 };
 
 std::string text(int id)
@@ -213,6 +214,8 @@ std::string impLeftOutNotice(const std::vector<ImportRow>& rows, EntryImport* im
         line(format(IDS_LEFT_KNOWN, report.personsTaken, report.entriesKnown));
     if (report.entriesUpdated > 0 || report.personsUpdated > 0)
         line(format(IDS_LEFT_UPDATED, report.entriesUpdated, report.personsUpdated));
+    if (report.personsUntold > 0)
+        line(format(IDS_LEFT_UNTOLD, report.personsUntold, report.entriesUntold));
     if (clubsLeft > 0)
         line(format(IDS_LEFT_CLUBS, clubsLeft));
     return notice;

@@ -73,6 +73,8 @@ std::string impCountText(const std::vector<ImportRow>& rows);
 // does not have, the dropped persons and entries, the persons already in
 // the meet with the entries they have already (impPreviewEntries with the
 // import's club id) and the entry times, birth years and ids the file
-// gives them anew, and the clubs of the file that follow this one.
+// gives them anew, the namesakes of the meet that the file does not tell
+// apart (they keep what the meet holds), and the clubs of the file that
+// follow this one.
 std::string impLeftOutNotice(const std::vector<ImportRow>& rows, EntryImport* import,
                              int32_t clubsLeft);

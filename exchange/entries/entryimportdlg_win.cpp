@@ -465,8 +465,8 @@ void takeEntriesStep(HWND dialog, ImportDialog* s)
         return;
     }
     ImportStoreReport report;
-    // A failed write is told by the store (26682); a club that cannot be
-    // taken out again stays in the meet without entries.
+    // A failed write is told by the store (26682, 26699); a club that
+    // cannot be taken out again stays in the meet without entries.
     (void)impStoreEntries(s->rows, import, &report);
     if (s->chosenClub == 0 && report.entries == 0 && report.personsAdded == 0)
         (void)impDropClub(import->clubId);

@@ -24,9 +24,10 @@
 namespace {
 
 enum : int {
-    IDS_IMPORT_PERSONS_KNOWN = 26680, // question: take the persons already in the meet?
-    IDS_IMPORT_NO_EVENT = 26681,      // entries for events the meet does not have
-    IDS_IMPORT_WRITE_FAILED = 26682,  // nothing stored, the meet unchanged
+    IDS_IMPORT_PERSONS_KNOWN = 26680,    // question: take the persons already in the meet?
+    IDS_IMPORT_NO_EVENT = 26681,         // entries for events the meet does not have
+    IDS_IMPORT_WRITE_FAILED = 26682,     // nothing stored, the meet unchanged
+    IDS_IMPORT_WRITE_FAILED_WHY = 26699, // the same with the engine's faults
 };
 
 // wkperson fields beyond the named ones.
@@ -88,6 +89,23 @@ std::string upper(std::string text)
 bool sameText(const std::string& a, const std::string& b)
 {
     return strCompareNoCase(a.c_str(), b.c_str(), kCompareAll) == 0;
+}
+
+// The text as field of table gives it back once written: cut to the
+// field's width, through the table's code page, blanks trimmed; so a name
+// of the file compares with the meet's. The text trimmed when the table is
+// null or lacks the field.
+std::string storedForm(DbfTable* table, int field, const std::string& text)
+{
+    const DbfField* f = table != nullptr ? dbfFieldJ(table, field) : nullptr;
+    std::string stored = text;
+    if (f != nullptr) {
+        stored.resize(std::min(stored.size(), static_cast<size_t>(std::max(dbfFieldLen(f), 0))));
+        dbfTextFromAnsi(table, stored.data(), stored.size());
+        dbfTextToAnsi(table, stored.data(), stored.size());
+    }
+    stored.resize(static_cast<size_t>(strTrim(stored.data())));
+    return stored;
 }
 
 // The record of a row: its list values, and for a person row the other
@@ -207,21 +225,29 @@ std::set<int32_t> sharedIds(const std::vector<ImportRow>& rows, EntryImport* imp
 }
 
 // The meet's persons or teams that the record may be, best first: those
-// with the same registration id, names, gender and birth year (an id that
-// the file shares counts as none), then those of the same club with the
-// same names, gender and birth year (age value). A gender that one side
-// lacks fits a person, never a team.
+// with the same registration id, names and gender and a birth year that
+// fits (an id that the file shares counts as none), then those of the same
+// club with the same names and gender and, for a team, the same age value.
+// For a person a birth year that one side lacks fits any: a year the first
+// file left out and the second gives still finds the person. Names are
+// compared as the meet holds them (names: the record's surname and first
+// names in their stored form). A gender that one side lacks fits a person,
+// never a team.
 std::vector<const KnownPerson*> candidates(const std::vector<KnownPerson>& known,
-                                           const NewPerson& p, bool team,
-                                           const std::set<int32_t>& shared)
+                                           const NewPerson& p,
+                                           const std::pair<std::string, std::string>& names,
+                                           bool team, const std::set<int32_t>& shared)
 {
-    const auto fits = [&p, team](const KnownPerson& k) {
+    const auto fits = [&p, &names, team](const KnownPerson& k) {
         const bool gender = team ? k.gender == p.gender
                                  : k.gender == 0 || p.gender == 0 ||
                                        std::toupper(static_cast<unsigned char>(k.gender)) ==
                                            std::toupper(static_cast<unsigned char>(p.gender));
-        return k.id > 0 && gender && sameText(k.surname, p.surname) &&
-               sameText(k.firstNames, p.firstNames);
+        return k.id > 0 && gender && sameText(k.surname, names.first) &&
+               sameText(k.firstNames, names.second);
+    };
+    const auto yearFits = [&p, team](const KnownPerson& k) {
+        return k.year == p.year || (!team && (k.year == 0 || p.year == 0));
     };
     std::vector<const KnownPerson*> found;
     if (p.registrationId > 0 && shared.count(p.registrationId) == 0)
@@ -230,7 +256,7 @@ std::vector<const KnownPerson*> candidates(const std::vector<KnownPerson>& known
                 (k.year == p.year || k.year == 0 || p.year == 0))
                 found.push_back(&k);
     for (const KnownPerson& k : known)
-        if (k.clubId == p.clubId && k.year == p.year && fits(k) &&
+        if (k.clubId == p.clubId && yearFits(k) && fits(k) &&
             std::find(found.begin(), found.end(), &k) == found.end())
             found.push_back(&k);
     return found;
@@ -343,6 +369,8 @@ int32_t impFindClub(const ImportClub& club, const EntryImport* import)
     if (slot < 0)
         return 0;
     const int32_t number = import->clubIsGerman ? numTextToInt(club.clubNumber) : 0;
+    // The meet holds the name as far as its field reaches.
+    const std::string wanted = storedForm(dbTableSlots()[slot].data, VER_NAME, club.fields.name);
     int32_t byName = 0;
     int32_t found = 0;
     char name[256];
@@ -353,7 +381,8 @@ int32_t impFindClub(const ImportClub& club, const EntryImport* import)
         if (number > 0 && dbGetNumber(slot, r, VER_CODE) == number)
             found = id;
         dbReadText(slot, r, VER_NAME, name, sizeof name);
-        if (byName == 0 && club.fields.name[0] != 0 && sameText(name, club.fields.name))
+        strTrim(name);
+        if (byName == 0 && !wanted.empty() && sameText(name, wanted))
             byName = id;
     }
     slot.close();
@@ -448,14 +477,157 @@ struct StorePlan {
     int32_t matches = 0; // records of the run that match a person or team of the meet
 };
 
-// Plans the run over the rows (the report's missingEvents, personsTaken
-// and entriesKnown are set). takeKnown(matches) says whether the records
-// that match persons of the meet take those persons; it is asked once,
-// only when there are matches.
+// What the file says of one record of the run (a person, or a relay team
+// of one gender), and the person or team of the meet it takes.
+struct Need {
+    size_t group;
+    char gender; // 0 for a person
+    NewPerson person;
+    std::vector<const KnownPerson*> candidates; // of the meet, best first
+    // Its entries by upper-case event key: the time of the first row of each.
+    std::map<std::string, SwimTime> times;
+    const KnownPerson* known = nullptr; // the one it takes
+    bool untold = false;                // the file does not tell known from a namesake
+};
+
+// How well a record of the run fits a person or team of the meet, in the
+// order that counts: the entries it holds in the record's events, those of
+// them with the file's entry time, the same registration id, the same
+// birth year.
+struct Fit {
+    int held = 0;
+    int sameTime = 0;
+    bool sameId = false;
+    bool sameYear = false;
+    auto operator<=>(const Fit&) const = default;
+};
+
+Fit fitOf(const Need& n, const KnownPerson& k, const KnownEntries& entries,
+          const std::set<int32_t>& shared)
+{
+    Fit fit;
+    for (const auto& [key, time] : n.times) {
+        const auto held = entries.find({k.id, key});
+        if (held == entries.end())
+            continue;
+        ++fit.held;
+        fit.sameTime += time > 0 && time == held->second.time ? 1 : 0;
+    }
+    const int32_t id = n.person.registrationId;
+    fit.sameId = id > 0 && shared.count(id) == 0 && k.registrationId == id;
+    fit.sameYear = k.year == n.person.year;
+    return fit;
+}
+
+// A person or team of the meet as a storing run leaves it: birth year,
+// registration id and entry times by event key.
+struct Holding {
+    int32_t year = 0;
+    int32_t registrationId = 0;
+    std::map<std::string, SwimTime> times;
+    bool operator==(const Holding&) const = default;
+};
+
+Holding holdingOf(const KnownPerson& k, const KnownEntries& entries)
+{
+    Holding h{k.year, k.registrationId, {}};
+    for (auto e = entries.lower_bound({k.id, std::string()});
+         e != entries.end() && e->first.first == k.id; ++e)
+        h.times[e->first.second] = e->second.time;
+    return h;
+}
+
+// k as the record n of the run leaves it: a birth year where the meet has
+// none, the file's registration id (unless the file gives it to two
+// persons), the file's entry times and new entries.
+Holding takenBy(const Need& n, const KnownPerson& k, const KnownEntries& entries,
+                const std::set<int32_t>& shared)
+{
+    Holding h = holdingOf(k, entries);
+    if (n.gender == 0) {
+        if (h.year == 0)
+            h.year = n.person.year;
+        const int32_t id = n.person.registrationId;
+        if (id > 0 && shared.count(id) == 0)
+            h.registrationId = id;
+    }
+    for (const auto& [key, time] : n.times) {
+        const auto held = h.times.find(key);
+        if (held == h.times.end())
+            h.times.emplace(key, time);
+        else if (time > 0)
+            held->second = time;
+    }
+    return h;
+}
+
+// Gives each record of the run at most one person or team of the meet, and
+// each of those to one record at most: the pairs that fit best first (by
+// Fit), in the order of the file and of the candidates where they fit
+// alike. A record whose person could as well be another one, taken or not,
+// with a different outcome (namesakes that the file does not tell apart by
+// their events, times, ids or years) is marked untold, and so is the record
+// that took the other one.
+void matchNeeds(std::vector<Need>& needs, const KnownEntries& entries,
+                const std::set<int32_t>& shared)
+{
+    struct Pair {
+        Fit fit;
+        size_t need;
+        const KnownPerson* known;
+    };
+    std::vector<Pair> pairs;
+    for (size_t i = 0; i < needs.size(); ++i)
+        for (const KnownPerson* k : needs[i].candidates)
+            pairs.push_back({fitOf(needs[i], *k, entries, shared), i, k});
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const Pair& a, const Pair& b) { return a.fit > b.fit; });
+    std::map<int32_t, size_t> owners; // person id -> the need that took it
+    for (const Pair& p : pairs)
+        if (needs[p.need].known == nullptr && owners.count(p.known->id) == 0) {
+            needs[p.need].known = p.known;
+            owners[p.known->id] = p.need;
+        }
+    for (size_t i = 0; i < needs.size(); ++i) {
+        Need& n = needs[i];
+        if (n.known == nullptr)
+            continue;
+        const KnownPerson& k = *n.known;
+        const Fit fit = fitOf(n, k, entries, shared);
+        for (const KnownPerson* other : n.candidates) {
+            if (other == n.known || fitOf(n, *other, entries, shared) != fit)
+                continue;
+            const auto owner = owners.find(other->id);
+            if (owner == owners.end()) {
+                // n could as well take the other one.
+                if (takenBy(n, k, entries, shared) != holdingOf(k, entries) ||
+                    takenBy(n, *other, entries, shared) != holdingOf(*other, entries))
+                    n.untold = true;
+                continue;
+            }
+            Need& m = needs[owner->second];
+            if (fitOf(m, k, entries, shared) != fitOf(m, *other, entries, shared))
+                continue;
+            // n and m could as well take each other's.
+            if (takenBy(n, k, entries, shared) != takenBy(m, k, entries, shared) ||
+                takenBy(m, *other, entries, shared) != takenBy(n, *other, entries, shared)) {
+                n.untold = true;
+                m.untold = true;
+            }
+        }
+    }
+}
+
+// Plans the run over the rows (the report's missingEvents, personsTaken,
+// personsUntold, entriesUntold and entriesKnown are set). takeKnown(matches)
+// says whether the records that match persons of the meet take those
+// persons; it is asked once, only when there are matches. personTable (may
+// be null) is the meet's wkperson, whose fields give the stored form of the
+// names.
 template <typename Ask>
 StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
                     const std::vector<KnownPerson>& known, const KnownEntries& knownEntries,
-                    ImportStoreReport& out, Ask takeKnownAsk)
+                    DbfTable* personTable, ImportStoreReport& out, Ask takeKnownAsk)
 {
     StorePlan plan;
     // The owners' groups: a person or relay row and the entry rows after it.
@@ -497,23 +669,18 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
     };
     // The records each group needs: a person one, a relay team one per
     // gender letter of its events ('W', 'M', 'X' in this order).
-    struct Need {
-        size_t group;
-        char gender; // 0 for a person
-        NewPerson person;
-        std::vector<const KnownPerson*> candidates; // of the meet, best first
-        std::set<std::string> keys;                 // of its entries, upper case
-        const KnownPerson* known = nullptr;         // the one it takes
-    };
     std::vector<Need> needs;
     const std::set<int32_t> shared = sharedIds(rows, import);
     const auto need = [&](size_t g, char gender, NewPerson p, bool team) {
-        Need n{g, gender, {}, candidates(known, p, team, shared), {}, nullptr};
+        const std::pair<std::string, std::string> names = {
+            storedForm(personTable, PER_LAST_NAME, p.surname),
+            storedForm(personTable, PER_FIRST_NAME, p.firstNames)};
+        Need n{g, gender, {}, candidates(known, p, names, team, shared), {}, nullptr, false};
         n.person = std::move(p);
         for (const size_t e : groups[g].entries)
             if (gender == 0 || genderOf(rows[e].eventKey) == gender) {
                 char key[kEvlKeySize] = "";
-                n.keys.insert(upperKeyOf(rows[e], key));
+                n.times.emplace(upperKeyOf(rows[e], key), rows[e].time);
             }
         needs.push_back(std::move(n));
     };
@@ -532,30 +699,7 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
                     break;
                 }
     }
-    // Each person or team of the meet is one owner of the run: first those
-    // that hold entries in the events the file gives a row (the most of
-    // them), then the others in the order of the file.
-    std::set<int32_t> taken;
-    for (Need& n : needs) {
-        size_t best = 0;
-        for (const KnownPerson* k : n.candidates) {
-            if (taken.count(k->id) > 0)
-                continue;
-            size_t held = 0;
-            for (const std::string& key : n.keys)
-                held += knownEntries.count({k->id, key});
-            if (held > best) {
-                best = held;
-                n.known = k;
-            }
-        }
-        if (n.known != nullptr)
-            taken.insert(n.known->id);
-    }
-    for (Need& n : needs)
-        for (const KnownPerson* k : n.candidates)
-            if (n.known == nullptr && taken.insert(k->id).second)
-                n.known = k;
+    matchNeeds(needs, knownEntries, shared);
     for (const Need& n : needs)
         plan.matches += n.known != nullptr ? 1 : 0;
     const bool takeKnown = plan.matches > 0 && takeKnownAsk(plan.matches);
@@ -566,18 +710,22 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
         if (takeKnown && n.known != nullptr) {
             owner.ownerId = n.known->id;
             ++out.personsTaken;
-            // A birth year given later and a new registration id are the
-            // file's.
-            const int32_t id = n.person.registrationId;
-            PersonUpdate update{n.known->record, n.known->year, n.known->registrationId};
-            if (update.year == 0)
-                update.year = n.person.year;
-            if (id > 0 && shared.count(id) == 0)
-                update.registrationId = id;
-            if (n.gender == 0 && (update.year != n.known->year ||
-                                  update.registrationId != n.known->registrationId)) {
-                plan.personUpdates.push_back(update);
-                ++out.personsUpdated;
+            if (n.untold) {
+                ++out.personsUntold;
+            } else {
+                // A birth year given later and a new registration id are
+                // the file's.
+                const int32_t id = n.person.registrationId;
+                PersonUpdate update{n.known->record, n.known->year, n.known->registrationId};
+                if (update.year == 0)
+                    update.year = n.person.year;
+                if (id > 0 && shared.count(id) == 0)
+                    update.registrationId = id;
+                if (n.gender == 0 && (update.year != n.known->year ||
+                                      update.registrationId != n.known->registrationId)) {
+                    plan.personUpdates.push_back(update);
+                    ++out.personsUpdated;
+                }
             }
         } else {
             owner.newIndex = static_cast<int>(plan.adds.size());
@@ -597,8 +745,16 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
             // An entry the person has already takes the file's time.
             const auto held = owner.newIndex < 0 ? knownEntries.find({owner.ownerId, upperKey})
                                                  : knownEntries.end();
+            const bool changes =
+                held == knownEntries.end() || (row.time > 0 && row.time != held->second.time);
+            if (owner.newIndex < 0 && n.untold) {
+                // The meet keeps what it holds for a person the file does
+                // not tell apart from a namesake.
+                ++(changes ? out.entriesUntold : out.entriesKnown);
+                continue;
+            }
             if (held != knownEntries.end()) {
-                if (row.time > 0 && row.time != held->second.time) {
+                if (changes) {
                     plan.timeUpdates.emplace_back(held->second.record, row.time);
                     ++out.entriesUpdated;
                 } else {
@@ -640,17 +796,17 @@ int32_t impPreviewEntries(const std::vector<ImportRow>& rows, EntryImport* impor
     DbSlotGuard personSlot(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
     std::vector<KnownPerson> known;
     KnownEntries knownEntries;
-    const bool read = readMeet(personSlot, entrySlot, &known, &knownEntries);
-    if (personSlot >= 0)
-        personSlot.close();
-    if (entrySlot >= 0)
-        entrySlot.close();
-    if (!read) {
+    if (!readMeet(personSlot, entrySlot, &known, &knownEntries)) {
         known.clear();
         knownEntries.clear();
     }
-    const StorePlan plan =
-        planStore(rows, import, known, knownEntries, out, [](int32_t) { return true; });
+    if (entrySlot >= 0)
+        entrySlot.close();
+    const StorePlan plan = planStore(rows, import, known, knownEntries,
+                                     personSlot >= 0 ? dbTableSlots()[personSlot].data : nullptr,
+                                     out, [](int32_t) { return true; });
+    if (personSlot >= 0)
+        personSlot.close();
     out.entries = static_cast<int32_t>(plan.entries.size());
     out.personsAdded = static_cast<int32_t>(plan.adds.size());
     return out.entries;
@@ -664,6 +820,20 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
     out = ImportStoreReport{};
     if (import->clubId <= 0)
         return 0;
+    // The engine's faults are told once, with the failure of the run (also
+    // those of dropping its copies).
+    const DbErrorsHeld errorsOnce;
+    const auto failed = [&out] {
+        std::vector<std::string> missing = std::move(out.missingEvents);
+        out = ImportStoreReport{};
+        out.missingEvents = std::move(missing);
+        const std::string why = DbErrorsHeld::why();
+        if (why.empty())
+            msgBox(MSGF_ERROR, IDS_IMPORT_WRITE_FAILED, nullptr);
+        else
+            msgBoxFormat(MSGF_ERROR, IDS_IMPORT_WRITE_FAILED_WHY, 0, why.c_str());
+        return -1;
+    };
     // Persons and entries go in together or not at all, also when the
     // program is stopped half-way.
     DbTableRun run({{TBL_WKPERSON, ""}, {TBL_WKMELD, ""}});
@@ -672,54 +842,42 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
                                          : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr));
     std::vector<KnownPerson> known;
     KnownEntries knownEntries;
-    const auto close = [&] {
-        if (personSlot >= 0)
-            personSlot.close();
-        if (entrySlot >= 0)
-            entrySlot.close();
+    // Both closes write what the run changed: a failed one fails the run.
+    const auto closeWritten = [&] {
+        bool written = true;
+        for (DbSlotGuard* slot : {&personSlot, &entrySlot})
+            if (*slot >= 0)
+                written = dbCloseTable(slot->release()) == 0 && written;
+        return written;
     };
     if (personSlot < 0 || !readMeet(personSlot, entrySlot, &known, &knownEntries)) {
-        close();
-        msgBox(MSGF_ERROR, IDS_IMPORT_WRITE_FAILED, nullptr);
-        return 0;
+        (void)closeWritten(); // nothing written yet
+        return failed();
     }
-    const StorePlan plan = planStore(rows, import, known, knownEntries, out, [](int32_t matches) {
-        return msgBoxFormat(MSGF_QUESTION, IDS_IMPORT_PERSONS_KNOWN, 0, long{matches}) == 1;
-    });
+    const StorePlan plan = planStore(
+        rows, import, known, knownEntries, dbTableSlots()[personSlot].data, out,
+        [](int32_t matches) {
+            return msgBoxFormat(MSGF_QUESTION, IDS_IMPORT_PERSONS_KNOWN, 0, long{matches}) == 1;
+        });
     const std::vector<NewPerson>& adds = plan.adds;
     const std::vector<NewEntry>& entries = plan.entries;
 
-    bool ok = true;
+    // The run is committed only when everything is written into its
+    // copies; otherwise the copies go and the meet stays as it was.
     std::vector<int32_t> ids;
-    const int32_t personsBefore = dbRecordCount(personSlot);
     const int32_t entriesBefore = dbRecordCount(entrySlot);
-    if (!appendPersons(personSlot, adds, &ids) || !writeUpdates(personSlot, entrySlot, plan)) {
-        // The run is not committed: what it changed in the meet's records
-        // goes with it.
-        dropAppended(personSlot, personsBefore);
-        ok = false;
-    } else if (!entries.empty()) {
+    bool ok = appendPersons(personSlot, adds, &ids) && writeUpdates(personSlot, entrySlot, plan);
+    if (ok && !entries.empty()) {
         EntryWrite write{import->clubId, &entries, &ids};
         const auto count = static_cast<int32_t>(entries.size());
-        if (dbAppendRows(entrySlot, count, fillEntry, &write) != 1 ||
-            dbRecordCount(entrySlot) != entriesBefore + count) {
-            // What the run wrote goes again, so that the meet stays as it was.
-            dropAppended(entrySlot, entriesBefore);
-            dropAppended(personSlot, personsBefore);
-            ok = false;
-        }
+        ok = dbAppendRows(entrySlot, count, fillEntry, &write) == 1 &&
+             dbRecordCount(entrySlot) == entriesBefore + count;
     }
-    close();
+    ok = closeWritten() && ok;
     ok = ok && run.commit();
     personRelease();
-    if (!ok) {
-        out.personsTaken = 0;
-        out.entriesKnown = 0;
-        out.entriesUpdated = 0;
-        out.personsUpdated = 0;
-        msgBox(MSGF_ERROR, IDS_IMPORT_WRITE_FAILED, nullptr);
-        return 0;
-    }
+    if (!ok)
+        return failed();
     out.entries = static_cast<int32_t>(entries.size());
     out.personsAdded = static_cast<int32_t>(adds.size());
     if (!out.missingEvents.empty())

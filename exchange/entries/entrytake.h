@@ -12,17 +12,25 @@
 //   gives to two persons (a club's placeholder) names nobody, and each
 //   person or team of the meet is taken by one row of the run at most, so
 //   that namesakes (two teams of one name) keep their order of the file,
-//   after those that hold entries in the events that the file gives them;
-//   a gender counts for a person too;
+//   after those that hold entries in the events that the file gives them
+//   (the most of them, then those with the file's entry times); a gender
+//   counts for a person too; names count as far as the meet's fields hold
+//   them, and a birth year that the meet or the file lacks fits any;
+// - where the file does not tell namesakes of the meet apart (the same
+//   names, club and birth year, and their events, times and ids fit either
+//   alike) and the one taken would change what the meet ends with, nothing
+//   of the file is written onto them: they keep what the meet holds, and
+//   the report counts them;
 // - an entry that its person has already is never added again, but takes
 //   the file's entry time when the file gives another one; a person of the
 //   meet takes the file's birth year where the meet has none, and the
 //   file's registration id (unless the file gives it to two persons);
 // - entries for an event that the meet does not have are not stored but
 //   listed to the operator;
-// - the persons go in with one write and the entries with another; when the
-//   entries cannot be written, the persons of the run are taken out again,
-//   so that a failed import leaves the meet as it was.
+// - the persons, their new years and ids, the entries and their new times
+//   go in as one run of wkperson and wkmeld (db/upgrade.h DbTableRun): a
+//   write that fails anywhere leaves the meet as it was, also when the
+//   program is stopped half-way.
 //
 // User-interface thread only; the meet's tables through db/dbtable.h.
 #pragma once
@@ -41,6 +49,9 @@ struct ImportStoreReport {
     int32_t entriesKnown = 0;   // entries left out because their person had them
     int32_t entriesUpdated = 0; // entries their person had, with the file's other entry time
     int32_t personsUpdated = 0; // persons of the meet given a birth year or registration id anew
+    int32_t personsUntold = 0;  // rows that took a namesake the file does not tell apart (counted
+                                // in personsTaken too): nothing of the file is written onto it
+    int32_t entriesUntold = 0;  // their entries left out: new, or with another entry time
     std::vector<std::string> missingEvents; // entries not stored: no such event
 };
 
@@ -56,15 +67,19 @@ struct ImportStoreReport {
 int impDropClub(int32_t clubId);
 
 // The VerID of the meet's club that the import's club most likely is (the
-// same club number for a German club, else the same name, case ignored), so
-// that the dialog can offer it instead of a new club; 0 when none.
+// same club number for a German club, else the same name, case ignored, as
+// far as the meet's name field holds it), so that the dialog can offer it
+// instead of a new club; 0 when none.
 int32_t impFindClub(const ImportClub& club, const EntryImport* import);
 
 // Writes the persons, relay teams and entries of rows for the import's club
 // (see the rules above). Asks question 26680 when persons of the meet match;
-// lists the entries without event in message 26681 and reports a failed
-// write with 26682. The number of entries written; 0 when nothing was
-// written. report may be null.
+// lists the entries without event in message 26681. The number of entries
+// written (0 when the file gives none anew; the persons and entry times of
+// the meet may still have taken the file's values); -1 when the meet could
+// not be written: it is as it was, and 26682 (26699 with the engine's
+// faults) told the operator. 0 without writing for an import without club
+// id. report may be null; after a failure it holds only missingEvents.
 [[nodiscard]] int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
                                       ImportStoreReport* report);
 

@@ -177,4 +177,43 @@ TEST(MeetFault, AWriteThatOpensItsTableAnswersForItsClose)
     }
 }
 
+// A table whose opening for writing failed once is open for reading only: a
+// field written into it answers that it was not written (the engine's box
+// tells why), and the table keeps its values.
+TEST(MeetFault, AWriteTheEngineRefusesAnswersNotWritten)
+{
+    const std::pair<const char*, std::function<int32_t(int)>> writes[] = {
+        {"number", [](int slot) { return dbWriteNumber(slot, 2, PER_CLUB, 30); }},
+        {"text", [](int slot) { return dbWriteText(slot, 2, PER_LAST_NAME, "Neu"); }},
+        {"field text",
+         [](int slot) {
+             return dbWriteFieldText(slot, TBL_WKPERSON, 2, PER_BIRTH_YEAR, "", 2011);
+         }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        CDbfMemVfs vfs;
+        prepare(vfs);
+        const auto before = [&] {
+            RecordingSink sink;
+            return tableRows(vfs, "M:\\meet\\wkperson", &sink);
+        }();
+        uiDoubleReset();
+        CDbfFaultVfs faulty(vfs, CDbfFaultVfs::kOpen);
+        {
+            LayerOn layer(&faulty);
+            faulty.failAt(1, false);
+            const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+            ASSERT_GE(slot, 0);
+            EXPECT_TRUE(faulty.faultHit());
+            EXPECT_EQ(write(slot), 0);
+            EXPECT_EQ(dbGetNumber(slot, 2, PER_CLUB), 20);
+            EXPECT_EQ(dbCloseTable(slot), 0);
+        }
+        EXPECT_FALSE(uiDoubleCalls("msgBoxText").empty());
+        RecordingSink sink;
+        EXPECT_EQ(tableRows(vfs, "M:\\meet\\wkperson", &sink), before);
+    }
+}
+
 } // namespace

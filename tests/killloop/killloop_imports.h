@@ -396,6 +396,54 @@ inline std::string clubEntryList()
     return list;
 }
 
+// The DSV entry list of "SV Haren" with 300 athletes as the club sends it
+// first (every fourth athlete without birth year, none with a registration
+// id) and, again, later: with those birth years, registration ids, every
+// other entry time corrected, a second entry for every third athlete and 30
+// new athletes.
+inline std::string clubEntryListSentAgain(bool again)
+{
+    std::string list = "FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SV Haren; Max Muster; "
+                       "Weg 1; 49733; Haren; ; 0123; VNKENNZAHL: 4711; NATION: GER;\r\n";
+    for (int p = 1; p <= (again ? 330 : 300); ++p) {
+        const bool women = p % 2 == 1;
+        const std::string id = again ? std::to_string(100000 + p) : "0";
+        const std::string year = again || p % 4 != 0 ? "2010" : "";
+        const std::string time = again && p % 4 < 2 ? "1:04,90" : "1:05,30";
+        list += "PNMELDUNG: Neu" + std::to_string(p) + ", Alex; " + id + "; " +
+                (women ? "W" : "M") + "; " + year + ";\r\nSTARTS: " + (women ? "1" : "2") + "; " +
+                time + ";" +
+                (again && p % 3 == 0 ? std::string(" ") + (women ? "3" : "4") + "; 1:10,00;"
+                                     : std::string()) +
+                "\r\n";
+    }
+    return list;
+}
+
+// The club's list taken again (question 26680 answered "Ja"): the club
+// found in the meet, the file's years, ids and times given to its athletes,
+// its new entries and athletes added. "" when done, the problem otherwise.
+inline std::string takeClubEntriesAgain(EntryImport* import)
+{
+    ImportClub club;
+    std::vector<ImportRow> rows;
+    if (impWalkClub(import, &club, &rows) != 1)
+        return "no club in the file";
+    import->clubId = impFindClub(club, import);
+    if (import->clubId <= 0)
+        return "the club is not found";
+    if (impStoreClub(club, import) <= 0)
+        return "the club is not stored";
+    uiDoubleReset();
+    uiDoubleAnswer(26680, 1);
+    ImportStoreReport report;
+    if (impStoreEntries(rows, import, &report) < 0)
+        return "the entries are not stored";
+    if (report.personsUpdated == 0 || report.entriesUpdated == 0 || report.personsAdded == 0)
+        return "the file's updates are not taken";
+    return "";
+}
+
 // The club entry import (command 13050) of the DSV list in file (a program
 // path): the club alone when clubOnly. "" when done, the problem otherwise.
 inline std::string takeDsvClubList(const std::string& file, bool clubOnly)
@@ -406,6 +454,20 @@ inline std::string takeDsvClubList(const std::string& file, bool clubOnly)
                                     kDsvKeywordCount) == 1;
         },
         clubOnly);
+}
+
+// The same import of the DSV list in file for a club the meet holds.
+inline std::string takeDsvClubListAgain(const std::string& file)
+{
+    EntryImport import{};
+    impClearEntryImport(&import);
+    import.formatVersion = 5;
+    const std::string result =
+        dsvScanEntryFile(file.c_str(), nullptr, &import, DsvKeywordTable, kDsvKeywordCount) == 1
+            ? takeClubEntriesAgain(&import)
+            : std::string("the file is not read");
+    impClearEntryImport(&import);
+    return result;
 }
 
 // A fresh test folder that the table layer starts in, with the program's

@@ -158,15 +158,21 @@ class KillLoop : public KillLoopFixture {
     }
 
     // An import killed at random moments in a meet of clubs, athletes and
-    // entries: after the next opening the tables that keep names hold the
-    // meet as it was before or as one of the states (after a whole run, and
-    // after its first step where it has two) and no file of a run is left.
+    // entries (and what earlier, when given, took into it): after the next
+    // opening the tables that keep names hold the meet as it was before or
+    // as one of the states (after a whole run, and after its first step
+    // where it has two) and no file of a run is left.
     void importKillLoop(const char* what, const std::function<bool(const std::string&)>& keep,
                         const std::function<std::string()>& firstStep,
-                        const std::function<std::string()>& operation)
+                        const std::function<std::string()>& operation,
+                        const std::function<std::string()>& earlier = nullptr)
     {
         const std::string meet = folder / "Cup";
         makeImportMeet(meet);
+        if (earlier) {
+            ASSERT_EQ(earlier(), "") << what << ": the meet before it is not made";
+            use(meet);
+        }
         const Tree start = tree(host("Cup"));
         const auto restore = [&] {
             restoreTree(host("Cup"), start);
@@ -492,6 +498,20 @@ TEST_F(KillLoop, ClubEntryImport)
     const auto run = [file](bool clubOnly) { return takeDsvClubList(file, clubOnly); };
     importKillLoop(
         "club entry import", clubTables, [&] { return run(true); }, [&] { return run(false); });
+}
+
+// The same club's list taken again with the birth years, registration ids,
+// entry times, entries and athletes it gives anew.
+TEST_F(KillLoop, SecondClubEntryImport)
+{
+    const std::string first = folder / "meldung1.txt";
+    const std::string again = folder / "meldung2.txt";
+    std::ofstream(host("meldung1.txt"), std::ios::binary) << clubEntryListSentAgain(false);
+    std::ofstream(host("meldung2.txt"), std::ios::binary) << clubEntryListSentAgain(true);
+    importKillLoop(
+        "second club entry import", clubTables, nullptr,
+        [again] { return takeDsvClubListAgain(again); },
+        [first] { return takeDsvClubList(first, false); });
 }
 
 // The same import of a Lenex entry file.

@@ -3,10 +3,11 @@
 // again, and the notice that tells the operator, before "Übernehmen", what
 // will not be taken and why: entries for events the meet lacks, dropped
 // rows, persons and entries the meet has already (a second import of the
-// same file) and the clubs that follow. The notice's look-ahead writes
-// nothing.
+// same file), namesakes the file does not tell apart, and the clubs that
+// follow. The notice's look-ahead writes nothing.
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
+#include "db/transfer.h"
 #include "exchange/entries/entryimport.h"
 #include "exchange/entries/entryimportdlg.h"
 #include "exchange/entries/entryrows.h"
@@ -182,6 +183,22 @@ TEST_F(EntryImportRules, TheNoticeSaysWhatStaysOutAndWhy)
     ImportStoreReport report;
     EXPECT_EQ(impPreviewEntries(rows, &import, &report), 0);
     EXPECT_EQ(report.personsAdded, 0);
+
+    // A namesake of Ben Schulz in the meet, and a time of the file that fits
+    // neither: the meet keeps what it holds, and the notice says so.
+    const int32_t namesake = dbAppendPerson(1, "Schulz", "Ben", "M", 0);
+    ASSERT_GT(namesake, 0);
+    ASSERT_GT(dbAppendEntry(1, namesake, "2", 460000), 0);
+    rows[5].time = 440000;
+    notice = impLeftOutNotice(rows, &import, 0);
+    EXPECT_NE(notice.find("1 Personen der Datei sind von Namensvettern im Wettkampf nicht zu "
+                          "unterscheiden"),
+              std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("1 ihrer Meldungen und Meldezeiten werden nicht übernommen"),
+              std::string::npos)
+        << notice;
+    EXPECT_EQ(notice.find("andere Meldezeit"), std::string::npos) << notice;
 }
 
 TEST_F(EntryImportRules, AClubTakenOutAgainLeavesTheOthers)

@@ -2,29 +2,49 @@
 // each club its own persons, relay teams (one record per gender of their
 // events) and entries; an entry for an event the meet lacks is listed and
 // never stored; a dropped person's entries stay out; importing the same
-// file again doubles neither persons nor entries; an existing club only
-// gets its empty fields; and a write that fails at any file operation
-// leaves the meet as it was.
+// file again doubles neither persons nor entries (a club or person whose
+// name is longer than the meet's field, a birth year given later, namesakes
+// told apart by their events and times or left as the meet holds them); an
+// existing club only gets its empty fields; a write that fails at any file
+// operation, also in a second import, leaves the meet as it was; and every
+// real club entry and Lenex file of the shared data, taken twice, doubles
+// nothing.
+#include "base/files/hostfs.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "db/dbf/dbffaultvfs.h"
 #include "db/transfer.h"
 #include "db/upgrade.h"
 #include "exchange/entries/entryimport.h"
+#include "exchange/entries/entrylines.h"
+#include "exchange/entries/entryread.h"
 #include "exchange/entries/entryrows.h"
 #include "exchange/entries/entrytake.h"
 #include "exchange/entries/oldentries.h"
+#include "exchange/lenex/lenexentries.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "tests/support/hang_guard_win.h"
+#endif
+
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+#ifdef TV_TEST_DATA_DIR
+const std::string kDataDir = TV_TEST_DATA_DIR;
+#else
+const std::string kDataDir;
+#endif
 
 const char kTwoClubs[] =
     "FORMAT: 5;\r\n"
@@ -274,8 +294,9 @@ TEST_F(EntryTake, ImportingTheSameFileAgainDoublesNothing)
 // each person and team of the file finds its own record again. A
 // registration id that the file gives to two persons (a club's placeholder)
 // names nobody; an id names a person only together with the name and the
-// gender; two teams of one name are kept apart by the events they hold,
-// else by their order in the file.
+// gender; a birth year that one file leaves out fits any; names count as
+// far as the meet's fields hold them; two teams of one name are kept apart
+// by the events they hold, else by their order in the file.
 TEST_F(EntryTake, ASecondImportFindsEachPersonAndTeamAgain)
 {
     struct Case {
@@ -316,6 +337,35 @@ TEST_F(EntryTake, ASecondImportFindsEachPersonAndTeamAgain)
          "PNMELDUNG: Meier, Kim; 999999; W; 2010;\r\nSTARTS: 1; 1:05,00;\r\n",
          {"Meier,Kim W 2010", "Meier,Kim M 2010"},
          {"1/1/650000", "2/2/800000", "2/1A/810000"}},
+        {"a birth year that the first file left out, without id",
+         "PNMELDUNG: Meier, Anna; ; W; ;\r\nSTARTS: 1; 1:05,00; 2; 1:20,00;\r\n",
+         "PNMELDUNG: Meier, Anna; ; W; 2010;\r\nSTARTS: 1; 1:05,00; 2; 1:20,00; 1A; 1:30,00;\r\n",
+         {"Meier,Anna W 2010"},
+         {"1/1/650000", "1/2/800000", "1/1A/900000"}},
+        {"a birth year that the first file left out, the id the file gives another swimmer too",
+         "PNMELDUNG: Meier, Anna; 555; W; ;\r\nSTARTS: 1; 1:05,00;\r\n"
+         "PNMELDUNG: Gross, Ida; 555; W; 2011;\r\nSTARTS: 1; 1:06,00;\r\n",
+         "PNMELDUNG: Meier, Anna; 555; W; 2010;\r\nSTARTS: 1; 1:05,00;\r\n"
+         "PNMELDUNG: Gross, Ida; 555; W; 2011;\r\nSTARTS: 1; 1:06,00;\r\n",
+         {"Meier,Anna W 2010", "Gross,Ida W 2011"},
+         {"1/1/650000", "2/1/660000"}},
+        {"a birth year that the second file leaves out",
+         "PNMELDUNG: Meier, Anna; ; W; 2010;\r\nSTARTS: 1; 1:05,00;\r\n",
+         "PNMELDUNG: Meier, Anna; ; W; ;\r\nSTARTS: 1; 1:05,00; 2; 1:20,00;\r\n",
+         {"Meier,Anna W 2010"},
+         {"1/1/650000", "1/2/800000"}},
+        {"names longer than the meet's fields, and letters its code page lacks",
+         "PNMELDUNG: Wolfensberger-Oberholzer-Allschwiler, Anna-Katharina Josefine Marialuise; ; "
+         "W; "
+         "2010;\r\nSTARTS: 1; 1:05,00;\r\nPNMELDUNG: Šuster, Žana; ; W; 2011;\r\n"
+         "STARTS: 1; 1:06,00;\r\n",
+         "PNMELDUNG: Wolfensberger-Oberholzer-Allschwiler, Anna-Katharina Josefine Marialuise; ; "
+         "W; "
+         "2010;\r\nSTARTS: 1; 1:05,00; 2; 1:20,00;\r\nPNMELDUNG: Šuster, Žana; ; W; 2011;\r\n"
+         "STARTS: 1; 1:06,00;\r\n",
+         {"Wolfensberger-Oberholzer-Allsc,Anna-Katharina Josefine Marial W 2010",
+          "Suster,Zana W 2011"},
+         {"1/1/650000", "2/1/660000", "1/2/800000"}},
         {"two teams of one name whose split into women's and mixed relays changes",
          "STMELDUNG: 1; 40;\r\nSTARTS: 4; 2:10,00;\r\n"
          "STMELDUNG: 1; 40;\r\nSTARTS: 3; 2:00,00; 6; 4:30,00;\r\n",
@@ -344,6 +394,139 @@ TEST_F(EntryTake, ASecondImportFindsEachPersonAndTeamAgain)
             place[p.id] = static_cast<int>(names.size());
         }
         EXPECT_EQ(names, c.persons);
+        const Texts stored = readRows(TBL_WKMELD, nullptr, 0, [&place](int t, int32_t n) {
+            return std::to_string(place[dbGetNumber(t, n, MEL_PERSON)]) + "/" +
+                   text(t, n, MEL_EVENT) + "/" + std::to_string(dbGetNumber(t, n, MEL_TIME));
+        });
+        EXPECT_EQ(stored, c.entries);
+    }
+}
+
+// A club without club number is found again by its name as far as the
+// meet's field holds it: its second import doubles nothing.
+TEST_F(EntryTake, AClubWithALongNameIsFoundAgain)
+{
+    const std::string file =
+        "FORMAT: 5;\r\nVEREINSMELDELISTE:\r\n"
+        "VEREIN: Schwimmclub Allschwil und Umgebung von 1932;\r\nNATION: SUI;\r\n"
+        "PNMELDUNG: Meier, Anna; ; W; 2010;\r\nSTARTS: 1; 1:05,30; 2; 1:20,00;\r\n"
+        "PNMELDUNG: Schulz, Ben; ; M; 2009;\r\nSTARTS: 2; 1:21,00;\r\n"
+        "STMELDUNG: 1; 40;\r\nSTARTS: 3; 2:00,00; 4; 2:05,00;\r\n";
+    read(file);
+    ASSERT_EQ(impStoreEntries(takeClub(), &import, nullptr), 5);
+    const Persons persons1 = persons();
+    const Texts entries1 = entries();
+    ASSERT_EQ(persons1.size(), 4u);
+
+    read(file);
+    uiDoubleAnswer(26680, 1);
+    std::vector<ImportRow> rows = takeClub(true);
+    EXPECT_EQ(import.clubId, 1);
+    ImportStoreReport report;
+    EXPECT_EQ(impStoreEntries(rows, &import, &report), 0);
+    EXPECT_EQ(report.personsTaken, 4);
+    EXPECT_EQ(persons(), persons1);
+    EXPECT_EQ(entries(), entries1);
+    EXPECT_EQ(
+        readRows(TBL_WKVEREIN, nullptr, 0, [](int t, int32_t n) { return text(t, n, VER_NAME); }),
+        Texts{"Schwimmclub Allschwil und Umgebung von 1"});
+
+    // A name that differs within the field is another club.
+    read("FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: Schwimmclub Allschwil und Umgebung;\r\n"
+         "NATION: SUI;\r\n");
+    impWalkClub(&import, &club, &rows);
+    EXPECT_EQ(impFindClub(club, &import), 0);
+}
+
+// Namesakes of one club and birth year without ids, imported again: each
+// keeps its own entries, told apart by the events and entry times that the
+// file gives them; where the file does not tell them apart, nothing of it is
+// written onto either and the report says so.
+TEST_F(EntryTake, NamesakesAreToldApartByTheirEventsAndTimes)
+{
+    struct Case {
+        const char* what;
+        const char* first;  // the two namesakes' STARTS lines, one per line
+        const char* second; // the same in the second file
+        Texts entries;      // "person/event/time", the person by its place
+        int32_t updated, untold, entriesUntold;
+    };
+    const Case cases[] = {
+        {"the same file in the other order",
+         "1; 1:05,00;\n1; 1:10,00;",
+         "1; 1:10,00;\n1; 1:05,00;",
+         {"1/1/650000", "2/1/700000"},
+         0,
+         0,
+         0},
+        {"told apart by the other event of one of them",
+         "1; 1:05,00; 2; 1:20,00;\n1; 1:05,00;",
+         "1; 1:05,00;\n1; 1:05,00; 2; 1:19,00;",
+         {"1/1/650000", "1/2/790000", "2/1/650000"},
+         1,
+         0,
+         0},
+        {"one sends its time again, the other a new one",
+         "1; 1:05,00;\n1; 1:10,00;",
+         "1; 1:10,00;\n1; 1:03,00;",
+         {"1/1/630000", "2/1/700000"},
+         1,
+         0,
+         0},
+        {"times that fit neither",
+         "1; 1:05,00;\n1; 1:10,00;",
+         "1; 1:07,00;\n1; 1:08,00;",
+         {"1/1/650000", "2/1/700000"},
+         0,
+         2,
+         2},
+        {"namesakes alike, and one new event the file gives to one of them",
+         "1; 1:05,00;\n1; 1:05,00;",
+         "1; 1:05,00; 2; 1:20,00;\n1; 1:05,00;",
+         {"1/1/650000", "2/1/650000"},
+         0,
+         2,
+         1},
+        {"namesakes alike, each with the same new event",
+         "1; 1:05,00;\n1; 1:05,00;",
+         "1; 1:05,00; 2; 1:20,00;\n1; 1:05,00; 2; 1:20,00;",
+         {"1/1/650000", "2/1/650000", "1/2/800000", "2/2/800000"},
+         0,
+         0,
+         0},
+    };
+    const auto file = [](const std::string& starts) {
+        std::string text = "FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SV Nord;\r\n";
+        const size_t cut = starts.find('\n');
+        for (const std::string& line : {starts.substr(0, cut), starts.substr(cut + 1)})
+            text += "PNMELDUNG: Meier, Kim; ; W; 2010;\r\nSTARTS: " + line + "\r\n";
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int table : {TBL_WKVEREIN, TBL_WKPERSON, TBL_WKMELD})
+            dbDeleteTableFiles(table, nullptr);
+        personRelease();
+        read(file(c.first));
+        impStoreEntries(takeClub(), &import, nullptr);
+        read(file(c.second));
+        const std::vector<ImportRow> rows = takeClub(true);
+        ImportStoreReport preview;
+        impPreviewEntries(rows, &import, &preview);
+        uiDoubleAnswer(26680, 1);
+        ImportStoreReport report;
+        EXPECT_GE(impStoreEntries(rows, &import, &report), 0);
+        for (const ImportStoreReport& r : {preview, report}) {
+            EXPECT_EQ(r.personsTaken, 2);
+            EXPECT_EQ(r.entriesUpdated, c.updated);
+            EXPECT_EQ(r.personsUpdated, 0);
+            EXPECT_EQ(r.personsUntold, c.untold);
+            EXPECT_EQ(r.entriesUntold, c.entriesUntold);
+        }
+        std::map<int32_t, int> place;
+        for (const PersonOut& p : persons())
+            place.emplace(p.id, static_cast<int>(place.size()) + 1);
+        EXPECT_EQ(place.size(), 2u);
         const Texts stored = readRows(TBL_WKMELD, nullptr, 0, [&place](int t, int32_t n) {
             return std::to_string(place[dbGetNumber(t, n, MEL_PERSON)]) + "/" +
                    text(t, n, MEL_EVENT) + "/" + std::to_string(dbGetNumber(t, n, MEL_TIME));
@@ -479,6 +662,304 @@ TEST_F(EntryTake, AFailedWriteLeavesTheMeetAsItWas)
         }
         EXPECT_FALSE(hit); // the loop reached a run without fault
     }
+}
+
+// A second import that gives years, ids, entry times, entries and a person
+// anew, with the N-th file operation failing (once, and from then on): it
+// answers -1 with one box that says the meet is unchanged, and the meet
+// (opened again) is as it was; or it answers the entries written, and the
+// meet holds all of it.
+TEST_F(EntryTake, ASecondImportThatFailsLeavesTheMeetAsItWas)
+{
+    expectBoxes = true;
+    const std::string head =
+        "FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SV Nord; VNKENNZAHL: 1234;\r\n";
+    read(head + "PNMELDUNG: Meier, Anna; ; W; ;\r\nSTARTS: 1; 1:32,97;\r\n"
+                "PNMELDUNG: Schulz, Ben; 111; M; 2009;\r\nSTARTS: 2; 1:20,00;\r\n");
+    ASSERT_EQ(impStoreEntries(takeClub(), &import, nullptr), 2);
+    read(head + "PNMELDUNG: Meier, Anna; 123456; W; 2010;\r\nSTARTS: 1; 1:29,00; 1A; 1:40,00;\r\n"
+                "PNMELDUNG: Schulz, Ben; 222; M; 2009;\r\nSTARTS: 2; 1:19,00;\r\n"
+                "PNMELDUNG: Gross, Ida; ; W; 2011;\r\nSTARTS: 1; 1:40,00;\r\n");
+    const std::vector<ImportRow> rows = takeClub(true);
+    ASSERT_EQ(import.clubId, 1);
+    ASSERT_GT(evlNumberOfKey("1A"), 0); // the event list is built before the faults
+    // The meet by names (the ids of new persons go on across failed runs).
+    const auto meet = [] {
+        std::map<int32_t, std::string> names;
+        Texts out;
+        for (const PersonOut& p : persons()) {
+            names[p.id] = p.name;
+            out.push_back(p.name + "," + p.first + " " + std::to_string(p.year) + " " +
+                          std::to_string(p.number));
+        }
+        for (const std::string& e : entries()) {
+            const size_t slash = e.find('/', 2);
+            out.push_back(names[std::stoi(e.substr(2, slash - 2))] + e.substr(slash));
+        }
+        return out;
+    };
+    const Texts before = meet();
+    const std::string people = folder.read("wkperson.dbf");
+    const std::string meld = folder.read("wkmeld.dbf");
+    const auto restore = [&] {
+        (void)dbRemoveLeftovers(); // a run whose files could not be moved yet
+        dbShutdown(0);
+        folder.write("wkperson.dbf", people);
+        folder.write("wkmeld.dbf", meld);
+        dbInit(0, nullptr, folder.path().c_str());
+        personRelease();
+    };
+    uiDoubleAnswer(26680, 1);
+    ASSERT_EQ(impStoreEntries(rows, &import, nullptr), 2);
+    const Texts after = meet();
+    EXPECT_EQ(after,
+              (Texts{"Meier,Anna 2010 123456", "Schulz,Ben 2009 222", "Gross,Ida 2011 0",
+                     "Meier/1/890000", "Schulz/2/790000", "Meier/1A/1000000", "Gross/1/1000000"}));
+    restore();
+
+    for (const bool persistent : {false, true}) {
+        bool hit = true;
+        int failed = 0;
+        for (int n = 1; hit && n < 300; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
+            dbShutdown(0);
+            CDbfFaultVfs fault(dbfHostVfs());
+            dbSetFileSystem(&fault);
+            dbInit(0, nullptr, folder.path().c_str());
+            uiDoubleReset();
+            uiDoubleAnswer(26680, 1);
+            fault.failAt(n, persistent);
+            ImportStoreReport report;
+            const int32_t written = impStoreEntries(rows, &import, &report);
+            hit = fault.faultHit();
+            int told = 0;
+            std::string boxes;
+            for (const UiCall& c : uiDoubleCalls()) {
+                told += c.textId == 26682 || c.textId == 26699 ? 1 : 0;
+                if (c.op == "msgBoxText" || c.textId == 26682 || c.textId == 26699)
+                    boxes += std::to_string(c.textId) + " " + c.text + "\n";
+            }
+            // The next opening, without faults.
+            dbShutdown(0);
+            dbSetFileSystem(nullptr);
+            dbInit(0, nullptr, folder.path().c_str());
+            (void)dbRemoveLeftovers();
+            personRelease();
+            if (written >= 0) {
+                EXPECT_EQ(written, 2);
+                EXPECT_EQ(report.personsUpdated, 2);
+                EXPECT_EQ(report.entriesUpdated, 2);
+                EXPECT_EQ(told, 0) << boxes;
+                EXPECT_EQ(meet(), after);
+            } else {
+                ++failed;
+                EXPECT_TRUE(hit);
+                EXPECT_EQ(written, -1);
+                EXPECT_EQ(report.personsUpdated, 0);
+                EXPECT_EQ(report.personsTaken, 0);
+                EXPECT_EQ(told, 1) << boxes;
+                EXPECT_EQ(meet(), before);
+            }
+            restore();
+        }
+        EXPECT_FALSE(hit); // the loop reached a run without fault
+        EXPECT_GT(failed, 0);
+    }
+    uiDoubleReset();
+}
+
+// ---- The real files -------------------------------------------------------
+
+// Every club of every real DSV and Lenex file of the shared data (a copy of
+// another file once) taken into a meet of the file's events (each club
+// found as the dialog finds it), and the file taken again with the persons
+// of the meet: the counts of the first import are those below, the second
+// changes none of them and leaves no person with an event twice.
+class EntryTakeRealFiles : public EventMeet {
+  protected:
+    void TearDown() override
+    {
+        impClearEntryImport(&import);
+        personRelease();
+        clubRelease();
+        EventMeet::TearDown();
+    }
+
+    // The meet's events: the keys of the file's entries, relays where a
+    // relay team holds the entry.
+    void eventsOfTheFile()
+    {
+        std::map<std::string, bool> keys; // key -> relay
+        int owner = 0;
+        for (import.cursor = 0; import.cursor < import.itemCount; ++import.cursor) {
+            const int keyword = impCurrentItemKeyword(&import);
+            int length = 0;
+            const char* text = impLockItemText(&import, &length);
+            const std::string line(text, static_cast<size_t>(length));
+            impUnlockItemText(&import);
+            if (keyword == DSVKW_PERSON || keyword == DSVKW_RELAY)
+                owner = keyword;
+            if (keyword == DSVKW_STARTS)
+                for (const EntryStart& start : impParseStarts(line.c_str()))
+                    if (!start.event.empty())
+                        keys[start.event] = keys[start.event] || owner == DSVKW_RELAY;
+        }
+        import.cursor = 0;
+        std::vector<EventSpec> specs;
+        for (const auto& [key, relay] : keys)
+            specs.push_back({.key = key, .legs = relay ? 4 : 0, .gender = relay ? 3 : 1});
+        if (!specs.empty())
+            events(specs);
+        evlRelease();
+    }
+
+    // Every club of the import into the meet; false when a store fails.
+    bool takeAll()
+    {
+        import.cursor = 0;
+        while (impClubsLeft(&import) > 0) {
+            ImportClub club;
+            std::vector<ImportRow> rows;
+            if (impWalkClub(&import, &club, &rows) != 1)
+                return false;
+            import.clubId = impFindClub(club, &import);
+            if (impStoreClub(club, &import) <= 0)
+                return false;
+            ImportStoreReport preview;
+            impPreviewEntries(rows, &import, &preview);
+            if (preview.personsTaken > 0)
+                uiDoubleAnswer(26680, 1);
+            if (impStoreEntries(rows, &import, nullptr) < 0)
+                return false;
+        }
+        return true;
+    }
+
+    struct Counts {
+        size_t clubs = 0, persons = 0, entries = 0;
+        bool operator==(const Counts&) const = default;
+        friend std::ostream& operator<<(std::ostream& o, const Counts& c)
+        {
+            return o << c.clubs << " clubs, " << c.persons << " persons, " << c.entries
+                     << " entries";
+        }
+    };
+    static Counts counts()
+    {
+        const auto rows = [](int table) {
+            return readRows(table, nullptr, 0, [](int, int32_t) { return 0; }).size();
+        };
+        return {rows(TBL_WKVEREIN), rows(TBL_WKPERSON), rows(TBL_WKMELD)};
+    }
+
+    EntryImport import{};
+};
+
+TEST_F(EntryTakeRealFiles, EveryFileTakenTwiceDoublesNothing)
+{
+#ifdef _WIN32
+    hangGuardLimit(600); // a run per club and import, each ending by itself
+#endif
+    struct Known {
+        const char* name;
+        size_t clubs, persons, entries;
+    };
+    // Persons count person and relay team records; Lenex result files give
+    // athletes without entries.
+    const Known known[] = {
+        {"dsv_2025-01-04-Meppen-SVHaren-Me.dsv7", 1, 27, 101},
+        {"dsv_2025-01-26-Wilhelms-SVHaren-Me.dsv7", 1, 4, 8},
+        {"dsv_2025-03-08-Oldenbur-SVHaren-Me.dsv7", 1, 3, 16},
+        {"dsv_2025-03-30-Braunsch-SVHaren-Me.dsv7", 1, 6, 21},
+        {"dsv_2025-04-27-Hannover-SVHaren-Me.dsv7", 1, 3, 27},
+        {"dsv_2025-05-25-Bremen-SVHaren-Me.dsv7", 1, 1, 7},
+        {"dsv_2025-05-25-Twist-SVHaren-Me.dsv7", 1, 22, 119},
+        {"dsv_2025-06-22-Dalum-SVHaren-Me.dsv7", 1, 3, 9},
+        {"dsv_2025-08-23-Twist-SVHaren-Me.dsv7", 1, 6, 28},
+        {"dsv_2025-09-06-48488Ems-SVHaren-Me.dsv7", 1, 5, 23},
+        {"dsv_2025-09-07-Meppen-SVHaren-Me.dsv7", 1, 16, 53},
+        {"dsv_2025-09-28-Osnabrue-SVHaren-Me.dsv7", 1, 9, 55},
+        {"dsv_2025-10-03-Hallenba-SVHaren-Me.dsv7", 1, 3, 20},
+        {"dsv_2025-11-09-Hannover-SVHaren-Me.dsv7", 1, 2, 15},
+        {"dsv_2025-11-23-Papenbur-SVHaren-Me.dsv7", 1, 13, 33},
+        {"dsv_2026-01-10-Meppen-SVHaren-Me.dsv7", 1, 27, 79},
+        {"dsv_2026-02-22-Meppen-SVHaren-Me.dsv7", 1, 22, 93},
+        {"dsv_2026-03-01-Duisburg-SVHaren-Me.dsv7", 1, 2, 10},
+        {"dsv_2026-03-15-Osnabrue-SVHaren-Me.dsv7", 1, 10, 62},
+        {"dsv_2026-05-10-Braunsch-SVHaren-Me.dsv7", 1, 1, 2},
+        {"dsv_2026-06-20-Soegel-SVHaren-Me.dsv7", 1, 15, 73},
+        {"dsv_2026-06-27-Quakenbr-SVHaren-Me.dsv7", 1, 5, 34},
+        {"dsv_2026-06-28-Gera-SVHaren-Me.dsv7", 1, 1, 4},
+        {"js-lenex_Meet-Ausschreibung.lef", 9, 158, 0},
+        {"js-lenex_Meldeliste STG.lxf", 1, 7, 21},
+        {"js-lenex_Results(10).lxf", 6, 121, 0},
+        {"js-lenex_Results(11).lxf", 42, 446, 0},
+        {"js-lenex_STKP_BirsPlausch_Meldungen.lxf", 1, 20, 72},
+        {"js-lenex_meeting-LouisGolay-2021.lxf", 9, 304, 0},
+        {"js-lenex_plauschwettkampf-resultate.lxf", 4, 46, 0},
+        {"js-lenex_results(13).lxf", 95, 496, 0},
+        {"lenex-java_example-entries.lef", 44, 143, 537},
+        {"lenex-java_example-results.lef", 44, 136, 0},
+    };
+    int files = 0;
+    std::set<std::string> seen; // the lines of the files taken
+    for (const char* folder : {"dsv", "lenex"}) {
+        const std::string dir = kDataDir.empty() ? "" : kDataDir + "/" + folder;
+        std::vector<std::string> names = hostListFiles(dir.c_str());
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            const std::string path = dir + "/" + name;
+            const bool lenex = std::string(folder) == "lenex";
+            const auto readFile = [&] {
+                impClearEntryImport(&import);
+                return lenex ? lenexReadEntries(path.c_str(), &import)
+                             : impReadEntryPath(path.c_str(), &import, nullptr);
+            };
+            if (readFile() != 1)
+                continue;
+            // A file that gives the lines of one before it (a zipped copy of
+            // a plain file) is taken once.
+            std::string lines;
+            for (import.cursor = 0; import.cursor < import.itemCount; ++import.cursor) {
+                int length = 0;
+                const char* text = impLockItemText(&import, &length);
+                lines += std::to_string(impCurrentItemKeyword(&import)) + ":" +
+                         std::string(text, static_cast<size_t>(length)) + "\n";
+                impUnlockItemText(&import);
+            }
+            import.cursor = 0;
+            if (!seen.insert(lines).second) {
+                std::printf("%-56s as a file before\n", name.c_str());
+                continue;
+            }
+            ++files;
+            for (const int table : {TBL_WKDEF, TBL_WKVEREIN, TBL_WKPERSON, TBL_WKMELD})
+                dbDeleteTableFiles(table, nullptr);
+            personRelease();
+            clubRelease();
+            eventsOfTheFile();
+            ASSERT_TRUE(takeAll());
+            const Counts first = counts();
+            std::printf("%-56s %zu clubs, %zu persons, %zu entries\n", name.c_str(), first.clubs,
+                        first.persons, first.entries);
+            const auto k = std::find_if(std::begin(known), std::end(known),
+                                        [&name](const Known& f) { return name == f.name; });
+            ASSERT_NE(k, std::end(known)) << "a file without counts";
+            EXPECT_EQ(first, (Counts{k->clubs, k->persons, k->entries}));
+            ASSERT_EQ(readFile(), 1);
+            ASSERT_TRUE(takeAll());
+            EXPECT_EQ(counts(), first);
+            const Texts owned = readRows(TBL_WKMELD, nullptr, 0, [](int t, int32_t n) {
+                return std::to_string(dbGetNumber(t, n, MEL_PERSON)) + "/" + text(t, n, MEL_EVENT);
+            });
+            EXPECT_EQ(std::set<std::string>(owned.begin(), owned.end()).size(), owned.size());
+        }
+    }
+    if (files == 0)
+        GTEST_SKIP() << "no real files in " << kDataDir;
+    EXPECT_EQ(files, static_cast<int>(std::size(known)));
+    EXPECT_TRUE(uiDoubleCalls("msgBox").empty());
 }
 
 } // namespace
