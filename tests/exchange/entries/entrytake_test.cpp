@@ -14,6 +14,7 @@
 #include "data/people/personcache.h"
 #include "db/dbf/dbffaultvfs.h"
 #include "db/transfer.h"
+#include "db/runtables.h"
 #include "db/upgrade.h"
 #include "exchange/entries/entryimport.h"
 #include "exchange/entries/entrylines.h"
@@ -732,6 +733,9 @@ TEST_F(EntryTake, ASecondImportThatFailsLeavesTheMeetAsItWas)
             ImportStoreReport report;
             const int32_t written = impStoreEntries(rows, &import, &report);
             hit = fault.faultHit();
+            // Committed, but its tables could not all take their places: the
+            // meet closed, and the next opening finishes the run.
+            const bool closed = dbMeetClosedForList();
             int told = 0;
             std::string boxes;
             for (const UiCall& c : uiDoubleCalls()) {
@@ -750,6 +754,9 @@ TEST_F(EntryTake, ASecondImportThatFailsLeavesTheMeetAsItWas)
                 EXPECT_EQ(report.personsUpdated, 2);
                 EXPECT_EQ(report.entriesUpdated, 2);
                 EXPECT_EQ(told, 0) << boxes;
+                EXPECT_EQ(meet(), after);
+            } else if (closed) {
+                EXPECT_EQ(written, -1);
                 EXPECT_EQ(meet(), after);
             } else {
                 ++failed;
