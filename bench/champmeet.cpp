@@ -29,7 +29,7 @@ struct ChampionshipMeet {
             dbWriteNumber(slot, s, 1, s);
             dbWriteText(slot, s, 2, (std::to_string(10 + s % 10) + ".06.2026").c_str());
         }
-        dbCloseTable(slot);
+        benchCheck(dbCloseTable(slot) == 0);
         const int lengths[] = {50, 100, 200, 400, 800};
         slot = benchCreateTable(TBL_WKDEF, nullptr);
         for (int e = 1; e <= events; ++e) {
@@ -42,13 +42,13 @@ struct ChampionshipMeet {
             dbWriteNumber(slot, e, 7, e % 4 == 0 ? 2 : 1);
             dbWriteNumber(slot, e, 51, 1);
         }
-        dbCloseTable(slot);
+        benchCheck(dbCloseTable(slot) == 0);
         slot = benchCreateTable(TBL_WKVEREIN, nullptr);
         for (int c = 1; c <= kChampClubs; ++c) {
             dbWriteNumber(slot, c, VER_ID, c);
             dbWriteText(slot, c, VER_NAME, ("SV " + std::to_string(c)).c_str());
         }
-        dbCloseTable(slot);
+        benchCheck(dbCloseTable(slot) == 0);
         slot = benchCreateTable(TBL_WKPERSON, nullptr);
         for (int p = 1; p <= kChampAthletes; ++p) {
             dbWriteNumber(slot, p, PER_ID, p);
@@ -57,7 +57,7 @@ struct ChampionshipMeet {
             dbWriteText(slot, p, PER_GENDER, p % 2 ? "W" : "M");
             dbWriteNumber(slot, p, PER_BIRTH_YEAR, 2008 + p % 8);
         }
-        dbCloseTable(slot);
+        benchCheck(dbCloseTable(slot) == 0);
         slot = benchCreateTable(TBL_WKMELD, nullptr);
         int32_t n = 0;
         for (int e = 1; e <= events; ++e) {
@@ -71,7 +71,7 @@ struct ChampionshipMeet {
                 dbWriteNumber(slot, n, MEL_TIME, s % 17 == 0 ? 0 : 300000 + (s * 7919) % 900000);
             }
         }
-        dbCloseTable(slot);
+        benchCheck(dbCloseTable(slot) == 0);
     }
     std::string folder;
 };

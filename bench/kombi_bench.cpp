@@ -66,18 +66,18 @@ void writeMeet()
     dbWriteText(slot, 1, 2, "weiblich");
     dbWriteText(slot, 2, 1, "M");
     dbWriteText(slot, 2, 2, "m\xE4nnlich");
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
     slot = benchCreateTable(TBL_DEFSTR, nullptr);
     dbWriteText(slot, 1, 1, "F");
     dbWriteText(slot, 1, 2, "Freistil");
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
     slot = benchCreateTable(TBL_WKABS, nullptr);
     for (int s = 1; s <= kSessions; ++s) {
         dbWriteNumber(slot, s, 1, s);
         dbWriteText(slot, s, 2, (std::to_string(10 + s) + ".06.2025").c_str());
         dbWriteText(slot, s, 6, "09:00");
     }
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
     slot = benchCreateTable(TBL_WKDEF, nullptr);
     for (int e = 1; e <= kEvents; ++e) {
         dbWriteNumber(slot, e, 1, 1 + (e - 1) * kSessions / kEvents);
@@ -88,14 +88,14 @@ void writeMeet()
         dbWriteNumber(slot, e, 6, e % 2 ? 1 : 2);
         dbWriteNumber(slot, e, 51, 1);
     }
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
     benchWriteAgeGroups(kAgeGroups);
     slot = benchCreateTable(TBL_WKVEREIN, nullptr);
     for (int c = 1; c <= kClubs; ++c) {
         dbWriteNumber(slot, c, VER_ID, c);
         dbWriteText(slot, c, VER_NAME, ("SV " + std::to_string(c)).c_str());
     }
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
     slot = benchCreateTable(TBL_WKPERSON, nullptr);
     for (int a = 1; a <= kAthletes; ++a) {
         dbWriteNumber(slot, a, PER_ID, a);
@@ -104,7 +104,7 @@ void writeMeet()
         dbWriteText(slot, a, PER_GENDER, a % 2 ? "W" : "M");
         dbWriteNumber(slot, a, PER_BIRTH_YEAR, 2005 + a % kAgeGroups);
     }
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
     for (int e = 1; e <= kEvents; ++e) {
         const std::string key = std::to_string(e);
         slot = benchCreateTable(TBL_WP, key.c_str());
@@ -132,7 +132,7 @@ void writeMeet()
                     dbWriteNumber(slot, p, PRO_MED1 + scoring, place);
             }
         }
-        dbCloseTable(slot);
+        benchCheck(dbCloseTable(slot) == 0);
     }
     slot = benchCreateTable(TBL_WKWKOM, nullptr);
     int n = 0;
@@ -145,7 +145,7 @@ void writeMeet()
         dbWriteText(slot, n, 10, r.stages);
         dbWriteNumber(slot, n, 14, r.medal1);
     }
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
 }
 
 struct ChampionshipMeet {

@@ -122,7 +122,7 @@ void swimEntryTimes(int events)
                 const int32_t entry = dbGetNumber(slot, n, RES_ENTRY_TIME);
                 dbWriteNumber(slot, n, RES_TIME, entry > 0 ? entry : 900000);
             }
-        dbCloseTable(slot);
+        benchCheck(dbCloseTable(slot) == 0);
     }
 }
 
@@ -157,7 +157,7 @@ void writeCombinedRankings()
         dbWriteText(slot, k, 10, "ALLE");
         dbWriteNumber(slot, k, 14, 1);
     }
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
 }
 
 // The protocol of event position: every start listed at least once, place
@@ -168,7 +168,7 @@ void checkProtocol(int32_t position, int32_t starts)
     const int slot = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, key.c_str());
     benchCheck(slot >= 0);
     benchCheck(dbRecordCount(slot) >= starts);
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
     benchCheck(evlStatusValue(position, WK_STAT_PRO) == 1);
 }
 

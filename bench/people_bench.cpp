@@ -65,7 +65,7 @@ void openPeople(int n)
         dbWriteText(slot, r, PER_FIRST_NAME, kFirstNames[random() % 10]);
         dbWriteNumber(slot, r, PER_BIRTH_YEAR, 1990 + static_cast<int32_t>(random() % 25));
     }
-    dbCloseTable(slot);
+    check(dbCloseTable(slot) == 0);
     slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
     check(slot >= 0);
     const char* nations[] = {"GER", "AUT", "SUI", "NED"};
@@ -76,7 +76,7 @@ void openPeople(int n)
         dbWriteText(slot, r, VER_TOWN, random() % 5 == 0 ? "" : kLastNames[random() % 12]);
         dbWriteNumber(slot, r, VER_STATE, static_cast<int32_t>(random() % 18));
     }
-    dbCloseTable(slot);
+    check(dbCloseTable(slot) == 0);
     std::FILE* done = std::fopen((folder / "done").string().c_str(), "w");
     if (done != nullptr)
         std::fclose(done);

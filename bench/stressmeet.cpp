@@ -31,20 +31,20 @@ void writeVocabulary()
         dbWriteText(slot, r, 1, kStrokes[r - 1][0]);
         dbWriteText(slot, r, 2, kStrokes[r - 1][1]);
     }
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
     slot = benchCreateTable(TBL_DEFGES, nullptr);
     dbWriteText(slot, 1, 1, "W");
     dbWriteText(slot, 1, 2, "weiblich");
     dbWriteText(slot, 2, 1, "M");
     dbWriteText(slot, 2, 2, "m\xE4nnlich");
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
     slot = benchCreateTable(TBL_WKABS, nullptr);
     for (int s = 1; s <= 4; ++s) {
         dbWriteNumber(slot, s, 1, s);
         dbWriteText(slot, s, 2, ("1" + std::to_string(s) + ".06.2025").c_str());
         dbWriteText(slot, s, 6, "09:00");
     }
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
 }
 
 void writeEvents()
@@ -70,7 +70,7 @@ void writeEvents()
         dbWriteText(slot, e, 46, "1,2,3,4,5,6,7,8");
         dbWriteNumber(slot, e, 51, 1);
     }
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
     for (int e = 1; e <= kStressEvents; ++e) {
         const int scorings = benchCreateTable(TBL_WW, std::to_string(e).c_str());
         for (int r = 1; r <= kStressScoringsPerEvent; ++r) {
@@ -80,7 +80,7 @@ void writeEvents()
             dbWriteNumber(scorings, r, 11, 2008 + r);
             dbWriteText(scorings, r, 21, "A");
         }
-        dbCloseTable(scorings);
+        benchCheck(dbCloseTable(scorings) == 0);
     }
 }
 
@@ -104,7 +104,7 @@ void writePeople()
         dbWriteText(slot, c, VER_NAME, ("SV " + std::to_string((c * 37) % 1000)).c_str());
         dbWriteText(slot, c, VER_NATION, "GER");
     }
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
     slot = benchCreateTable(TBL_WKPERSON, nullptr);
     for (int a = 1; a <= kStressAthletes; ++a) {
         dbWriteNumber(slot, a, PER_ID, a);
@@ -114,7 +114,7 @@ void writePeople()
         dbWriteText(slot, a, PER_GENDER, a % 2 ? "W" : "M");
         dbWriteNumber(slot, a, PER_BIRTH_YEAR, 2005 + a % 12);
     }
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
 }
 
 // Every event gets its share of the starts: the result table in heats of
@@ -165,10 +165,10 @@ void writeStarts()
             dbWriteNumber(entries, entry, MEL_PERSON, athlete);
             dbWriteText(entries, entry, MEL_EVENT, key.c_str());
         }
-        dbCloseTable(results);
-        dbCloseTable(protocol);
+        benchCheck(dbCloseTable(results) == 0);
+        benchCheck(dbCloseTable(protocol) == 0);
     }
-    dbCloseTable(entries);
+    benchCheck(dbCloseTable(entries) == 0);
 }
 
 struct StressMeet {
@@ -221,7 +221,7 @@ void benchWriteAgeGroups(int rows)
         dbWriteNumber(slot, r, 4, 2020 - r % 80 - r % 3);
         dbWriteText(slot, r, 7, r % 2 ? "A" : "B");
     }
-    dbCloseTable(slot);
+    benchCheck(dbCloseTable(slot) == 0);
 }
 
 void openStressMeet()

@@ -49,7 +49,7 @@ class OpenTable {
     ~OpenTable()
     {
         if (slot_ >= 0)
-            dbCloseTable(slot_);
+            (void)dbCloseTable(slot_); // a write answers through closeWritten()
     }
     OpenTable(const OpenTable&) = delete;
     OpenTable& operator=(const OpenTable&) = delete;

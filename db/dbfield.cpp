@@ -34,7 +34,7 @@ class ResolvedSlot {
     ~ResolvedSlot()
     {
         if (opened_)
-            dbCloseTable(slot_);
+            (void)dbCloseTable(slot_); // a write answers through closeWritten()
     }
     ResolvedSlot(const ResolvedSlot&) = delete;
     ResolvedSlot& operator=(const ResolvedSlot&) = delete;

@@ -513,7 +513,7 @@ int dbTableExists(int code, const char* key)
     const int slot = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
     if (slot < 0)
         return 0;
-    dbCloseTable(slot);
+    (void)dbCloseTable(slot); // only looked at
     return 1;
 }
 
@@ -527,7 +527,7 @@ int dbResolveSlot(int slot, int code, int openMode, const char* key)
     if (opened < 0)
         return DB_ERR_SLOT;
     if (layer().slots[opened].tableCode != code) {
-        dbCloseTable(opened);
+        (void)dbCloseTable(opened); // opened here, nothing written
         return DB_ERR_SLOT;
     }
     return opened;
@@ -570,7 +570,7 @@ int dbReopenRemembered()
     if (slot < 0)
         return -1;
     if (dbSlotTableCode(slot) != l.rememberedCode) {
-        dbCloseTable(slot);
+        (void)dbCloseTable(slot); // opened here, nothing written
         return -1;
     }
     return slot;

@@ -228,7 +228,7 @@ int dbTableFileName(int code, int withFolder, const char* key, char* output, int
 // operator). A caller that only read, or whose own answer says nothing of
 // the write, leaves -5 to that box; a caller that answers for the write
 // (a table replaced, a record or row stored) turns -5 into its failure.
-int dbCloseTable(int slot);
+[[nodiscard]] int dbCloseTable(int slot);
 
 // One open of a table held for a scope, as EvlLocked holds the event list:
 // the constructor calls dbOpenTable, the destructor closes the open when it

@@ -65,7 +65,7 @@ int meetGetBase(int slot, int id, char* text, int size, int* textLength, int32_t
         }
     }
     if (slot < 0)
-        dbCloseTable(s);
+        (void)dbCloseTable(s); // only read
     return result;
 }
 

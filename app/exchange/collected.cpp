@@ -28,7 +28,7 @@ int appBuildCollectedData()
         const int slot = dbOpenTable(TBL_WKALLZW, DB_OPEN_ONLY, 0, nullptr);
         const long rows = slot >= 0 ? static_cast<long>(dbRecordCount(slot)) : 0L;
         if (slot >= 0)
-            dbCloseTable(slot);
+            (void)dbCloseTable(slot); // only counted
         statusSetReport(IDS_COLLECTED_WRITTEN, rows, table);
     }
     return result;

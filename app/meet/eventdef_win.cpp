@@ -208,7 +208,7 @@ bool eventsClose(HWND dialog, int command)
     if (!eventsSaveRow(s.slot, dialog, s.page))
         return false;
     if (s.slot >= 0) {
-        dbCloseTable(s.slot);
+        (void)dbCloseTable(s.slot); // a failed write is told by the engine's box
         s.slot = -1;
     }
     evlApplyMeetSettings(appState);

@@ -174,7 +174,7 @@ void sessionsClose(HWND dialog, int result)
 {
     if (slotOf(dialog) >= 0) {
         sessionsFixMeetYear(slotOf(dialog));
-        dbCloseTable(slotOf(dialog));
+        (void)dbCloseTable(slotOf(dialog)); // a failed write is told by the engine's box
         slotOf(dialog) = -1;
     }
     meetLoadBaseSettings();
@@ -294,7 +294,7 @@ void ageGroupsClose(HWND dialog, int result)
 {
     if (slotOf(dialog) >= 0) {
         dbFillEmptyIds(slotOf(dialog), 2, AK_ID);
-        dbCloseTable(slotOf(dialog));
+        (void)dbCloseTable(slotOf(dialog)); // a failed write is told by the engine's box
         slotOf(dialog) = -1;
         // A table that cannot be rewritten stays whole, its deleted records
         // kept marked.

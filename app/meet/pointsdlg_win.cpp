@@ -224,7 +224,7 @@ void tableClose(HWND dialog, int result)
     PointsTableState& t = tableOf(dialog);
     tableWriteBack(dialog);
     if (t.slot >= 0)
-        dbCloseTable(t.slot);
+        (void)dbCloseTable(t.slot); // a failed write is told by the engine's box
     t = PointsTableState();
     EndDialog(dialog, result);
 }

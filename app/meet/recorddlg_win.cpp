@@ -160,13 +160,13 @@ void typeClose(HWND dialog, bool save)
             if (meetSetBase(base, MB_RECORD_FILTER, nation, static_cast<int>(std::strlen(nation)),
                             0) != 0)
                 dbReportNotWritten(TBL_WKBASE, nullptr);
-            dbCloseTable(base);
+            (void)dbCloseTable(base); // a failed write is told by the engine's box
         }
         meetLoadBaseSettings();
     }
     if (slot >= 0) {
         gridFinishSave(slot);
-        dbCloseTable(slot);
+        (void)dbCloseTable(slot); // a failed write is told by the engine's box
     }
     slot = -1;
     EndDialog(dialog, 1);
@@ -332,7 +332,7 @@ void recCloseTable(HWND dialog, bool save)
         recGridSaveRow(r.slot, dialog, r.gridId);
     dbFillEmptyIds(r.slot, 2, REC_INDEX);
     gridFreeRecordList();
-    dbCloseTable(r.slot);
+    (void)dbCloseTable(r.slot); // a failed write is told by the engine's box
     r.slot = -1;
 }
 

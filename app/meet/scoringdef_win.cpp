@@ -81,7 +81,7 @@ void scoringSaveRow(HWND grid)
 void scoringOpenEvent(HWND grid)
 {
     if (slotOf(GetParent(grid)) >= 0)
-        dbCloseTable(slotOf(GetParent(grid)));
+        (void)dbCloseTable(slotOf(GetParent(grid))); // a failed write is told by the engine's box
     slotOf(GetParent(grid)) = -1;
     char key[kEvlKeySize] = "";
     if (evlKeyOfNumber(dlgState<SlotState>(GetParent(grid))->event + 1, key) && key[0] != '\0')
@@ -93,7 +93,7 @@ void scoringOpenEvent(HWND grid)
 void scoringClose(HWND dialog, int result)
 {
     if (slotOf(dialog) >= 0)
-        dbCloseTable(slotOf(dialog));
+        (void)dbCloseTable(slotOf(dialog)); // a failed write is told by the engine's box
     slotOf(dialog) = -1;
     appResyncScoringGroups();
     EndDialog(dialog, result);
@@ -320,7 +320,7 @@ INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, 
         slotOf(dialog) = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
         if (slotOf(dialog) >= 0 && dbFieldCount(slotOf(dialog)) <= 16) {
             // An older layout: converted, its records kept.
-            dbCloseTable(slotOf(dialog));
+            (void)dbCloseTable(slotOf(dialog)); // only looked at
             dbConvertTable(TBL_WKWKOM, nullptr);
             slotOf(dialog) = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
         }
@@ -349,7 +349,7 @@ INT_PTR CALLBACK dlgKombiScoringsProc(HWND dialog, UINT message, WPARAM wParam, 
                 kombiSaveRow(grid);
             }
             if (slotOf(dialog) >= 0)
-                dbCloseTable(slotOf(dialog));
+                (void)dbCloseTable(slotOf(dialog)); // a failed write is told by the engine's box
             slotOf(dialog) = -1;
             kombiFreeDefinitions();
             EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
@@ -422,7 +422,7 @@ INT_PTR CALLBACK dlgScoringGroupsProc(HWND dialog, UINT message, WPARAM wParam, 
             }
             if (slotOf(dialog) >= 0) {
                 dbFillEmptyIds(slotOf(dialog), 2, WGRP_ID);
-                dbCloseTable(slotOf(dialog));
+                (void)dbCloseTable(slotOf(dialog)); // a failed write is told by the engine's box
                 slotOf(dialog) = -1;
                 // A table that cannot be rewritten stays whole, its deleted
                 // records kept marked.

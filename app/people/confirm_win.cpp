@@ -205,6 +205,8 @@ void sendSelected(HWND dialog)
         return; // the window went while the mail was being sent
     if (result == MAIL_SENT) {
         failedClubs(dialog).erase(club.id);
+        // The mail went all the same; the list filled below shows the count as
+        // it stands, and a failed write is told by the engine's box.
         (void)confirmSetSentCount(club.id, std::atol(club.texts[3].c_str()) + 1);
     } else if (result != MAIL_CANCELLED) {
         failedClubs(dialog).insert(club.id);

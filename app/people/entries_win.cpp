@@ -161,7 +161,7 @@ void entriesClose(HWND dialog, int result)
     s.events = nullptr;
     if (s.slot >= 0) {
         dbFillEmptyIds(s.slot, 2, MEL_ID);
-        dbCloseTable(s.slot);
+        (void)dbCloseTable(s.slot); // a failed write is told by the engine's box
         s.slot = -1;
     }
     gridFreeRecordList();

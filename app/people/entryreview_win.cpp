@@ -116,9 +116,11 @@ void reviewClose(HWND dialog, int dialogId, int result)
     lstFreeChoiceListByKind(CLK_PERSONS, s.persons);
     lstFreeChoiceListByKind(CLK_EVENT_WSV_NUMBERS, s.events);
     if (s.slot >= 0) {
+        // The ids and the pack write the table and flush it, so the close
+        // finds nothing left to write.
         dbFillEmptyIds(s.slot, 2, MEL_ID);
         gridFinishSave(s.slot);
-        dbCloseTable(s.slot);
+        (void)dbCloseTable(s.slot); // a failed write is told by the engine's box
     }
     gridFreeRecordList();
     s = ReviewState();

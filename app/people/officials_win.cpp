@@ -93,7 +93,7 @@ void officialsCloseTable(HWND dialog)
 {
     if (officials(dialog).slot >= 0) {
         gridFinishSave(officials(dialog).slot);
-        dbCloseTable(officials(dialog).slot);
+        (void)dbCloseTable(officials(dialog).slot); // a failed write is told by the engine's box
     }
     officials(dialog).slot = -1;
     gridFreeRecordList();

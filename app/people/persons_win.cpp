@@ -107,7 +107,7 @@ void clubsClose(HWND dialog, int result)
     if (c.slot >= 0) {
         dbFillEmptyIds(c.slot, 2, VER_ID); // on failure the next closing gives them
         gridFinishSave(c.slot);
-        dbCloseTable(c.slot);
+        (void)dbCloseTable(c.slot); // a failed write is told by the engine's box
     }
     c = ClubsState();
     clubRelease();
@@ -142,7 +142,7 @@ INT_PTR clubsInit(HWND dialog)
         (c.slot < 0 || dbRecordCount(c.slot) == 0 || appShiftHeld())) {
         // A team championship starts from its start lists.
         if (c.slot >= 0)
-            dbCloseTable(c.slot);
+            (void)dbCloseTable(c.slot); // only counted
         c = ClubsState();
         EndDialog(dialog, 1);
         PostMessageA(reinterpret_cast<HWND>(appState.mainWindow), WM_COMMAND, 13090, 0);
@@ -247,7 +247,7 @@ void personsClose(HWND dialog, int command)
             appState.selectPerson = record > 0 ? dbGetNumber(p.slot, record, PER_ID) : 0;
         }
         gridFinishSave(p.slot);
-        dbCloseTable(p.slot);
+        (void)dbCloseTable(p.slot); // a failed write is told by the engine's box
     }
     gridFreeRecordList();
     p = PersonsState();

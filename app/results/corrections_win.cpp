@@ -108,7 +108,7 @@ void correctionsClose(HWND dialog, CorrectionsState& state, int result)
     if (result == 1)
         correctionsSaveRow(state.slot, dialog, IDC_CORR_GRID);
     if (state.slot >= 0) {
-        dbCloseTable(state.slot);
+        (void)dbCloseTable(state.slot); // a failed write is told by the engine's box
         state.slot = -1;
     }
     gridFreeRecordList();

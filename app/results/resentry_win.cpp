@@ -339,8 +339,8 @@ void loadHeat(HWND dialog)
 void leaveEvent(ResultEntryState& s, int32_t eventPosition)
 {
     if (s.splitSlot >= 0) {
-        writeSplits(s, false); // a failure has been reported; the rows go with the event
-        dbCloseTable(s.splitSlot);
+        writeSplits(s, false);           // a failure has been reported; the rows go with the event
+        (void)dbCloseTable(s.splitSlot); // a failed write is told by the engine's box
         s.splitSlot = -1;
     }
     arrFree(&s.splits);
@@ -349,7 +349,7 @@ void leaveEvent(ResultEntryState& s, int32_t eventPosition)
         // A failed write has been reported; the rows go with the event.
         (void)resultsWriteRows(s.resultSlot, s.rows, eventPosition, s.loadedHeat);
         qryBuildNonStarterTable(s.resultSlot, eventPosition);
-        dbCloseTable(s.resultSlot);
+        (void)dbCloseTable(s.resultSlot); // a failed write is told by the engine's box
         s.resultSlot = -1;
     }
 }

@@ -267,7 +267,7 @@ void listsCloseTable(HWND dialog)
 {
     ListsState& s = listsOf(dialog);
     if (s.slot >= 0)
-        dbCloseTable(s.slot);
+        (void)dbCloseTable(s.slot); // a failed write is told by the engine's box
     s.slot = -1;
 }
 

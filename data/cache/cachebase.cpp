@@ -231,7 +231,7 @@ CacheTable::CacheTable(int code, const char* key) : code_(code), key_(key != nul
 CacheTable::~CacheTable()
 {
     if (slot_ >= 0)
-        dbCloseTable(slot_);
+        (void)dbCloseTable(slot_); // only read
 }
 
 int32_t CacheTable::Count() const

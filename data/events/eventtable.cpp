@@ -38,7 +38,7 @@ class WkdefRecord {
     ~WkdefRecord()
     {
         if (slot_ >= 0)
-            dbCloseTable(slot_);
+            (void)dbCloseTable(slot_); // a failed write is told by the engine's box
     }
     WkdefRecord(const WkdefRecord&) = delete;
     WkdefRecord& operator=(const WkdefRecord&) = delete;

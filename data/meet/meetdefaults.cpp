@@ -28,7 +28,7 @@ class DefaultsTable {
     ~DefaultsTable()
     {
         if (slot_ >= 0)
-            dbCloseTable(slot_);
+            (void)dbCloseTable(slot_); // a failed write is told by the engine's box
     }
     DefaultsTable(const DefaultsTable&) = delete;
     DefaultsTable& operator=(const DefaultsTable&) = delete;

@@ -52,7 +52,7 @@ int personCountEntries()
                 break;
             }
         }
-        dbCloseTable(entries);
+        (void)dbCloseTable(entries); // only read
 
         const int people = persons ? dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr) : -1;
         if (people >= 0) {

@@ -31,7 +31,7 @@ class QryTable {
     {
         if (owned_ && slot_ >= 0) {
             dbDropQuery(slot_);
-            dbCloseTable(slot_);
+            (void)dbCloseTable(slot_); // only read
         }
     }
     QryTable(const QryTable&) = delete;

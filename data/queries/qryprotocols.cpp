@@ -459,7 +459,7 @@ HandleArray qryProtocolRows(const char* key, int sort)
         out.count = count;
     }
     if (slot >= 0)
-        dbCloseTable(slot);
+        (void)dbCloseTable(slot); // only read
     if (all)
         dbDeleteTableFiles(TBL_WP, nullptr);
     return out;

@@ -193,7 +193,7 @@ int pointsReadBaseTimeRow(const char* code, SwimTime values[kBaseTimeColumns], i
             values[c] = dbGetNumber(slot, n, PKT_FIELD_OFFEN + c);
         found = 1;
     }
-    dbCloseTable(slot);
+    (void)dbCloseTable(slot); // only read
     return found;
 }
 
@@ -288,7 +288,7 @@ DbsPointsTable pointsLoadDbsTable()
         }
         table.rows.push_back(std::move(row));
     }
-    dbCloseTable(slot);
+    (void)dbCloseTable(slot); // only read
     return table;
 }
 

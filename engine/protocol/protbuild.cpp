@@ -122,6 +122,8 @@ bool fillRecord(DbfTable* table, int32_t record, void* context)
 // An empty protocol table in place of the event's old one, with the run's other tables.
 void writeEmptyProtocol(const char* key)
 {
+    // Without it the event has no protocol table, which reads as an empty
+    // one; the engine's faults are told with the run's.
     (void)dbWriteEmptyTable(TBL_WP, key);
 }
 

@@ -96,7 +96,7 @@ void closeTeams(HWND dialog, bool store)
         (void)seedDmsGridFinish(slot);
     }
     if (slot >= 0)
-        dbCloseTable(slot);
+        (void)dbCloseTable(slot); // a failed write is told by the engine's box
     slot = -1;
     gridFreeRecordList();
     clubRelease();

@@ -39,7 +39,7 @@ enum : int {
 void closeSlot(int& slot)
 {
     if (slot >= 0)
-        dbCloseTable(slot);
+        (void)dbCloseTable(slot); // a failed write is told by the engine's box
     slot = -1;
 }
 

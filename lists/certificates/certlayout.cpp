@@ -109,7 +109,7 @@ int certDefaultTexts()
         w.number(URKSEL_ID, l.id).text(URKSEL_NAME, l.name).number(URKSEL_LEFT, 50);
         w.number(URKSEL_TOP, 140).number(URKSEL_WIDTH, 150).number(URKSEL_HEIGHT, 100);
         if (!w.ok()) {
-            dbCloseTable(slot);
+            (void)dbCloseTable(slot); // the answer is 0 already
             return 0;
         }
     }
@@ -129,7 +129,7 @@ int certDefaultTexts()
         w.number(URKDEF_DX, 0).number(URKDEF_DY, 0).number(URKDEF_FORMAT, 2);
         w.text(URKDEF_TEXT, f.text);
         if (!w.ok()) {
-            dbCloseTable(slot);
+            (void)dbCloseTable(slot); // the answer is 0 already
             return 0;
         }
     }

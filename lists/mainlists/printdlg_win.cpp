@@ -53,7 +53,7 @@ constexpr int kFontNames = 49;
 void closeSlot(int& slot)
 {
     if (slot >= 0)
-        dbCloseTable(slot);
+        (void)dbCloseTable(slot); // a failed write is told by the engine's box
     slot = -1;
 }
 

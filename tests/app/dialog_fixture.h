@@ -17,6 +17,7 @@
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "lists/preview/preview_win.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/wait_until.h"
 
@@ -113,7 +114,7 @@ class MeetDialogTest : public ::testing::Test {
         dbGoOrAppend(abs, 1);
         dbWriteNumber(abs, 1, ABS_NUMBER, 1);
         dbWriteText(abs, 1, ABS_DATE, "14.03.2026");
-        dbCloseTable(abs);
+        tableClose(abs);
     }
     // Events 1 to count of session 1 in wkdef: 100 m freestyle for women,
     // single swims, each with `splits` split times.
@@ -132,7 +133,7 @@ class MeetDialogTest : public ::testing::Test {
             if (splits > 0)
                 dbWriteNumber(def, n, WK_NUM_ZW, splits);
         }
-        dbCloseTable(def);
+        tableClose(def);
     }
     static void writeFreestyleEvent(int32_t splits = 0) { writeFreestyleEvents(1, splits); }
     // Club 1 "SV Musterstadt" and its swimmers 1, 2, ... with these
@@ -144,7 +145,7 @@ class MeetDialogTest : public ::testing::Test {
         dbGoOrAppend(clubs, 1);
         dbWriteNumber(clubs, 1, VER_ID, 1);
         dbWriteText(clubs, 1, VER_NAME, "SV Musterstadt");
-        dbCloseTable(clubs);
+        tableClose(clubs);
         const int persons = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(persons, 0);
         for (int32_t n = 1; n <= static_cast<int32_t>(names.size()); ++n) {
@@ -156,7 +157,7 @@ class MeetDialogTest : public ::testing::Test {
             dbWriteText(persons, n, PER_GENDER, "W");
             dbWriteNumber(persons, n, PER_BIRTH_YEAR, 2010);
         }
-        dbCloseTable(persons);
+        tableClose(persons);
     }
 
     TestFolder folder;

@@ -8,6 +8,7 @@
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "tests/support/clock_double.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/trace_double.h"
 #include "tests/support/ui_double.h"
@@ -59,7 +60,7 @@ class CacheTest : public ::testing::Test {
                     dbWriteText(slot, n, f.field, std::get<std::string>(f.value).c_str());
             }
         }
-        dbCloseTable(slot);
+        tableClose(slot);
     }
 
     // Marks record n of the table deleted.
@@ -69,7 +70,7 @@ class CacheTest : public ::testing::Test {
         ASSERT_GE(slot, 0);
         ASSERT_EQ(dbGoRecord(slot, n, 0, 0), n);
         EXPECT_EQ(dbDeleteRecord(slot), 1);
-        dbCloseTable(slot);
+        tableClose(slot);
     }
 
     TestFolder folder;

@@ -12,8 +12,8 @@
 #include "data/meet/meetopen.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
-#include "tests/support/meet_tables.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/meet_tables.h"
 
 #include <string>
 #include <vector>
@@ -117,7 +117,7 @@ class EventMeet : public MeetFolderTest {
             dbWriteNumber(s, record, field, number);
         else
             dbWriteText(s, record, field, text.c_str());
-        dbCloseTable(s);
+        tableClose(s);
         evlRelease();
     }
 

@@ -6,6 +6,7 @@
 #include "db/tablefields.h"
 #include "tests/db/grid_model.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/meet_tables.h"
 
 #include <string>
 #include <utility>
@@ -59,12 +60,12 @@ class Cascade : public MeetTest {
         for (const Pair& p : std::vector<Pair>{{5, 17}, {5, 18}, {6, 19}, {6, 20}})
             appendRecord(slot,
                          {{PER_ID, std::to_string(p.second)}, {PER_CLUB, std::to_string(p.first)}});
-        dbCloseTable(slot);
+        tableClose(slot);
         slot = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
         for (const Pair& p : std::vector<Pair>{{5, 17}, {5, 17}, {5, 18}, {6, 19}, {7, 17}})
             appendRecord(slot, {{MEL_CLUB, std::to_string(p.first)},
                                 {MEL_PERSON, std::to_string(p.second)}});
-        dbCloseTable(slot);
+        tableClose(slot);
         for (const Ref& r : refs()) {
             slot = dbOpenTable(r.code, DB_OPEN_CREATE, 0, r.key);
             for (const Pair& p : kRows) {
@@ -72,14 +73,14 @@ class Cascade : public MeetTest {
                 for (int field : r.persons)
                     dbWriteNumber(slot, n, field, p.second);
             }
-            dbCloseTable(slot);
+            tableClose(slot);
         }
         // The medal table: a header, person rows and club rows.
         slot = dbOpenTable(TBL_WKALLMED, DB_OPEN_CREATE, 0, nullptr);
         for (const Pair& p : kMedals)
             appendRecord(slot, {{MED_CLUB, std::to_string(p.first)},
                                 {MED_PERSON, std::to_string(p.second)}});
-        dbCloseTable(slot);
+        tableClose(slot);
     }
 
     // The (club, first person field) pairs of a table, or of the given fields.
@@ -89,7 +90,7 @@ class Cascade : public MeetTest {
         const int slot = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
         for (int32_t r = 1; r <= dbRecordCount(slot); ++r)
             out.push_back({dbGetNumber(slot, r, club), dbGetNumber(slot, r, person)});
-        dbCloseTable(slot);
+        tableClose(slot);
         return out;
     }
 

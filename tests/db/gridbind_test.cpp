@@ -12,6 +12,7 @@
 #include "db/tablefields.h"
 #include "tests/db/grid_model.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/registry_double.h"
 
 #include <cstring>
@@ -127,7 +128,7 @@ TEST_F(GridBinding, NumericFormatsBothWays)
     EXPECT_EQ(dbGetNumber(slot, 2, kMelId), 9);
     EXPECT_EQ(dbGridToRecord(-1, 0, grid, columns), DB_ERR_SLOT);
     EXPECT_EQ(dbRecordToGrid(-1, grid, columns), DB_ERR_SLOT);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(GridBinding, DatesDecimalsAndTextsKeepTheirForm)
@@ -160,7 +161,7 @@ TEST_F(GridBinding, DatesDecimalsAndTextsKeepTheirForm)
     dbGridShowRecord(sessions, 1, grid, sessionColumns);
     EXPECT_EQ(grid.text(0, 201), "");
     EXPECT_EQ(grid.text(0, 209), "Größe");
-    dbCloseTable(sessions);
+    tableClose(sessions);
 
     // Decimals under format 1: read as a decimal number, 0 stays 0.
     const int clubs = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
@@ -177,7 +178,7 @@ TEST_F(GridBinding, DatesDecimalsAndTextsKeepTheirForm)
     grid.type(0, 315, "");
     dbGridToRecord(clubs, 1, grid, clubColumns);
     EXPECT_EQ(trimmedRaw(clubs, 1, 15), "0.00");
-    dbCloseTable(clubs);
+    tableClose(clubs);
 }
 
 TEST_F(GridBinding, RecordListFollowsTheKeyFilterAndNewRowsGetTheKey)
@@ -227,7 +228,7 @@ TEST_F(GridBinding, RecordListFollowsTheKeyFilterAndNewRowsGetTheKey)
     EXPECT_EQ(grid.rowCount(), 42);
     EXPECT_EQ(gridFreeRecordList(), 1);
     EXPECT_EQ(gridFreeRecordList(), 0);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(GridBinding, SavingLeavesPackingToTheEndOfTheDialog)
@@ -248,7 +249,7 @@ TEST_F(GridBinding, SavingLeavesPackingToTheEndOfTheDialog)
     EXPECT_EQ(gridFinishSave(slot), 0);
     EXPECT_EQ(dbRecordCount(slot), 3);
     EXPECT_EQ(gridFinishSave(-1), DB_ERR_SLOT);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(GridBinding, TheListGrowsAndAFailedListShowsNoRows)
@@ -278,7 +279,7 @@ TEST_F(GridBinding, TheListGrowsAndAFailedListShowsNoRows)
     EXPECT_EQ(gridSavePageToList(slot, grid, -1, kEntryColumns), 0);
     grid.setWorkRow(0);
     EXPECT_EQ(gridWorkRowRecord(grid), 0);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(GridBinding, ByPositionCountsKeyFilterMatches)
@@ -314,7 +315,7 @@ TEST_F(GridBinding, ByPositionCountsKeyFilterMatches)
     grid.type(1, 104, "NEU4");
     EXPECT_EQ(gridSavePage(grid, slot, 1, kEntryColumns), 1);
     EXPECT_EQ(trimmedRaw(slot, 4, kMelWk), "NEU4");
-    dbCloseTable(slot);
+    tableClose(slot);
 
     // An empty table with extra rows: those rows, row 0 selected.
     const int empty = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
@@ -323,7 +324,7 @@ TEST_F(GridBinding, ByPositionCountsKeyFilterMatches)
     EXPECT_EQ(gridFillPage(fresh, empty, kEntryColumns, 2), 0);
     EXPECT_EQ(fresh.rowCount(), 2);
     EXPECT_EQ(fresh.currentRow(), 0);
-    dbCloseTable(empty);
+    tableClose(empty);
 }
 
 TEST_F(GridBinding, RowHasDataWantsALetterOrDigitInEveryCell)
@@ -417,7 +418,7 @@ class GridDelete : public ::testing::Test {
     {
         appSetDeleteMode(0); // off again for the next test, whatever its order
         gridFreeRecordList();
-        dbCloseTable(slot);
+        tableClose(slot);
         dbShutdown(0);
         dbSetFileSystem(nullptr);
     }

@@ -13,6 +13,7 @@
 #include "db/gridbind.h"
 #include "tests/db/grid_model.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ class GridBindingDialog : public ::testing::Test {
         if (dialog)
             DestroyWindow(dialog);
         gridFreeRecordList();
-        dbCloseTable(slot);
+        tableClose(slot);
         dbShutdown(0);
         appSetDeleteMode(0);
     }

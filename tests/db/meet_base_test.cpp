@@ -4,6 +4,7 @@
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/meet_tables.h"
 
 #include <cstring>
 #include <string>
@@ -41,7 +42,7 @@ class MeetBase : public MeetFolderTest {
         const int s = dbOpenTable(TBL_WKBASE, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         ASSERT_EQ(dbGoOrAppend(s, n), n);
-        dbCloseTable(s);
+        tableClose(s);
     }
 };
 
@@ -88,14 +89,14 @@ TEST_F(MeetBase, TextsAndValuesByIdOnOneRecord)
     EXPECT_EQ(meetSetBaseValue(s, MB_TIMING, 1), 0);
     EXPECT_EQ(meetGetBaseValue(s, MB_TIMING, -1), 1);
     EXPECT_EQ(dbSlotTableCode(s), TBL_WKBASE);
-    dbCloseTable(s);
+    tableClose(s);
 
     // A slot holding another table, or none, is refused.
     const int other = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_GE(other, 0);
     EXPECT_EQ(baseText(other, MB_TITLE1), "<-2>");
     EXPECT_EQ(meetSetBaseValue(other, MB_LANES, 6), -2);
-    dbCloseTable(other);
+    tableClose(other);
     EXPECT_EQ(meetGetBaseValue(7, MB_LANES, -1), -1);
     EXPECT_EQ(meetGetBaseValue(-1, MB_LANES, -1), 8);
 }
@@ -109,7 +110,7 @@ TEST_F(MeetBase, RecordsBeyondTheEnd)
     EXPECT_EQ(dbRecordCount(s), 31);
     EXPECT_EQ(text(s, 30, BASE_TEXT), "");
     EXPECT_EQ(text(s, 31, BASE_TEXT), "Bremen");
-    dbCloseTable(s);
+    tableClose(s);
     EXPECT_EQ(baseText(-1, MB_MEET_CITY), "Bremen");
 }
 
@@ -137,7 +138,7 @@ TEST_F(MeetBase, TextsKeepTheirCharactersAndTheCallersBuffer)
     const std::string stored =
         std::string(dbfFieldStr(dbfFieldJ(t, BASE_TEXT))).substr(0, original.size());
     EXPECT_EQ(stored, "Gen\x8Ave \x8Frhus M\x81nster \xE1 \xB8");
-    dbCloseTable(s);
+    tableClose(s);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "db/tablefields.h"
 #include "db/upgrade.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/meet_tables.h"
 
 #include <map>
 #include <memory>
@@ -161,7 +162,7 @@ class MeetDurability : public ::testing::Test {
         for (int32_t r = 1; slot >= 0 && r <= dbRecordCount(slot); ++r)
             read.push_back(dbGetNumber(slot, r, KOR_ID));
         if (slot >= 0)
-            dbCloseTable(slot);
+            tableClose(slot);
         return read;
     }
 
@@ -172,7 +173,7 @@ class MeetDurability : public ::testing::Test {
         for (int32_t r = 1; slot >= 0 && r <= dbRecordCount(slot); ++r)
             ids.push_back(dbGetNumber(slot, r, PER_ID));
         if (slot >= 0)
-            dbCloseTable(slot);
+            tableClose(slot);
         return ids;
     }
 
@@ -306,7 +307,7 @@ TEST_F(MeetDurability, UpdateLeavesATableOfTheSameRecordsAlone)
     uiDoubleReset();
     EXPECT_EQ(update(7, 4), 0);
     EXPECT_EQ(uiDoubleCalls("msgBoxText").size(), 1u);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 // Each close of result entry computes the rankings again: a table whose file
@@ -400,7 +401,7 @@ TEST_F(MeetDurability, RunTableIsWrittenWithoutSyncAndNeverOverAnother)
     ASSERT_GE(slot, 0);
     ASSERT_EQ(dbRecordCount(slot), 3);
     EXPECT_EQ(dbGetNumber(slot, 3, MLI_PERSON), 502);
-    dbCloseTable(slot);
+    tableClose(slot);
     for (const std::string& name : memory_.names())
         EXPECT_TRUE(name.find(".dbn") == std::string::npos &&
                     name.find(".dbr") == std::string::npos)
@@ -416,7 +417,7 @@ TEST_F(MeetDurability, RunTableIsWrittenWithoutSyncAndNeverOverAnother)
     const int kept = dbOpenTable(TBL_WM, DB_OPEN_ONLY, 0, "7");
     ASSERT_GE(kept, 0);
     EXPECT_EQ(dbRecordCount(kept), 3);
-    dbCloseTable(kept);
+    tableClose(kept);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "db/upgrade.h"
 #include "tests/db/dbf_test_util.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/meet_tables.h"
 
 #include <functional>
 #include <utility>
@@ -41,7 +42,7 @@ void prepare(CDbfMemVfs& vfs)
         dbWriteNumber(slot, r, PER_CLUB, r % 2 ? 10 : 20);
         dbWriteText(slot, r, PER_LAST_NAME, "Name");
     }
-    dbCloseTable(slot);
+    tableClose(slot);
     dbWriteMemo(-1, TBL_WKABS, 1, ABS_MEMO, "alt");
 }
 

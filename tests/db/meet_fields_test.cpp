@@ -6,6 +6,7 @@
 #include "db/dbschema.h"
 #include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/meet_tables.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -82,7 +83,7 @@ TEST_F(MeetFields, ReadingBeyondTheLastRecordFindsNone)
     EXPECT_EQ(dbReadField(-1, TBL_WKAK, 1, AK_ID, buffer, sizeof buffer, &number), DB_ERR_SLOT);
     EXPECT_EQ(dbTableSlots()[slot].refCount, 1);
     EXPECT_FALSE(folder.exists("wkak.dbf"));
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(MeetFields, WritesAppendUpToTheRecordTheyName)
@@ -131,7 +132,7 @@ TEST_F(MeetFields, WritesAppendUpToTheRecordTheyName)
     EXPECT_EQ(dbWriteNumber(11, 1, 1, 1), 0);
     EXPECT_EQ(dbWriteText(-1, 1, 1, "1"), 0);
     EXPECT_EQ(dbWriteFieldText(slot, TBL_WKAK, 1, AK_ID, "", 1), DB_ERR_SLOT);
-    dbCloseTable(slot);
+    tableClose(slot);
 
     // A negative slot creates the table for the write and closes it again.
     EXPECT_EQ(dbWriteFieldText(-1, TBL_WKAK, 2, AK_TEXT, "Jahrgang", 0), 2);
@@ -189,7 +190,7 @@ TEST_F(MeetFields, DatesTravelAsDayMonthYear)
     EXPECT_EQ(dbWriteText(slot, 1, ABS_START, "09:30"), 1);
     EXPECT_EQ(dbDateToText(begin, buffer, sizeof buffer, 0), 5);
     EXPECT_STREQ(buffer, "09:30");
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(MeetFields, TextsAreStoredInOemAndTrimmed)
@@ -221,7 +222,7 @@ TEST_F(MeetFields, TextsAreStoredInOemAndTrimmed)
     dbfAssign(name, "abcdef");
     EXPECT_EQ(dbFieldToText(name, buffer, 4, 0), 3);
     EXPECT_STREQ(buffer, "abc");
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(MeetFields, MemosInOemAndAnsi)
@@ -261,7 +262,7 @@ TEST_F(MeetFields, MemosInOemAndAnsi)
     // A new memo replaces the old one; an empty one removes it.
     EXPECT_EQ(dbWriteMemo(slot, TBL_WKABS, 2, ABS_MEMO, "neu"), 0);
     EXPECT_EQ(dbWriteMemo(slot, TBL_WKABS, 2, ABS_JUDGES_MEMO, "Kari"), 0);
-    dbCloseTable(slot);
+    tableClose(slot);
     ansi = dbReadMemoText(-1, TBL_WKABS, 2, ABS_MEMO);
     EXPECT_STREQ(ansi, "neu");
     strFree(ansi);
@@ -315,7 +316,7 @@ TEST_F(MeetFields, PositioningByOrderFilterAndOffset)
     // Opening a table resets it.
     const int other = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
     EXPECT_EQ(dbGoRecord(slot, 1, 1, 0), 1);
-    dbCloseTable(other);
+    tableClose(other);
 
     // The key filter: numeric fields only.
     EXPECT_FALSE(dbHasKeyFilter(slot));
@@ -350,7 +351,7 @@ TEST_F(MeetFields, PositioningByOrderFilterAndOffset)
     EXPECT_EQ(dbFieldCount(slot), 29);
     EXPECT_EQ(dbRowBufferSize(slot), dbfRecWidth(dbTableSlots()[slot].data) + 29);
     EXPECT_EQ(dbRowBufferSize(-1), -1);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(MeetFields, DeletingAndPacking)
@@ -375,18 +376,18 @@ TEST_F(MeetFields, DeletingAndPacking)
     EXPECT_EQ(dbGetNumber(slot, 1, PER_CLUB), 20);
     EXPECT_EQ(dbClearWhere(slot, PER_LAST_NAME, 30), DB_ERR_SLOT);
     EXPECT_EQ(dbRecordCount(slot), 2);
-    dbCloseTable(slot);
+    tableClose(slot);
 
     // A field with decimals is refused and nothing is deleted.
     slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
     dbWriteFieldText(slot, TBL_WKVEREIN, 1, VER_FEE, "0", 0);
     EXPECT_EQ(dbDeleteWhere(slot, VER_FEE, 0), DB_ERR_SLOT);
     EXPECT_EQ(dbRecordCount(slot), 1);
-    dbCloseTable(slot);
+    tableClose(slot);
     slot = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
     EXPECT_EQ(dbDeleteWhere(slot, AK_ID, 0), DB_ERR_SLOT); // empty table
     EXPECT_EQ(dbClearWhere(slot, AK_ID, 0), DB_ERR_SLOT);
-    dbCloseTable(slot);
+    tableClose(slot);
 
     // Ranges: records beyond the last are counted as a failed positioning,
     // the others are deleted all the same.
@@ -412,7 +413,7 @@ TEST_F(MeetFields, DeletingAndPacking)
     EXPECT_EQ(dbPack(slot), 0);
     EXPECT_EQ(text(slot, 1, PER_LAST_NAME), "Y");
     EXPECT_EQ(dbPack(9), 0);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 } // namespace

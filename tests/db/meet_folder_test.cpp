@@ -6,6 +6,7 @@
 #include "db/dbschema.h"
 #include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/meet_tables.h"
 
 #include <filesystem>
 #include <fstream>
@@ -49,20 +50,20 @@ void writeMeet()
                          "ber 100 m",
                          0);
     }
-    dbCloseTable(s);
+    tableClose(s);
     s = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
     dbWriteFieldText(s, TBL_WKABS, 1, ABS_NUMBER, "", 1);
     dbWriteFieldText(s, TBL_WKABS, 1, ABS_DATE, "15.03.2024", 0);
     dbWriteFieldText(s, TBL_WKABS, 1, ABS_START, "09:30", 0);
     dbWriteMemo(s, TBL_WKABS, 1, ABS_MEMO, "Einla\xDF 8 Uhr\r\nK\xFCr: 50 m");
     dbWriteFieldText(s, TBL_WKABS, 2, ABS_NUMBER, "", 2);
-    dbCloseTable(s);
+    tableClose(s);
     s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
     dbWriteNumber(s, 1, VER_ID, 10);
     dbWriteText(s, 1, VER_NAME, "SV W\xFCrzburg 05");
     dbWriteFieldText(s, TBL_WKVEREIN, 1, VER_FEE, "123,45", 0);
     dbWriteText(s, 1, VER_NATION, "GER");
-    dbCloseTable(s);
+    tableClose(s);
     s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
     const char* names[] = {"M\xFCller", "\xD6zt\xFCrk",
                            "Stra\xDF"
@@ -76,7 +77,7 @@ void writeMeet()
     }
     dbGoRecord(s, 3, 0, 0);
     dbDeleteRecord(s); // marked, not packed
-    dbCloseTable(s);
+    tableClose(s);
     s = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
     for (int r = 1; r <= 4; ++r) {
         dbWriteNumber(s, r, MEL_ID, r);
@@ -85,12 +86,12 @@ void writeMeet()
         dbWriteText(s, r, MEL_EVENT, keys[r % 3]);
         dbWriteNumber(s, r, MEL_TIME, 6000 + r);
     }
-    dbCloseTable(s);
+    tableClose(s);
     s = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "1");
     dbWriteNumber(s, 1, RES_ID, 1);
     dbWriteNumber(s, 1, RES_TIME, 6512);
     dbWriteText(s, 1, RES_EVENT, "1");
-    dbCloseTable(s);
+    tableClose(s);
 }
 
 // Every field of every record of the fixture's tables as the table layer
@@ -115,7 +116,7 @@ std::string readMeet()
                     out << "  " << j << " [" << got << "] " << text << " | " << number << "\n";
             }
         }
-        dbCloseTable(slot);
+        tableClose(slot);
     }
     dbSetNumbersAsText(0);
     return out.str();

@@ -4,6 +4,7 @@
 #include "db/dbfilter.h"
 #include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/meet_tables.h"
 
 #include <string>
 #include <vector>
@@ -110,7 +111,7 @@ TEST_F(MeetQuery, EventKeysMatchExactly)
     EXPECT_EQ(ids(slot, dbSetQuery(slot, entry.expression(), "MelWk")), Ids({4}));
     dbDropQuery(slot);
     EXPECT_EQ(dbTableSlots()[slot].query, nullptr);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(MeetQuery, FilterSortCountAndNext)
@@ -150,7 +151,7 @@ TEST_F(MeetQuery, FilterSortCountAndNext)
     EXPECT_EQ(dbQueryNext(slot), 0);
     EXPECT_EQ(dbQueryCount(slot), 0);
     EXPECT_EQ(dbSetQuery(7, "", ""), 0);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 // Texts in quotes are compared with the stored OEM texts.
@@ -166,7 +167,7 @@ TEST_F(MeetQuery, UmlautsInFiltersMeetTheStoredTexts)
     EXPECT_EQ(dbQueryCount(slot), 1);
     EXPECT_EQ(dbSetQuery(slot, "PerName='M\xFC'", "PerName"), 1);
     EXPECT_EQ(dbQueryCount(slot), 2);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(MeetQuery, RefusedExpressionsLeaveNoQuery)
@@ -186,7 +187,7 @@ TEST_F(MeetQuery, RefusedExpressionsLeaveNoQuery)
     }
     EXPECT_EQ(boxes().size(), bad.size());
     EXPECT_NE(boxes()[0].find("MelWk='"), std::string::npos) << boxes()[0];
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 // Scorings related to their age groups through the age-group tag.
@@ -224,10 +225,10 @@ TEST_F(MeetQuery, RelationQueryPositionsTheSlave)
     EXPECT_EQ(dbTableSlots()[scorings].query, nullptr);
     // Closing the slave ends the relation that reads it.
     ASSERT_EQ(dbSetRelationQuery(scorings, "", "", groups, "WerAK", "IdxAkId"), 1);
-    dbCloseTable(groups);
+    tableClose(groups);
     EXPECT_EQ(dbTableSlots()[scorings].query, nullptr);
     EXPECT_EQ(dbQueryNext(scorings), 0);
-    dbCloseTable(scorings);
+    tableClose(scorings);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "db/dbschema.h"
 #include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/meet_tables.h"
 
 #include <string>
 
@@ -29,20 +30,20 @@ TEST_F(MeetSlots, SharingCodesShareTheFirstSlotAndCountTheirOpens)
     // second, independent handle.
     ASSERT_EQ(dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr), 0);
     ASSERT_EQ(dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr), 1);
-    dbCloseTable(0);
+    tableClose(0);
     EXPECT_EQ(dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr), 0);
     EXPECT_EQ(dbTableSlots()[0].refCount, 1);
     EXPECT_EQ(dbTableSlots()[1].refCount, 1);
-    dbCloseTable(0);
-    dbCloseTable(1);
+    tableClose(0);
+    tableClose(1);
 
     // The per-event tables 105, 121, 124 and 130 never share.
     const int a = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "1");
     const int b = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "1");
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
-    dbCloseTable(a);
-    dbCloseTable(b);
+    tableClose(a);
+    tableClose(b);
 }
 
 // Sharing compares the table's file as well as its code: an open of another
@@ -76,12 +77,12 @@ TEST_F(MeetSlots, TheEleventhOpenFindsNoSlot)
         ASSERT_EQ(dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, std::to_string(i).c_str()), i);
     EXPECT_EQ(dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "10"), DB_ERR_FULL);
     EXPECT_EQ(dbOpenTable(TBL_WR_ALT, DB_OPEN_CREATE, 0, "1"), DB_ERR_FULL);
-    dbCloseTable(9);
+    tableClose(9);
     EXPECT_EQ(dbOpenTable(TBL_WR_ALT, DB_OPEN_CREATE, 0, "1"), DB_ERR_NAME);
     EXPECT_EQ(dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, nullptr), DB_ERR_NAME);
     EXPECT_EQ(dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, "a:b"), DB_ERR_NAME);
     for (int i = 0; i < 9; ++i)
-        dbCloseTable(i);
+        tableClose(i);
 }
 
 TEST_F(MeetSlots, MissingTablesAreCreatedOnlyWhenAsked)
@@ -108,7 +109,7 @@ TEST_F(MeetSlots, MissingTablesAreCreatedOnlyWhenAsked)
     // wkdef's tags need tag choice 1: no index for choice 0.
     EXPECT_EQ(s.index, nullptr);
     EXPECT_FALSE(folder.exists("wkdef.mdx"));
-    dbCloseTable(slot);
+    tableClose(slot);
     EXPECT_TRUE(folder.exists("wkdef.dbf"));
     EXPECT_FALSE(folder.exists("wkdef.dbt"));
     EXPECT_EQ(dbTableExists(TBL_WKDEF, nullptr), 1);
@@ -130,7 +131,7 @@ TEST_F(MeetSlots, MissingIndexesAreBuiltByTagChoice)
     EXPECT_EQ(dbIndexSelected(dbTableSlots()[slot].index), nullptr);
     EXPECT_EQ(dbSelectTag(slot, TBL_WKDEF, 1), 0);
     EXPECT_EQ(dbSelectTag(10, TBL_WKAK, 1), 0);
-    dbCloseTable(slot);
+    tableClose(slot);
 
     // wkdef with choice 1: both tags, "IdxWkSort" selected; the index found
     // by a later open with choice 0.
@@ -140,26 +141,26 @@ TEST_F(MeetSlots, MissingIndexesAreBuiltByTagChoice)
     ASSERT_NE(index, nullptr);
     EXPECT_TRUE(dbIndexHasTag(index, "IdxWkNr"));
     EXPECT_STREQ(dbIndexSelected(index), "IDXWKSORT");
-    dbCloseTable(slot);
+    tableClose(slot);
     slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_NE(dbTableSlots()[slot].index, nullptr);
     EXPECT_EQ(dbIndexSelected(dbTableSlots()[slot].index), nullptr);
-    dbCloseTable(slot);
+    tableClose(slot);
 
     // Protocols: tag choice 2 selects the person tag; a long tag name is
     // found by its first 10 characters.
     slot = dbOpenTable(TBL_WP, DB_OPEN_CREATE, 2, nullptr);
     EXPECT_STREQ(dbIndexSelected(dbTableSlots()[slot].index), "IDXPROPER");
-    dbCloseTable(slot);
+    tableClose(slot);
     slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
     EXPECT_TRUE(dbIndexHasTag(dbTableSlots()[slot].index, "IdxVerNurNameXYZ"));
-    dbCloseTable(slot);
+    tableClose(slot);
 
     // A negative tag choice deletes the index.
     slot = dbOpenTable(TBL_WKAK, DB_OPEN_ONLY, -1, nullptr);
     EXPECT_EQ(dbTableSlots()[slot].index, nullptr);
     EXPECT_FALSE(folder.exists("wkak.mdx"));
-    dbCloseTable(slot);
+    tableClose(slot);
 
     // The end of the engine deletes every index of the meet folder.
     folder.write("stray.MDX", "x");
@@ -208,9 +209,9 @@ TEST_F(MeetSlots, ReadsFollowTheSelectedTag)
     EXPECT_EQ(dbIndexSelected(dbTableSlots()[b].index), nullptr);
     EXPECT_EQ(dbGoRecord(a, 1, 1, 0), 3);
     EXPECT_EQ(dbGoRecord(b, 1, 1, 0), 1);
-    dbCloseTable(a);
-    dbCloseTable(b);
-    dbCloseTable(slot);
+    tableClose(a);
+    tableClose(b);
+    tableClose(slot);
 }
 
 TEST_F(MeetSlots, UnreadableIndexIsBuiltAgain)
@@ -219,7 +220,7 @@ TEST_F(MeetSlots, UnreadableIndexIsBuiltAgain)
     const int slot = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_NE(dbTableSlots()[slot].index, nullptr);
     EXPECT_TRUE(dbIndexHasTag(dbTableSlots()[slot].index, "IdxAkId"));
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 // A table that exists but cannot be read keeps its bytes: creating it anew
@@ -239,7 +240,7 @@ TEST_F(MeetSlots, DamagedTableIsNeverReplaced)
     // A table whose memo file is lost is not replaced either.
     int slot = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_EQ(dbWriteMemo(slot, TBL_WKABS, 1, ABS_MEMO, "Anhang"), 0);
-    dbCloseTable(slot);
+    tableClose(slot);
     const std::string sessions = folder.read("wkabs.dbf");
     dbShutdown(0);
     removeFile("wkabs.dbt");
@@ -263,12 +264,12 @@ TEST_F(MeetSlots, ResolvingASlot)
 
     EXPECT_EQ(dbRememberSlot(slot, TBL_WKAK, nullptr), 0);
     EXPECT_EQ(dbReopenRemembered(), slot);
-    dbCloseTable(slot);
+    tableClose(slot);
     EXPECT_EQ(dbReopenRemembered(), -1);
     EXPECT_EQ(dbRememberSlot(3, TBL_WKAK, nullptr), DB_ERR_SLOT);
     const int again = dbReopenRemembered();
     EXPECT_EQ(dbSlotTableCode(again), TBL_WKAK);
-    dbCloseTable(again);
+    tableClose(again);
     EXPECT_EQ(dbSetTimeTextMode(2), 2);
     EXPECT_EQ(dbTimeTextMode(), 2);
 }

@@ -9,6 +9,7 @@
 #include "db/tablefields.h"
 #include "db/transfer.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/meet_tables.h"
 
 #include <cstring>
 #include <string>
@@ -104,7 +105,7 @@ TEST_F(MeetTransfer, WritesReadsAndFillsEmptyFields)
     EXPECT_EQ(dbTransferRecord(slot, TBL_WKABS, 7, 0, TRANSFER_FILL_EMPTY, 1, fill), DB_ERR_RECORD);
     EXPECT_EQ(dbRecordCount(slot), 2);
     EXPECT_EQ(dbTransferRecord(slot, TBL_WKDEF, 1, 0, TRANSFER_READ, 1, read), DB_ERR_SLOT);
-    dbCloseTable(slot);
+    tableClose(slot);
 
     // A negative slot opens the table itself and never creates it.
     EXPECT_EQ(dbTransferRecord(-1, TBL_WKABS, 1, 0, TRANSFER_READ, 1, read), 1);
@@ -131,7 +132,7 @@ TEST_F(MeetTransfer, NextFreeIdInBothModes)
         int32_t id = -1;
         EXPECT_EQ(dbNextFreeId(slot, c.mode, 1, &id), 0);
         EXPECT_EQ(id, c.next) << "mode " << c.mode << ", " << c.ids.size() << " ids";
-        dbCloseTable(slot);
+        tableClose(slot);
         dbDeleteIndexFile(TBL_WKMELD, nullptr);
         removeFile("wkmeld.dbf");
     }
@@ -143,7 +144,7 @@ TEST_F(MeetTransfer, NextFreeIdInBothModes)
     EXPECT_EQ(dbFillEmptyIds(slot, 2, 4), DB_ERR_RECORD);
     EXPECT_EQ(dbFillEmptyIds(9, 2, 1), DB_ERR_SLOT);
     EXPECT_EQ(dbCollectNumbers(slot, MEL_EVENT), nullptr);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(MeetTransfer, FillsEmptyIdsInRecordOrder)
@@ -160,12 +161,12 @@ TEST_F(MeetTransfer, FillsEmptyIdsInRecordOrder)
     EXPECT_EQ(std::vector<int32_t>(values, values + 5), (std::vector<int32_t>{4, 5, 10, 9, 11}));
     memUnlock(block);
     memFree(block);
-    dbCloseTable(slot);
+    tableClose(slot);
 
     slot = numbers(TBL_WKAK, 1, {1, 0, 4, 0, -1});
     EXPECT_EQ(dbFillEmptyIds(slot, 1, 1), 0); // the gaps first, then on from the largest
     EXPECT_EQ(column(slot, 1), (std::vector<int32_t>{1, 2, 4, 3, 5}));
-    dbCloseTable(slot);
+    tableClose(slot);
 
     int32_t values2[] = {5, -2, 9, 0, 5};
     dbSortInts(5, values2, 0);
@@ -191,7 +192,7 @@ TEST_F(MeetTransfer, PersonAndClubIdsAreNeverGivenTwice)
     EXPECT_EQ(dbGetNumber(slot, 1, PER_BIRTH_YEAR), 2010);
     EXPECT_EQ(dbGetNumber(slot, 2, PER_CLUB), club);
     dbDeleteRecordRange(slot, 2, 2, 1);
-    dbCloseTable(slot);
+    tableClose(slot);
     EXPECT_EQ(dbAppendPerson(club, "Neu", "", "M", 2011), 3);
 
     slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
@@ -199,7 +200,7 @@ TEST_F(MeetTransfer, PersonAndClubIdsAreNeverGivenTwice)
     int32_t id = 0;
     EXPECT_EQ(dbNextFreeId(slot, 2, 1, &id), 0);
     EXPECT_EQ(id, 2);
-    dbCloseTable(slot);
+    tableClose(slot);
     EXPECT_EQ(dbAppendClub("SV Süd"), 3); // 2 was handed out by dbNextFreeId
 
     EXPECT_EQ(dbAppendEntry(club, 3, "12", 61234), 1);
@@ -209,21 +210,21 @@ TEST_F(MeetTransfer, PersonAndClubIdsAreNeverGivenTwice)
     EXPECT_EQ(dbGetNumber(slot, 1, MEL_PERSON), 3);
     EXPECT_EQ(text(slot, 1, MEL_EVENT), "12");
     EXPECT_EQ(dbGetNumber(slot, 1, MEL_TIME), 61234);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 // A meet from before the mark: the highest id any table refers to counts.
 TEST_F(MeetTransfer, AMeetWithoutMarkStartsAboveEveryReference)
 {
     int slot = numbers(TBL_WKPERSON, 1, {1, 5});
-    dbCloseTable(slot);
+    tableClose(slot);
     slot = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "12");
     dbWriteNumber(slot, 1, RES_PERSON, 7); // ResPerson of a person deleted long ago
     dbWriteNumber(slot, 1, RES_CLUB, 4);   // ResVerein
-    dbCloseTable(slot);
+    tableClose(slot);
     slot = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
     dbWriteNumber(slot, 1, MEL_PERSON, 6); // MelVwPer
-    dbCloseTable(slot);
+    tableClose(slot);
     EXPECT_EQ(dbAppendPerson(1, "Neu", "", "", 0), 8);
     EXPECT_EQ(dbAppendClub("Verein"), 5);
     EXPECT_EQ(mark("PerId"), "8");
@@ -241,11 +242,11 @@ TEST_F(MeetTransfer, AppendsAnEventWithItsStrokeAndGender)
         dbWriteText(slot, r, DF_LETTER, strokes[r - 1][0]);
         dbWriteText(slot, r, DF_TEXT, strokes[r - 1][1]);
     }
-    dbCloseTable(slot);
+    tableClose(slot);
     slot = dbOpenTable(TBL_DEFGES, DB_OPEN_CREATE, 0, nullptr);
     dbWriteText(slot, 1, DF_LETTER, "W");
     dbWriteText(slot, 2, DF_LETTER, "M");
-    dbCloseTable(slot);
+    tableClose(slot);
 
     EXPECT_EQ(dbAppendEvent("12", 2, 1, 100, "Freistil", 'M'), 1);
     EXPECT_EQ(dbAppendEvent("13", 2, 4, 50, "f", 'W'), 2);
@@ -259,7 +260,7 @@ TEST_F(MeetTransfer, AppendsAnEventWithItsStrokeAndGender)
     EXPECT_EQ(column(slot, 6), (std::vector<int32_t>{2, 1, 0}));
     EXPECT_EQ(text(slot, 1, WK_WSV), "100 F M"); // completed by the event list
     EXPECT_EQ(column(slot, 7), (std::vector<int32_t>{1, 1, 1}));
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(MeetTransfer, SwimOffCopyOfAnEvent)
@@ -325,8 +326,8 @@ TEST_F(MeetTransfer, AppendsATableWithItsMemos)
     ASSERT_NE(memo, nullptr);
     EXPECT_STREQ(memo, "Anhang 3");
     strFree(memo);
-    dbCloseTable(target);
-    dbCloseTable(source);
+    tableClose(target);
+    tableClose(source);
 }
 
 TEST_F(MeetTransfer, TableCopyOfATableWithADeletedLastRecord)
@@ -342,7 +343,7 @@ TEST_F(MeetTransfer, TableCopyOfATableWithADeletedLastRecord)
     dbWriteText(slot, 3, ABS_NOTE, "weg");
     dbGoRecord(slot, 3, 0, 0);
     dbDeleteRecord(slot);
-    dbCloseTable(slot);
+    tableClose(slot);
 
     TableCopy* copy = dbTableCopyLoad(TBL_WKABS, nullptr);
     ASSERT_NE(copy, nullptr);

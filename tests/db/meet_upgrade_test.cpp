@@ -19,6 +19,7 @@
 #include "db/upgrade.h"
 #include "tests/db/meet_test_util.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/meet_tables.h"
 
 #include <algorithm>
 #include <chrono>
@@ -211,7 +212,7 @@ class MeetUpgrade : public MeetTest {
             dbWriteNumber(slot, r, WK_VW_GES, 1);
             dbWriteNumber(slot, r, WK_SORT, events[r - 1].sort);
         }
-        dbCloseTable(slot);
+        tableClose(slot);
     }
 
     // The old folder as converted, every value kept.
@@ -449,7 +450,7 @@ TEST_F(MeetUpgrade, ReorganisingSortsStablyAndDropsDeletedRecords)
     EXPECT_EQ(slot, 0);
     EXPECT_EQ(dbReorganizeTable(TBL_WKDEF, nullptr, 0, 3, fields), DB_ERR_IN_USE);
     EXPECT_EQ(dbRecordCount(slot), 6);
-    dbCloseTable(slot);
+    tableClose(slot);
 
     EXPECT_EQ(dbReorganizeTable(TBL_WKDEF, nullptr, 0, 3, fields), 0);
     slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
@@ -457,7 +458,7 @@ TEST_F(MeetUpgrade, ReorganisingSortsStablyAndDropsDeletedRecords)
     for (int32_t r = 1; r <= dbRecordCount(slot); ++r)
         order += text(slot, r, WK_NR);
     EXPECT_EQ(order, "CFBAE");
-    dbCloseTable(slot);
+    tableClose(slot);
 
     // Unsorted, with memos; a code without file name takes the key as name.
     slot = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
@@ -467,7 +468,7 @@ TEST_F(MeetUpgrade, ReorganisingSortsStablyAndDropsDeletedRecords)
     }
     dbGoRecord(slot, 1, 0, 0);
     dbDeleteRecord(slot);
-    dbCloseTable(slot);
+    tableClose(slot);
     EXPECT_EQ(dbReorganizeTable(TBL_WR_ALT, nullptr, 0, 0, nullptr), DB_ERR_NAME);
     EXPECT_EQ(dbReorganizeTable(TBL_WR_ALT, "wkabs", 0, 0, nullptr), 0);
     slot = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
@@ -477,7 +478,7 @@ TEST_F(MeetUpgrade, ReorganisingSortsStablyAndDropsDeletedRecords)
     ASSERT_NE(memo, nullptr);
     EXPECT_STREQ(memo, "Anhang 3");
     strFree(memo);
-    dbCloseTable(slot);
+    tableClose(slot);
     EXPECT_EQ(dbReorganizeTable(TBL_WKKARI, nullptr, 0, 0, nullptr), -1); // no such table
     for (const std::string& name : files())
         EXPECT_EQ(name.find("_reorga_"), std::string::npos) << name;
@@ -546,14 +547,14 @@ TEST_F(MeetUpgrade, DeletesTheFilesOfATable)
     for (const int code : {TBL_WR, TBL_WZ, TBL_WN, TBL_WP}) {
         const int slot = dbOpenTable(code, DB_OPEN_CREATE, 1, "12");
         dbWriteNumber(slot, 1, 1, 1);
-        dbCloseTable(slot);
+        tableClose(slot);
     }
     folder.write("w____12r.dbt", "memo");
     folder.write("K001000.dbf", "x");
     folder.write("K009079.dbf", "x");
     folder.write("K010000.dbf", "x");
     const int slot = dbOpenTable(TBL_WKWKOM, DB_OPEN_CREATE, 0, nullptr);
-    dbCloseTable(slot);
+    tableClose(slot);
     ASSERT_TRUE(folder.exists("w____12r.mdx"));
 
     EXPECT_EQ(dbDeleteTableFiles(TBL_WR, "12"), 1);
@@ -574,14 +575,14 @@ TEST_F(MeetUpgrade, ATableRunChangesItsTablesTogetherOrNotAtAll)
         const int slot = dbOpenTable(code, DB_OPEN_ONLY, 0, nullptr);
         const int32_t n = slot >= 0 ? dbRecordCount(slot) : -1;
         if (slot >= 0)
-            dbCloseTable(slot);
+            tableClose(slot);
         return n;
     };
     const auto append = [](int code) {
         const int slot = dbOpenTable(code, DB_OPEN_CREATE, 0, nullptr);
         const bool ok = slot >= 0 && dbWriteNumber(slot, dbRecordCount(slot) + 1, 1, 7) > 0;
         if (slot >= 0)
-            dbCloseTable(slot);
+            tableClose(slot);
         return ok;
     };
     ASSERT_TRUE(append(TBL_WKVEREIN));
@@ -607,7 +608,7 @@ TEST_F(MeetUpgrade, ATableRunChangesItsTablesTogetherOrNotAtAll)
         EXPECT_TRUE(name.rfind("_run_", 0) != 0 && name.rfind("~runtbl", 0) != 0) << name;
     const int held = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
     EXPECT_FALSE(DbTableRun({{TBL_WKVEREIN, ""}}).ok());
-    dbCloseTable(held);
+    tableClose(held);
     EXPECT_EQ(count(TBL_WKVEREIN), 2);
 }
 
@@ -673,7 +674,7 @@ TEST_F(MeetUpgrade, ABatchPutsItsTablesInPlaceTogetherOrNotAtAll)
         ASSERT_GE(slot, 0);
         EXPECT_EQ(dbRecordCount(slot), 4);
         EXPECT_EQ(dbGetNumber(slot, 4, RES_ID), 3);
-        dbCloseTable(slot);
+        tableClose(slot);
     }
     EXPECT_EQ(rows("w_____1r.dbf").size(), 4u);
     EXPECT_TRUE(rows("w_____2r.dbf").empty());

@@ -11,6 +11,7 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "tests/support/hang_guard_win.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -642,7 +643,7 @@ class Tables {
         if (s < 0)
             return -1;
         const int32_t n = dbRecordCount(s);
-        dbCloseTable(s);
+        tableClose(s);
         return n;
     }
     // Every record of a table, each as its fields' texts.
@@ -663,7 +664,7 @@ class Tables {
             }
             all.push_back(row);
         }
-        dbCloseTable(s);
+        tableClose(s);
         return all;
     }
 };

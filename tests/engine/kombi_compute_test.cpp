@@ -8,6 +8,7 @@
 #include "engine/kombiresults.h"
 #include "tests/data/number_rows.h"
 #include "tests/engine/kombi_fixture.h"
+#include "tests/support/meet_tables.h"
 
 #include <chrono>
 #include <filesystem>
@@ -207,7 +208,7 @@ TEST_F(KombiCompute, DisqualifiedStartsAndClubPoints)
     dbWriteNumber(s, 1, VER_ID, 1);
     dbWriteText(s, 1, VER_NAME, "SV Nord");
     dbWriteNumber(s, 1, VER_POINTS, 1000);
-    dbCloseTable(s);
+    tableClose(s);
     clubRelease();
     protocol("100", {{.club = 1, .person = 1, .time = 700000, .type = 2}});
     protocol("101", {{.club = 1, .person = 1, .points = 400, .time = 600000}});

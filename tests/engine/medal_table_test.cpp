@@ -5,6 +5,7 @@
 #include "engine/medal.h"
 #include "tests/data/number_rows.h"
 #include "tests/engine/kombi_fixture.h"
+#include "tests/support/meet_tables.h"
 
 #include <algorithm>
 #include <array>
@@ -158,7 +159,7 @@ class MedalTable : public KombiMeet {
                 row[static_cast<size_t>(f)] = dbGetNumber(s, r, f + 1);
             rows.push_back(row);
         }
-        dbCloseTable(s);
+        tableClose(s);
         return rows;
     }
 };
@@ -245,7 +246,7 @@ class CollectedData : public KombiMeet {
                             dbGetNumber(s, r, ZW_TEAM), dbGetNumber(s, r, ZW_TEAM_PERSON),
                             dbGetNumber(s, r, ZW_RELAY_PERSON), dbGetNumber(s, r, ZW_NUMBER),
                             dbGetNumber(s, r, ZW_TIME), dbGetNumber(s, r, ZW_AGE_GROUP)});
-        dbCloseTable(s);
+        tableClose(s);
         return rows;
     }
 };

@@ -1,7 +1,7 @@
 // libFuzzer driver of the container reader (packFuzzInput, base/container/container.h).
 // Built natively as a replay program over its seeds (tests/fuzz/CMakeLists.txt)
 // and with libFuzzer by tools/fuzz.sh. Inputs that once failed belong in
-// tests/base/container_test.cpp as replays.
+// tests/base/container/container_test.cpp as replays.
 #include "base/container/container.h"
 
 #include <cstddef>

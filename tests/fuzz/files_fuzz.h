@@ -4,7 +4,7 @@
 // folder (a program path), runs the reader and what callers do with its
 // result, and checks the properties that must hold for every input; false
 // when one fails. libFuzzer drives them (tests/fuzz/fuzz_main.cpp,
-// tools/fuzz.sh); test_base replays stored inputs (tests/base/files_fuzz_test.cpp).
+// tools/fuzz.sh); test_base replays stored inputs (tests/base/files/files_fuzz_test.cpp).
 #pragma once
 
 #include "base/files/files.h"

@@ -5,7 +5,7 @@
 // input. They return false when a property fails; a crash or sanitizer
 // report is a failure as well. libFuzzer drives them (tests/fuzz/
 // fuzz_main.cpp, tools/fuzz.sh); test_base replays stored inputs through
-// them (tests/base/xml_fuzz_test.cpp).
+// them (tests/base/xml/xml_fuzz_test.cpp).
 #pragma once
 
 #include "base/xml/xml.h"

@@ -26,6 +26,7 @@
 #include "exchange/entries/oldentries.h"
 #include "tests/data/number_rows.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/textblock_scope.h"
 #include "tests/support/ui_double.h"
@@ -212,7 +213,7 @@ inline void makeSwumMeet(const std::string& meet)
         for (int32_t n = 1; n <= dbRecordCount(s); ++n)
             if (dbGetNumber(s, n, RES_PERSON) > 0)
                 dbWriteNumber(s, n, RES_TIME, 600000 + (n * 7919 + e) % 300000);
-        dbCloseTable(s);
+        tableClose(s);
     }
     const struct {
         int type;
@@ -249,7 +250,7 @@ inline void makeClosingMeet(const std::string& meet)
     for (int32_t n = 1; n <= dbRecordCount(s); ++n)
         if (dbGetNumber(s, n, RES_PERSON) > 0)
             dbWriteNumber(s, n, RES_TIME, dbGetNumber(s, n, RES_TIME) - 100);
-    dbCloseTable(s);
+    tableClose(s);
     evlRelease();
 }
 

@@ -41,6 +41,7 @@
 #include "tests/data/number_rows.h"
 #include "tests/killloop/killloop_imports.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/ui_double.h"
 #include "tests/support/textblock_scope.h"
@@ -688,7 +689,7 @@ TEST_F(KillLoop, Seeding)
             dbWriteNumber(s, n, MEL_PERSON, kAthletes + 1);
             dbWriteText(s, n, MEL_EVENT, "1");
             dbWriteNumber(s, n, MEL_TIME, 590000);
-            dbCloseTable(s);
+            tableClose(s);
             if (seedAll() != 1)
                 return "seeding again fails";
             for (int e = 1; e <= kEvents; ++e) {
@@ -704,7 +705,7 @@ TEST_F(KillLoop, Seeding)
                 for (int32_t k = 1; k <= dbRecordCount(r); ++k)
                     if (dbGetNumber(r, k, RES_PERSON) > 0)
                         got.insert(dbGetNumber(r, k, RES_PERSON));
-                dbCloseTable(r);
+                tableClose(r);
                 if (got != want)
                     return "event " + std::to_string(e) + ": " + std::to_string(got.size()) +
                            " of " + std::to_string(want.size()) + " entries seeded";

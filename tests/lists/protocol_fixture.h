@@ -19,6 +19,7 @@
 #include "lists/mainlists/protocol.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/pagestore_printer.h"
 #include "tests/support/pagestore_reader.h"
 
@@ -80,7 +81,7 @@ class ProtocolTest : public EventMeet {
             dbWriteText(s, n, VER_NAME, clubs[n - 1]);
             dbWriteNumber(s, n, VER_STATE, n + 1); // association index n
         }
-        dbCloseTable(s);
+        tableClose(s);
         s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         for (int32_t n = 1; n <= persons; ++n) {
@@ -91,7 +92,7 @@ class ProtocolTest : public EventMeet {
             dbWriteText(s, n, PER_GENDER, "W");
             dbWriteNumber(s, n, PER_BIRTH_YEAR, 2010);
         }
-        dbCloseTable(s);
+        tableClose(s);
         personRelease();
         clubRelease();
     }

@@ -13,6 +13,7 @@
 #include "db/tablefields.h"
 #include "tests/data/number_rows.h"
 #include "tests/lists/lines_fixture.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/textblock_scope.h"
 
 #include <cstring>
@@ -65,7 +66,7 @@ class StartListMeet : public LinesTest {
         dbWriteText(s, 1, ABS_DATE, "14.03.2026");
         dbWriteText(s, 1, ABS_ADMISSION, "08:00");
         dbWriteText(s, 1, ABS_START, "09:00");
-        dbCloseTable(s);
+        tableClose(s);
         appState.genderList = lstChoiceListByKind(CLK_GENDER_TEXTS, 0, 0, 0);
         appState.strokeList = lstChoiceListByKind(CLK_STROKES, 0, 0, 0);
     }

@@ -236,7 +236,7 @@ TEST_F(CertificateDialogs, DesignerMovesAFieldAddsOneAndPrintsATestCertificate)
     const int s = dbOpenTable(TBL_URKDEF, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(s, 0);
     const int32_t records = dbRecordCount(s);
-    dbCloseTable(s);
+    tableClose(s);
     EXPECT_EQ(records, 40);
     EXPECT_EQ(tableText(TBL_URKDEF, records, URKDEF_TEXT), "Neu");
     EXPECT_EQ(tableNumber(TBL_URKDEF, records, URKDEF_LAYOUT), 1);

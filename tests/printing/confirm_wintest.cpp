@@ -60,7 +60,7 @@ class EntryConfirmation : public MeetDialogTest {
         int s = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         dbWriteNumber(s, 1, ABS_NUMBER, 1);
-        dbCloseTable(s);
+        tableClose(s);
         s = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         dbWriteNumber(s, 1, WK_ABS, 1);
@@ -69,7 +69,7 @@ class EntryConfirmation : public MeetDialogTest {
         dbWriteNumber(s, 1, WK_VW_STR, 1);
         dbWriteNumber(s, 1, WK_VW_GES, 1);
         dbWriteNumber(s, 1, WK_MODE_ZM, 1);
-        dbCloseTable(s);
+        tableClose(s);
         struct Club {
             int32_t id;
             const char *name, *nation, *email;
@@ -86,14 +86,14 @@ class EntryConfirmation : public MeetDialogTest {
             dbWriteText(s, n, VER_NATION, c.nation);
             dbWriteText(s, n, VER_EMAIL, c.email);
         }
-        dbCloseTable(s);
+        tableClose(s);
         s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         dbWriteNumber(s, 1, PER_ID, 1);
         dbWriteNumber(s, 1, PER_CLUB, 7);
         dbWriteText(s, 1, PER_LAST_NAME, "Meier");
         dbWriteText(s, 1, PER_FIRST_NAME, "Eva");
-        dbCloseTable(s);
+        tableClose(s);
         s = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         dbWriteNumber(s, 1, MEL_ID, 1);
@@ -101,7 +101,7 @@ class EntryConfirmation : public MeetDialogTest {
         dbWriteNumber(s, 1, MEL_PERSON, 1);
         dbWriteText(s, 1, MEL_EVENT, "1");
         dbWriteNumber(s, 1, MEL_TIME, 700000);
-        dbCloseTable(s);
+        tableClose(s);
         evlRelease();
     }
     void TearDown() override

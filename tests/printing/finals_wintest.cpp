@@ -14,6 +14,7 @@
 #include "lists/core/listprint.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/pagestore_printer.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ class FinalsDialog : public MeetDialogTest {
         int s = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         dbWriteNumber(s, 1, ABS_NUMBER, 1);
-        dbCloseTable(s);
+        tableClose(s);
         // Event 1 the heats, event 2 its final of one heat.
         s = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
@@ -83,7 +84,7 @@ class FinalsDialog : public MeetDialogTest {
         }
         dbWriteText(s, 2, WK_LAUF_WK, "1");
         dbWriteNumber(s, 2, WK_LAUF_ANZ, 1);
-        dbCloseTable(s);
+        tableClose(s);
         evlRelease();
         // Six heat times, person k in k:0k,00.
         s = dbOpenTable(TBL_WR, DB_OPEN_CREATE, -1, "1");
@@ -97,7 +98,7 @@ class FinalsDialog : public MeetDialogTest {
             dbWriteNumber(s, k, RES_TIME, 6000 + 100 * k);
             dbWriteText(s, k, RES_EVENT, "1");
         }
-        dbCloseTable(s);
+        tableClose(s);
     }
     void TearDown() override
     {

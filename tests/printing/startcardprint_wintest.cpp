@@ -48,7 +48,7 @@ class StartCardPrinting : public MeetDialogTest {
             dbWriteNumber(heat, n, RES_PERSON, n);
             dbWriteNumber(heat, n, RES_ENTRY_TIME, 650000 + 10000 * n);
         }
-        dbCloseTable(heat);
+        tableClose(heat);
         evlRelease();
     }
 

@@ -14,6 +14,7 @@
 #include "lists/core/listprint.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/pagestore_printer.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ void write(int code, const char* key, const std::vector<Row>& rows)
                 dbWriteFieldText(s, code, n, field, std::get<std::string>(value).c_str(), 0);
         }
     }
-    dbCloseTable(s);
+    tableClose(s);
 }
 
 // Whether the recording printer drew a text cell with the text.

@@ -3,7 +3,7 @@
 // text, a field as dbReadField gives it, every record through a reader of
 // one record), each call opening the table and closing it again; writes
 // rows of numeric fields, rows of any kind through a writer of one record,
-// and the letter-and-text tables.
+// and the letter-and-text tables; closes an open that a test made itself.
 //
 // A table that does not open reads as -1 (counts and numbers) or as
 // "<missing>" (texts), so that a check on it fails with a plain value.
@@ -17,11 +17,23 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
 
 using NumberRow = std::vector<std::pair<int, int32_t>>;
+
+// Closes one open of slot (dbCloseTable) and fails the test, which goes on,
+// when the close does not answer 0: the slot was not open, or what the test
+// wrote through it did not reach the table's files. A test that expects a
+// close to fail checks dbCloseTable's answer itself.
+inline void tableClose(int slot, std::source_location at = std::source_location::current())
+{
+    if (const int closed = dbCloseTable(slot); closed != 0)
+        ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
+            << "dbCloseTable(" << slot << ") answered " << closed;
+}
 
 // The records of the table of code and key; -1 when it does not open.
 inline int32_t tableRecords(int code, const char* key = nullptr)

@@ -16,6 +16,7 @@
 #include "db/upgrade.h"
 #include "tests/lists/startlist_fixture.h"
 #include "tests/support/filedialog_double.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 #include "timing/timsettings.h"
 
@@ -119,7 +120,7 @@ class TimingExport : public StartListMeet {
         ASSERT_GE(s, 0);
         for (size_t i = 0; i < texts.size() && static_cast<int32_t>(i) < dbRecordCount(s); ++i)
             (void)dbWriteText(s, static_cast<int32_t>(i + 1), WK_WSV, texts[i].c_str());
-        dbCloseTable(s);
+        tableClose(s);
         evlRelease();
     }
 
@@ -292,7 +293,7 @@ TEST_F(TimingExport, SessionChoiceAndLanesFromZero)
     const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, -1, nullptr);
     ASSERT_GE(s, 0);
     (void)dbWriteNumber(s, 2, WK_ABS, 2);
-    dbCloseTable(s);
+    tableClose(s);
     evlRelease();
     ASSERT_EQ(meetSetValue(MS_LANE0_FIRST, 1), 1);
 

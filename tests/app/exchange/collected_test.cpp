@@ -4,6 +4,7 @@
 #include "app/exchange/collected.h"
 #include "tests/engine/kombi_fixture.h"
 #include "base/seams/uiservices.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,11 @@ TEST_F(CollectedCommand, BuildsAllEventTablesAndSplitsBehindTheProgressWindow)
     const int all = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(all, 0);
     EXPECT_EQ(dbRecordCount(all), 3);
-    dbCloseTable(all);
+    tableClose(all);
     const int splits = dbOpenTable(TBL_WKALLZW, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(splits, 0);
     EXPECT_EQ(dbRecordCount(splits), 3);
-    dbCloseTable(splits);
+    tableClose(splits);
 
     std::vector<std::string> seen;
     for (const UiCall& c : uiDoubleCalls())

@@ -10,6 +10,7 @@
 
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/wait_until.h"
 
 #include <commctrl.h>
@@ -142,7 +143,7 @@ class EntryImportDialog : public MeetDialogTest {
         ASSERT_GE(s, 0);
         dbWriteNumber(s, 1, ABS_NUMBER, 1);
         dbWriteText(s, 1, ABS_DATE, "26.01.2025");
-        dbCloseTable(s);
+        tableClose(s);
     }
 
     struct Event {
@@ -165,7 +166,7 @@ class EntryImportDialog : public MeetDialogTest {
             dbWriteNumber(def, record, WK_VW_GES, events[i].gender);
             dbWriteNumber(def, record, WK_MODE_ZM, 1);
         }
-        dbCloseTable(def);
+        tableClose(def);
         evlRelease();
     }
     // The events of the DSV file.
@@ -235,7 +236,7 @@ class EntryImportDialog : public MeetDialogTest {
             return out;
         for (int32_t n = 1; n <= dbRecordCount(s); ++n)
             out.push_back(read(s, n));
-        dbCloseTable(s);
+        tableClose(s);
         return out;
     }
 };

@@ -9,6 +9,7 @@
 #include "db/tablefields.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ class HtmlExportDialog : public MeetDialogTest {
             dbWriteNumber(s, n, ABS_NUMBER, n);
             dbWriteText(s, n, ABS_DATE, "14.03.2026");
         }
-        dbCloseTable(s);
+        tableClose(s);
         s = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         const char* keys[] = {"1", "2"};
@@ -47,7 +48,7 @@ class HtmlExportDialog : public MeetDialogTest {
             dbWriteNumber(s, n, WK_VW_GES, 1);
             dbWriteNumber(s, n, WK_MODE_ZM, 1);
         }
-        dbCloseTable(s);
+        tableClose(s);
         evlRelease();
     }
 };

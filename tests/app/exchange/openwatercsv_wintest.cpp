@@ -7,6 +7,7 @@
 
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST_F(OpenWaterCsvCommand, TheChosenRaceGoesIntoTheChosenEvent)
     dbWriteNumber(def, 1, WK_VW_STR, 1);
     dbWriteNumber(def, 1, WK_VW_GES, 1);
     dbWriteNumber(def, 1, WK_MODE_ZM, 1);
-    dbCloseTable(def);
+    tableClose(def);
     evlRelease();
     folder.write("race.csv", "match_name;surname;name;gender;birth;team_name;netto_time\r\n"
                              "5 km Frauen;Meier;Anna;F;1990;SV Nord;1:02:03\r\n"
@@ -102,7 +103,7 @@ TEST_F(OpenWaterCsvCommand, TheChosenRaceGoesIntoTheChosenEvent)
                           std::to_string(dbGetNumber(s, n, MEL_PERSON)) + "/" + key + "/" +
                           std::to_string(dbGetNumber(s, n, MEL_TIME)));
     }
-    dbCloseTable(s);
+    tableClose(s);
     // Meier 1:02:03 and Kurz 1:10:00,5; Lang of the second run of the race
     // too; Schulz swam another race.
     EXPECT_EQ(entries,

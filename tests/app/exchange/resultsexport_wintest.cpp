@@ -9,6 +9,7 @@
 #include "export/resultsexportdlg_win.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/shellopen_double.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ class ResultsExportDialog : public MeetDialogTest {
         ASSERT_GE(s, 0);
         dbWriteNumber(s, 1, ABS_NUMBER, 1);
         dbWriteText(s, 1, ABS_DATE, "14.03.2026");
-        dbCloseTable(s);
+        tableClose(s);
         writeFreestyleEvents(2);
         writeClubSwimmers({"Meier", "Bauer"});
         evlRelease();

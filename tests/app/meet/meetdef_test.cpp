@@ -70,7 +70,7 @@ class MeetDef : public MeetBaseTest {
         const int32_t n = dbRecordCount(s) + 1;
         dbWriteNumber(s, n, MEL_ID, n);
         dbWriteText(s, n, MEL_EVENT, key);
-        dbCloseTable(s);
+        tableClose(s);
     }
     static std::vector<int> asked()
     {
@@ -166,13 +166,13 @@ TEST_F(MeetDef, OldSessionYearsBecome2005AndTheLatestYearIsTheMeetYear)
     EXPECT_EQ(sessionsFixMeetYear(s), 2024);
     EXPECT_EQ(text(s, 1, ABS_DATE), "12.05.2005");
     EXPECT_EQ(text(s, 2, ABS_DATE), "13.05.2024");
-    dbCloseTable(s);
+    tableClose(s);
     EXPECT_EQ(meetGetBaseValue(-1, MB_YEAR, 0), 2024);
 
     sessions({"", "", ""});
     const int t = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
     EXPECT_EQ(sessionsFixMeetYear(t), 2026); // no date: this year
-    dbCloseTable(t);
+    tableClose(t);
 }
 
 // Clearing one session's date used to delete that session and every later
@@ -194,7 +194,7 @@ TEST_F(MeetDef, AClearedSessionDateDeletesOnlyThatRowAfterTheQuestion)
     ASSERT_EQ(dbRecordCount(s), 2);
     EXPECT_EQ(text(s, 1, ABS_DATE), "14.03.2026");
     EXPECT_EQ(text(s, 2, ABS_DATE), "16.03.2026");
-    dbCloseTable(s);
+    tableClose(s);
     const auto questions = uiDoubleCalls("msgBoxFormat");
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[1].text, "Möchten Sie die Zeilen 2 bis 2 wirklich löschen ?");
@@ -292,7 +292,7 @@ TEST_F(MeetDef, EventKeysMustNameFilesAndBeUnique)
     EXPECT_EQ(eventKeyCheck(s, 0, "A2"), IDS_EVENT_KEY_TWICE);
     EXPECT_EQ(eventKeyCheck(s, 1, " a2"), IDS_EVENT_KEY_TWICE);
     EXPECT_EQ(eventKeyCheck(s, 0, "..\\w"), IDS_EVENT_KEY_UNSAFE);
-    dbCloseTable(s);
+    tableClose(s);
 }
 
 TEST_F(MeetDef, KeysGivingTheSameFileNameAreRefused)
@@ -321,7 +321,7 @@ TEST_F(MeetDef, KeysGivingTheSameFileNameAreRefused)
     }
     EXPECT_EQ(eventKeyCheck(s, 1, "1"), 0);  // its own key
     EXPECT_EQ(eventKeyCheck(s, 2, "a2"), 0); // its own file name under another key
-    dbCloseTable(s);
+    tableClose(s);
 }
 
 TEST_F(MeetDef, AKeyWithDataStoredUnderItCannotBeChanged)
@@ -341,7 +341,7 @@ TEST_F(MeetDef, AKeyWithDataStoredUnderItCannotBeChanged)
     EXPECT_EQ(eventKeyCheck(s, 1, " 1"), 0); // the same key
     EXPECT_EQ(eventKeyCheck(s, 3, "9"), 0);  // nothing stored under "3"
     EXPECT_EQ(eventKeyCheck(s, 0, "10"), 0); // a new row
-    dbCloseTable(s);
+    tableClose(s);
 }
 
 TEST_F(MeetDef, ClosingDeletesIncompleteEventsOnlyWhenTheyHoldNothingAndAfterAsking)
@@ -475,7 +475,7 @@ TEST_F(MeetDef, CopyToEventsOfTheSameGenderLeavesTimesEmpty)
     const int s = dbOpenTable(TBL_WW, DB_OPEN_ONLY, 0, "1");
     ASSERT_GE(s, 0);
     EXPECT_EQ(scoringCopyToSelected(s), 1);
-    dbCloseTable(s);
+    tableClose(s);
     ASSERT_EQ(tableRecords(TBL_WW, "3"), 2);
     EXPECT_EQ(tableNumber(TBL_WW, 2, WER_AK, "3"), 2);
     EXPECT_EQ(tableNumber(TBL_WW, 2, WER_MAX_PLACE, "3"), 8);
@@ -494,7 +494,7 @@ TEST_F(MeetDef, CopyToEventsOfTheSameGenderLeavesTimesEmpty)
     }
     const int again = dbOpenTable(TBL_WW, DB_OPEN_ONLY, 0, "1");
     EXPECT_EQ(scoringCopyToSelected(again), 0);
-    dbCloseTable(again);
+    tableClose(again);
 }
 
 TEST_F(MeetDef, DisqualifiedInCombinedRankingsSetting)

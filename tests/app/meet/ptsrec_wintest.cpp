@@ -40,7 +40,7 @@ class PointsRecordDialogs : public MeetDialogTest {
         MeetDialogTest::SetUp();
         const int base = dbOpenTable(TBL_WKBASE, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(base, 0);
-        dbCloseTable(base);
+        tableClose(base);
         appState.courseLength = 50;
     }
     void TearDown() override
@@ -63,7 +63,7 @@ class PointsRecordDialogs : public MeetDialogTest {
             dbWriteNumber(s, n, RECD_ORDER, t.order);
             dbWriteNumber(s, n, RECD_TYPE, 1);
         }
-        dbCloseTable(s);
+        tableClose(s);
     }
     // Two records of women's freestyle on the long course: 100 m and 50 m.
     static void records(const char* info, int32_t time50, const char* holder)
@@ -82,7 +82,7 @@ class PointsRecordDialogs : public MeetDialogTest {
             dbWriteNumber(s, n, REC_TIME, lengths[n - 1] == 50 ? time50 : 2 * time50 + 20000);
             dbWriteText(s, n, REC_NAME, holder);
         }
-        dbCloseTable(s);
+        tableClose(s);
     }
     static std::string cell(HWND grid, int32_t row, int cell)
     {
@@ -156,7 +156,7 @@ TEST_F(PointsRecordDialogs, RecordTableShowsTheRecordsOfEachTypeAndWritesAnEdite
     ASSERT_GE(s, 0);
     EXPECT_EQ(dbGetNumber(s, 2, REC_TIME), 245000);
     EXPECT_EQ(dbGetNumber(s, 1, REC_TIME), 514600);
-    dbCloseTable(s);
+    tableClose(s);
 }
 
 TEST_F(PointsRecordDialogs, RecordTypesAreAddedAndARenameMovesTheTable)
@@ -190,7 +190,7 @@ TEST_F(PointsRecordDialogs, RecordTypesAreAddedAndARenameMovesTheTable)
     ASSERT_GE(base, 0);
     char own[16] = "";
     meetGetBase(base, MB_RECORD_FILTER, own, sizeof own, nullptr, nullptr, nullptr);
-    dbCloseTable(base);
+    tableClose(base);
     EXPECT_STREQ(own, "AUT");
 }
 
@@ -268,7 +268,7 @@ TEST_F(PointsRecordDialogs, ImportOffersTheSetsAndRebuildsTheFinaTable)
     const int s = dbOpenTable(TBL_PKT, DB_OPEN_ONLY, 0, "FINS");
     ASSERT_GE(s, 0);
     EXPECT_EQ(dbRecordCount(s), 117);
-    dbCloseTable(s);
+    tableClose(s);
     meetSetValue(MS_POINTS_SYSTEM, PS_FINA_SHORT);
     SwimTime values[kBaseTimeColumns];
     ASSERT_EQ(pointsReadBaseTimeRow("WFE50", values, 0), 1);
@@ -370,7 +370,7 @@ TEST_F(PointsRecordDialogs, PointsTypeChangesTheSystemOnlyWhenTheQuestionIsAnswe
         meetSetValue(MS_POINTS_SYSTEM, PS_DSV);
         const int protocol = dbOpenTable(TBL_WP, DB_OPEN_CREATE, 0, "1");
         ASSERT_GE(protocol, 0);
-        dbCloseTable(protocol);
+        tableClose(protocol);
         std::string question;
         const DWORD thread = GetCurrentThreadId();
         BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
@@ -438,7 +438,7 @@ TEST_F(PointsRecordDialogs, RecordTypesMarkedInTheGridAreDeletedAfterTheQuestion
             dbReadText(s, n, RECD_INFO, info, sizeof info);
             left.emplace_back(info);
         }
-        dbCloseTable(s);
+        tableClose(s);
         EXPECT_EQ(left, c.left) << c.answer;
     }
     appSetDeleteMode(0);

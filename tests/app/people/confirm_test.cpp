@@ -7,6 +7,7 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,13 @@ TEST_F(ConfirmCount, WritesTheClubsRecordOnly)
     ASSERT_GE(s, 0);
     dbWriteNumber(s, 1, VER_ID, 5);
     dbWriteNumber(s, 2, VER_ID, 7);
-    dbCloseTable(s);
+    tableClose(s);
     EXPECT_EQ(confirmSetSentCount(7, 2), 1);
     EXPECT_EQ(confirmSetSentCount(9, 2), 0);
     const int r = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
     EXPECT_EQ(dbGetNumber(r, 1, VER_MAIL_ENTRY), 0);
     EXPECT_EQ(dbGetNumber(r, 2, VER_MAIL_ENTRY), 2);
-    dbCloseTable(r);
+    tableClose(r);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/seed/seedassign.h"
 #include "tests/data/event_fixture.h"
 #include "tests/db/grid_model.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ class EntryReview : public EventMeet {
     {
         gridFreeRecordList();
         if (slot >= 0)
-            dbCloseTable(slot);
+            tableClose(slot);
         personRelease();
         clubRelease();
         EventMeet::TearDown();
@@ -123,7 +124,7 @@ TEST_F(EntryReview, ARejectedEntryIsMarkedApartInTheEntryList)
     ASSERT_GE(clubs, 0);
     dbWriteNumber(clubs, 1, VER_ID, kClub);
     dbWriteText(clubs, 1, VER_NAME, "SV Nord");
-    dbCloseTable(clubs);
+    tableClose(clubs);
     const int persons = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_GE(persons, 0);
     for (int32_t i = 1; i <= 2; ++i) {
@@ -133,7 +134,7 @@ TEST_F(EntryReview, ARejectedEntryIsMarkedApartInTheEntryList)
         dbWriteText(persons, i, PER_GENDER, "W");
         dbWriteNumber(persons, i, PER_BIRTH_YEAR, 2010);
     }
-    dbCloseTable(persons);
+    tableClose(persons);
     // A second entry in event 3 (person 14), then person 13's rejected.
     dbWriteNumber(slot, 4, MEL_ID, 4);
     dbWriteNumber(slot, 4, MEL_CLUB, kClub);
@@ -145,7 +146,7 @@ TEST_F(EntryReview, ARejectedEntryIsMarkedApartInTheEntryList)
     grid.typeValue(1, REVIEW_CELL_CHECK, 1);
     ASSERT_EQ(entryReviewSaveRow(slot, grid, ENTRY_REVIEW_REJECT, kClub), 1);
     gridFreeRecordList();
-    dbCloseTable(slot);
+    tableClose(slot);
     slot = -1;
 
     evlSelect(-1000);
@@ -157,7 +158,7 @@ TEST_F(EntryReview, ARejectedEntryIsMarkedApartInTheEntryList)
         const int32_t person = dbGetNumber(list, n, MLI_PERSON);
         EXPECT_EQ(dbGetNumber(list, n, MLI_INFO), person == 13 ? 128 : 0) << person;
     }
-    dbCloseTable(list);
+    tableClose(list);
 }
 
 } // namespace

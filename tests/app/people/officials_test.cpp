@@ -12,6 +12,7 @@
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
 #include "tests/db/grid_model.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ class OfficialsMeet : public EventMeet {
     {
         gridFreeRecordList();
         if (slot >= 0)
-            dbCloseTable(slot);
+            tableClose(slot);
         appOfficialsResetState();
         EventMeet::TearDown();
     }
@@ -230,7 +231,7 @@ TEST_F(OfficialsMeet, TheGridSavesEditedRowsGrowsAndCopiesThePositionDown)
     EXPECT_EQ(officialsSaveRow(slot, grid), 1);
     grid.selectRow(0);
     EXPECT_EQ(officialsContinueRow(grid), 0) << "not for the first row";
-    dbCloseTable(slot);
+    tableClose(slot);
     slot = -1;
     EXPECT_EQ(table(),
               (std::vector<Official>{{2, 7, 0, 0, "Erika", ""}, {2, 7, 0, 0, "Fritz", ""}}));

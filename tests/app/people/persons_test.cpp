@@ -10,6 +10,7 @@
 #include "db/meetsettings.h"
 #include "tests/data/people_fixture.h"
 #include "tests/db/grid_model.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ class PersonsRules : public PeopleTest {
     {
         gridFreeRecordList();
         if (slot >= 0)
-            dbCloseTable(slot);
+            tableClose(slot);
         appSetDeleteMode(0);
         appPersonsResetState();
         PeopleTest::TearDown();
@@ -164,7 +165,7 @@ TEST_F(PersonsRules, DeletingAClubAsksFirstAndTakesItsPersonsAndEntries)
     ASSERT_GE(entries, 0);
     appendRecord(entries, {{MEL_ID, "1"}, {MEL_CLUB, "1"}, {MEL_PERSON, "10"}, {MEL_EVENT, "1"}});
     appendRecord(entries, {{MEL_ID, "2"}, {MEL_CLUB, "2"}, {MEL_PERSON, "11"}, {MEL_EVENT, "1"}});
-    dbCloseTable(entries);
+    tableClose(entries);
 
     slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(slot, 0);
@@ -189,7 +190,7 @@ TEST_F(PersonsRules, DeletingAClubAsksFirstAndTakesItsPersonsAndEntries)
         for (int32_t n = 1; s >= 0 && n <= dbRecordCount(s); ++n)
             values.push_back(dbGetNumber(s, n, field));
         if (s >= 0)
-            dbCloseTable(s);
+            tableClose(s);
         return values;
     };
     EXPECT_EQ(ids(TBL_WKPERSON, PER_ID), std::vector<int32_t>{11});
@@ -203,7 +204,7 @@ TEST_F(PersonsRules, DeletingAPersonTakesItsEntries)
     ASSERT_GE(entries, 0);
     appendRecord(entries, {{MEL_ID, "1"}, {MEL_CLUB, "1"}, {MEL_PERSON, "10"}});
     appendRecord(entries, {{MEL_ID, "2"}, {MEL_CLUB, "1"}, {MEL_PERSON, "12"}});
-    dbCloseTable(entries);
+    tableClose(entries);
     openPersons(1);
     appSetDeleteMode(1);
     grid.marks = {1, 1};
@@ -215,7 +216,7 @@ TEST_F(PersonsRules, DeletingAPersonTakesItsEntries)
     ASSERT_GE(s, 0);
     ASSERT_EQ(dbRecordCount(s), 1);
     EXPECT_EQ(dbGetNumber(s, 1, MEL_PERSON), 10);
-    dbCloseTable(s);
+    tableClose(s);
 }
 
 TEST_F(PersonsRules, TheMeetChoosesThePersonsGrid)
@@ -225,7 +226,7 @@ TEST_F(PersonsRules, TheMeetChoosesThePersonsGrid)
     const int groups = dbOpenTable(TBL_WKWGRP, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_GE(groups, 0);
     appendRecord(groups, {{WGRP_ID, "1"}, {WGRP_SHORT, "A"}, {WGRP_NAME, "Gruppe A"}});
-    dbCloseTable(groups);
+    tableClose(groups);
     EXPECT_EQ(personsGridForMeet(), PERSONS_GRID_GROUPS);
     ASSERT_EQ(meetSetValue(MS_DBS_CLASSES_ALWAYS, 1), 1);
     EXPECT_TRUE(appClassificationMode());
@@ -372,7 +373,7 @@ TEST_F(PersonsRules, TheQuickEntryStoresThePersonWithItsIdsAndClasses)
     EXPECT_EQ(dbGetNumber(s, 2, PER_IPC_ID), 71);
     EXPECT_EQ(text(s, 2, PER_CLASS_BREAST), "SB4");
     EXPECT_EQ(text(s, 2, PER_CLASS_EXCEPTIONS), "X");
-    dbCloseTable(s);
+    tableClose(s);
     EXPECT_FALSE(personIsLoaded());
 
     // Nothing without a last name or a club.

@@ -23,6 +23,7 @@
 #include "resources/resource.h"
 #include "tests/app/dialog_fixture.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/test_folder.h"
 
 #include <commctrl.h>
@@ -45,7 +46,7 @@ class PersonsDialogs : public MeetDialogTest {
             dbWriteText(clubs, id, VER_NAME, id == 1 ? "SC Alpha" : "SC Beta");
             dbWriteNumber(clubs, id, VER_STATE, 3);
         }
-        dbCloseTable(clubs);
+        tableClose(clubs);
     }
     // Types into a cell of the current row as the user does: the cell's
     // live control gets the text, which the grid takes when the cell is
@@ -106,7 +107,7 @@ TEST_F(PersonsDialogs, APersonTypedForAClubIsStoredWithItsDefaults)
     EXPECT_EQ(dbGetNumber(persons, 1, PER_BIRTH_YEAR), 2011);
     EXPECT_EQ(dbGetNumber(persons, 1, PER_CLUB), 2);
     EXPECT_EQ(dbGetNumber(persons, 1, PER_ID), 1);
-    dbCloseTable(persons);
+    tableClose(persons);
     EXPECT_EQ(appState.currentClub, 2);
     EXPECT_EQ(appState.selectClub, 2);
     EXPECT_EQ(appState.selectPerson, 1);
@@ -133,7 +134,7 @@ TEST_F(PersonsDialogs, AClubTypedIntoTheGridGetsAbroadAndGermany)
     EXPECT_EQ(text(clubs, 3, VER_NATION), "GER");
     EXPECT_EQ(dbGetNumber(clubs, 3, VER_STATE), 1);
     EXPECT_EQ(dbGetNumber(clubs, 3, VER_ID), 3);
-    dbCloseTable(clubs);
+    tableClose(clubs);
 }
 
 TEST_F(PersonsDialogs, TheQuickEntryTakesAnAthleteFromTheRegistrationFile)
@@ -201,7 +202,7 @@ TEST_F(PersonsDialogs, TheQuickEntryTakesAnAthleteFromTheRegistrationFile)
     EXPECT_EQ(dbGetNumber(persons, 1, PER_IPC_ID), 77);
     EXPECT_EQ(text(persons, 1, PER_CLASS_BREAST), "SB4");
     EXPECT_EQ(dbGetNumber(persons, 1, PER_CLUB), 1);
-    dbCloseTable(persons);
+    tableClose(persons);
 }
 
 TEST_F(PersonsDialogs, TheSelectionListsOnlyTheClubsWomenWhenAskedForW)
@@ -218,7 +219,7 @@ TEST_F(PersonsDialogs, TheSelectionListsOnlyTheClubsWomenWhenAskedForW)
         dbWriteText(persons, n, PER_GENDER, genders[n - 1]);
         dbWriteNumber(persons, n, PER_BIRTH_YEAR, 2010);
     }
-    dbCloseTable(persons);
+    tableClose(persons);
     appState.selectClub = 1;
     appState.selectPerson = 0;
     appState.selectGender[0] = 'W';

@@ -29,6 +29,7 @@
 #include "tests/app/dialog_fixture.h"
 #include "tests/support/gui_harness_win.h"
 #include "tests/support/help_double.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ class SelectDialogs : public MeetDialogTest {
             dbWriteNumber(s, n, ABS_NUMBER, n);
             dbWriteText(s, n, ABS_START, starts[n - 1]);
         }
-        dbCloseTable(s);
+        tableClose(s);
         s = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         for (int32_t n = 1; n <= 5; ++n) {
@@ -86,14 +87,14 @@ class SelectDialogs : public MeetDialogTest {
             dbWriteNumber(s, n, WK_MODE_ZM, 1);
             dbWriteNumber(s, n, WK_PAUSE_L, 30);
         }
-        dbCloseTable(s);
+        tableClose(s);
         s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         dbWriteNumber(s, 1, VER_ID, 7);
         dbWriteText(s, 1, VER_NAME, "SV Nord");
         dbWriteNumber(s, 2, VER_ID, 9);
         dbWriteText(s, 2, VER_NAME, "SC Ost");
-        dbCloseTable(s);
+        tableClose(s);
         s = dbOpenTable(TBL_WR, DB_OPEN_CREATE, -1, "1");
         ASSERT_GE(s, 0);
         const int32_t rows[][3] = {{1, 0, 0}, {1, 1, 650000}, {2, 0, 0}, {2, 1, 620000}};
@@ -103,11 +104,11 @@ class SelectDialogs : public MeetDialogTest {
             dbWriteNumber(s, n, RES_LANE, rows[n - 1][1]);
             dbWriteNumber(s, n, RES_ENTRY_TIME, rows[n - 1][2]);
         }
-        dbCloseTable(s);
+        tableClose(s);
         for (int code : {TBL_WKPERSON, TBL_WKMELD}) {
             s = dbOpenTable(code, DB_OPEN_CREATE, 0, nullptr);
             ASSERT_GE(s, 0);
-            dbCloseTable(s);
+            tableClose(s);
         }
         evlRelease();
     }
@@ -350,11 +351,11 @@ TEST_F(SelectDialogs, StartListDialogChoosesEventsTiesItsBoxesAndTimesTheHeats)
     ASSERT_GE(s, 0);
     EXPECT_EQ(dbGetNumber(s, 1, RES_ENTRY_TIME), 9 * 36000000);
     EXPECT_EQ(dbGetNumber(s, 3, RES_ENTRY_TIME), 9 * 36000000 + 950000);
-    dbCloseTable(s);
+    tableClose(s);
     const int d = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     char text[16] = "";
     dbReadText(d, 4, WK_BEGINN, text, sizeof text);
-    dbCloseTable(d);
+    tableClose(d);
     EXPECT_EQ(std::string(text), "14:00");
 }
 

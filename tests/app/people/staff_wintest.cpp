@@ -32,7 +32,7 @@ class StaffDialogs : public MeetDialogTest {
         ASSERT_GE(clubs, 0);
         dbWriteNumber(clubs, 1, VER_ID, kClub);
         dbWriteText(clubs, 1, VER_NAME, "SC Alpha");
-        dbCloseTable(clubs);
+        tableClose(clubs);
         const int persons = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(persons, 0);
         for (int i = 1; i <= 2; ++i) {
@@ -43,7 +43,7 @@ class StaffDialogs : public MeetDialogTest {
             dbWriteText(persons, i, PER_GENDER, "W");
             dbWriteNumber(persons, i, PER_BIRTH_YEAR, 2011);
         }
-        dbCloseTable(persons);
+        tableClose(persons);
         const int events = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(events, 0);
         dbWriteText(events, 1, WK_NR, "1");
@@ -53,7 +53,7 @@ class StaffDialogs : public MeetDialogTest {
         dbWriteNumber(events, 1, WK_VW_GES, 1);
         dbWriteNumber(events, 1, WK_MODE_ZM, 1);
         dbWriteText(events, 1, WK_WSV, "100 F W");
-        dbCloseTable(events);
+        tableClose(events);
         const int entries = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(entries, 0);
         for (int i = 1; i <= 2; ++i) {
@@ -63,7 +63,7 @@ class StaffDialogs : public MeetDialogTest {
             dbWriteText(entries, i, MEL_EVENT, "1");
             dbWriteNumber(entries, i, MEL_TIME, 600000 + i);
         }
-        dbCloseTable(entries);
+        tableClose(entries);
         evlRelease();
         appState.currentClub = 0;
         appState.currentPerson = 0;
@@ -152,7 +152,7 @@ TEST_F(StaffDialogs, TheDefineDialogBuildsTheTableAndTheOfficialsDialogKeepsATyp
         const int slot = dbOpenTable(TBL_WKKARI, DB_OPEN_ONLY, 0, nullptr);
         ASSERT_GE(slot, 0);
         records = dbRecordCount(slot);
-        dbCloseTable(slot);
+        tableClose(slot);
     }
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
         caption = windowText(dialog);
@@ -175,7 +175,7 @@ TEST_F(StaffDialogs, TheDefineDialogBuildsTheTableAndTheOfficialsDialogKeepsATyp
     char name[64] = "";
     dbReadText(slot, records + 1, KGR_NAME, name, sizeof name);
     EXPECT_STREQ(name, "Ohne Einsatz");
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(StaffDialogs, TheCopyDialogCopiesNothingOntoTheSameSession)
@@ -227,7 +227,7 @@ TEST_F(StaffDialogs, AProofAndARejectionReachOnlyTheirOwnEntry)
         const int slot = dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
         ASSERT_GE(slot, 0);
         EXPECT_EQ(dbRecordCount(slot), 2) << "no entry from the spare row";
-        dbCloseTable(slot);
+        tableClose(slot);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "resources/string_ids.h"
 #include "tests/data/event_fixture.h"
 #include "tests/db/grid_model.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ class WithdrawMeet : public EventMeet {
         ASSERT_GE(c, 0);
         dbWriteNumber(c, 1, VER_ID, kClub);
         dbWriteText(c, 1, VER_NAME, "SV Nord");
-        dbCloseTable(c);
+        tableClose(c);
         const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         for (int i = 1; i <= 3; ++i) {
@@ -63,7 +64,7 @@ class WithdrawMeet : public EventMeet {
             dbWriteText(s, i, PER_GENDER, "W");
             dbWriteNumber(s, i, PER_BIRTH_YEAR, 2010);
         }
-        dbCloseTable(s);
+        tableClose(s);
         // Event 1 (session 1) stays an entry list, event 2 (session 2) is
         // seeded; persons 1 to 3 are entered in both.
         events({{"1"}, {"2", 2}});
@@ -93,7 +94,7 @@ class WithdrawMeet : public EventMeet {
             dbWriteText(s, n, MEL_EVENT, key);
             dbWriteNumber(s, n, MEL_TIME, 600000 + 10000 * i);
         }
-        dbCloseTable(s);
+        tableClose(s);
     }
     // Seeds the event at the 1-based position.
     static void seed(int32_t position)
@@ -111,7 +112,7 @@ class WithdrawMeet : public EventMeet {
         for (int32_t n = 1; n <= dbRecordCount(s); ++n)
             if (dbGetNumber(s, n, personField) == person)
                 value = dbGetNumber(s, n, field);
-        dbCloseTable(s);
+        tableClose(s);
         return value;
     }
     static void setResult(const char* key, int32_t person, int field, int32_t value)
@@ -121,7 +122,7 @@ class WithdrawMeet : public EventMeet {
         for (int32_t n = 1; n <= dbRecordCount(s); ++n)
             if (dbGetNumber(s, n, RES_PERSON) == person)
                 dbWriteNumber(s, n, field, value);
-        dbCloseTable(s);
+        tableClose(s);
     }
     static WithdrawalRows collect(int32_t person)
     {

@@ -12,6 +12,7 @@
 #include "db/tablefields.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,13 @@ class CorrectionsDialog : public MeetDialogTest {
         dbGoOrAppend(ak, 1);
         dbWriteNumber(ak, 1, AK_ID, 5);
         dbWriteText(ak, 1, AK_TEXT, "Jahrgang 2010");
-        dbCloseTable(ak);
+        tableClose(ak);
         const int ww = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, "1");
         ASSERT_GE(ww, 0);
         dbGoOrAppend(ww, 1);
         dbWriteNumber(ww, 1, WER_ID, 1);
         dbWriteNumber(ww, 1, WER_AK, 5);
-        dbCloseTable(ww);
+        tableClose(ww);
         evlRelease();
     }
     static int32_t packed(const char* key) { return lstPackKey(key, 0); }
@@ -75,7 +76,7 @@ TEST_F(CorrectionsDialog, ARowOfTheChosenEventIsStored)
     EXPECT_EQ(dbGetNumber(slot, 1, KORREK_EVENT), packed("1"));
     EXPECT_EQ(dbGetNumber(slot, 1, KORREK_AGE_GROUP), 9999);
     EXPECT_EQ(dbGetNumber(slot, 1, KORREK_OUT), packed("2"));
-    dbCloseTable(slot);
+    tableClose(slot);
 
     // Escape: nothing more is stored, nothing is lost.
     BoxWatcher again("zivcDialog", [&](HWND dialog) { answerBox(dialog, IDCANCEL); });
@@ -83,5 +84,5 @@ TEST_F(CorrectionsDialog, ARowOfTheChosenEventIsStored)
     EXPECT_TRUE(again.join());
     const int after = dbOpenTable(TBL_WKKORREK, DB_OPEN_ONLY, 0, nullptr);
     EXPECT_EQ(dbRecordCount(after), 1);
-    dbCloseTable(after);
+    tableClose(after);
 }

@@ -12,6 +12,7 @@
 #include "resources/string_ids.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/support/meet_tables.h"
 
 #include <string>
 #include <vector>
@@ -343,7 +344,7 @@ TEST_F(ResultEntry, HeatIsReadAndWrittenBackWithItsStatus)
     ASSERT_EQ(resultsToggleStatus(rows[1], 128), 1);
     EXPECT_EQ(resultsWriteRows(slot, rows, 1, 2), 2);
     EXPECT_EQ(rows[0].dirty, 0);
-    dbCloseTable(slot);
+    tableClose(slot);
     memFree(block);
 
     const int check = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "1");
@@ -353,7 +354,7 @@ TEST_F(ResultEntry, HeatIsReadAndWrittenBackWithItsStatus)
     EXPECT_EQ(dbGetNumber(check, 6, RES_TYPE), 3);
     EXPECT_EQ(dbGetNumber(check, 6, RES_ENM_OK), 1);
     EXPECT_EQ(dbGetNumber(check, 2, RES_TIME), 0); // heat 1 untouched
-    dbCloseTable(check);
+    tableClose(check);
     EXPECT_EQ(wkdefNumber(1, 56), 2); // WkstatRes: where the event opens next time
     EXPECT_EQ(evlStatusValue(1, 56), 2);
 }
@@ -375,7 +376,7 @@ TEST_F(ResultEntry, AFailedWriteIsReportedAndKeepsTheRowChanged)
     ASSERT_EQ(resultsLoadHeat(slot, "1", 1, 2, block, rows), 2);
     memFree(block);
     ASSERT_EQ(resultsTakeTyped(rows[1], nullptr, 0, " 1:01,50", "", 0), RESULTS_ROW_CHANGED);
-    dbCloseTable(slot); // every write into the slot fails now
+    tableClose(slot); // every write into the slot fails now
 
     EXPECT_EQ(resultsWriteRows(slot, rows, 1, 1), -1);
     EXPECT_NE(rows[1].dirty, 0);
@@ -391,7 +392,7 @@ TEST_F(ResultEntry, AFailedWriteIsReportedAndKeepsTheRowChanged)
     EXPECT_EQ(resultsWriteRows(slot, rows, 1, 1), 1);
     EXPECT_EQ(rows[1].dirty, 0);
     EXPECT_EQ(dbGetNumber(slot, 3, RES_TIME), 615000);
-    dbCloseTable(slot);
+    tableClose(slot);
     EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
 }
 
@@ -410,7 +411,7 @@ TEST_F(ResultEntry, SplitTimesThatCannotBeWrittenAreReported)
     ASSERT_EQ(splits.count, 2);
     arrLockAs<SplitRow>(&splits)[1].RzwZeit = 30 * kSecond;
     arrUnlock(&splits);
-    dbCloseTable(slot); // every write into the slot fails now
+    tableClose(slot); // every write into the slot fails now
 
     EXPECT_EQ(resultsWriteSplits(slot, &splits, 3), 0);
     const auto boxes = uiDoubleCalls("msgBoxFormat");
@@ -424,7 +425,7 @@ TEST_F(ResultEntry, SplitTimesThatCannotBeWrittenAreReported)
     EXPECT_EQ(dbGetNumber(slot, 2, RZW_TIME), 30 * kSecond);
     HandleArray none{};
     EXPECT_EQ(resultsWriteSplits(slot, &none, 3), 1); // nothing held: nothing to write
-    dbCloseTable(slot);
+    tableClose(slot);
     arrFree(&splits);
     EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
 }
@@ -442,7 +443,7 @@ TEST_F(ResultEntry, TeamChampionshipInfoMarksStartsOverTheLimit)
         dbWriteText(s, n, PER_GENDER, "W");
         dbWriteNumber(s, n, PER_BIRTH_YEAR, 2010);
     }
-    dbCloseTable(s);
+    tableClose(s);
     ASSERT_EQ(personSetAttribute(1, PA_ENTRIES, 4), 1);
     ASSERT_EQ(personSetAttribute(2, PA_ENTRIES, 2), 1);
     const ResultsContext dms{1, 4, 0, nullptr};

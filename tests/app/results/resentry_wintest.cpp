@@ -213,7 +213,7 @@ class ElectronicTimes : public ResultEntryDialog {
         ASSERT_GE(results, 0);
         for (int32_t n = 2; n <= kLanes + 1; ++n)
             dbWriteNumber(results, n, RES_TIME, n == kLanes + 1 ? 720000 : 0);
-        dbCloseTable(results);
+        tableClose(results);
         evlRelease();
     }
     // The timing system's files (or program) for event 1, heat 1, each
@@ -387,7 +387,7 @@ TEST_F(ResultEntryDialog, ADisqualificationIsEnteredWithItsTimeAndReason)
     char time[8] = "";
     dbReadText(s, remark, BEM_TEXT, text, sizeof text);
     dbReadText(s, remark, BEM_TIME, time, sizeof time);
-    dbCloseTable(s);
+    tableClose(s);
     EXPECT_STREQ(text, "Wende nicht regelgerecht.");
     EXPECT_STREQ(time, "12:3");
 }
@@ -400,7 +400,7 @@ TEST_F(ResultEntryDialog, DoubleOccupancyReachesEveryHeat)
     const int def = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(def, 0);
     dbWriteNumber(def, 1, WK_DOUBLE, 2);
-    dbCloseTable(def);
+    tableClose(def);
     evlRelease();
     dbDeleteTableFiles(TBL_WR, "1");
     const int results = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, "1");
@@ -414,7 +414,7 @@ TEST_F(ResultEntryDialog, DoubleOccupancyReachesEveryHeat)
             dbWriteNumber(results, n, RES_HEAT, heat);
             dbWriteNumber(results, n, RES_LANE, lane);
         }
-    dbCloseTable(results);
+    tableClose(results);
 
     const DWORD thread = GetCurrentThreadId();
     LRESULT heats = -1;
@@ -450,7 +450,7 @@ TEST_F(ResultEntryDialog, AfterF12TheTimeOfLaneOneTakesTheDigits)
                 dbWriteNumber(results, n, RES_PERSON, heat);
             }
         }
-    dbCloseTable(results);
+    tableClose(results);
 
     const DWORD thread = GetCurrentThreadId();
     std::string heat, time, ze;
@@ -626,7 +626,7 @@ TEST_F(ResultEntryDialog, RelaySwimmersChosenForTheLegsReachTheSplitTable)
     ASSERT_GE(def, 0);
     dbWriteNumber(def, 1, WK_ANZAHL, 4);
     dbWriteNumber(def, 1, WK_LAENGE, 50);
-    dbCloseTable(def);
+    tableClose(def);
     evlRelease();
     const DWORD thread = GetCurrentThreadId();
     std::string heading;

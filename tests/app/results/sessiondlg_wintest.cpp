@@ -31,7 +31,7 @@ class SessionDialogs : public MeetDialogTest {
             dbWriteNumber(abs, n, ABS_NUMBER, n);
             dbWriteText(abs, n, ABS_DATE, "14.03.2026");
         }
-        dbCloseTable(abs);
+        tableClose(abs);
         const int def = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(def, 0);
         for (int32_t n = 1; n <= 2; ++n) {
@@ -43,7 +43,7 @@ class SessionDialogs : public MeetDialogTest {
             dbWriteNumber(def, n, WK_VW_GES, 1);
             dbWriteNumber(def, n, WK_MODE_ZM, 1);
         }
-        dbCloseTable(def);
+        tableClose(def);
         evlRelease();
         appState.currentSession = 0;
     }

@@ -15,6 +15,7 @@
 #include "db/upgrade.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ class EditDialog : public MeetDialogTest {
         dbWriteNumber(s, 1, WK_VW_STR, 1);
         dbWriteNumber(s, 1, WK_VW_GES, 1);
         dbWriteNumber(s, 1, WK_MODE_ZM, 1);
-        dbCloseTable(s);
+        tableClose(s);
         evlRelease();
         // Two heats of 4 lanes: heat 1 persons 1 and 2 in lanes 2 and 3,
         // heat 2 persons 3 to 6; person 4 (heat 2 lane 2) disqualified.
@@ -54,7 +55,7 @@ class EditDialog : public MeetDialogTest {
             dbWriteNumber(s, k + 1, RES_TYPE, rows[k][2] == 4 ? 2 : 0);
             dbWriteText(s, k + 1, RES_EVENT, "1");
         }
-        dbCloseTable(s);
+        tableClose(s);
     }
 };
 
@@ -104,7 +105,7 @@ TEST_F(EditDialog, SwapKeepsTheResultTypeOfTheMovedSwimmer)
     EXPECT_EQ(dbGetNumber(s, 5, RES_ID), 8);
     EXPECT_EQ(dbGetNumber(s, 8, RES_PERSON), 0) << "heat 2 lane 2 is empty now";
     EXPECT_EQ(dbGetNumber(s, 8, RES_TYPE), 0);
-    dbCloseTable(s);
+    tableClose(s);
 }
 
 TEST_F(EditDialog, DoubleOccupancyInsertsAHeatOfTwoPositionsPerLane)
@@ -115,7 +116,7 @@ TEST_F(EditDialog, DoubleOccupancyInsertsAHeatOfTwoPositionsPerLane)
     int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(s, 0);
     dbWriteNumber(s, 1, WK_DOUBLE, 2);
-    dbCloseTable(s);
+    tableClose(s);
     evlApplyMeetSettings(appState);
     evlRelease();
     dbDeleteTableFiles(TBL_WR, "1");
@@ -133,7 +134,7 @@ TEST_F(EditDialog, DoubleOccupancyInsertsAHeatOfTwoPositionsPerLane)
             dbWriteNumber(s, n, RES_CLUB, lane > 0 ? 7 : 0);
             dbWriteText(s, n, RES_EVENT, "1");
         }
-    dbCloseTable(s);
+    tableClose(s);
 
     std::vector<std::string> shown, inserted;
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
@@ -162,7 +163,7 @@ TEST_F(EditDialog, DoubleOccupancyInsertsAHeatOfTwoPositionsPerLane)
     EXPECT_EQ(dbGetNumber(s, 19, RES_HEAT), 3);
     EXPECT_EQ(dbGetNumber(s, 19, RES_LANE), 0);
     EXPECT_EQ(dbGetNumber(s, 27, RES_PERSON), 16);
-    dbCloseTable(s);
+    tableClose(s);
 }
 
 class TeamAndReSwimDialogs : public MeetDialogTest {
@@ -174,7 +175,7 @@ class TeamAndReSwimDialogs : public MeetDialogTest {
         int s = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         dbWriteNumber(s, 1, ABS_NUMBER, 1);
-        dbCloseTable(s);
+        tableClose(s);
         // Two women's events of session 1.
         ASSERT_NO_FATAL_FAILURE(writeFreestyleEvents(2));
         evlRelease();
@@ -188,7 +189,7 @@ class TeamAndReSwimDialogs : public MeetDialogTest {
             dbWriteText(s, k, PER_GENDER, "W");
             dbWriteNumber(s, k, PER_BIRTH_YEAR, 2010);
         }
-        dbCloseTable(s);
+        tableClose(s);
     }
 };
 
@@ -215,7 +216,7 @@ TEST_F(TeamAndReSwimDialogs, ReSwimGridTicksASwimmerIntoTheReSwimHeats)
         dbWriteNumber(s, k, RES_TYPE, k == 1 ? 0 : (k == 2 ? 2 : 4));
         dbWriteText(s, k, RES_EVENT, "1");
     }
-    dbCloseTable(s);
+    tableClose(s);
 
     std::string caption;
     int32_t rows = -1;
@@ -253,7 +254,7 @@ TEST_F(TeamAndReSwimDialogs, ReSwimGridTicksASwimmerIntoTheReSwimHeats)
             ++found;
             EXPECT_EQ(dbGetNumber(s, n, RES_PERSON), 3);
         }
-    dbCloseTable(s);
+    tableClose(s);
     EXPECT_EQ(found, 1) << "only the ticked swimmer";
 }
 
@@ -286,13 +287,13 @@ TEST_F(TeamAndReSwimDialogs, TeamTypedIntoTheGridIsEntered)
     EXPECT_EQ(dbGetNumber(s, 1, VER_STATE), 3);
     const int32_t team = dbGetNumber(s, 1, VER_ID);
     EXPECT_GT(team, 0);
-    dbCloseTable(s);
+    tableClose(s);
     s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "2");
     ASSERT_GE(s, 0) << "the events are seeded";
     int found = 0;
     for (int32_t n = 1; n <= dbRecordCount(s); ++n)
         found += dbGetNumber(s, n, RES_CLUB) == team ? 1 : 0;
-    dbCloseTable(s);
+    tableClose(s);
     EXPECT_EQ(found, 1);
 }
 

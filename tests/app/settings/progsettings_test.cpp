@@ -58,7 +58,7 @@ class ProgramOptions : public EventMeet {
     {
         const int slot = dbOpenTable(code, DB_OPEN_CREATE, 0, key);
         ASSERT_GE(slot, 0) << code;
-        dbCloseTable(slot);
+        tableClose(slot);
     }
 };
 
@@ -299,7 +299,7 @@ class PredefinedLists : public ProgramOptions {
     void TearDown() override
     {
         if (slot >= 0)
-            dbCloseTable(slot);
+            tableClose(slot);
         ProgramOptions::TearDown();
     }
     std::vector<std::string> strokes() const

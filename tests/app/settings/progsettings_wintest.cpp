@@ -41,7 +41,7 @@ class ProgramSettingsDialogs : public MeetDialogTest {
             dbWriteText(s, n, DF_LETTER, code == TBL_DEFGES ? "W" : "F");
             dbWriteText(s, n, DF_TEXT, ("Zeile " + std::to_string(n)).c_str());
         }
-        dbCloseTable(s);
+        tableClose(s);
     }
     static std::string base(int id)
     {
@@ -137,7 +137,7 @@ TEST_F(ProgramSettingsDialogs, DeleteFilesRemovesTheGroupAnsweredYes)
     for (int code : {TBL_WM, TBL_WP}) {
         const int s = dbOpenTable(code, DB_OPEN_CREATE, 0, "1");
         ASSERT_GE(s, 0);
-        dbCloseTable(s);
+        tableClose(s);
     }
     std::string question;
     BoxWatcher ask("#32770", [&](HWND box) {

@@ -5,6 +5,7 @@
 
 #include "base/mem/movable.h"
 #include "base/mem/rowlist.h"
+#include "tests/support/meet_tables.h"
 
 #include <string>
 #include <vector>
@@ -80,11 +81,11 @@ TEST_F(CertificateTest, OrphanedFieldsStayInTheTable)
     EXPECT_EQ(cache->OrphanCount(), 2);
     EXPECT_EQ(cache->FieldOfLayout(-1, 0)->recordNumber, 2);
     cacheCertificates(false);
-    dbCloseTable(held);
+    tableClose(held);
 
     const int slot = dbOpenTable(TBL_URKDEF, DB_OPEN_ONLY, 0, nullptr);
     EXPECT_EQ(dbRecordCount(slot), 3);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(CertificateTest, LayoutRectangle)

@@ -6,6 +6,7 @@
 #include "base/text/swimtime.h"
 #include "base/seams/uiservices.h"
 #include "tests/data/event_fixture.h"
+#include "tests/support/meet_tables.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -623,7 +624,7 @@ TEST_F(EventMeet, CompletingRowsSetsDefaultsTextsAndSplits)
     setMeet(0, 8, 50, 3);
     const int slot = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     evlCompleteEvents(slot, 6);
-    dbCloseTable(slot);
+    tableClose(slot);
     EXPECT_EQ(wkdefNumber(6, WK_NUM_ZW), 3);
 }
 

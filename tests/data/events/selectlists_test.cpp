@@ -5,6 +5,7 @@
 #include "base/mem/rowlist.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/support/meet_tables.h"
 
 #include <string>
 #include <utility>
@@ -148,7 +149,7 @@ TEST_F(SelectLists, PersonsOfAClubAndRelaySwimmers)
     ASSERT_EQ(dbSetKeyFilter(slot, PER_CLUB, 6), 1);
     EXPECT_EQ(listOf(CLK_PERSONS, 2, 5).size(), 3u);
     EXPECT_EQ(dbCountFiltered(slot), 1);
-    dbCloseTable(slot);
+    tableClose(slot);
 }
 
 TEST_F(SelectLists, CertificatesAndScoringGroups)

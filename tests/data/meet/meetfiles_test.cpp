@@ -19,6 +19,7 @@
 #include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/textblock_scope.h"
 
 #include <cstdlib>
@@ -76,7 +77,7 @@ class MeetFiles : public MeetTest {
         EXPECT_GE(s, 0);
         dbWriteNumber(s, 1, ABS_NUMBER, 1);
         dbWriteText(s, 1, ABS_DATE, "14.03.2026");
-        dbCloseTable(s);
+        tableClose(s);
         if (open)
             strCopyLimited(texts_.meetFolder, path.c_str(), sizeof texts_.meetFolder);
         const std::string back = texts_.meetFolder;
@@ -476,7 +477,7 @@ TEST_F(MeetFiles, CompressingRewritesTheMainTablesWithProgress)
     int32_t n = 0;
     for (const char* name : {"Zeta", "Alpha", "Mitte"})
         dbWriteText(s, ++n, VER_NAME, name);
-    dbCloseTable(s);
+    tableClose(s);
     struct Recorder final : PackProgress {
         void packProgress(int percent) override { seen.push_back(percent); }
         std::vector<int> seen;
@@ -487,7 +488,7 @@ TEST_F(MeetFiles, CompressingRewritesTheMainTablesWithProgress)
     ASSERT_GE(t, 0);
     EXPECT_EQ(text(t, 1, 2), "Alpha");
     EXPECT_EQ(text(t, 3, 2), "Zeta");
-    dbCloseTable(t);
+    tableClose(t);
 }
 
 // A table that cannot be converted (here a session table that is no table)
@@ -516,7 +517,7 @@ TEST_F(MeetFiles, ADmsMeetDropsAFinaTableOlderThanTheSeasonBeforeItsLastSession)
     ASSERT_GE(s, 0);
     dbWriteNumber(s, 2, ABS_NUMBER, 2);
     dbWriteText(s, 2, ABS_DATE, "02.02.2024");
-    dbCloseTable(s);
+    tableClose(s);
     struct Case {
         int type;
         const char* date;

@@ -4,6 +4,7 @@
 #include "data/cache/cache.h"
 #include "db/tablefields.h"
 #include "tests/data/people_fixture.h"
+#include "tests/support/meet_tables.h"
 
 #include <string>
 #include <vector>
@@ -135,7 +136,7 @@ TEST_F(AthleteCacheTest, OfficialsWithRoleCodes)
         dbWriteText(slot, n, KGR_NAME, r.name);
         dbWriteText(slot, n, KGR_CLUB, "SV Nord");
     }
-    dbCloseTable(slot);
+    tableClose(slot);
     CDataKari officials;
     ASSERT_EQ(officials.Load(), 3); // "X" is too short
     EXPECT_STREQ(officials.Item(0)->roleCode.c_str(), "SAUF");

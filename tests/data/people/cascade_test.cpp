@@ -18,13 +18,13 @@ class EventCascade : public MeetTest {
         for (const char* key : {"1", "2"})
             appendRecord(events,
                          {{WK_NR, key}, {WK_LAENGE, "100"}, {WK_VW_STR, "1"}, {WK_VW_GES, "1"}});
-        dbCloseTable(events);
+        tableClose(events);
         // Results of person 17 (club 5) in event 2 and under key 9, which no
         // event has.
         for (const char* key : {"2", "9"}) {
             const int slot = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, key);
             appendRecord(slot, {{RES_CLUB, "5"}, {RES_PERSON, "17"}});
-            dbCloseTable(slot);
+            tableClose(slot);
         }
     }
     void TearDown() override

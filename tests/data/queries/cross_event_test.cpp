@@ -13,6 +13,7 @@
 #include "tests/data/queries/club_selection.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/support/meet_tables.h"
 
 #include <cstring>
 #include <string>
@@ -58,7 +59,7 @@ class CrossEventList : public EventMeet {
         const int s = dbOpenTable(code, DB_OPEN_ONLY, 0, nullptr);
         for (size_t i = 0; i < texts.size(); ++i)
             dbWriteText(s, static_cast<int32_t>(i + 1), field, texts[i].c_str());
-        dbCloseTable(s);
+        tableClose(s);
     }
     // Writes the key into the event field of every record.
     static void keyed(int code, const char* key, int field, const std::vector<NumberRow>& rows)
@@ -67,7 +68,7 @@ class CrossEventList : public EventMeet {
         const int s = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
         for (int32_t n = 1; n <= dbRecordCount(s); ++n)
             dbWriteText(s, n, field, key);
-        dbCloseTable(s);
+        tableClose(s);
     }
     static std::vector<CrossEventRow> rows(HandleArray array)
     {
@@ -261,7 +262,7 @@ TEST_F(PrintFonts, AMissingTableIsBuiltOnFirstUseAndWritingAppends)
     ASSERT_GE(s, 0);
     ASSERT_EQ(qryPrintFontRow(s, 52, 1, &font), 1);
     EXPECT_EQ(dbRecordCount(s), 52);
-    dbCloseTable(s);
+    tableClose(s);
     ASSERT_EQ(qryRebuildPrintFonts(), 1);
     EXPECT_EQ(tableRecords(TBL_DEFPRT, nullptr), 49);
 }

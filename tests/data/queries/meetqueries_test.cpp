@@ -12,6 +12,7 @@
 #include "db/tablefields.h"
 #include "tests/data/meetbase_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/support/meet_tables.h"
 
 #include <chrono>
 #include <cstring>
@@ -34,7 +35,7 @@ class MeetQueries : public MeetBaseTest {
         const int s = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
         ASSERT_GE(s, 0);
         dbDeleteRecordRange(s, 1, dbRecordCount(s), 1);
-        dbCloseTable(s);
+        tableClose(s);
         sessions(dates);
     }
     static std::string dateText()
@@ -104,7 +105,7 @@ TEST_F(MeetQueries, SessionTimesAndCounts)
     dbWriteNumber(s, 1, ABS_SINGLES, 40);
     dbWriteNumber(s, 2, ABS_SINGLES, 30);
     dbWriteNumber(s, 2, ABS_RELAYS, 5);
-    dbCloseTable(s);
+    tableClose(s);
     char date[kQrySessionDateSize], a[kQrySessionTimeSize], w[kQrySessionTimeSize],
         j[kQrySessionTimeSize], start[kQrySessionTimeSize];
     ASSERT_EQ(qrySessionTimes(-1, 1, date, a, w, j, start), 1);
@@ -173,7 +174,7 @@ TEST_F(MeetQueries, StartIndexOfOneEventLeavesTheOthers)
     for (int32_t n = 1; n <= 4; ++n)
         seen += text(s, n, START_KEY) + ":" + std::to_string(dbGetNumber(s, n, START_PERSON)) +
                 "/" + std::to_string(dbGetNumber(s, n, START_TYPE)) + " ";
-    dbCloseTable(s);
+    tableClose(s);
     EXPECT_EQ(seen, "12:11/0 12:15/4 1:11/0 1:15/4 ");
 
     // Fewer starts: the event's first record is reused, the other goes; more
@@ -196,7 +197,7 @@ TEST_F(MeetQueries, StartIndexOfOneEventLeavesTheOthers)
     for (int32_t n = 1; n <= dbRecordCount(t); ++n)
         seen += text(t, n, START_KEY) + ":" + std::to_string(dbGetNumber(t, n, START_PERSON)) +
                 "/" + std::to_string(dbGetNumber(t, n, START_INDEX)) + " ";
-    dbCloseTable(t);
+    tableClose(t);
     EXPECT_EQ(seen, "12:21/11 1:31/0 1:32/0 1:33/0 ");
 
     // The same starts again: the table's file is not written (the old write
@@ -216,7 +217,7 @@ TEST_F(MeetQueries, StartIndexOfOneEventLeavesTheOthers)
     seen.clear();
     for (int32_t n = 1; n <= dbRecordCount(u); ++n)
         seen += std::to_string(dbGetNumber(u, n, START_PERSON)) + " ";
-    dbCloseTable(u);
+    tableClose(u);
     EXPECT_EQ(seen, "21 31 34 33 ");
 }
 
@@ -239,7 +240,7 @@ std::string records(int code, const char* key, std::vector<int> fields)
             out += (i ? "/" : "") + std::to_string(dbGetNumber(s, n, fields[i]));
         out += " ";
     }
-    dbCloseTable(s);
+    tableClose(s);
     return out;
 }
 
@@ -256,7 +257,7 @@ std::string starts(const char* key)
         if (std::strcmp(stored, key) == 0)
             out += std::to_string(dbGetNumber(s, n, START_PERSON)) + " ";
     }
-    dbCloseTable(s);
+    tableClose(s);
     return out;
 }
 
@@ -303,7 +304,7 @@ TEST_F(MeetQueries, NonStarterTableThatCannotBeReplacedStaysWhole)
     const int held = dbOpenTable(TBL_WN, DB_OPEN_ONLY, 0, "1");
     ASSERT_GE(held, 0);
     EXPECT_EQ(qryBuildNonStarterTable(-1, 1), -2);
-    dbCloseTable(held);
+    tableClose(held);
     EXPECT_FALSE(boxes().empty());
     EXPECT_FALSE(folder.exists("_new_0001.dbf")); // the new table went again
     EXPECT_EQ(records(TBL_WN, "1", {NA_PERSON, NA_TYPE}), "11/1 12/4 ");
@@ -327,7 +328,7 @@ TEST_F(MeetQueries, NonStartsInTheSessionAndEarlierStarts)
         dbWriteNumber(s, n, PER_CLUB, 1);
         dbWriteText(s, n, PER_LAST_NAME, ("Name " + std::to_string(n)).c_str());
     }
-    dbCloseTable(s);
+    tableClose(s);
     writeNumberRows(TBL_WN, "1", {{{NA_PERSON, 11}, {NA_TYPE, 1}}}); // another session
     writeNumberRows(TBL_WN, "2",
                     {{{NA_PERSON, 11}, {NA_TYPE, 1}},
@@ -372,7 +373,7 @@ TEST_F(MeetQueries, PointsTextListsTheScoringsThatHaveAValue)
         dbWriteNumber(s, n, AK_ID, n);
         dbWriteText(s, n, AK_TEXT, ("AK " + std::to_string(n)).c_str());
     }
-    dbCloseTable(s);
+    tableClose(s);
     s = dbOpenTable(TBL_WW, DB_OPEN_CREATE, 0, "1");
     ASSERT_GE(s, 0);
     dbWriteNumber(s, 1, WER_AK, 1);
@@ -380,7 +381,7 @@ TEST_F(MeetQueries, PointsTextListsTheScoringsThatHaveAValue)
     dbWriteNumber(s, 2, WER_AK, 2);         // nothing
     dbWriteNumber(s, 3, WER_AK, 3);
     dbWriteNumber(s, 3, WER_ENM, 450); // ENM points
-    dbCloseTable(s);
+    tableClose(s);
     char text[200];
     int flag = 7;
     EXPECT_EQ(qryEventPointsText(0, 0, text, sizeof text, &flag), 2);

@@ -6,6 +6,7 @@
 #include "db/tablefields.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/support/meet_tables.h"
 
 #include <utility>
 #include <vector>
@@ -29,7 +30,7 @@ TEST_F(ProtocolQueries, EventProtocolKeepsTheSelection)
     write(TBL_WP, "A", rows);
     const int s = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, "A");
     dbWriteText(s, 2, PRO_GENDER, "M");
-    dbCloseTable(s);
+    tableClose(s);
     const std::pair<int, int32_t> cases[] = {{0, 0}, {4, 0}, {1, 1}, {2, 7}, {2, 8}};
     const int32_t expected[] = {5, 3, 2, 5, 0};
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -141,7 +142,7 @@ TEST_F(ProtocolQueries, SwimOffEventIsMadeOnce)
     EXPECT_EQ(dbGetNumber(s, 1, WER_MAX_PLACE), 0);
     EXPECT_EQ(dbGetNumber(s, 1, WER_1000), 500);
     EXPECT_EQ(dbGetNumber(s, 2, WER_NO_PLACE), 1);
-    dbCloseTable(s);
+    tableClose(s);
 
     // A second call adds nothing; an unknown event and a key too long for the swim-off key are
     // refused, the second with a message.
@@ -150,7 +151,7 @@ TEST_F(ProtocolQueries, SwimOffEventIsMadeOnce)
     EXPECT_EQ(qryCreateSwimOffEvent("LONGKY"), 0);
     const int wkdef = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     EXPECT_EQ(dbRecordCount(wkdef), 3);
-    dbCloseTable(wkdef);
+    tableClose(wkdef);
     ASSERT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
     EXPECT_EQ(uiDoubleCalls("msgBoxFormat")[0].textId, 20161);
 }
@@ -185,7 +186,7 @@ TEST_F(ProtocolQueries, ClubEntryFeesSumThroughPersonsAndEvents)
         dbWriteText(s, n, MEL_EVENT, e.event);
         dbWriteNumber(s, n, MEL_CHECK, e.check);
     }
-    dbCloseTable(s);
+    tableClose(s);
 
     EXPECT_EQ(qrySumClubEntryFees(), 1);
     const int clubs = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
@@ -196,7 +197,7 @@ TEST_F(ProtocolQueries, ClubEntryFeesSumThroughPersonsAndEvents)
         strTrim(text);
         EXPECT_STREQ(text, expected[club - 1]) << club;
     }
-    dbCloseTable(clubs);
+    tableClose(clubs);
 }
 
 } // namespace
@@ -215,7 +216,7 @@ TEST_F(ProtocolQueries, ProtocolRowsOfAllEventsInEventOrder)
         const int s = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, key);
         for (int32_t n = 1; n <= dbRecordCount(s); ++n)
             dbWriteText(s, n, PRO_EVENT, key);
-        dbCloseTable(s);
+        tableClose(s);
     }
     HandleArray sorted = qryProtocolRows(nullptr, 1);
     ASSERT_EQ(sorted.count, 3);

@@ -6,6 +6,7 @@
 #include "db/tablefields.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/support/meet_tables.h"
 
 #include <string>
 #include <utility>
@@ -88,7 +89,7 @@ TEST_F(SplitQueries, BuildsMissingTablesWithOneRecordPerSplitOrLeg)
         char text[8];
         dbReadText(s, 1, RZW_EVENT, text, sizeof text);
         EXPECT_STREQ(text, key);
-        dbCloseTable(s);
+        tableClose(s);
     }
     // An existing table stays; an event without splits needs none; no results, no table.
     EXPECT_EQ(qryBuildSplitTable(1), 1);
@@ -152,7 +153,7 @@ TEST_F(SplitQueries, WritingBackStoresAnEmptySplitAsZero)
     HandleArray empty;
     arrInit(&empty);
     EXPECT_EQ(qryWriteSplitRows(s, &empty), 0);
-    dbCloseTable(s);
+    tableClose(s);
     EXPECT_EQ(qryWriteSplitRows(s, &rows), 0);
     arrFree(&rows);
 }

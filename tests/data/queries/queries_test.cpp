@@ -13,6 +13,7 @@
 #include "db/tablefields.h"
 #include "tests/data/cache_fixture.h"
 #include "tests/data/queries/club_selection.h"
+#include "tests/support/meet_tables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -280,7 +281,7 @@ TEST_F(Queries, ResultKindsKeepOrDropLanes)
     EXPECT_EQ(qryEventResults(slot, "1", QRY_HEAT, 1, &one, 8), 1);
     EXPECT_EQ(dbSlotTableCode(slot), TBL_WR);
     EXPECT_EQ(block<HeatLaneRow>(one, 1)[0].resultId, 2);
-    dbCloseTable(slot);
+    tableClose(slot);
     MemHandle none = nullptr;
     EXPECT_EQ(qryEventResults(-1, "1", QRY_CLUB, 99, &none, 0), 0);
     EXPECT_EQ(none, nullptr);
@@ -321,7 +322,7 @@ class ShiftLanes : public Queries {
                           std::to_string(dbGetNumber(s, n, RES_TIME)) + "/" + group + "/" +
                           std::to_string(dbGetNumber(s, n, RES_LANE)));
         }
-        dbCloseTable(s);
+        tableClose(s);
         return out;
     }
 };

@@ -8,6 +8,7 @@
 #include "db/meetlists.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/people_fixture.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -232,7 +233,7 @@ class PersonTexts : public PeopleTest {
         dbWriteNumber(slot, n, PER_NUMBER, number);
         dbWriteNumber(slot, n, PER_DBS_ID, dbs);
         dbWriteNumber(slot, n, PER_IPC_ID, ipc);
-        dbCloseTable(slot);
+        tableClose(slot);
         personRelease();
     }
 };
@@ -365,7 +366,7 @@ class ClubTexts : public PeopleTest {
         dbWriteNumber(slot, 1, VER_CODE, 42);
         dbWriteNumber(slot, 1, VER_TYPE, 2);
         dbWriteNumber(slot, 2, VER_TYPE, 1);
-        dbCloseTable(slot);
+        tableClose(slot);
         clubRelease();
     }
 

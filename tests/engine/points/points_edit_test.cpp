@@ -217,7 +217,7 @@ TEST_F(PointsEdit, ImportRebuildsTheFinaTableOfTheChosenCourse)
     const int s = dbOpenTable(TBL_PKT, DB_OPEN_ONLY, 0, "FINL");
     ASSERT_GE(s, 0);
     EXPECT_EQ(dbRecordCount(s), 117);
-    dbCloseTable(s);
+    tableClose(s);
     char date[40];
     meetGetText(MS_FINA_LC_DATE, 'T', date, sizeof date);
     EXPECT_STREQ(date, "2025-01-11");

@@ -66,7 +66,7 @@ TEST_F(PointsTables, EmptyFinaTableIsFilledOnlyUnderAFinaSystem)
     int s = pointsOpenTable(1, PS_FINA_SHORT, 0);
     ASSERT_GE(s, 0);
     EXPECT_EQ(dbRecordCount(s), 0);
-    dbCloseTable(s);
+    tableClose(s);
 
     system(PS_FINA_SHORT);
     SwimTime row[kBaseTimeColumns];
@@ -87,7 +87,7 @@ TEST_F(PointsTables, FinaTableOfOneRecordIsFilledAndAFullOneKept)
     ASSERT_GE(s, 0);
     dbWriteText(s, 1, PKT_FIELD_CODE, "WFE50");
     dbWriteNumber(s, 1, PKT_FIELD_OFFEN, 1);
-    dbCloseTable(s);
+    tableClose(s);
     SwimTime row[kBaseTimeColumns];
     ASSERT_EQ(pointsReadBaseTimeRow("WFE50", row, 0), 1);
     EXPECT_EQ(row[0], 236100);
@@ -97,7 +97,7 @@ TEST_F(PointsTables, FinaTableOfOneRecordIsFilledAndAFullOneKept)
     // A table that is filled stays as the user left it.
     s = dbOpenTable(TBL_PKT, DB_OPEN_CREATE, 0, "FINL");
     dbWriteNumber(s, 2, PKT_FIELD_OFFEN, 240000);
-    dbCloseTable(s);
+    tableClose(s);
     ASSERT_EQ(pointsReadBaseTimeRow("WFE50", row, 0), 1);
     EXPECT_EQ(row[0], 240000);
 }

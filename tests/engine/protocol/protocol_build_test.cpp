@@ -10,6 +10,7 @@
 #include "engine/points/pointsformula.h"
 #include "engine/points/pointstables.h"
 #include "tests/engine/points_fixture.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ TEST_F(ProtocolBuild, AnOldProtocolStaysWhenTheNewOneCannotTakeItsPlace)
     ASSERT_GE(held, 0);
     uiDoubleAnswer(20104, 1);
     ASSERT_EQ(build({1}), 1);
-    dbCloseTable(held);
+    tableClose(held);
     // The table layer told the operator why.
     expectBoxes = true;
     EXPECT_EQ(boxes().size(), 1u);
@@ -234,7 +235,7 @@ TEST_F(ProtocolBuild, TimedHeatsOfAnotherEventListBothEventsResults)
     EXPECT_EQ(dbGetNumber(s, 2, PRO_PERSON), 1);
     EXPECT_EQ(dbGetNumber(s, 2, PRO_RES), 2 + 5000);
     EXPECT_EQ(dbGetNumber(s, 2, PRO_PLACE), 2);
-    dbCloseTable(s);
+    tableClose(s);
     EXPECT_EQ(protocol("1")[0].place, 0) << "named by event 2";
 }
 

@@ -11,6 +11,7 @@
 #include "engine/protocol/protbuild.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 
 #include <string>
@@ -132,7 +133,7 @@ class ProtocolMeet : public EventMeet {
             dbWriteNumber(s, n, RES_LANE, r.lane);
             dbWriteNumber(s, n, RES_ZE, r.ze);
         }
-        dbCloseTable(s);
+        tableClose(s);
     }
 
     // Builds the protocols of the events at these positions.

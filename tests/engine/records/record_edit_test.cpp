@@ -9,6 +9,7 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "tests/data/event_fixture.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ std::vector<Row> rows(int code, const char* name)
                        dbGetNumber(s, n, REC_RELAY), dbGetNumber(s, n, REC_LENGTH), sex, stroke,
                        type});
     }
-    dbCloseTable(s);
+    tableClose(s);
     return out;
 }
 
@@ -51,7 +52,7 @@ int templateOf(int type, const char* name)
         return -1;
     const int result = recTableTemplate(s, name, type);
     const int again = recTableTemplate(s, name, type);
-    dbCloseTable(s);
+    tableClose(s);
     return result == s && again == 0 ? 1 : 0;
 }
 
@@ -142,7 +143,7 @@ TEST_F(RecordEdit, ChoiceShowsDistancesAndRecordsInOrder)
     f.sex = '\'';
     EXPECT_TRUE(recShownRecords(s, f).empty());
     EXPECT_TRUE(recDistances(s, f).empty());
-    dbCloseTable(s);
+    tableClose(s);
 }
 
 TEST(RecordEditTexts, DistanceAndAgeTexts)
@@ -166,7 +167,7 @@ TEST_F(RecordEdit, NewShortNameMovesTheTableUnlessTheNameIsTaken)
         ASSERT_GE(s, 0);
         dbGoOrAppend(s, 1);
         dbWriteText(s, 1, REC_NAME, name);
-        dbCloseTable(s);
+        tableClose(s);
     }
     EXPECT_EQ(recMoveTypeTable(1, "LR", "lrk"), 1);
     EXPECT_FALSE(dbTableExists(TBL_REC, "LR"));
@@ -175,7 +176,7 @@ TEST_F(RecordEdit, NewShortNameMovesTheTableUnlessTheNameIsTaken)
     char text[16];
     dbReadText(s, 1, REC_NAME, text, sizeof text);
     EXPECT_STREQ(text, "LR");
-    dbCloseTable(s);
+    tableClose(s);
 
     // The name of another type's table is refused and both stay.
     EXPECT_EQ(recMoveTypeTable(1, "LRK", "DR"), 0);
@@ -184,7 +185,7 @@ TEST_F(RecordEdit, NewShortNameMovesTheTableUnlessTheNameIsTaken)
     ASSERT_GE(s, 0);
     dbReadText(s, 1, REC_NAME, text, sizeof text);
     EXPECT_STREQ(text, "DR");
-    dbCloseTable(s);
+    tableClose(s);
 
     // Without a table of the old name there is nothing to move; a name
     // that cannot name a file is refused.

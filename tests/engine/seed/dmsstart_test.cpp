@@ -4,6 +4,7 @@
 #include "engine/seed/dmsstart.h"
 #include "tests/db/grid_model.h"
 #include "tests/engine/seed/finals_fixture.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ class DmsBuild : public FinalsMeet {
             dbWriteText(s, k + 1, VER_NAME, ("Team " + std::to_string(k)).c_str());
             dbWriteNumber(s, k + 1, VER_TYPE, 1);
         }
-        dbCloseTable(s);
+        tableClose(s);
         clubRelease();
     }
     // The lane of team k in the event's heat.
@@ -95,7 +96,7 @@ TEST_F(DmsBuild, TeamsRotateOneLanePerEvent)
     EXPECT_EQ(dbRecordCount(s), 16) << "wkmeld holds the entries of the last run only";
     for (int32_t n = 1; n <= dbRecordCount(s); ++n)
         EXPECT_EQ(dbGetNumber(s, n, MEL_TIME), 100 * (dbGetNumber(s, n, MEL_CLUB) - 10));
-    dbCloseTable(s);
+    tableClose(s);
 }
 
 // The team grid edits wkverein in place: a kind's teams in ranking order,
@@ -111,7 +112,7 @@ TEST_F(DmsBuild, TeamGridAddsAndRenamesTeamsOfTheKind)
         dbWriteNumber(s, 5, VER_ID, 20);
         dbWriteText(s, 5, VER_NAME, "Herren A");
         dbWriteNumber(s, 5, VER_TYPE, 2);
-        dbCloseTable(s);
+        tableClose(s);
     }
     const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, -1, nullptr);
     ASSERT_GE(slot, 0);
@@ -136,7 +137,7 @@ TEST_F(DmsBuild, TeamGridAddsAndRenamesTeamsOfTheKind)
     grid.type(4, DMS_CELL_NAME, "X");
     EXPECT_EQ(seedDmsGridReadRow(slot, grid), 0);
     EXPECT_EQ(seedDmsGridFinish(slot), 0);
-    dbCloseTable(slot);
+    tableClose(slot);
     gridFreeRecordList();
 
     const int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, -1, nullptr);
@@ -149,7 +150,7 @@ TEST_F(DmsBuild, TeamGridAddsAndRenamesTeamsOfTheKind)
     EXPECT_STREQ(name, "SC Neu");
     EXPECT_EQ(dbGetNumber(s, 6, VER_TYPE), 1) << "a new row takes the kind shown";
     EXPECT_EQ(dbGetNumber(s, 6, VER_ID), 21) << "the next id after the largest";
-    dbCloseTable(s);
+    tableClose(s);
     clubRelease();
 
     DmsBuildOptions o;

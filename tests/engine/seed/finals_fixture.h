@@ -9,6 +9,7 @@
 #include "db/upgrade.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ class FinalsMeet : public EventMeet {
         ASSERT_GE(c, 0);
         dbWriteNumber(c, 1, VER_ID, 7);
         dbWriteText(c, 1, VER_NAME, "SV Nord");
-        dbCloseTable(c);
+        tableClose(c);
     }
     void TearDown() override
     {
@@ -55,7 +56,7 @@ class FinalsMeet : public EventMeet {
             dbWriteText(s, i, PER_GENDER, "W");
             dbWriteNumber(s, i, PER_BIRTH_YEAR, 2010);
         }
-        dbCloseTable(s);
+        tableClose(s);
         personRelease();
     }
 
@@ -78,7 +79,7 @@ class FinalsMeet : public EventMeet {
             dbWriteNumber(s, n, RES_ZE, r.ze);
             dbWriteText(s, n, RES_EVENT, key.c_str());
         }
-        dbCloseTable(s);
+        tableClose(s);
     }
 
     static std::vector<ResultRec> results(const std::string& key)

@@ -7,6 +7,7 @@
 #include "engine/seed/seedassign.h"
 #include "tests/db/grid_model.h"
 #include "tests/engine/seed/finals_fixture.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST_F(Finals, TwelveHeatTimesGiveEightFinalistsAndTwoReserves)
     {
         const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "1");
         dbWriteNumber(s, 13, RES_TYPE, 2);
-        dbCloseTable(s);
+        tableClose(s);
     }
     EXPECT_EQ(buildFinal(), 1);
     const std::vector<ListRec> list = entryList("2");
@@ -148,7 +149,7 @@ TEST_F(Finals, TieOnTheLastFinalPlaceKeepsBothSwimmers)
         const int s = dbOpenTable(TBL_WM, DB_OPEN_ONLY, -1, "2");
         ASSERT_GE(s, 0);
         ASSERT_EQ(dbWriteNumber(s, 8, MLI_INFO, 5 | 8), 8);
-        dbCloseTable(s);
+        tableClose(s);
         heatOf = seed();
         EXPECT_EQ(heatOf[8], 9990) << "withdrawn";
         EXPECT_EQ(heatOf[9], 1);
@@ -241,7 +242,7 @@ TEST_F(Finals, NoQualifierAndCombinedRankingSource)
         dbWriteNumber(s, k + 2, KOR_POINTS, rows[k][2]);
         dbWriteNumber(s, k + 2, KOR_PLACE, rows[k][3]);
     }
-    dbCloseTable(s);
+    tableClose(s);
     EXPECT_EQ(buildFinal(), 1);
     const std::vector<ListRec> list = entryList("2");
     ASSERT_EQ(list.size(), 2u);

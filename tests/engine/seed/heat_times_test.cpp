@@ -9,6 +9,7 @@
 #include "db/tablefields.h"
 #include "engine/seed/heattimes.h"
 #include "tests/data/event_fixture.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ class HeatTimes : public EventMeet {
         }
         for (int i = 0; i < withdrawn; ++i)
             row(9990, i + 1, 30 * kMin);
-        dbCloseTable(s);
+        tableClose(s);
     }
     // ResMzeit of each header row, in record order.
     static std::vector<SwimTime> heatStarts(const std::string& key)
@@ -60,7 +61,7 @@ class HeatTimes : public EventMeet {
             if (dbGetNumber(s, n, RES_LANE) == 0 && dbGetNumber(s, n, RES_HEAT) < 9000)
                 out.push_back(dbGetNumber(s, n, RES_ENTRY_TIME));
         if (s >= 0)
-            dbCloseTable(s);
+            tableClose(s);
         return out;
     }
     static void pauses(int32_t record, int32_t heatSeconds, int32_t eventMinutes)
@@ -73,7 +74,7 @@ class HeatTimes : public EventMeet {
         const int s = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
         ASSERT_GE(s, 0);
         dbWriteText(s, session, ABS_START, text);
-        dbCloseTable(s);
+        tableClose(s);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "tests/engine/seed/finals_fixture.h"
 #include "tests/support/file_tree.h"
 #include "base/files/hostpath.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ class SeedMeet : public FinalsMeet {
             dbWriteNumber(s, n, MEL_TIME, 600000 + 10000 * i);
             dbWriteNumber(s, n, MEL_CHECK, check);
         }
-        dbCloseTable(s);
+        tableClose(s);
     }
 
     static std::vector<ResRow> results(const std::string& key)
@@ -73,7 +74,7 @@ class SeedMeet : public FinalsMeet {
                 dbWriteNumber(s, n, RES_TIME, 655000);
                 break;
             }
-        dbCloseTable(s);
+        tableClose(s);
     }
 
     static int seedAll(int mode = SEED_MODE_SEED, int laneLimit = 0, int times = 0)
@@ -168,7 +169,7 @@ TEST_F(SeedMeet, ListsOfAStoppedSeedingGoButTheOperatorsStay)
     dbWriteNumber(s, n, MEL_PERSON, 5);
     dbWriteText(s, n, MEL_EVENT, "2");
     dbWriteNumber(s, n, MEL_TIME, 590000);
-    dbCloseTable(s);
+    tableClose(s);
 
     EXPECT_EQ(seedAll(), 1);
     std::vector<int32_t> seeded;
@@ -270,7 +271,7 @@ TEST_F(SeedMeet, EventWithoutEntriesKeepsTypedResults)
     ASSERT_GE(s, 0);
     for (int32_t n = 1; n <= dbRecordCount(s); ++n)
         dbWriteNumber(s, n, MLI_INFO, 128);
-    dbCloseTable(s);
+    tableClose(s);
     uiDoubleReset();
     uiDoubleAnswer(20101, 2);
     EXPECT_EQ(seedAll(SEED_MODE_FROM_LISTS), 1);

@@ -6,6 +6,7 @@
 #include "engine/seed/seedassign.h"
 #include "engine/seed/startedit.h"
 #include "tests/engine/seed/finals_fixture.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST_F(StartEdit, HeatsViewSwapAndEmptyLaneKeepEveryOtherField)
     dbWriteNumber(split, 1, RZW_RESULT, 14); // the result of person 12
     dbWriteNumber(split, 1, RZW_HEAT, 2);
     dbWriteNumber(split, 1, RZW_LANE, 4);
-    dbCloseTable(split);
+    tableClose(split);
 
     StartListEdit edit;
     bool hasResults = false;
@@ -108,7 +109,7 @@ TEST_F(StartEdit, HeatsViewSwapAndEmptyLaneKeepEveryOtherField)
     const int again = dbOpenTable(TBL_WZ, DB_OPEN_ONLY, -1, "1");
     EXPECT_EQ(dbGetNumber(again, 1, RZW_HEAT), 1) << "split times follow their result";
     EXPECT_EQ(dbGetNumber(again, 1, RZW_LANE), 8);
-    dbCloseTable(again);
+    tableClose(again);
 }
 
 TEST_F(StartEdit, InsertingAndRemovingAnEmptyHeat)
@@ -163,7 +164,7 @@ TEST_F(StartEdit, FinalsListWithdrawalsAndReserves)
             dbWriteNumber(s, k, MLI_PLACE, k);
             dbWriteNumber(s, k, MLI_HEAT, (k - 1) / 8 + 1);
         }
-        dbCloseTable(s);
+        tableClose(s);
         StartListEdit edit;
         ASSERT_TRUE(seedLoadEditedList("2", 8, c.heats, SEED_EDIT_LIST, edit, nullptr));
         char reserveHead[16];
@@ -215,7 +216,7 @@ TEST_F(StartEdit, AWithdrawnFinalistsPlaceGoesToTheReserveOfItsScoring)
         dbWriteNumber(s, k, MLI_HEAT, 1);
         dbWriteNumber(s, k, MLI_AGE_GROUP, k <= 9 ? 11 : 12);
     }
-    dbCloseTable(s);
+    tableClose(s);
     StartListEdit edit;
     ASSERT_TRUE(seedLoadEditedList("2", 8, 1, SEED_EDIT_LIST, edit, nullptr));
     ASSERT_TRUE(seedToggleWithdrawal(edit, 9)); // the first of the second scoring

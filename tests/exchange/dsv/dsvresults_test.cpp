@@ -10,6 +10,7 @@
 #include "data/queries/recordtexts.h"
 #include "exchange/dsv/dsvwrite.h"
 #include "tests/exchange/dsv_fixture.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -221,7 +222,7 @@ TEST_F(DsvResults, AnAthleteWithoutNationHasItsClubs)
     ASSERT_GE(s, 0);
     dbWriteNumber(s, 2, PER_CLUB, 3);
     dbWriteText(s, 4, PER_NATION, "SUI");
-    dbCloseTable(s);
+    tableClose(s);
     personRelease();
     std::vector<std::string> got =
         write(0, 7, DSV_ID_DSV, {"PNERGEBNIS: 1;E;101", "STAFFELPERSON"});

@@ -25,6 +25,7 @@
 #include "exchange/lenex/lenexentries.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -593,7 +594,7 @@ TEST_F(EntryTake, AnExistingClubGetsOnlyItsEmptyFields)
     dbWriteNumber(s, 1, VER_ID, 7);
     dbWriteText(s, 1, VER_NAME, "SV Nord");
     dbWriteText(s, 1, VER_ADDRESS_TOWN, "Altstadt");
-    dbCloseTable(s);
+    tableClose(s);
     read(kTwoClubs);
     std::vector<ImportRow> rows;
     impWalkClub(&import, &club, &rows);

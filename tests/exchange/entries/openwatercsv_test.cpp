@@ -16,6 +16,7 @@
 #include "exchange/entries/openwatercsv.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -233,7 +234,7 @@ class OpenWaterImport : public EventMeet {
                 ASSERT_EQ(dbWriteNumber(slot, n, RES_TIME, time), n);
                 ASSERT_EQ(dbWriteNumber(slot, n, RES_TYPE, type), n);
             }
-        dbCloseTable(slot);
+        tableClose(slot);
         EXPECT_TRUE(found) << person;
     }
     static int32_t eventCount()
@@ -325,7 +326,7 @@ TEST_F(OpenWaterImport, AnImportThatTakesNoRowLeavesTheHeats)
     const int slot = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "2");
     ASSERT_GE(slot, 0);
     ASSERT_EQ(dbWriteNumber(slot, 1, RES_TIME, 36000000), 1); // a result typed by hand
-    dbCloseTable(slot);
+    tableClose(slot);
     const auto results = [] {
         return readRows(TBL_WR, "2", 0, [](int s, int32_t n) {
             return std::to_string(dbGetNumber(s, n, RES_PERSON)) + "/" +

@@ -20,6 +20,7 @@
 #include "exchange/lenex/lenexentries.h"
 #include "exchange/lenex/lenexfile.h"
 #include "tests/exchange/dsv_fixture.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -399,11 +400,11 @@ TEST_F(LenexExport, AnAthleteWithoutNationHasItsClubs)
     int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(s, 0);
     dbWriteText(s, 2, VER_NATION, "AUT");
-    dbCloseTable(s);
+    tableClose(s);
     s = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(s, 0);
     dbWriteText(s, 3, PER_NATION, "SUI");
-    dbCloseTable(s);
+    tableClose(s);
     cacheReleaseAll();
     const std::string file = path("nations.lef");
     ASSERT_EQ(lenexExportResults(file.c_str(), LENEX_ID_DSV), 1);

@@ -153,7 +153,7 @@ TEST_F(LenexProofs, DisabledSportMeetsGetThePointsOfTheProof)
     const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(s, 0);
     ASSERT_GT(dbWriteText(s, 1, PER_CLASS, "1"), 0);
-    dbCloseTable(s);
+    tableClose(s);
     personRelease();
     entries({{7, 5, "1", 70 * kSecond, 0}, {7, 5, "3", 35 * kSecond, 0}});
     EXPECT_EQ(import({{"SV Nord", 5, 11, "00:01:05.00"}, {"SV Nord", 5, 13, "00:00:30.00"}}), 2);

@@ -18,6 +18,7 @@
 #include "exchange/lenex/lenexfile.h"
 #include "exchange/lenex/lenexrecords.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ class LenexRecords : public MeetFolderTest {
                  text(s, n, REC_NAME), dbGetNumber(s, n, REC_BIRTH_YEAR), text(s, n, REC_TEAM),
                  text(s, n, REC_NATION), text(s, n, REC_DATE), text(s, n, REC_TOWN)});
         }
-        dbCloseTable(s);
+        tableClose(s);
         return out;
     }
     static int32_t recordCount(int code, const char* type)
@@ -129,7 +130,7 @@ class LenexRecords : public MeetFolderTest {
                           text(s, n, RECD_INFO) + "/" + text(s, n, RECD_TEXT) + "/" +
                           text(s, n, RECD_NATION) + "/" +
                           std::to_string(dbGetNumber(s, n, RECD_TYPE)));
-        dbCloseTable(s);
+        tableClose(s);
         return out;
     }
 };
@@ -342,7 +343,7 @@ TEST_F(LenexRecords, ALaterFileOfAnotherTypeOfTheSameKeyIsRefused)
     ASSERT_GE(s, 0);
     ASSERT_EQ(dbWriteNumber(s, 2, RECD_INDEX, 2), 2);
     ASSERT_EQ(dbWriteText(s, 2, RECD_INFO, "MASTE"), 2);
-    dbCloseTable(s);
+    tableClose(s);
     ASSERT_EQ(import(list("Masters.Europe", "Masters", "00:00:57.00")), 1);
     ASSERT_EQ(import(list("MASTERS.WORLD", "Masters", "00:00:56.00")), 1);
     boxes = uiDoubleCalls("msgBoxFormat");

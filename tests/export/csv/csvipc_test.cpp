@@ -11,6 +11,7 @@
 #include "tests/export/csv/csv_readback.h"
 #include "tests/lists/startlist_fixture.h"
 #include "tests/support/filedialog_double.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ class IpcCsv : public StartListMeet {
             dbWriteNumber(s, n, PER_IPC_ID, ids[n - 1]);
             dbWriteText(s, n, PER_CLASS, classes[n - 1]);
         }
-        dbCloseTable(s);
+        tableClose(s);
         personRelease();
         protocol("1", {{1, 10, 623400, 1, 0},   // 1:02,34
                        {2, 10, 623400, 3, 0},   // the same swim in a second scoring

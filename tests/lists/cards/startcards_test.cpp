@@ -264,11 +264,11 @@ TEST_F(StartCards, CardATextsRelaySwimmersAndLongDistanceCard)
             dbWriteNumber(s, n, RZW_CLUB, 7);
             dbWriteNumber(s, n, RZW_PERSON, legs[n - 1]);
         }
-        dbCloseTable(s);
+        tableClose(s);
         const int w = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
         ASSERT_GE(w, 0);
         dbWriteNumber(w, 3, WK_NUM_ZW, 7);
-        dbCloseTable(w);
+        tableClose(w);
         evlRelease();
     }
     ASSERT_EQ(evlSelect(-1000), 1);

@@ -47,7 +47,7 @@ class Certificates : public ProtocolTest {
         dbWriteNumber(s, n, URKSEL_TOP, 140);
         dbWriteNumber(s, n, URKSEL_WIDTH, 150);
         dbWriteNumber(s, n, URKSEL_HEIGHT, 100);
-        dbCloseTable(s);
+        tableClose(s);
         s = dbOpenTable(TBL_URKDEF, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         for (const auto& [text, x, y] : fields) {
@@ -61,7 +61,7 @@ class Certificates : public ProtocolTest {
             dbWriteNumber(s, r, URKDEF_FORMAT, 2);
             dbWriteText(s, r, URKDEF_TEXT, text.c_str());
         }
-        dbCloseTable(s);
+        tableClose(s);
     }
 
     // Protocol rows marked for a certificate.
@@ -72,7 +72,7 @@ class Certificates : public ProtocolTest {
         ASSERT_GE(s, 0);
         for (int32_t n = 1; n <= static_cast<int32_t>(rows.size()); ++n)
             dbWriteNumber(s, n, PRO_CERTIFICATE, 1);
-        dbCloseTable(s);
+        tableClose(s);
     }
 
     std::vector<std::string> print(std::vector<int32_t> o, int* result = nullptr,
@@ -186,7 +186,7 @@ TEST_F(Certificates, RelayMembersPicturesAndDetailRows)
     // Person 4 is renamed to a team placeholder, member 3 is missing.
     const int s = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
     dbWriteText(s, 4, PER_LAST_NAME, "Mannschaft");
-    dbCloseTable(s);
+    tableClose(s);
     personRelease();
     const std::vector<int32_t> members = {1, 2, 0, 4, 5};
 
@@ -334,13 +334,13 @@ TEST_F(Certificates, DefaultLayoutsAreWrittenOnceAfterExistingFields)
     ASSERT_GE(s, 0);
     dbWriteNumber(s, 1, URKDEF_LAYOUT, 9);
     dbWriteText(s, 1, URKDEF_TEXT, "eigenes Feld");
-    dbCloseTable(s);
+    tableClose(s);
 
     for (int opening = 0; opening < 2; ++opening) {
         const int slot = certOpenLayouts();
         ASSERT_GE(slot, 0);
         EXPECT_EQ(dbRecordCount(slot), 5);
-        dbCloseTable(slot);
+        tableClose(slot);
         EXPECT_EQ(tableRecords(TBL_URKDEF, nullptr), 1 + 39) << "opening " << opening;
     }
 

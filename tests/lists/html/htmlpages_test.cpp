@@ -18,6 +18,7 @@
 #include "tests/lists/outside_check.h"
 #include "tests/lists/protocol_fixture.h"
 #include "tests/support/filedialog_double.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 #include "tests/support/textblock_scope.h"
 
@@ -79,7 +80,7 @@ class HtmlPages : public ProtocolTest {
         const int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
         ASSERT_GE(s, 0);
         dbWriteText(s, club, VER_NAME, name);
-        dbCloseTable(s);
+        tableClose(s);
         clubRelease();
     }
 
@@ -91,7 +92,7 @@ class HtmlPages : public ProtocolTest {
         dbWriteNumber(s, n, BEM_ID, id);
         dbWriteText(s, n, BEM_TIME, time);
         dbWriteText(s, n, BEM_TEXT, text);
-        dbCloseTable(s);
+        tableClose(s);
     }
 
     // Two sessions: events 1 (two splits, remarks) and 2 (no results) in

@@ -9,6 +9,7 @@
 #include "engine/seed/sessioncounts.h"
 #include "lists/cards/cardfields.h"
 #include "lists/mainlists/frontmatter.h"
+#include "tests/support/meet_tables.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(FrontMatter, AssociationFilterLeavesOutOfficialsAndTotals)
     ASSERT_GE(s, 0);
     dbWriteNumber(s, 1, VER_STATE, 4); // SV Nord: association index 3
     dbWriteNumber(s, 2, VER_STATE, 3); // SC Süd: association index 2
-    dbCloseTable(s);
+    tableClose(s);
     s = dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_GE(s, 0);
     for (int32_t n = 1; n <= 2; ++n) {
@@ -189,7 +190,7 @@ TEST_F(FrontMatter, AssociationFilterLeavesOutOfficialsAndTotals)
         dbWriteText(s, n, MEL_EVENT, "1");
         dbWriteNumber(s, n, MEL_TIME, 600000);
     }
-    dbCloseTable(s);
+    tableClose(s);
     clubRelease();
     ASSERT_TRUE(heatStoreSessionCounts());
     officials({{2, 1, 1, "Eva Ernst", "SV Nord"}});
@@ -235,13 +236,13 @@ class ClubsBlock : public FrontMatter {
         ASSERT_GE(s, 0);
         dbWriteNumber(s, 2, ABS_NUMBER, 2);
         dbWriteText(s, 2, ABS_DATE, "15.03.2026");
-        dbCloseTable(s);
+        tableClose(s);
         events({{"1"}, {"2", 100, 1, 1, 1, 0, 4}, {"3", 50, 3, 2}});
         s = dbOpenTable(TBL_WKDEF, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         dbWriteNumber(s, 2, WK_ABS, 2);
         dbWriteNumber(s, 3, WK_ABS, 2);
-        dbCloseTable(s);
+        tableClose(s);
         evlRelease();
         clubs({{7, "SV Nord"}, {8, "SC Süd"}, {9, "TSV West"}});
         persons({{11, 7, "Alt", "Anna"},
@@ -253,7 +254,7 @@ class ClubsBlock : public FrontMatter {
         dbWriteNumber(s, 1, VER_STATE, 4);
         dbWriteNumber(s, 2, VER_STATE, 3);
         dbWriteNumber(s, 3, VER_STATE, 4);
-        dbCloseTable(s);
+        tableClose(s);
         clubRelease();
         // {club, person, event}: a relay entry has no person.
         const int32_t entries[][3] = {{7, 11, 1}, {8, 12, 1}, {7, 13, 3}, {7, 0, 2},
@@ -269,7 +270,7 @@ class ClubsBlock : public FrontMatter {
             dbWriteText(s, n, MEL_EVENT, std::to_string(e[2]).c_str());
             dbWriteNumber(s, n, MEL_TIME, 600000);
         }
-        dbCloseTable(s);
+        tableClose(s);
         ASSERT_TRUE(heatStoreSessionCounts());
     }
 

@@ -15,6 +15,7 @@
 #include "engine/kombidef.h"
 #include "lists/core/pageheader.h"
 #include "lists/mainlists/protblocks.h"
+#include "tests/support/meet_tables.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -225,7 +226,7 @@ TEST_F(Protocol, CombinedRankingFollowsTheEventItEndsWith)
     dbWriteNumber(s, 1, KOM_TYPE, 3); // person points
     dbWriteText(s, 1, KOM_NAME, "Mehrkampf");
     dbWriteText(s, 1, KOM_OUT, "ALLE");
-    dbCloseTable(s);
+    tableClose(s);
     kombiFreeDefinitions();
     writeNumberRows(TBL_K, "001000",
                     {{{KOR_ID, 1}, {KOR_POINTS, 2}},
@@ -294,17 +295,17 @@ TEST_F(Protocol, RemarksCorrectionsAndSessionNotes)
     dbWriteNumber(s, 1, BEM_ID, 1);
     dbWriteText(s, 1, BEM_TEXT, "Frühstart");
     dbWriteText(s, 1, BEM_TIME, "10:15");
-    dbCloseTable(s);
+    tableClose(s);
     s = dbOpenTable(TBL_WKKORREK, DB_OPEN_CREATE, 0, nullptr);
     ASSERT_GE(s, 0);
     dbWriteNumber(s, 1, KORREK_OUT, lstPackKey("2", 0));
     dbWriteNumber(s, 1, KORREK_EVENT, lstPackKey("1", 0));
     dbWriteNumber(s, 1, KORREK_AGE_GROUP, kCorrectionWholeEvent);
-    dbCloseTable(s);
+    tableClose(s);
     s = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
     ASSERT_GE(s, 0);
     ASSERT_EQ(dbWriteMemo(s, TBL_WKABS, 2, ABS_MEMO, "Lauf 3 wiederholt."), 0);
-    dbCloseTable(s);
+    tableClose(s);
 
     const std::vector<std::string> body = plain(build(options(2)), eventTitle(1));
     EXPECT_EQ(body, (std::vector<std::string>{eventTitle(1),

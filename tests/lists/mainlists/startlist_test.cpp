@@ -17,6 +17,7 @@
 #include "lists/mainlists/startlist.h"
 #include "tests/data/number_rows.h"
 #include "tests/support/filedialog_double.h"
+#include "tests/support/meet_tables.h"
 
 #include <algorithm>
 
@@ -347,13 +348,13 @@ class StartListLimits : public StartList {
         int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
         ASSERT_GE(s, 0);
         dbWriteText(s, 1, WK_WSV, "100 F W"); // the records' stroke letter
-        dbCloseTable(s);
+        tableClose(s);
         evlRelease();
         s = dbOpenTable(TBL_WKAK, DB_OPEN_CREATE, 0, nullptr);
         ASSERT_GE(s, 0);
         dbWriteNumber(s, 1, AK_ID, 2);
         dbWriteText(s, 1, AK_TEXT, "AK 2011");
-        dbCloseTable(s);
+        tableClose(s);
         qryLoadAgeGroups(0);
         writeNumberRows(TBL_WW, "1", {{{WER_ID, 1}, {WER_AK, 2}, {WER_PFLICHT, kMin + 2 * kSec}}});
         writeRows(TBL_RECTYP, nullptr, std::vector<int>{1}, [](int t, int32_t n, int) {
@@ -787,7 +788,7 @@ TEST_F(StartList, FrontMatterOnPaper)
         dbWriteText(s, n, MEL_EVENT, "1");
         dbWriteNumber(s, n, MEL_TIME, kMin);
     }
-    dbCloseTable(s);
+    tableClose(s);
     ASSERT_TRUE(heatStoreSessionCounts());
     evlSelect(-1000);
     options[6] = 1; // title page
@@ -871,7 +872,7 @@ TEST_F(StartList, EntryListWhenThereAreNoHeats)
         dbWriteNumber(s, n, MLI_PLACE, rows[n - 1][3]);
         dbWriteNumber(s, n, MLI_TIME, kMin + n * kSec);
     }
-    dbCloseTable(s);
+    tableClose(s);
     evlSelect(1);
     options[1] = 1;
     const std::vector<std::string> lines = exportText();

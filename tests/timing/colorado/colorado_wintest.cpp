@@ -21,6 +21,7 @@
 #include "controls/toolkit.h"
 #include "resources/resource.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/meet_tables.h"
 #include "tests/timing/colorado/colorado_line_win.h"
 #include "tests/timing/fake_sibling_win.h"
 #include "tests/timing/timing_fixture.h"
@@ -322,7 +323,7 @@ TEST_F(ColoradoDialogs, WettkampfSendenUploadsTheMeetsEvents)
     ASSERT_GE(abs, 0);
     dbWriteNumber(abs, 1, ABS_NUMBER, 1);
     dbWriteText(abs, 1, ABS_DATE, "14.05.2026");
-    dbCloseTable(abs);
+    tableClose(abs);
     struct Event {
         const char* key;
         int legs, length;
@@ -348,7 +349,7 @@ TEST_F(ColoradoDialogs, WettkampfSendenUploadsTheMeetsEvents)
         dbWriteNumber(wk, n, WK_MODE_ZM, 1);
         dbWriteText(wk, n, WK_WSV, e.wsv);
     }
-    dbCloseTable(wk);
+    tableClose(wk);
     evlRelease();
 
     std::vector<std::string> meetings;

@@ -4,6 +4,7 @@
 #include "timing/colorado/colosend.h"
 
 #include "tests/lists/startlist_fixture.h"
+#include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ class ColoradoCollect : public StartListMeet {
         ASSERT_GE(s, 0);
         for (size_t i = 0; i < texts.size() && static_cast<int32_t>(i) < dbRecordCount(s); ++i)
             (void)dbWriteText(s, static_cast<int32_t>(i + 1), WK_WSV, texts[i].c_str());
-        dbCloseTable(s);
+        tableClose(s);
         evlRelease();
     }
 };

@@ -14,6 +14,7 @@
 #include "db/meetsettings.h"
 #include "tests/lists/startlist_fixture.h"
 #include "tests/support/filedialog_double.h"
+#include "tests/support/meet_tables.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/ui_double.h"
 #include "tests/timing/timing_fixture.h"
@@ -348,7 +349,7 @@ class OmegaExport : public StartListMeet {
         ASSERT_GE(s, 0);
         (void)dbWriteText(s, 1, WK_WSV, "100 F W"); // the records' stroke letter
         (void)dbWriteNumber(s, 2, WK_ATM_NR, 12);   // a timing number of its own
-        dbCloseTable(s);
+        tableClose(s);
         evlRelease();
         clubs({{1, "SV Nord \"Kiel\""}, {2, "SC Delphin"}});
         persons({{10, 1, "Meier", "Anna"}, {11, 2, "Bauer", "Eva"}, {20, 2, "Staffel", "I"}});

@@ -2,7 +2,7 @@
 // option switches, and the choice of the ini file at start.
 #include "base/files/files.h"
 #include "base/settings/ini.h"
-#include "tests/base/ini_fixture.h"
+#include "tests/base/settings/ini_fixture.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,4 @@
-// The Win32 pieces of the base library: a row-list column sent to a real
-// window, and volume labels.
-#include "base/files/files_win.h"
+// The Win32 side of the row lists: a row-list column sent to a real window.
 #include "base/mem/rowlist_win.h"
 
 #include "base/mem/movable.h"
@@ -51,15 +49,6 @@ TEST(RowListWin, SendColumnSetsTheTextAndLeavesTheListAlone)
     memUnlock(h);
     lstFree(h);
     DestroyWindow(edit);
-}
-
-TEST(FilesWin, VolumeLabels)
-{
-    char label[16] = "x";
-    EXPECT_EQ(fileVolumeLabel('c', label, sizeof label), 1);
-    EXPECT_LT(std::strlen(label), sizeof label);
-    EXPECT_EQ(fileVolumeLabel('1', label, sizeof label), 0);
-    EXPECT_STREQ(label, "");
 }
 
 } // namespace

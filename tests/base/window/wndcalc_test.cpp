@@ -1,5 +1,6 @@
-// The portable rules of the further window helpers: a key's value in a
-// text, widening to 16-bit characters, window kinds by class name, and the
+// The portable rules of the window helpers: the system's multiply-divide,
+// points and font heights, the key flags of the focus move, a key's value in
+// a text, widening to 16-bit characters, window kinds by class name, and the
 // description of a font.
 #include "base/window/wndcalc.h"
 
@@ -86,6 +87,34 @@ TEST(WndRules, DescribeFont)
     char small[8];
     EXPECT_EQ(wndDescribeFont(f, small, sizeof small), 7);
     EXPECT_STREQ(small, "Font = ");
+}
+
+TEST(WndCalc, MulDivRoundsHalfAwayFromZero)
+{
+    EXPECT_EQ(wndMulDiv(-13, 72, 96), -10); // -9.75
+    EXPECT_EQ(wndMulDiv(10, 96, 72), 13);   // 13.33
+    EXPECT_EQ(wndMulDiv(3, 1, 2), 2);       // 1.5
+    EXPECT_EQ(wndMulDiv(-3, 1, 2), -2);
+    EXPECT_EQ(wndMulDiv(3, -1, 2), -2);
+    EXPECT_EQ(wndMulDiv(5, 5, 0), -1);
+    EXPECT_EQ(wndMulDiv(0x7FFFFFFF, 4, 2), -1); // overflow
+    EXPECT_EQ(wndMulDiv(0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF), 0x7FFFFFFF);
+}
+
+TEST(WndCalc, PointsAndLogicalHeights)
+{
+    EXPECT_EQ(wndHeightToPointsAt(96, -13), 10);
+    EXPECT_EQ(wndHeightToPointsAt(96, 13), 13);
+    EXPECT_EQ(wndHeightToPointsAt(96, 0), 0);
+    EXPECT_EQ(wndPointsToHeightAt(96, 10), -13);
+    EXPECT_EQ(wndPointsToHeightAt(120, 8), -13);
+}
+
+TEST(WndCalc, FocusKeyBits)
+{
+    EXPECT_EQ(wndFocusKeyBits(13, WMF_KIND_CHECK, true, false, false), 0x110D);
+    EXPECT_EQ(wndFocusKeyBits(9, WMF_KIND_BUTTON, false, true, true), 0x6209);
+    EXPECT_EQ(wndFocusKeyBits(0x126, 0, false, false, false), 0x26); // key code in 8 bits
 }
 
 } // namespace

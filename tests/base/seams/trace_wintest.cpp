@@ -1,10 +1,10 @@
-// The further operations of the trace channel (switching, four numbers and
-// a text, a value, a binary block) and of the window helpers on the system.
+// The trace channel on the system: texts that reach a trace viewer when one
+// runs, switching, four numbers and a text, a value, a binary block.
 #include "base/seams/trace.h"
-#include "base/window/wnd_win.h"
-#include "base/window/wndcalc.h"
 
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 #include <cstring>
 #include <string>
@@ -106,88 +106,38 @@ TEST(TraceMore, SwitchNumbersValueAndBinary)
     EXPECT_EQ(g_received.size(), 2u); // announcement and text
 }
 
-LRESULT CALLBACK plainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+std::vector<std::string> g_traced;
+int g_announced = 0;
+
+LRESULT CALLBACK viewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_USER + 5)
-        ++*reinterpret_cast<int*>(lParam);
+    if (message == kTraceAnnounce && wParam == 0 && lParam == 1)
+        ++g_announced;
+    if (message == WM_SETTEXT && wParam == 0)
+        g_traced.push_back(reinterpret_cast<const char*>(lParam));
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-TEST(WndMore, PumpKindRectAndCaption)
+TEST(Trace, TextsReachAViewerWhenOneRuns)
 {
+    EXPECT_EQ(traceFormat("Kombi %d", 1), 0); // no viewer
     WNDCLASSA wc = {};
-    wc.lpfnWndProc = plainProc;
+    wc.lpfnWndProc = viewerProc;
     wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "TvWndMoreTest";
-    RegisterClassA(&wc);
-    HWND top = CreateWindowA("TvWndMoreTest", "Oben", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40, 300,
-                             200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(top, nullptr);
-    HWND edit = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 12, 7, 80, 20, top, nullptr,
-                              GetModuleHandleA(nullptr), nullptr);
-    HWND button = CreateWindowA("Button", "OK", WS_CHILD | WS_VISIBLE, 100, 7, 60, 20, top, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-    EXPECT_EQ(wndKindOf(edit), WK_EDIT);
-    EXPECT_EQ(wndKindOf(button), WK_BUTTON);
-    EXPECT_EQ(wndKindOf(top), WK_OTHER);
-
-    RECT r = {};
-    ASSERT_EQ(wndRectInParent(edit, &r), 1);
-    EXPECT_EQ(r.left, 12);
-    EXPECT_EQ(r.top, 7);
-    EXPECT_EQ(r.right, 92);
-    EXPECT_EQ(r.bottom, 27);
-    EXPECT_EQ(wndRectInParent(nullptr, &r), 0);
-
-    int seen = 0;
-    PostMessageA(top, WM_USER + 5, 0, reinterpret_cast<LPARAM>(&seen));
-    PostMessageA(top, WM_USER + 5, 0, reinterpret_cast<LPARAM>(&seen));
-    EXPECT_GE(wndPumpMessages(), 2);
-    EXPECT_EQ(seen, 2);
-    // A quit message stays for the message loop.
-    PostQuitMessage(3);
-    wndPumpMessages();
-    MSG msg;
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-    EXPECT_EQ(msg.wParam, 3u);
-
-    SetActiveWindow(top);
-    if (GetActiveWindow() == top) {
-        EXPECT_EQ(wndCaptionedWindow(), top);
-    }
-    DestroyWindow(top);
-    UnregisterClassA("TvWndMoreTest", GetModuleHandleA(nullptr));
-}
-
-TEST(WndMore, FontsPointsThinFixedAndDescription)
-{
-    HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
-    const int dpi = GetDeviceCaps(ic, LOGPIXELSY);
-    DeleteDC(ic);
-    HFONT arial = CreateFontA(-MulDiv(12, dpi, 72), 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE,
-                              ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "Arial");
-    HFONT small = CreateFontA(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                              ANSI_CHARSET, 0, 0, 0, 0, "Tahoma");
-    EXPECT_EQ(wndFontPointSize(nullptr, arial), 12);
-
-    HFONT thin = wndThinFixedFont(small, arial);
-    ASSERT_NE(thin, nullptr);
-    LOGFONTA lf = {};
-    GetObjectA(thin, sizeof lf, &lf);
-    EXPECT_EQ(lf.lfHeight, -MulDiv(8, dpi, 72));
-    EXPECT_EQ(lf.lfWeight, FW_THIN);
-    EXPECT_EQ(lf.lfItalic, TRUE);
-    EXPECT_EQ(lf.lfPitchAndFamily & 3, FIXED_PITCH);
-
-    char text[200];
-    EXPECT_GT(wndFontDescription(arial, text, sizeof text), 0);
-    EXPECT_EQ(std::string(text).rfind("Font = Arial, H\xF6he ", 0), 0u);
-    EXPECT_NE(std::string(text).find("BOLD"), std::string::npos);
-    wndFontDescription(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), text, sizeof text);
-    EXPECT_EQ(std::string(text).rfind("Font = Systemfont", 0), 0u);
-    DeleteObject(thin);
-    DeleteObject(small);
-    DeleteObject(arial);
+    wc.lpszClassName = kTraceWindowName;
+    ASSERT_TRUE(RegisterClassA(&wc));
+    HWND viewer = CreateWindowA(kTraceWindowName, kTraceWindowName, WS_POPUP, 0, 0, 10, 10, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(viewer, nullptr);
+    g_traced.clear();
+    EXPECT_EQ(traceFormat("Kombi %d: %s", 2, "Punkte"), 1);
+    EXPECT_EQ(traceText("Ende"), 1);
+    EXPECT_EQ(g_announced, 2);
+    ASSERT_EQ(g_traced.size(), 2u);
+    EXPECT_EQ(g_traced[0], "Kombi 2: Punkte");
+    EXPECT_EQ(g_traced[1], "Ende");
+    DestroyWindow(viewer);
+    EXPECT_EQ(traceText("weg"), 0);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "base/settings/regkey_win.h"
 #include "base/settings/registry.h"
 #include "base/settings/settings.h"
-#include "tests/base/ini_fixture.h"
+#include "tests/base/settings/ini_fixture.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
