@@ -777,6 +777,24 @@ DbBatchHolds dbBatchHolds(const char* path)
                                       : DbBatchHolds::Table;
 }
 
+namespace {
+
+// An engine of its own over one table held in memory under name, which
+// opens nothing by itself and tells the operator nothing.
+DbfContext* memoryEngine(std::unique_ptr<CDbfMemVfs>* memory, const char* name,
+                         std::vector<uint8_t> bytes)
+{
+    *memory = std::make_unique<CDbfMemVfs>();
+    (*memory)->setFile(name, std::move(bytes));
+    DbfContext* ctx = dbfContextCreate(memory->get());
+    DbfSettings& settings = dbfSettings(ctx);
+    settings.autoOpen = false;
+    settings.errOpen = false;
+    return ctx;
+}
+
+} // namespace
+
 DbReadTable::DbReadTable(const char* path)
 {
     const auto kept =
@@ -789,12 +807,7 @@ DbReadTable::DbReadTable(const char* path)
     fromBatch_ = true;
     if (kept->removed)
         return;
-    memory_ = std::make_unique<CDbfMemVfs>();
-    memory_->setFile("kept.dbf", kept->data);
-    ctx_ = dbfContextCreate(memory_.get());
-    DbfSettings& settings = dbfSettings(ctx_);
-    settings.autoOpen = false;
-    settings.errOpen = false;
+    ctx_ = memoryEngine(&memory_, "kept.dbf", kept->data);
     table_ = dbfOpenReadOnly(ctx_, "kept.dbf");
 }
 
@@ -821,12 +834,7 @@ DbBatchEdit::DbBatchEdit(int code, const char* key)
         return;
     }
     path_ = name;
-    memory_ = std::make_unique<CDbfMemVfs>();
-    memory_->setFile("edit.dbf", std::move(bytes));
-    ctx_ = dbfContextCreate(memory_.get());
-    DbfSettings& settings = dbfSettings(ctx_);
-    settings.autoOpen = false;
-    settings.errOpen = false;
+    ctx_ = memoryEngine(&memory_, "edit.dbf", std::move(bytes));
     // A table with memo fields would need its memo file, which is not here.
     table_ = dbfOpen(ctx_, "edit.dbf");
 }
