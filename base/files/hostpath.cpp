@@ -405,16 +405,27 @@ int otherSpelling(const std::string& folder, const std::string& name)
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (d == nullptr)
         return -1;
-    // Names that fold alike have the same length in UTF-8: 1252 letters of
-    // both forms take two bytes each.
+    // Names that fold alike have the same length in UTF-8 (1252 letters of
+    // both forms take two bytes each) and the same ASCII letters: most
+    // entries are passed over without folding them.
     const std::string folded = foldCase(name);
+    const auto asciiLower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    };
     int found = 0;
-    while (const dirent* e = ::readdir(d))
-        if (std::strlen(e->d_name) == name.size() && name != e->d_name &&
-            foldCase(e->d_name) == folded) {
+    while (const dirent* e = ::readdir(d)) {
+        const char* entry = e->d_name;
+        if (std::strlen(entry) != name.size() || name == entry)
+            continue;
+        size_t i = 0;
+        while (i < name.size() && (static_cast<unsigned char>(name[i]) >= 0x80 ||
+                                   asciiLower(name[i]) == asciiLower(entry[i])))
+            ++i;
+        if (i == name.size() && foldCase(entry) == folded) {
             found = 1;
             break;
         }
+    }
     ::closedir(d);
     return found;
 }

@@ -458,6 +458,50 @@ TEST(DbfHostFiles, NamesAreFoundRegardlessOfCase)
               std::vector<std::string>({" |1     "}));
 }
 
+TEST(DbfHostFiles, ANewFileIsRefusedUnderAnyOtherSpellingOfItsName)
+{
+    // A file made, or moved to a name, only when new: the name is taken as
+    // spelt and the folder read afresh for other spellings of it, the 1252
+    // letters among them (in UTF-8 on this host), whatever the file
+    // system's list of the folder knows.
+    struct Case {
+        const char* stands; // as another program spelt it, host form
+        const char* made;   // the program path's name, code page 1252
+    };
+    const Case cases[] = {
+        {"WKABS.DBF", "wkabs.dbf"},
+        {"wkAbs.dbf", "WKaBS.DBF"},
+        {"\xc3\x9c"
+         "BER.DBF",
+         "\xfc"
+         "ber.dbf"},
+        {"\xc3\xbc"
+         "ber.dbf",
+         "\xdc"
+         "BER.DBF"},
+    };
+    TempFolder folder("dbf-spellings");
+    DbfVfs& vfs = dbfHostVfs();
+    const std::string foreign = "fremde Daten", source = folder.file("new.dbn");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.made);
+        std::ofstream(folder.file(c.stands), std::ios::binary) << foreign;
+        std::ofstream(source).close();
+        const std::string made = folder.file(c.made);
+        EXPECT_EQ(vfs.open(made.c_str(), DbfOpenMode::CreateNew), nullptr);
+        EXPECT_FALSE(vfs.renameNew(source.c_str(), made.c_str()));
+        std::vector<std::string> names = {c.stands, "new.dbn"};
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(folderNames(folder), names);
+        EXPECT_EQ(fileBytes(folder.file(c.stands)), foreign);
+        fs::remove(folder.path() / c.stands);
+    }
+    // A name that stands in no spelling is made.
+    EXPECT_NE(vfs.open(folder.file("wkabs.dbf").c_str(), DbfOpenMode::CreateNew), nullptr);
+    EXPECT_TRUE(vfs.renameNew(source.c_str(), folder.file("wkdef.dbf").c_str()));
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkabs.dbf", "wkdef.dbf"}));
+}
+
 const char* const kPython = "/usr/bin/python3";
 
 std::string script()
