@@ -186,7 +186,8 @@ int gridReloadRow(GridView& grid, int slot, GridBindings bindings);
 [[nodiscard]] int gridSavePage(GridView& grid, int slot, int32_t row, GridBindings bindings);
 // The end of a dialog's saving: flushes and packs the table once (saving
 // pages never packs, which would renumber the records that the lists and
-// rows hold). 0, or -2 for a bad slot.
+// rows hold). 0; -2 for a bad slot; -20 when the table could not be
+// written (reported by the engine's box, the table as it was).
 int gridFinishSave(int slot);
 
 // --- rows, deleting, lookups ----------------------------------------------------

@@ -1,7 +1,16 @@
 // Mapping of program paths to host file names. See hostpath.h.
 #include "base/files/hostpath.h"
 
+#include <cerrno>
 #include <cstring>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 unsigned long long folderChangeCount = 0;
@@ -39,6 +48,41 @@ FILE* hostOpenFile(const char* path, const char* mode)
 std::string hostProgramPath(const std::string& hostName)
 {
     return hostName;
+}
+
+// The system finds a name in any spelling (Wine as Windows does): a create
+// that must be new, and a move that never replaces, fail on each of them.
+FILE* hostCreateNewFile(const char* path, bool* stood)
+{
+    *stood = false;
+    if (path == nullptr || path[0] == 0)
+        return nullptr;
+    const int fd =
+        _open(path, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        *stood = errno == EEXIST;
+        return nullptr;
+    }
+    hostForgetFolders();
+    FILE* f = _fdopen(fd, "w+b");
+    if (f == nullptr) {
+        _close(fd);
+        std::remove(path);
+    }
+    return f;
+}
+
+bool hostRenameNew(const char* source, const char* target, bool* stood)
+{
+    *stood = false;
+    if (source == nullptr || target == nullptr || source[0] == 0 || target[0] == 0)
+        return false;
+    // The run-time library's rename never replaces a file.
+    const bool moved = std::rename(source, target) == 0;
+    hostForgetFolders();
+    if (!moved)
+        *stood = _access(target, 0) == 0;
+    return moved;
 }
 
 void hostForgetFolders()
@@ -341,6 +385,118 @@ void hostForgetFolders()
 {
     ++folderChangeCount;
     listings().clear();
+}
+
+namespace {
+
+// Splits a host name into its folder ("" for the working folder) and name.
+void splitHost(const std::string& host, std::string* folder, std::string* name)
+{
+    const size_t slash = host.find_last_of('/');
+    *folder = slash == std::string::npos ? "" : slash == 0 ? "/" : host.substr(0, slash);
+    *name = slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+// Whether the host folder holds an entry spelt otherwise than name whose
+// name folds as name's, read from the folder now (not from a kept
+// listing): 1 yes, 0 no, -1 when the folder cannot be read.
+int otherSpelling(const std::string& folder, const std::string& name)
+{
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (d == nullptr)
+        return -1;
+    // Names that fold alike have the same length in UTF-8 (1252 letters of
+    // both forms take two bytes each) and the same ASCII letters: most
+    // entries are passed over without folding them.
+    const std::string folded = foldCase(name);
+    const auto asciiLower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    };
+    int found = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const char* entry = e->d_name;
+        if (std::strlen(entry) != name.size() || name == entry)
+            continue;
+        size_t i = 0;
+        while (i < name.size() && (static_cast<unsigned char>(name[i]) >= 0x80 ||
+                                   asciiLower(name[i]) == asciiLower(entry[i])))
+            ++i;
+        if (i == name.size() && foldCase(entry) == folded) {
+            found = 1;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+// rename without replacing: false with errno EEXIST when target stands as
+// spelt. A file system without the one-step form is asked first.
+bool renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace
+
+FILE* hostCreateNewFile(const char* path, bool* stood)
+{
+    *stood = false;
+    const std::string host = hostPathOfNew(path);
+    if (host.empty())
+        return nullptr;
+    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *stood = errno == EEXIST;
+        return nullptr;
+    }
+    hostForgetFolders();
+    std::string folder, name;
+    splitHost(host, &folder, &name);
+    const int other = otherSpelling(folder, name);
+    FILE* f = other == 0 ? ::fdopen(fd, "w+b") : nullptr;
+    if (f == nullptr) {
+        ::close(fd);
+        ::unlink(host.c_str());
+        *stood = other > 0;
+    }
+    return f;
+}
+
+bool hostRenameNew(const char* source, const char* target, bool* stood)
+{
+    *stood = false;
+    const std::string from = hostPath(source), to = hostPathOfNew(target);
+    if (from.empty() || to.empty())
+        return false;
+    const bool moved = renameNoReplace(from, to);
+    const int error = errno;
+    hostForgetFolders();
+    if (!moved) {
+        *stood = error == EEXIST;
+        return false;
+    }
+    std::string folder, name;
+    splitHost(to, &folder, &name);
+    const int other = otherSpelling(folder, name);
+    if (other == 0)
+        return true;
+    // Back where it was (its old name is free, as the file stood there); a
+    // file that cannot go back stays moved, and says so.
+    if (!renameNoReplace(to, from))
+        return true;
+    hostForgetFolders();
+    *stood = other > 0;
+    return false;
 }
 
 bool hostAnyExists(const std::vector<std::string>& paths)

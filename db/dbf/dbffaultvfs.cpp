@@ -92,6 +92,11 @@ bool CDbfFaultVfs::rename(const char* from, const char* to)
     return !fails(kRename) && inner_.rename(from, to);
 }
 
+bool CDbfFaultVfs::renameNew(const char* from, const char* to)
+{
+    return !fails(kRename) && inner_.renameNew(from, to);
+}
+
 bool CDbfFaultVfs::remove(const char* path)
 {
     return !fails(kRemove) && inner_.remove(path);

@@ -44,7 +44,10 @@ class DbfFile {
 enum class DbfOpenMode {
     ReadOnly,  // existing file, reading only
     ReadWrite, // existing file
-    Create,    // new empty file, replacing one of the same name
+    Create,    // new empty file, replacing one of the same name in any
+               // spelling (which it then keeps)
+    CreateNew, // new empty file under a name that stands in no spelling;
+               // none when one stands, which stays untouched
 };
 
 // The extensions of the files a rewrite of a table holds while it runs:
@@ -56,11 +59,15 @@ inline constexpr const char* kDbfReadyData = ".dbr";
 inline constexpr const char* kDbfReadyMemo = ".dtr";
 
 // The file system as the engine sees it. Implemented by dbfHostVfs(),
-// CDbfMemVfs and CDbfFaultVfs; called by the engine only.
+// CDbfMemVfs and CDbfFaultVfs; called by the engine only. Whatever a file
+// system keeps of its folders to answer faster, a create or rename never
+// makes a second spelling of a name that stands, nor replaces a file that
+// its mode or call does not mean to replace.
 class DbfVfs {
   public:
     virtual ~DbfVfs() = default;
-    // The open file, or null when it cannot be opened (missing, no access).
+    // The open file, or null when it cannot be opened (missing, no access;
+    // for CreateNew also when a file of the name stands).
     virtual std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) = 0;
     virtual bool exists(const char* path) = 0;
     // Whether any of the files exists (a cheaper question than each alone
@@ -78,6 +85,13 @@ class DbfVfs {
     // engine's rewrite protocol recovers from a stop between the steps. Files
     // must be closed first (Windows refuses to rename or delete open files).
     virtual bool rename(const char* from, const char* to) = 0;
+    // Renames from to to only when no file of that name stands in any
+    // spelling: false when one stands (it stays untouched) or the rename
+    // fails, from then as it was. One step where the file system has one.
+    virtual bool renameNew(const char* from, const char* to)
+    {
+        return !exists(to) && rename(from, to);
+    }
     // Whether a rename onto target replaces a file of that name in one step
     // and leaves target's spelling, so that the name stands for the old file
     // or the new one at every moment (a table without memo file then takes
@@ -101,10 +115,11 @@ class DbfVfs {
     // Held (counted, nested) for the span of one call of the engine, in
     // which the folders it looks into are taken as unchanged by others: the
     // questions for missing files may then rest on one look at each folder
-    // instead of one look per question, until the file system changes that
-    // folder itself. Its own changes are followed as always, and a change
-    // by others is never taken for one of its own: it shows at the latest
-    // with the next own change or the next hold.
+    // instead of one look per question, and its own changes are followed
+    // without a look. A change by others shows from the next hold on,
+    // except one made while the hold changed that folder too, which may
+    // show only once the folder changes again (the creates and renames
+    // above never rest on such an answer).
     virtual void holdLooks(bool on) { (void)on; }
     // Whether a write, truncate or flush of a file of this file system
     // failed for want of room on its disk since the last call, which

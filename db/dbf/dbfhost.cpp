@@ -30,86 +30,12 @@
 #include <unistd.h>
 #endif
 
-#ifdef _WIN32
-// kernel32, declared here so that the engine needs no windows.h
-// (as base/files/hostfs.cpp does).
-extern "C" __declspec(dllimport) int __stdcall MultiByteToWideChar(unsigned cp, unsigned long flags,
-                                                                   const char* text, int length,
-                                                                   wchar_t* wide, int size);
-extern "C" __declspec(dllimport) void* __stdcall GetModuleHandleA(const char* name);
-extern "C" __declspec(dllimport) void* __stdcall GetProcAddress(void* module, const char* name);
-extern "C" __declspec(dllimport) void* __stdcall GetProcessHeap();
-extern "C" __declspec(dllimport) int __stdcall HeapFree(void* heap, unsigned long flags,
-                                                        void* block);
-#endif
-
 namespace {
 
 #ifdef _WIN32
 bool seekTo(FILE* f, uint64_t offset)
 {
     return _fseeki64(f, static_cast<__int64>(offset), SEEK_SET) == 0;
-}
-
-// Under Wine, the form of a program path that names its file exactly as
-// spelt: "\\?\unix" and the Unix name of its folder (which exists) with
-// the name as spelt. Wine looks for every Windows name that does not exist
-// yet in every spelling, reading the whole folder each time; a name in
-// this form it takes as spelt. Only for names that the caller knows to be
-// missing in every spelling. Empty outside Wine, and for names other than
-// plain ASCII (their Unix form depends on the host's character set): the
-// caller then names the file as usual.
-std::wstring speltUnderWine(const char* path)
-{
-    using UnixNameFn = char*(__cdecl*)(const wchar_t*);
-    static const UnixNameFn unixName = []() -> UnixNameFn {
-        void* ntdll = GetModuleHandleA("ntdll.dll");
-        void* kernel = GetModuleHandleA("kernel32.dll");
-        if (ntdll == nullptr || kernel == nullptr ||
-            GetProcAddress(ntdll, "wine_get_version") == nullptr)
-            return nullptr;
-        return reinterpret_cast<UnixNameFn>(GetProcAddress(kernel, "wine_get_unix_file_name"));
-    }();
-    const std::string p = path ? path : "";
-    const size_t slash = p.find_last_of("\\/");
-    if (unixName == nullptr || slash == std::string::npos || slash + 1 >= p.size())
-        return std::wstring();
-    // The Unix name of the folder last asked for (a question without a look
-    // for other spellings, as the folder exists).
-    static std::string folderKept, unixKept;
-    const std::string folder = p.substr(0, slash + 1);
-    if (folder != folderKept) {
-        wchar_t wide[1024];
-        if (MultiByteToWideChar(0, 0, folder.c_str(), -1, wide, 1024) <= 0)
-            return std::wstring();
-        char* u = unixName(wide);
-        if (u == nullptr)
-            return std::wstring();
-        folderKept = folder;
-        unixKept = u;
-        HeapFree(GetProcessHeap(), 0, u);
-    }
-    std::string unixPath = unixKept;
-    if (unixPath.empty() || unixPath.back() != '/')
-        unixPath += '/';
-    unixPath += p.substr(slash + 1);
-    if (unixPath[0] != '/')
-        return std::wstring();
-    std::wstring form = L"\\\\?\\unix";
-    for (const char c : unixPath) {
-        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 128)
-            return std::wstring();
-        form += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-    }
-    return form;
-}
-
-// The program path as the system's wide text; empty when it has none.
-std::wstring wideOf(const char* path)
-{
-    wchar_t wide[1024];
-    return path != nullptr && MultiByteToWideChar(0, 0, path, -1, wide, 1024) > 0 ? wide
-                                                                                  : std::wstring();
 }
 #endif
 
@@ -289,25 +215,38 @@ class HostFile : public DbfFile {
 // missing; a file it holds is looked for as before, so a file that cannot
 // be opened still counts as missing.
 //
-// An own change takes the folder's new time into the list only when the
-// time just before it was the list's: a change by another program in the
-// meantime (a sync client, a copy in the file manager) would otherwise
-// count as the list's own, and a name that another program made would stay
-// missing for good (a table made over that file, or beside it in another
-// spelling). So each own change costs a look at the folder's time before
-// it and one after it, and the change itself (made as spelt or not) rests
-// on the look before it. While the engine holds its looks (one call of the
-// engine), a folder's time is asked once and taken as standing until the
-// engine changes that folder; from then on, as outside a hold, each answer
-// that a file is missing asks it again.
+// A list may still miss a file that another program makes in the moments
+// of an own change: a folder's time cannot tell whose change it shows (two
+// changes within one tick of the file system's clock leave one time). So
+// nothing rests on a list's answer that a file is missing where a file
+// could be lost: a file is made, and moved to a name, only when no file of
+// the name stands in any spelling, which the system itself tells
+// (hostCreateNewFile, hostRenameNew), and where a file stood after all,
+// it is dealt with as the list should have shown it.
+//
+// An own change outside a hold takes the folder's new time into the list
+// only when the time just before it was the list's, so that a change by
+// another program in the meantime (a sync client, a copy in the file
+// manager) is not taken for its own. While the engine holds its looks (one
+// call of the engine), a folder's time is asked once, its own changes
+// follow on the list without a look, and the time they leave is asked once
+// as the hold ends: a file that another program makes within a hold that
+// changes its folder may stay unknown to the list until the folder changes
+// again, which costs a refused table at worst, never a file.
 class FolderNames {
   public:
     void hold(bool on)
     {
-        if (on && holds_++ == 0)
+        if (on && holds_++ == 0) {
             ++holdRun_;
-        else if (!on && holds_ > 0)
-            --holds_;
+        } else if (!on && holds_ > 0 && --holds_ == 0) {
+            // The time that the hold's own changes left, for the holds to come.
+            for (auto it = lists_.begin(); it != lists_.end();) {
+                List& list = it->second;
+                const bool keep = !list.stampDue || learnTime(list);
+                it = keep ? std::next(it) : lists_.erase(it);
+            }
+        }
     }
 
     // What the list of the path's folder shows under the path's name:
@@ -321,15 +260,8 @@ class FolderNames {
         Place place;
         if (!split(path, &place))
             return Found::Other;
-        // Within a hold, only an answer "missing" asks the time of a folder
-        // that the hold has changed: a file it shows is looked for anyway.
-        if (const List* list = held(place)) {
-            const Found answer = found(*list, place);
-            if (answer != Found::Missing)
-                return answer;
-        }
         List spare;
-        const List* list = listOf(place, false, &spare);
+        const List* list = listOf(place, &spare);
         return list != nullptr ? found(*list, place) : Found::Other;
     }
 
@@ -350,20 +282,26 @@ class FolderNames {
         Found target = Found::Other;
         List spare;
         if (split(path, &places[0])) {
-            if (const List* list = look ? listOf(places[0], true, &spare) : kept(places[0], true)) {
+            if (const List* list = look ? listOf(places[0], &spare) : kept(places[0])) {
                 target = found(*list, places[0]);
                 if (list != &spare)
                     proven[0] = places[0].key;
             }
         }
         if (other != nullptr && split(other, &places[1]) && places[1].key != places[0].key &&
-            kept(places[1], true) != nullptr)
+            kept(places[1]) != nullptr)
             proven[1] = places[1].key;
         const bool done = change(target);
         seen_ = hostFolderChanges();
-        for (const std::string& key : proven)
-            if (!key.empty())
-                learnTime(key);
+        for (const std::string& key : proven) {
+            const auto it = key.empty() ? lists_.end() : lists_.find(key);
+            if (it == lists_.end())
+                continue;
+            if (currentHold() != 0)
+                it->second.stampDue = true;
+            else if (!learnTime(it->second))
+                lists_.erase(it);
+        }
         return done;
     }
 
@@ -380,7 +318,7 @@ class FolderNames {
         uint64_t stamp = 0;                       // the folder's write time when the list was right
         std::map<std::string, std::string> names; // folded -> as spelt
         unsigned long long checkedIn = 0;         // the hold in which the time was asked
-        unsigned long long changedIn = 0;         // the hold in which the folder was changed
+        bool stampDue = false;                    // changed in the hold: time asked as it ends
         std::string folder;                       // as the program spelt it
     };
     struct Place {
@@ -468,16 +406,16 @@ class FolderNames {
     }
 
     // The kept list of the place's folder while the folder is unchanged:
-    // within a hold that has not changed the folder, as its time was asked
-    // in the hold; otherwise (and always when `now`) as its time is now.
-    List* kept(const Place& place, bool now)
+    // within a hold, as its time was asked in the hold (the hold's own
+    // changes follow on the list); otherwise as its time is now.
+    List* kept(const Place& place)
     {
         const auto it = lists_.find(place.key);
         if (it == lists_.end())
             return nullptr;
         List& list = it->second;
         const unsigned long long hold = currentHold();
-        if (!now && hold != 0 && list.checkedIn == hold && list.changedIn != hold)
+        if (hold != 0 && list.checkedIn == hold)
             return &list;
         if (list.stamp == stampOf(place.folder)) {
             list.checkedIn = hold;
@@ -487,21 +425,12 @@ class FolderNames {
         return nullptr;
     }
 
-    // The kept list of the place's folder whose time the hold has asked.
-    List* held(const Place& place)
-    {
-        const auto it = lists_.find(place.key);
-        const unsigned long long hold = currentHold();
-        return it != lists_.end() && hold != 0 && it->second.checkedIn == hold ? &it->second
-                                                                               : nullptr;
-    }
-
     // The list of the place's folder: the kept one (kept), or else the
     // folder listed now, kept when its time tells later changes and
     // otherwise left in *spare; null when the folder cannot be read.
-    List* listOf(const Place& place, bool now, List* spare)
+    List* listOf(const Place& place, List* spare)
     {
-        if (List* list = kept(place, now))
+        if (List* list = kept(place))
             return list;
         bool keep = false;
         if (!read(place, spare, &keep))
@@ -513,21 +442,15 @@ class FolderNames {
         return &(lists_[place.key] = std::move(*spare));
     }
 
-    // After an own change that the folder's time before it bore out: the
-    // folder's time as the change left it. The list goes when the time
-    // cannot tell a later change.
-    void learnTime(const std::string& key)
+    // After own changes that the folder's time before them bore out: the
+    // folder's time as they left it; false when that time cannot tell a
+    // later change (the list must go then).
+    bool learnTime(List& list)
     {
-        const auto it = lists_.find(key);
-        if (it == lists_.end())
-            return;
-        List& list = it->second;
+        list.stampDue = false;
         list.stamp = stampOf(list.folder);
-        if (!telling(list.stamp, fileTimeNow())) {
-            lists_.erase(it);
-            return;
-        }
-        list.checkedIn = list.changedIn = currentHold();
+        list.checkedIn = currentHold();
+        return telling(list.stamp, fileTimeNow());
     }
 
     // Lists the place's folder; false when it cannot be read. The list is
@@ -584,30 +507,28 @@ class HostVfs : public DbfVfs {
 
     std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override
     {
-        const char* how = mode == DbfOpenMode::ReadOnly    ? "rb"
-                          : mode == DbfOpenMode::ReadWrite ? "r+b"
-                                                           : "w+b";
-        if (mode != DbfOpenMode::Create)
-            return names_.missing(path) ? nullptr : wrap(hostOpenFile(path, how));
-        // A name that the list shows missing just before is made as spelt,
-        // without a look for other spellings (POSIX hosts look as Windows
-        // would).
+        if (mode == DbfOpenMode::ReadOnly || mode == DbfOpenMode::ReadWrite)
+            return names_.missing(path)
+                       ? nullptr
+                       : wrap(hostOpenFile(path, mode == DbfOpenMode::ReadOnly ? "rb" : "r+b"));
+        // A name is made only when new, whatever the list shows: a list
+        // that missed another program's file must neither double it in
+        // another spelling nor empty it. Create then opens the file that
+        // stood, as it opens one that the list shows.
         FILE* f = nullptr;
-        names_.own(path, nullptr, true, [&](Found found) {
-            if (found != Found::Missing)
-                return (f = hostOpenFile(path, how)) != nullptr;
-#ifdef _WIN32
-            const std::wstring spelt = speltUnderWine(path);
-            f = spelt.empty() ? std::fopen(hostPathOfNew(path).c_str(), how)
-                              : _wfopen(spelt.c_str(), L"w+b");
-#else
-            f = std::fopen(hostPathOfNew(path).c_str(), how);
-#endif
-            hostForgetFolders();
+        bool stood = false;
+        names_.own(path, nullptr, false, [&](Found found) {
+            if (mode == DbfOpenMode::Create && found != Found::Missing)
+                return (f = hostOpenFile(path, "w+b")) != nullptr;
+            f = hostCreateNewFile(path, &stood);
+            if (f == nullptr && stood && mode == DbfOpenMode::Create)
+                f = hostOpenFile(path, "w+b");
             return f != nullptr;
         });
-        if (f != nullptr)
+        if (f != nullptr && !stood)
             names_.opened(path);
+        else
+            names_.unknown(path); // a name that stood, perhaps unknown to the list
         return wrap(f);
     }
 
@@ -644,20 +565,21 @@ class HostVfs : public DbfVfs {
         return !unknown.empty() && hostAnyExists(unknown);
     }
 
+    bool renameNew(const char* from, const char* to) override
+    {
+        bool stood = false;
+        const bool moved =
+            names_.own(to, from, false, [&](Found) { return hostRenameNew(from, to, &stood); });
+        return followed(from, to, moved);
+    }
+
     bool rename(const char* from, const char* to) override
     {
         // A target that the list shows missing just before is not looked for
         // again.
         const bool moved =
             names_.own(to, from, true, [&](Found target) { return renameFile(from, to, target); });
-        if (moved) {
-            names_.removed(from);
-            names_.renamedTo(to);
-        } else {
-            names_.unknown(from);
-            names_.unknown(to);
-        }
-        return moved;
+        return followed(from, to, moved);
     }
 
     // POSIX renames replace in one step. So does Windows' replacing move,
@@ -693,6 +615,20 @@ class HostVfs : public DbfVfs {
     }
 
   private:
+    // The folders' lists after a move from from to to: either as moved,
+    // or with both names looked for afresh. Answers moved.
+    bool followed(const char* from, const char* to, bool moved)
+    {
+        if (moved) {
+            names_.removed(from);
+            names_.renamedTo(to);
+        } else {
+            names_.unknown(from);
+            names_.unknown(to);
+        }
+        return moved;
+    }
+
     FolderNames names_;
 
     static std::unique_ptr<DbfFile> wrap(FILE* f)
@@ -705,24 +641,30 @@ class HostVfs : public DbfVfs {
 
     static bool renameFile(const char* from, const char* to, Found found)
     {
+        if (found == Found::Missing) {
+            // Moved only when the name is new, whatever the list shows; a
+            // file that stood (one the list missed) is replaced as one that
+            // the list shows in another spelling.
+            bool stood = false;
+            if (hostRenameNew(from, to, &stood))
+                return true;
+            if (!stood)
+                return false;
+            found = Found::Other;
+        }
         const std::string source = hostPath(from);
-        const std::string target = found == Found::Missing ? hostPathOfNew(to) : hostPath(to);
+        const std::string target = hostPath(to);
         if (source.empty() || target.empty())
             return false;
 #ifdef _WIN32
         // The system's replacing move puts the new file in the old one's
         // place in one step; under Wine it keeps the old spelling, so an old
-        // file spelt otherwise goes first. A missing target is not looked
-        // for again: under Wine each look for a missing name reads the whole
-        // folder.
+        // file spelt otherwise goes first.
         if (found == Found::Spelt)
             return hostReplace(source.c_str(), target.c_str());
-        if (found == Found::Other && fileFoldName(source) != fileFoldName(target))
+        if (fileFoldName(source) != fileFoldName(target))
             std::remove(target.c_str());
-        const std::wstring spelt = found == Found::Missing ? speltUnderWine(to) : std::wstring();
-        const bool moved = spelt.empty()
-                               ? std::rename(source.c_str(), target.c_str()) == 0
-                               : _wrename(wideOf(source.c_str()).c_str(), spelt.c_str()) == 0;
+        const bool moved = std::rename(source.c_str(), target.c_str()) == 0;
         hostForgetFolders();
         return moved;
 #else

@@ -94,7 +94,9 @@ std::unique_ptr<DbfFile> CDbfMemVfs::open(const char* path, DbfOpenMode mode)
         return nullptr;
     const std::string k = key(path);
     auto it = files_.find(k);
-    if (mode == DbfOpenMode::Create) {
+    if (mode == DbfOpenMode::CreateNew && it != files_.end())
+        return nullptr;
+    if (mode == DbfOpenMode::Create || mode == DbfOpenMode::CreateNew) {
         if (it == files_.end()) {
             auto node = newNode();
             node->name = path;

@@ -275,6 +275,27 @@ class Rewrite {
         return applyReady(ctx_, base_, dataPath_, memoPath_);
     }
 
+    // Steps 2 and 3 for a table that must be new: the data file takes the
+    // table's name only when no file of it stands in any spelling, and that
+    // is the commit (a memo file under its ready name beside the data file
+    // is brought to its place by the next open). DBF_ERR_EXISTS when a file
+    // of the name stands; after a failure the caller runs recoverRewrite.
+    int commitNew()
+    {
+        DbfVfs& vfs = *ctx_->vfs;
+        if (style_ != DbfMemoStyle::None &&
+            !vfs.rename(tmpMemoName(base_).c_str(), readyMemoName(base_).c_str()))
+            return dbfFail(ctx_, DBF_ERR_WRITE, memoPath_, 0,
+                           "neue Memodatei kann nicht übernommen werden");
+        if (!vfs.renameNew(tmpDataName(base_).c_str(), dataPath_.c_str()))
+            return vfs.exists(dataPath_.c_str())
+                       ? dbfFail(ctx_, DBF_ERR_EXISTS, dataPath_, 0, "Tabelle gibt es schon")
+                       : dbfFail(ctx_, DBF_ERR_WRITE, dataPath_, 0,
+                                 "neue Datei kann nicht übernommen werden");
+        committed_ = true;
+        return applyReady(ctx_, base_, dataPath_, memoPath_);
+    }
+
     // Removes the new files unless they were committed.
     void discard()
     {
@@ -613,15 +634,10 @@ DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldD
     int r = rewrite.begin();
     if (r == DBF_OK)
         r = rewrite.finish();
-    // Asked again once the new files stand: within a step the first answer
-    // may rest on its first look into the folder, and another program may
-    // have made the table since; the step's own change makes this answer
-    // look again.
-    if (r == DBF_OK && ctx->settings.safety && ctx->vfs->exists(dataPath.c_str())) {
-        dbfFail(ctx, DBF_ERR_EXISTS, dataPath, 0, "Tabelle gibt es schon");
-        return nullptr;
-    }
-    if (r == DBF_OK && (r = rewrite.commit()) < 0)
+    // With the safety check on, the table takes its name only when no file
+    // of it stands by then: the first answer may rest on a look into the
+    // folder before another program made the file.
+    if (r == DBF_OK && (r = ctx->settings.safety ? rewrite.commitNew() : rewrite.commit()) < 0)
         recoverRewrite(ctx, base, dataPath, memoPath);
     if (r < 0)
         return nullptr;
@@ -994,7 +1010,11 @@ int dbfWriteNewTable(DbfContext* ctx, const char* path, const std::vector<uint8_
                        tmpMemoName(base)}))
         return dbfFail(ctx, DBF_ERR_EXISTS, dataPath, 0, "Tabelle ist schon vorhanden");
     dbfSettle(ctx);
-    std::unique_ptr<DbfFile> file = vfs.open(dataPath.c_str(), DbfOpenMode::Create);
+    // Made only when new: the answer above may rest on a look into the
+    // folder before another program made the file, which stays untouched.
+    std::unique_ptr<DbfFile> file = vfs.open(dataPath.c_str(), DbfOpenMode::CreateNew);
+    if (!file && vfs.exists(dataPath.c_str()))
+        return dbfFail(ctx, DBF_ERR_EXISTS, dataPath, 0, "Tabelle ist schon vorhanden");
     const bool written = file && file->write(0, data.data(), data.size());
     file.reset();
     if (!written) {
@@ -1021,10 +1041,13 @@ std::unique_ptr<DbfFile> dbfOverwriteTable(DbfContext* ctx, const char* path,
     DbfVfs& vfs = *ctx->vfs;
     ctx->heldTables.erase(dbfSetKey(dataPath));
     // The file that is there, in whatever spelling, takes the bytes; a new
-    // one only for a table that has none.
+    // one only for a table that has none (another program may have made
+    // the file since the look that found none: then that one).
     std::unique_ptr<DbfFile> file = vfs.open(dataPath.c_str(), DbfOpenMode::ReadWrite);
     if (!file && !vfs.exists(dataPath.c_str()))
-        file = vfs.open(dataPath.c_str(), DbfOpenMode::Create);
+        file = vfs.open(dataPath.c_str(), DbfOpenMode::CreateNew);
+    if (!file)
+        file = vfs.open(dataPath.c_str(), DbfOpenMode::ReadWrite);
     if (!file || !file->write(0, data.data(), data.size()) || !file->truncate(data.size())) {
         dbfFail(ctx, DBF_ERR_WRITE, dataPath, 0, "Datei kann nicht geschrieben werden");
         return nullptr;

@@ -11,12 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -300,15 +303,13 @@ TEST(DbfHostFiles, AnotherProgramsFileMadeWithinAStepIsNeverWrittenOverOrBeside)
             EXPECT_EQ(fileBytes(folder.file(spelt)), foreign);
         };
         ASSERT_TRUE(make("wkabs")) << tc.sink.all();
-        // Made between the step's first look and its own change.
+        // Made between the step's first look and its own change: whatever
+        // the list of the folder shows since, nothing is made under the name.
         dbfHoldLooks(tc.ctx, true);
         EXPECT_FALSE(dbfExists(tc.ctx, aktData.c_str()));
         written();
         ASSERT_TRUE(make("wkmod")) << tc.sink.all();
-        // Once the step has changed the folder, its answers look again.
-        EXPECT_TRUE(dbfExists(tc.ctx, aktData.c_str()));
         dbfHoldLooks(tc.ctx, false);
-        EXPECT_TRUE(dbfExists(tc.ctx, aktData.c_str()));
         EXPECT_EQ(dbfCreate(tc.ctx, akt.c_str(), fieldsOf({{"Nr", 'C', 2, 0}})), nullptr);
         EXPECT_EQ(dbfLastError(tc.ctx).code, DBF_ERR_EXISTS);
         EXPECT_EQ(dbfWriteNewTable(tc.ctx, aktData.c_str(), data), DBF_ERR_EXISTS);
@@ -323,6 +324,8 @@ TEST(DbfHostFiles, AnotherProgramsFileMadeWithinAStepIsNeverWrittenOverOrBeside)
         EXPECT_EQ(dbfCreate(tc.ctx, akt.c_str(), fieldsOf({{"Nr", 'C', 2, 0}})), nullptr);
         EXPECT_EQ(dbfLastError(tc.ctx).code, DBF_ERR_EXISTS);
         dbfHoldLooks(tc.ctx, false);
+        EXPECT_EQ(dbfWriteNewTable(tc.ctx, aktData.c_str(), data), DBF_ERR_EXISTS);
+        // A refused table teaches the list: the file is found from then on.
         EXPECT_TRUE(dbfExists(tc.ctx, aktData.c_str()));
         untouched({"wkabs.dbf", "wkmod.dbf", "wkneu.dbf", "wkzwei.dbf"});
         // Made within a step before its own change: the table made in the
@@ -344,6 +347,90 @@ TEST(DbfHostFiles, AnotherProgramsFileMadeWithinAStepIsNeverWrittenOverOrBeside)
                       {"wkabs.dbf", "wkakt.dbf", "wkmod.dbf", "wkneu.dbf", "wkzwei.dbf"}));
         EXPECT_EQ(dbfDump(tc.ctx, akt.c_str()), std::vector<std::string>());
     }
+}
+
+TEST(DbfHostFiles, AFileMadeByAnotherProgramDuringAnOwnChangeIsNeverWrittenOverOrDoubled)
+{
+    // Another program (a thread here) makes a file in the meet folder in
+    // the moments that a change of the engine's own takes, where the
+    // engine's list of the folder may take it for part of its own change.
+    // Whatever the list then shows, a table made under that name neither
+    // replaces the file nor stands beside it in another spelling: made only
+    // when new, it is refused; made in its place on purpose, it takes the
+    // one name.
+    TempFolder folder("dbf-race");
+    TestContext tc(nullptr);
+    const std::vector<uint8_t> data = dataFileOfOneRecord(tc, folder);
+    ASSERT_FALSE(data.empty()) << tc.sink.all();
+    const std::string foreign = "fremde Daten";
+    constexpr int kRounds = 1000;
+    const auto theirs = [](int k) { return "OTHER" + std::to_string(k) + ".DBF"; };
+    // The other program makes its file of round k up to 400 microseconds
+    // after the round begins.
+    std::atomic<int> begun{-1}, madeIn{-1};
+    std::thread other([&] {
+        for (int k = 0; k < kRounds; ++k) {
+            while (begun.load() < k)
+                std::this_thread::yield();
+            const auto until =
+                std::chrono::steady_clock::now() + std::chrono::microseconds(k * 37 % 401);
+            while (std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            std::ofstream(folder.file(theirs(k)), std::ios::binary) << foreign;
+            madeIn = k;
+        }
+    });
+    int made = 0;    // tables that had to be new and were not refused
+    int written = 0; // rounds with another program's file written over or gone
+    int doubled = 0; // rounds with the name in two spellings or none
+    for (int k = 0; k < kRounds; ++k) {
+        const std::string table = folder.file("other" + std::to_string(k));
+        begun = k;
+        const int own = dbfWriteNewTable(tc.ctx, folder.file("own.dbf").c_str(), data);
+        while (madeIn.load() < k)
+            std::this_thread::yield();
+        if (own != DBF_OK) {
+            ADD_FAILURE() << tc.sink.all();
+            break;
+        }
+        const int way = k % 4;
+        if (way == 0) {
+            made += dbfWriteNewTable(tc.ctx, (table + ".dbf").c_str(), data) != DBF_ERR_EXISTS;
+        } else if (way == 1) {
+            DbfTable* t = dbfCreate(tc.ctx, table.c_str(), fieldsOf({{"Nr", 'C', 2, 0}}));
+            made += t != nullptr || dbfLastError(tc.ctx).code != DBF_ERR_EXISTS;
+            if (t != nullptr && dbfClose(t) != DBF_OK)
+                ADD_FAILURE() << tc.sink.all();
+        } else if (way == 2) {
+            // On purpose: a new table in the file's place.
+            dbfSettings(tc.ctx).safety = false;
+            DbfTable* t = dbfCreate(tc.ctx, table.c_str(), fieldsOf({{"Nr", 'C', 2, 0}}));
+            dbfSettings(tc.ctx).safety = true;
+            if (t == nullptr || dbfClose(t) != DBF_OK)
+                ADD_FAILURE() << tc.sink.all();
+        } else if (dbfInstallTable(tc.ctx, table.c_str(), data, nullptr) != DBF_OK) {
+            ADD_FAILURE() << tc.sink.all();
+        }
+        // Another program's file as it made it where the table had to be
+        // new; the name in one spelling where the table took its place.
+        std::vector<std::string> names;
+        for (const std::string& name : folderNames(folder))
+            if (fileFoldName(name) == fileFoldName(theirs(k)))
+                names.push_back(name);
+        doubled += names.size() != 1;
+        if (way < 2)
+            written += names != std::vector<std::string>{theirs(k)} ||
+                       fileBytes(folder.file(theirs(k))) != foreign;
+        // The round's files go again (as another program removes them), so
+        // that the folder stays small.
+        for (const std::string& name : folderNames(folder))
+            fs::remove(folder.path() / name);
+    }
+    begun = kRounds;
+    other.join();
+    EXPECT_EQ(made, 0) << "tables made although the name stood";
+    EXPECT_EQ(written, 0) << "rounds with another program's file written over or gone";
+    EXPECT_EQ(doubled, 0) << "rounds with the name in two spellings or none";
 }
 
 #ifndef _WIN32
@@ -369,6 +456,50 @@ TEST(DbfHostFiles, NamesAreFoundRegardlessOfCase)
     TestContext tc(nullptr);
     EXPECT_EQ(dbfDump(tc.ctx, folder.file("WkDef").c_str()),
               std::vector<std::string>({" |1     "}));
+}
+
+TEST(DbfHostFiles, ANewFileIsRefusedUnderAnyOtherSpellingOfItsName)
+{
+    // A file made, or moved to a name, only when new: the name is taken as
+    // spelt and the folder read afresh for other spellings of it, the 1252
+    // letters among them (in UTF-8 on this host), whatever the file
+    // system's list of the folder knows.
+    struct Case {
+        const char* stands; // as another program spelt it, host form
+        const char* made;   // the program path's name, code page 1252
+    };
+    const Case cases[] = {
+        {"WKABS.DBF", "wkabs.dbf"},
+        {"wkAbs.dbf", "WKaBS.DBF"},
+        {"\xc3\x9c"
+         "BER.DBF",
+         "\xfc"
+         "ber.dbf"},
+        {"\xc3\xbc"
+         "ber.dbf",
+         "\xdc"
+         "BER.DBF"},
+    };
+    TempFolder folder("dbf-spellings");
+    DbfVfs& vfs = dbfHostVfs();
+    const std::string foreign = "fremde Daten", source = folder.file("new.dbn");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.made);
+        std::ofstream(folder.file(c.stands), std::ios::binary) << foreign;
+        std::ofstream(source).close();
+        const std::string made = folder.file(c.made);
+        EXPECT_EQ(vfs.open(made.c_str(), DbfOpenMode::CreateNew), nullptr);
+        EXPECT_FALSE(vfs.renameNew(source.c_str(), made.c_str()));
+        std::vector<std::string> names = {c.stands, "new.dbn"};
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(folderNames(folder), names);
+        EXPECT_EQ(fileBytes(folder.file(c.stands)), foreign);
+        fs::remove(folder.path() / c.stands);
+    }
+    // A name that stands in no spelling is made.
+    EXPECT_NE(vfs.open(folder.file("wkabs.dbf").c_str(), DbfOpenMode::CreateNew), nullptr);
+    EXPECT_TRUE(vfs.renameNew(source.c_str(), folder.file("wkdef.dbf").c_str()));
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>({"wkabs.dbf", "wkdef.dbf"}));
 }
 
 const char* const kPython = "/usr/bin/python3";
