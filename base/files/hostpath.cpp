@@ -52,7 +52,7 @@ std::string hostProgramPath(const std::string& hostName)
 
 // The system finds a name in any spelling (Wine as Windows does): a create
 // that must be new, and a move that never replaces, fail on each of them.
-FILE* hostCreateNewFile(const char* path, bool* stood)
+FILE* hostCreateNewFile(const char* path, bool* stood, HostNewName)
 {
     *stood = false;
     if (path == nullptr || path[0] == 0)
@@ -72,7 +72,7 @@ FILE* hostCreateNewFile(const char* path, bool* stood)
     return f;
 }
 
-bool hostRenameNew(const char* source, const char* target, bool* stood)
+bool hostRenameNew(const char* source, const char* target, bool* stood, HostNewName)
 {
     *stood = false;
     if (source == nullptr || target == nullptr || source[0] == 0 || target[0] == 0)
@@ -448,7 +448,7 @@ bool renameNoReplace(const std::string& from, const std::string& to)
 
 } // namespace
 
-FILE* hostCreateNewFile(const char* path, bool* stood)
+FILE* hostCreateNewFile(const char* path, bool* stood, HostNewName whose)
 {
     *stood = false;
     const std::string host = hostPathOfNew(path);
@@ -462,7 +462,7 @@ FILE* hostCreateNewFile(const char* path, bool* stood)
     hostForgetFolders();
     std::string folder, name;
     splitHost(host, &folder, &name);
-    const int other = otherSpelling(folder, name);
+    const int other = whose == HostNewName::Own ? 0 : otherSpelling(folder, name);
     FILE* f = other == 0 ? ::fdopen(fd, "w+b") : nullptr;
     if (f == nullptr) {
         ::close(fd);
@@ -472,7 +472,7 @@ FILE* hostCreateNewFile(const char* path, bool* stood)
     return f;
 }
 
-bool hostRenameNew(const char* source, const char* target, bool* stood)
+bool hostRenameNew(const char* source, const char* target, bool* stood, HostNewName whose)
 {
     *stood = false;
     const std::string from = hostPath(source), to = hostPathOfNew(target);
@@ -485,6 +485,8 @@ bool hostRenameNew(const char* source, const char* target, bool* stood)
         *stood = error == EEXIST;
         return false;
     }
+    if (whose == HostNewName::Own)
+        return true;
     std::string folder, name;
     splitHost(to, &folder, &name);
     const int other = otherSpelling(folder, name);

@@ -32,19 +32,28 @@ bool hostPathStatus(const char* path, std::string* host, struct stat* st);
 // other spellings. Windows: the path itself.
 std::string hostPathOfNew(const char* path);
 
+// Whom a name that must be new may stand for besides the program.
+enum class HostNewName {
+    Shared, // any name another program may make too (a table, an index)
+    Own,    // a work file of the program's own, a name no other program makes
+};
+
 // A new empty file under path, open for reading and writing (binary), made
 // only when no file of its name stands in any spelling, whatever a kept
 // listing says: the name is taken in one step as spelt (POSIX: O_EXCL;
 // Windows: a create that fails on any existing spelling) and, on POSIX
-// hosts, the folder is read afresh once it is taken; a file spelt otherwise
-// found there lets the new one go again. Null when not made; *stood then
-// tells whether a file of the name stood (false for other failures).
-FILE* hostCreateNewFile(const char* path, bool* stood);
+// hosts, the folder is read afresh once it is taken for a Shared name; a
+// file spelt otherwise found there lets the new one go again (an Own name
+// rests on the caller's listing for other spellings). Null when not made;
+// *stood then tells whether a file of the name stood (false for other
+// failures).
+FILE* hostCreateNewFile(const char* path, bool* stood, HostNewName name = HostNewName::Shared);
 // Gives the file source the name target, only when no file of that name
 // stands in any spelling, checked as hostCreateNewFile checks (the moved
 // file goes back to source when a file spelt otherwise turns up). false
 // when not moved, source then as it was; *stood as hostCreateNewFile.
-bool hostRenameNew(const char* source, const char* target, bool* stood);
+bool hostRenameNew(const char* source, const char* target, bool* stood,
+                   HostNewName name = HostNewName::Shared);
 
 // The root folder of a drive letter on POSIX hosts (ignored on Windows).
 // By default Z: is "/" (as under Wine) and every other letter is the folder

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <map>
@@ -520,7 +521,7 @@ class HostVfs : public DbfVfs {
         names_.own(path, nullptr, false, [&](Found found) {
             if (mode == DbfOpenMode::Create && found != Found::Missing)
                 return (f = hostOpenFile(path, "w+b")) != nullptr;
-            f = hostCreateNewFile(path, &stood);
+            f = hostCreateNewFile(path, &stood, whose(path));
             if (f == nullptr && stood && mode == DbfOpenMode::Create)
                 f = hostOpenFile(path, "w+b");
             return f != nullptr;
@@ -568,8 +569,8 @@ class HostVfs : public DbfVfs {
     bool renameNew(const char* from, const char* to) override
     {
         bool stood = false;
-        const bool moved =
-            names_.own(to, from, false, [&](Found) { return hostRenameNew(from, to, &stood); });
+        const bool moved = names_.own(
+            to, from, false, [&](Found) { return hostRenameNew(from, to, &stood, whose(to)); });
         return followed(from, to, moved);
     }
 
@@ -615,6 +616,20 @@ class HostVfs : public DbfVfs {
     }
 
   private:
+    // The engine's own work files (a rewrite's new and ready files, a new
+    // index) bear names that no other program makes: their other spellings
+    // are as the list shows them, which saves a fresh look into the folder
+    // at each step of a rewrite. Every other name may be another program's.
+    static HostNewName whose(const char* path)
+    {
+        const std::string name = fileFoldName(path ? path : "");
+        for (const char* ext : {kDbfNewData, kDbfNewMemo, kDbfReadyData, kDbfReadyMemo, ".mdn"})
+            if (name.size() > std::strlen(ext) &&
+                name.compare(name.size() - std::strlen(ext), std::string::npos, ext) == 0)
+                return HostNewName::Own;
+        return HostNewName::Shared;
+    }
+
     // The folders' lists after a move from from to to: either as moved,
     // or with both names looked for afresh. Answers moved.
     bool followed(const char* from, const char* to, bool moved)
@@ -646,7 +661,7 @@ class HostVfs : public DbfVfs {
             // file that stood (one the list missed) is replaced as one that
             // the list shows in another spelling.
             bool stood = false;
-            if (hostRenameNew(from, to, &stood))
+            if (hostRenameNew(from, to, &stood, whose(to)))
                 return true;
             if (!stood)
                 return false;
