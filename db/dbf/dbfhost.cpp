@@ -576,8 +576,8 @@ class HostVfs : public DbfVfs {
 
     bool rename(const char* from, const char* to) override
     {
-        // A target that the list shows missing just before is not looked for
-        // again.
+        // A target that the list shows missing just before is taken only
+        // when new (renameFile); one that it shows is replaced.
         const bool moved =
             names_.own(to, from, true, [&](Found target) { return renameFile(from, to, target); });
         return followed(from, to, moved);
