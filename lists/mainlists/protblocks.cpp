@@ -317,6 +317,7 @@ std::vector<TabStop> recordStops(const TimesLayout& layout, const TimesWidths& w
 
 // The text of each line of the block: the limit part (beside the records on every line, else
 // on the lines below them) with the label on the first limit line, then the record's cells.
+// A label on a line of its own stands above the records as above the limit times.
 std::vector<std::string> blockLines(const ListEventTimes& block, int32_t lineCount,
                                     const std::vector<std::string>& records,
                                     const LimitEntries& limits)
@@ -329,6 +330,7 @@ std::vector<std::string> blockLines(const ListEventTimes& block, int32_t lineCou
     std::vector<std::string> lines;
     for (int32_t line = 0; line < lineCount; ++line) {
         std::vector<std::string> cells;
+        const int32_t record = block.beside ? line - labelLines : line;
         const bool limitPart = block.beside || line >= recordCount;
         if (limitPart) {
             // The line among the limit lines (the label's own line is -1).
@@ -345,10 +347,10 @@ std::vector<std::string> blockLines(const ListEventTimes& block, int32_t lineCou
                     piece % 2 == 0 ? limits.names[entry] : limits.times[entry];
             }
         }
-        if (line < recordCount) {
+        if (record >= 0 && record < recordCount) {
             if (!block.beside || entries == 0)
                 cells.push_back(""); // the cell before the record's columns
-            for (const std::string& part : splitTabs(records[static_cast<size_t>(line)]))
+            for (const std::string& part : splitTabs(records[static_cast<size_t>(record)]))
                 cells.push_back(strBlankTrimmed(part.c_str()));
         }
         lines.push_back(joined(cells));
@@ -392,8 +394,9 @@ int32_t listEventTimesPrepare(ListContext& ctx, const ListEventTimesContent& con
         entries > 0
             ? (entries + layout.limitColumns - 1) / layout.limitColumns + layout.labelOwnLine
             : 0;
-    const int32_t lineCount =
-        layout.beside ? std::max(recordCount, limitLines) : recordCount + limitLines;
+    const int32_t lineCount = layout.beside
+                                  ? std::max(recordCount + layout.labelOwnLine, limitLines)
+                                  : recordCount + limitLines;
     block->recordLines = layout.beside ? 0 : recordCount;
     block->height = lineCount * block->lineHeight + block->lineHeight / 4;
 
