@@ -368,9 +368,10 @@ TEST(DbfHostFiles, AFileMadeByAnotherProgramDuringAnOwnChangeIsNeverWrittenOverO
     // The other program makes its file of round k up to 400 microseconds
     // after the round begins.
     std::atomic<int> begun{-1}, madeIn{-1};
+    std::atomic<bool> stop{false};
     std::thread other([&] {
-        for (int k = 0; k < kRounds; ++k) {
-            while (begun.load() < k)
+        for (int k = 0; k < kRounds && !stop; ++k) {
+            while (begun.load() < k && !stop)
                 std::this_thread::yield();
             const auto until =
                 std::chrono::steady_clock::now() + std::chrono::microseconds(k * 37 % 401);
@@ -380,6 +381,12 @@ TEST(DbfHostFiles, AFileMadeByAnotherProgramDuringAnOwnChangeIsNeverWrittenOverO
             madeIn = k;
         }
     });
+    // However the rounds end, the other program stops before the folder goes.
+    const auto stopOther = [&stop](std::thread* t) {
+        stop = true;
+        t->join();
+    };
+    std::unique_ptr<std::thread, decltype(stopOther)> stopped(&other, stopOther);
     int made = 0;    // tables that had to be new and were not refused
     int written = 0; // rounds with another program's file written over or gone
     int doubled = 0; // rounds with the name in two spellings or none
@@ -423,11 +430,11 @@ TEST(DbfHostFiles, AFileMadeByAnotherProgramDuringAnOwnChangeIsNeverWrittenOverO
                        fileBytes(folder.file(theirs(k))) != foreign;
         // The round's files go again (as another program removes them), so
         // that the folder stays small.
+        std::error_code ignored;
         for (const std::string& name : folderNames(folder))
-            fs::remove(folder.path() / name);
+            fs::remove(folder.path() / name, ignored);
     }
-    begun = kRounds;
-    other.join();
+    stopped.reset();
     EXPECT_EQ(made, 0) << "tables made although the name stood";
     EXPECT_EQ(written, 0) << "rounds with another program's file written over or gone";
     EXPECT_EQ(doubled, 0) << "rounds with the name in two spellings or none";
