@@ -675,7 +675,6 @@ struct Import {
     std::map<std::string, int32_t> clubByName;          // upper-case name: VerID
     std::map<PersonKey, int32_t> personByKey;           // PerId
     std::map<EntryKey, std::vector<int32_t>> entriesOf; // records
-    std::map<int32_t, SwimTime> oldTimes;               // record: MelZeit
     std::map<int32_t, std::string> nameOf;              // PerId: "last, first"
 
     // The rows of the race.
@@ -724,7 +723,6 @@ bool readMeet(Import& im, const ImportTables& tables)
                im.entriesOf[{dbGetNumber(entries, r, MEL_CLUB), dbGetNumber(entries, r, MEL_PERSON),
                              upper(textOf(entries, r, MEL_EVENT))}]
                    .push_back(r);
-               im.oldTimes[r] = dbGetNumber(entries, r, MEL_TIME);
            });
 }
 
@@ -861,14 +859,13 @@ void planWrites(Import& im)
 }
 
 // Writes the plan: clubs and persons with their new ids, the entries, the new times of existing
-// entries. When one write fails, what was written is taken back as a whole and false returned.
+// entries. false when one write fails: the run is then not committed and drops its copies, so
+// nothing of the import stays.
 bool writePlan(const Import& im, const ImportTables& tables)
 {
     const int clubSlot = tables.club, personSlot = tables.person, entrySlot = tables.entry;
     Written w{&im.clubs, &im.persons, &im.entries, {}, {}};
     const int32_t entriesBefore = dbRecordCount(entrySlot);
-    const int32_t personsBefore = dbRecordCount(personSlot);
-    const int32_t clubsBefore = dbRecordCount(clubSlot);
     bool ok = appendWithIds(clubSlot, static_cast<int32_t>(im.clubs.size()), fillClub, &w, VER_ID,
                             &w.clubIds) &&
               appendWithIds(personSlot, static_cast<int32_t>(im.persons.size()), fillPerson, &w,
@@ -877,24 +874,9 @@ bool writePlan(const Import& im, const ImportTables& tables)
     if (ok && added > 0)
         ok = dbAppendRows(entrySlot, added, fillEntry, &w) == 1 &&
              dbRecordCount(entrySlot) == entriesBefore + added;
-    std::vector<int32_t> rewritten;
-    for (auto it = im.newTimes.begin(); ok && it != im.newTimes.end(); ++it) {
+    for (auto it = im.newTimes.begin(); ok && it != im.newTimes.end(); ++it)
         ok = dbWriteNumber(entrySlot, it->first, MEL_TIME, it->second) == it->first;
-        rewritten.push_back(it->first);
-    }
-    if (ok)
-        return true;
-    // The import failed; a take-back that fails too is reported by the engine.
-    for (const int32_t r : rewritten) {
-        const auto old = im.oldTimes.find(r);
-        (void)dbWriteNumber(entrySlot, r, MEL_TIME, old != im.oldTimes.end() ? old->second : 0);
-    }
-    for (const auto& [slot, before] : {std::pair<int, int32_t>{entrySlot, entriesBefore},
-                                       std::pair<int, int32_t>{personSlot, personsBefore},
-                                       std::pair<int, int32_t>{clubSlot, clubsBefore}})
-        if (dbRecordCount(slot) > before) // as the take-back above
-            (void)dbDeleteRecordRange(slot, before + 1, dbRecordCount(slot), 1);
-    return false;
+    return ok;
 }
 
 // The events that received rows alone are selected and their heats built with the entry times
