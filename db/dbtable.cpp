@@ -379,12 +379,26 @@ TableSlot* dbTableSlots()
     return layer().slots;
 }
 
-TableSlot* dbSlotInUse(int slot)
+namespace {
+
+// The slot for a number whatever meet its table belongs to: null outside
+// 0..9 or when free.
+TableSlot* slotHolding(int slot)
 {
     if (slot < 0 || slot >= kDbSlotCount)
         return nullptr;
     TableSlot* s = &layer().slots[slot];
     return s->tableCode != 0 && s->data != nullptr ? s : nullptr;
+}
+
+} // namespace
+
+TableSlot* dbSlotInUse(int slot)
+{
+    TableSlot* s = slotHolding(slot);
+    // A slot that was open when its meet closed for a waiting list reads and
+    // writes nothing more: only its close is taken.
+    return s != nullptr && !dbRunTablesClosedPath(s->fileName) ? s : nullptr;
 }
 
 int dbTableFileName(int code, int withFolder, const char* key, char* output, int size)
@@ -409,6 +423,10 @@ int dbOpenTable(int code, int openMode, int tagChoice, const char* key)
     std::string name;
     const bool named = tableName(code, key, &name);
     const std::string path = l.folder + (named ? standInFor(name) : name);
+    // A meet closed for its waiting list opens no table, not even one that
+    // a slot holds already.
+    if (dbMeetClosedForList())
+        return DB_ERR_OPEN;
     int slot = -1;
     for (int i = 0; i < kDbSlotCount; ++i) {
         TableSlot& s = l.slots[i];
@@ -426,7 +444,7 @@ int dbOpenTable(int code, int openMode, int tagChoice, const char* key)
         return DB_ERR_FULL;
     if (!named)
         return DB_ERR_NAME;
-    if (l.ctx == nullptr || dbMeetClosedForList())
+    if (l.ctx == nullptr)
         return DB_ERR_OPEN;
     dbTableBatchSettle(path);
     // The table, its index and a table made anew are one step: the folder
@@ -463,7 +481,7 @@ int dbOpenTable(int code, int openMode, int tagChoice, const char* key)
 
 int dbCloseTable(int slot)
 {
-    TableSlot* s = dbSlotInUse(slot);
+    TableSlot* s = slotHolding(slot);
     if (s == nullptr)
         return DB_ERR_SLOT;
     TV_ASSERT(s->refCount >= 1); // a slot in use has one open at least

@@ -22,10 +22,12 @@
 #include "db/upgradeint.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -64,23 +66,20 @@ struct RunTablesState {
     // count as written.
     bool batchFailed = false;
     std::vector<KeptTable> kept;
-    // Their paths folded, so that the many looks of the layer while a batch
-    // stands (every open and delete) cost no walk through the kept tables.
-    std::unordered_set<std::string> keptNames;
+    // Their places in kept by folded path, so that the many looks of the
+    // layer while a batch stands (every open, read and delete) cost no walk
+    // through the kept tables.
+    std::unordered_map<std::string, size_t> keptAt;
     bool tableRunActive = false;
-    // A committed list waits that could not be finished: no table of the
-    // meet is used until an opening finishes it.
-    bool closed = false;
+    // The folder (folded, with its closing backslash) whose committed list
+    // waits that could not be finished: no table of that meet is used until
+    // an opening finishes it. Other meets are listed and opened as ever.
+    std::string closedFolder;
     DbMeetClosedHook closedHook = nullptr;
 };
 RunTablesState g_state;
 
 // --- small helpers -------------------------------------------------------------------------
-
-std::string listPath()
-{
-    return std::string(dbDataFolder()) + kRunTables;
-}
 
 // Whether a slot holds the file (a path without extension).
 bool slotHolds(const std::string& path)
@@ -108,10 +107,9 @@ std::string meetDrive()
     return folder;
 }
 
-// Why the tables of a run could not be written, in the operator's words: a
-// full disk by its drive, else the engine's faults held, else the text
-// fallback.
-std::string plainWhy(int fallback)
+} // namespace
+
+std::string dbPlainWhy(int fallback)
 {
     char text[kResTextSize] = "";
     const std::string held = DbErrorsHeld::why();
@@ -120,6 +118,13 @@ std::string plainWhy(int fallback)
     else if (held.empty())
         resGetText(text, fallback);
     return text[0] != 0 ? std::string(text) : held;
+}
+
+namespace {
+
+std::string plainWhy(int fallback)
+{
+    return dbPlainWhy(fallback);
 }
 
 // The whole file at path, read through the engine's file system. false
@@ -189,54 +194,90 @@ std::string tableNames(const std::vector<std::string>& names)
     return text;
 }
 
-// The meet closes: no table of it is used until an opening finishes its
-// list. inSession: a run of this session left the list, and the shell takes
-// the meet out of the window.
+// Whether the meet of the data folder is closed for its waiting list.
+bool closedHere()
+{
+    return !g_state.closedFolder.empty() && fileFoldName(dbDataFolder()) == g_state.closedFolder;
+}
+
+// The meet of the data folder closes: no table of it is used until an
+// opening finishes its list. inSession: a run of this session left the
+// list, and the shell takes the meet out of the window.
 void closeMeet(bool inSession)
 {
-    const bool already = g_state.closed;
-    g_state.closed = true;
+    const bool already = closedHere();
+    g_state.closedFolder = fileFoldName(dbDataFolder());
     if (inSession && !already && g_state.closedHook != nullptr)
         g_state.closedHook();
 }
 
 // --- the list --------------------------------------------------------------------------------
+//
+// Every run writes one list in one form, through one writer (writeList):
+// a line per table or file, the end line, then the bytes of the tables a
+// batch keeps, in the order of their lines. The first character of a line
+// tells its kind:
+//
+//   <code>:<key>      a table the run made for its own use: goes when the run was stopped
+//   ><copy>:<table>   a DbTableRun's copy that takes its table's place
+//   =<file>:<bytes>   a batch's table, written from the bytes after the end line
+//   ~<file>:0         a batch's table that goes
+//   #<file>:<bytes>   (earlier versions) a batch's table done already: passed over
+//   <<folder>         an exchange read: its folder beside the meet, which holds the new files
+//   -<file>           an exchange read: a file of the meet that the read replaces
+//   +<file>           an exchange read: a new file from its folder
+//
+// The list is put in place whole (written beside, then moved over the
+// list there): a list without its end line was never put in place, and
+// its run never began.
 
-// The lines of a run's list: "<table code>:<key>" for a table of the run
-// that goes when the run was stopped, "><copy>:<table>" (file names of the
-// meet folder) for a copy that takes the table's place. Put in place whole
-// (replacing the list there), durable, so that the list is there as
-// written or not at all.
-bool writeRunList(const std::vector<std::string>& lines)
-{
-    const std::string folder = dbDataFolder();
-    if (folder.empty() || g_state.closed)
-        return false;
-    const std::string list = folder + kRunTables;
-    const std::string fresh = list + ".new";
-    const int h = fileOpenOrCreate(fresh.c_str(), kFileCreate);
-    if (h < 0)
-        return false;
-    bool ok = true;
-    for (const std::string& line : lines)
-        ok = ok && fileWriteLine(0, h, line.c_str()) > 0;
-    // The last line tells a whole list from one a kill cut short.
-    ok = ok && fileWriteLine(0, h, kRunTablesEnd) > 0 && fileFlush(h) == 1;
-    ok = fileClose(h) == 0 && ok;
-    ok = ok && fileMove(fresh.c_str(), list.c_str(), nullptr) == 1;
-    if (!ok)
-        (void)fileDelete(fresh.c_str()); // never put in place: the old list stays
-    return ok;
-}
-
-// The list line of a kept table: "=<file name>:<bytes>" for a table
-// written from the bytes that follow the list's last line (in the order
-// of their lines), "~<file name>:0" for a table deleted. A line marked "#"
-// (written by earlier versions for a table a later write took over) is
-// passed over.
 constexpr char kKeptMark = '=';
 constexpr char kRemovedMark = '~';
 constexpr char kDoneMark = '#';
+constexpr char kCopyMark = '>';
+constexpr char kSwapFolderMark = '<';
+constexpr char kSwapOldMark = '-';
+constexpr char kSwapNewMark = '+';
+// The folder inside an exchange read's folder into which the meet's
+// replaced files step aside.
+constexpr const char* kSwapAside = "~alt";
+
+// Puts the list of the meet folder in place whole and durable, replacing
+// the list there: its lines, the end line, then bytes. false when it could
+// not be written (nothing of it left then, the old list as it was).
+bool writeList(const std::vector<std::string>& lines,
+               const std::vector<std::span<const uint8_t>>& bytes = {})
+{
+    const std::string folder = dbDataFolder();
+    if (folder.empty() || closedHere())
+        return false;
+    std::string head;
+    for (const std::string& line : lines) {
+        // A line break inside a line, or a line that reads as the end,
+        // would make a list that the next opening cannot read back.
+        TV_ASSERT(line.find_first_of("\r\n") == std::string::npos && line != kRunTablesEnd);
+        head += line + "\r\n";
+    }
+    head += std::string(kRunTablesEnd) + "\r\n";
+    const std::string list = folder + kRunTables;
+    const std::string fresh = list + ".new";
+    DbfVfs& vfs = *dbFileSystem();
+    bool ok = false;
+    if (std::unique_ptr<DbfFile> file = vfs.open(fresh.c_str(), DbfOpenMode::Create)) {
+        // The tables' bytes go from where they are kept, without a copy.
+        ok = file->write(0, head.data(), head.size());
+        uint64_t at = head.size();
+        for (const std::span<const uint8_t> b : bytes) {
+            ok = ok && file->write(at, b.data(), b.size());
+            at += b.size();
+        }
+        ok = ok && file->flush();
+    }
+    ok = ok && vfs.rename(fresh.c_str(), list.c_str());
+    if (!ok)
+        (void)vfs.remove(fresh.c_str()); // never put in place: the old list stays
+    return ok;
+}
 
 // One table of a batch's list: its file name in the meet folder, its bytes
 // (none when deleted).
@@ -256,75 +297,108 @@ std::vector<std::string> namesOf(const std::vector<ListedTable>& tables)
     return names;
 }
 
-// Puts the list of a batch's tables in place whole and durable: a line per
-// table, the end line, then the tables' bytes. false when it could not be
-// written (nothing of it left then).
-bool writeKeptList(const std::vector<ListedTable>& tables)
+// An exchange read as its list names it.
+struct ListedSwap {
+    std::string folder; // beside the meet: "<meet>.<mark>"
+    std::vector<std::string> old;
+    std::vector<std::string> fresh;
+};
+
+// A list read back, by kind.
+struct RunList {
+    std::vector<std::pair<int, std::string>> own;            // code, key
+    std::vector<std::pair<std::string, std::string>> copies; // copy, table
+    std::vector<ListedTable> kept;
+    ListedSwap swap;
+    bool keptLines = false; // a batch's list: a fault in it is told
+};
+
+// The folder name of the meet folder (which ends with a backslash).
+std::string meetName(const std::string& folder)
 {
-    const std::string list = listPath();
-    const std::string fresh = list + ".new";
-    std::string head;
-    for (const ListedTable& t : tables) {
-        // A name that is not plain, or bytes of a deleted table, would make a
-        // list that the next opening cannot read back as written.
-        TV_ASSERT(packIsPlainFileName(t.name.c_str()) && (!t.removed || t.data.empty()));
-        head += (t.removed ? kRemovedMark : kKeptMark) + t.name + ":" +
-                std::to_string(t.data.size()) + "\r\n";
-    }
-    head += std::string(kRunTablesEnd) + "\r\n";
-    DbfVfs& vfs = *dbFileSystem();
-    bool ok = false;
-    if (std::unique_ptr<DbfFile> file = vfs.open(fresh.c_str(), DbfOpenMode::Create)) {
-        // The tables' bytes go from where they are kept, without a copy.
-        ok = file->write(0, head.data(), head.size());
-        uint64_t at = head.size();
-        for (const ListedTable& t : tables) {
-            ok = ok && file->write(at, t.data.data(), t.data.size());
-            at += t.data.size();
-        }
-        ok = ok && file->flush();
-    }
-    ok = ok && vfs.rename(fresh.c_str(), list.c_str());
-    if (!ok)
-        (void)vfs.remove(fresh.c_str()); // never put in place: the old list stays
-    return ok;
+    const std::string bare = folder.substr(0, folder.size() - 1);
+    const size_t cut = bare.find_last_of("\\:");
+    return cut == std::string::npos ? bare : bare.substr(cut + 1);
 }
 
-// A batch's list read back: its tables (spans into bytes) when it is
-// whole and its lines and bytes agree; false for a list that can never be
-// finished (cut, or a name that leads out of the meet folder).
-bool parseKeptList(const std::vector<uint8_t>& bytes, std::vector<ListedTable>* tables)
+// Reads a whole list: false for one that can never be finished (cut before
+// its end line, a line of no kind, a name that leads out of the meet
+// folder, bytes that do not agree with its lines). keptLines is set when
+// it holds a batch's lines, also in a list that fails.
+bool parseList(const std::string& folder, const std::vector<uint8_t>& bytes, RunList* out)
 {
-    const std::string endLine = std::string(kRunTablesEnd) + "\r\n";
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    // The first end line: the bytes of the tables may hold one as well.
-    size_t at = text.find("\n" + endLine);
-    if (at == std::string_view::npos)
-        return false;
-    const std::string_view head = text.substr(0, at + 1);
-    at += 1 + endLine.size();
-    for (size_t line = 0; line < head.size();) {
-        const size_t end = head.find('\n', line);
-        const std::string_view l = head.substr(line, end - line);
-        const size_t colon = l.rfind(':');
-        if (l.size() < 4 || l.back() != '\r' || colon == std::string_view::npos)
-            return false;
-        ListedTable t;
-        t.done = l[0] == kDoneMark;
-        t.removed = l[0] == kRemovedMark;
-        if (l[0] != kKeptMark && !t.removed && !t.done)
-            return false; // not a batch's list
-        t.name = std::string(l.substr(1, colon - 1));
-        const size_t size = static_cast<size_t>(
-            std::strtoull(std::string(l.substr(colon + 1)).c_str(), nullptr, 10));
-        if (!packIsPlainFileName(t.name.c_str()) || size > bytes.size() - at)
-            return false;
-        t.data = std::span<const uint8_t>(bytes.data() + at, size);
-        at += size;
-        tables->push_back(std::move(t));
-        line = end + 1;
+    size_t at = 0;
+    bool whole = false;
+    std::vector<std::string> lines;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            break;
+        std::string line(text.substr(at, end - at));
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == kRunTablesEnd) {
+            whole = true;
+            break;
+        }
+        lines.push_back(std::move(line));
     }
-    return at == bytes.size();
+    for (const std::string& line : lines)
+        out->keptLines =
+            out->keptLines || (!line.empty() && (line[0] == kKeptMark || line[0] == kRemovedMark ||
+                                                 line[0] == kDoneMark));
+    if (!whole)
+        return false;
+    const auto plain = [](const std::string& name) { return packIsPlainFileName(name.c_str()); };
+    for (const std::string& line : lines) {
+        const char mark = line.empty() ? 0 : line[0];
+        const std::string rest = line.substr(line.empty() ? 0 : 1);
+        const size_t colon = rest.rfind(':');
+        if (mark >= '0' && mark <= '9') {
+            const size_t split = line.find(':');
+            if (split == std::string::npos)
+                return false;
+            out->own.emplace_back(std::atoi(line.c_str()), line.substr(split + 1));
+        } else if (mark == kCopyMark) {
+            const size_t split = rest.find(':');
+            if (split == std::string::npos || !plain(rest.substr(0, split)) ||
+                !plain(rest.substr(split + 1)))
+                return false;
+            out->copies.emplace_back(rest.substr(0, split), rest.substr(split + 1));
+        } else if (mark == kKeptMark || mark == kRemovedMark || mark == kDoneMark) {
+            if (colon == std::string::npos)
+                return false;
+            ListedTable t;
+            t.name = rest.substr(0, colon);
+            t.removed = mark == kRemovedMark;
+            t.done = mark == kDoneMark;
+            const size_t size =
+                static_cast<size_t>(std::strtoull(rest.substr(colon + 1).c_str(), nullptr, 10));
+            if (!plain(t.name) || size > bytes.size() - at)
+                return false;
+            t.data = std::span<const uint8_t>(bytes.data() + at, size);
+            at += size;
+            out->kept.push_back(std::move(t));
+        } else if (mark == kSwapFolderMark) {
+            // Only a folder beside this meet that bears its name.
+            const std::string name = meetName(folder);
+            if (!plain(rest) || rest.size() <= name.size() + 1 || rest[name.size()] != '.' ||
+                strCompareNoCase(rest.c_str(), name.c_str(), static_cast<int>(name.size())) != 0)
+                return false;
+            out->swap.folder = rest;
+        } else if (mark == kSwapOldMark || mark == kSwapNewMark) {
+            if (!plain(rest) || rest == kSwapAside)
+                return false;
+            (mark == kSwapOldMark ? out->swap.old : out->swap.fresh).push_back(rest);
+        } else {
+            return false;
+        }
+    }
+    const bool swapWhole =
+        !out->swap.folder.empty() || (out->swap.old.empty() && out->swap.fresh.empty());
+    return swapWhole && at == bytes.size();
 }
 
 // Writes a batch's tables over their files in place or deletes them, and
@@ -358,22 +432,43 @@ bool placeTables(DbfContext* ctx, const std::string& folder, const std::vector<L
     return ok;
 }
 
-// Finishes a batch's list read from the folder: its tables written again,
-// then the list goes. Each table keeps the time of the run that made it, so
-// that a table changed before the run (an event's results) stays the
-// older one. false when a table could not be written or the list stays.
-bool finishKeptList(DbfContext* ctx, const std::string& folder, const std::string& list,
-                    const std::vector<ListedTable>& tables)
+// Lets the new files of an exchange read take their places as far as they
+// can: each old file of the meet that still stands steps aside into the
+// read's folder, then each new one moves in. Any step may have been done
+// by an earlier try (a name of both lists stands as the new file once the
+// read's folder lacks it). Nothing is deleted here: the old files go with
+// the read's folder once the list is gone. The names not in place.
+std::vector<std::string> placeSwap(DbfVfs& vfs, const std::string& folder, const ListedSwap& swap)
 {
-    uint64_t listTime = 0, listSize = 0;
-    const bool stamped = fileWriteStamp(list.c_str(), &listTime, &listSize) == 1;
-    if (ctx == nullptr || !placeTables(ctx, folder, tables))
-        return false;
-    for (const ListedTable& t : tables)
-        if (stamped && !t.done && !t.removed)
-            (void)hostSetWriteTime((folder + t.name).c_str(),
-                                   listTime); // only the age check reads it
-    return dbFileSystem()->remove(list.c_str());
+    const std::string bare = folder.substr(0, folder.size() - 1);
+    const std::string beside = bare.substr(0, bare.size() - meetName(folder).size());
+    const std::string incoming = beside + swap.folder + "\\";
+    const std::string aside = incoming + kSwapAside + "\\";
+    std::unordered_set<std::string> fresh;
+    for (const std::string& name : swap.fresh)
+        fresh.insert(fileFoldName(name));
+    std::vector<std::string> unplaced;
+    bool asideMade = false;
+    for (const std::string& name : swap.old) {
+        const std::string at = folder + name;
+        if (!vfs.exists(at.c_str()) ||
+            (fresh.count(fileFoldName(name)) != 0 && !vfs.exists((incoming + name).c_str())))
+            continue; // gone aside, or the new file stands
+        if (!asideMade)
+            asideMade = pathCreateDirs(aside.c_str()) == 1;
+        // A file of the name aside already is an old one as well.
+        if (vfs.exists((aside + name).c_str()))
+            (void)vfs.remove((aside + name).c_str()); // the move below answers
+        if (!vfs.renameNew(at.c_str(), (aside + name).c_str()))
+            unplaced.push_back(name);
+    }
+    for (const std::string& name : swap.fresh) {
+        const std::string from = incoming + name;
+        if (vfs.exists(from.c_str()) ? !vfs.renameNew(from.c_str(), (folder + name).c_str())
+                                     : !vfs.exists((folder + name).c_str()))
+            unplaced.push_back(name);
+    }
+    return unplaced;
 }
 
 // What finishing the list of the meet folder came to.
@@ -383,55 +478,56 @@ struct Finished {
     std::vector<std::string> unplaced; // its tables, for the message
 };
 
-// A run's own list ("<code>:<key>" lines) or a DbTableRun's committed one
-// ("><copy>:<table>"): the own tables go, the copies take their places.
+// Finishes a whole list read from the folder: a run's own tables go,
+// copies, kept tables and an exchange read's files take their places, and
+// the list goes once all of them stand. Each kept table keeps the time of
+// the run that made it, so that a table changed before the run (an event's
+// results) stays the older one.
 Finished finishRunList(DbfContext* ctx, const std::string& folder, const std::string& list,
-                       const std::vector<uint8_t>& bytes)
+                       const RunList& run)
 {
-    std::vector<std::pair<int, std::string>> tables;
-    std::vector<std::pair<std::string, std::string>> copies; // copy, table
-    bool whole = false;
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    for (size_t at = 0; !whole && at < text.size();) {
-        const size_t end = std::min(text.find('\n', at), text.size());
-        std::string line(text.substr(at, end - at));
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line == kRunTablesEnd) {
-            whole = true;
-            break;
-        }
-        const size_t colon = line.find(':'); // "<table code>:<key>" or "><copy>:<table>"
-        if (colon == std::string::npos)
-            break;
-        if (line[0] == '>')
-            copies.emplace_back(line.substr(1, colon - 1), line.substr(colon + 1));
-        else
-            tables.emplace_back(std::atoi(line.c_str()), line.substr(colon + 1));
-    }
     Finished f;
-    if (!whole) {
-        // Cut before its end line: never committed, nothing of it to keep.
-        (void)fileDelete(list.c_str()); // a list left is read again and finds nothing to do
-        return f;
-    }
-    for (const auto& [code, key] : tables)
+    for (const auto& [code, key] : run.own)
         f.count += dbDeleteTableFiles(code, key.c_str()) > 0 ? 1 : 0;
-    // A committed run: each copy takes its table's place. The list stays
-    // until every one did, so that no copy is taken for a leftover.
-    for (const auto& [copy, table] : copies) {
-        if (!packIsPlainFileName(copy.c_str()) || !packIsPlainFileName(table.c_str()))
-            continue;
+    for (const auto& [copy, table] : run.copies) {
         if (ctx != nullptr &&
             dbfFinishReplaceTable(ctx, (folder + table).c_str(), (folder + copy).c_str()) == DBF_OK)
             ++f.count;
         else
             f.unplaced.push_back(table + ".dbf");
     }
-    if (f.unplaced.empty())
-        (void)fileDelete(list.c_str()); // a list left is read again and finds nothing to do
+    if (!run.kept.empty()) {
+        uint64_t listTime = 0, listSize = 0;
+        const bool stamped = fileWriteStamp(list.c_str(), &listTime, &listSize) == 1;
+        if (ctx != nullptr && placeTables(ctx, folder, run.kept)) {
+            f.count += static_cast<int>(run.kept.size());
+            for (const ListedTable& t : run.kept)
+                if (stamped && !t.done && !t.removed)
+                    (void)hostSetWriteTime((folder + t.name).c_str(),
+                                           listTime); // only the age check reads it
+        } else {
+            const std::vector<std::string> names = namesOf(run.kept);
+            f.unplaced.insert(f.unplaced.end(), names.begin(), names.end());
+        }
+    }
+    if (!run.swap.folder.empty()) {
+        const std::vector<std::string> names = placeSwap(*dbFileSystem(), folder, run.swap);
+        f.unplaced.insert(f.unplaced.end(), names.begin(), names.end());
+        f.count += names.empty() ? static_cast<int>(run.swap.fresh.size()) : 0;
+    }
+    // The list stays until everything of it stands, so that no copy is
+    // taken for a leftover and no old file goes before its new one stands.
+    if (f.unplaced.empty() && !dbFileSystem()->remove(list.c_str()))
+        f.unplaced.push_back(kRunTables);
     f.waits = !f.unplaced.empty();
+    // The exchange read's folder holds the meet's old files: it goes only
+    // when the list that replaced them is gone (a folder left is dropped
+    // by the next opening).
+    if (!f.waits && !run.swap.folder.empty()) {
+        const std::string bare = folder.substr(0, folder.size() - 1);
+        const std::string beside = bare.substr(0, bare.size() - meetName(folder).size());
+        (void)pathRemoveTree((beside + run.swap.folder).c_str());
+    }
     return f;
 }
 
@@ -448,50 +544,46 @@ Finished finishList()
     std::vector<uint8_t> bytes;
     if (!readListBytes(list, &bytes))
         return f;
-    DbfContext* ctx = dbEngineForLists();
-    if (bytes.empty() ||
-        (bytes[0] != kKeptMark && bytes[0] != kRemovedMark && bytes[0] != kDoneMark))
-        return finishRunList(ctx, folder, list, bytes);
-    std::vector<ListedTable> tables;
-    if (!parseKeptList(bytes, &tables)) {
-        // Nothing can ever be taken from it: it goes, and the operator
-        // learns that the tables of the stopped run may be incomplete.
-        if (dbFileSystem()->remove(list.c_str()))
+    RunList run;
+    if (!parseList(folder, bytes, &run)) {
+        // Never put in place whole, or nothing can ever be taken from it:
+        // it goes. A batch's list that fails may have left its tables half
+        // written: the operator learns so.
+        if (dbFileSystem()->remove(list.c_str()) && run.keptLines)
             msgBoxFormat(MSGF_ERROR, IDS_LIST_BROKEN, 0, kRunTables);
         return f;
     }
-    if (finishKeptList(ctx, folder, list, tables)) {
-        f.count = static_cast<int>(tables.size());
-        return f;
-    }
-    f.waits = true;
-    f.unplaced = namesOf(tables);
-    return f;
+    return finishRunList(dbEngineForLists(), folder, list, run);
 }
 
 // --- the batch ---------------------------------------------------------------------------------
 
 std::vector<KeptTable>::iterator keptTable(const std::string& path)
 {
-    if (g_state.keptNames.count(fileFoldName(path)) == 0)
-        return g_state.kept.end();
-    return std::find_if(g_state.kept.begin(), g_state.kept.end(), [&](const KeptTable& t) {
-        return t.path.size() == path.size() &&
-               strCompareNoCase(t.path.c_str(), path.c_str(), kCompareAll) == 0;
-    });
+    const auto at = g_state.keptAt.find(fileFoldName(path));
+    return at == g_state.keptAt.end() ? g_state.kept.end()
+                                      : g_state.kept.begin() + static_cast<ptrdiff_t>(at->second);
 }
 
+// The order of the kept tables means nothing: the last takes the place of
+// one that goes.
 void dropKept(std::vector<KeptTable>::iterator kept)
 {
-    g_state.keptNames.erase(fileFoldName(kept->path));
-    g_state.kept.erase(kept);
+    g_state.keptAt.erase(fileFoldName(kept->path));
+    if (kept + 1 != g_state.kept.end()) {
+        *kept = std::move(g_state.kept.back());
+        g_state.keptAt[fileFoldName(kept->path)] = static_cast<size_t>(kept - g_state.kept.begin());
+    }
+    g_state.kept.pop_back();
 }
 
 void keep(KeptTable table)
 {
-    if (const auto kept = keptTable(table.path); kept != g_state.kept.end())
-        dropKept(kept);
-    g_state.keptNames.insert(fileFoldName(table.path));
+    if (const auto kept = keptTable(table.path); kept != g_state.kept.end()) {
+        *kept = std::move(table);
+        return;
+    }
+    g_state.keptAt[fileFoldName(table.path)] = g_state.kept.size();
     g_state.kept.push_back(std::move(table));
 }
 
@@ -507,9 +599,9 @@ bool commitKeptTables()
 {
     std::vector<KeptTable> tables = std::move(g_state.kept);
     g_state.kept.clear();
-    g_state.keptNames.clear();
+    g_state.keptAt.clear();
     // A meet closed for its waiting list takes nothing (told once already).
-    if (g_state.closed)
+    if (closedHere())
         return false;
     DbfContext* ctx = dbEngine();
     const std::string folder = dbDataFolder();
@@ -542,14 +634,24 @@ bool commitKeptTables()
     // (never in an open meet) keeps its name, and this batch writes nothing.
     (void)dbDropRunTables();
     const std::string list = folder + kRunTables;
-    if (g_state.closed || fileExists(list.c_str()) == 1) {
+    if (closedHere() || fileExists(list.c_str()) == 1) {
         (void)DbErrorsHeld::take(); // the standing list is the reason told
-        if (!g_state.closed)
+        if (!closedHere())
             msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, tableNames(namesOf(listed)).c_str(),
                          plainWhy(IDS_WHY_LIST_STANDS).c_str());
         return false;
     }
-    if (!writeKeptList(listed)) {
+    std::vector<std::string> lines;
+    std::vector<std::span<const uint8_t>> bytes;
+    for (const ListedTable& t : listed) {
+        // Bytes of a deleted table would make a list that the next opening
+        // cannot read back as written.
+        TV_ASSERT(!t.removed || t.data.empty());
+        lines.push_back((t.removed ? kRemovedMark : kKeptMark) + t.name + ":" +
+                        std::to_string(t.data.size()));
+        bytes.push_back(t.data);
+    }
+    if (!writeList(lines, bytes)) {
         msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, tableNames(namesOf(listed)).c_str(),
                      plainWhy(IDS_WHY_NOT_WRITABLE).c_str());
         return false;
@@ -575,26 +677,72 @@ bool commitKeptTables()
 
 bool dbRunTablesBegin(int code, const std::vector<std::string>& keys)
 {
-    if (std::string(dbDataFolder()).empty() || g_state.closed)
+    if (std::string(dbDataFolder()).empty() || closedHere())
         return false;
     dbDropRunTables();
     std::vector<std::string> lines;
     for (const std::string& key : keys)
         lines.push_back(std::to_string(code) + ":" + key);
-    return writeRunList(lines);
+    return writeList(lines);
 }
 
 void dbRunTablesEnd()
 {
     const std::string folder = dbDataFolder();
-    if (!folder.empty() && !g_state.closed)
+    if (!folder.empty() && !closedHere())
         (void)fileDelete((folder + kRunTables).c_str()); // a list left finds nothing to do
+}
+
+bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& old,
+                     const std::vector<std::string>& fresh)
+{
+    const std::string folder = dbDataFolder();
+    if (folder.empty() || closedHere() || g_state.tableRunActive || g_state.batchDepth > 0)
+        return false;
+    const DbErrorsHeld held;
+    (void)dbFileSystem()->takeDiskFull(); // only the faults of this read count
+    // What an earlier run left to be finished is finished first: the read
+    // replaces its tables as well.
+    (void)dbDropRunTables();
+    if (closedHere())
+        return false; // told by the finishing
+    const std::string names = tableNames(fresh);
+    if (fileExists((folder + kRunTables).c_str()) == 1) {
+        (void)DbErrorsHeld::take(); // the standing list is the reason told
+        msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, names.c_str(),
+                     plainWhy(IDS_WHY_LIST_STANDS).c_str());
+        return false;
+    }
+    std::vector<std::string> lines = {kSwapFolderMark + beside};
+    for (const std::string& name : old)
+        lines.push_back(kSwapOldMark + name);
+    for (const std::string& name : fresh)
+        lines.push_back(kSwapNewMark + name);
+    if (!writeList(lines)) {
+        msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, names.c_str(),
+                     plainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+        return false;
+    }
+    // From here on the read counts as done: a file that cannot move now is
+    // tried once more, then the next opening finishes the read.
+    Finished f = finishList();
+    if (f.waits)
+        f = finishList();
+    if (!f.waits) {
+        (void)DbErrorsHeld::take(); // a first try that failed: passed by the second
+        (void)dbFileSystem()->takeDiskFull();
+        return true;
+    }
+    msgBoxFormat(MSGF_ERROR, IDS_BATCH_CUT, 0, tableNames(f.unplaced).c_str(),
+                 plainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+    closeMeet(true);
+    return false;
 }
 
 int dbDropRunTables()
 {
     // A meet closed for its list is finished by an opening only.
-    return g_state.closed ? 0 : dbFinishWaitingList();
+    return closedHere() ? 0 : dbFinishWaitingList();
 }
 
 int dbFinishWaitingList()
@@ -604,24 +752,29 @@ int dbFinishWaitingList()
     const Finished f = finishList();
     if (!f.waits) {
         (void)DbErrorsHeld::take(); // a fault passed by the end
-        g_state.closed = false;
+        if (closedHere())
+            g_state.closedFolder.clear();
         if (!g_state.tableRunActive)
             dbSetTableStandIns({});
         return f.count;
     }
-    // Told once per session: a commit that closed the meet has told already.
-    if (!g_state.closed)
-        msgBoxFormat(MSGF_ERROR, IDS_LIST_WAITS, 0, tableNames(f.unplaced).c_str(),
-                     plainWhy(IDS_WHY_NOT_WRITABLE).c_str());
-    else
-        (void)DbErrorsHeld::take();
+    // Told at every opening that finds it: the operator chose the meet and
+    // learns each time why it stays closed and what to do.
+    msgBoxFormat(MSGF_ERROR, IDS_LIST_WAITS, 0, tableNames(f.unplaced).c_str(),
+                 plainWhy(IDS_WHY_NOT_WRITABLE).c_str());
     closeMeet(false);
     return f.count;
 }
 
 bool dbMeetClosedForList()
 {
-    return g_state.closed;
+    return closedHere();
+}
+
+bool dbRunTablesClosedPath(const std::string& path)
+{
+    return !g_state.closedFolder.empty() &&
+           fileFoldName(path).compare(0, g_state.closedFolder.size(), g_state.closedFolder) == 0;
 }
 
 void dbSetMeetClosedHook(DbMeetClosedHook hook)
@@ -652,7 +805,7 @@ DbTableRun::DbTableRun(const std::vector<std::pair<int, std::string>>& tables)
     std::vector<std::string> lines;
     for (const auto& standIn : standIns_)
         lines.push_back(std::to_string(TBL_NAMED) + ":" + standIn.second);
-    if (!writeRunList(lines))
+    if (!writeList(lines))
         return;
     ended_ = false;
     g_state.tableRunActive = true;
@@ -715,7 +868,7 @@ bool DbTableRun::commit()
     }
     dbSetTableStandIns({});
     // From here on the run counts as done: the next opening finishes it.
-    if (!writeRunList(lines)) {
+    if (!writeList(lines)) {
         drop();
         return false;
     }

@@ -17,10 +17,13 @@
 //   statuses and their time stamps too (DbBatchEdit): they take their
 //   places with its tables, also when the next opening finishes the run.
 //
-// Three kinds of run share the list: the tables that a run makes for its
-// own use (dbRunTablesBegin), a run over copies of its tables (DbTableRun,
-// the imports) and a batch of whole tables kept in memory (DbTableBatch,
-// the protocols, combined rankings and the medal table).
+// Four kinds of run share the one list, written in one form by one writer:
+// the tables that a run makes for its own use (dbRunTablesBegin), a run
+// over copies of its tables (DbTableRun, the imports), a batch of whole
+// tables kept in memory (DbTableBatch, the protocols, combined rankings
+// and the medal table) and the exchange read, which replaces the meet's
+// files with those of the exchange file (dbRunTablesSwap). Nothing of the
+// meet is deleted that a list does not name.
 //
 // User-interface thread only.
 #pragma once
@@ -55,11 +58,36 @@ void dbRunTablesEnd();
 // meet is closed: only its opening (dbRemoveLeftovers) tries again.
 int dbDropRunTables();
 
-// Whether the meet is closed because a committed run's list waits in its
-// folder that could not be finished: the table layer then opens no table
-// (dbOpenTable answers DB_ERR_OPEN), has no engine (dbEngine answers
-// null), reads and writes none. Ends when dbDropRunTables finishes the
-// list (the next opening) or finds none (another meet opened).
+// An exchange read: the meet's files named old give way to the files named
+// fresh of the folder beside the meet (beside: its plain name, which
+// begins with the meet folder's name and a dot), as one run. What an
+// earlier run left to be finished is finished first. The list names the
+// folder and both sets of files and is put in place whole before the first
+// file moves; then the old files step aside into the folder and the new
+// ones move in, and the old ones go with the folder only when the list is
+// gone: a stop at any moment leaves the meet as it was (no list) or is
+// finished by the next opening. true when the new files stand (the folder
+// is then gone). false when the list could not be put in place (told:
+// nothing of the meet changed, the caller drops its folder), or when the
+// files could not all take their places (told: the meet closes, and the
+// folder stays for the opening that finishes the read).
+[[nodiscard]] bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& old,
+                                   const std::vector<std::string>& fresh);
+
+// Why tables of the meet could not be written, in the operator's words:
+// for a full disk its drive (string 23566), else the engine's faults that
+// a DbErrorsHeld holds (taken), else the text of fallbackTextId.
+std::string dbPlainWhy(int fallbackTextId);
+
+// Whether the meet of the data folder is closed because a committed run's
+// list waits in its folder that could not be finished: the table layer
+// then opens no table of it (dbOpenTable answers DB_ERR_OPEN), has no
+// engine (dbEngine answers null), reads and writes none, also through
+// slots that were open when it closed (their functions answer as for a
+// free slot; only their close is taken), and deletes none
+// (dbDeleteTableFiles answers 0). The closed state belongs to that folder
+// alone: every other meet is listed and opened as ever. Ends when an
+// opening of the meet finishes the list.
 bool dbMeetClosedForList();
 // Called once when a run of the session leaves its list waiting and the
 // meet closes: the shell takes the meet out of the window. Null: none.

@@ -629,6 +629,9 @@ int dbWriteNumberTable(int code, const char* key, int fieldCount, const int32_t*
 int dbDeleteTableFiles(int code, const char* key)
 {
     DbfContext* ctx = dbEngine();
+    // A meet closed for its waiting list deletes nothing, and says so.
+    if (dbMeetClosedForList())
+        return 0;
     if (code == TBL_WKWKOM && key == nullptr) {
         for (int first = 1; first <= 9 && ctx != nullptr; ++first)
             for (int second = 0; second <= 79; ++second) {

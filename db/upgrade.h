@@ -89,7 +89,8 @@ int dbCopyRecordsByName(DbfTable* source, DbfTable* target);
 // for code 121 also the tables 124 and 126 of the key. Code 106 without key
 // deletes the combined-ranking result files "K001000.dbf" to "K009079.dbf"
 // of the meet folder (their ".dbf" files). Files that do not exist are
-// passed over. 1, or -3 without a file name.
+// passed over. 1, or -3 without a file name; 0 while the meet is closed
+// for its waiting list (nothing deleted).
 int dbDeleteTableFiles(int code, const char* key);
 // 1 when the protocol table of the event must be rebuilt: its results table
 // exists and the protocol table is missing or was last written before it.

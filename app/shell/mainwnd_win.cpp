@@ -216,8 +216,11 @@ void appPaintMeetInfo(HWND window, HDC dc)
     meetGetValue(MS_POINTS_SYSTEM, &stored);
     const int32_t system = appEffectivePointsSystem(
         stored, appState.meetYear, appState.competitionType, appState.courseLength);
-    drawRow(dc, client, 1, w, h, loadText(31520), t->title1);
-    drawRow(dc, client, 2, w, h, loadText(31521), t->meetFolder);
+    // No meet open (none chosen, or it closed for a run's list): the rows
+    // stay empty rather than show a meet that cannot be worked on.
+    const bool open = appMeetIsOpen();
+    drawRow(dc, client, 1, w, h, loadText(31520), open ? t->title1 : "");
+    drawRow(dc, client, 2, w, h, loadText(31521), open ? t->meetFolder : "");
     drawRow(dc, client, 3, w, h, typeLabel, typeText ? loadText(typeText) : std::string());
     drawRow(dc, client, 4, w, h, loadText(31523),
             appSessionText(appState.currentSession, loadText(31525).c_str()));

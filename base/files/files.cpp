@@ -820,6 +820,20 @@ int pathRemoveDir(const char* path)
     return path != nullptr && hostRemoveDir(path) ? 1 : 0;
 }
 
+int pathRemoveTree(const char* folder)
+{
+    if (folder == nullptr || folder[0] == 0)
+        return 0;
+    const std::string base = folder;
+    std::vector<std::string> subs;
+    pathListFolders(folder, &subs);
+    for (const std::string& sub : subs)
+        if (!sub.empty() && sub != "." && sub != "..")
+            (void)pathRemoveTree((base + "\\" + sub).c_str()); // told by what stays
+    (void)fileDeleteMatching("*.*", folder);
+    return pathRemoveDir(folder) == 1 || pathExists(folder) == 0 ? 1 : 0;
+}
+
 int pathAppend(char* folder, int size, const char* name)
 {
     if (folder == nullptr || size <= 0)

@@ -234,6 +234,9 @@ int64_t pathFreeSpace(const char* path);
 // Removes an empty folder; 1, or 0 when it could not be removed (missing, not
 // empty, not a folder).
 int pathRemoveDir(const char* path);
+// Removes a folder with its files and sub-folders; 1 when it is gone, 0
+// when something of it stays (a file in use, no right to delete).
+int pathRemoveTree(const char* folder);
 // Appends name with exactly one backslash between (none when the folder is
 // empty). The new length; -1, folder unchanged, when the result does not fit.
 int pathAppend(char* folder, int size, const char* name);

@@ -16,6 +16,7 @@
 #include "data/queries/qrysplits.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
+#include "db/runtables.h"
 #include "db/upgrade.h"
 
 #include <cstdio>
@@ -74,10 +75,10 @@ std::string freeSibling(const std::string& path, const char* suffix)
 // complete; an exchange read unpacks into "<meet>.~inN".
 constexpr char kRestoreMark[] = ".~rs";
 constexpr char kExchangeMark[] = ".~in";
-// The list of the new files that an exchange read puts in place, written
-// into its folder before the first file moves: while it exists, the read
-// is finished rather than undone.
-constexpr char kSwapList[] = "~swap.lst";
+// The list of the new files that earlier versions wrote into an exchange
+// read's folder while its files moved (the read now lists its files in the
+// meet's run list).
+constexpr char kOldSwapList[] = "~swap.lst";
 // Beside the meet while an archive is written: the name ("<archive>.~N")
 // under which the container writes it until it is complete, so that the
 // next opening removes what a stop left there, wherever the operator
@@ -96,15 +97,11 @@ bool isStagingName(const std::string& name, const char* mark)
     return true;
 }
 
-// Removes a folder with its files and sub-folders.
+// Removes a folder with its files and sub-folders; what cannot go stays
+// for the next opening.
 void removeFolder(const std::string& folder)
 {
-    std::vector<std::string> subs;
-    pathListFolders(folder.c_str(), &subs);
-    for (const std::string& sub : subs)
-        removeFolder(folder + "\\" + sub);
-    fileDeleteMatching("*.*", folder.c_str());
-    pathRemoveDir(folder.c_str());
+    (void)pathRemoveTree(folder.c_str());
 }
 
 // Copies a file byte for byte; false when it could not be copied (the
@@ -248,6 +245,12 @@ int meetListMeets(const char* parent, std::vector<std::string>* entries)
         if (fileExists((folder + "\\wkbase.dbf").c_str()) != 1)
             continue;
         dbSetDataFolder(folder.c_str());
+        // The meet closed for its run's list reads no table until its
+        // opening finishes the list: listed, so that it can be chosen.
+        if (dbMeetClosedForList()) {
+            entries->push_back(sub + "\t" + resText(IDS_MEET_WAITING));
+            continue;
+        }
         char title[96] = "";
         if (meetGetBase(-1, MB_TITLE1, title, sizeof title, nullptr, nullptr, nullptr) == 0 &&
             title[0] != 0)
@@ -401,108 +404,49 @@ bool keepLocalFiles(const std::string& meet, const std::string& incoming)
     return fileExists(ini.c_str()) != 1 || copyFile(ini, incoming + "\\prt_set.ini");
 }
 
-// Writes the names of the new files of an exchange read into its folder,
-// one a line, made durable. False when it could not be written.
-bool writeSwapList(const std::string& incoming, const std::vector<std::string>& fresh)
-{
-    std::string text;
-    for (const std::string& name : fresh)
-        text += name + "\n";
-    const std::string path = incoming + "\\" + kSwapList;
-    const int out = fileOpenOrCreate(path.c_str(), kFileCreate);
-    if (out < 0)
-        return false;
-    bool ok = text.empty() || fileWrite(out, text.data(), static_cast<int32_t>(text.size())) ==
-                                  static_cast<int32_t>(text.size());
-    ok = fileFlush(out) && ok;
-    return fileClose(out) == 0 && ok;
-}
-
 // Lets the unpacked files take the places of the meet's "*.dbf", "*.dbt",
-// "*.mdx" and "*.ini": those step aside into a folder inside the unpacked
-// one first, and come back when a file cannot be moved. True when done.
+// "*.mdx" and "*.ini" (and of what a run or rewrite of the old tables left
+// to be finished) as one run of the table layer, which a stop leaves before
+// or after. True when done; false when told (the meet as it was, or closed
+// until its opening finishes the read).
 bool swapInFiles(const std::string& meet, const std::string& incoming)
 {
+    // What a run of the old tables left to be finished is finished first,
+    // so that the files it puts in place are replaced too.
+    (void)dbDropRunTables();
+    if (dbMeetClosedForList())
+        return false; // told: the meet stays as it is until its opening
     const std::vector<std::string> fresh = filesOf(incoming, "*.*");
-    const std::string aside = incoming + "\\~alt";
-    pathCreateDirs(aside.c_str());
-    std::vector<std::string> moved;
-    std::vector<std::string> placed;
-    bool ok = fileHasAttributes(aside.c_str(), kAttrDirectory) == 1;
-    // From here a kill is finished at the next opening (finishSwap).
-    ok = ok && writeSwapList(incoming, fresh);
-    const std::vector<std::string> old = ok ? filesOf(meet, kReplacedPatterns) : moved;
-    for (const std::string& name : old) {
-        if (fileMove((meet + "\\" + name).c_str(), (aside + "\\" + name).c_str(), nullptr) != 1) {
-            ok = false;
-            break;
-        }
-        moved.push_back(name);
-    }
-    if (!ok) {
-        msgBoxFormat(MSGF_ERROR, IDS_MEET_FILES_NOT_MOVED, 0, meet.c_str());
-    } else {
-        for (const std::string& name : fresh) {
-            if (fileMove((incoming + "\\" + name).c_str(), (meet + "\\" + name).c_str(), nullptr) !=
-                1) {
-                msgBoxFormat(MSGF_INFO, IDS_MEET_FILE_NOT_WRITTEN, 0, name.c_str());
-                ok = false;
-                break;
-            }
-            placed.push_back(name);
-        }
-    }
-    if (ok)
-        return true;
-    // Undone: the list goes first, so that a kill now drops the read.
-    fileDelete((incoming + "\\" + kSwapList).c_str());
-    for (const std::string& name : placed)
-        fileDelete((meet + "\\" + name).c_str());
-    for (const std::string& name : moved)
-        fileMove((aside + "\\" + name).c_str(), (meet + "\\" + name).c_str(), nullptr);
-    return false;
+    std::vector<std::string> old;
+    for (const std::string& name : filesOf(meet, kReplacedPatterns))
+        if (strCompareNoCase(name.c_str(), "~runtbl.lst", kCompareAll) != 0)
+            old.push_back(name);
+    const size_t cut = incoming.find_last_of('\\');
+    return dbRunTablesSwap(cut == std::string::npos ? incoming : incoming.substr(cut + 1), old,
+                           fresh);
 }
 
-// Finishes an exchange read whose swap a kill stopped: the listed files
-// still in the folder take their places, the meet's other replaceable files
-// go. True when every listed file is in place.
-bool finishSwap(const std::string& meet, const std::string& incoming)
+// An exchange read that an earlier version stopped while its files moved
+// (its folder holds "~swap.lst", written in place and so perhaps cut
+// short): nothing tells whether its list is whole, so it is taken back
+// rather than finished on its word. Each old file that stepped aside
+// returns to the meet (a new file of its name there goes first: the
+// exchange file still holds it); new files that did not move stay out.
+// True when every old file is back; otherwise the folder is kept for the
+// next opening.
+bool takeBackOldSwap(const std::string& meet, const std::string& incoming)
 {
-    std::string text;
-    const int in = fileOpenRead((incoming + "\\" + kSwapList).c_str());
-    if (in < 0)
-        return false;
-    char chunk[4096];
-    for (int32_t n; (n = fileRead(in, chunk, sizeof chunk)) > 0;)
-        text.append(chunk, n);
-    (void)fileClose(in); // read only
-    std::vector<std::string> fresh;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            fresh.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::string aside = incoming + "\\~alt";
     bool ok = true;
-    for (const std::string& name : fresh) {
-        const std::string from = incoming + "\\" + name;
-        if (fileExists(from.c_str()) == 1 &&
-            fileMove(from.c_str(), (meet + "\\" + name).c_str(), nullptr) != 1)
+    for (const std::string& name : filesOf(aside, "*.*")) {
+        const std::string at = meet + "\\" + name;
+        if (fileExists(at.c_str()) == 1 && fileDelete(at.c_str()) != 1) {
             ok = false;
-        ok = ok && fileExists((meet + "\\" + name).c_str()) == 1;
+            continue;
+        }
+        ok = fileMove((aside + "\\" + name).c_str(), at.c_str(), nullptr) == 1 && ok;
     }
-    if (!ok)
-        return false;
-    for (const std::string& name : filesOf(meet, kReplacedPatterns)) {
-        bool listed = false;
-        for (const std::string& f : fresh)
-            listed = listed || strCompareNoCase(f.c_str(), name.c_str(), kCompareAll) == 0;
-        if (!listed)
-            fileDelete((meet + "\\" + name).c_str());
-    }
-    return true;
+    return ok;
 }
 
 } // namespace
@@ -523,8 +467,17 @@ int meetRemoveLeftovers(const char* folder, FolderEntries* files)
     if (meet.empty() || files == nullptr)
         return 0;
     int removed = 0;
-    // Exchange reads beside the meet: finished when their swap had begun,
-    // dropped otherwise.
+    // Tables of stopped rewrites and conversions, and a run's list: an
+    // exchange read that had begun is finished by it, before the folders
+    // beside are looked at.
+    const std::string open = dbDataFolder();
+    dbSetDataFolder(meet.c_str());
+    removed += dbRemoveLeftovers(files);
+    const bool closed = dbMeetClosedForList();
+    dbSetDataFolder(open.empty() ? nullptr : open.c_str());
+    // Exchange reads beside the meet that no list names (any that one
+    // named is finished now): dropped. While the meet's list waits they
+    // stay, one of them may hold files it names.
     const size_t cut = meet.find_last_of('\\');
     std::string parent = cut == std::string::npos ? std::string(".") : meet.substr(0, cut + 1);
     if (parent.size() > 1 && parent.back() == '\\' && parent[parent.size() - 2] != ':')
@@ -532,15 +485,15 @@ int meetRemoveLeftovers(const char* folder, FolderEntries* files)
     const std::string name = cut == std::string::npos ? meet : meet.substr(cut + 1);
     FolderEntries beside(parent.c_str());
     bool swapped = false;
-    for (const std::string& sub : beside.folders()) {
+    for (const std::string& sub : closed ? std::vector<std::string>() : beside.folders()) {
         if (sub.size() <= name.size() || sub.rfind(kExchangeMark) != name.size() ||
             strCompareNoCase(sub.c_str(), name.c_str(), static_cast<int>(name.size())) != 0 ||
             !isStagingName(sub, kExchangeMark))
             continue;
         const std::string incoming = (parent.back() == '\\' ? parent : parent + "\\") + sub;
-        if (fileExists((incoming + "\\" + kSwapList).c_str()) == 1) {
+        if (fileExists((incoming + "\\" + kOldSwapList).c_str()) == 1) {
             swapped = true;
-            if (!finishSwap(meet, incoming))
+            if (!takeBackOldSwap(meet, incoming))
                 continue; // kept: it may hold the only copy of some tables
         }
         removeFolder(incoming);
@@ -548,12 +501,8 @@ int meetRemoveLeftovers(const char* folder, FolderEntries* files)
     }
     if (swapped)
         files->relist(); // the read's files took their places in the meet
-    // Tables of stopped rewrites and conversions, the settings file of a
-    // stopped write, archives that were being written.
-    const std::string open = dbDataFolder();
-    dbSetDataFolder(meet.c_str());
-    removed += dbRemoveLeftovers(files);
-    dbSetDataFolder(open.empty() ? nullptr : open.c_str());
+    if (closed)
+        return removed;
     const std::string ini = meet + "\\prt_set.ini";
     // A failure leaves both files for the next open.
     if (fileRecoverReplace(ini.c_str()) == 1)
@@ -614,7 +563,10 @@ int meetReadExchangeFile(PackProgress* progress)
         cacheReleaseAll();
         ok = swapInFiles(meet, incoming);
     }
-    removeFolder(incoming);
+    // A read whose list waits keeps its folder for the opening that
+    // finishes it.
+    if (!dbMeetClosedForList())
+        removeFolder(incoming);
     return ok ? 1 : 0;
 }
 

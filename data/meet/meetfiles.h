@@ -44,10 +44,10 @@ enum : int {
     IDS_MEET_NO_EXCHANGE_FILE = IDS_20113, // "%s" the path
     IDS_MEET_READ_EXCHANGE = IDS_23302,    // question
     IDS_MEET_READ_EXCHANGE_AGAIN = IDS_23307,
-    IDS_MEET_FOLDER_EXISTS = IDS_23512,   // "%s" the folder
-    IDS_MEET_NAME_UNUSABLE = IDS_23513,   // "%s" the short name
-    IDS_MEET_FILES_NOT_MOVED = IDS_23514, // "%s" the meet folder
+    IDS_MEET_FOLDER_EXISTS = IDS_23512, // "%s" the folder
+    IDS_MEET_NAME_UNUSABLE = IDS_23513, // "%s" the short name
     IDS_MEET_FILE_NOT_WRITTEN = IDS_23552,
+    IDS_MEET_WAITING = IDS_23519, // the title of a meet closed for its run's list
 };
 
 // The longest meet title of a new meet (meet base text 101).
@@ -81,7 +81,9 @@ bool meetFolderForName(const char* parent, const char* shortName, std::string* f
 // 101); sub-folders without wkbase or title are left out and nothing is
 // created in them, and so are the folders of a running or stopped exchange
 // read ("<meet>.~inN"); the folder of a stopped restore ("<meet>.~rs") is
-// removed. The table layer gets the open meet's folder back
+// removed. The meet closed for its run's list (dbMeetClosedForList) is
+// listed with IDS_MEET_WAITING for its title: its opening finishes the
+// list or says why not. The table layer gets the open meet's folder back
 // (appText()->meetFolder, or none). The number of entries.
 int meetListMeets(const char* parent, std::vector<std::string>* entries);
 // The folder of a listed entry: parent + "\" + the entry up to its TAB.

@@ -44,15 +44,25 @@ bool seekTo(FILE* f, uint64_t offset)
 // (HostVfs::takeDiskFull).
 std::atomic<bool> g_diskFull{false};
 
-// The answer of a change of a host file, noting a full disk.
+// The answer of a change of a host file, noting a full disk. The Windows
+// run-time library does not turn every system error of a full disk into
+// ENOSPC: its system error (ERROR_DISK_FULL 112, ERROR_HANDLE_DISK_FULL 39)
+// counts as well.
 bool noteRoom(bool ok)
 {
     if (!ok && (errno == ENOSPC
 #ifdef EDQUOT
                 || errno == EDQUOT
 #endif
+#ifdef _WIN32
+                || _doserrno == 112 || _doserrno == 39
+#endif
                 ))
         g_diskFull = true;
+#ifdef _WIN32
+    if (!ok)
+        _doserrno = 0; // so that a later failure of another kind does not read this one
+#endif
     return ok;
 }
 

@@ -29,8 +29,10 @@
 
 namespace {
 
-// The events that a run could not seed, and why.
+// The events that a run could not seed, and why; the cause when no other
+// is known.
 constexpr int IDS_NOT_SEEDED = 23579;
+constexpr int IDS_WHY_NOT_WRITABLE = 23568;
 
 // Fields of the entry list w<key>m.
 enum : int {
@@ -117,16 +119,33 @@ bool resultTableHoldsResults(const char* key, bool* exists)
     return holds;
 }
 
-// Deletes the result table of the key (with its split and non-starter
-// tables) when it may go: a table without results goes at once, one with
-// results after question 20101. false when the operator kept it.
-bool dropResultTable(SeedAsk& ask, const char* key)
+// Whether the heats of the key may be replaced: a table without results at
+// once, one with results after question 20101 (asked once a run: the key
+// is kept as agreed). false when the operator keeps them.
+bool mayReplaceHeats(SeedAsk& ask, const char* key)
 {
+    const std::string agreed = strBlankTrimmed(key);
+    if (ask.agreed.count(agreed) != 0)
+        return true;
     bool exists = false;
     if (resultTableHoldsResults(key, &exists) && !askOverwrite(ask, key))
         return false;
-    if (exists)
-        dbDeleteTableFiles(TBL_WR, key);
+    ask.agreed.insert(agreed);
+    return true;
+}
+
+bool heatsAgreed(const SeedAsk& ask, const char* key)
+{
+    return ask.agreed.count(strBlankTrimmed(key)) != 0;
+}
+
+// Deletes the result table of the key (with its split and non-starter
+// tables) when it may go (mayReplaceHeats). false when the operator kept it.
+bool dropResultTable(SeedAsk& ask, const char* key)
+{
+    if (!mayReplaceHeats(ask, key))
+        return false;
+    (void)dbDeleteTableFiles(TBL_WR, key); // a failure is told by the engine's box
     return true;
 }
 
@@ -227,9 +246,10 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
                 list.push_back(row);
         if (list.empty())
             continue;
-        // A result table with typed results goes only when the operator
-        // agrees; otherwise the event keeps everything.
-        if (!dropResultTable(*ask, e.key)) {
+        // A result table with typed results is replaced only when the
+        // operator agrees; otherwise the event keeps everything. Agreed,
+        // its heats stay until new ones (or the new list) stand.
+        if (!mayReplaceHeats(*ask, e.key)) {
             if (declined != nullptr)
                 (*declined)[static_cast<size_t>(i)] = 1;
             continue;
@@ -422,7 +442,9 @@ bool allSeeded(const std::vector<std::string>& notSeeded)
     std::string keys;
     for (const std::string& key : notSeeded)
         keys += (keys.empty() ? "" : ", ") + strBlankTrimmed(key.c_str());
-    const std::string why = DbErrorsHeld::why();
+    // The cause in plain words: a full disk by its drive, not by the
+    // engine's work files.
+    const std::string why = dbPlainWhy(IDS_WHY_NOT_WRITABLE);
     msgBoxFormat(MSGF_ERROR, IDS_NOT_SEEDED, 0, keys.c_str(), why.c_str());
     return false;
 }
@@ -481,12 +503,20 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgre
             if (!e.selected || !dbTableExists(TBL_WR, e.key))
                 continue;
             if (askOverwrite(ask, e.key, &lastAnswer))
-                dbDeleteTableFiles(TBL_WR, e.key);
+                ask.agreed.insert(strBlankTrimmed(e.key));
             else
                 declined[static_cast<size_t>(i)] = 1;
         }
         if (lastAnswer == 0 || lastAnswer == kAnswerYes || lastAnswer == kAnswerAll)
             seedBuildEntryLists(1, &ask, &declined, false, &notSeeded);
+        // The heats agreed go now, except an event's whose new list could
+        // not be written: it keeps them.
+        for (int32_t i = 0; i < count; ++i) {
+            const EventRow& e = events[i];
+            if (e.selected && heatsAgreed(ask, e.key) && dbTableExists(TBL_WR, e.key) &&
+                std::find(notSeeded.begin(), notSeeded.end(), e.key) == notSeeded.end())
+                (void)dbDeleteTableFiles(TBL_WR, e.key); // a failure is told by the engine's box
+        }
         evlUnlock(0);
         appWaitCursor(0);
         return 1;
@@ -511,7 +541,10 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgre
             if (events[i].selected && !existed[static_cast<size_t>(i)])
                 own.emplace_back(events[i].key);
         if (!dbRunTablesBegin(TBL_WM, own)) {
-            dbReportNotWritten(TBL_WM, own.empty() ? nullptr : own.front().c_str());
+            // Nothing was seeded: told once with every event and the cause.
+            for (int32_t i = 0; i < count; ++i)
+                if (events[i].selected)
+                    notSeeded.emplace_back(events[i].key);
             evlUnlock(0);
             appWaitCursor(0);
             return 0;
@@ -568,8 +601,9 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgre
                 evlSetStatus(e.recordNo, kStatRes, 0);
             continue;
         }
-        if (dbTableExists(TBL_WR, e.key) ||
-            (follower != nullptr && dbTableExists(TBL_WR, follower->key))) {
+        if ((dbTableExists(TBL_WR, e.key) && !heatsAgreed(ask, e.key)) ||
+            (follower != nullptr && dbTableExists(TBL_WR, follower->key) &&
+             !heatsAgreed(ask, follower->key))) {
             // The new heats replace the old ones when they are written.
             if (!askOverwrite(ask, e.key))
                 continue;

@@ -15,6 +15,7 @@
 #include "engine/seed/seedheats.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,14 @@ enum : int {
 };
 
 // The answer of the overwrite question 20101 that holds for the rest of a
-// run once "&Alle" (3121) or "&Keine" (3122) was given; 0 before.
+// run once "&Alle" (3121) or "&Keine" (3122) was given; 0 before. agreed:
+// the keys of the events whose heats the run may replace (the operator
+// agreed, or they hold no results), so that no event is asked twice; their
+// heats go only when new ones (or, building entry lists, the new list)
+// stand.
 struct SeedAsk {
     int sticky = 0;
+    std::set<std::string> agreed;
 };
 
 // Seeds every selected event in event-list order (see the enums). laneLimit
@@ -55,8 +61,10 @@ SwimTime seedNoEntryResultTime();
 
 // Writes the entry list of every selected event that has entries. An
 // existing list is kept, or with askExisting the operator chooses (20102).
-// A result table that holds results goes only after question 20101 (ask
-// holds the run's "&Alle"/"&Keine"; may be null). declined (may be null)
+// A result table that holds results is replaced only after question 20101
+// (ask holds the run's "&Alle"/"&Keine" and the events agreed; may be
+// null); the heats of an event agreed go only when its new list stands
+// (with runLists they stay for the run, whose heats replace them). declined (may be null)
 // holds one flag per event index: 1 on entry marks an event whose results
 // the operator kept already (it is passed over while its table holds
 // results); on return 1 marks every event left untouched for its results.

@@ -752,7 +752,7 @@ TEST_F(MeetUpgrade, ABatchSaysWhetherItsTablesStandAndClosesTheMeetWhileItsListW
                 const auto held = files();
                 EXPECT_EQ(write("1", 7, 11), 0);
                 EXPECT_EQ(dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "3"), DB_ERR_OPEN);
-                (void)dbDeleteTableFiles(TBL_WR, "3"); // answers 1 whatever it did
+                EXPECT_EQ(dbDeleteTableFiles(TBL_WR, "3"), 0);
                 {
                     DbTableBatch later;
                     EXPECT_EQ(write("2", 8, 2), 0);
@@ -779,6 +779,51 @@ TEST_F(MeetUpgrade, ABatchSaysWhetherItsTablesStandAndClosesTheMeetWhileItsListW
                 break;
         }
     EXPECT_GT(waited, 0) << "no fault left the list waiting";
+}
+
+// A slot that was open when its meet closed for a waiting list reaches
+// nothing more: reads and writes through it are refused and say so, an
+// open of its table again does not hand it out, and only its close is
+// taken.
+TEST_F(MeetUpgrade, ASlotOpenWhenItsMeetClosesReachesNothingMore)
+{
+    const auto write = &MeetUpgrade::writeNumbers;
+    const std::string host = hostPath(folder.path().c_str());
+    expectBoxes = true;
+    bool closed = false;
+    for (int n = 1; n < 400 && !closed; ++n) {
+        SCOPED_TRACE("fault " + std::to_string(n));
+        restartOn(nullptr);
+        for (const std::string& name : files())
+            removeFile(name);
+        CDbfFaultVfs faulty(dbfHostVfs());
+        restartOn(&faulty);
+        ASSERT_EQ(write("1", 1, 30), 1);
+        const int sessions = dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr);
+        ASSERT_GE(sessions, 0);
+        ASSERT_EQ(dbWriteNumber(sessions, 1, ABS_NUMBER, 1), 1);
+        faulty.failAt(n, true);
+        {
+            DbTableBatch run;
+            (void)write("1", 2, 60); // kept in memory
+            (void)run.commit();      // told
+        }
+        faulty.failAt(0, false);
+        closed = dbMeetClosedForList();
+        if (closed) {
+            const auto held = readFileTree(host);
+            int32_t value = 0;
+            EXPECT_EQ(dbWriteNumber(sessions, 1, ABS_NUMBER, 7), 0);
+            EXPECT_LT(dbReadNumber(sessions, 1, ABS_NUMBER, &value), 0);
+            EXPECT_EQ(dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr), DB_ERR_OPEN);
+            EXPECT_EQ(dbDeleteTableFiles(TBL_WR, "1"), 0);
+            EXPECT_TRUE(readFileTree(host) == held);
+        }
+        (void)dbCloseTable(sessions); // its close is taken whatever the meet
+        EXPECT_EQ(dbSlotInUse(sessions), nullptr);
+    }
+    EXPECT_TRUE(closed) << "no fault closed the meet";
+    restartOn(nullptr);
 }
 
 // A list left by a stopped batch is finished by the next opening: a failure

@@ -15,7 +15,10 @@
 #include "data/events/selectlists.h"
 #include "data/meet/meetfiles.h"
 #include "data/meet/meetopen.h"
+#include "db/dbf/dbffaultvfs.h"
 #include "db/meetsettings.h"
+#include "db/runtables.h"
+#include "db/runtablesint.h"
 #include "db/tablefields.h"
 #include "tests/db/meet_test_util.h"
 #include "tests/support/file_tree.h"
@@ -279,10 +282,15 @@ TEST_F(MeetFiles, LeftoversOfAStoppedRunGoAndAreNeverListed)
     EXPECT_EQ(entries, std::vector<std::string>{"Cup\tStadtcup 2024"});
     EXPECT_FALSE(pathExists((folder / "Meets\\Neu.~rs").c_str())) << "in the way of a restore";
 
-    // Opening the meet: a read that had not begun to swap goes; one that had
-    // is finished (its listed files in place, the meet's other tables gone).
+    // Opening the meet: a read that had not begun to swap goes; one that an
+    // earlier version stopped while its files moved is taken back, since its
+    // list was written in place and may be cut short (here to nothing): the
+    // old files that stepped aside return, and nothing of the meet is
+    // deleted on the list's word.
     put("Meets\\Cup.~in1\\wkabs.dbf", "neu");
-    put("Meets\\Cup.~in1\\~swap.lst", "wkabs.dbf\nwkbase.dbf\nprt_set.ini\n");
+    put("Meets\\Cup.~in1\\~swap.lst", "");
+    put("Meets\\Cup.~in1\\~alt\\wkverein.dbf", "alte Vereine");
+    put("Meets\\Cup\\wkverein.dbf", "neue Vereine");
     put("Meets\\Cup\\w000009r.dbf", "alt");
     put("Meets\\Cup\\eigen.txt", "bleibt");
     const std::string base = folder.read("Meets\\Cup\\wkbase.dbf");
@@ -294,11 +302,10 @@ TEST_F(MeetFiles, LeftoversOfAStoppedRunGoAndAreNeverListed)
     const auto before = tree("Meets\\Cup");
     EXPECT_GT(meetRemoveLeftovers(cup.c_str()), 0);
     auto expected = before;
-    for (const char* gone :
-         {"_cnv_0001.dbf", "_cnv_0001.dbt", "_reorga_.dbf", "_new_0002.dbf", "wkkari.dbn",
-          "wkkari.dtn", "wkperson.mdn", "prt_set.ini.new", "w000009r.dbf", "wkabs.dbt"})
+    for (const char* gone : {"_cnv_0001.dbf", "_cnv_0001.dbt", "_reorga_.dbf", "_new_0002.dbf",
+                             "wkkari.dbn", "wkkari.dtn", "wkperson.mdn", "prt_set.ini.new"})
         expected.erase(gone);
-    expected["wkabs.dbf"] = "neu";
+    expected["wkverein.dbf"] = "alte Vereine";
     EXPECT_EQ(tree("Meets\\Cup"), expected);
     for (const char* gone : {"Meets\\Cup.~in0", "Meets\\Cup.~in1", "Meets\\Cup.car.~0"})
         EXPECT_FALSE(fileExists((folder / gone).c_str()) == 1 ||
@@ -406,8 +413,9 @@ TEST_F(MeetFiles, AnExchangeReadDropsWhatTheOldTablesLeftToBeFinished)
     ASSERT_EQ(meetWriteExchangeFile(nullptr), 1);
     const std::string meet = makeMeet("Zweiter", "Titel des Zweiten", true);
     put("Zweiter\\w000009r.dbf", "alter Wettkampf");
-    // A run's list waits: the old protocol of event 1 and event 9's table.
-    const std::string older = "altes Protokoll", nine = "alter Wettkampf, Lauf 2";
+    // A run's list waits: the old protocol of event 1 and event 9's table
+    // (the read finishes it first, then replaces its tables too).
+    const std::string older = folder.read("Erster\\wkabs.dbf"), nine = older;
     put("Zweiter\\~runtbl.lst", "=w000001r.dbf:" + std::to_string(older.size()) +
                                     "\r\n=w000009r.dbf:" + std::to_string(nine.size()) +
                                     "\r\nend\r\n" + older + nine);
@@ -426,6 +434,161 @@ TEST_F(MeetFiles, AnExchangeReadDropsWhatTheOldTablesLeftToBeFinished)
                     name.find(".dbr") == std::string::npos)
             << name;
     EXPECT_TRUE(boxIds().empty());
+}
+
+// The exchange read replaces the meet's files as one run: stopped at any
+// step (a file operation that fails once, or from there on, as a stop of
+// the program leaves it), the next opening finds the meet as it was or
+// with the file's tables, never emptied and never mixed; a list cut at any
+// byte before its end was never put in place, and its read never began.
+TEST_F(MeetFiles, AnExchangeReadStoppedAtAnyStepLeavesTheMeetOldOrNew)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the exchange drive A: is mapped to a test folder in the native tree only";
+#endif
+    makeMeet("Erster", "Titel des Ersten", true);
+    put("Erster\\w000001r.dbf", "Ergebnisse");
+    put("Erster\\wkkari.dbf", "Kampfrichter des Ersten");
+    ASSERT_EQ(meetWriteExchangeFile(nullptr), 1);
+    const std::string meet = makeMeet("Zweiter", "Titel des Zweiten", true);
+    put("Zweiter\\w000009r.dbf", "alter Wettkampf");
+    put("Zweiter\\wkkari.dbf", "Kampfrichter des Zweiten");
+    put("Zweiter\\eigen.txt", "bleibt");
+    const std::string host = hostPath(folder.path().c_str());
+    const auto start = readFileTree(host);
+    const auto read = [] {
+        uiDoubleAnswer(IDS_MEET_READ_EXCHANGE, 1);
+        uiDoubleAnswer(IDS_MEET_READ_EXCHANGE_AGAIN, 1);
+        return meetReadExchangeFile(nullptr);
+    };
+    // A new start of the program on a file system; then the opening.
+    const auto restart = [&](DbfVfs* vfs) {
+        dbRunTablesResetState();
+        dbShutdown(0);
+        dbSetFileSystem(vfs);
+        dbInit(0, nullptr, meet.c_str());
+    };
+    const auto staging = [&] {
+        for (const auto& [name, bytes] : tree(""))
+            if (name.find(".~in") != std::string::npos)
+                return true;
+        return false;
+    };
+    const auto old = tree("Zweiter");
+    ASSERT_EQ(read(), 1);
+    const auto fresh = tree("Zweiter");
+    ASSERT_EQ(fresh.at("wkkari.dbf"), "Kampfrichter des Ersten");
+    ASSERT_EQ(fresh.count("w000009r.dbf"), 0u);
+    ASSERT_FALSE(staging());
+    expectBoxes = true;
+    std::map<std::string, std::string> listed; // a read stopped once its list stood
+    int finishedByOpening = 0;
+    for (const bool persistent : {false, true})
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(persistent ? "persistent" : "once") + ", fault " +
+                         std::to_string(n));
+            ASSERT_LT(n, 400);
+            restoreFileTree(host, start);
+            CDbfFaultVfs faulty(dbfHostVfs());
+            restart(&faulty);
+            faulty.failAt(n, persistent);
+            uiDoubleReset();
+            const int answer = read();
+            const bool hit = faulty.faultHit();
+            const bool waits = pathExists((folder / "Zweiter\\~runtbl.lst").c_str()) == 1;
+            EXPECT_EQ(dbMeetClosedForList(), waits);
+            EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), answer == 1 ? 0u : 1u);
+            if (answer == 1) {
+                EXPECT_TRUE(tree("Zweiter") == fresh);
+            }
+            if (waits && listed.empty() && persistent)
+                listed = readFileTree(host);
+            finishedByOpening += waits ? 1 : 0;
+            restart(nullptr);
+            (void)meetRemoveLeftovers(meet.c_str());
+            EXPECT_FALSE(dbMeetClosedForList());
+            const auto now = tree("Zweiter");
+            EXPECT_TRUE(now == (answer == 1 || waits ? fresh : old)) << (now == old     ? "old"
+                                                                         : now == fresh ? "new"
+                                                                                        : "mixed");
+            EXPECT_FALSE(staging());
+            if (!hit)
+                break;
+        }
+    EXPECT_GT(finishedByOpening, 0) << "no fault left the read to the opening";
+
+    // The list cut at every byte: never put in place whole, so nothing of
+    // the read happened.
+    ASSERT_FALSE(listed.empty());
+    const std::string list = listed.at("Zweiter/~runtbl.lst");
+    uiDoubleReset();
+    for (size_t cut = 0; cut <= list.size(); ++cut) {
+        SCOPED_TRACE("list cut to " + std::to_string(cut) + " bytes");
+        auto files = listed;
+        files["Zweiter/~runtbl.lst"] = list.substr(0, cut);
+        restoreFileTree(host, files);
+        restart(nullptr);
+        (void)meetRemoveLeftovers(meet.c_str());
+        const auto now = tree("Zweiter");
+        EXPECT_TRUE(now == (cut == list.size() ? fresh : old)) << (now == old     ? "old"
+                                                                   : now == fresh ? "new"
+                                                                                  : "mixed");
+        EXPECT_FALSE(staging());
+    }
+    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+}
+
+// A meet that closed for its run's list closes only itself: every other
+// meet is listed and opened, the closed one is listed as waiting, and each
+// opening of it says again why it stays closed, until the cause is gone.
+// The window's meet info then shows no meet (the shell's part).
+TEST_F(MeetFiles, AClosedMeetClosesOnlyItselfAndSaysWhyAtEveryOpening)
+{
+    const std::string cup = makeMeet("Meets\\Cup", "Stadtcup 2024");
+    const std::string other = makeMeet("Meets\\Pokal", "Pokal 2025");
+    // A committed batch whose table cannot be written: where wkkari.dbf
+    // should stand lies a folder of that name.
+    const std::string bytes = folder.read("Meets\\Cup\\wkabs.dbf");
+    put("Meets\\Cup\\~runtbl.lst",
+        "=wkkari.dbf:" + std::to_string(bytes.size()) + "\r\nend\r\n" + bytes);
+    pathCreateDirs((folder / "Meets\\Cup\\wkkari.dbf\\im Weg").c_str());
+    expectBoxes = true;
+    const auto waitsTold = [] {
+        int n = 0;
+        for (const UiCall& c : uiDoubleCalls("msgBoxFormat"))
+            n += c.textId == 23577 ? 1 : 0;
+        return n;
+    };
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE("opening " + std::to_string(attempt));
+        uiDoubleReset();
+        EXPECT_EQ(meetOpen(cup.c_str()), 0);
+        EXPECT_EQ(waitsTold(), 1);
+        EXPECT_TRUE(dbMeetClosedForList());
+        std::vector<std::string> entries;
+        EXPECT_EQ(meetListMeets((folder / "Meets").c_str(), &entries), 2);
+        EXPECT_EQ(entries, (std::vector<std::string>{
+                               "Cup\t(geschlossen: beim Öffnen werden die Tabellen eines "
+                               "abgebrochenen Laufs vervollständigt)",
+                               "Pokal\tPokal 2025"}));
+    }
+    uiDoubleReset();
+    ASSERT_EQ(meetOpen(other.c_str()), 1);
+    EXPECT_FALSE(dbMeetClosedForList());
+    EXPECT_EQ(title(other), "Pokal 2025");
+    {
+        DbSlotGuard sessions(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+        EXPECT_GE(sessions, 0);
+    }
+
+    // The cause gone: the opening finishes the list.
+    std::filesystem::remove_all(hostPath((folder / "Meets\\Cup\\wkkari.dbf").c_str()));
+    uiDoubleReset();
+    ASSERT_EQ(meetOpen(cup.c_str()), 1);
+    EXPECT_EQ(waitsTold(), 0);
+    EXPECT_FALSE(dbMeetClosedForList());
+    EXPECT_EQ(folder.read("Meets\\Cup\\wkkari.dbf"), bytes);
+    EXPECT_EQ(title(cup), "Stadtcup 2024");
 }
 
 TEST_F(MeetFiles, ADamagedOrRefusedExchangeFileLeavesTheMeetAsItWas)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,65 @@ TEST_F(SeedMeet, OpenWaterStartGroupOfZeroIsRefused)
     EXPECT_EQ(textIds("msgBoxFormat"), std::vector<int>{23107});
     EXPECT_FALSE(dbTableExists(TBL_WR, "1"));
     EXPECT_FALSE(dbTableExists(TBL_WM, "1"));
+}
+
+// Seeding again events with typed results, which the operator agreed to
+// replace ("&Alle"), on a disk that fills up at any point: an event either
+// has its new heats or keeps its old ones with their results; none is left
+// without heats. The reason names the full drive, not the engine's files.
+// Building the entry lists alone likewise keeps an event's heats until its
+// new list stands.
+TEST_F(SeedMeet, SeedingAgainOnAFullDiskKeepsTheOldHeatsWithTheirResults)
+{
+    events({{"1"}, {"2"}, {"3"}});
+    persons(12);
+    for (const char* key : {"1", "2", "3"})
+        entries(key, 12);
+    ASSERT_EQ(seedAll(), 1);
+    std::map<std::string, std::vector<ResRow>> typed, seeded;
+    for (const char* key : {"1", "2", "3"}) {
+        seeded[key] = results(key);
+        typeResult(key);
+        typed[key] = results(key);
+    }
+    const std::string host = hostPath(folder.path().c_str());
+    const auto start = readFileTree(host);
+    expectBoxes = true;
+    for (const int mode : {int{SEED_MODE_SEED}, int{SEED_MODE_LISTS}})
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", full from write " + std::to_string(n));
+            ASSERT_LT(n, 2000);
+            dbShutdown(0);
+            restoreFileTree(host, start);
+            evlRelease();
+            CDbfFaultVfs full(dbfHostVfs(), CDbfFaultVfs::kWrite | CDbfFaultVfs::kTruncate);
+            full.failAsFullDisk(true);
+            dbSetFileSystem(&full);
+            dbInit(0, nullptr, folder.path().c_str());
+            uiDoubleReset();
+            uiDoubleAnswer(20101, 3121);
+            full.failAt(n, true);
+            (void)seedAll(mode);
+            const bool hit = full.faultHit();
+            dbShutdown(0);
+            dbSetFileSystem(nullptr);
+            dbInit(0, nullptr, folder.path().c_str());
+            for (const char* key : {"1", "2", "3"}) {
+                const auto now = results(key);
+                if (mode == SEED_MODE_SEED)
+                    EXPECT_TRUE(now == typed[key] || now == seeded[key]) << "event " << key;
+                else
+                    EXPECT_TRUE(now == typed[key] ? !dbTableExists(TBL_WM, key)
+                                                  : now.empty() && dbTableExists(TBL_WM, key))
+                        << "event " << key;
+            }
+            for (const UiCall& c : uiDoubleCalls("msgBoxFormat"))
+                if (c.textId == 23579) {
+                    EXPECT_NE(c.text.find("Laufwerk"), std::string::npos) << c.text;
+                }
+            if (!hit)
+                break;
+        }
 }
 
 TEST_F(SeedMeet, LaneTexts)
