@@ -159,6 +159,28 @@ class EntryTake : public EventMeet {
         });
     }
 
+    // The persons as "surname,first gender year" in record order, and the
+    // entries as "person/event/time" with the person by its place there (as
+    // the ids go on across the cases of a test).
+    struct Placed {
+        std::vector<std::string> persons, entries;
+    };
+    static Placed byPlace()
+    {
+        Placed placed;
+        std::map<int32_t, int> place;
+        for (const PersonOut& p : persons()) {
+            placed.persons.push_back(p.name + "," + p.first + " " + p.gender + " " +
+                                     std::to_string(p.year));
+            place[p.id] = static_cast<int>(placed.persons.size());
+        }
+        placed.entries = readRows(TBL_WKMELD, nullptr, 0, [&place](int t, int32_t n) {
+            return std::to_string(place[dbGetNumber(t, n, MEL_PERSON)]) + "/" +
+                   text(t, n, MEL_EVENT) + "/" + std::to_string(dbGetNumber(t, n, MEL_TIME));
+        });
+        return placed;
+    }
+
     EntryImport import{};
     ImportClub club;
 };
@@ -396,19 +418,9 @@ TEST_F(EntryTake, ASecondImportFindsEachPersonAndTeamAgain)
         read(head + c.second);
         uiDoubleAnswer(26680, 1);
         impStoreEntries(takeClub(true), &import, nullptr);
-        // Persons by their place in the table, as the ids go on across cases.
-        Texts names;
-        std::map<int32_t, int> place;
-        for (const PersonOut& p : persons()) {
-            names.push_back(p.name + "," + p.first + " " + p.gender + " " + std::to_string(p.year));
-            place[p.id] = static_cast<int>(names.size());
-        }
-        EXPECT_EQ(names, c.persons);
-        const Texts stored = readRows(TBL_WKMELD, nullptr, 0, [&place](int t, int32_t n) {
-            return std::to_string(place[dbGetNumber(t, n, MEL_PERSON)]) + "/" +
-                   text(t, n, MEL_EVENT) + "/" + std::to_string(dbGetNumber(t, n, MEL_TIME));
-        });
-        EXPECT_EQ(stored, c.entries);
+        const Placed placed = byPlace();
+        EXPECT_EQ(placed.persons, c.persons);
+        EXPECT_EQ(placed.entries, c.entries);
     }
 }
 
@@ -499,18 +511,9 @@ TEST_F(EntryTake, ACorrectedGenderDoublesNobody)
         } else {
             EXPECT_EQ(notice.find("Geschlecht"), std::string::npos) << notice;
         }
-        Texts names;
-        std::map<int32_t, int> place;
-        for (const PersonOut& p : persons()) {
-            names.push_back(p.name + "," + p.first + " " + p.gender + " " + std::to_string(p.year));
-            place[p.id] = static_cast<int>(names.size());
-        }
-        EXPECT_EQ(names, c.persons);
-        const Texts stored = readRows(TBL_WKMELD, nullptr, 0, [&place](int t, int32_t n) {
-            return std::to_string(place[dbGetNumber(t, n, MEL_PERSON)]) + "/" +
-                   text(t, n, MEL_EVENT) + "/" + std::to_string(dbGetNumber(t, n, MEL_TIME));
-        });
-        EXPECT_EQ(stored, c.entries);
+        const Placed placed = byPlace();
+        EXPECT_EQ(placed.persons, c.persons);
+        EXPECT_EQ(placed.entries, c.entries);
     }
 }
 
