@@ -164,49 +164,54 @@ std::string cpAnsiToUtf8(std::string_view ansi)
     return out;
 }
 
+uint32_t cpNextCodePoint(std::string_view utf8, size_t* at)
+{
+    const size_t i = *at;
+    const size_t n = utf8.size();
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int extra = 0;
+    uint32_t u = 0;
+    if (c < 0x80) {
+        *at = i + 1;
+        return c;
+    } else if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        u = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        u = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        u = c & 0x07;
+    } else {
+        *at = i + 1;
+        return kCpMalformed;
+    }
+    size_t j = i + 1;
+    for (int k = 0; k < extra; ++k, ++j) {
+        if (j >= n || (static_cast<unsigned char>(utf8[j]) & 0xC0) != 0x80) {
+            *at = i + 1;
+            return kCpMalformed;
+        }
+        u = (u << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
+    }
+    // Overlong forms and surrogates are malformed.
+    static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (u < kMin[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
+        *at = i + 1;
+        return kCpMalformed;
+    }
+    *at = j;
+    return u;
+}
+
 std::string cpUtf8ToAnsi(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    size_t i = 0;
-    const size_t n = utf8.size();
-    while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int extra = 0;
-        uint32_t u = 0;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            u = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            u = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            u = c & 0x07;
-        } else {
-            out += '?';
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= n || (static_cast<unsigned char>(utf8[j]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            u = (u << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
-        }
-        // Overlong forms and surrogates are malformed.
-        static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (ok && (u < kMin[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)))
-            ok = false;
-        out += ok ? cpUnicodeToAnsi(u) : '?';
-        i = ok ? j : i + 1;
+    for (size_t i = 0; i < utf8.size();) {
+        const uint32_t u = cpNextCodePoint(utf8, &i);
+        out += u == kCpMalformed ? '?' : cpUnicodeToAnsi(u);
     }
     return out;
 }

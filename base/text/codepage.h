@@ -28,6 +28,13 @@ unsigned char cpOemToAnsiChar(unsigned char c);
 
 // The 1252 byte of a Unicode code point; '?' when 1252 has none.
 char cpUnicodeToAnsi(uint32_t codePoint);
+
+// The code point of the UTF-8 sequence at *at, which moves past it; a
+// malformed sequence (a stray continuation byte, a cut or overlong
+// sequence, a surrogate) gives kCpMalformed and moves one byte on. *at must
+// lie inside utf8.
+constexpr uint32_t kCpMalformed = 0xFFFFFFFF;
+uint32_t cpNextCodePoint(std::string_view utf8, size_t* at);
 // In place over n bytes: each byte becomes its entry in table (the
 // conversions here and in cp437.h).
 void cpMapBytes(char* text, size_t n, const std::array<unsigned char, 256>& table);

@@ -44,9 +44,10 @@ XmlDocument* dsv7BuildEntryTree(TextTable* table);
 // The keyword lines of an entry tree, club by club: VEREIN, VNKENNZAHL, LSV,
 // NATION, ANSPRECHPARTNER (when the club has a contact), then each swimmer's
 // PNMELDUNG line with its STARTS lines, then each relay team's STMELDUNG
-// line with its STARTS lines. The tree's UTF-8 texts become code page 1252;
-// characters it cannot hold become '?' and are counted in replaced (may be
-// null). Empty when the tree holds no club.
+// line with its STARTS lines. The tree's UTF-8 texts become code page 1252
+// (dsvUtf8ToLatin1: letters it lacks become their nearest Latin letters);
+// the characters it cannot hold are counted in replaced (may be null).
+// Empty when the tree holds no club.
 std::vector<EntryLine> dsv7EntryTreeLines(const XmlDocument* tree, int32_t* replaced);
 
 // Reads a DSV 6/7 club entry list into the import (which the caller has

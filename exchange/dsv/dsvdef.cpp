@@ -3,6 +3,7 @@
 #include "exchange/dsv/dsvdef.h"
 
 #include "base/text/codepage.h"
+#include "base/text/nearlatin.h"
 
 #include <cstring>
 
@@ -409,27 +410,7 @@ std::string dsvLatin1ToUtf8(std::string_view text)
 
 std::string dsvUtf8ToLatin1(std::string_view text, int32_t* replaced)
 {
-    std::string out;
-    out.reserve(text.size());
-    int32_t bad = 0;
-    for (size_t i = 0; i < text.size();) {
-        size_t length;
-        const uint32_t u = decodeUtf8(text, i, &length);
-        if (length == 0) {
-            out += '?';
-            ++bad;
-            ++i;
-            continue;
-        }
-        const char c = cpUnicodeToAnsi(u);
-        if (c == '?' && u != '?')
-            ++bad;
-        out += c;
-        i += length;
-    }
-    if (replaced != nullptr)
-        *replaced += bad;
-    return out;
+    return cpUtf8ToAnsiNear(text, replaced);
 }
 
 bool dsvIsUtf8(std::string_view text)

@@ -131,10 +131,12 @@ const char* dsv7ListName(int32_t kind);
 // directions (the euro sign, the German quotes and dashes of 0x80-0x9F
 // included; a byte that 1252 leaves undefined keeps its code point).
 std::string dsvLatin1ToUtf8(std::string_view text);
-// A character that 1252 cannot hold, and each byte of a malformed sequence
-// (a stray continuation byte, a cut or overlong sequence, a surrogate),
-// becomes '?'; when replaced is given, the number of such replacements is
-// added to it.
+// A letter that 1252 cannot hold becomes its nearest Latin letters
+// (base/text/nearlatin.h: "ł" "l", "Лебедев" "Lebedev"); another character
+// that 1252 cannot hold, and each byte of a malformed sequence (a stray
+// continuation byte, a cut or overlong sequence, a surrogate), becomes
+// '?'. When replaced is given, the number of characters that 1252 cannot
+// hold and of malformed bytes is added to it.
 std::string dsvUtf8ToLatin1(std::string_view text, int32_t* replaced = nullptr);
 // Whether the text is well-formed UTF-8 throughout.
 bool dsvIsUtf8(std::string_view text);

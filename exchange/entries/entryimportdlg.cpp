@@ -26,7 +26,12 @@ enum : int {
     IDS_LEFT_CLUBS = IDS_26692,    // further clubs of the file
     IDS_LEFT_UPDATED = IDS_26697,  // entry times, years and ids the file gives anew
     IDS_LEFT_UNTOLD = IDS_26698,   // namesakes the file does not tell apart
+    IDS_LEFT_GENDER = IDS_26679,   // genders the file corrects, entries that then do not fit
 };
+
+// Entries that no longer fit their person's corrected gender, listed by
+// name at most; the rest are counted.
+constexpr size_t kUnfitListed = 20;
 
 std::string text(int id)
 {
@@ -216,6 +221,14 @@ std::string impLeftOutNotice(const std::vector<ImportRow>& rows, EntryImport* im
         line(format(IDS_LEFT_UPDATED, report.entriesUpdated, report.personsUpdated));
     if (report.personsUntold > 0)
         line(format(IDS_LEFT_UNTOLD, report.personsUntold, report.entriesUntold));
+    if (report.gendersCorrected > 0) {
+        line(format(IDS_LEFT_GENDER, report.gendersCorrected,
+                    static_cast<long>(report.unfitEntries.size())));
+        for (size_t i = 0; i < report.unfitEntries.size() && i < kUnfitListed; ++i)
+            line("    " + report.unfitEntries[i]);
+        if (report.unfitEntries.size() > kUnfitListed)
+            line("    ...");
+    }
     if (clubsLeft > 0)
         line(format(IDS_LEFT_CLUBS, clubsLeft));
     return notice;

@@ -74,7 +74,8 @@ std::string impCountText(const std::vector<ImportRow>& rows);
 // the meet with the entries they have already (impPreviewEntries with the
 // import's club id) and the entry times, birth years and ids the file
 // gives them anew, the namesakes of the meet that the file does not tell
-// apart (they keep what the meet holds), and the clubs of the file that
-// follow this one.
+// apart (they keep what the meet holds), the persons whose gender the file
+// corrects with their entries in events of the other gender (by name, the
+// first 20), and the clubs of the file that follow this one.
 std::string impLeftOutNotice(const std::vector<ImportRow>& rows, EntryImport* import,
                              int32_t clubsLeft);

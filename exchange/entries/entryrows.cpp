@@ -134,6 +134,11 @@ int impWalkClub(EntryImport* import, ImportClub* club, std::vector<ImportRow>* r
         case DSVKW_AGE:
         case DSVKW_YEAR:
             import->ageValue = static_cast<int16_t>(impItemNumber(text.c_str(), 0));
+            // "STMELDUNG: 1;JG:2010;" (as the club entry export writes
+            // it): the value is the team's age value.
+            if (import->lastKeyword == DSVKW_RELAY && haveOwner && !rows->empty() &&
+                rows->back().kind == IMPORT_ROW_RELAY && rows->back().year == 0)
+                rows->back().year = impItemNumber(text.c_str(), 0);
             break;
         default: break;
         }

@@ -57,7 +57,9 @@ struct ImportClub {
 // (the import's clubIsGerman is set, as the club's nation is "GER" until a
 // NATION line says otherwise), VNKENNZAHL, LSV, NATION and ANSPRECHPARTNER
 // (formats above 3) complete it, PNMELDUNG and STMELDUNG lines give person
-// and relay rows and STARTS lines the entry rows of the row before them.
+// and relay rows and STARTS lines the entry rows of the row before them;
+// an AK or JG line right after a STMELDUNG line without age value gives the
+// team its age value.
 // The walk stops on the next VEREIN line, which stays the cursor's item.
 // Entry rows without an owner (before the first person, or after a relay
 // line without a name) are left out. 1 when a club was read, 0 when the

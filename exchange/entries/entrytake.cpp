@@ -225,41 +225,61 @@ std::set<int32_t> sharedIds(const std::vector<ImportRow>& rows, EntryImport* imp
 }
 
 // The meet's persons or teams that the record may be, best first: those
-// with the same registration id, names and gender and a birth year that
-// fits (an id that the file shares counts as none), then those of the same
-// club with the same names and gender and, for a team, the same age value.
-// For a person a birth year that one side lacks fits any: a year the first
-// file left out and the second gives still finds the person. Names are
-// compared as the meet holds them (names: the record's surname and first
-// names in their stored form). A gender that one side lacks fits a person,
-// never a team.
+// with the same registration id and names and a birth year that fits,
+// whatever their gender (an id that the file shares counts as none), then
+// those of the same club with the same names and gender and, for a team,
+// an age value that fits; and a person of the same club whose names and
+// birth year fit, of the other gender, where no other person of the club
+// fits so (the file corrects a gender). A birth year or age value that one
+// side lacks fits any: a year the first file left out and the second gives
+// still finds the person, and a team of a file that gives no age (a Lenex
+// relay's "-1") finds the team of its name. Names are compared as the meet
+// holds them (names: the record's surname and first names in their stored
+// form). A gender that one side lacks fits a person, never a team.
 std::vector<const KnownPerson*> candidates(const std::vector<KnownPerson>& known,
                                            const NewPerson& p,
                                            const std::pair<std::string, std::string>& names,
                                            bool team, const std::set<int32_t>& shared)
 {
-    const auto fits = [&p, &names, team](const KnownPerson& k) {
-        const bool gender = team ? k.gender == p.gender
-                                 : k.gender == 0 || p.gender == 0 ||
-                                       std::toupper(static_cast<unsigned char>(k.gender)) ==
-                                           std::toupper(static_cast<unsigned char>(p.gender));
-        return k.id > 0 && gender && sameText(k.surname, names.first) &&
-               sameText(k.firstNames, names.second);
+    const auto sameNames = [&names](const KnownPerson& k) {
+        return k.id > 0 && sameText(k.surname, names.first) && sameText(k.firstNames, names.second);
     };
-    const auto yearFits = [&p, team](const KnownPerson& k) {
-        return k.year == p.year || (!team && (k.year == 0 || p.year == 0));
+    const auto genderFits = [&p, team](const KnownPerson& k) {
+        return team ? k.gender == p.gender
+                    : k.gender == 0 || p.gender == 0 ||
+                          std::toupper(static_cast<unsigned char>(k.gender)) ==
+                              std::toupper(static_cast<unsigned char>(p.gender));
+    };
+    const auto yearFits = [&p](const KnownPerson& k) {
+        return k.year == p.year || k.year == 0 || p.year == 0;
     };
     std::vector<const KnownPerson*> found;
-    if (p.registrationId > 0 && shared.count(p.registrationId) == 0)
-        for (const KnownPerson& k : known)
-            if (k.registrationId == p.registrationId && fits(k) &&
-                (k.year == p.year || k.year == 0 || p.year == 0))
-                found.push_back(&k);
-    for (const KnownPerson& k : known)
-        if (k.clubId == p.clubId && yearFits(k) && fits(k) &&
-            std::find(found.begin(), found.end(), &k) == found.end())
+    const auto add = [&found](const KnownPerson& k) {
+        if (std::find(found.begin(), found.end(), &k) == found.end())
             found.push_back(&k);
+    };
+    if (!team && p.registrationId > 0 && shared.count(p.registrationId) == 0)
+        for (const KnownPerson& k : known)
+            if (k.registrationId == p.registrationId && sameNames(k) && yearFits(k))
+                add(k);
+    std::vector<const KnownPerson*> ofClub; // of the club, names and year fitting
+    for (const KnownPerson& k : known)
+        if (k.clubId == p.clubId && yearFits(k) && sameNames(k))
+            ofClub.push_back(&k);
+    for (const KnownPerson* k : ofClub)
+        if (genderFits(*k))
+            add(*k);
+    if (!team && ofClub.size() == 1)
+        add(*ofClub.front());
     return found;
+}
+
+// Whether the record, a person, takes k with another gender than k has.
+bool gendersDiffer(const KnownPerson& k, char gender)
+{
+    return k.gender != 0 && gender != 0 &&
+           std::toupper(static_cast<unsigned char>(k.gender)) !=
+               std::toupper(static_cast<unsigned char>(gender));
 }
 
 bool assignText(DbfTable* table, int field, const std::string& text)
@@ -458,12 +478,13 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
 
 namespace {
 
-// A person of the meet with the birth year and registration id that the
-// file gives anew.
+// A person of the meet with the birth year, registration id and gender
+// that the file gives anew.
 struct PersonUpdate {
     int32_t record; // in wkperson
     int32_t year;
     int32_t registrationId;
+    char gender;
 };
 
 // What a storing run would write: the new person and team records and the
@@ -493,11 +514,12 @@ struct Need {
 // How well a record of the run fits a person or team of the meet, in the
 // order that counts: the entries it holds in the record's events, those of
 // them with the file's entry time, the same registration id, the same
-// birth year.
+// gender, the same birth year.
 struct Fit {
     int held = 0;
     int sameTime = 0;
     bool sameId = false;
+    bool sameGender = false;
     bool sameYear = false;
     auto operator<=>(const Fit&) const = default;
 };
@@ -515,22 +537,27 @@ Fit fitOf(const Need& n, const KnownPerson& k, const KnownEntries& entries,
     }
     const int32_t id = n.person.registrationId;
     fit.sameId = id > 0 && shared.count(id) == 0 && k.registrationId == id;
+    fit.sameGender = !gendersDiffer(k, n.person.gender);
     fit.sameYear = k.year == n.person.year;
     return fit;
 }
 
 // A person or team of the meet as a storing run leaves it: birth year,
-// registration id and entry times by event key.
+// registration id, gender and entry times by event key.
 struct Holding {
     int32_t year = 0;
     int32_t registrationId = 0;
+    char gender = 0;
     std::map<std::string, SwimTime> times;
     bool operator==(const Holding&) const = default;
 };
 
 Holding holdingOf(const KnownPerson& k, const KnownEntries& entries)
 {
-    Holding h{k.year, k.registrationId, {}};
+    Holding h{k.year,
+              k.registrationId,
+              static_cast<char>(std::toupper(static_cast<unsigned char>(k.gender))),
+              {}};
     for (auto e = entries.lower_bound({k.id, std::string()});
          e != entries.end() && e->first.first == k.id; ++e)
         h.times[e->first.second] = e->second.time;
@@ -539,7 +566,7 @@ Holding holdingOf(const KnownPerson& k, const KnownEntries& entries)
 
 // k as the record n of the run leaves it: a birth year where the meet has
 // none, the file's registration id (unless the file gives it to two
-// persons), the file's entry times and new entries.
+// persons) and gender, the file's entry times and new entries.
 Holding takenBy(const Need& n, const KnownPerson& k, const KnownEntries& entries,
                 const std::set<int32_t>& shared)
 {
@@ -550,6 +577,8 @@ Holding takenBy(const Need& n, const KnownPerson& k, const KnownEntries& entries
         const int32_t id = n.person.registrationId;
         if (id > 0 && shared.count(id) == 0)
             h.registrationId = id;
+        if (gendersDiffer(k, n.person.gender))
+            h.gender = static_cast<char>(std::toupper(static_cast<unsigned char>(n.person.gender)));
     }
     for (const auto& [key, time] : n.times) {
         const auto held = h.times.find(key);
@@ -707,25 +736,34 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
     std::set<std::pair<int64_t, std::string>> planned; // owner (id, or -1 - new index), key
     for (Need& n : needs) {
         NewEntry owner;
+        bool regendered = false; // a person of the meet whose gender the file corrects
         if (takeKnown && n.known != nullptr) {
             owner.ownerId = n.known->id;
             ++out.personsTaken;
             if (n.untold) {
                 ++out.personsUntold;
-            } else {
-                // A birth year given later and a new registration id are
-                // the file's.
+            } else if (n.gender == 0) {
+                // A birth year given later, a new registration id and
+                // another gender are the file's.
                 const int32_t id = n.person.registrationId;
-                PersonUpdate update{n.known->record, n.known->year, n.known->registrationId};
+                PersonUpdate update{n.known->record, n.known->year, n.known->registrationId, 0};
                 if (update.year == 0)
                     update.year = n.person.year;
                 if (id > 0 && shared.count(id) == 0)
                     update.registrationId = id;
-                if (n.gender == 0 && (update.year != n.known->year ||
-                                      update.registrationId != n.known->registrationId)) {
-                    plan.personUpdates.push_back(update);
+                regendered = gendersDiffer(*n.known, n.person.gender);
+                if (regendered) {
+                    update.gender = static_cast<char>(
+                        std::toupper(static_cast<unsigned char>(n.person.gender)));
+                    ++out.gendersCorrected;
+                }
+                if (update.year != n.known->year ||
+                    update.registrationId != n.known->registrationId) {
                     ++out.personsUpdated;
                 }
+                if (regendered || update.year != n.known->year ||
+                    update.registrationId != n.known->registrationId)
+                    plan.personUpdates.push_back(update);
             }
         } else {
             owner.newIndex = static_cast<int>(plan.adds.size());
@@ -767,6 +805,25 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
             entry.time = row.time;
             plan.entries.push_back(entry);
         }
+        if (regendered) {
+            // The entries the person then holds in events of the other
+            // gender no longer fit: the operator is told which.
+            std::set<std::string> keys;
+            for (auto e = knownEntries.lower_bound({owner.ownerId, std::string()});
+                 e != knownEntries.end() && e->first.first == owner.ownerId; ++e)
+                keys.insert(e->first.second);
+            for (auto p = planned.lower_bound({owner.ownerId, std::string()});
+                 p != planned.end() && p->first == owner.ownerId; ++p)
+                keys.insert(p->second);
+            const char gender =
+                static_cast<char>(std::toupper(static_cast<unsigned char>(n.person.gender)));
+            for (const std::string& key : keys) {
+                const char eventGender = genderOf(key);
+                if ((eventGender == 'W' || eventGender == 'M') && eventGender != gender)
+                    out.unfitEntries.push_back(n.person.surname + ", " + n.person.firstNames +
+                                               ": " + key);
+            }
+        }
     }
     return plan;
 }
@@ -775,9 +832,12 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
 bool writeUpdates(int personSlot, int entrySlot, const StorePlan& plan)
 {
     bool ok = true;
-    for (const PersonUpdate& u : plan.personUpdates)
+    for (const PersonUpdate& u : plan.personUpdates) {
+        const char gender[2] = {u.gender, 0};
         ok = ok && dbWriteNumber(personSlot, u.record, PER_BIRTH_YEAR, u.year) == u.record &&
-             dbWriteNumber(personSlot, u.record, PER_NUMBER, u.registrationId) == u.record;
+             dbWriteNumber(personSlot, u.record, PER_NUMBER, u.registrationId) == u.record &&
+             (u.gender == 0 || dbWriteText(personSlot, u.record, PER_GENDER, gender) == u.record);
+    }
     for (const auto& [record, time] : plan.timeUpdates)
         ok = ok && dbWriteNumber(entrySlot, record, MEL_TIME, time) == record;
     return ok;

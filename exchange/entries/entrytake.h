@@ -5,17 +5,21 @@
 //
 // Safety rules of the storing step:
 // - a person already in the meet (the same registration id together with
-//   the same names and birth year, else the same surname, first names and
-//   birth year in the import's club; a relay team by its names, gender and
-//   age value) is offered to the operator once per run, so that a club's
-//   file imported twice does not double its persons; an id that the file
-//   gives to two persons (a club's placeholder) names nobody, and each
+//   the same names and birth year, whatever the gender, else the same
+//   surname, first names and birth year in the import's club; a relay team
+//   by its names, gender and age value) is offered to the operator once per
+//   run, so that a club's file imported twice does not double its persons;
+//   an id that the file gives to two persons (a club's placeholder) names
+//   nobody, and each
 //   person or team of the meet is taken by one row of the run at most, so
 //   that namesakes (two teams of one name) keep their order of the file,
 //   after those that hold entries in the events that the file gives them
 //   (the most of them, then those with the file's entry times); a gender
-//   counts for a person too; names count as far as the meet's fields hold
-//   them, and a birth year that the meet or the file lacks fits any;
+//   counts for a person too, but where the id, or without id the names,
+//   birth year and club, fit one person of the other gender, the file
+//   corrects that person's gender; names count as far as the meet's fields
+//   hold them, and a birth year or team age that the meet or the file lacks
+//   fits any (a Lenex relay's "-1", no age, finds the team of its name);
 // - where the file does not tell namesakes of the meet apart (the same
 //   names, club and birth year, and their events, times and ids fit either
 //   alike) and the one taken would change what the meet ends with, nothing
@@ -23,11 +27,13 @@
 //   the report counts them;
 // - an entry that its person has already is never added again, but takes
 //   the file's entry time when the file gives another one; a person of the
-//   meet takes the file's birth year where the meet has none, and the
-//   file's registration id (unless the file gives it to two persons);
+//   meet takes the file's birth year where the meet has none, the file's
+//   registration id (unless the file gives it to two persons) and the
+//   file's gender; its entries in events of the other gender then no
+//   longer fit and are named in the report;
 // - entries for an event that the meet does not have are not stored but
 //   listed to the operator;
-// - the persons, their new years and ids, the entries and their new times
+// - the persons, their new years, ids and genders, the entries and their new times
 //   go in as one run of wkperson and wkmeld (db/upgrade.h DbTableRun): a
 //   write that fails anywhere leaves the meet as it was, also when the
 //   program is stopped half-way.
@@ -43,16 +49,20 @@
 
 // What one storing run did.
 struct ImportStoreReport {
-    int32_t entries = 0;        // entries written
-    int32_t personsAdded = 0;   // person and team records added
-    int32_t personsTaken = 0;   // rows that took a person or team of the meet
-    int32_t entriesKnown = 0;   // entries left out because their person had them
-    int32_t entriesUpdated = 0; // entries their person had, with the file's other entry time
-    int32_t personsUpdated = 0; // persons of the meet given a birth year or registration id anew
-    int32_t personsUntold = 0;  // rows that took a namesake the file does not tell apart (counted
-                                // in personsTaken too): nothing of the file is written onto it
-    int32_t entriesUntold = 0;  // their entries left out: new, or with another entry time
+    int32_t entries = 0;          // entries written
+    int32_t personsAdded = 0;     // person and team records added
+    int32_t personsTaken = 0;     // rows that took a person or team of the meet
+    int32_t entriesKnown = 0;     // entries left out because their person had them
+    int32_t entriesUpdated = 0;   // entries their person had, with the file's other entry time
+    int32_t personsUpdated = 0;   // persons of the meet given a birth year or registration id anew
+    int32_t gendersCorrected = 0; // persons of the meet given the file's other gender
+    int32_t personsUntold = 0;    // rows that took a namesake the file does not tell apart (counted
+                                  // in personsTaken too): nothing of the file is written onto it
+    int32_t entriesUntold = 0;    // their entries left out: new, or with another entry time
     std::vector<std::string> missingEvents; // entries not stored: no such event
+    // Entries that persons whose gender the file corrects hold then in
+    // events of the other gender, as "surname, first names: event key".
+    std::vector<std::string> unfitEntries;
 };
 
 // Writes the club: into the meet's club named by the import's club id, only

@@ -4,7 +4,7 @@
 #include "base/files/files.h"
 #include "base/settings/ini.h"
 #include "base/seams/uiservices.h"
-#include "base/text/codepage.h"
+#include "base/text/nearlatin.h"
 #include "base/text/number.h"
 #include "base/text/restext.h"
 #include "base/text/text.h"
@@ -80,11 +80,12 @@ std::string loaded(int id)
 }
 
 // A text of code page 1252 from the file's bytes: UTF-8 (with a byte-order
-// mark, or valid UTF-8 holding characters above 127) is converted.
+// mark, or valid UTF-8 holding characters above 127) is converted, letters
+// that 1252 lacks to their nearest Latin letters.
 std::string ansiOf(const std::string& bytes)
 {
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        return cpUtf8ToAnsi(std::string_view(bytes).substr(3));
+        return cpUtf8ToAnsiNear(std::string_view(bytes).substr(3));
     bool high = false;
     for (size_t i = 0; i < bytes.size();) {
         const auto c = static_cast<unsigned char>(bytes[i]);
@@ -101,7 +102,7 @@ std::string ansiOf(const std::string& bytes)
         high = true;
         i += n;
     }
-    return high ? cpUtf8ToAnsi(bytes) : bytes;
+    return high ? cpUtf8ToAnsiNear(bytes) : bytes;
 }
 
 // The columns of a line; *unclosed tells whether a double quote is left

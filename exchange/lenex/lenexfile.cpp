@@ -295,7 +295,7 @@ std::string utf8Of(uint32_t c)
 }
 
 // Character references ("&#252;", "&#x20AC;") become their 1252 characters
-// (one that 1252 lacks becomes '?', counted); a reference to '&' or '<'
+// (one that 1252 lacks as dsvUtf8ToLatin1 converts it, counted); a reference to '&' or '<'
 // becomes that character's entity, which the parser then decodes once.
 // False when the text holds none.
 bool decodeReferences(std::string* text)

@@ -66,11 +66,12 @@ struct LenexLoadResult {
     LenexFault fault = LenexFault::None; // why no document was made
     bool zipped = false;
     std::string encoding; // as declared ("UTF-8" when nothing is declared)
-    int32_t replaced = 0; // characters that code page 1252 cannot hold, now '?'
+    int32_t replaced = 0; // characters that code page 1252 cannot hold (dsvUtf8ToLatin1)
 };
 // Reads a Lenex file of either form into a new document (free with
 // xmlFreeDocument) whose texts are code page 1252: UTF-8 (declared, or by
-// default) is converted; ISO-8859-1 and windows-1252 are taken as 1252; a
+// default) is converted (letters that 1252 lacks to their nearest Latin
+// letters, dsvUtf8ToLatin1); ISO-8859-1 and windows-1252 are taken as 1252; a
 // text that is not UTF-8 after all is kept as 1252. Character references
 // ("&#252;", "&#x20AC;") become their 1252 characters in every encoding. Null when the file
 // cannot be read (lenexReadText), parsed within the bounds above, or its

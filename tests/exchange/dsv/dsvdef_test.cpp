@@ -145,7 +145,9 @@ TEST(DsvConversion, EveryByteOf1252RoundTripsThroughItsOwnCharacter)
     EXPECT_EQ(dsvLatin1ToUtf8(""), "");
 }
 
-TEST(DsvConversion, WhatTheCodePageCannotHoldBecomesAQuestionMarkAndIsCounted)
+// Letters that 1252 lacks become their nearest Latin letters, other
+// characters '?'; both are counted.
+TEST(DsvConversion, WhatTheCodePageCannotHoldIsReplacedAndCounted)
 {
     struct Case {
         const char* utf8;
@@ -157,8 +159,8 @@ TEST(DsvConversion, WhatTheCodePageCannotHoldBecomesAQuestionMarkAndIsCounted)
         {"What?", "What?", 0}, // a real question mark is no replacement
         {"\xC5\x81\xC3\xB3"
          "d\xC5\xBA",
-         "?\xF3"
-         "d?",
+         "L\xF3"
+         "dz",
          2},                                   // Polish letters outside 1252
         {"\xE6\x97\xA5\xE6\x9C\xAC", "??", 2}, // two CJK characters
         {"a\xF0\x9F\x8F\x8A"

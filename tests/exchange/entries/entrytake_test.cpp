@@ -17,6 +17,7 @@
 #include "db/runtables.h"
 #include "db/upgrade.h"
 #include "exchange/entries/entryimport.h"
+#include "exchange/entries/entryimportdlg.h"
 #include "exchange/entries/entrylines.h"
 #include "exchange/entries/entryread.h"
 #include "exchange/entries/entryrows.h"
@@ -113,6 +114,13 @@ class EntryTake : public EventMeet {
                   1);
     }
 
+    // A DSV 7 club entry list, read as the dialog's "DSV-Import" reads it.
+    void readList(const std::string& text)
+    {
+        folder.write("meldung.dsv7", text);
+        ASSERT_EQ(impReadEntryPath((folder / "meldung.dsv7").c_str(), &import, nullptr), 1);
+    }
+
     // Walks the next club and stores it as a new club (or the one the
     // import's lookup finds, with findClub).
     std::vector<ImportRow> takeClub(bool findClub = false)
@@ -149,6 +157,28 @@ class EntryTake : public EventMeet {
                    std::to_string(dbGetNumber(s, n, MEL_PERSON)) + "/" + text(s, n, MEL_EVENT) +
                    "/" + std::to_string(dbGetNumber(s, n, MEL_TIME));
         });
+    }
+
+    // The persons as "surname,first gender year" in record order, and the
+    // entries as "person/event/time" with the person by its place there (as
+    // the ids go on across the cases of a test).
+    struct Placed {
+        std::vector<std::string> persons, entries;
+    };
+    static Placed byPlace()
+    {
+        Placed placed;
+        std::map<int32_t, int> place;
+        for (const PersonOut& p : persons()) {
+            placed.persons.push_back(p.name + "," + p.first + " " + p.gender + " " +
+                                     std::to_string(p.year));
+            place[p.id] = static_cast<int>(placed.persons.size());
+        }
+        placed.entries = readRows(TBL_WKMELD, nullptr, 0, [&place](int t, int32_t n) {
+            return std::to_string(place[dbGetNumber(t, n, MEL_PERSON)]) + "/" +
+                   text(t, n, MEL_EVENT) + "/" + std::to_string(dbGetNumber(t, n, MEL_TIME));
+        });
+        return placed;
     }
 
     EntryImport import{};
@@ -388,19 +418,154 @@ TEST_F(EntryTake, ASecondImportFindsEachPersonAndTeamAgain)
         read(head + c.second);
         uiDoubleAnswer(26680, 1);
         impStoreEntries(takeClub(true), &import, nullptr);
-        // Persons by their place in the table, as the ids go on across cases.
-        Texts names;
-        std::map<int32_t, int> place;
-        for (const PersonOut& p : persons()) {
-            names.push_back(p.name + "," + p.first + " " + p.gender + " " + std::to_string(p.year));
-            place[p.id] = static_cast<int>(names.size());
+        const Placed placed = byPlace();
+        EXPECT_EQ(placed.persons, c.persons);
+        EXPECT_EQ(placed.entries, c.entries);
+    }
+}
+
+// A club's list imported again with a swimmer's gender corrected, with the
+// same registration id or without any: the meet's person is found again
+// whatever the gender and takes the file's; the notice names the entries
+// that the person then holds in events of the other gender. Without id, a
+// person of the other gender is found only where names, year and club fit
+// no one else: two persons of one file stay two.
+TEST_F(EntryTake, ACorrectedGenderDoublesNobody)
+{
+    struct Case {
+        const char* what;
+        const char* first;
+        const char* second;
+        Texts persons; // "surname,first gender year" in record order
+        Texts entries; // "person/event/time", the person by its place
+        int32_t corrected;
+        Texts unfit;
+    };
+    const Case cases[] = {
+        {"the same registration id",
+         "PNMELDUNG: Meier, Kim;123456;10;W;2010;;;GER;;;\r\nSTARTPN: 10;1;00:01:05,00;\r\n"
+         "PNMELDUNG: Gross, Ida;222222;11;W;2011;;;GER;;;\r\nSTARTPN: 11;1;00:01:06,00;\r\n",
+         "PNMELDUNG: Meier, Kim;123456;10;M;2010;;;GER;;;\r\nSTARTPN: 10;1;00:01:05,00;\r\n"
+         "STARTPN: 10;2;00:01:20,00;\r\n"
+         "PNMELDUNG: Gross, Ida;222222;11;W;2011;;;GER;;;\r\nSTARTPN: 11;1;00:01:06,00;\r\n",
+         {"Meier,Kim M 2010", "Gross,Ida W 2011"},
+         {"1/1/650000", "2/1/660000", "1/2/800000"},
+         1,
+         {"Meier, Kim: 1"}},
+        {"no registration id",
+         "PNMELDUNG: Meier, Kim;0;10;W;2010;;;GER;;;\r\nSTARTPN: 10;1;00:01:05,00;\r\n"
+         "PNMELDUNG: Gross, Ida;0;11;W;2011;;;GER;;;\r\nSTARTPN: 11;1;00:01:06,00;\r\n",
+         "PNMELDUNG: Meier, Kim;0;10;M;2010;;;GER;;;\r\nSTARTPN: 10;1;00:01:05,00;\r\n"
+         "STARTPN: 10;2;00:01:20,00;\r\n"
+         "PNMELDUNG: Gross, Ida;0;11;W;2011;;;GER;;;\r\nSTARTPN: 11;1;00:01:06,00;\r\n",
+         {"Meier,Kim M 2010", "Gross,Ida W 2011"},
+         {"1/1/650000", "2/1/660000", "1/2/800000"},
+         1,
+         {"Meier, Kim: 1"}},
+        {"namesakes of either gender in the file, one of them in the meet",
+         "PNMELDUNG: Meier, Kim;0;10;W;2010;;;GER;;;\r\nSTARTPN: 10;1;00:01:05,00;\r\n",
+         "PNMELDUNG: Meier, Kim;0;10;M;2010;;;GER;;;\r\nSTARTPN: 10;2;00:01:20,00;\r\n"
+         "PNMELDUNG: Meier, Kim;0;11;W;2010;;;GER;;;\r\nSTARTPN: 11;1;00:01:05,00;\r\n",
+         {"Meier,Kim W 2010", "Meier,Kim M 2010"},
+         {"1/1/650000", "2/2/800000"},
+         0,
+         {}},
+        {"namesakes of either gender in the meet",
+         "PNMELDUNG: Meier, Kim;0;10;W;2010;;;GER;;;\r\nSTARTPN: 10;1;00:01:05,00;\r\n"
+         "PNMELDUNG: Meier, Kim;0;11;M;2010;;;GER;;;\r\nSTARTPN: 11;2;00:01:20,00;\r\n",
+         "PNMELDUNG: Meier, Kim;0;10;M;2010;;;GER;;;\r\nSTARTPN: 10;5;00:01:30,00;\r\n",
+         {"Meier,Kim W 2010", "Meier,Kim M 2010"},
+         {"1/1/650000", "2/2/800000", "2/1A/900000"},
+         0,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int table : {TBL_WKVEREIN, TBL_WKPERSON, TBL_WKMELD})
+            dbDeleteTableFiles(table, nullptr);
+        personRelease();
+        const std::string head = "FORMAT: Vereinsmeldeliste;7;\r\n"
+                                 "ERZEUGER: Test;1.0;test@example.org;\r\n"
+                                 "VERANSTALTUNG: Pokal;Stadt;25;AUTOMATISCH;\r\n"
+                                 "ABSCHNITT: 1;14.03.2026;10:00;N;\r\n"
+                                 "WETTKAMPF: 1;V;1;1;100;F;GL;W;;;\r\n"
+                                 "VEREIN: SV Nord;1234;5;GER;\r\n";
+        readList(head + c.first + "DATEIENDE\r\n");
+        impStoreEntries(takeClub(), &import, nullptr);
+        readList(head + c.second + "DATEIENDE\r\n");
+        const std::vector<ImportRow> rows = takeClub(true);
+        const std::string notice = impLeftOutNotice(rows, &import, 0);
+        uiDoubleAnswer(26680, 1);
+        ImportStoreReport report;
+        EXPECT_GE(impStoreEntries(rows, &import, &report), 0);
+        EXPECT_EQ(report.gendersCorrected, c.corrected);
+        EXPECT_EQ(report.unfitEntries, c.unfit);
+        if (c.corrected > 0) {
+            EXPECT_NE(notice.find("Für 1 Personen nennt die Datei ein anderes Geschlecht"),
+                      std::string::npos)
+                << notice;
+            EXPECT_NE(notice.find("1 ihrer Meldungen sind dann in Wettkämpfen des anderen "
+                                  "Geschlechts:\r\n    Meier, Kim: 1\r\n"),
+                      std::string::npos)
+                << notice;
+        } else {
+            EXPECT_EQ(notice.find("Geschlecht"), std::string::npos) << notice;
         }
-        EXPECT_EQ(names, c.persons);
-        const Texts stored = readRows(TBL_WKMELD, nullptr, 0, [&place](int t, int32_t n) {
-            return std::to_string(place[dbGetNumber(t, n, MEL_PERSON)]) + "/" +
-                   text(t, n, MEL_EVENT) + "/" + std::to_string(dbGetNumber(t, n, MEL_TIME));
-        });
-        EXPECT_EQ(stored, c.entries);
+        const Placed placed = byPlace();
+        EXPECT_EQ(placed.persons, c.persons);
+        EXPECT_EQ(placed.entries, c.entries);
+    }
+}
+
+// Names in a script that the meet's code page lacks are transliterated as
+// they are read, so that two athletes or clubs of a file stay two (as '?'
+// for every letter, "Лебедев Михаил" and "Дроздов Кирилл" were one).
+TEST_F(EntryTake, NamesOfAnotherScriptStayApart)
+{
+    const std::string athlete = "<ATHLETE lastname=\"%s\" firstname=\"%s\" gender=\"M\" "
+                                "birthdate=\"2008-01-01\"><ENTRIES><ENTRY eventid=\"102\" "
+                                "entrytime=\"00:01:20.00\"/></ENTRIES></ATHLETE>";
+    const auto person = [&athlete](const char* last, const char* first) {
+        std::string text = athlete;
+        text.replace(text.find("%s"), 2, last);
+        text.replace(text.find("%s"), 2, first);
+        return text;
+    };
+    // Clubs "Динамо" and "Звезда"; athletes "Лебедев Михаил", "Дроздов
+    // Кирилл" and "Иванов Пётр" (the source's texts are code page 1252).
+    folder.write(
+        "meldung.lef",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<LENEX version=\"3.0\"><MEETS><MEET "
+        "name=\"Cup\"><SESSIONS><SESSION number=\"1\"><EVENTS><EVENT eventid=\"102\" "
+        "number=\"2\"/></EVENTS></SESSION></SESSIONS><CLUBS>"
+        "<CLUB name=\"\xD0\x94\xD0\xB8\xD0\xBD\xD0\xB0\xD0\xBC\xD0\xBE\" "
+        "nation=\"RUS\"><ATHLETES>" +
+            person("\xD0\x9B\xD0\xB5\xD0\xB1\xD0\xB5\xD0\xB4\xD0\xB5\xD0\xB2",
+                   "\xD0\x9C\xD0\xB8\xD1\x85\xD0\xB0\xD0\xB8\xD0\xBB") +
+            person("\xD0\x94\xD1\x80\xD0\xBE\xD0\xB7\xD0\xB4\xD0\xBE\xD0\xB2",
+                   "\xD0\x9A\xD0\xB8\xD1\x80\xD0\xB8\xD0\xBB\xD0\xBB") +
+            "</ATHLETES></CLUB><CLUB name=\"\xD0\x97\xD0\xB2\xD0\xB5\xD0\xB7\xD0\xB4\xD0\xB0\" "
+            "nation=\"RUS\"><ATHLETES>" +
+            person("\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2",
+                   "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80") +
+            "</ATHLETES></CLUB></CLUBS></MEET></MEETS></LENEX>\r\n");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first import" : "second import");
+        impClearEntryImport(&import);
+        ASSERT_EQ(lenexReadEntries((folder / "meldung.lef").c_str(), &import), 1);
+        while (impClubsLeft(&import) > 0) {
+            std::vector<ImportRow> rows = takeClub(true);
+            uiDoubleAnswer(26680, 1);
+            EXPECT_GE(impStoreEntries(rows, &import, nullptr), 0);
+        }
+        EXPECT_EQ(readRows(TBL_WKVEREIN, nullptr, 0,
+                           [](int t, int32_t n) { return text(t, n, VER_NAME); }),
+                  (Texts{"Dinamo", "Zvezda"}));
+        Texts names;
+        for (const PersonOut& p : persons())
+            names.push_back(std::to_string(p.club) + " " + p.name + "," + p.first);
+        EXPECT_EQ(names, (Texts{"1 Lebedev,Mikhail", "1 Drozdov,Kirill", "2 Ivanov,Petr"}));
+        EXPECT_EQ(entries().size(), 3u);
     }
 }
 
@@ -905,7 +1070,7 @@ TEST_F(EntryTakeRealFiles, EveryFileTakenTwiceDoublesNothing)
         {"js-lenex_STKP_BirsPlausch_Meldungen.lxf", 1, 20, 72},
         {"js-lenex_meeting-LouisGolay-2021.lxf", 9, 304, 0},
         {"js-lenex_plauschwettkampf-resultate.lxf", 4, 46, 0},
-        {"js-lenex_results(13).lxf", 95, 496, 0},
+        {"js-lenex_results(13).lxf", 100, 498, 0},
         {"lenex-java_example-entries.lef", 44, 143, 537},
         {"lenex-java_example-results.lef", 44, 136, 0},
     };

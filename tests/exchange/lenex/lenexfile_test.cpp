@@ -331,7 +331,7 @@ TEST_F(LenexFile, EveryEncodingGivesTheSameTexts)
          "M\xFCller \x80 \x96"},
         {"refs8.lef",
          file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "M&#xFC;ller &#8364; &#38;lt;&#1050;"),
-         2, "M\xFCller \x80 &lt;?"},
+         2, "M\xFCller \x80 &lt;K"},
         // Declared UTF-8 but written in 1252: kept as it is.
         {"wrong.lef", file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "M\xFCller \x80 \x96"), 0,
          "M\xFCller \x80 \x96"},
@@ -340,11 +340,12 @@ TEST_F(LenexFile, EveryEncodingGivesTheSameTexts)
                u"name=\"M\u00fcller \u20ac \u2013\">M\u00fcller \u20ac \u2013"
                u"</CLUB></LENEX>"),
          0, "M\xFCller \x80 \x96"},
-        // Cyrillic has no 1252 form: each letter becomes '?', counted.
+        // Cyrillic has no 1252 form: its letters are transliterated,
+        // counted.
         {"cyrillic.lef",
          file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-              "\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2 \xE2\x82\xAC"),
-         8, "???? \x80"},
+              "\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2 \xE2\x82\xAC \xE6\x97\xA5"),
+         10, "Kiyiv \x80 ?"},
     };
     for (const Case& c : cases) {
         folder_.write(c.name, c.bytes);
