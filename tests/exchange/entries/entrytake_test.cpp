@@ -731,10 +731,8 @@ TEST_F(EntryTake, ASecondImportThatFailsLeavesTheMeetAsItWas)
         int failed = 0;
         for (int n = 1; hit && n < 300; ++n) {
             SCOPED_TRACE(std::to_string(n) + importFaultName(mode));
-            dbShutdown(0);
             const std::unique_ptr<CDbfFaultVfs> fault = importFaultVfs(mode);
-            dbSetFileSystem(fault.get());
-            dbInit(0, nullptr, folder.path().c_str());
+            reopenMeet(fault.get(), folder.path());
             uiDoubleReset();
             uiDoubleAnswer(26680, 1);
             arm(*fault, mode, n);
@@ -746,9 +744,7 @@ TEST_F(EntryTake, ASecondImportThatFailsLeavesTheMeetAsItWas)
             const bool closed = dbMeetClosedForList();
             const ShownBoxes shown = ShownBoxes::now();
             // The next opening, without faults.
-            dbShutdown(0);
-            dbSetFileSystem(nullptr);
-            dbInit(0, nullptr, folder.path().c_str());
+            reopenMeet(nullptr, folder.path());
             (void)dbRemoveLeftovers();
             personRelease();
             if (written >= 0) {
@@ -801,10 +797,8 @@ TEST_F(EntryTake, AClubThatCannotBeStoredIsToldOnceWithTheCause)
         int failed = 0;
         for (int n = 1; hit && n < 200; ++n) {
             SCOPED_TRACE(std::to_string(n) + importFaultName(mode));
-            dbShutdown(0);
             const std::unique_ptr<CDbfFaultVfs> fault = importFaultVfs(mode);
-            dbSetFileSystem(fault.get());
-            dbInit(0, nullptr, folder.path().c_str());
+            reopenMeet(fault.get(), folder.path());
             uiDoubleReset();
             arm(*fault, mode, n);
             import.clubId = 0;
@@ -812,9 +806,7 @@ TEST_F(EntryTake, AClubThatCannotBeStoredIsToldOnceWithTheCause)
             hit = fault->faultHit();
             const bool closed = dbMeetClosedForList();
             const ShownBoxes shown = ShownBoxes::now();
-            dbShutdown(0);
-            dbSetFileSystem(nullptr);
-            dbInit(0, nullptr, folder.path().c_str());
+            reopenMeet(nullptr, folder.path());
             (void)dbRemoveLeftovers();
             clubRelease();
             if (id > 0) {

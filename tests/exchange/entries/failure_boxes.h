@@ -9,6 +9,7 @@
 #include "base/files/hostfs.h"
 #include "base/seams/uiservices.h"
 #include "db/dbf/dbffaultvfs.h"
+#include "db/dbtable.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,15 @@ inline std::unique_ptr<CDbfFaultVfs> importFaultVfs(ImportFault fault)
 inline void arm(CDbfFaultVfs& vfs, ImportFault fault, int n)
 {
     vfs.failAt(n, fault != ImportFault::Once);
+}
+
+// The meet of folder opened again on vfs (null: the host's files without
+// faults), as the next opening of the program would.
+inline void reopenMeet(DbfVfs* vfs, const std::string& folder)
+{
+    dbShutdown(0);
+    dbSetFileSystem(vfs);
+    dbInit(0, nullptr, folder.c_str());
 }
 
 // The boxes of the ui double's record that are no question.

@@ -581,10 +581,8 @@ TEST_F(OpenWaterImport, AFailedWriteLeavesTheMeetAsItWas)
         int failed = 0;
         for (int n = 1; hit && n < 300; ++n) {
             SCOPED_TRACE(std::to_string(n) + importFaultName(mode));
-            dbShutdown(0);
             const std::unique_ptr<CDbfFaultVfs> fault = importFaultVfs(mode);
-            dbSetFileSystem(fault.get());
-            dbInit(0, nullptr, folder.path().c_str());
+            reopenMeet(fault.get(), folder.path());
             arm(*fault, mode, n);
             uiDoubleReset();
             uiDoubleAnswer(20101, 0); // the heats stay: the entries are the test's matter
@@ -593,9 +591,7 @@ TEST_F(OpenWaterImport, AFailedWriteLeavesTheMeetAsItWas)
             hit = fault->faultHit();
             const bool closed = dbMeetClosedForList();
             const ShownBoxes shown = ShownBoxes::now();
-            dbShutdown(0);
-            dbSetFileSystem(nullptr);
-            dbInit(0, nullptr, folder.path().c_str());
+            reopenMeet(nullptr, folder.path());
             (void)dbRemoveLeftovers(); // the next opening completes a run left waiting
             if (written != 0) {
                 EXPECT_EQ(entries().size(), entriesBefore.size() + 1);
