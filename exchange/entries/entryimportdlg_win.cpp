@@ -13,6 +13,7 @@
 #include "data/people/personcache.h"
 #include "data/queries/recordtexts.h"
 #include "db/meetlists.h"
+#include "db/runtables.h"
 #include "exchange/entries/entryimportdlg.h"
 #include "exchange/entries/entryread.h"
 #include "exchange/entries/entryrows.h"
@@ -35,7 +36,6 @@ enum : int {
     IDS_CLUB_FOUND = IDS_26693,   // the club is one of the meet's
     IDS_DROP = IDS_26694,         // "&Löschen"
     IDS_TAKE_AGAIN = IDS_26695,   // "&Aufnehmen"
-    IDS_CLUB_FAILED = IDS_26696,  // the club could not be written
     IDS_ASK_DROP = IDS_23810,     // "Möchten sie diesen Datensatz wirklich löschen ?"
     IDS_ASK_CORRECT = IDS_23811,  // "Möchten sie diesen Datensatz wirklich ändern ?"
 };
@@ -453,21 +453,37 @@ void takeClubStep(HWND dialog, ImportDialog* s)
     SetFocus(GetDlgItem(dialog, IDC_IMP_LIST));
 }
 
+// Ends the dialog and lets the import go.
+void finish(HWND dialog)
+{
+    impClearEntryImport(&entryImport());
+    personRelease();
+    clubRelease();
+    EndDialog(dialog, 0);
+}
+
 // Writes the club, then its persons and entries; a new club that nothing
-// came to refer to is taken out again.
+// came to refer to is taken out again. A failed write is told by the store,
+// once; when the meet closed for its next opening to complete the run, the
+// import ends there.
 void takeEntriesStep(HWND dialog, ImportDialog* s)
 {
     EntryImport* import = &entryImport();
     import->clubId = s->chosenClub;
     if (impStoreClub(s->club, import) <= 0) {
-        msgBox(MSGF_ERROR, IDS_CLUB_FAILED, reinterpret_cast<WindowHandle>(dialog));
         import->clubId = s->chosenClub;
+        if (dbMeetClosedForList())
+            finish(dialog);
         return;
     }
     ImportStoreReport report;
-    // A failed write is told by the store (26682, 26699); a club that
-    // cannot be taken out again stays in the meet without entries.
-    (void)impStoreEntries(s->rows, import, &report);
+    // A club that cannot be taken out again stays in the meet without
+    // entries.
+    const int32_t stored = impStoreEntries(s->rows, import, &report);
+    if (stored < 0 && dbMeetClosedForList()) {
+        finish(dialog);
+        return;
+    }
     if (s->chosenClub == 0 && report.entries == 0 && report.personsAdded == 0)
         (void)impDropClub(import->clubId);
     clubRelease();
@@ -509,14 +525,6 @@ bool start(HWND dialog)
     insertColumns(dialog);
     toFileChoice(dialog, s);
     return true;
-}
-
-void finish(HWND dialog)
-{
-    impClearEntryImport(&entryImport());
-    personRelease();
-    clubRelease();
-    EndDialog(dialog, 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "data/people/personcache.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/plainwhy.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
 #include "db/runtables.h"
@@ -18,16 +19,17 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
 namespace {
 
 enum : int {
-    IDS_IMPORT_PERSONS_KNOWN = 26680,    // question: take the persons already in the meet?
-    IDS_IMPORT_NO_EVENT = 26681,         // entries for events the meet does not have
-    IDS_IMPORT_WRITE_FAILED = 26682,     // nothing stored, the meet unchanged
-    IDS_IMPORT_WRITE_FAILED_WHY = 26699, // the same with the engine's faults
+    IDS_IMPORT_PERSONS_KNOWN = 26680, // question: take the persons already in the meet?
+    IDS_IMPORT_NO_EVENT = 26681,      // entries for events the meet does not have
+    IDS_IMPORT_WRITE_FAILED = 26699,  // nothing stored, the meet unchanged: why
+    IDS_CLUB_WRITE_FAILED = 26696,    // the club not stored, the meet unchanged: why
 };
 
 // wkperson fields beyond the named ones.
@@ -447,12 +449,19 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
     const int count = static_cast<int>(sizeof items / sizeof items[0]);
     // The club goes in with its VerID or not at all, also when the program
     // is stopped half-way.
-    DbTableRun run({{TBL_WKVEREIN, ""}});
-    if (!run.ok())
+    DbRunFailureBox told(IDS_CLUB_WRITE_FAILED);
+    std::optional<DbTableRun> run(std::in_place,
+                                  std::vector<std::pair<int, std::string>>{{TBL_WKVEREIN, ""}});
+    const auto failed = [&] {
+        told.tell(run);
+        clubRelease();
         return import->clubId = 0;
+    };
+    if (!run->ok())
+        return failed();
     DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
-        return import->clubId = 0;
+        return failed();
     int32_t result = 0;
     if (import->clubId > 0) {
         for (int32_t r = 1; r <= dbRecordCount(slot) && result == 0; ++r)
@@ -469,9 +478,9 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
             result = 0;
         }
     }
-    slot.close();
-    if (result > 0 && !run.commit())
-        result = 0;
+    const bool closed = dbCloseTable(slot.release()) == 0; // its write fails the run too
+    if (result <= 0 || !closed || !told.commit(*run))
+        return failed();
     clubRelease();
     return import->clubId = result;
 }
@@ -880,24 +889,20 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
     out = ImportStoreReport{};
     if (import->clubId <= 0)
         return 0;
-    // The engine's faults are told once, with the failure of the run (also
-    // those of dropping its copies).
-    const DbErrorsHeld errorsOnce;
-    const auto failed = [&out] {
+    // Persons and entries go in together or not at all, also when the
+    // program is stopped half-way. The engine's faults are told once, with
+    // the failure of the run.
+    DbRunFailureBox told(IDS_IMPORT_WRITE_FAILED);
+    std::optional<DbTableRun> run(std::in_place, std::vector<std::pair<int, std::string>>{
+                                                     {TBL_WKPERSON, ""}, {TBL_WKMELD, ""}});
+    const auto failed = [&out, &run, &told] {
         std::vector<std::string> missing = std::move(out.missingEvents);
         out = ImportStoreReport{};
         out.missingEvents = std::move(missing);
-        const std::string why = DbErrorsHeld::why();
-        if (why.empty())
-            msgBox(MSGF_ERROR, IDS_IMPORT_WRITE_FAILED, nullptr);
-        else
-            msgBoxFormat(MSGF_ERROR, IDS_IMPORT_WRITE_FAILED_WHY, 0, why.c_str());
+        told.tell(run);
         return -1;
     };
-    // Persons and entries go in together or not at all, also when the
-    // program is stopped half-way.
-    DbTableRun run({{TBL_WKPERSON, ""}, {TBL_WKMELD, ""}});
-    DbSlotGuard entrySlot(run.ok() ? dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr) : -1);
+    DbSlotGuard entrySlot(run->ok() ? dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr) : -1);
     DbSlotGuard personSlot(entrySlot < 0 ? -1
                                          : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr));
     std::vector<KnownPerson> known;
@@ -934,7 +939,7 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
              dbRecordCount(entrySlot) == entriesBefore + count;
     }
     ok = closeWritten() && ok;
-    ok = ok && run.commit();
+    ok = ok && told.commit(*run);
     personRelease();
     if (!ok)
         return failed();

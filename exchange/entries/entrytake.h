@@ -68,7 +68,11 @@ struct ImportStoreReport {
 // Writes the club: into the meet's club named by the import's club id, only
 // its empty fields; with club id 0 as a new club with a new VerID. The
 // VerID (at least 1), which also becomes the import's club id; 0 when
-// wkverein cannot be opened or written, or the club id names no club.
+// wkverein cannot be opened or written, or the club id names no club: the
+// operator was told once, by 26696 with the cause (the meet is as it was),
+// or, when the written table could not take its place, by the run (the meet
+// is then closed, dbMeetClosedForList, and its next opening completes the
+// club).
 [[nodiscard]] int32_t impStoreClub(const ImportClub& club, EntryImport* import);
 
 // Takes a club written by impStoreClub out again (the records of wkverein
@@ -87,9 +91,12 @@ int32_t impFindClub(const ImportClub& club, const EntryImport* import);
 // lists the entries without event in message 26681. The number of entries
 // written (0 when the file gives none anew; the persons and entry times of
 // the meet may still have taken the file's values); -1 when the meet could
-// not be written: it is as it was, and 26682 (26699 with the engine's
-// faults) told the operator. 0 without writing for an import without club
-// id. report may be null; after a failure it holds only missingEvents.
+// not be written, told once: it is as it was, and 26699 names the cause (a
+// full disk by its drive); or, when the written tables could not all take
+// their places, the run told it and closed the meet, whose next opening
+// completes the import (dbMeetClosedForList). 0 without writing for an
+// import without club id. report may be null; after a failure it holds
+// only missingEvents.
 [[nodiscard]] int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
                                       ImportStoreReport* report);
 

@@ -14,6 +14,7 @@
 #include "db/dbf/dbf.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/plainwhy.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
 #include "db/runtables.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <tuple>
 
 const OpenWaterField OpenWaterFields[kOpenWaterFields] = {
@@ -638,12 +640,15 @@ struct ImportTables {
           entry(person < 0 ? -1 : dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr))
     {
     }
-    // Closes them, entries first; the run commits only after this.
-    void close()
+    // Closes them, entries first; the run commits only after this. false
+    // when a close could not write what the run changed.
+    bool close()
     {
-        entry.close();
-        person.close();
-        club.close();
+        bool written = true;
+        for (DbSlotGuard* slot : {&entry, &person, &club})
+            if (*slot >= 0)
+                written = dbCloseTable(slot->release()) == 0 && written;
+        return written;
     }
     DbSlotGuard club;
     DbSlotGuard person;
@@ -914,12 +919,17 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
 
     // The meet's clubs, persons, entries and events change together or not
     // at all, also when the program is stopped half-way; the heats follow.
-    DbTableRun run({{TBL_WKVEREIN, ""}, {TBL_WKPERSON, ""}, {TBL_WKMELD, ""}, {TBL_WKDEF, ""}});
-    ImportTables tables(run.ok());
+    // A failed run is told once, with its cause.
+    DbRunFailureBox told(IDS_WRITE_FAILED);
+    std::optional<DbTableRun> run(
+        std::in_place,
+        std::vector<std::pair<int, std::string>>{
+            {TBL_WKVEREIN, ""}, {TBL_WKPERSON, ""}, {TBL_WKMELD, ""}, {TBL_WKDEF, ""}});
+    ImportTables tables(run->ok());
     Import im(set, race, eventPosition, out);
     if (!readMeet(im, tables)) {
-        tables.close();
-        msgBox(MSGF_ERROR, IDS_WRITE_FAILED, nullptr);
+        (void)tables.close(); // nothing written yet
+        told.tell(run);
         return 0;
     }
     takeRaceRows(im);
@@ -928,23 +938,22 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
     // No row taken: nothing is written, and no event's heats are built
     // again (that would put the old entry times over results typed since).
     if (im.entries.empty() && im.newTimes.empty()) {
-        tables.close();
+        (void)tables.close(); // nothing written
         showLeftOut(out, race);
         return 0;
     }
 
     bool ok = writePlan(im, tables);
-    tables.close();
-    ok = ok && run.commit();
+    ok = tables.close() && ok;
+    ok = ok && told.commit(*run);
     clubRelease();
     personRelease();
-    if (!ok)
-        evlRelease(); // it may hold an event of the copies dropped
-    showLeftOut(out, race);
     if (!ok) {
-        msgBox(MSGF_ERROR, IDS_WRITE_FAILED, nullptr);
+        evlRelease(); // it may hold an event of the copies dropped
+        told.tell(run);
         return 0;
     }
+    showLeftOut(out, race);
     out.clubsAdded = static_cast<int32_t>(im.clubs.size());
     out.personsAdded = static_cast<int32_t>(im.persons.size());
     out.entriesAdded = static_cast<int32_t>(im.entries.size());

@@ -28,8 +28,9 @@
 // is ever made for a row), and only with a time that reads as one; the
 // rows left out are listed to the operator with the reason. The clubs,
 // athletes and entries go in with one write per table, entry times of
-// existing entries are rewritten after that; when any write fails, what the
-// import wrote is taken back and the meet stays as it was.
+// existing entries are rewritten after that, all in one run over copies of
+// the tables (db/runtables.h); when any write fails, the copies go and the
+// meet stays as it was.
 //
 // User-interface thread only; the meet's tables through db/.
 #pragma once
@@ -134,8 +135,12 @@ struct OpenWaterReport {
 // result times. An event whose heats hold results typed since they were
 // built is asked for first (13600, every such result named): "Nein"
 // keeps the event as it is and its rows are not taken. The rows left out
-// are listed to the operator, and a failed write is reported. 1 when
-// written, 0 when nothing was (report may be null).
+// are listed to the operator. A failed write is told once: 13595 with the
+// cause (a full disk by its drive), the meet as it was; or, when the
+// written tables could not all take their places, by the run, which closes
+// the meet for its next opening to complete the import
+// (dbMeetClosedForList). 1 when written, 0 when nothing was (report may be
+// null).
 int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
                           int32_t eventPosition, OpenWaterReport* report);
 

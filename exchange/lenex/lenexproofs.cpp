@@ -177,7 +177,10 @@ ProofImportResult lenexApplyEntryTimeProofs(const XmlDocument* doc)
         result.failed = true;
     if (result.failed) {
         result.written = 0;
-        dbReportNotWritten(TBL_WKMELD, nullptr);
+        // A run whose table waits for the next opening has told the
+        // operator itself, the meet closed.
+        if (!dbMeetClosedForList())
+            dbReportNotWritten(TBL_WKMELD, nullptr);
     }
     for (const ProofRow& row : rows)
         result.unmatched += row.matched ? 0 : 1;

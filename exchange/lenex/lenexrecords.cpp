@@ -539,7 +539,10 @@ int lenexImportRecords(const char* path)
         first = end;
     }
     if (!run.commit()) {
-        dbReportNotWritten(TBL_RECTYP, nullptr);
+        // A run whose tables wait for the next opening has told the
+        // operator itself, the meet closed.
+        if (!dbMeetClosedForList())
+            dbReportNotWritten(TBL_RECTYP, nullptr);
         return 0;
     }
     // The names that later files' types are compared with.

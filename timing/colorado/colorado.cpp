@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <string>
 
 namespace {
@@ -293,8 +294,11 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
     // was merely slow would move twice.
     const int64_t end = line_->Ticks() + kColoReplyMs + kColoHardLimitMs;
     const int retries = expect.moves ? 0 : kColoRetries;
-    bool waitedOut = false; // an attempt's reply did not arrive whole in time
-    int64_t sentAt = 0;     // when the last attempt went out; 0 before
+    bool waitedOut = false;       // an attempt's reply did not arrive whole in time
+    bool anyCame = false;         // bytes came for an attempt
+    bool cancelledInTime = false; // the operator ended the wait before the request's time
+    int sends = 0;
+    int64_t sentAt = 0; // when the last attempt went out; 0 before
     for (int attempt = 0; attempt <= retries; ++attempt) {
         uint8_t* b = buffer_.data();
         const int frame = length + 4;
@@ -316,6 +320,7 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
             return 0;
         }
         sentAt = line_->Ticks();
+        ++sends;
         const int64_t left = end - line_->Ticks();
         hardEnd_ = end;
         const int announced = ReceiveFrame(
@@ -338,6 +343,10 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
             }
             return announced;
         }
+        anyCame = anyCame || received_ > 0;
+        // An attempt whose wait the operator ended is not one the console
+        // let time out; one before it that timed out was.
+        cancelledInTime = cancelled_ && !closePending_ && !waitedOut;
         waitedOut = waitedOut || lastError_ == COLO_ERR_SILENT || lastError_ == COLO_ERR_SHORT;
         if (closePending_)
             lastError_ = COLO_ERR_CLOSED;
@@ -346,14 +355,36 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
         if (lastError_ == COLO_ERR_EMPTY || closePending_ || cancelled_ || line_->Ticks() >= end)
             break;
     }
+    if (cancelledInTime) {
+        // The answer of the cancelled request may still come, in time: the
+        // next request drops it without a word and waits only while it is
+        // on its way (what of it arrived tells where it ends).
+        cancelledAnswer_ = FrameCount{};
+        cancelledAnswer_.add(buffer_.data(), received_);
+        awaitingCancelled_ = true;
+        lateUntil_ = sentAt + kColoLateMs;
+        received_ = 0;
+        return 0;
+    }
     // What the console still sends for a request whose time ran out is no
-    // answer to the next request: it is dropped, and named as late.
-    if (waitedOut && !closePending_ && !cancelled_ && dropLate(end) &&
-        (lastError_ == COLO_ERR_SILENT || lastError_ == COLO_ERR_SHORT))
-        lastError_ = COLO_ERR_LATE;
+    // answer to the next request: it is dropped, and named as late. A
+    // console from which nothing came may be a slow one rather than a
+    // silent one: its answers are awaited until kColoLateMs after the last
+    // send (the wait ends when each send has had its frame).
+    bool allCame = false;
+    if (waitedOut && !closePending_ && !cancelled_) {
+        const bool nothing = !anyCame;
+        const bool came =
+            dropLate(nothing ? sentAt + kColoLateMs : end, nothing ? sends : 0, &allCame);
+        if (came && (lastError_ == COLO_ERR_SILENT || lastError_ == COLO_ERR_SHORT))
+            lastError_ = COLO_ERR_LATE;
+        else if (cancelled_)
+            lastError_ = COLO_ERR_CANCELLED; // the console's time had run out all the same
+    }
     // The answer may come later still (an empty answer, with no attempt
-    // timed out before, is the console's whole answer).
-    if (lastError_ != COLO_ERR_EMPTY || waitedOut)
+    // timed out before, is the console's whole answer), unless every send
+    // has had its answer.
+    if ((lastError_ != COLO_ERR_EMPTY || waitedOut) && !allCame)
         lateUntil_ = sentAt + kColoLateMs;
     // A reply that failed its checks is not kept for decoding.
     if (lastError_ != COLO_ERR_EMPTY)
@@ -361,14 +392,33 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
     return 0;
 }
 
-// Listens to the line until end (the request's hard limit) and drops what
-// arrives, without touching the reply in the buffer. True when bytes came.
-bool CColoradoClient::dropLate(int64_t end)
+void CColoradoClient::FrameCount::add(const uint8_t* bytes, int count)
+{
+    for (int i = 0; i < count && !broken; ++i) {
+        if (got < 2)
+            head[got] = bytes[i];
+        ++got;
+        const int length = got >= 2 ? get16(head) : 0;
+        if (got >= 2 && (length < 4 || length > kColoBufferSize))
+            broken = true; // no frame has this length: what follows is not counted
+        else if (got >= 2 && got == length) {
+            ++whole;
+            got = 0;
+        }
+    }
+}
+
+// Listens to the line until end and drops what arrives, without touching
+// the reply in the buffer; with frames above 0 the wait ends early once
+// that many whole frames came (*allCame then set). True when bytes came.
+bool CColoradoClient::dropLate(int64_t end, int frames, bool* allCame)
 {
     bool came = false;
     uint8_t scrap[256];
+    FrameCount count;
     BeginUse();
-    while (line_->Ticks() < end && !closePending_ && !cancelled_) {
+    while (line_->Ticks() < end && !closePending_ && !cancelled_ &&
+           (frames <= 0 || count.whole < frames)) {
         if (!line_->DataWaiting()) {
             line_->Idle(50);
             continue;
@@ -376,12 +426,15 @@ bool CColoradoClient::dropLate(int64_t end)
         const int got = line_->Read(scrap, sizeof scrap);
         if (got > 0) {
             came = true;
+            count.add(scrap, got);
             Trace("Receive", scrap, got);
         }
         line_->Idle(got > 0 ? 1 : 20);
     }
     EndUse();
     line_->Purge();
+    if (allCame != nullptr)
+        *allCame = frames > 0 && count.whole >= frames;
     return came;
 }
 
@@ -390,14 +443,15 @@ bool CColoradoClient::dropLate(int64_t end)
 // comes. True when nothing came; false when something came
 // (COLO_ERR_LATE_EARLIER, or COLO_ERR_NOISE for bytes that are no frame)
 // or the wait was ended (closed or cancelled: the answer is then still
-// awaited by the next request).
+// awaited by the next request). The answer of a cancelled request is no
+// fault: the wait ends when it is whole, and the answer is true.
 bool CColoradoClient::listenOut()
 {
     uint8_t head[2] = {};
     int came = 0; // bytes
     uint8_t scrap[256];
     BeginUse();
-    while (!closePending_ && !cancelled_) {
+    while (!closePending_ && !cancelled_ && !(awaitingCancelled_ && cancelledAnswer_.whole > 0)) {
         const bool over = line_->Ticks() >= lateUntil_;
         if (!line_->DataWaiting()) {
             if (over)
@@ -409,6 +463,8 @@ bool CColoradoClient::listenOut()
         for (int i = 0; i < got && came + i < 2; ++i)
             head[came + i] = scrap[i];
         came += got;
+        if (awaitingCancelled_)
+            cancelledAnswer_.add(scrap, got);
         if (got > 0)
             Trace("Receive", scrap, got);
         if (over)
@@ -425,7 +481,7 @@ bool CColoradoClient::listenOut()
         return false;
     }
     lateUntil_ = 0;
-    if (came == 0)
+    if (std::exchange(awaitingCancelled_, false) || came == 0)
         return true;
     const int length = came >= 2 ? get16(head) : 0;
     lastError_ = length >= 4 && length <= kColoBufferSize ? COLO_ERR_LATE_EARLIER : COLO_ERR_NOISE;

@@ -43,6 +43,9 @@
 // in time, the line is listened to until the request's hard limit and what
 // still comes is dropped: a late reply is never taken for the answer to
 // the next request, and a request that failed so reports COLO_ERR_LATE.
+// A request from which nothing at all came by its hard limit listens on
+// until kColoLateMs after its last send (until each send has had a frame):
+// a slow console is told as late (COLO_ERR_LATE), not as silent.
 // A console may answer later still, when the request has already failed:
 // after a request that failed once it had gone out (or that was sent
 // again), the next request first listens to the line until kColoLateMs
@@ -50,7 +53,10 @@
 // next request is not sent but fails with COLO_ERR_LATE_EARLIER (with
 // COLO_ERR_NOISE for bytes that are no frame): the console may have carried
 // out the request that failed (moved to another meeting or race). An
-// answer later than kColoLateMs counts as none.
+// answer later than kColoLateMs counts as none. A request the operator
+// cancelled before its time ran out is not a late one: the next request
+// waits only while its answer is on its way, drops it without a word and
+// goes on.
 #pragma once
 
 #include "base/mem/handles.h"
@@ -265,8 +271,17 @@ class CColoradoClient {
     int sendText(const char* text, int minimum, bool moves = false);
     int sendPrefixed(const char* letters, const uint8_t* extra, int extraLength, int minimum,
                      const Expect& expect);
+    // The whole frames in bytes read piece by piece, each announcing its
+    // length in its first two bytes; a length no frame has ends the count.
+    struct FrameCount {
+        int whole = 0;
+        bool broken = false;
+        uint8_t head[2] = {};
+        int got = 0; // bytes of the frame begun
+        void add(const uint8_t* bytes, int count);
+    };
     int checkReply(int announced, const Expect& expect) const;
-    bool dropLate(int64_t end);
+    bool dropLate(int64_t end, int frames = 0, bool* allCame = nullptr);
     bool listenOut();
     int ack(const uint8_t* payload, int length);
     int meetingKey(char* key, int size) const;
@@ -291,6 +306,10 @@ class CColoradoClient {
     // Until when the answer of a request that failed may still come; 0
     // when none is awaited.
     int64_t lateUntil_ = 0;
+    // The request awaited until lateUntil_ was cancelled in its time: its
+    // answer is no fault, and the wait ends once it is whole.
+    bool awaitingCancelled_ = false;
+    FrameCount cancelledAnswer_;
     bool closePending_ = false;
     bool cancelled_ = false;
 };

@@ -10,6 +10,7 @@
 // real club entry and Lenex file of the shared data, taken twice, doubles
 // nothing.
 #include "base/files/hostfs.h"
+#include "base/files/hostpath.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "db/dbf/dbffaultvfs.h"
@@ -26,6 +27,8 @@
 #include "exchange/lenex/lenexentries.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/exchange/entries/failure_boxes.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
@@ -832,10 +835,13 @@ TEST_F(EntryTake, AFailedWriteLeavesTheMeetAsItWas)
 }
 
 // A second import that gives years, ids, entry times, entries and a person
-// anew, with the N-th file operation failing (once, and from then on): it
-// answers -1 with one box that says the meet is unchanged, and the meet
-// (opened again) is as it was; or it answers the entries written, and the
-// meet holds all of it.
+// anew, with the N-th file operation failing (once, from then on, and as on
+// a full disk): it answers -1 with one box that says the meet is unchanged
+// and why (the drive that is full), and the meet (opened again) is as it
+// was; or it answers the entries written, and the meet holds all of it.
+// When the tables could not all take their places at the commit, the one
+// box is the run's own (the meet closes, the next opening completes the
+// import): no second box says the meet is unchanged, none is the engine's.
 TEST_F(EntryTake, ASecondImportThatFailsLeavesTheMeetAsItWas)
 {
     expectBoxes = true;
@@ -884,45 +890,38 @@ TEST_F(EntryTake, ASecondImportThatFailsLeavesTheMeetAsItWas)
                      "Meier/1/890000", "Schulz/2/790000", "Meier/1A/1000000", "Gross/1/1000000"}));
     restore();
 
-    for (const bool persistent : {false, true}) {
+    int closedRuns = 0; // runs whose tables the next opening put in place
+    for (const ImportFault mode : kImportFaults) {
         bool hit = true;
         int failed = 0;
         for (int n = 1; hit && n < 300; ++n) {
-            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
-            dbShutdown(0);
-            CDbfFaultVfs fault(dbfHostVfs());
-            dbSetFileSystem(&fault);
-            dbInit(0, nullptr, folder.path().c_str());
+            SCOPED_TRACE(std::to_string(n) + importFaultName(mode));
+            const std::unique_ptr<CDbfFaultVfs> fault = importFaultVfs(mode);
+            reopenMeet(fault.get(), folder.path());
             uiDoubleReset();
             uiDoubleAnswer(26680, 1);
-            fault.failAt(n, persistent);
+            arm(*fault, mode, n);
             ImportStoreReport report;
             const int32_t written = impStoreEntries(rows, &import, &report);
-            hit = fault.faultHit();
+            hit = fault->faultHit();
             // Committed, but its tables could not all take their places: the
             // meet closed, and the next opening finishes the run.
             const bool closed = dbMeetClosedForList();
-            int told = 0;
-            std::string boxes;
-            for (const UiCall& c : uiDoubleCalls()) {
-                told += c.textId == 26682 || c.textId == 26699 ? 1 : 0;
-                if (c.op == "msgBoxText" || c.textId == 26682 || c.textId == 26699)
-                    boxes += std::to_string(c.textId) + " " + c.text + "\n";
-            }
+            const ShownBoxes shown = ShownBoxes::now();
             // The next opening, without faults.
-            dbShutdown(0);
-            dbSetFileSystem(nullptr);
-            dbInit(0, nullptr, folder.path().c_str());
+            reopenMeet(nullptr, folder.path());
             (void)dbRemoveLeftovers();
             personRelease();
             if (written >= 0) {
                 EXPECT_EQ(written, 2);
                 EXPECT_EQ(report.personsUpdated, 2);
                 EXPECT_EQ(report.entriesUpdated, 2);
-                EXPECT_EQ(told, 0) << boxes;
+                EXPECT_TRUE(shown.boxes.empty()) << shown.texts;
                 EXPECT_EQ(meet(), after);
             } else if (closed) {
+                ++closedRuns;
                 EXPECT_EQ(written, -1);
+                shown.expectToldOnce(23575, mode == ImportFault::DiskFull, folder.path());
                 EXPECT_EQ(meet(), after);
             } else {
                 ++failed;
@@ -930,10 +929,65 @@ TEST_F(EntryTake, ASecondImportThatFailsLeavesTheMeetAsItWas)
                 EXPECT_EQ(written, -1);
                 EXPECT_EQ(report.personsUpdated, 0);
                 EXPECT_EQ(report.personsTaken, 0);
-                EXPECT_EQ(told, 1) << boxes;
+                shown.expectToldOnce(26699, mode == ImportFault::DiskFull, folder.path());
                 EXPECT_EQ(meet(), before);
             }
             restore();
+        }
+        EXPECT_FALSE(hit); // the loop reached a run without fault
+        EXPECT_GT(failed, 0);
+    }
+    EXPECT_GT(closedRuns, 0);
+    uiDoubleReset();
+}
+
+// A new club stored under a fault at any file operation: stored with its
+// VerID and nothing told, or one box (26696 with the cause, or the run's
+// own when the meet closed for its next opening) and no club, or the club
+// once the next opening completed the run. The dialog tells nothing more.
+TEST_F(EntryTake, AClubThatCannotBeStoredIsToldOnceWithTheCause)
+{
+    expectBoxes = true;
+    read(kTwoClubs);
+    std::vector<ImportRow> rows;
+    ASSERT_EQ(impWalkClub(&import, &club, &rows), 1);
+    const auto clubs = [] {
+        return readRows(TBL_WKVEREIN, nullptr, 0,
+                        [](int s, int32_t n) { return text(s, n, VER_NAME); });
+    };
+    const std::string host = hostPath(folder.path().c_str());
+    const auto start = readFileTree(host);
+    for (const ImportFault mode : kImportFaults) {
+        bool hit = true;
+        int failed = 0;
+        for (int n = 1; hit && n < 200; ++n) {
+            SCOPED_TRACE(std::to_string(n) + importFaultName(mode));
+            const std::unique_ptr<CDbfFaultVfs> fault = importFaultVfs(mode);
+            reopenMeet(fault.get(), folder.path());
+            uiDoubleReset();
+            arm(*fault, mode, n);
+            import.clubId = 0;
+            const int32_t id = impStoreClub(club, &import);
+            hit = fault->faultHit();
+            const bool closed = dbMeetClosedForList();
+            const ShownBoxes shown = ShownBoxes::now();
+            reopenMeet(nullptr, folder.path());
+            (void)dbRemoveLeftovers();
+            clubRelease();
+            if (id > 0) {
+                EXPECT_TRUE(shown.boxes.empty()) << shown.texts;
+                EXPECT_EQ(clubs(), Texts{"SV Nord"});
+            } else if (closed) {
+                shown.expectToldOnce(23575, mode == ImportFault::DiskFull, folder.path());
+                EXPECT_EQ(clubs(), Texts{"SV Nord"});
+            } else {
+                ++failed;
+                shown.expectToldOnce(26696, mode == ImportFault::DiskFull, folder.path());
+                EXPECT_TRUE(clubs().empty());
+            }
+            dbShutdown(0);
+            restoreFileTree(host, start);
+            dbInit(0, nullptr, folder.path().c_str());
         }
         EXPECT_FALSE(hit); // the loop reached a run without fault
         EXPECT_GT(failed, 0);

@@ -9,13 +9,18 @@
 // bytes, a header alone) and lines whose quote is not closed, each with its
 // message; a file of 5,000 rows; and a write that fails at any file
 // operation leaves the meet as it was.
+#include "base/files/hostpath.h"
 #include "base/settings/ini.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "db/dbf/dbffaultvfs.h"
+#include "db/runtables.h"
+#include "db/upgrade.h"
 #include "exchange/entries/openwatercsv.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/exchange/entries/failure_boxes.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
@@ -550,6 +555,12 @@ TEST_F(OpenWaterImport, AFileThatCannotBeReadImportsNothing)
     EXPECT_FALSE(folder.exists("wkmeld.dbf"));
 }
 
+// A second file with new athletes and new times, imported with the N-th
+// file operation failing (once, from then on, and as on a full disk): it
+// is taken whole, or the meet stays as it was and one box (13595) says why,
+// the drive that is full too; or its tables could not all take their
+// places, and the run's own box is the one the operator reads while the
+// next opening completes the import.
 TEST_F(OpenWaterImport, AFailedWriteLeavesTheMeetAsItWas)
 {
     // A first import, then a second file with new athletes and new times.
@@ -560,42 +571,54 @@ TEST_F(OpenWaterImport, AFailedWriteLeavesTheMeetAsItWas)
     folder.write("race.csv", second);
     OpenWaterRowSet set = expOpenWaterCsvParse(folder.read("race.csv"), expOpenWaterCsvColumns());
     ASSERT_GT(evlNumberOfKey("2"), 0); // the event list is built before the faults
-    const Texts names = {"wkverein.dbf", "wkperson.dbf", "wkmeld.dbf"};
-    std::vector<std::string> before;
-    for (const std::string& name : names)
-        before.push_back(folder.read(name));
+    const std::string host = hostPath(folder.path().c_str());
+    const auto start = readFileTree(host);
     const Texts entriesBefore = entries();
 
-    bool hit = true;
-    for (int n = 1; hit && n < 300; ++n) {
-        SCOPED_TRACE(n);
-        dbShutdown(0);
-        CDbfFaultVfs fault(dbfHostVfs());
-        dbSetFileSystem(&fault);
-        dbInit(0, nullptr, folder.path().c_str());
-        fault.failAt(n, false);
-        uiDoubleReset();
-        uiDoubleAnswer(20101, 0); // the heats stay: the entries are the test's matter
-        OpenWaterReport report;
-        const int written = expOpenWaterCsvImport(set, "5 km Frauen", 2, &report);
-        hit = fault.faultHit();
-        dbShutdown(0);
-        dbSetFileSystem(nullptr);
-        dbInit(0, nullptr, folder.path().c_str());
-        if (written == 0) {
-            EXPECT_TRUE(hit);
-            EXPECT_FALSE(report.written);
-            EXPECT_EQ(entries(), entriesBefore);
-            EXPECT_EQ(clubs().size(), 2u);
-        } else {
-            EXPECT_EQ(entries().size(), entriesBefore.size() + 1);
+    int closedRuns = 0;
+    for (const ImportFault mode : kImportFaults) {
+        bool hit = true;
+        int failed = 0;
+        for (int n = 1; hit && n < 300; ++n) {
+            SCOPED_TRACE(std::to_string(n) + importFaultName(mode));
+            const std::unique_ptr<CDbfFaultVfs> fault = importFaultVfs(mode);
+            reopenMeet(fault.get(), folder.path());
+            arm(*fault, mode, n);
+            uiDoubleReset();
+            uiDoubleAnswer(20101, 0); // the heats stay: the entries are the test's matter
+            OpenWaterReport report;
+            const int written = expOpenWaterCsvImport(set, "5 km Frauen", 2, &report);
+            hit = fault->faultHit();
+            const bool closed = dbMeetClosedForList();
+            const ShownBoxes shown = ShownBoxes::now();
+            reopenMeet(nullptr, folder.path());
+            (void)dbRemoveLeftovers(); // the next opening completes a run left waiting
+            if (written != 0) {
+                EXPECT_EQ(entries().size(), entriesBefore.size() + 1);
+            } else if (closed) {
+                ++closedRuns;
+                shown.expectToldOnce(23575, mode == ImportFault::DiskFull, folder.path());
+                EXPECT_EQ(entries().size(), entriesBefore.size() + 1);
+            } else {
+                ++failed;
+                EXPECT_TRUE(hit);
+                EXPECT_FALSE(report.written);
+                shown.expectToldOnce(13595, mode == ImportFault::DiskFull, folder.path());
+                EXPECT_EQ(entries(), entriesBefore);
+                EXPECT_EQ(clubs().size(), 2u);
+            }
+            dbShutdown(0);
+            restoreFileTree(host, start);
+            dbInit(0, nullptr, folder.path().c_str());
+            personRelease();
+            clubRelease();
+            evlRelease(); // built again before the next faults
+            ASSERT_GT(evlNumberOfKey("2"), 0);
         }
-        dbShutdown(0);
-        for (size_t i = 0; i < names.size(); ++i)
-            folder.write(names[i], before[i]);
-        dbInit(0, nullptr, folder.path().c_str());
+        EXPECT_FALSE(hit); // the loop reached a run without fault
+        EXPECT_GT(failed, 0);
     }
-    EXPECT_FALSE(hit); // the loop reached a run without fault
+    EXPECT_GT(closedRuns, 0);
 }
 
 } // namespace

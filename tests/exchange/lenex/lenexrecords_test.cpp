@@ -424,6 +424,9 @@ TEST_F(LenexRecords, AFailedWriteKeepsTheOldTable)
             if (closed) {
                 EXPECT_EQ(imported, 0);
                 EXPECT_TRUE(told);
+                // The run's box is the last: nothing says after it that the
+                // record table could not be written.
+                EXPECT_EQ(uiDoubleCalls("msgBoxFormat").back().textId, 23575);
                 (void)dbRemoveLeftovers();
                 EXPECT_FALSE(dbMeetClosedForList());
             }

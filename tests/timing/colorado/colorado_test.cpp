@@ -578,40 +578,50 @@ TEST_F(ColoradoScript, ALateReplyIsDroppedAndNamed)
 // nothing had come before the request's limit: "M+" answered 2.6 to 3.2 s
 // late failed as silent, and an immediate "current race" took the late
 // frame's race 600 while the console held 42 (a heat fetch took the late
-// frame's times). The late answer is listened out before the next request,
-// which is not sent and names it; also when the operator asks only after
-// the late answer came. The request after that reads its own answer.
+// frame's times). A console from which nothing came is listened to until
+// kColoLateMs after the send: its late answer is dropped and the request
+// named as late, and the next request reads its own answer. An answer
+// later still is listened out before the next request, which is not sent
+// and names it; the request after that reads its own answer.
 TEST_F(ColoradoScript, AnAnswerAfterTheRequestFailedIsNeverTakenForTheNext)
 {
     enum class Next { CurrentRace, HeatFetch, CurrentRaceLater };
-    for (const int64_t late : {2600, 2900, 3200}) {
+    for (const int64_t late : {2600, 2900, 3200, kColoLateMs + 600}) {
         for (const Next next : {Next::CurrentRace, Next::HeatFetch, Next::CurrentRaceLater}) {
             SCOPED_TRACE(std::to_string(late) + " ms, next " + std::to_string(int(next)));
+            // An answer after kColoLateMs may be taken for the next request's
+            // when that comes at once (the README says so).
+            if (late > kColoLateMs && next != Next::CurrentRaceLater)
+                continue;
             coloResetState();
             SetUp();
             CColoradoClient* client = open("3.0");
             reply(frameOf(racePayload(12, 3, 600)), 0, late); // "M+", late
             reply(frameOf(racePayload(12, 3, 42)));           // the request after
             EXPECT_EQ(client->NextMeeting(), 0);
-            EXPECT_EQ(client->LastError(), COLO_ERR_SILENT);
+            const bool heard = late < kColoLateMs;
+            EXPECT_EQ(client->LastError(), heard ? COLO_ERR_LATE : COLO_ERR_SILENT);
             if (next == Next::CurrentRaceLater)
                 line->Idle(8000); // the operator reads the message first
             HeatRecord heat(4, 1, 12, 3);
             heat.fill(-5);
-            if (next == Next::HeatFetch) {
-                TimingDialogState state = stateOver(heat, "");
-                state.heat = static_cast<TimingHeatData*>(memLock(heat.handle()));
-                EXPECT_EQ(coloFetchHeat(client, &state, nullptr), 0);
-                memUnlock(heat.handle());
-                ASSERT_EQ(uiDoubleCalls("msgBox").size(), 1u);
-                EXPECT_EQ(uiDoubleCalls("msgBox")[0].textId, IDS_COLO_LATE_EARLIER);
-                EXPECT_EQ(heat.row(&TimingHeatData::times, 0), (std::vector<int32_t>{-5, -5}));
-            } else {
+            if (!heard) {
                 EXPECT_EQ(client->CurrentRace(), 0);
                 EXPECT_EQ(client->LastError(), COLO_ERR_LATE_EARLIER);
+                EXPECT_EQ(client->ReceivedCount(), 0);
+                EXPECT_EQ(written.size(), 1u) << "only M+ went out";
+            } else if (next == Next::HeatFetch) {
+                replies.clear();
+                reply(frameOf(racePayload()));
+                TimingDialogState state = stateOver(heat, "");
+                state.heat = static_cast<TimingHeatData*>(memLock(heat.handle()));
+                EXPECT_EQ(coloFetchHeat(client, &state, nullptr), 1);
+                memUnlock(heat.handle());
+                EXPECT_TRUE(uiDoubleCalls("msgBox").empty());
+                EXPECT_EQ(heat.row(&TimingHeatData::times, 0),
+                          (std::vector<int32_t>{310000, 623400}));
+                continue;
             }
-            EXPECT_EQ(client->ReceivedCount(), 0);
-            EXPECT_EQ(written.size(), 1u) << "only M+ went out";
             EXPECT_EQ(client->CurrentRace(), 1);
             EXPECT_EQ(client->LastRace(), 42);
         }
@@ -623,9 +633,15 @@ TEST_F(ColoradoScript, AnAnswerAfterTheRequestFailedIsNeverTakenForTheNext)
 TEST_F(ColoradoScript, ACancelWhileALateAnswerIsAwaitedKeepsItAwaited)
 {
     CColoradoClient* client = open("3.0");
-    reply(frameOf(racePayload(12, 3, 600)), 0, 4000); // "N", late
+    // "C": two frames that fail their checks, and the third attempt's
+    // answer after the request's time.
+    Bytes bad = frameOf(racePayload(12, 3, 600));
+    bad.back() ^= 0x5A;
+    reply(bad);
+    reply(bad);
+    reply(frameOf(racePayload(12, 3, 600)), 0, 4000);
+    EXPECT_EQ(client->CurrentRace(), 0);
     reply(frameOf(racePayload(12, 3, 42)));
-    EXPECT_EQ(client->NextRace(), 0);
     line->onIdle = [client] { client->Cancel(); };
     {
         ColoUse use(client);
@@ -635,9 +651,101 @@ TEST_F(ColoradoScript, ACancelWhileALateAnswerIsAwaitedKeepsItAwaited)
     line->onIdle = nullptr;
     EXPECT_EQ(client->CurrentRace(), 0);
     EXPECT_EQ(client->LastError(), COLO_ERR_LATE_EARLIER);
-    EXPECT_EQ(written.size(), 1u) << "only N went out";
+    EXPECT_EQ(written.size(), 1u + kColoRetries) << "only the first C went out";
     EXPECT_EQ(client->CurrentRace(), 1);
     EXPECT_EQ(client->LastRace(), 42);
+}
+
+// "Abbruch" while the console's answer was on its way in time: the next
+// action failed with 20147 ("answered an earlier request too late") after
+// up to 4.7 s. A cancelled request is not a late one: its answer is
+// dropped without a word, the next request waits only while that answer
+// is on its way, and is sent and read as any other; also when the cancel
+// came before anything arrived and the answer never comes.
+TEST_F(ColoradoScript, TheRequestAfterACancelIsSentAndRead)
+{
+    struct Case {
+        const char* what;
+        Bytes answer;          // of the cancelled request ("N")
+        int64_t delay;         // after it was sent
+        size_t chunk;          // 0: at once
+        int64_t operatorWaits; // before the next request
+    };
+    const Case cases[] = {
+        {"in time, the next request at once", frameOf(racePayload(12, 3, 43)), 200, 0, 0},
+        {"in time, in pieces", frameOf(racePayload(12, 3, 43)), 200, 7, 0},
+        {"before the next request", frameOf(racePayload(12, 3, 43)), 100, 0, 3000},
+        {"never", {}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        coloResetState();
+        SetUp();
+        CColoradoClient* client = open("3.0");
+        reply(c.answer, c.chunk, c.delay);
+        line->onIdle = [client] { client->Cancel(); };
+        {
+            ColoUse use(client);
+            EXPECT_EQ(client->NextRace(), 0);
+            EXPECT_EQ(client->LastError(), COLO_ERR_CANCELLED);
+        }
+        line->onIdle = nullptr;
+        line->Idle(static_cast<int>(c.operatorWaits));
+        reply(frameOf(racePayload(12, 4, 44)));
+        EXPECT_EQ(client->NextRace(), 1);
+        EXPECT_EQ(client->LastError(), COLO_OK);
+        EXPECT_EQ(client->LastRace(), 44);
+        EXPECT_EQ(written.size(), 2u);
+        // A heat fetch after a cancel tells nothing either.
+        uiDoubleReset();
+        reply(frameOf(racePayload()), 0, 200);
+        line->onIdle = [client] { client->Cancel(); };
+        HeatRecord heat(4, 1, 12, 3);
+        TimingDialogState state = stateOver(heat, "");
+        state.heat = static_cast<TimingHeatData*>(memLock(heat.handle()));
+        EXPECT_EQ(coloFetchHeat(client, &state, nullptr), 0);
+        line->onIdle = nullptr;
+        reply(frameOf(racePayload()));
+        EXPECT_EQ(coloFetchHeat(client, &state, nullptr), 1);
+        memUnlock(heat.handle());
+        EXPECT_TRUE(uiDoubleCalls("msgBox").empty());
+    }
+}
+
+// A console that answers every request 2.7 s late was told "antwortet
+// nicht" (20141) for one request and 20147 for the next: each request is
+// told as late (20146), a move ("N", sent once) and a request sent three
+// times alike, and the request after it is sent at once.
+TEST_F(ColoradoScript, AConsoleAnsweringEveryRequestLateIsToldAsLate)
+{
+    CColoradoClient* client = open("3.0");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        written.clear();
+        reply(frameOf(racePayload(12, 3, 43)), 0, 2700);
+        EXPECT_EQ(client->NextRace(), 0);
+        EXPECT_EQ(client->LastError(), COLO_ERR_LATE);
+        EXPECT_EQ(written.size(), 1u);
+        for (int i = 0; i <= kColoRetries; ++i)
+            reply(frameOf(racePayload(12, 3, 43)), 0, 2700);
+        EXPECT_EQ(client->CurrentRace(), 0);
+        EXPECT_EQ(client->LastError(), COLO_ERR_LATE);
+        EXPECT_EQ(written.size(), 2u + kColoRetries) << "each request went out";
+    }
+    uiDoubleReset();
+    for (int i = 0; i <= kColoRetries; ++i)
+        reply(frameOf(racePayload()), 0, 2700);
+    HeatRecord heat(4, 1, 12, 3);
+    TimingDialogState state = stateOver(heat, "");
+    state.heat = static_cast<TimingHeatData*>(memLock(heat.handle()));
+    EXPECT_EQ(coloFetchHeat(client, &state, nullptr), 0);
+    memUnlock(heat.handle());
+    ASSERT_EQ(uiDoubleCalls("msgBox").size(), 1u);
+    EXPECT_EQ(uiDoubleCalls("msgBox")[0].textId, IDS_COLO_LATE);
+    // In time again: read at once.
+    reply(frameOf(racePayload(12, 3, 8)));
+    EXPECT_EQ(client->CurrentRace(), 1);
+    EXPECT_EQ(client->LastRace(), 8);
 }
 
 // "F6: erstes R" on a console that does not answer ends at the first
