@@ -3,6 +3,7 @@
 
 #include "data/cache/cache.h"
 #include "data/events/eventlist.h"
+#include "data/meet/meetopen.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "data/queries/qrysplits.h"
@@ -18,5 +19,6 @@ void dataResetState()
     personRelease();
     clubRelease();
     qryFreeSplitCache();
+    meetReleaseHold();
     personIdKind = 31;
 }

@@ -222,6 +222,41 @@ void openIndex(int slot, int code, int openMode, int tagChoice)
     dbSelectTag(slot, code, tagChoice);
 }
 
+// Passes every fault of the engine on to the layer's box but the one of a
+// table that had to be new and was found standing.
+class AllButExisting : public DbfErrorSink {
+  public:
+    void dbfReport(const DbfError& error) override
+    {
+        if (error.code != DBF_ERR_EXISTS)
+            g_errorBox.dbfReport(error);
+    }
+};
+
+// A table that the open found missing, made only where no file of its name
+// stands in any spelling, whatever the folder's kept list showed (a file
+// that another program put there just after an own change); where one
+// stood, it is opened as it stood. The table, or null (reported).
+DbfTable* createMissingTable(int code, int openMode, const std::string& path)
+{
+    TableLayer& l = layer();
+    DbfSettings& settings = dbfSettings(l.ctx);
+    AllButExisting quiet;
+    dbfSetErrorSink(l.ctx, &quiet);
+    settings.safety = true;
+    DbfTable* table = nullptr;
+    DbIndex* none = nullptr;
+    dbCreateTableFiles(code, openMode, 0, path.c_str(), l.ctx, &table, &none);
+    settings.safety = false;
+    dbfSetErrorSink(l.ctx, &g_errorBox);
+    if (table != nullptr || dbfLastError(l.ctx).code != DBF_ERR_EXISTS)
+        return table;
+    settings.errOpen = false;
+    table = dbfOpen(l.ctx, (path + ".dbf").c_str());
+    settings.errOpen = true;
+    return table;
+}
+
 void releaseSlot(TableSlot& s)
 {
     dbRelationFree(s.query);
@@ -462,10 +497,8 @@ int dbOpenTable(int code, int openMode, int tagChoice, const char* key)
     // Only a missing table is created: one that exists but cannot be read
     // keeps its data.
     if (table == nullptr && code != TBL_NAMED && (openMode & 1) != 0 &&
-        dbfLastError(l.ctx).code == DBF_ERR_MISSING) {
-        DbIndex* none = nullptr;
-        dbCreateTableFiles(code, openMode, 0, path.c_str(), l.ctx, &table, &none);
-    }
+        dbfLastError(l.ctx).code == DBF_ERR_MISSING)
+        table = createMissingTable(code, openMode, path);
     if (table == nullptr)
         return DB_ERR_OPEN;
     TableSlot& s = l.slots[slot];

@@ -54,6 +54,7 @@ void appStateShutdown()
     clubRelease();
     evlRelease();
     meetFreeSharedLists();
+    meetReleaseHold();
     if (appState.clubSelection)
         memFree(appState.clubSelection);
     appState.clubSelection = nullptr;

@@ -462,6 +462,48 @@ void fileTestDiskFullAfter(int64_t bytes)
     f.room = bytes < 0 ? -1 : bytes;
 }
 
+int fileHoldFolder(const char* folder, FolderHolder* holder)
+{
+    *holder = FolderHolder{};
+    std::string path = folder ? folder : "";
+    if (path.empty())
+        return kFolderNotHeld;
+    if (path.back() != '\\' && path.back() != '/' && path.back() != ':')
+        path += '\\';
+    path += kFolderHoldFile;
+    bool taken = false;
+    const int hold = hostOpenHeld(path.c_str(), &taken);
+    if (hold < 0 && taken) {
+        const int h = fileOpenRead(path.c_str());
+        char line[256];
+        if (h >= 0 && fileReadLine(line, sizeof line, h) >= 0) {
+            holder->computer = line;
+            if (fileReadLine(line, sizeof line, h) >= 0)
+                holder->user = line;
+        }
+        (void)fileClose(h); // read only
+        return kFolderHeldElsewhere;
+    }
+    if (hold < 0)
+        return kFolderNotHeld;
+    // The names of the last holder give way to this one's; a failed write
+    // only leaves them unknown to the next one refused.
+    std::string computer, user;
+    hostWhoIsHere(&computer, &user);
+    const std::string names = computer + "\r\n" + user + "\r\n";
+    if (hostTruncate(hold, 0) && hostSeek(hold, 0, SEEK_SET) == 0 &&
+        hostWrite(hold, names.data(), static_cast<int32_t>(names.size())) ==
+            static_cast<int32_t>(names.size()))
+        (void)hostFlush(hold); // the names serve a message only
+    return hold;
+}
+
+void fileReleaseFolder(int hold)
+{
+    if (hold >= 0)
+        (void)hostClose(hold); // nothing was written that a close could lose
+}
+
 int fileOpenOrCreate(const char* path, int flags)
 {
     if (flags & kFileCreate) {

@@ -208,6 +208,37 @@ int fileMeetPrefixedName(char* output, int size, const char* format, ...)
 #endif
     ;
 
+// ---- A folder held by one program ----
+
+// The file in a held folder: it stays between holds and names the computer
+// and user of the program that took the last one (two lines, CR LF). It is
+// hidden (POSIX by its dot, Windows by its attribute), so that nothing that
+// enumerates a folder's files packs, moves or deletes it.
+inline constexpr char kFolderHoldFile[] = ".tavena.lck";
+
+// Who holds a folder, as the holder wrote it (empty where it could not be
+// read).
+struct FolderHolder {
+    std::string computer;
+    std::string user;
+};
+
+enum : int {
+    kFolderHeldElsewhere = -1, // another program holds the folder
+    kFolderNotHeld = -2,       // no hold file can be made there (no write access)
+};
+
+// Takes this program's hold on a folder: while it lasts, every other
+// program (and every other take in this one) that asks for the folder is
+// refused; the system lets it go when the program ends, however it ends,
+// so a hold never outlives its program. The hold rests on kFolderHoldFile
+// (base/files/hostfs.h hostOpenHeld), into which the computer's and the
+// user's name are written. The hold's number (0 or more);
+// kFolderHeldElsewhere with *holder read from the file, or kFolderNotHeld.
+int fileHoldFolder(const char* folder, FolderHolder* holder);
+// Lets a hold of fileHoldFolder go; nothing for a negative number.
+void fileReleaseFolder(int hold);
+
 // ---- Current directory and paths ----
 
 // Letter of the current drive ('A' for drive 1).

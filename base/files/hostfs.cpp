@@ -36,13 +36,24 @@ struct WinAttributeData {
 };
 extern "C" __declspec(dllimport) int __stdcall GetFileAttributesExA(const char* name, int level,
                                                                     void* data);
+// The hold of a file (hostOpenHeld), and the names of the computer.
+extern "C" __declspec(dllimport) void* __stdcall CreateFileA(const char* name, unsigned long access,
+                                                             unsigned long share, void* security,
+                                                             unsigned long disposition,
+                                                             unsigned long flags,
+                                                             void* templateFile);
+extern "C" __declspec(dllimport) int __stdcall CloseHandle(void* handle);
+extern "C" __declspec(dllimport) unsigned long __stdcall GetLastError();
+extern "C" __declspec(dllimport) int __stdcall GetComputerNameA(char* buffer, unsigned long* size);
 #include <sys/utime.h>
 #else
 #include "base/text/codepage.h"
 
 #include <dirent.h>
 #include <map>
+#include <pwd.h>
 #include <time.h>
+#include <sys/file.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #endif
@@ -310,6 +321,44 @@ bool hostReplace(const char* source, const char* target)
     constexpr unsigned long kReplaceExisting = 0x1; // MOVEFILE_REPLACE_EXISTING
     constexpr unsigned long kWriteThrough = 0x8;    // MOVEFILE_WRITE_THROUGH
     return MoveFileExA(source, target, kReplaceExisting | kWriteThrough) != 0;
+}
+
+int hostOpenHeld(const char* path, bool* taken)
+{
+    *taken = false;
+    if (path == nullptr || path[0] == 0)
+        return -1;
+    // Shared for reading only: every other open that asks to write is
+    // refused while the handle lives, in this process too; wineserver
+    // applies the sharing to every process of the prefix as Windows does
+    // and drops it with a killed process's handles. Others still read the
+    // holder's names in the file itself, which an exclusive byte-range lock
+    // would refuse them (its names would need a second file).
+    constexpr unsigned long kRead = 0x80000000, kWrite = 0x40000000; // GENERIC_READ, _WRITE
+    constexpr unsigned long kShareRead = 0x1;                        // FILE_SHARE_READ
+    constexpr unsigned long kOpenAlways = 4;                         // OPEN_ALWAYS
+    constexpr unsigned long kHidden = 0x2;                           // FILE_ATTRIBUTE_HIDDEN
+    void* const invalid = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
+    void* h = CreateFileA(path, kRead | kWrite, kShareRead, nullptr, kOpenAlways, kHidden, nullptr);
+    if (h == invalid) {
+        const unsigned long error = GetLastError();
+        *taken = error == 32 || error == 33; // ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION
+        return -1;
+    }
+    hostForgetFolders();
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
+    if (fd < 0)
+        CloseHandle(h);
+    return fd;
+}
+
+void hostWhoIsHere(std::string* computer, std::string* user)
+{
+    char name[256] = "";
+    unsigned long size = sizeof name;
+    *computer = GetComputerNameA(name, &size) ? name : "";
+    const char* who = std::getenv("USERNAME");
+    *user = who ? who : "";
 }
 
 bool hostMakeDir(const char* path)
@@ -695,6 +744,43 @@ bool hostReplace(const char* source, const char* target)
     const bool moved = std::rename(from.c_str(), to.c_str()) == 0;
     hostForgetFolders();
     return moved;
+}
+
+int hostOpenHeld(const char* path, bool* taken)
+{
+    *taken = false;
+    const std::string host = hostName(path);
+    if (host.empty())
+        return -1;
+    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    hostForgetFolders();
+    if (fd < 0)
+        return -1;
+    // A lock of the open file (not of the process): another open, in this
+    // process too, is refused, and the lock goes with the last close. It
+    // works across computers where the file system passes it on (NFS).
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        *taken = errno == EWOULDBLOCK;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void hostWhoIsHere(std::string* computer, std::string* user)
+{
+    char name[256] = "";
+    *computer = ::gethostname(name, sizeof name - 1) == 0 ? name : "";
+    const char* who = std::getenv("USER");
+    if (who == nullptr || who[0] == 0) {
+        const passwd* entry = ::getpwuid(::getuid());
+        who = entry != nullptr ? entry->pw_name : nullptr;
+    }
+    *user = who ? cpUtf8ToAnsi(who) : "";
 }
 
 bool hostMakeDir(const char* path)

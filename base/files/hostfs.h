@@ -102,6 +102,18 @@ bool hostSetAttributes(const char* path, uint32_t attributes);
 // handle is closed or the process ends, however it ends (POSIX: unlinked at
 // once; Windows: opened delete-on-close). The handle, or -1.
 int hostOpenTemporary(const char* prefix);
+// Opens path (made when missing) for reading and writing as this
+// process's hold on it: no other process, and no other open of this one,
+// holds it until the handle is closed, and the system lets the hold go
+// when the process ends however it ends. Others may still read the file.
+// POSIX: an exclusive flock on the open file; Windows: an open that shares
+// reading only, so that every other open for writing is refused. The
+// handle (hostClose ends the hold); -1 with *taken true when another holds
+// it, with *taken false when the file cannot be opened.
+int hostOpenHeld(const char* path, bool* taken);
+// The computer's and the user's name as the system gives them (empty where
+// it gives none).
+void hostWhoIsHere(std::string* computer, std::string* user);
 // Gives the source the target's name, replacing an existing target; on
 // failure the target is as it was.
 [[nodiscard]] bool hostReplace(const char* source, const char* target);

@@ -50,9 +50,42 @@ std::string hostProgramPath(const std::string& hostName)
     return hostName;
 }
 
+namespace {
+
+// Whether the folder of path holds an entry whose name is path's name spelt
+// otherwise, read from the folder now: 1 yes, 0 no, -1 when the folder
+// cannot be read. Windows keeps one spelling of a name, but Wine finds the
+// other spellings within one process only: another process may make one
+// in the moment of an own create. The wildcard of the name's length lists
+// every spelling of it (and a few other names).
+int otherSpelling(const char* path)
+{
+    std::string pattern = path;
+    const size_t cut = pattern.find_last_of("\\/:");
+    const std::string name = pattern.substr(cut == std::string::npos ? 0 : cut + 1);
+    if (name.empty())
+        return 0;
+    pattern.back() = '?';
+    struct __finddata64_t found;
+    const intptr_t h = _findfirst64(pattern.c_str(), &found);
+    if (h == -1)
+        return errno == ENOENT ? 0 : -1;
+    int other = 0;
+    do
+        other =
+            std::strcmp(found.name, name.c_str()) != 0 && _stricmp(found.name, name.c_str()) == 0;
+    while (other == 0 && _findnext64(h, &found) == 0);
+    _findclose(h);
+    return other;
+}
+
+} // namespace
+
 // The system finds a name in any spelling (Wine as Windows does): a create
-// that must be new, and a move that never replaces, fail on each of them.
-FILE* hostCreateNewFile(const char* path, bool* stood, HostNewName)
+// that must be new, and a move that never replaces, fail on each of them
+// within the process; a Shared name is looked for in other spellings once
+// it is taken, as on POSIX hosts.
+FILE* hostCreateNewFile(const char* path, bool* stood, HostNewName whose)
 {
     *stood = false;
     if (path == nullptr || path[0] == 0)
@@ -64,15 +97,17 @@ FILE* hostCreateNewFile(const char* path, bool* stood, HostNewName)
         return nullptr;
     }
     hostForgetFolders();
-    FILE* f = _fdopen(fd, "w+b");
+    const int other = whose == HostNewName::Own ? 0 : otherSpelling(path);
+    FILE* f = other == 0 ? _fdopen(fd, "w+b") : nullptr;
     if (f == nullptr) {
         _close(fd);
         std::remove(path);
+        *stood = other > 0;
     }
     return f;
 }
 
-bool hostRenameNew(const char* source, const char* target, bool* stood, HostNewName)
+bool hostRenameNew(const char* source, const char* target, bool* stood, HostNewName whose)
 {
     *stood = false;
     if (source == nullptr || target == nullptr || source[0] == 0 || target[0] == 0)
@@ -80,9 +115,17 @@ bool hostRenameNew(const char* source, const char* target, bool* stood, HostNewN
     // The run-time library's rename never replaces a file.
     const bool moved = std::rename(source, target) == 0;
     hostForgetFolders();
-    if (!moved)
+    if (!moved) {
         *stood = _access(target, 0) == 0;
-    return moved;
+        return false;
+    }
+    const int other = whose == HostNewName::Own ? 0 : otherSpelling(target);
+    // Back where it was (its old name is free, as the file stood there); a
+    // file that cannot go back stays moved, and says so.
+    if (other == 0 || std::rename(target, source) != 0)
+        return true;
+    *stood = other > 0;
+    return false;
 }
 
 void hostForgetFolders()
@@ -430,23 +473,45 @@ int otherSpelling(const std::string& folder, const std::string& name)
     return found;
 }
 
+void (*g_beforeFallbackMove)(const std::string&) = nullptr;
+
 // rename without replacing: false with errno EEXIST when target stands as
-// spelt. A file system without the one-step form is asked first.
+// spelt. Where the file system has no one-step form, the name is claimed
+// first as a new empty file (O_EXCL, which every file system answers in
+// one step), and the move goes onto that claim only while it is still the
+// empty file made here: a program that made the name new meanwhile is
+// refused its create, and one that wrote into the claim keeps its data.
 bool renameNoReplace(const std::string& from, const std::string& to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (g_beforeFallbackMove == nullptr &&
+        ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    if (errno != EINVAL && errno != ENOSYS)
+    if (g_beforeFallbackMove == nullptr && errno != EINVAL && errno != ENOSYS)
         return false;
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (claim < 0)
+        return false; // EEXIST where it stands
+    if (g_beforeFallbackMove != nullptr)
+        g_beforeFallbackMove(to);
+    struct stat mine, there;
+    const bool still = ::fstat(claim, &mine) == 0 && mine.st_size == 0 &&
+                       ::lstat(to.c_str(), &there) == 0 && there.st_ino == mine.st_ino &&
+                       there.st_dev == mine.st_dev;
+    const bool moved = still && ::rename(from.c_str(), to.c_str()) == 0;
+    const int error = still ? errno : EEXIST;
+    ::close(claim);
+    if (!moved && still)
+        ::unlink(to.c_str()); // the claim, still empty and own
+    errno = moved ? 0 : error;
+    return moved;
 }
 
 } // namespace
+
+void hostTestRenameWithoutNoReplace(void (*beforeMove)(const std::string& target))
+{
+    g_beforeFallbackMove = beforeMove;
+}
 
 FILE* hostCreateNewFile(const char* path, bool* stood, HostNewName whose)
 {

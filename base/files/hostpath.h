@@ -41,8 +41,9 @@ enum class HostNewName {
 // A new empty file under path, open for reading and writing (binary), made
 // only when no file of its name stands in any spelling, whatever a kept
 // listing says: the name is taken in one step as spelt (POSIX: O_EXCL;
-// Windows: a create that fails on any existing spelling) and, on POSIX
-// hosts, the folder is read afresh once it is taken for a Shared name; a
+// Windows: a create that fails on any existing spelling) and the folder is
+// read afresh once it is taken for a Shared name (under Wine another
+// process may make another spelling in the same moment); a
 // file spelt otherwise found there lets the new one go again (an Own name
 // rests on the caller's listing for other spellings). Null when not made;
 // *stood then tells whether a file of the name stood (false for other
@@ -54,6 +55,16 @@ FILE* hostCreateNewFile(const char* path, bool* stood, HostNewName name = HostNe
 // when not moved, source then as it was; *stood as hostCreateNewFile.
 bool hostRenameNew(const char* source, const char* target, bool* stood,
                    HostNewName name = HostNewName::Shared);
+
+#ifndef _WIN32
+// Test hook: with a call given, the one-step move that never replaces
+// (renameat2) counts as refused by the file system, so that hostRenameNew
+// takes its other way (the name claimed as a new empty file, then the
+// move onto it), and the call runs just before that move, with the host
+// name of the target, as another program's change would. Null (the
+// default) ends it.
+void hostTestRenameWithoutNoReplace(void (*beforeMove)(const std::string& target));
+#endif
 
 // The root folder of a drive letter on POSIX hosts (ignored on Windows).
 // By default Z: is "/" (as under Wine) and every other letter is the folder

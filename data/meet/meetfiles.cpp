@@ -10,6 +10,7 @@
 #include "base/text/text.h"
 #include "data/cache/cache.h"
 #include "data/events/eventlist.h"
+#include "data/meet/meetopen.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "data/queries/qrymeet.h"
@@ -203,6 +204,8 @@ int meetCreateNew(const char* parent, const char* shortName, const char* title, 
         msgBoxFormat(MSGF_INFO, IDS_23551, 0, folder->c_str());
         return 0;
     }
+    if (meetHoldFolder(folder->c_str()) != 1)
+        return 0; // another program made it at the same time and holds it
     appSetDatabaseFolder(folder->c_str());
     dbSetDataFolder(folder->c_str());
     evlSetDataFolder(folder->c_str());

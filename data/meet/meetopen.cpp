@@ -27,6 +27,10 @@
 
 namespace {
 
+// The hold on the folder of the program's meet, and that folder.
+int g_hold = kFolderNotHeld;
+std::string g_heldFolder;
+
 // The meet globals as an empty wkbase leaves them, so that nothing of the
 // previous meet survives a folder without base records.
 void clearBaseSettings(AppTextBlock* t)
@@ -76,6 +80,8 @@ int meetOpen(const char* folder)
         msgBoxFormat(MSGF_ERROR, IDS_MEET_FOLDER_MISSING, 0, path.c_str());
         return 0;
     }
+    if (meetHoldFolder(path.c_str()) != 1)
+        return 0;
 
     cacheReleaseAll();
     evlRelease();
@@ -114,6 +120,34 @@ int meetOpen(const char* folder)
     meetBuildSharedLists();
     meetCountEvents();
     return 1;
+}
+
+int meetHoldFolder(const char* folder)
+{
+    const std::string path = folder ? folder : "";
+    if (!g_heldFolder.empty() && fileFoldName(g_heldFolder) == fileFoldName(path))
+        return 1;
+    FolderHolder holder;
+    const int hold = fileHoldFolder(path.c_str(), &holder);
+    if (hold == kFolderHeldElsewhere) {
+        const auto named = [](const std::string& name) {
+            return name.empty() ? "?" : name.c_str();
+        };
+        msgBoxFormat(MSGF_ERROR, IDS_MEET_HELD_ELSEWHERE, 0, path.c_str(), named(holder.computer),
+                     named(holder.user));
+        return 0;
+    }
+    meetReleaseHold();
+    g_hold = hold;
+    g_heldFolder = path;
+    return 1;
+}
+
+void meetReleaseHold()
+{
+    fileReleaseFolder(g_hold);
+    g_hold = kFolderNotHeld;
+    g_heldFolder.clear();
 }
 
 void meetBuildSharedLists()

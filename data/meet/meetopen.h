@@ -16,13 +16,27 @@ enum : int {
     IDS_MEET_FOLDER_TOO_LONG = IDS_20162, // "%ld" the longest folder, "%s" the folder
     IDS_MEET_FOLDER_MISSING = IDS_23012,  // "%s" the folder
     IDS_MEET_CHECKING_FILES = IDS_26913,  // progress text of the conversion
+    IDS_MEET_HELD_ELSEWHERE = IDS_23016,  // "%s" the folder, the computer, the user
 };
+
+// The program's hold on the folder of its meet (base/files/files.h
+// fileHoldFolder): one program at a time works on a meet folder. Taken
+// when a meet opens or is created, kept while the program stays with the
+// folder, let go when another meet's folder is taken or the program ends
+// (then by the system, however it ends). meetHoldFolder keeps the hold it
+// has on the same folder; 1 held (also where the folder takes no hold file:
+// no write access, so nothing could be written there anyway); 0 refused with
+// IDS_MEET_HELD_ELSEWHERE when another program holds it, and then nothing
+// changed (a hold on another folder stays).
+[[nodiscard]] int meetHoldFolder(const char* folder);
+void meetReleaseHold();
 
 // Opens the meet in folder (a Windows path; a closing backslash is dropped).
 // Refused with a message, before anything changes (the previous meet stays
-// open): an empty or missing folder (IDS_MEET_FOLDER_MISSING) and a folder
+// open): an empty or missing folder (IDS_MEET_FOLDER_MISSING), a folder
 // longer than the table layer holds (IDS_MEET_FOLDER_TOO_LONG; the table
-// layer and the meet settings must name the same folder).
+// layer and the meet settings must name the same folder) and a folder that
+// another program holds (meetHoldFolder; nothing of it is read or written).
 //
 // Otherwise, in this order: every cache of the previous meet and the shared
 // lists of kinds 201 and 204 are released and the meet globals cleared; the

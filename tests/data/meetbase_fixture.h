@@ -5,6 +5,7 @@
 
 #include "base/appstate.h"
 #include "controls/mask.h"
+#include "data/meet/meetopen.h"
 #include "tests/data/event_fixture.h"
 #include "tests/support/textblock_scope.h"
 
@@ -21,6 +22,7 @@ class MeetBaseTest : public EventMeet {
     void TearDown() override
     {
         textScope_.restore();
+        meetReleaseHold(); // the folder goes with the test
         appState.openWater = appState.meetYear = appState.eventCount = 0;
         appState.enmOn = appState.naHandling = appState.reactionTimes = 0;
         appState.laneZeroFirst = appState.currentSession = 0;

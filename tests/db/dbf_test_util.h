@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class RecordingSink : public DbfErrorSink {
@@ -128,4 +131,46 @@ class TempFolder {
 
   private:
     std::filesystem::path path_;
+};
+
+// Another program, played by a thread, that makes a file in round k of a
+// race 0 to 400 microseconds (k * 37 % 401) after the round begins: the
+// test begins round k (begin), makes its own change, and waits until the
+// other program's file is there (awaitMade). However the rounds end, the
+// thread stops when the object goes, before the folder does.
+class OtherProgramRounds {
+  public:
+    OtherProgramRounds(int rounds, std::function<void(int)> make)
+        : thread_([this, rounds, make = std::move(make)] {
+              for (int k = 0; k < rounds && !stop_; ++k) {
+                  while (begun_.load() < k && !stop_)
+                      std::this_thread::yield();
+                  const auto until =
+                      std::chrono::steady_clock::now() + std::chrono::microseconds(k * 37 % 401);
+                  while (std::chrono::steady_clock::now() < until)
+                      std::this_thread::yield();
+                  if (stop_)
+                      break;
+                  make(k);
+                  made_ = k;
+              }
+          })
+    {
+    }
+    ~OtherProgramRounds()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    void begin(int k) { begun_ = k; }
+    void awaitMade(int k)
+    {
+        while (made_.load() < k)
+            std::this_thread::yield();
+    }
+
+  private:
+    std::atomic<int> begun_{-1}, made_{-1};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };

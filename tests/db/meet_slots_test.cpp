@@ -4,14 +4,68 @@
 #include "db/dbindex.h"
 #include "db/dbschema.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
+#include "tests/db/dbf_test_util.h"
 #include "tests/db/meet_test_util.h"
 #include "tests/support/meet_tables.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 using MeetSlots = MeetTest;
+
+TEST_F(MeetSlots, ATableCopiedInJustAfterAnOwnChangeIsOpenedAsItStood)
+{
+    // Another program (a thread here) copies a whole result table of 11
+    // records into the meet folder in the moments after a change of the
+    // program's own, which the folder's kept list of names may take for
+    // part of that change; the program then opens the table as it opens
+    // every table, making it when missing. It opens the copy with its
+    // records: no table is made over a file that stood.
+    constexpr int kRounds = 1000;
+    const auto fileOf = [&](int k) {
+        char name[64] = "";
+        EXPECT_EQ(dbTableFileName(TBL_WR, 0, std::to_string(k).c_str(), name, sizeof name), 1);
+        return hostPath((folder / name).c_str()) + ".dbf";
+    };
+    writeNumberRows(TBL_WR, "0", std::vector<NumberRow>(11));
+    std::ifstream in(fileOf(0), std::ios::binary);
+    const std::string table((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    ASSERT_EQ(tableRecords(TBL_WR, "0"), 11);
+    const std::string copy = hostPath((folder / "kopie.tmp").c_str());
+    // The host names, known before the other program starts: it calls
+    // nothing of this one.
+    std::vector<std::string> files;
+    for (int k = 0; k <= kRounds; ++k)
+        files.push_back(fileOf(k));
+    auto other = std::make_unique<OtherProgramRounds>(kRounds, [&](int k) {
+        // Written whole beside, then moved in, as a copy in the file
+        // manager shows a table only when complete.
+        std::ofstream(copy, std::ios::binary) << table;
+        std::error_code ignored;
+        std::filesystem::rename(copy, files[k + 1], ignored);
+    });
+    int emptied = 0; // rounds whose copy was not opened with its records
+    for (int k = 0; k < kRounds; ++k) {
+        const std::string key = std::to_string(k + 1);
+        other->begin(k);
+        ASSERT_EQ(dbDeleteTableFiles(TBL_WR, std::to_string(k).c_str()), 1);
+        other->awaitMade(k);
+        const int s = dbOpenTable(TBL_WR, DB_OPEN_CREATE, 0, key.c_str());
+        ASSERT_GE(s, 0);
+        emptied += dbRecordCount(s) != 11;
+        tableClose(s);
+    }
+    other.reset();
+    EXPECT_EQ(emptied, 0) << "of " << kRounds << " rounds made an empty table over the copy";
+}
 
 TEST_F(MeetSlots, SharingCodesShareTheFirstSlotAndCountTheirOpens)
 {

@@ -14,6 +14,7 @@
 #include "base/settings/settings.h"
 #include "controls/toolkit.h"
 #include "data/meet/meetfiles.h"
+#include "data/meet/meetopen.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "resources/resource.h"
@@ -43,6 +44,7 @@ class MeetFileDialogs : public ::testing::Test {
     {
         cmdResetTable();
         appSetMeetOpen(false);
+        meetReleaseHold(); // the folder goes with the test
         evlSetDataFolder("");
         dbSetDataFolder(nullptr);
         for (void* gdi :

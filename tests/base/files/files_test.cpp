@@ -50,6 +50,29 @@ class Files : public ::testing::Test {
     char savedDir_[600] = "";
 };
 
+TEST_F(Files, AFolderIsHeldByOneTakeAtATime)
+{
+    // A second take, here in the same program as in another one, is
+    // refused with the names of the computer and user that hold the
+    // folder, until the first lets it go; the hold file stays hidden from
+    // the folder's enumeration, so that nothing packs or moves it.
+    std::string computer, user;
+    hostWhoIsHere(&computer, &user);
+    FolderHolder holder;
+    const int first = fileHoldFolder(p("").c_str(), &holder);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(fileHoldFolder(p("").c_str(), &holder), kFolderHeldElsewhere);
+    EXPECT_EQ(holder.computer, computer);
+    EXPECT_EQ(holder.user, user);
+    EXPECT_FALSE(computer.empty());
+    EXPECT_TRUE(fileMatchingNames(p("*.*").c_str()).empty());
+    fileReleaseFolder(first);
+    const int second = fileHoldFolder(p("").c_str(), &holder);
+    EXPECT_GE(second, 0);
+    fileReleaseFolder(second);
+    EXPECT_EQ(fileHoldFolder(p("Fehlt").c_str(), &holder), kFolderNotHeld);
+}
+
 TEST_F(Files, EnumerationIsSortedWithoutRegardToCase)
 {
     pathCreateDirs(p("Data\\x.dbf").c_str()); // a folder that matches

@@ -6,6 +6,8 @@
 #ifndef _WIN32
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -128,4 +130,65 @@ TEST_F(HostPath, FilesMadeAfterALookAreFoundInAnySpelling)
 
 } // namespace
 
+#endif
+
+#ifndef _WIN32
+namespace {
+
+// What another program does to the target name in the moment before the
+// move of a rename that must not replace (hostTestRenameWithoutNoReplace).
+enum class Meanwhile { Nothing, MadeNew, WrittenInto };
+Meanwhile g_meanwhile = Meanwhile::Nothing;
+bool g_theirsMade = false; // the other program's create was not refused
+
+void otherProgram(const std::string& target)
+{
+    if (g_meanwhile == Meanwhile::MadeNew) {
+        // As this program makes a name: only when new.
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        g_theirsMade = fd >= 0;
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, "theirs", 6), 6);
+            ::close(fd);
+        }
+    } else if (g_meanwhile == Meanwhile::WrittenInto) {
+        std::ofstream(target, std::ios::binary) << "theirs";
+    }
+}
+
+TEST_F(HostPath, WithoutAOneStepMoveARenameToANewNameClaimsItFirst)
+{
+    // Where the file system refuses renameat2's no-replace move, the other
+    // way must not move onto a file that another program puts under the
+    // name after the look: a program that makes the name new is refused,
+    // and one that writes into it keeps its file, the move refused.
+    struct Case {
+        Meanwhile meanwhile;
+        bool moved;
+    };
+    for (const Case& c : {Case{Meanwhile::Nothing, true}, Case{Meanwhile::MadeNew, true},
+                          Case{Meanwhile::WrittenInto, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.meanwhile));
+        const std::string folder = root_ + "/Meets/Cup 2024/";
+        std::ofstream(folder + "wkneu.dbn") << "mine";
+        g_meanwhile = c.meanwhile;
+        g_theirsMade = false;
+        hostTestRenameWithoutNoReplace(otherProgram);
+        bool stood = false;
+        const bool moved = hostRenameNew("D:\\Meets\\Cup 2024\\wkneu.dbn",
+                                         "D:\\Meets\\Cup 2024\\wkneu.dbf", &stood);
+        hostTestRenameWithoutNoReplace(nullptr);
+        EXPECT_EQ(moved, c.moved);
+        EXPECT_EQ(stood, !c.moved);
+        std::ifstream in(folder + "wkneu.dbf");
+        const std::string there((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(there, c.moved ? "mine" : "theirs");
+        EXPECT_FALSE(g_theirsMade && c.moved) << "their new file was moved over";
+        EXPECT_EQ(fs::exists(folder + "wkneu.dbn"), !c.moved);
+        fs::remove(folder + "wkneu.dbn");
+        fs::remove(folder + "wkneu.dbf");
+    }
+}
+
+} // namespace
 #endif

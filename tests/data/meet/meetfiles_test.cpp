@@ -60,6 +60,7 @@ class MeetFiles : public MeetTest {
         evlRelease();
         evlSetDataFolder(nullptr);
         appState.competitionType = 0;
+        meetReleaseHold(); // the folder goes with the test
         textScope_.restore();
         const char* drives = std::getenv("TAVENA_DRIVES");
         hostSetDriveRoot(

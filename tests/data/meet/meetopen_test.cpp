@@ -5,16 +5,27 @@
 // SHIFT skips the question.
 #include "base/appstate.h"
 #include "base/files/files.h"
+#include "base/files/hostfs.h"
+#include "base/files/hostpath.h"
 #include "base/mem/movable.h"
 #include "base/mem/rowlist.h"
 #include "base/text/text.h"
 #include "controls/mask.h"
+#include "data/meet/meetfiles.h"
 #include "data/meet/meetopen.h"
 #include "tests/data/meetbase_fixture.h"
 #include "tests/data/number_rows.h"
+#include "tests/support/file_tree.h"
 
 #include <cstring>
 #include <string>
+
+#ifndef _WIN32
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -167,5 +178,106 @@ TEST_F(MeetOpening, AnOldDataVersionIsConvertedAfterTheQuestion)
     EXPECT_EQ(meetOpen(old.c_str()), 1); // converted: no question any more
     EXPECT_EQ(uiDoubleCalls("msgBox").size(), 2u);
 }
+
+} // namespace
+
+namespace {
+
+TEST_F(MeetOpening, AMeetHeldByAnotherProgramIsRefusedAndListedOnly)
+{
+    // Another program (a second take of the hold in this one) works on
+    // the meet: opening it is refused before anything of it is read or
+    // written, with the computer and user that hold it, and the meet open
+    // before stays; the list of meets still shows it with its title.
+    const std::string cup = makeMeet("Cup");
+    folder.write("Cup\\wkdef.mdx", "stale");
+    folder.write("Cup\\_cnv_wkdef.dbf", "left by a stopped conversion");
+    FolderHolder holder;
+    const int other = fileHoldFolder(cup.c_str(), &holder);
+    ASSERT_GE(other, 0);
+    const auto before = readFileTree(hostPath(cup.c_str()));
+    const MemHandle genders = appState.genderList;
+    EXPECT_EQ(meetOpen(cup.c_str()), 0);
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, IDS_MEET_HELD_ELSEWHERE);
+    std::string computer, user;
+    hostWhoIsHere(&computer, &user);
+    EXPECT_NE(boxes[0].text.find("'" + computer + "'"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("'" + user + "'"), std::string::npos) << boxes[0].text;
+    expectPreviousMeet(genders);
+    EXPECT_EQ(readFileTree(hostPath(cup.c_str())), before);
+    std::vector<std::string> meets;
+    EXPECT_EQ(meetListMeets(folder.path().c_str(), &meets), 1);
+    EXPECT_EQ(meets, std::vector<std::string>({"Cup\tStadtcup 2026"}));
+    // Let go, the meet opens, and its hold goes when another meet opens.
+    fileReleaseFolder(other);
+    ASSERT_EQ(meetOpen(cup.c_str()), 1);
+    EXPECT_EQ(fileHoldFolder(cup.c_str(), &holder), kFolderHeldElsewhere);
+    pathCreateDirs((folder / "Leer").c_str());
+    ASSERT_EQ(meetOpen((folder / "Leer").c_str()), 1);
+    const int again = fileHoldFolder(cup.c_str(), &holder);
+    EXPECT_GE(again, 0);
+    fileReleaseFolder(again);
+}
+
+#ifndef _WIN32
+// Runs body in a child process, as another program on the same folders:
+// its exit status, or 128 and the signal that ended it.
+int inOtherProgram(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(MeetOpening, ASecondProgramOnAnOpenMeetIsRefusedAndChangesNothing)
+{
+    const std::string cup = makeMeet("Cup");
+    ASSERT_EQ(meetOpen(cup.c_str()), 1);
+    // What the second program's opening would otherwise clear away.
+    folder.write("Cup\\wkdef.mdx", "stale");
+    folder.write("Cup\\_cnv_wkdef.dbf", "left by a stopped conversion");
+    const auto before = readFileTree(hostPath(cup.c_str()));
+    std::string computer, user;
+    hostWhoIsHere(&computer, &user);
+    const int refused = inOtherProgram([&] {
+        // A program of its own: the copy of this one's hold goes (the
+        // hold itself stays with this one's open file).
+        meetReleaseHold();
+        uiDoubleReset();
+        if (meetOpen(cup.c_str()) != 0)
+            return 1;
+        const auto boxes = uiDoubleCalls("msgBoxFormat");
+        if (boxes.size() != 1 || boxes[0].textId != IDS_MEET_HELD_ELSEWHERE)
+            return 2;
+        if (boxes[0].text.find("'" + computer + "'") == std::string::npos ||
+            boxes[0].text.find("'" + user + "'") == std::string::npos)
+            return 3;
+        return 0;
+    });
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(readFileTree(hostPath(cup.c_str())), before);
+}
+
+TEST_F(MeetOpening, AMeetWhoseProgramWasKilledOpensInTheNext)
+{
+    const std::string cup = makeMeet("Cup");
+    const int killed = inOtherProgram([&] {
+        if (meetOpen(cup.c_str()) != 1)
+            return 1;
+        std::raise(SIGKILL);
+        return 2;
+    });
+    EXPECT_EQ(killed, 128 + SIGKILL);
+    EXPECT_EQ(meetOpen(cup.c_str()), 1);
+    EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), 0u);
+}
+#endif
 
 } // namespace

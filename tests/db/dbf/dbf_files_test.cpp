@@ -365,37 +365,17 @@ TEST(DbfHostFiles, AFileMadeByAnotherProgramDuringAnOwnChangeIsNeverWrittenOverO
     const std::string foreign = "fremde Daten";
     constexpr int kRounds = 1000;
     const auto theirs = [](int k) { return "OTHER" + std::to_string(k) + ".DBF"; };
-    // The other program makes its file of round k up to 400 microseconds
-    // after the round begins.
-    std::atomic<int> begun{-1}, madeIn{-1};
-    std::atomic<bool> stop{false};
-    std::thread other([&] {
-        for (int k = 0; k < kRounds && !stop; ++k) {
-            while (begun.load() < k && !stop)
-                std::this_thread::yield();
-            const auto until =
-                std::chrono::steady_clock::now() + std::chrono::microseconds(k * 37 % 401);
-            while (std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
-            std::ofstream(folder.file(theirs(k)), std::ios::binary) << foreign;
-            madeIn = k;
-        }
+    auto other = std::make_unique<OtherProgramRounds>(kRounds, [&](int k) {
+        std::ofstream(folder.file(theirs(k)), std::ios::binary) << foreign;
     });
-    // However the rounds end, the other program stops before the folder goes.
-    const auto stopOther = [&stop](std::thread* t) {
-        stop = true;
-        t->join();
-    };
-    std::unique_ptr<std::thread, decltype(stopOther)> stopped(&other, stopOther);
     int made = 0;    // tables that had to be new and were not refused
     int written = 0; // rounds with another program's file written over or gone
     int doubled = 0; // rounds with the name in two spellings or none
     for (int k = 0; k < kRounds; ++k) {
         const std::string table = folder.file("other" + std::to_string(k));
-        begun = k;
+        other->begin(k);
         const int own = dbfWriteNewTable(tc.ctx, folder.file("own.dbf").c_str(), data);
-        while (madeIn.load() < k)
-            std::this_thread::yield();
+        other->awaitMade(k);
         if (own != DBF_OK) {
             ADD_FAILURE() << tc.sink.all();
             break;
@@ -434,7 +414,7 @@ TEST(DbfHostFiles, AFileMadeByAnotherProgramDuringAnOwnChangeIsNeverWrittenOverO
         for (const std::string& name : folderNames(folder))
             fs::remove(folder.path() / name, ignored);
     }
-    stopped.reset();
+    other.reset();
     EXPECT_EQ(made, 0) << "tables made although the name stood";
     EXPECT_EQ(written, 0) << "rounds with another program's file written over or gone";
     EXPECT_EQ(doubled, 0) << "rounds with the name in two spellings or none";
