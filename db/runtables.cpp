@@ -17,6 +17,7 @@
 #include "base/text/text.h"
 #include "db/dbschema.h"
 #include "db/dbtable.h"
+#include "db/plainwhy.h"
 #include "db/runtablesint.h"
 #include "db/upgrade.h"
 #include "db/upgradeint.h"
@@ -39,7 +40,6 @@ enum : int {
     IDS_LIST_BROKEN = 23576,       // a stopped run's list that can never be finished
     IDS_LIST_WAITS = 23577,        // a stopped run's list that cannot be finished yet
     IDS_BATCH_PARTLY = 23578,      // one by one: not every table written
-    IDS_WHY_DISK_FULL = 23566,     // "%s" the drive
     IDS_WHY_LIST_STANDS = 23567,   // another run's list is in the folder
     IDS_WHY_NOT_WRITABLE = 23568,  // no reason known
 };
@@ -92,36 +92,7 @@ bool slotHolds(const std::string& path)
     return false;
 }
 
-// The drive of the meet folder as the operator knows it: "C:", or the
-// share of a network path ("\\server\share").
-std::string meetDrive()
-{
-    const std::string folder = dbDataFolder();
-    if (folder.size() >= 2 && folder[1] == ':')
-        return folder.substr(0, 2);
-    if (folder.rfind("\\\\", 0) == 0) {
-        const size_t share = folder.find('\\', 2);
-        const size_t end = share == std::string::npos ? share : folder.find('\\', share + 1);
-        return folder.substr(0, end);
-    }
-    return folder;
-}
-
-} // namespace
-
-std::string dbPlainWhy(int fallback)
-{
-    char text[kResTextSize] = "";
-    const std::string held = DbErrorsHeld::why();
-    if (dbFileSystem()->takeDiskFull())
-        resFormat(text, sizeof text, IDS_WHY_DISK_FULL, meetDrive().c_str());
-    else if (held.empty())
-        resGetText(text, fallback);
-    return text[0] != 0 ? std::string(text) : held;
-}
-
-namespace {
-
+// Why the tables of a run could not be written, in the operator's words.
 std::string plainWhy(int fallback)
 {
     return dbPlainWhy(fallback);

@@ -74,11 +74,6 @@ int dbDropRunTables();
 [[nodiscard]] bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& old,
                                    const std::vector<std::string>& fresh);
 
-// Why tables of the meet could not be written, in the operator's words:
-// for a full disk its drive (string 23566), else the engine's faults that
-// a DbErrorsHeld holds (taken), else the text of fallbackTextId.
-std::string dbPlainWhy(int fallbackTextId);
-
 // Whether the meet of the data folder is closed because a committed run's
 // list waits in its folder that could not be finished: the table layer
 // then opens no table of it (dbOpenTable answers DB_ERR_OPEN), has no

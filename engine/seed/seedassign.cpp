@@ -18,6 +18,7 @@
 #include "db/dbf/dbf.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/plainwhy.h"
 #include "db/runtables.h"
 #include "db/upgrade.h"
 #include "engine/seed/lanemask.h"
