@@ -603,7 +603,7 @@ bool commitKeptTables()
     }
     // The own tables of a stopped run go first; a run's list that stays
     // (never in an open meet) keeps its name, and this batch writes nothing.
-    (void)dbDropRunTables();
+    (void)dbDropRunTables(); // what it did shows in the list checked below
     const std::string list = folder + kRunTables;
     if (closedHere() || fileExists(list.c_str()) == 1) {
         (void)DbErrorsHeld::take(); // the standing list is the reason told
@@ -632,8 +632,8 @@ bool commitKeptTables()
     // file held by another program) passes.
     const bool placed = placeTables(ctx, folder, listed) || placeTables(ctx, folder, listed);
     if (placed && (dbFileSystem()->remove(list.c_str()) || dbFileSystem()->remove(list.c_str()))) {
-        (void)DbErrorsHeld::take(); // a first try that failed: passed by the second
-        (void)dbFileSystem()->takeDiskFull();
+        (void)DbErrorsHeld::take();           // a first try that failed: passed by the second
+        (void)dbFileSystem()->takeDiskFull(); // likewise
         return true;
     }
     msgBoxFormat(MSGF_ERROR, IDS_BATCH_CUT, 0, tableNames(namesOf(listed)).c_str(),
@@ -674,7 +674,7 @@ bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& 
     (void)dbFileSystem()->takeDiskFull(); // only the faults of this read count
     // What an earlier run left to be finished is finished first: the read
     // replaces its tables as well.
-    (void)dbDropRunTables();
+    (void)dbDropRunTables(); // a list that stays closes the meet, checked below
     if (closedHere())
         return false; // told by the finishing
     const std::string names = tableNames(fresh);
@@ -700,8 +700,8 @@ bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& 
     if (f.waits)
         f = finishList();
     if (!f.waits) {
-        (void)DbErrorsHeld::take(); // a first try that failed: passed by the second
-        (void)dbFileSystem()->takeDiskFull();
+        (void)DbErrorsHeld::take();           // a first try that failed: passed by the second
+        (void)dbFileSystem()->takeDiskFull(); // likewise
         return true;
     }
     msgBoxFormat(MSGF_ERROR, IDS_BATCH_CUT, 0, tableNames(f.unplaced).c_str(),
@@ -719,7 +719,7 @@ int dbDropRunTables()
 int dbFinishWaitingList()
 {
     const DbErrorsHeld held;
-    (void)dbFileSystem()->takeDiskFull();
+    (void)dbFileSystem()->takeDiskFull(); // only the faults of this finishing count
     const Finished f = finishList();
     if (!f.waits) {
         (void)DbErrorsHeld::take(); // a fault passed by the end
@@ -849,7 +849,7 @@ bool DbTableRun::commit()
     // A copy that cannot take its place is tried once more; then the meet
     // closes until an opening finishes the run.
     const DbErrorsHeld held;
-    (void)dbFileSystem()->takeDiskFull();
+    (void)dbFileSystem()->takeDiskFull(); // only the faults of this commit count
     Finished f = finishList();
     if (f.waits)
         f = finishList();

@@ -158,7 +158,7 @@ class DbTableBatch {
     // once which tables and why, and whether they stay as they were (the
     // list could not be written) or are finished by the next opening (the
     // meet is then closed).
-    bool commit();
+    [[nodiscard]] bool commit();
 
   private:
     bool outer_ = false;

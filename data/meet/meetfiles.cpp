@@ -325,7 +325,8 @@ std::string meetArchiveName()
 int meetArchive(const char* archive, PackProgress* progress)
 {
     const std::string meet = meetFolderText();
-    if (meet.empty() || archive == nullptr || archive[0] == 0)
+    // A meet closed for its run's list is touched by its opening only.
+    if (meet.empty() || archive == nullptr || archive[0] == 0 || dbMeetClosedForList())
         return 0;
     // The lists' scratch tables (no event key) are not packed; one that
     // stays is only packed along.
@@ -360,7 +361,7 @@ int meetWriteExchangeFile(PackProgress* progress)
     const std::string meet = meetFolderText();
     char path[300] = "";
     pathCertificateArchive(path, sizeof path);
-    if (meet.empty() || path[0] == 0)
+    if (meet.empty() || path[0] == 0 || dbMeetClosedForList())
         return 0;
     // The lists' scratch tables (no event key) are not packed; one that
     // stays is only packed along.
@@ -536,6 +537,8 @@ int meetRemoveLeftovers(const char* folder, FolderEntries* files)
 
 int meetReadExchangeFile(PackProgress* progress)
 {
+    if (dbMeetClosedForList())
+        return 0; // its opening comes first
     char path[300] = "";
     pathCertificateArchive(path, sizeof path);
     if (fileExists(path) != 1) {
@@ -576,6 +579,8 @@ int meetReadExchangeFile(PackProgress* progress)
 int meetCompressFiles(PackProgress* progress)
 {
     const std::string meet = meetFolderText();
+    if (dbMeetClosedForList())
+        return 1; // nothing reorganised: its opening comes first
     auto report = [&](int percent) {
         if (progress)
             progress->packProgress(percent);
@@ -610,7 +615,7 @@ int meetCompressFiles(PackProgress* progress)
 
 int meetDropOutdatedFinaTable()
 {
-    if (appState.competitionType != 1)
+    if (appState.competitionType != 1 || dbMeetClosedForList())
         return 0;
     // The last session record's year.
     int year = 0;

@@ -1,5 +1,5 @@
-// The club entry import, the protocol run and the closing of an event
-// survive a kill at any moment under Windows as well: the test program
+// The club entry import, the protocol run, the closing of an event and the
+// exchange read survive a kill at any moment under Windows as well: the test program
 // starts itself as a child process (its own main tells the child by its
 // arguments: the operation, the meet folder, the list and the name of the
 // event it sets when the operation begins) that takes a DSV club entry list
@@ -14,6 +14,7 @@
 // short; a reliability run sets 100 or more), the random delays follow
 // TAVENA_KILL_SEED (printed, to repeat a run).
 #include "base/settings/settings.h"
+#include "base/text/text.h"
 #include "tests/killloop/killloop_imports.h"
 #include "tests/support/hang_guard_win.h"
 #include "tests/support/test_folder.h"
@@ -65,6 +66,13 @@ int childMain(const std::string& operation, const std::string& meet, const std::
         problem = buildAllProtocols();
     } else if (operation == "closing") {
         problem = closeEvent3();
+    } else if (operation == "exchange") {
+        // list: the folder of the exchange file.
+        strCopyLimited(texts.meetFolder, meet.c_str(), sizeof texts.meetFolder);
+        strCopyLimited(texts.exchangeRoot, (list + "\\").c_str(), sizeof texts.exchangeRoot);
+        uiDoubleAnswer(IDS_MEET_READ_EXCHANGE, 1);
+        uiDoubleAnswer(IDS_MEET_READ_EXCHANGE_AGAIN, 1);
+        problem = meetReadExchangeFile(nullptr) == 1 ? "" : "not read";
     } else {
         problem = takeDsvClubList(list, operation == "club");
     }
@@ -251,6 +259,26 @@ TEST_F(KillLoopWin, ClosingAnEvent)
     makeClosingMeet(meet);
     ASSERT_FALSE(HasFatalFailure());
     killLoop("closing", nullptr, meet, "-", derivedTable);
+}
+
+// The exchange file of another meet read into the meet: its files take the
+// places of the meet's as one run, which a kill leaves before or after.
+TEST_F(KillLoopWin, ExchangeRead)
+{
+    hangGuardLimit(600);
+    const std::string first = folder / "Erster";
+    const std::string meet = folder / "Cup";
+    const std::string exchange = folder / "Diskette";
+    pathCreateDirs(exchange.c_str());
+    makeMeetTables(first, "Erster", 30);
+    ASSERT_FALSE(HasFatalFailure());
+    strCopyLimited(texts_.meetFolder, first.c_str(), sizeof texts_.meetFolder);
+    strCopyLimited(texts_.exchangeRoot, (exchange + "\\").c_str(), sizeof texts_.exchangeRoot);
+    ASSERT_EQ(meetWriteExchangeFile(nullptr), 1);
+    makeMeetTables(meet, "Cup", 10);
+    ASSERT_FALSE(HasFatalFailure());
+    strCopyLimited(texts_.meetFolder, meet.c_str(), sizeof texts_.meetFolder);
+    killLoop("exchange", nullptr, meet, exchange, [](const std::string&) { return true; });
 }
 
 } // namespace
