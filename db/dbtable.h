@@ -117,7 +117,7 @@ struct TableSlot {
     std::string fileName;     // path without extension: slots share by code and file
 };
 
-// While a run changes tables as one (DbTableRun, db/upgrade.h): the files
+// While a run changes tables as one (DbTableRun, db/runtables.h): the files
 // (names without folder or extension, case ignored) that the layer opens
 // and names in place of the tables' own, {table, stand-in} each; empty for
 // none. Slots open already keep their files.
@@ -336,7 +336,7 @@ using DbRowFiller = bool (*)(DbfTable* table, int32_t record, void* context);
 // of the old one (made when there is none) instead of being deleted.
 [[nodiscard]] int dbWriteEmptyTable(int code, const char* key);
 // As dbWriteRowTable for a table without memo fields that a run makes for
-// its own use, listed for the run before (dbRunTablesBegin, db/upgrade.h),
+// its own use, listed for the run before (dbRunTablesBegin, db/runtables.h),
 // and that does not exist yet: written under its name at once, without the
 // rewrite protocol and without making it durable, as a stopped run's tables
 // are dropped whole. 1 done; 0 failed (also for no records, a memo field or

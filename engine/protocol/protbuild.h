@@ -7,7 +7,7 @@
 
 // Builds the protocols of the events whose selection mark is set, then the
 // combined rankings and the medal table; they take their places together
-// (db/upgrade.h, DbTableBatch). 1 after a run whose tables stand written;
+// (db/runtables.h, DbTableBatch). 1 after a run whose tables stand written;
 // 0 when the operator declines the locked-clubs question, the meet has no
 // events, or the tables could not be written (the operator was told; no
 // event counts as built). The window is not used.
