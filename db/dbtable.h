@@ -243,7 +243,9 @@ int dbTableFileName(int code, int withFolder, const char* key, char* output, int
 //
 // close() closes early, where later work needs the table closed (a nested
 // open then gets a slot of its own with its own tag); release() hands the
-// open to the caller, who closes it.
+// open to the caller, who closes it. A scope that wrote through its slot
+// and answers for the write ends with closeWritten(), whose answer it
+// takes: the changes reach the files only at the last close.
 class DbSlotGuard {
   public:
     DbSlotGuard(int code, int openMode, int tagChoice, const char* key)
@@ -266,6 +268,15 @@ class DbSlotGuard {
         if (slot_ >= 0)
             (void)dbCloseTable(slot_); // a failed write is told by the engine's box
         slot_ = DB_ERR_SLOT;
+    }
+    // Closes the open now and answers for what was written through it:
+    // dbCloseTable's answer (0, or -5 when the changes could not be written
+    // to the files); DB_ERR_SLOT when nothing is held (a failed open, or
+    // closed before).
+    [[nodiscard]] int closeWritten()
+    {
+        const int slot = release();
+        return slot >= 0 ? dbCloseTable(slot) : DB_ERR_SLOT;
     }
     // The slot, no longer closed here.
     int release()

@@ -20,7 +20,7 @@
 // result table when that record still holds the club and person (mode 1),
 // rebuilds the event's non-starter table and, when the event has a
 // protocol, its protocol. Any other mode only checks the record. 1 whenever
-// the record matched, else 0.
+// the record matched (in mode 1: and its new type reached the file), else 0.
 [[nodiscard]] int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber,
                                      int32_t clubId, int32_t personId, int newType);
 

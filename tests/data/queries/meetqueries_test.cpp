@@ -7,6 +7,7 @@
 #include "base/appstate.h"
 #include "base/mem/movable.h"
 #include "controls/mask.h"
+#include "db/dbf/dbffaultvfs.h"
 #include "data/queries/qrymeet.h"
 #include "data/people/personcache.h"
 #include "db/tablefields.h"
@@ -390,6 +391,44 @@ TEST_F(MeetQueries, PointsTextListsTheScoringsThatHaveAValue)
     EXPECT_EQ(qryEventPointsText(0, 0, text, 40, &flag), 1); // stops near the capacity
     EXPECT_EQ(qryEventPointsText(0, 5, text, sizeof text, &flag), 0);
     EXPECT_EQ(flag, 0);
+}
+
+// A remark reaches the file only when its table closes: a record number is
+// answered only for a remark that stands in the file, whichever write,
+// flush or close fails, once or from then on.
+TEST_F(MeetQueries, ARemarkIsAnsweredOnlyWhenItReachedTheFile)
+{
+    expectBoxes = true;
+    ASSERT_EQ(qryStoreDqRemark(0, "Fr\xfchstart", "5:1"), 1);
+    for (const bool persistent : {false, true}) {
+        bool hit = true;
+        for (int n = 1; hit && n < 100; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
+            dbShutdown(0);
+            CDbfFaultVfs fault(dbfHostVfs());
+            dbSetFileSystem(&fault);
+            dbInit(0, nullptr, folder.path().c_str());
+            fault.failAt(n, persistent);
+            const int32_t appended = qryStoreDqRemark(0, "Wende", "7");
+            const int32_t overwritten = qryStoreDqRemark(1, "Zielanschlag", "8");
+            hit = fault.faultHit();
+            dbShutdown(0);
+            dbSetFileSystem(nullptr);
+            dbInit(0, nullptr, folder.path().c_str());
+            char text[256], time[8];
+            if (appended > 0) {
+                EXPECT_EQ(qryDqRemark(appended, text, sizeof text, time, sizeof time), appended);
+                EXPECT_STREQ(text, "Wende");
+            }
+            if (overwritten > 0) {
+                EXPECT_EQ(qryDqRemark(1, text, sizeof text, time, sizeof time), 1);
+                EXPECT_STREQ(text, "Zielanschlag");
+            }
+            // The first remark back for the next round.
+            ASSERT_EQ(qryStoreDqRemark(1, "Fr\xfchstart", "5:1"), 1);
+            uiDoubleReset();
+        }
+    }
 }
 
 TEST_F(MeetQueries, RemarksAreStoredByIdOrAppended)

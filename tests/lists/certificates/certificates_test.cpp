@@ -9,9 +9,13 @@
 #include "base/text/swimtime.h"
 #include "data/cache/cache.h"
 #include "data/cache/certificatecache.h"
+#include "db/dbf/dbffaultvfs.h"
+#include "db/dbf/dbffile.h"
 #include "tests/lists/protocol_fixture.h"
 #include "tests/support/meet_tables.h"
 #include "tests/support/textblock_scope.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -325,6 +329,40 @@ TEST_F(Certificates, NothingToPrintWithoutEventsOrRows)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(reason, 26817);
     EXPECT_TRUE(certPendingEvents().empty());
+}
+
+// The default layouts are answered as written only when all five and their
+// fields stand in the files, whichever append, write, flush or close fails.
+TEST_F(Certificates, DefaultLayoutsAreAnsweredOnlyWhenAllWereWritten)
+{
+    expectBoxes = true;
+    for (const bool persistent : {false, true}) {
+        bool hit = true;
+        for (int n = 1; hit && n < 2000; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
+            // A table not there yet (-1) holds nothing.
+            const int32_t layouts = std::max(tableRecords(TBL_URKSEL, nullptr), 0);
+            const int32_t fields = std::max(tableRecords(TBL_URKDEF, nullptr), 0);
+            dbShutdown(0);
+            CDbfFaultVfs fault(dbfHostVfs());
+            dbSetFileSystem(&fault);
+            dbInit(0, nullptr, folder.path().c_str());
+            fault.failAt(n, persistent);
+            const int written = certDefaultTexts();
+            hit = fault.faultHit();
+            dbShutdown(0);
+            dbSetFileSystem(nullptr);
+            dbInit(0, nullptr, folder.path().c_str());
+            if (written == 1) {
+                EXPECT_EQ(tableRecords(TBL_URKSEL, nullptr), layouts + 5);
+                EXPECT_EQ(tableRecords(TBL_URKDEF, nullptr), fields + 39);
+            }
+            if (!hit) {
+                EXPECT_EQ(written, 1);
+            }
+            uiDoubleReset();
+        }
+    }
 }
 
 TEST_F(Certificates, DefaultLayoutsAreWrittenOnceAfterExistingFields)
