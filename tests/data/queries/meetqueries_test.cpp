@@ -7,7 +7,6 @@
 #include "base/appstate.h"
 #include "base/mem/movable.h"
 #include "controls/mask.h"
-#include "db/dbf/dbffaultvfs.h"
 #include "data/queries/qrymeet.h"
 #include "data/people/personcache.h"
 #include "db/tablefields.h"
@@ -404,17 +403,11 @@ TEST_F(MeetQueries, ARemarkIsAnsweredOnlyWhenItReachedTheFile)
         bool hit = true;
         for (int n = 1; hit && n < 100; ++n) {
             SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
-            dbShutdown(0);
-            CDbfFaultVfs fault(dbfHostVfs());
-            dbSetFileSystem(&fault);
-            dbInit(0, nullptr, folder.path().c_str());
-            fault.failAt(n, persistent);
-            const int32_t appended = qryStoreDqRemark(0, "Wende", "7");
-            const int32_t overwritten = qryStoreDqRemark(1, "Zielanschlag", "8");
-            hit = fault.faultHit();
-            dbShutdown(0);
-            dbSetFileSystem(nullptr);
-            dbInit(0, nullptr, folder.path().c_str());
+            int32_t appended = 0, overwritten = 0;
+            hit = withFault(n, persistent, [&] {
+                appended = qryStoreDqRemark(0, "Wende", "7");
+                overwritten = qryStoreDqRemark(1, "Zielanschlag", "8");
+            });
             char text[256], time[8];
             if (appended > 0) {
                 EXPECT_EQ(qryDqRemark(appended, text, sizeof text, time, sizeof time), appended);

@@ -9,8 +9,6 @@
 #include "base/text/swimtime.h"
 #include "data/cache/cache.h"
 #include "data/cache/certificatecache.h"
-#include "db/dbf/dbffaultvfs.h"
-#include "db/dbf/dbffile.h"
 #include "tests/lists/protocol_fixture.h"
 #include "tests/support/meet_tables.h"
 #include "tests/support/textblock_scope.h"
@@ -343,16 +341,8 @@ TEST_F(Certificates, DefaultLayoutsAreAnsweredOnlyWhenAllWereWritten)
             // A table not there yet (-1) holds nothing.
             const int32_t layouts = std::max(tableRecords(TBL_URKSEL, nullptr), 0);
             const int32_t fields = std::max(tableRecords(TBL_URKDEF, nullptr), 0);
-            dbShutdown(0);
-            CDbfFaultVfs fault(dbfHostVfs());
-            dbSetFileSystem(&fault);
-            dbInit(0, nullptr, folder.path().c_str());
-            fault.failAt(n, persistent);
-            const int written = certDefaultTexts();
-            hit = fault.faultHit();
-            dbShutdown(0);
-            dbSetFileSystem(nullptr);
-            dbInit(0, nullptr, folder.path().c_str());
+            int written = 0;
+            hit = withFault(n, persistent, [&] { written = certDefaultTexts(); });
             if (written == 1) {
                 EXPECT_EQ(tableRecords(TBL_URKSEL, nullptr), layouts + 5);
                 EXPECT_EQ(tableRecords(TBL_URKDEF, nullptr), fields + 39);
