@@ -68,6 +68,11 @@ def comment_blocks(text):
 def comment_start(line):
     """The column of a "//" that opens a comment, outside string and
     character literals; None when the line has none."""
+    at = line.find('//')
+    if at < 0:
+        return None
+    if '"' not in line[:at] and "'" not in line[:at]:
+        return at
     quote = None
     i = 0
     while i < len(line):
