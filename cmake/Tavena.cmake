@@ -137,15 +137,24 @@ function(tv_test_flags target)
   endif()
 endfunction()
 
-# tv_test_dir(<name> LIBS <libs> [WINLIBS <libs>] [GUI] [SPLIT <tests>])
+# tv_test_dir(<name> LIBS <libs> [WINLIBS <libs>] [GUI] [SPLIT <tests>]
+#             [PARTS <label>=<suites> ...])
 # tests/<name>/*_test.cpp, in any subfolder, become test_<name> in both
 # trees (under Wine in the win tree); *_wintest.cpp become wintest_<name>,
-# win tree only. One CTest test per executable: a Wine process start costs
-# seconds. SPLIT (native tree): each named test ("Suite.Test") is a CTest
-# test of its own, and the program's other tests one more, so that ctest
-# runs long tests beside the others instead of one after another.
+# win tree only. Under Wine one CTest test per executable: a Wine process
+# start costs seconds. In the native tree a program may be several CTest
+# tests, which ctest runs side by side on the cores instead of one after
+# another, each far from its time limit on a busy machine:
+# - SPLIT: each named test ("Suite.Test") is a CTest test of its own;
+# - PARTS: each part is a CTest test <name>.<label> of the suites its
+#   filter names (gtest patterns, ":" between them: "Dbf*:MeetFault");
+# and in both cases the program's other tests are one more, <name>.others,
+# so that a suite added later runs there. Every test runs in exactly one.
+# The native tests print each test's name as it starts (gtest's full
+# output, flushed at every start): a test that runs past the limit shows in
+# the output that ctest keeps of it.
 function(tv_test_dir name)
-  cmake_parse_arguments(A "GUI" "TIMEOUT" "LIBS;WINLIBS;SPLIT" ${ARGN})
+  cmake_parse_arguments(A "GUI" "TIMEOUT" "LIBS;WINLIBS;SPLIT;PARTS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 600)
   endif()
@@ -175,18 +184,43 @@ function(tv_test_dir name)
     if(TV_WIN)
       target_link_libraries(test_${name} PRIVATE tv_hang_guard)
     endif()
-    if(A_SPLIT AND NOT TV_WIN)
+    if(TV_WIN)
+      add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 --gtest_shuffle)
+      set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+    elseif(A_SPLIT OR A_PARTS)
       set(others "")
       foreach(one ${A_SPLIT})
-        add_test(NAME ${name}.${one} COMMAND test_${name} --gtest_brief=1 --gtest_filter=${one})
+        add_test(NAME ${name}.${one} COMMAND test_${name} --gtest_filter=${one})
         set_tests_properties(${name}.${one} PROPERTIES TIMEOUT ${A_TIMEOUT})
         string(APPEND others ":${one}")
       endforeach()
-      add_test(NAME ${name}.others COMMAND test_${name} --gtest_brief=1 --gtest_shuffle
-        --gtest_filter=-${others})
+      foreach(part ${A_PARTS})
+        string(REGEX REPLACE "=.*" "" label "${part}")
+        string(REGEX REPLACE "^[^=]*=" "" patterns "${part}")
+        # A pattern without "." names whole suites.
+        string(REPLACE ":" ";" patterns "${patterns}")
+        set(filter "")
+        foreach(p ${patterns})
+          if(NOT p MATCHES "\\.")
+            string(APPEND p ".*")
+          endif()
+          string(APPEND filter ":${p}")
+        endforeach()
+        string(SUBSTRING "${filter}" 1 -1 filter)
+        # Less the tests of the parts before it: each test runs in one part.
+        if(others)
+          string(APPEND filter "-${others}")
+        endif()
+        add_test(NAME ${name}.${label} COMMAND test_${name} --gtest_shuffle
+          --gtest_filter=${filter})
+        set_tests_properties(${name}.${label} PROPERTIES TIMEOUT ${A_TIMEOUT})
+        string(REGEX REPLACE "-.*" "" own "${filter}")
+        string(APPEND others ":${own}")
+      endforeach()
+      add_test(NAME ${name}.others COMMAND test_${name} --gtest_shuffle --gtest_filter=-${others})
       set_tests_properties(${name}.others PROPERTIES TIMEOUT ${A_TIMEOUT})
     else()
-      add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 --gtest_shuffle)
+      add_test(NAME ${name} COMMAND test_${name} --gtest_shuffle)
       set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
     endif()
   endif()

@@ -117,7 +117,7 @@ struct TableSlot {
     std::string fileName;     // path without extension: slots share by code and file
 };
 
-// While a run changes tables as one (DbTableRun, db/upgrade.h): the files
+// While a run changes tables as one (DbTableRun, db/runtables.h): the files
 // (names without folder or extension, case ignored) that the layer opens
 // and names in place of the tables' own, {table, stand-in} each; empty for
 // none. Slots open already keep their files.
@@ -243,7 +243,9 @@ int dbTableFileName(int code, int withFolder, const char* key, char* output, int
 //
 // close() closes early, where later work needs the table closed (a nested
 // open then gets a slot of its own with its own tag); release() hands the
-// open to the caller, who closes it.
+// open to the caller, who closes it. A scope that wrote through its slot
+// and answers for the write ends with closeWritten(), whose answer it
+// takes: the changes reach the files only at the last close.
 class DbSlotGuard {
   public:
     DbSlotGuard(int code, int openMode, int tagChoice, const char* key)
@@ -266,6 +268,15 @@ class DbSlotGuard {
         if (slot_ >= 0)
             (void)dbCloseTable(slot_); // a failed write is told by the engine's box
         slot_ = DB_ERR_SLOT;
+    }
+    // Closes the open now and answers for what was written through it:
+    // dbCloseTable's answer (0, or -5 when the changes could not be written
+    // to the files); DB_ERR_SLOT when nothing is held (a failed open, or
+    // closed before).
+    [[nodiscard]] int closeWritten()
+    {
+        const int slot = release();
+        return slot >= 0 ? dbCloseTable(slot) : DB_ERR_SLOT;
     }
     // The slot, no longer closed here.
     int release()
@@ -336,7 +347,7 @@ using DbRowFiller = bool (*)(DbfTable* table, int32_t record, void* context);
 // of the old one (made when there is none) instead of being deleted.
 [[nodiscard]] int dbWriteEmptyTable(int code, const char* key);
 // As dbWriteRowTable for a table without memo fields that a run makes for
-// its own use, listed for the run before (dbRunTablesBegin, db/upgrade.h),
+// its own use, listed for the run before (dbRunTablesBegin, db/runtables.h),
 // and that does not exist yet: written under its name at once, without the
 // rewrite protocol and without making it durable, as a stopped run's tables
 // are dropped whole. 1 done; 0 failed (also for no records, a memo field or

@@ -53,7 +53,7 @@ class DbTableImage {
     // fields or without a layout, the engine's faults shown in its box), the
     // old table (or none) as it was; -3 no file name. Without records the
     // table's files are deleted. While a DbTableBatch stands the batch takes
-    // the image's bytes (db/upgrade.h): the image is then spent (no more
+    // the image's bytes (db/runtables.h): the image is then spent (no more
     // records, a second write fails).
     int write(const char* key, bool keepSame);
 

@@ -84,7 +84,8 @@ int32_t physicalNumber(int slot, int32_t n, int field)
 
 // Appends one record with the items to the table of code (created when
 // missing) and hands the open slot and the record number to then; the
-// record number, 0 when the table cannot be opened or the append failed.
+// record number, 0 when the table cannot be opened, the append failed or
+// the close could not write the record.
 int32_t appendRecord(int code, int count, FieldItem* items,
                      const std::function<int32_t(int slot, int32_t record)>& then)
 {
@@ -93,7 +94,7 @@ int32_t appendRecord(int code, int count, FieldItem* items,
         return 0;
     int32_t result = dbTransferRecord(slot, code, 0, 0, TRANSFER_WRITE, count, items);
     result = result > 0 ? then(slot, result) : 0;
-    return result;
+    return slot.closeWritten() == 0 ? result : 0;
 }
 
 FieldItem numberItem(int field, int32_t value)

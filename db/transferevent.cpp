@@ -53,5 +53,5 @@ int32_t dbAppendEvent(const char* key, int32_t session, int32_t count, int32_t d
         dbEventListComplete(slot, record);
     else
         record = 0;
-    return record;
+    return slot.closeWritten() == 0 ? record : 0;
 }

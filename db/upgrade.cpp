@@ -1,7 +1,10 @@
 // Converting and reorganising meet tables through new files that take the
-// old ones' place only when complete and checked, deleting table files and
-// the protocol age check. See db/upgrade.h; the start-up conversion of a
-// whole folder is in db/upgradeall.cpp.
+// old ones' place only when complete and checked, the whole-table writes of
+// db/dbtable.h (dbWriteRowTable and its kin, dbAppendRows, assembled in
+// memory and written in one piece), the clean-up of what a stopped run left
+// in the meet folder (dbRemoveLeftovers), deleting table files and the
+// protocol age check. See db/upgrade.h; the start-up conversion of a whole
+// folder is in db/upgradeall.cpp.
 #include "db/upgrade.h"
 
 #include "db/dbf/dbffile.h"

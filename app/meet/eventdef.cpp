@@ -187,7 +187,9 @@ int eventsTidyOnClose(const std::vector<std::string>& keysAtOpen, bool bySort)
             if (dbGoRecord(slot, r, 0, 0) == r && dbDeleteRecord(slot))
                 ++deleted;
     }
-    slot.close();
+    // The marks reach the file at the close: none counts when it failed.
+    if (slot.closeWritten() != 0)
+        deleted = 0;
 
     static const int kBySort[] = {WK_ABS, WK_SORT};
     // A table that cannot be rewritten stays as it was: whole, its deleted

@@ -320,7 +320,7 @@ int appResyncScoringGroups()
                     seen(birthYear(g->last, year));
                 }
             }
-            ww.close();
+            ok = ww.closeWritten() == 0 && ok;
             // A table that cannot be rewritten stays whole, its deleted
             // records kept marked.
             if (deleted)
@@ -332,14 +332,14 @@ int appResyncScoringGroups()
         ok = w.number(WK_JHG_MIN, low).number(WK_JHG_MAX, high).ok() && ok;
         statusProgressBar(static_cast<int>((j + 1) * 100 / events.size()));
     }
-    defs.close();
+    ok = defs.closeWritten() == 0 && ok;
     evlRelease();
 
     DbSlotGuard akw(TBL_WKAK, DB_OPEN_ONLY, 0, nullptr);
     if (akw >= 0) {
         for (const AgeGroupWork& g : groups)
             ok = dbWriteNumber(akw, g.record, AK_COUNTER, g.uses) == g.record && ok;
-        akw.close();
+        ok = akw.closeWritten() == 0 && ok;
     }
     statusProgressDialog(0);
     return ok ? 1 : 0;

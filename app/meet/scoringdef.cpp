@@ -76,8 +76,7 @@ int32_t scoringCopyToSelected(int sourceSlot)
                 break;
         }
         const bool complete = dbRecordCount(target) >= count;
-        target.close();
-        if (complete)
+        if (target.closeWritten() == 0 && complete)
             ++written;
     }
     return written;

@@ -75,5 +75,5 @@ int confirmSetSentCount(int32_t clubId, int32_t count)
     for (int32_t n = 1; n <= records && !done; ++n)
         if (dbGetNumber(slot, n, VER_ID) == clubId)
             done = dbWriteNumber(slot, n, VER_MAIL_ENTRY, count) > 0 ? 1 : 0;
-    return done;
+    return slot.closeWritten() == 0 ? done : 0;
 }

@@ -1,6 +1,6 @@
 // The comparison of entry-time proofs (13150) and the rejection of entries
 // (13180): one procedure body for both, the Win32 side of
-// app/entryreview.h.
+// app/people/entryreview.h.
 #include "app/people/staff_win.h"
 
 #include "app/people/entryreview.h"

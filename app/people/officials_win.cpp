@@ -1,5 +1,5 @@
 // The officials dialog (13040) with its copy (13120) and define (13130)
-// dialogs: the Win32 side of app/officials.h.
+// dialogs: the Win32 side of app/people/officials.h.
 #include "app/people/staff_win.h"
 
 #include "app/people/officials.h"

@@ -1,5 +1,5 @@
 // The clubs and persons dialogs, the person selection and the quick person
-// entry: the Win32 side of app/persons.h.
+// entry: the Win32 side of app/people/persons.h.
 #include "app/people/persons_win.h"
 
 #include "app/people/persons.h"

@@ -1,7 +1,7 @@
 // The dialogs of withdrawals (13140), officials per session (13040 with
 // its copy 13120 and define 13130 dialogs), the comparison of entry-time
 // proofs (13150) and the rejection of entries (13180); their rules are in
-// app/people/withdrawals.h, app/people/officials.h and app/entryreview.h.
+// app/people/withdrawals.h, app/people/officials.h and app/people/entryreview.h.
 #pragma once
 
 #include <windows.h>

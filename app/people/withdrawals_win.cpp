@@ -1,4 +1,4 @@
-// The withdrawals dialog (13140): the Win32 side of app/withdrawals.h.
+// The withdrawals dialog (13140): the Win32 side of app/people/withdrawals.h.
 #include "app/people/staff_win.h"
 
 #include "app/people/withdrawals.h"

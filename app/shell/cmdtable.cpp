@@ -80,6 +80,7 @@ bool cmdNeedsEvents(int command)
     case CMD_RESULT_ENTRY:       // result entry
     case CMD_BUILD_PROTOCOLS:    // building protocols
     case CMD_RESWIM:             // re-swims
+    case CMD_PRINT_STARTLIST:    // printing the start list
     case CMD_PRINT_PROTOCOL:     // printing the protocol
     case CMD_PRINT_CERTIFICATES: // printing certificates
     case CMD_HTML_EXPORT:        // the HTML pages

@@ -123,7 +123,8 @@ int32_t personAppend(PersonAppendCache cache, const PersonRecord& person)
     if (record > 0 && dbFillEmptyIds(slot, 2, PER_ID) == 0 &&
         dbGoRecord(slot, record, 0, 0) == record)
         personId = dbGetNumber(slot, record, PER_ID);
-    slot.close();
+    if (slot.closeWritten() != 0)
+        personId = 0;
     if (cache == PersonAppendCache::Rebuild) {
         const char* texts = nullptr;
         PersonRow* rows = nullptr;

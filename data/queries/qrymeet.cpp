@@ -560,7 +560,8 @@ int32_t qryStoreDqRemark(int32_t id, const char* text, const char* time)
     }
     ok = ok && n > 0 && dbWriteText(s, n, BEM_TIME, time ? time : "") == n &&
          dbWriteText(s, n, BEM_TEXT, text ? text : "") == n;
-    s.close();
+    // The record reaches the file only at the close.
+    ok = s.closeWritten() == 0 && ok;
     return ok ? n : 0;
 }
 

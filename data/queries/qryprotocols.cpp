@@ -696,7 +696,7 @@ int qrySumClubEntryFees()
                           static_cast<int>(cents % 100));
             ok = dbWriteFieldText(clubs, TBL_WKVEREIN, n, VER_FEE, text, 0) == n && ok;
         }
-        clubs.close();
+        ok = clubs.closeWritten() == 0 && ok;
     }
     statusSetText(0);
     return ok ? 1 : 0;

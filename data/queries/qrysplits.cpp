@@ -284,6 +284,10 @@ int qryBuildSplitTable(int32_t eventNumber)
             }
         }
     }
+    if (slot.closeWritten() != 0) {
+        (void)dbDeleteTableFiles(TBL_WZ, key); // as above
+        return 0;
+    }
     return 1;
 }
 

@@ -336,7 +336,7 @@ bool dbfTableHolds(DbfContext* ctx, const char* path, const std::vector<uint8_t>
 // memory) under path, which must not exist: at once, without the rewrite
 // protocol and without making it durable. Only for a table that a run makes
 // for its own use and drops again, and that a stopped run leaves to be
-// dropped whole (db/upgrade.h, dbRunTablesBegin). DBF_OK; DBF_ERR_ARGUMENT
+// dropped whole (db/runtables.h, dbRunTablesBegin). DBF_OK; DBF_ERR_ARGUMENT
 // (no name), DBF_ERR_EXISTS (the table or a stopped rewrite of it is there)
 // or DBF_ERR_WRITE with nothing left behind. Failures are reported.
 [[nodiscard]] int dbfWriteNewTable(DbfContext* ctx, const char* path,
@@ -347,9 +347,10 @@ bool dbfTableHolds(DbfContext* ctx, const char* path, const std::vector<uint8_t>
 // durable; what a stopped rewrite of it left is finished or removed first,
 // its production index and memo file go. Only for a run that keeps every
 // table it writes so in a durable list first and writes them again from
-// there when it was stopped (db/upgrade.h). The file, open, for the caller
-// to make durable; null (a failure reported: DBF_ERR_ARGUMENT, _INUSE,
-// _WRITE) when the data could not be written, the file then undefined.
+// there when it was stopped (DbTableBatch, db/runtables.h). The file, open,
+// for the caller to make durable; null (a failure reported: DBF_ERR_ARGUMENT,
+// _INUSE, _WRITE) when the data could not be written, the file then
+// undefined.
 std::unique_ptr<DbfFile> dbfOverwriteTable(DbfContext* ctx, const char* path,
                                            std::span<const uint8_t> data);
 // Deletes the files of a closed table: data, memo and production index, and

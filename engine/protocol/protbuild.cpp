@@ -400,7 +400,8 @@ int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber, int
         return 0;
     }
     qryBuildNonStarterTable(slot, evlNumberOfKey(eventKey));
-    slot.close();
+    if (slot.closeWritten() != 0)
+        return 0;
     if (kombiProtocolExists(eventKey)) {
         const EvlLocked events;
         const int32_t position = evlNumberOfKey(eventKey);

@@ -7,7 +7,7 @@
 
 // Builds the protocols of the events whose selection mark is set, then the
 // combined rankings and the medal table; they take their places together
-// (db/upgrade.h, DbTableBatch). 1 after a run whose tables stand written;
+// (db/runtables.h, DbTableBatch). 1 after a run whose tables stand written;
 // 0 when the operator declines the locked-clubs question, the meet has no
 // events, or the tables could not be written (the operator was told; no
 // event counts as built). The window is not used.
@@ -20,7 +20,7 @@
 // result table when that record still holds the club and person (mode 1),
 // rebuilds the event's non-starter table and, when the event has a
 // protocol, its protocol. Any other mode only checks the record. 1 whenever
-// the record matched, else 0.
+// the record matched (in mode 1: and its new type reached the file), else 0.
 [[nodiscard]] int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber,
                                      int32_t clubId, int32_t personId, int newType);
 

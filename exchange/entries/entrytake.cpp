@@ -13,7 +13,6 @@
 #include "db/tablefields.h"
 #include "db/transfer.h"
 #include "db/runtables.h"
-#include "db/upgrade.h"
 
 #include <algorithm>
 #include <cctype>
@@ -418,8 +417,8 @@ int impDropClub(int32_t clubId)
     DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
         return 0;
-    const int done = dbRecordCount(slot) == 0 || dbDeleteWhere(slot, VER_ID, clubId) == 0;
-    slot.close();
+    const bool deleted = dbRecordCount(slot) == 0 || dbDeleteWhere(slot, VER_ID, clubId) == 0;
+    const bool done = slot.closeWritten() == 0 && deleted;
     clubRelease();
     return done ? 1 : 0;
 }
@@ -478,7 +477,8 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
             result = 0;
         }
     }
-    const bool closed = dbCloseTable(slot.release()) == 0; // its write fails the run too
+    // A copy whose close could not write it must not take the table's place.
+    const bool closed = slot.closeWritten() == 0;
     if (result <= 0 || !closed || !told.commit(*run))
         return failed();
     clubRelease();
@@ -912,7 +912,7 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
         bool written = true;
         for (DbSlotGuard* slot : {&personSlot, &entrySlot})
             if (*slot >= 0)
-                written = dbCloseTable(slot->release()) == 0 && written;
+                written = slot->closeWritten() == 0 && written;
         return written;
     };
     if (personSlot < 0 || !readMeet(personSlot, entrySlot, &known, &knownEntries)) {

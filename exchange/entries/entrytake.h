@@ -34,7 +34,7 @@
 // - entries for an event that the meet does not have are not stored but
 //   listed to the operator;
 // - the persons, their new years, ids and genders, the entries and their new times
-//   go in as one run of wkperson and wkmeld (db/upgrade.h DbTableRun): a
+//   go in as one run of wkperson and wkmeld (db/runtables.h DbTableRun): a
 //   write that fails anywhere leaves the meet as it was, also when the
 //   program is stopped half-way.
 //

@@ -18,7 +18,6 @@
 #include "db/tablefields.h"
 #include "db/transfer.h"
 #include "db/runtables.h"
-#include "db/upgrade.h"
 #include "engine/seed/seedassign.h"
 #include "resources/string_ids.h"
 

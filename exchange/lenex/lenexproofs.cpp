@@ -12,7 +12,6 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/runtables.h"
-#include "db/upgrade.h"
 #include "engine/points/pointsformula.h"
 #include "engine/points/pointstables.h"
 #include "exchange/lenex/lenexfile.h"
@@ -172,7 +171,9 @@ ProofImportResult lenexApplyEntryTimeProofs(const XmlDocument* doc)
     }
     if (points)
         pointsFreeDbsTable(&table);
-    slot.close();
+    // A copy whose close could not write it must not take the table's place.
+    if (slot.closeWritten() != 0)
+        result.failed = true;
     if (!result.failed && !run.commit())
         result.failed = true;
     if (result.failed) {

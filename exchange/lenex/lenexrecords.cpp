@@ -9,7 +9,6 @@
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
 #include "db/runtables.h"
-#include "db/upgrade.h"
 #include "engine/records/recedit.h"
 #include "exchange/lenex/lenexfile.h"
 
@@ -330,8 +329,8 @@ int registerType(const RecordImportRow& first, int newType, int32_t* index)
         .text(RECD_TEXT, first.listName.c_str())
         .text(RECD_NATION, national ? "GER" : "")
         .number(RECD_TYPE, newType);
-    slot.close();
-    if (!row.ok()) {
+    const bool written = slot.closeWritten() == 0 && row.ok();
+    if (!written) {
         dbReportNotWritten(TBL_RECTYP, nullptr);
         return 0;
     }

@@ -2,7 +2,7 @@
 // combined rankings, filters and options and prints certificates or
 // participant certificates, the layout designer (15310) with its test
 // certificate, and the field editor of one layout (15320). Their portable
-// rules are in lists/certificates/certificates.h and lists/certlayout.h.
+// rules are in lists/certificates/certificates.h and lists/certificates/certlayout.h.
 #pragma once
 
 #include <windows.h>

@@ -98,42 +98,38 @@ const std::array<GridColumnBinding, 5> certFieldGridColumns = {{
 
 int certDefaultTexts()
 {
-    int slot = dbOpenTable(TBL_URKSEL, DB_OPEN_CREATE, 0, nullptr);
-    if (slot < 0)
+    DbSlotGuard layouts(TBL_URKSEL, DB_OPEN_CREATE, 0, nullptr);
+    if (layouts < 0)
         return 0;
     for (const DefaultLayout& l : kLayouts) {
-        const int32_t n = dbGoOrAppend(slot, 0);
+        const int32_t n = dbGoOrAppend(layouts, 0);
         if (n <= 0)
-            break;
-        DbRowWriter w(slot, n);
+            return 0;
+        DbRowWriter w(layouts, n);
         w.number(URKSEL_ID, l.id).text(URKSEL_NAME, l.name).number(URKSEL_LEFT, 50);
         w.number(URKSEL_TOP, 140).number(URKSEL_WIDTH, 150).number(URKSEL_HEIGHT, 100);
-        if (!w.ok()) {
-            (void)dbCloseTable(slot); // the answer is 0 already
+        if (!w.ok())
             return 0;
-        }
     }
-    if (dbCloseTable(slot) != 0)
+    if (layouts.closeWritten() != 0)
         return 0;
     // The fields once, after whatever urkdef already holds.
-    slot = dbOpenTable(TBL_URKDEF, DB_OPEN_CREATE, 0, nullptr);
-    if (slot < 0)
+    DbSlotGuard fields(TBL_URKDEF, DB_OPEN_CREATE, 0, nullptr);
+    if (fields < 0)
         return 0;
     for (const DefaultField& f : kFields) {
-        const int32_t n = dbGoOrAppend(slot, 0);
+        const int32_t n = dbGoOrAppend(fields, 0);
         if (n <= 0)
-            break;
-        DbRowWriter w(slot, n);
+            return 0;
+        DbRowWriter w(fields, n);
         writeFont(w, f.height);
         w.number(URKDEF_LAYOUT, f.layout).number(URKDEF_X, 0).number(URKDEF_Y, f.y);
         w.number(URKDEF_DX, 0).number(URKDEF_DY, 0).number(URKDEF_FORMAT, 2);
         w.text(URKDEF_TEXT, f.text);
-        if (!w.ok()) {
-            (void)dbCloseTable(slot); // the answer is 0 already
+        if (!w.ok())
             return 0;
-        }
     }
-    return dbCloseTable(slot) == 0 ? 1 : 0;
+    return fields.closeWritten() == 0 ? 1 : 0;
 }
 
 int certOpenLayouts()

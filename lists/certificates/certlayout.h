@@ -11,7 +11,8 @@
 
 // Writes the five default layouts into urksel and their 39 fields into
 // urkdef (each created when missing), appended to what the tables hold.
-// 1 when both were written; 0 when a table cannot be opened or created.
+// 1 when both were written; 0 when a table cannot be opened, created or
+// written (what was appended before stays).
 int certDefaultTexts();
 
 // Opens urksel for the designer: when it cannot be opened without creating

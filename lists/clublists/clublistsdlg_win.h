@@ -2,7 +2,7 @@
 // the command as parameter), the team-championship form dialogs (15330,
 // 15340) and the medal-table dialog (15540). Each stores its texts and
 // switches as meet settings and prints through listPrint with the preview
-// first; the rules behind them are in lists/clublistdlg.h.
+// first; the rules behind them are in lists/clublists/clublistdlg.h.
 #pragma once
 
 #include <windows.h>

@@ -8,7 +8,7 @@
 // table of a page.
 //
 // Every name and text from the meet goes through htmlEscape before it
-// reaches a page; pages are written through lists/htmlwriter.h.
+// reaches a page; pages are written through lists/writers/htmlwriter.h.
 #pragma once
 
 #include <cstdint>

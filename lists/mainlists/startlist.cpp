@@ -207,8 +207,11 @@ void StartListRun::emitLane(const std::string& line, int32_t spaceAfter)
 int StartListRun::build()
 {
     EvlLocked events;
-    if (!events.ok())
+    if (!events.ok() || events.count() == 0) {
+        // The driver says why instead of showing a blank page.
+        ctx_.emptyReason = IDS_CMD_NO_EVENTS;
         return 0;
+    }
     dbsAlways_ = meetValue(MS_DBS_CLASSES_ALWAYS);
     appWaitCursor(1);
     // The exports keep the character page the driver gave them: margins

@@ -6,7 +6,6 @@
 // wrapper.
 #include "db/dbf/dbfmemvfs.h"
 #include "db/tablefields.h"
-#include "db/upgrade.h"
 #include "tests/db/meet_test_util.h"
 #include "tests/support/meet_tables.h"
 

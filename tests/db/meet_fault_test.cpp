@@ -7,7 +7,6 @@
 #include "db/dbf/dbffaultvfs.h"
 #include "db/dbf/dbfmemvfs.h"
 #include "db/tablefields.h"
-#include "db/upgrade.h"
 #include "tests/db/dbf_test_util.h"
 #include "tests/db/meet_test_util.h"
 #include "tests/support/meet_tables.h"

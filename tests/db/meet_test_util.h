@@ -5,6 +5,8 @@
 #pragma once
 
 #include "base/files/hostpath.h"
+#include "db/dbf/dbffaultvfs.h"
+#include "db/dbf/dbffile.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
@@ -57,6 +59,25 @@ class MeetTest : public ::testing::Test {
     void removeFile(const std::string& name) const
     {
         std::remove(hostPath((folder / name).c_str()).c_str());
+    }
+
+    // Runs work with the table layer started again on the host's files
+    // through a fault-injecting file system whose n-th counted call fails
+    // (and with persistent every one after it), then starts the layer again
+    // on the host's files alone. Whether a call failed.
+    template <typename Work> bool withFault(int n, bool persistent, Work work)
+    {
+        dbShutdown(0);
+        CDbfFaultVfs fault(dbfHostVfs());
+        dbSetFileSystem(&fault);
+        dbInit(0, nullptr, folder.path().c_str());
+        fault.failAt(n, persistent);
+        work();
+        const bool hit = fault.faultHit();
+        dbShutdown(0);
+        dbSetFileSystem(nullptr);
+        dbInit(0, nullptr, folder.path().c_str());
+        return hit;
     }
 
     TestFolder folder;

@@ -3,6 +3,7 @@
 // a template, unknown commands, and commands that need an open meet whatever
 // the menu shows.
 #include "app/shell/cmdtable.h"
+#include "resources/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,19 @@ TEST_F(CommandTable, MeetCommandsAreRefusedWithoutAMeet)
         EXPECT_FALSE(cmdNeedsMeet(id)) << id;
     for (int id : {11130, 11151, 11157, 13060, 14010, 14100, 15030, 18010, 18050, 18130, 18110})
         EXPECT_TRUE(cmdNeedsMeet(id)) << id;
+}
+
+// The lists of a meet's events have nothing to show without events: the
+// dispatcher says so instead of opening a blank preview. Printer set-up
+// stands without events, and the club lists say themselves why they are
+// empty.
+TEST_F(CommandTable, TheListsOfEventsNeedEvents)
+{
+    for (int id : {CMD_PRINT_STARTLIST, CMD_PRINT_PROTOCOL, CMD_PRINT_CERTIFICATES,
+                   CMD_RESULT_ENTRY, CMD_BUILD_PROTOCOLS, CMD_HTML_EXPORT})
+        EXPECT_TRUE(cmdNeedsEvents(id)) << id;
+    for (int id : {CMD_PRINTER_SETUP, CMD_CLUB_STARTLISTS})
+        EXPECT_FALSE(cmdNeedsEvents(id)) << id;
 }
 
 TEST_F(CommandTable, TheFirstRowOfACommandWins)

@@ -392,6 +392,38 @@ TEST_F(MeetQueries, PointsTextListsTheScoringsThatHaveAValue)
     EXPECT_EQ(flag, 0);
 }
 
+// A remark reaches the file only when its table closes: a record number is
+// answered only for a remark that stands in the file, whichever write,
+// flush or close fails, once or from then on.
+TEST_F(MeetQueries, ARemarkIsAnsweredOnlyWhenItReachedTheFile)
+{
+    expectBoxes = true;
+    ASSERT_EQ(qryStoreDqRemark(0, "Fr\xfchstart", "5:1"), 1);
+    for (const bool persistent : {false, true}) {
+        bool hit = true;
+        for (int n = 1; hit && n < 100; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
+            int32_t appended = 0, overwritten = 0;
+            hit = withFault(n, persistent, [&] {
+                appended = qryStoreDqRemark(0, "Wende", "7");
+                overwritten = qryStoreDqRemark(1, "Zielanschlag", "8");
+            });
+            char text[256], time[8];
+            if (appended > 0) {
+                EXPECT_EQ(qryDqRemark(appended, text, sizeof text, time, sizeof time), appended);
+                EXPECT_STREQ(text, "Wende");
+            }
+            if (overwritten > 0) {
+                EXPECT_EQ(qryDqRemark(1, text, sizeof text, time, sizeof time), 1);
+                EXPECT_STREQ(text, "Zielanschlag");
+            }
+            // The first remark back for the next round.
+            ASSERT_EQ(qryStoreDqRemark(1, "Fr\xfchstart", "5:1"), 1);
+            uiDoubleReset();
+        }
+    }
+}
+
 TEST_F(MeetQueries, RemarksAreStoredByIdOrAppended)
 {
     for (int i = 0; i < 5; ++i)

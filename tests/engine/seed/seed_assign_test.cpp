@@ -8,7 +8,6 @@
 #include "db/dbtable.h"
 #include "db/tablefields.h"
 #include "db/runtables.h"
-#include "db/upgrade.h"
 #include "engine/seed/lanemask.h"
 #include "engine/seed/seedassign.h"
 #include "engine/seed/tablewrite.h"

@@ -13,6 +13,8 @@
 #include "tests/support/meet_tables.h"
 #include "tests/support/textblock_scope.h"
 
+#include <algorithm>
+
 namespace {
 
 class Certificates : public ProtocolTest {
@@ -325,6 +327,32 @@ TEST_F(Certificates, NothingToPrintWithoutEventsOrRows)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(reason, 26817);
     EXPECT_TRUE(certPendingEvents().empty());
+}
+
+// The default layouts are answered as written only when all five and their
+// fields stand in the files, whichever append, write, flush or close fails.
+TEST_F(Certificates, DefaultLayoutsAreAnsweredOnlyWhenAllWereWritten)
+{
+    expectBoxes = true;
+    for (const bool persistent : {false, true}) {
+        bool hit = true;
+        for (int n = 1; hit && n < 2000; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
+            // A table not there yet (-1) holds nothing.
+            const int32_t layouts = std::max(tableRecords(TBL_URKSEL, nullptr), 0);
+            const int32_t fields = std::max(tableRecords(TBL_URKDEF, nullptr), 0);
+            int written = 0;
+            hit = withFault(n, persistent, [&] { written = certDefaultTexts(); });
+            if (written == 1) {
+                EXPECT_EQ(tableRecords(TBL_URKSEL, nullptr), layouts + 5);
+                EXPECT_EQ(tableRecords(TBL_URKDEF, nullptr), fields + 39);
+            }
+            if (!hit) {
+                EXPECT_EQ(written, 1);
+            }
+            uiDoubleReset();
+        }
+    }
 }
 
 TEST_F(Certificates, DefaultLayoutsAreWrittenOnceAfterExistingFields)

@@ -15,6 +15,7 @@
 #include "lists/mainlists/frontmatter.h"
 #include "lists/mainlists/protblocks.h"
 #include "lists/mainlists/startlist.h"
+#include "resources/string_names.h"
 #include "tests/data/number_rows.h"
 #include "tests/support/filedialog_double.h"
 #include "tests/support/meet_tables.h"
@@ -113,6 +114,18 @@ class StartList : public StartListMeet {
 
     ListOptions options;
 };
+
+// A meet without events has no start list: the list says why instead of
+// leaving the preview blank, as the certificates do.
+TEST_F(StartList, AMeetWithoutEventsSaysWhyTheListIsEmpty)
+{
+    ListContext ctx;
+    ctx.listId = 15100;
+    ctx.outputMode = LOM_TEXT;
+    EXPECT_EQ(listBuildStartList(ctx, options), 0);
+    EXPECT_EQ(ctx.emptyReason, IDS_CMD_NO_EVENTS);
+    EXPECT_EQ(ctx.pageCount, 0);
+}
 
 // The whole text export of a session: page header, officials, session
 // data, then every event with its heats; the final's heats by letter and an
