@@ -51,6 +51,15 @@ constexpr int kEvlCodeSize = 16;        // the short code text
 constexpr int kEvlRoundLinkSize = 7;    // WkLaufWk
 constexpr int kEvlTimingFileSize = 33;  // WkzATMfile
 
+// Round types (EventRow::roundType, WkLaufTyp).
+enum : int {
+    EVL_ROUND_TIMED_FINAL = 1, // one round: the heats ranked together
+    EVL_ROUND_HEATS = 2,       // preliminary heats, circle-seeded
+    EVL_ROUND_SEMI_FINAL = 3,
+    EVL_ROUND_FINAL = 4,
+    EVL_ROUND_TIMED_HEATS = 5, // its fastest heats swim as the follower event
+};
+
 struct EventRow {
     int16_t recordNo;      // wkdef record the row was read from
     int32_t wsvText;       // text offset: WkzWSV as stored
@@ -89,7 +98,7 @@ struct EventRow {
     int16_t birthYearMax;   // WkJhgMax
     uint8_t genderCode;     // WkvwGes
     uint8_t strokeCode;     // WkvwStr; 0 for the disciplines with a fixed stroke text
-    uint8_t roundType;      // WkLaufTyp
+    uint8_t roundType;      // WkLaufTyp (EVL_ROUND_...)
     uint8_t roundNumbered;  // 1 when WkLaufNum is 2
     uint8_t disciplineType; // WkModeZM, 1 when it is 0
     uint8_t doLen;          // WkzDoLEN

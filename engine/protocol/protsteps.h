@@ -37,7 +37,7 @@ int protEventRules(const EventRow& event, int32_t eventIndex, EventProtocolRules
 
 // Fills the 40 fields of the blank record of table (record is its 1-based
 // number, used by no field): type is the type to write (0 to 5, or 7 to 12
-// for a row in no scoring), valid the number of valid results of the
+// for a row in no scoring: + kProtocolOutsideScorings), valid the number of valid results of the
 // scoring, pass "W", "M" or "" for a row in no scoring. Whether every field
 // took its value.
 [[nodiscard]] bool protWriteRow(DbfTable* table, int32_t record, int type, const ProtocolRow& row,
@@ -45,10 +45,18 @@ int protEventRules(const EventRow& event, int32_t eventIndex, EventProtocolRules
 
 // --- steps on rows in memory ----------------------------------------------------------------
 
+// WkModeWB of an event ranked by points.
+constexpr int32_t kProtocolRankByPoints = 21;
+// WkvwGes of an event ranked in two passes: women ("W" and "X") first, then
+// men ("M").
+constexpr int32_t kProtocolGenderPasses = 9;
+// Added to the type of a row written in no scoring.
+constexpr int16_t kProtocolOutsideScorings = 7;
+
 // What the ranking steps read of the meet and the event.
 struct ProtocolContext {
-    int32_t roundType = 1;
-    int32_t modeWB = 1;         // 21: ranked by points
+    int32_t roundType = 1;      // WkLaufTyp (EVL_ROUND_...)
+    int32_t modeWB = 1;         // kProtocolRankByPoints: ranked by points
     int32_t disciplineType = 1; // WkModeZM
     bool swimEvent = true;      // false: a larger value ranks first
     bool namedByOther = false;  // RoundType 5 named by another event: no places
@@ -90,6 +98,7 @@ struct ProtocolOut {
 // order and appends the records to write in their order. groups: the
 // scoring groups (null or fewer than two: one pass). enm: the entry-time
 // proof steps, which the builder runs and tests may leave out (null).
+// genderChoice: the event's WkvwGes (kProtocolGenderPasses: two passes).
 struct ProtocolEnmStep {
     void (*markProof)(void* context, const uint8_t* active, ProtocolRow* rows, int32_t count);
     void (*setMarks)(void* context, int32_t scoringIndex, ProtocolRow* rows, int32_t count);

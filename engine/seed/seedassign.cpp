@@ -22,18 +22,31 @@
 #include "db/runtables.h"
 #include "db/upgrade.h"
 #include "engine/seed/lanemask.h"
+#include "resources/string_ids.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
 
-// The events that a run could not seed, and why; the cause when no other
-// is known.
-constexpr int IDS_NOT_SEEDED = 23579;
-constexpr int IDS_WHY_NOT_WRITABLE = 23568;
+enum : int {
+    IDS_SEED_OVERWRITE = IDS_20101,      // "... existiert schon. Soll sie überschrieben werden ?"
+    IDS_SEED_KEEP_LIST = IDS_20102,      // "... existiert schon eine Meldeliste ..."
+    IDS_SEED_KEEP_LIST_NOTE = IDS_20103, // what building the list anew loses
+    IDS_SEED_NO_ENTRIES = IDS_20115,     // "Für den Wettkampf '%s' liegen keine Meldungen vor !"
+    IDS_SEED_NO_ACTIVE_LANE = IDS_23107, // "... ist keine Bahn aktiv ... nichts verändert."
+    IDS_WHY_NOT_WRITABLE = IDS_23568,    // the cause when no other is known
+    IDS_NOT_SEEDED = IDS_23579,          // the events that a run could not seed, and why
+    IDS_SEED_READING = IDS_26901,        // "Einlesen aller benötigten Daten"
+    IDS_SEED_HEATS_OF = IDS_26906,       // "Erstelle Laufeinteilung für Wettkampf: %s"
+    IDS_SEED_LIST_OF = IDS_26907,        // "Erstelle Meldeliste für Wettkampf: %s"
+};
+
+// The meet's CompetitionType of open water.
+constexpr int kCompetitionOpenWater = 3;
 
 // Fields of the entry list w<key>m.
 enum : int {
@@ -92,7 +105,7 @@ bool askOverwrite(SeedAsk& ask, const char* key, int* lastAnswer = nullptr)
         return true;
     if (ask.sticky == kAnswerNone)
         return false;
-    const int answer = msgBoxFormat(kAskOverwrite, 20101, 0, key);
+    const int answer = msgBoxFormat(kAskOverwrite, IDS_SEED_OVERWRITE, 0, key);
     if (answer == kAnswerAll || answer == kAnswerNone)
         ask.sticky = answer;
     if (lastAnswer != nullptr)
@@ -197,7 +210,7 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
     if (declined != nullptr && declined->size() != static_cast<size_t>(count))
         declined->assign(static_cast<size_t>(count), 0);
     statusProgressDialog(1);
-    statusProgressText(26901);
+    statusProgressText(IDS_SEED_READING);
     clubSort(CS_ID);
     personSort(1);
     int written = 0;
@@ -210,7 +223,7 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
         byEvent = qryEntriesByEvent();
     for (int32_t i = 0; i < count; ++i) {
         const EventRow& e = events[i];
-        if (!e.selected || (e.roundType == 5 && e.nextRound < 0))
+        if (!e.selected || (e.roundType == EVL_ROUND_TIMED_HEATS && e.nextRound < 0))
             continue;
         // The operator kept this event's results before: no second question.
         if (declined != nullptr && (*declined)[static_cast<size_t>(i)] != 0 &&
@@ -219,7 +232,7 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
         if (dbTableExists(TBL_WM, e.key)) {
             if (!askExisting)
                 continue;
-            if (msgBoxFormat(kAskKeepList, 20102, 20103, e.key) != 1)
+            if (msgBoxFormat(kAskKeepList, IDS_SEED_KEEP_LIST, IDS_SEED_KEEP_LIST_NOTE, e.key) != 1)
                 continue;
             dbDeleteTableFiles(TBL_WM, e.key);
         }
@@ -239,7 +252,7 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
         }
         if (entries.empty())
             continue;
-        statusProgressTextFormat(26907, e.key);
+        statusProgressTextFormat(IDS_SEED_LIST_OF, e.key);
         std::vector<EventEntryRow> list;
         list.reserve(entries.size());
         for (const EventEntryRow& row : entries)
@@ -335,7 +348,7 @@ SwimTime seedNoEntryResultTime()
 int32_t seedWriteHeatTable(const char* key, int follower, int positions, int resultTimeMode,
                            const SeedRow* rows, int count, int32_t eventIndex)
 {
-    const bool openWater = appState.competitionType == 3;
+    const bool openWater = appState.competitionType == kCompetitionOpenWater;
     int highest = 0;
     const std::vector<SeedTableRow> table =
         seedLayoutHeatTable(rows, count, follower != 0, positions, openWater, &highest);
@@ -402,8 +415,8 @@ std::vector<SeedRow> loadRows(const char* key, int32_t capacity)
         s.clubId = r.clubId;
         s.personId = r.personId;
         s.lane = r.place;
-        s.state = (r.info & (8 | 16)) != 0 ? 1 : 0;
-        if (s.state == 0 && capacity > 0) {
+        s.state = (r.info & (8 | 16)) != 0 ? kSeedWithdrawnLoaded : kSeedActive;
+        if (s.state == kSeedActive && capacity > 0) {
             if (out.empty() || r.ageGroup != runGroup) {
                 runGroup = r.ageGroup;
                 taken = 0;
@@ -450,249 +463,359 @@ bool allSeeded(const std::vector<std::string>& notSeeded)
     return false;
 }
 
+// The working state of one run of seedAssignHeats.
+struct SeedRun {
+    SeedRun(int mode_, int laneLimit_, int resultTimeMode_, const EvlLocked& events_,
+            std::vector<std::string>& notSeeded_)
+        : mode(mode_), laneLimit(laneLimit_), resultTimeMode(resultTimeMode_), events(events_),
+          notSeeded(notSeeded_)
+    {
+    }
+    const int mode;
+    const int laneLimit;
+    const int resultTimeMode;
+    const EvlLocked& events;
+    bool openWater = false;
+    int lanes = 0; // of the pool, at most half the positions a table holds
+    SeedLanes active{};
+    int groupBest = 0; // rows in group-best heats (AkLaufBester x active lanes)
+    int mergeLook = 0; // AkLaufMax
+    SeedAsk ask;
+    // Per event index: its entry list stood before the run (1), or the
+    // operator kept its results (declined, empty when nobody was asked).
+    std::vector<uint8_t> existed;
+    std::vector<uint8_t> declined;
+    // The events the run could not seed.
+    std::vector<std::string>& notSeeded;
+
+    bool failed(const char* key) const
+    {
+        return std::find(notSeeded.begin(), notSeeded.end(), key) != notSeeded.end();
+    }
+};
+
+// Seeding needs lanes: the first selected event without any is told
+// (nothing is deleted or written then); whether every one has them.
+bool everySelectedHasLanes(const SeedRun& run)
+{
+    for (const EventRow& e : run.events) {
+        if (!e.selected)
+            continue;
+        const int need = run.openWater ? e.lanes : run.active.active;
+        if (need < 1 || run.laneLimit < 0) {
+            msgBoxFormat(MSGF_ERROR, IDS_SEED_NO_ACTIVE_LANE, 0, e.key);
+            return false;
+        }
+    }
+    return true;
+}
+
+// SEED_MODE_LISTS: asks for the result tables that stand, builds the lists
+// and lets the agreed heats go, except an event's whose new list could not
+// be written: it keeps them.
+void buildListsOnly(SeedRun& run)
+{
+    int lastAnswer = 0;
+    run.declined.assign(static_cast<size_t>(run.events.count()), 0);
+    for (int32_t i = 0; i < run.events.count(); ++i) {
+        const EventRow& e = run.events[i];
+        if (!e.selected || !dbTableExists(TBL_WR, e.key))
+            continue;
+        if (askOverwrite(run.ask, e.key, &lastAnswer))
+            run.ask.agreed.insert(strBlankTrimmed(e.key));
+        else
+            run.declined[static_cast<size_t>(i)] = 1;
+    }
+    if (lastAnswer == 0 || lastAnswer == kAnswerYes || lastAnswer == kAnswerAll)
+        seedBuildEntryLists(1, &run.ask, &run.declined, false, &run.notSeeded);
+    for (const EventRow& e : run.events) {
+        if (e.selected && heatsAgreed(run.ask, e.key) && dbTableExists(TBL_WR, e.key) &&
+            !run.failed(e.key))
+            (void)dbDeleteTableFiles(TBL_WR, e.key); // a failure is told by the engine's box
+    }
+}
+
+// SEED_MODE_SEED: the missing entry lists (all of them for an import) are
+// built as the run's own and listed first, so that a run stopped half way
+// leaves none of them to be taken for the operator's (a later entry would
+// be missed). false when the list of them cannot be written: then nothing
+// is seeded, and every selected event is told once with the cause.
+bool buildRunLists(SeedRun& run)
+{
+    std::vector<std::string> own;
+    for (int32_t i = 0; i < run.events.count(); ++i) {
+        const EventRow& e = run.events[i];
+        if (!e.selected)
+            continue;
+        if (run.resultTimeMode == SEED_TIMES_IMPORT) {
+            dbDeleteTableFiles(TBL_WM, e.key);
+            run.existed[static_cast<size_t>(i)] = 0;
+        } else {
+            run.existed[static_cast<size_t>(i)] = dbTableExists(TBL_WM, e.key) ? 1 : 0;
+        }
+    }
+    for (int32_t i = 0; i < run.events.count(); ++i)
+        if (run.events[i].selected && !run.existed[static_cast<size_t>(i)])
+            own.emplace_back(run.events[i].key);
+    if (!dbRunTablesBegin(TBL_WM, own)) {
+        for (const EventRow& e : run.events)
+            if (e.selected)
+                run.notSeeded.emplace_back(e.key);
+        return false;
+    }
+    seedBuildEntryLists(0, &run.ask, &run.declined, true, &run.notSeeded);
+    return true;
+}
+
+// The run's own entry lists go at its end.
+void dropRunLists(const SeedRun& run)
+{
+    for (int32_t i = 0; i < run.events.count(); ++i)
+        if (run.events[i].selected && !run.existed[static_cast<size_t>(i)])
+            dbDeleteTableFiles(TBL_WM, run.events[i].key);
+    dbRunTablesEnd();
+}
+
+// Whether the run passes over event index i before looking at its entries.
+bool passedOver(const SeedRun& run, int32_t i)
+{
+    const EventRow& e = run.events[i];
+    // Timed heats named by no follower are seeded with the follower's event.
+    if (!e.selected || (e.roundType == EVL_ROUND_TIMED_HEATS && e.nextRound < 0))
+        return true;
+    if (!run.declined.empty() && run.declined[static_cast<size_t>(i)])
+        return true;
+    // The follower of selected timed heats gets its heats from that event;
+    // seeding it on its own would find no entries and drop the heats
+    // written for it.
+    return e.prevRound >= 0 && e.prevRound < run.events.count() &&
+           run.events[e.prevRound].roundType == EVL_ROUND_TIMED_HEATS &&
+           run.events[e.prevRound].selected;
+}
+
+// The positions of an event's heats: lanes, or two per lane with double
+// occupancy, or the start-group size in open water.
+struct EventPositions {
+    int positions = 0;
+    int active = 0;
+    std::vector<uint8_t> flags; // active flag per position; empty in open water
+};
+
+EventPositions positionsOf(const SeedRun& run, const EventRow& e)
+{
+    EventPositions out{run.lanes, run.active.active, {}};
+    if (run.openWater) {
+        out.positions = out.active = std::min<int>(e.lanes, kMaxPositions);
+    } else if (e.doubleLanes) {
+        out.positions = 2 * run.lanes;
+        out.active = 2 * run.active.active;
+        for (int p = 1; p <= out.positions; ++p)
+            out.flags.push_back(run.active.flags[(p + 1) / 2 - 1]);
+    } else {
+        out.flags.assign(run.active.flags, run.active.flags + run.lanes);
+    }
+    return out;
+}
+
+// The birth-year ranges of the event's scorings; empty when none has one.
+std::vector<std::pair<int32_t, int32_t>> ageRangesOf(const EventRow& e)
+{
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+    HandleArray scorings = qryEventScorings(e.key, e.sessionYear);
+    const ScoringRow* s = arrLockAs<ScoringRow>(&scorings);
+    bool any = false;
+    for (int32_t k = 0; k < scorings.count; ++k) {
+        ranges.push_back({s[k].firstYear, s[k].lastYear});
+        any = any || s[k].firstYear != 0 || s[k].lastYear != 0;
+    }
+    arrFree(&scorings);
+    if (!any)
+        ranges.clear();
+    return ranges;
+}
+
+// What seedArrangeEvent needs of event index i.
+SeedEventParams eventParams(const SeedRun& run, int32_t i, const EventPositions& positions,
+                            const EventRow* follower)
+{
+    const EventRow& e = run.events[i];
+    SeedEventParams p;
+    p.roundType = e.roundType;
+    int32_t kind = SEED_KIND_OPEN;
+    int32_t inverse = 0;
+    evlSeedingMode(e.recordNo, &kind, &inverse);
+    kind = std::max<int32_t>(kind, SEED_KIND_OPEN);
+    // Timed heats give their fastest heats to the follower: their heat
+    // order is not reversed, and their age-group heats are not merged.
+    if (e.roundType == EVL_ROUND_TIMED_HEATS) {
+        inverse = std::min<int32_t>(inverse, 1);
+        if (kind == SEED_KIND_AGE_GROUPS_MERGED)
+            kind = SEED_KIND_AGE_GROUPS;
+    }
+    // Age groups need the scorings' birth years, which need a session year.
+    if (kind > SEED_KIND_OPEN && e.sessionYear >= 1980)
+        p.ageRanges = ageRangesOf(e);
+    p.seedingKind = p.ageRanges.empty() ? SEED_KIND_OPEN : kind;
+    p.inverse = inverse;
+    p.openWater = run.openWater;
+    p.doubleLanes = e.doubleLanes != 0 && !run.openWater;
+    p.laneLimit = run.laneLimit > 0;
+    p.relay = e.legs > 1;
+    p.distance = e.length;
+    p.swimEvent = evlIsSwimEvent(i) != 0;
+    p.positions = positions.positions;
+    p.activeLanes = run.active.active;
+    p.activePositions = positions.flags;
+    p.groupBest = run.groupBest;
+    p.mergeLook = run.mergeLook;
+    p.sessionYear = e.sessionYear;
+    if (run.openWater && e.laneList != nullptr)
+        p.startGroupSizes.assign(e.laneList + 1, e.laneList + 1 + e.laneList[0]);
+    if (follower != nullptr) {
+        char link[kEvlRoundLinkSize] = {};
+        int32_t followerCount = 0;
+        int32_t reserve = 0;
+        evlRoundLink(follower->recordNo, link, &followerCount, &reserve);
+        p.followerHeats = std::max<int32_t>(followerCount, 1);
+    }
+    return p;
+}
+
+// Writes the heats of an event (follower false) or of its follower and
+// sets its heat count; false when they could not be written (the old ones
+// stand).
+bool writeHeats(const SeedRun& run, EventRow& e, int32_t index, bool follower, int positions,
+                const std::vector<SeedRow>& rows)
+{
+    const int32_t heats = seedWriteHeatTable(e.key, follower ? 1 : 0, positions, run.resultTimeMode,
+                                             rows.data(), static_cast<int>(rows.size()), index);
+    if (heats < 0)
+        return false;
+    evlSetHeatCount(e.recordNo, heats);
+    e.heatCount = static_cast<int16_t>(heats);
+    return true;
+}
+
+// Seeds event index i (and its follower) unless it is passed over.
+void seedEvent(SeedRun& run, int32_t i)
+{
+    if (passedOver(run, i))
+        return;
+    EventRow& e = run.events[i];
+    EventRow* follower = e.roundType == EVL_ROUND_TIMED_HEATS ? &run.events[e.nextRound] : nullptr;
+    char link[kEvlRoundLinkSize] = {};
+    int32_t heatCount = 0;
+    int32_t reserve = 0;
+    evlRoundLink(e.recordNo, link, &heatCount, &reserve);
+    const EventPositions positions = positionsOf(run, e);
+    // An event whose entry list could not be written keeps what it has.
+    if (run.failed(e.key))
+        return;
+    // Finals seed no more swimmers than their heats hold.
+    const bool finalRound = e.roundType == EVL_ROUND_SEMI_FINAL || e.roundType == EVL_ROUND_FINAL;
+    std::vector<SeedRow> rows = loadRows(e.key, finalRound ? heatCount * positions.active : 0);
+    if (rows.empty()) {
+        msgBoxFormat(MSGF_INFO, IDS_SEED_NO_ENTRIES, 0, e.key);
+        // An empty table goes; one with results only after the question.
+        if (dropResultTable(run.ask, e.key))
+            evlSetStatus(e.recordNo, kStatRes, 0);
+        return;
+    }
+    // The new heats replace the old ones when they are written.
+    const auto unasked = [&run](const EventRow* event) {
+        return event != nullptr && dbTableExists(TBL_WR, event->key) &&
+               !heatsAgreed(run.ask, event->key);
+    };
+    if ((unasked(&e) || unasked(follower)) && !askOverwrite(run.ask, e.key))
+        return;
+    statusProgressTextFormat(IDS_SEED_HEATS_OF, e.key);
+
+    seedArrangeEvent(rows, eventParams(run, i, positions, follower));
+    const bool written = writeHeats(run, e, i, false, positions.positions, rows);
+    if (follower != nullptr &&
+        !writeHeats(run, *follower, e.nextRound, true, positions.positions, rows))
+        run.notSeeded.emplace_back(follower->key);
+    // Only a seeded event's statuses change: one that could not be seeded
+    // keeps its heats and its statuses.
+    if (written) {
+        evlSetStatus(e.recordNo, {kStatRes, kStatPro, kStatUrk, kStatStk}, 0);
+        evlSetStatus(e.recordNo, kStatMel, 3);
+    } else {
+        run.notSeeded.emplace_back(e.key);
+    }
+}
+
+// What a run shows the operator, taken back in one place however it ends:
+// the wait cursor, then the progress window.
+class RunShown {
+  public:
+    RunShown() { appWaitCursor(1); }
+    ~RunShown()
+    {
+        appWaitCursor(0);
+        if (progress_)
+            statusProgressDialog(0);
+    }
+    RunShown(const RunShown&) = delete;
+    RunShown& operator=(const RunShown&) = delete;
+    void showProgress()
+    {
+        statusProgressDialog(1);
+        progress_ = true;
+    }
+
+  private:
+    bool progress_ = false;
+};
+
 // The run of seedAssignHeats; the events it could not seed go into
-// notSeeded.
+// notSeeded. Contents: lanes checked; the run's tables held; lists only,
+// or the run's own lists; every event seeded; the run's lists dropped.
 int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgreed,
                std::vector<std::string>& notSeeded)
 {
     // Every table the run changes is made durable once, at its end.
     const DbSyncBatch syncOnce;
-    EventListBlock* block = nullptr;
-    EventRow* events = nullptr;
-    int32_t count = 0;
-    if (!evlLock(&block, &events, &count))
+    const EvlLocked events;
+    if (!events.ok())
         return 0;
-    const bool openWater = appState.competitionType == 3;
-    const int lanes = std::min<int>(appState.lanes, kMaxPositions / 2);
-    const SeedLanes active = seedActiveLanes(lanes, laneLimit, openWater);
-
-    // Seeding needs lanes: refuse before anything is deleted or written.
-    if (seedMode != SEED_MODE_LISTS) {
-        for (int32_t i = 0; i < count; ++i) {
-            const EventRow& e = events[i];
-            if (!e.selected)
-                continue;
-            const int need = openWater ? e.lanes : active.active;
-            if (need < 1 || laneLimit < 0) {
-                msgBoxFormat(MSGF_ERROR, 23107, 0, e.key);
-                evlUnlock(0);
-                return 0;
-            }
-        }
-    }
-    const int groupBest = iniOptionSwitch(INI_AK_LAUF_BESTER) * active.active;
+    SeedRun run(seedMode, laneLimit, resultTimeMode, events, notSeeded);
+    run.openWater = appState.competitionType == kCompetitionOpenWater;
+    run.lanes = std::min<int>(appState.lanes, kMaxPositions / 2);
+    run.active = seedActiveLanes(run.lanes, laneLimit, run.openWater);
+    if (seedMode != SEED_MODE_LISTS && !everySelectedHasLanes(run))
+        return 0;
+    run.groupBest = iniOptionSwitch(INI_AK_LAUF_BESTER) * run.active.active;
     // The event table and the start index are read and written for every
     // event: held open through the run, every open of them shares this one
     // (no file opened again, no tag built again per event). They close, and
-    // are flushed, before the sync batch ends.
+    // are flushed, after the run has taken back what it showed and before
+    // the sync batch ends.
     const DbSlotGuard eventTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    std::optional<DbSlotGuard> startIndex;
     // The entry lists of a seeding that was stopped are no lists of the
     // operator's: they go before anything looks at them.
     (void)dbDropRunTables();
-    appWaitCursor(1);
+    RunShown shown;
 
-    SeedAsk ask;
     if (resultsAgreed)
-        ask.sticky = kAnswerAll;
-    std::vector<uint8_t> existed(static_cast<size_t>(count), 1);
-    std::vector<uint8_t> declined;
+        run.ask.sticky = kAnswerAll;
+    run.existed.assign(static_cast<size_t>(events.count()), 1);
     if (seedMode == SEED_MODE_LISTS) {
-        int lastAnswer = 0;
-        declined.assign(static_cast<size_t>(count), 0);
-        for (int32_t i = 0; i < count; ++i) {
-            const EventRow& e = events[i];
-            if (!e.selected || !dbTableExists(TBL_WR, e.key))
-                continue;
-            if (askOverwrite(ask, e.key, &lastAnswer))
-                ask.agreed.insert(strBlankTrimmed(e.key));
-            else
-                declined[static_cast<size_t>(i)] = 1;
-        }
-        if (lastAnswer == 0 || lastAnswer == kAnswerYes || lastAnswer == kAnswerAll)
-            seedBuildEntryLists(1, &ask, &declined, false, &notSeeded);
-        // The heats agreed go now, except an event's whose new list could
-        // not be written: it keeps them.
-        for (int32_t i = 0; i < count; ++i) {
-            const EventRow& e = events[i];
-            if (e.selected && heatsAgreed(ask, e.key) && dbTableExists(TBL_WR, e.key) &&
-                std::find(notSeeded.begin(), notSeeded.end(), e.key) == notSeeded.end())
-                (void)dbDeleteTableFiles(TBL_WR, e.key); // a failure is told by the engine's box
-        }
-        evlUnlock(0);
-        appWaitCursor(0);
+        buildListsOnly(run);
         return 1;
     }
-    if (seedMode == SEED_MODE_SEED) {
-        for (int32_t i = 0; i < count; ++i) {
-            const EventRow& e = events[i];
-            if (!e.selected)
-                continue;
-            if (resultTimeMode == SEED_TIMES_IMPORT) {
-                dbDeleteTableFiles(TBL_WM, e.key);
-                existed[static_cast<size_t>(i)] = 0;
-            } else {
-                existed[static_cast<size_t>(i)] = dbTableExists(TBL_WM, e.key) ? 1 : 0;
-            }
-        }
-        // The lists built here are this run's own and go at its end; they are
-        // listed first, so that a run stopped half way leaves none of them
-        // to be taken for the operator's (a later entry would be missed).
-        std::vector<std::string> own;
-        for (int32_t i = 0; i < count; ++i)
-            if (events[i].selected && !existed[static_cast<size_t>(i)])
-                own.emplace_back(events[i].key);
-        if (!dbRunTablesBegin(TBL_WM, own)) {
-            // Nothing was seeded: told once with every event and the cause.
-            for (int32_t i = 0; i < count; ++i)
-                if (events[i].selected)
-                    notSeeded.emplace_back(events[i].key);
-            evlUnlock(0);
-            appWaitCursor(0);
-            return 0;
-        }
-        seedBuildEntryLists(0, &ask, &declined, true, &notSeeded);
-    }
-
-    const DbSlotGuard startIndex(TBL_WKSTART, DB_OPEN_CREATE, 0, nullptr);
-    statusProgressDialog(1);
-    statusProgressText(26901);
+    if (seedMode == SEED_MODE_SEED && !buildRunLists(run))
+        return 0;
+    startIndex.emplace(TBL_WKSTART, DB_OPEN_CREATE, 0, nullptr);
+    shown.showProgress();
+    statusProgressText(IDS_SEED_READING);
     personSort(1);
-    const int mergeLook = iniOptionSwitch(INI_AK_LAUF_MAX);
-    for (int32_t i = 0; i < count; ++i) {
-        EventRow& e = events[i];
-        if (!e.selected || (e.roundType == 5 && e.nextRound < 0))
-            continue;
-        if (!declined.empty() && declined[static_cast<size_t>(i)])
-            continue;
-        // The follower of a selected "Zeitlauf" event gets its heats from
-        // that event; seeding it on its own would find no entries and drop
-        // the heats written for it.
-        if (e.prevRound >= 0 && e.prevRound < count && events[e.prevRound].roundType == 5 &&
-            events[e.prevRound].selected)
-            continue;
-        EventRow* follower = e.roundType == 5 ? &events[e.nextRound] : nullptr;
-
-        char link[kEvlRoundLinkSize] = {};
-        int32_t heatCount = 0;
-        int32_t reserve = 0;
-        evlRoundLink(e.recordNo, link, &heatCount, &reserve);
-        const bool finalRound = e.roundType == 3 || e.roundType == 4;
-        int positions = lanes;
-        int activePositions = active.active;
-        std::vector<uint8_t> flags;
-        if (openWater) {
-            positions = activePositions = std::min<int>(e.lanes, kMaxPositions);
-        } else if (e.doubleLanes) {
-            positions = 2 * lanes;
-            activePositions = 2 * active.active;
-            for (int p = 1; p <= positions; ++p)
-                flags.push_back(active.flags[(p + 1) / 2 - 1]);
-        } else {
-            flags.assign(active.flags, active.flags + lanes);
-        }
-        // An event whose entry list could not be written keeps what it has.
-        if (std::find(notSeeded.begin(), notSeeded.end(), e.key) != notSeeded.end())
-            continue;
-        const int32_t capacity = finalRound ? heatCount * activePositions : 0;
-        std::vector<SeedRow> rows = loadRows(e.key, capacity);
-        if (rows.empty()) {
-            msgBoxFormat(MSGF_INFO, 20115, 0, e.key);
-            // An empty table goes; one with results only after the question.
-            if (dropResultTable(ask, e.key))
-                evlSetStatus(e.recordNo, kStatRes, 0);
-            continue;
-        }
-        if ((dbTableExists(TBL_WR, e.key) && !heatsAgreed(ask, e.key)) ||
-            (follower != nullptr && dbTableExists(TBL_WR, follower->key) &&
-             !heatsAgreed(ask, follower->key))) {
-            // The new heats replace the old ones when they are written.
-            if (!askOverwrite(ask, e.key))
-                continue;
-        }
-        statusProgressTextFormat(26906, e.key);
-
-        SeedEventParams p;
-        p.roundType = e.roundType;
-        int32_t setz = 1;
-        int32_t inverse = 0;
-        evlSeedingMode(e.recordNo, &setz, &inverse);
-        if (setz < 1)
-            setz = 1;
-        if (e.roundType == 5) {
-            inverse = std::min<int32_t>(inverse, 1);
-            if (setz == 3)
-                setz = 2;
-        }
-        if (setz > 1 && e.sessionYear >= 1980) {
-            HandleArray scorings = qryEventScorings(e.key, e.sessionYear);
-            const ScoringRow* s = arrLockAs<ScoringRow>(&scorings);
-            bool any = false;
-            for (int32_t k = 0; k < scorings.count; ++k) {
-                p.ageRanges.push_back({s[k].firstYear, s[k].lastYear});
-                any = any || s[k].firstYear != 0 || s[k].lastYear != 0;
-            }
-            arrFree(&scorings);
-            if (!any)
-                p.ageRanges.clear();
-        }
-        p.seedingKind = p.ageRanges.empty() ? 1 : setz;
-        p.inverse = inverse;
-        p.openWater = openWater;
-        p.doubleLanes = e.doubleLanes != 0 && !openWater;
-        p.laneLimit = laneLimit > 0;
-        p.relay = e.legs > 1;
-        p.distance = e.length;
-        p.swimEvent = evlIsSwimEvent(i) != 0;
-        p.positions = positions;
-        p.activeLanes = active.active;
-        p.activePositions = flags;
-        p.groupBest = groupBest;
-        p.mergeLook = mergeLook;
-        p.sessionYear = e.sessionYear;
-        if (openWater && e.laneList != nullptr)
-            p.startGroupSizes.assign(e.laneList + 1, e.laneList + 1 + e.laneList[0]);
-        if (follower != nullptr) {
-            int32_t followerCount = 0;
-            evlRoundLink(follower->recordNo, link, &followerCount, &reserve);
-            p.followerHeats = std::max<int32_t>(followerCount, 1);
-        }
-        seedArrangeEvent(rows, p);
-
-        const int n = static_cast<int>(rows.size());
-        const int32_t heats =
-            seedWriteHeatTable(e.key, 0, positions, resultTimeMode, rows.data(), n, i);
-        if (heats >= 0) {
-            evlSetHeatCount(e.recordNo, heats);
-            e.heatCount = static_cast<int16_t>(heats);
-        }
-        if (follower != nullptr) {
-            const int32_t followerHeats = seedWriteHeatTable(
-                follower->key, 1, positions, resultTimeMode, rows.data(), n, e.nextRound);
-            if (followerHeats >= 0) {
-                evlSetHeatCount(follower->recordNo, followerHeats);
-                follower->heatCount = static_cast<int16_t>(followerHeats);
-            } else {
-                notSeeded.emplace_back(follower->key);
-            }
-        }
-        // Only a seeded event's statuses change: one that could not be
-        // seeded keeps its heats and its statuses.
-        if (heats >= 0) {
-            evlSetStatus(e.recordNo, {kStatRes, kStatPro, kStatUrk, kStatStk}, 0);
-            evlSetStatus(e.recordNo, kStatMel, 3);
-        } else {
-            notSeeded.emplace_back(e.key);
-        }
-    }
-    if (seedMode == SEED_MODE_SEED) {
-        for (int32_t i = 0; i < count; ++i)
-            if (events[i].selected && !existed[static_cast<size_t>(i)])
-                dbDeleteTableFiles(TBL_WM, events[i].key);
-        dbRunTablesEnd();
-    }
-    evlUnlock(0);
-    appWaitCursor(0);
-    statusProgressDialog(0);
+    run.mergeLook = iniOptionSwitch(INI_AK_LAUF_MAX);
+    for (int32_t i = 0; i < events.count(); ++i)
+        seedEvent(run, i);
+    if (seedMode == SEED_MODE_SEED)
+        dropRunLists(run);
     return 1;
 }
 

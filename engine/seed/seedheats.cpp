@@ -3,6 +3,7 @@
 #include "engine/seed/seedheats.h"
 
 #include "base/check.h"
+#include "data/events/eventlist.h"
 
 #include <algorithm>
 
@@ -397,7 +398,7 @@ int circleCount(const SeedEventParams& p)
 
 bool circleRound(const SeedEventParams& p)
 {
-    return p.roundType == 2 || p.roundType == 3;
+    return p.roundType == EVL_ROUND_HEATS || p.roundType == EVL_ROUND_SEMI_FINAL;
 }
 
 // Heats of the group-best rows with double occupancy: heats of A swimmers on
@@ -418,193 +419,299 @@ void seedGroupBestDouble(SeedRow* rows, int count, int activeLanes, int heatOffs
     }
 }
 
-} // namespace
+// The working state of seedArrangeEvent.
+struct Arrangement {
+    const SeedEventParams& p;
+    SeedRow* rows;     // all rows: the seeded first, then the withdrawn
+    int total = 0;     // all rows
+    int seeded = 0;    // the rows not withdrawn
+    int positions = 0; // per heat
+    int active = 0;    // active positions per heat
+    int kind = SEED_KIND_OPEN;
+    int circleHeats = 0; // heats circle-seeded per run (0: none)
+    int groupBest = 0;   // rows at the front that swim the group-best heats
+    bool merged() const { return kind == SEED_KIND_AGE_GROUPS_MERGED; }
+    bool byAgeGroup() const { return kind != SEED_KIND_OPEN; }
+};
 
-int seedArrangeEvent(std::vector<SeedRow>& rows, const SeedEventParams& p, int* followerHeats)
+// The positions of a heat that take swimmers: those the lane mask leaves
+// active, and every position beyond the mask.
+int countActivePositions(const SeedEventParams& p, int positions)
 {
-    if (followerHeats != nullptr)
-        *followerHeats = 0;
-    const int total = static_cast<int>(rows.size());
-    SeedRow* r = rows.data();
-    const int positions = std::max(p.positions, 1);
-    int active = positions;
-    if (!p.activePositions.empty()) {
-        active = 0;
-        for (int i = 0; i < positions && i < static_cast<int>(p.activePositions.size()); ++i)
-            active += p.activePositions[i] != 0;
-        active += std::max(0, positions - static_cast<int>(p.activePositions.size()));
-    }
-    if (active < 1)
-        return -1; // refused by the callers before they get here
+    if (p.activePositions.empty())
+        return positions;
+    const int masked = static_cast<int>(p.activePositions.size());
+    int active = 0;
+    for (int i = 0; i < positions && i < masked; ++i)
+        active += p.activePositions[i] != 0;
+    return active + std::max(0, positions - masked);
+}
 
-    // Load order; the withdrawn rows go to heat 9990.
+// Puts the rows in load order (active rows by their entry-list position
+// first) and sends the withdrawn to heat 9990; the number of active rows.
+int separateWithdrawn(std::vector<SeedRow>& rows)
+{
     std::stable_sort(rows.begin(), rows.end(), [](const SeedRow& a, const SeedRow& b) {
         if (a.state != b.state)
             return a.state < b.state;
         return a.lane < b.lane;
     });
-    int n = 0;
-    while (n < total && r[n].state == 0)
-        ++n;
+    const int total = static_cast<int>(rows.size());
+    int seeded = 0;
+    while (seeded < total && rows[seeded].state == kSeedActive)
+        ++seeded;
     int16_t withdrawnLane = 0;
     for (int i = 0; i < total; ++i) {
-        SeedRow& row = r[i];
+        SeedRow& row = rows[i];
         row.bestRank = 0;
         row.ageGroup = kSeedNoAgeGroup;
-        if (i < n) {
+        if (i < seeded) {
             row.heat = 0;
             row.lane = 0;
         } else {
-            row.state = 6;
+            row.state = kSeedWithdrawn;
             row.heat = kSeedWithdrawnHeat;
             row.lane = ++withdrawnLane;
         }
     }
-    if (!p.swimEvent)
-        invertValues(r, n);
+    return seeded;
+}
 
-    int kind = p.seedingKind;
-    if (kind > 1 && p.ageRanges.empty())
-        kind = 1;
-    if (kind <= 1) {
-        std::stable_sort(r, r + n, timeLess);
-    } else {
-        for (size_t s = 0; s < p.ageRanges.size(); ++s) {
-            const auto [lo, hi] = p.ageRanges[s];
-            if (lo == 0 && hi == 0)
+// Gives each row the first scoring whose birth years hold it.
+void assignAgeGroups(const Arrangement& a)
+{
+    for (size_t s = 0; s < a.p.ageRanges.size(); ++s) {
+        const auto [firstYear, lastYear] = a.p.ageRanges[s];
+        if (firstYear == 0 && lastYear == 0)
+            continue;
+        for (int i = 0; i < a.seeded; ++i) {
+            SeedRow& row = a.rows[i];
+            if (row.ageGroup != kSeedNoAgeGroup)
                 continue;
-            for (int i = 0; i < n; ++i) {
-                if (r[i].ageGroup != kSeedNoAgeGroup)
-                    continue;
-                int year = r[i].birthYear;
-                if (year >= 1 && year <= 999)
-                    year = p.sessionYear - year;
-                if (year >= lo && year <= hi)
-                    r[i].ageGroup = static_cast<int16_t>(s + 1);
-            }
+            int year = row.birthYear;
+            if (year >= 1 && year <= 999) // an age
+                year = a.p.sessionYear - year;
+            if (year >= firstYear && year <= lastYear)
+                row.ageGroup = static_cast<int16_t>(s + 1);
         }
-        if (p.groupBest > 0) {
-            std::stable_sort(r, r + n, timeLess);
-            const int g = std::min(p.groupBest, n);
-            for (int i = 0; i < g; ++i)
-                r[i].bestRank = static_cast<int16_t>(p.groupBest - i);
-        }
-        std::stable_sort(r, r + n, groupLess);
     }
-    if (p.openWater && p.inverse == 2)
-        std::reverse(r, r + n);
+}
 
-    const int k = kind == 3 ? 0 : (active > 3 ? 3 : (active + 1) / 2);
-    const int circle = circleRound(p) ? circleCount(p) : 0;
-    if (kind <= 1) {
-        const int rest = n % active;
-        const int reserve = (rest == 0 || rest >= k) ? 0 : k;
-        const int placed = seedCircleHeats(r, n, active, reserve, 0, circle, p.openWater);
-        seedFillHeats(r + placed, n - placed, active, 0, p.laneLimit, p.openWater);
+// Sorts the active rows into seeding order: by entry time, or by age group
+// with the group-best swimmers (the fastest groupBest of all) in front.
+void orderForSeeding(Arrangement& a)
+{
+    SeedRow* rows = a.rows;
+    if (!a.byAgeGroup()) {
+        std::stable_sort(rows, rows + a.seeded, timeLess);
     } else {
-        int g = 0;
-        while (g < n && r[g].bestRank > 0)
-            ++g;
-        if (!p.openWater) {
-            int offset = 0;
-            int i = g;
-            while (i < n) {
-                int e = i;
-                while (e < n && r[e].ageGroup == r[i].ageGroup)
-                    ++e;
-                const int s = e - i;
-                const int reserve = (s % active == 0 || s % active >= k) ? 0 : k;
-                const int placed = seedCircleHeats(r + i, s, active, reserve, offset, circle);
-                seedFillHeats(r + i + placed, s - placed, active, offset, kind == 3);
-                offset += ceilDiv(s, active);
-                i = e;
-            }
-            if (g > 0) {
-                if (p.doubleLanes)
-                    seedGroupBestDouble(r, g, std::max(active / 2, 1), offset);
-                else
-                    seedFillHeats(r, g, active, offset, false);
-            }
-        } else {
-            // Start groups of `active` places; a run that does not fit into
-            // the free places of a begun group starts the next one. The
-            // group-best swimmers form start groups of their own at the end.
-            const int size = active;
-            int s = 0;
-            int q = 1;
-            auto startRun = [&](int begin, int end) {
-                const int z = end - begin;
-                if (s % size != 0 && z > size - s % size) {
-                    s = q * size;
-                    ++q;
-                }
-                for (int i = begin; i < end; ++i) {
-                    ++s;
-                    r[i].heat = static_cast<int16_t>(q);
-                    r[i].lane = static_cast<int16_t>(s);
-                    if (s % size == 0)
-                        ++q;
-                }
-            };
-            int i = g;
-            while (i < n) {
-                int e = i;
-                while (e < n && r[e].ageGroup == r[i].ageGroup)
-                    ++e;
-                startRun(i, e);
-                i = e;
-            }
-            if (g > 0)
-                startRun(0, g);
+        assignAgeGroups(a);
+        if (a.p.groupBest > 0) {
+            std::stable_sort(rows, rows + a.seeded, timeLess);
+            const int best = std::min(a.p.groupBest, a.seeded);
+            for (int i = 0; i < best; ++i)
+                rows[i].bestRank = static_cast<int16_t>(a.p.groupBest - i);
+        }
+        std::stable_sort(rows, rows + a.seeded, groupLess);
+    }
+    if (a.p.openWater && a.p.inverse == kSeedHeatsReversed)
+        std::reverse(rows, rows + a.seeded);
+    // Counted after the reversal: reversed, the group-best rows stand at
+    // the end and start in runs by age group like the others.
+    if (a.byAgeGroup())
+        while (a.groupBest < a.seeded && rows[a.groupBest].bestRank > 0)
+            ++a.groupBest;
+}
+
+// How many of the slowest rows circle seeding keeps back for the straight
+// heats in front of it, when the rows beyond full heats are fewer than that:
+// so the first heat does not swim with one or two swimmers while the circle
+// heats are full (at least three, on a narrow pool half its lanes). "Ak +"
+// keeps none back: it merges partly filled heats itself.
+int circleReserve(const Arrangement& a, int count)
+{
+    const int least = a.merged() ? 0 : (a.active > 3 ? 3 : (a.active + 1) / 2);
+    const int beyondFull = count % a.active;
+    return (beyondFull == 0 || beyondFull >= least) ? 0 : least;
+}
+
+// Seeds a run of rows (fastest first) into heats from heatOffset + 1 on:
+// the circle heats, then straight heats. The number of heats it takes.
+int seedRun(const Arrangement& a, SeedRow* rows, int count, int heatOffset, bool noFirstHeatRule)
+{
+    const int placed = seedCircleHeats(rows, count, a.active, circleReserve(a, count), heatOffset,
+                                       a.circleHeats, a.p.openWater);
+    seedFillHeats(rows + placed, count - placed, a.active, heatOffset, noFirstHeatRule,
+                  a.p.openWater);
+    return ceilDiv(count, a.active);
+}
+
+// Open seeding: all active rows in one run.
+void seedOpen(const Arrangement& a)
+{
+    seedRun(a, a.rows, a.seeded, 0, a.p.laneLimit);
+}
+
+// The end of the run of equal age group that begins at row begin.
+int ageGroupRunEnd(const Arrangement& a, int begin)
+{
+    int end = begin;
+    while (end < a.seeded && a.rows[end].ageGroup == a.rows[begin].ageGroup)
+        ++end;
+    return end;
+}
+
+// Age groups in the pool: each age group in heats of its own, then the
+// group-best heats after all of them.
+void seedAgeGroupsInPool(const Arrangement& a)
+{
+    int heatOffset = 0;
+    for (int begin = a.groupBest; begin < a.seeded;) {
+        const int end = ageGroupRunEnd(a, begin);
+        heatOffset += seedRun(a, a.rows + begin, end - begin, heatOffset, a.merged());
+        begin = end;
+    }
+    if (a.groupBest == 0)
+        return;
+    if (a.p.doubleLanes)
+        seedGroupBestDouble(a.rows, a.groupBest, std::max(a.active / 2, 1), heatOffset);
+    else
+        seedFillHeats(a.rows, a.groupBest, a.active, heatOffset, false);
+}
+
+// Age groups in open water: start groups of `active` places; a run that
+// does not fit into the free places of a begun group starts the next one.
+// The group-best swimmers form start groups of their own at the end.
+void seedAgeGroupsInOpenWater(const Arrangement& a)
+{
+    const int size = a.active;
+    int number = 0; // the last start number given
+    int group = 1;
+    auto startRun = [&](int begin, int end) {
+        if (number % size != 0 && end - begin > size - number % size) {
+            number = group * size;
+            ++group;
+        }
+        for (int i = begin; i < end; ++i) {
+            ++number;
+            a.rows[i].heat = static_cast<int16_t>(group);
+            a.rows[i].lane = static_cast<int16_t>(number);
+            if (number % size == 0)
+                ++group;
+        }
+    };
+    for (int begin = a.groupBest; begin < a.seeded;) {
+        const int end = ageGroupRunEnd(a, begin);
+        startRun(begin, end);
+        begin = end;
+    }
+    if (a.groupBest > 0)
+        startRun(0, a.groupBest);
+}
+
+// WkLaufInv 2 in the pool: the fastest heat first.
+void reverseHeats(const Arrangement& a)
+{
+    int highest = 0;
+    for (int i = 0; i < a.seeded; ++i)
+        highest = std::max<int>(highest, a.rows[i].heat);
+    for (int i = 0; i < a.seeded; ++i)
+        a.rows[i].heat = static_cast<int16_t>(highest + 1 - a.rows[i].heat);
+}
+
+// Puts the rows in heat order; the withdrawn all on lane 1 of heat 9990.
+void sortWithWithdrawnOnLaneOne(const Arrangement& a)
+{
+    seedSortHeatOrder(a.rows, a.total);
+    for (int i = 0; i < a.total; ++i)
+        if (a.rows[i].heat == kSeedWithdrawnHeat)
+            a.rows[i].lane = 1;
+}
+
+// "Ak +": merges partly filled heats; with double occupancy the group-best
+// heats count as full.
+void mergeAgeGroupHeats(const Arrangement& a)
+{
+    std::vector<bool> full;
+    if (a.p.doubleLanes) {
+        for (int i = 0; i < a.seeded; ++i) {
+            const SeedRow& row = a.rows[i];
+            if (row.bestRank <= 0)
+                continue;
+            if (static_cast<int>(full.size()) <= row.heat)
+                full.resize(row.heat + 1, false);
+            full[row.heat] = true;
         }
     }
+    seedMergeAgeGroupHeats(a.rows, a.seeded, a.active, a.p.mergeLook, full);
+}
+
+// Turns the seeded positions 1..active into the positions of the lane mask.
+void mapOntoActivePositions(const Arrangement& a)
+{
+    std::vector<int16_t> position;
+    for (int i = 0; i < a.positions; ++i)
+        if (i >= static_cast<int>(a.p.activePositions.size()) || a.p.activePositions[i] != 0)
+            position.push_back(static_cast<int16_t>(i + 1));
+    for (int i = 0; i < a.seeded; ++i) {
+        SeedRow& row = a.rows[i];
+        if (row.lane >= 1 && row.lane <= static_cast<int>(position.size()))
+            row.lane = position[row.lane - 1];
+    }
+}
+
+} // namespace
+
+// Contents: load order and the withdrawn; seeding order; heats and lanes by
+// seeding kind; the heat order; "Ak +"; start numbers or the lane mask; the
+// follower's heats.
+int seedArrangeEvent(std::vector<SeedRow>& rows, const SeedEventParams& p, int* followerHeats)
+{
+    if (followerHeats != nullptr)
+        *followerHeats = 0;
+    Arrangement a{p, rows.data()};
+    a.total = static_cast<int>(rows.size());
+    a.positions = std::max(p.positions, 1);
+    a.active = countActivePositions(p, a.positions);
+    if (a.active < 1)
+        return -1; // refused by the callers before they get here
+    a.kind = p.ageRanges.empty() ? SEED_KIND_OPEN : std::max(p.seedingKind, int{SEED_KIND_OPEN});
+    a.circleHeats = circleRound(p) ? circleCount(p) : 0;
+
+    a.seeded = separateWithdrawn(rows);
+    // Seeding works with "smaller is better": points and skill values are
+    // turned round for it and back.
     if (!p.swimEvent)
-        invertValues(r, n);
+        invertValues(a.rows, a.seeded);
+    orderForSeeding(a);
+    if (!a.byAgeGroup())
+        seedOpen(a);
+    else if (!p.openWater)
+        seedAgeGroupsInPool(a);
+    else
+        seedAgeGroupsInOpenWater(a);
+    if (!p.swimEvent)
+        invertValues(a.rows, a.seeded);
 
-    if (!p.openWater && p.inverse == 2) {
-        int highest = 0;
-        for (int i = 0; i < n; ++i)
-            highest = std::max<int>(highest, r[i].heat);
-        for (int i = 0; i < n; ++i)
-            r[i].heat = static_cast<int16_t>(highest + 1 - r[i].heat);
-    }
-    seedSortHeatOrder(r, total);
-    for (int i = 0; i < total; ++i)
-        if (r[i].heat == kSeedWithdrawnHeat)
-            r[i].lane = 1;
-
-    if (kind == 3 && !p.openWater) {
-        std::vector<bool> full;
-        if (p.doubleLanes) {
-            for (int i = 0; i < n; ++i) {
-                if (r[i].bestRank <= 0)
-                    continue;
-                if (static_cast<int>(full.size()) <= r[i].heat)
-                    full.resize(r[i].heat + 1, false);
-                full[r[i].heat] = true;
-            }
-        }
-        seedMergeAgeGroupHeats(r, n, active, p.mergeLook, full);
-        seedSortHeatOrder(r, total);
+    if (!p.openWater && p.inverse == kSeedHeatsReversed)
+        reverseHeats(a);
+    sortWithWithdrawnOnLaneOne(a);
+    if (a.merged() && !p.openWater) {
+        mergeAgeGroupHeats(a);
+        seedSortHeatOrder(a.rows, a.total);
     }
     if (p.openWater)
-        seedOpenWaterStartNumbers(r, n, active, p.startGroupSizes);
-    if (!p.openWater && active < positions) {
-        std::vector<int16_t> map;
-        for (int i = 0; i < positions; ++i)
-            if (i >= static_cast<int>(p.activePositions.size()) || p.activePositions[i] != 0)
-                map.push_back(static_cast<int16_t>(i + 1));
-        for (int i = 0; i < n; ++i)
-            if (r[i].lane >= 1 && r[i].lane <= static_cast<int>(map.size()))
-                r[i].lane = map[r[i].lane - 1];
-        seedSortHeatOrder(r, total);
+        seedOpenWaterStartNumbers(a.rows, a.seeded, a.active, p.startGroupSizes);
+    if (!p.openWater && a.active < a.positions) {
+        mapOntoActivePositions(a);
+        seedSortHeatOrder(a.rows, a.total);
     }
     if (p.followerHeats > 0) {
-        const int f = seedSplitLinkedEventHeats(r, n, p.followerHeats);
+        const int heats = seedSplitLinkedEventHeats(a.rows, a.seeded, p.followerHeats);
         if (followerHeats != nullptr)
-            *followerHeats = f;
+            *followerHeats = heats;
     }
-    return n;
+    return a.seeded;
 }
 
 std::vector<SeedTableRow> seedLayoutHeatTable(const SeedRow* rows, int count, bool follower,

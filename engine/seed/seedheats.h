@@ -19,6 +19,12 @@ constexpr int16_t kSeedNoAgeGroup = 9999;
 // Heat numbers from here on are no heats (9990 holds the withdrawn).
 constexpr int kSeedFirstNonHeat = 9000;
 
+// States of a row: loaded, a withdrawn row is kSeedWithdrawnLoaded; seeding
+// turns it into kSeedWithdrawn.
+constexpr int16_t kSeedActive = 0;
+constexpr int16_t kSeedWithdrawnLoaded = 1;
+constexpr int16_t kSeedWithdrawn = 6;
+
 // The working row of one swimmer.
 struct SeedRow {
     int32_t clubId;
@@ -27,7 +33,7 @@ struct SeedRow {
     int16_t pointsFlag; // entryValue is a points value, larger is better
     int16_t heat;       // 9990 withdrawn; negative while the heat belongs to the follower
     int16_t lane;       // position (1..2L with double occupancy), start number in open water
-    int16_t state;      // 1 withdrawn while loading; then 6 withdrawn, 0 active
+    int16_t state;      // kSeedActive, kSeedWithdrawnLoaded, then kSeedWithdrawn
     int16_t ageGroup;   // 1-based scoring whose birth years hold the swimmer; 9999 none
     int16_t bestRank;   // group-best rank, larger is faster; 0 for the others
     int16_t birthYear;
@@ -75,12 +81,21 @@ void seedOpenWaterStartNumbers(SeedRow* rows, int count, int groupSize,
 // Heat order: heat, then lane. Stable.
 void seedSortHeatOrder(SeedRow* rows, int count);
 
+// Seeding kinds (WkSetz).
+enum : int {
+    SEED_KIND_OPEN = 1,              // all swimmers by entry time
+    SEED_KIND_AGE_GROUPS = 2,        // each age group in heats of its own
+    SEED_KIND_AGE_GROUPS_MERGED = 3, // "Ak +": partly filled age-group heats merged
+};
+// The heat order of WkLaufInv that puts the fastest heat first.
+constexpr int kSeedHeatsReversed = 2;
+
 // What seedArrangeEvent needs to know of the event and the run.
 struct SeedEventParams {
-    int roundType = 1;      // WkLaufTyp
-    int seedingKind = 1;    // 1 open, 2 by age group, 3 by age group with merging
-    int inverse = 0;        // WkLaufInv: 2 reverses the heat order
-    bool openWater = false; // competition type 3
+    int roundType = 1;                // WkLaufTyp (EVL_ROUND_...)
+    int seedingKind = SEED_KIND_OPEN; // SEED_KIND_...
+    int inverse = 0;                  // WkLaufInv: kSeedHeatsReversed reverses the heat order
+    bool openWater = false;           // competition type 3
     bool doubleLanes = false;
     bool laneLimit = false; // a lane limit was given: no first-heat rule in open seeding
     bool relay = false;
@@ -97,7 +112,9 @@ struct SeedEventParams {
     // Birth-year ranges of the event's scorings in scoring order (years, lo <=
     // hi); a range of 0/0 is skipped. Empty: no age groups.
     std::vector<std::pair<int32_t, int32_t>> ageRanges;
-    int sessionYear = 0; // turns birth years below 1000 (ages) into years
+    // A "birth year" of 1 to 999 is an age: the year of birth is the
+    // session year minus it.
+    int sessionYear = 0;
 };
 
 // Seeds the rows of one event as loaded (state 1 withdrawn, lane the entry

@@ -98,19 +98,11 @@ bool pageModes(const ListContext& ctx)
     return ctx.outputMode < LOM_TEXT;
 }
 
-int32_t emit(ListContext& ctx, const TabStop* tabs, int count, const std::string& text,
-             int32_t before, int32_t after, int32_t ruleAbove, int32_t ruleBelow,
-             int kind = LLK_TEXT)
+// Emits one line with the text given; the line names its other fields.
+void emit(ListContext& ctx, const std::string& text, ListLine line)
 {
-    listEmitLine(ctx, {.tabs = tabs,
-                       .count = count,
-                       .text = text.c_str(),
-                       .spaceBefore = before,
-                       .spaceAfter = after,
-                       .ruleAbove = ruleAbove,
-                       .ruleBelow = ruleBelow,
-                       .kind = kind});
-    return ctx.currentY;
+    line.text = text.c_str();
+    listEmitLine(ctx, line);
 }
 
 void emitMarker(ListContext& ctx, int kind)
@@ -358,7 +350,8 @@ int listBuildClubLists(ListContext& ctx, const void* options)
             pending = false;
         }
         if (newClub || pageEmpty) {
-            emit(ctx, clubTabs, 2, clubString(row.clubId, 1), 0, -50, 0, 0, LLK_BOLD);
+            emit(ctx, clubString(row.clubId, 1),
+                 {.tabs = clubTabs, .count = 2, .spaceAfter = -50, .kind = LLK_BOLD});
             lastPerson = -1;
         }
         lastClub = row.clubId;
@@ -371,7 +364,12 @@ int listBuildClubLists(ListContext& ctx, const void* options)
                 if (!classes.empty())
                     text += "\t" + classes;
             }
-            emit(ctx, personTabs, 3, text, -40, -5, 0, -5);
+            emit(ctx, text,
+                 {.tabs = personTabs,
+                  .count = 3,
+                  .spaceBefore = -40,
+                  .spaceAfter = -5,
+                  .ruleBelow = -5});
             ctx.currentY += 2;
             h = std::max<int32_t>(h, 1);
             personOnPage = true;
@@ -392,7 +390,7 @@ int listBuildClubLists(ListContext& ctx, const void* options)
                 line += timeString(row.time);
             line += "\t" + resultText(listId, row.value, points);
         }
-        emit(ctx, lineTabs, 10, line, 0, 0, 0, 0);
+        emit(ctx, line, {.tabs = lineTabs, .count = 10});
     }
     arrUnlock(&array);
     arrFree(&array);
@@ -441,7 +439,8 @@ int listBuildEnmOverview(ListContext& ctx, const void*)
                 listColumnRules(ctx, tabs, 9, frame.body(), ctx.currentY);
             lines = 1;
             frame.newPage();
-            emit(ctx, tabs, 9, res(IDS_CL_ENM_HEADING), 0, 0, -10, -10);
+            emit(ctx, res(IDS_CL_ENM_HEADING),
+                 {.tabs = tabs, .count = 9, .ruleAbove = -10, .ruleBelow = -10});
             pending = false;
         }
         std::string line = " ";
@@ -466,7 +465,7 @@ int listBuildEnmOverview(ListContext& ctx, const void*)
                                                                   : IDS_CL_YOUTH_RANKING);
         }
         line += " ";
-        emit(ctx, tabs, 9, line, -10, 0, 0, -10);
+        emit(ctx, line, {.tabs = tabs, .count = 9, .spaceBefore = -10, .ruleBelow = -10});
         ++lines;
         lastClub = row.clubId;
         lastPerson = row.personId;
@@ -554,10 +553,17 @@ int listBuildEntryForms(ListContext& ctx, const void*)
                 ctx.currentY = ctx.printTop;
             }
             headDone = true;
-            emit(ctx, titleTabs, 2, res(26070), -50, -50, 0, 0, LLK_BOLD);
-            emit(ctx, titleTabs, 2, res(26071), 0, -150, 0, 0, LLK_BOLD);
-            emit(ctx, headTabs, 3, res(26072) + "\t" + title, 0, 0, 0, 0);
-            emit(ctx, headTabs, 3, res(26073) + "\t" + clubString(row.clubId, 1), 0, 0, 0, 0);
+            emit(ctx, res(26070),
+                 {.tabs = titleTabs,
+                  .count = 2,
+                  .spaceBefore = -50,
+                  .spaceAfter = -50,
+                  .kind = LLK_BOLD});
+            emit(ctx, res(26071),
+                 {.tabs = titleTabs, .count = 2, .spaceAfter = -150, .kind = LLK_BOLD});
+            emit(ctx, res(26072) + "\t" + title, {.tabs = headTabs, .count = 3});
+            emit(ctx, res(26073) + "\t" + clubString(row.clubId, 1),
+                 {.tabs = headTabs, .count = 3});
             std::string counts;
             if (singles > 0)
                 counts += fmt("%ld", static_cast<long>(singles)) + res(26076);
@@ -565,11 +571,12 @@ int listBuildEntryForms(ListContext& ctx, const void*)
                 counts += ",  ";
             if (relays > 0)
                 counts += fmt("%ld", static_cast<long>(relays)) + res(26077);
-            emit(ctx, headTabs, 3, res(26074) + "\t" + counts, 0, -50, 0, 0);
+            emit(ctx, res(26074) + "\t" + counts,
+                 {.tabs = headTabs, .count = 3, .spaceAfter = -50});
             lastPerson = -1;
             lines = 1;
             tableTop = ctx.currentY;
-            emit(ctx, columnTabs, 8, res(26075), 0, 0, -25, 0);
+            emit(ctx, res(26075), {.tabs = columnTabs, .count = 8, .ruleAbove = -25});
             firstRow = true;
         }
         pending = false;
@@ -590,7 +597,12 @@ int listBuildEntryForms(ListContext& ctx, const void*)
         line += " ";
         if (row.check == 1)
             line += "*";
-        emit(ctx, rowTabs, 8, line, -25, 0, firstRow ? -25 : 0, -25);
+        emit(ctx, line,
+             {.tabs = rowTabs,
+              .count = 8,
+              .spaceBefore = -25,
+              .ruleAbove = firstRow ? -25 : 0,
+              .ruleBelow = -25});
         ++lines;
         lastClub = row.clubId;
         lastPerson = row.personId;
@@ -639,9 +651,10 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
         if (pending) {
             frame.newPage();
             if (fees)
-                emit(ctx, tabs, 8, res(26080), 0, 0, -10, 0);
+                emit(ctx, res(26080), {.tabs = tabs, .count = 8, .ruleAbove = -10});
             else
-                emit(ctx, headTabs, 2, res(26034), 0, -50, 0, 0, LLK_BOLD);
+                emit(ctx, res(26034),
+                     {.tabs = headTabs, .count = 2, .spaceAfter = -50, .kind = LLK_BOLD});
             lines = 1;
             pending = false;
         }
@@ -651,9 +664,14 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
             meetDecimalDifference(difference, sizeof difference, clubString(clubId, 6).c_str());
             const std::string line = " " + clubString(clubId, 1) + "\t" + clubString(clubId, 5) +
                                      "\t" + clubString(clubId, 6) + "\t" + difference;
-            emit(ctx, tabs, 8, line, -10, 0, lines == 1 ? -10 : 0, -10);
+            emit(ctx, line,
+                 {.tabs = tabs,
+                  .count = 8,
+                  .spaceBefore = -10,
+                  .ruleAbove = lines == 1 ? -10 : 0,
+                  .ruleBelow = -10});
         } else {
-            emit(ctx, tabs, 8, clubString(clubId, 3), 0, 0, 0, 0);
+            emit(ctx, clubString(clubId, 3), {.tabs = tabs, .count = 8});
             if ((index + 1) % 5 == 0)
                 ctx.currentY += b / 2;
         }
@@ -872,15 +890,26 @@ int listBuildParticipants(ListContext& ctx, const void* options)
             std::string head = clubString(row.clubId, 1);
             if (!newClub)
                 head += " " + res(IDS_CL_CONTINUED);
-            emit(ctx, headTabs, 2, head, -100, -50, 0, 0, LLK_BOLD);
+            emit(ctx, head,
+                 {.tabs = headTabs,
+                  .count = 2,
+                  .spaceBefore = -100,
+                  .spaceAfter = -50,
+                  .kind = LLK_BOLD});
             tableTop = ctx.currentY;
-            emit(ctx, columnTabs, columns, res(openWater ? 26089 : 26090), 0, 0, -25, 0);
+            emit(ctx, res(openWater ? 26089 : 26090),
+                 {.tabs = columnTabs, .count = columns, .ruleAbove = -25});
             firstRow = true;
             block = 0;
         }
         std::string line = " " + personString(row.personId, personFormat) + "\t";
         line += row.entries > 0 ? fmt("%d", static_cast<int>(row.entries)) : "--";
-        emit(ctx, rowTabs, columns, line, -25, 0, firstRow ? -25 : 0, -25);
+        emit(ctx, line,
+             {.tabs = rowTabs,
+              .count = columns,
+              .spaceBefore = -25,
+              .ruleAbove = firstRow ? -25 : 0,
+              .ruleBelow = -25});
         firstRow = false;
         ++block;
         lastClub = row.clubId;
@@ -945,14 +974,16 @@ int listBuildMedalTable(ListContext& ctx, const void*)
                     meetGetText(15539 + k, 'T', name, sizeof name);
                     std::string heading = res(clubs ? IDS_CL_CLUBS : IDS_CL_PERSONS) + " ";
                     heading += name[0] != '\0' ? name : fmt(res(IDS_CL_MEDAL_TABLE).c_str(), k);
-                    emit(ctx, headTabs, 2, heading, 0, 10, 0, 0, LLK_BOLD);
+                    emit(ctx, heading,
+                         {.tabs = headTabs, .count = 2, .spaceAfter = 10, .kind = LLK_BOLD});
                     tableTop = ctx.currentY;
                     std::string columnsText = " " + res(IDS_CL_CLUB);
                     if (!clubs)
                         columnsText = " " + res(IDS_CL_PERSON) + "\t" + columnsText;
                     for (int p = 1; p <= 10; ++p)
                         columnsText += fmt("\t%d", p);
-                    emit(ctx, tabs, columns, columnsText, 0, 0, -10, -10);
+                    emit(ctx, columnsText,
+                         {.tabs = tabs, .count = columns, .ruleAbove = -10, .ruleBelow = -10});
                     pending = false;
                 }
                 std::string line = " ";
@@ -973,7 +1004,8 @@ int listBuildMedalTable(ListContext& ctx, const void*)
                     line += "\t";
                 }
                 if (any) {
-                    emit(ctx, tabs, columns, line, 10, 0, 0, -1);
+                    emit(ctx, line,
+                         {.tabs = tabs, .count = columns, .spaceBefore = 10, .ruleBelow = -1});
                     ++lines;
                 }
             }
@@ -987,7 +1019,8 @@ int listBuildMedalTable(ListContext& ctx, const void*)
                 sumLine += "\t";
             }
             if (anySum) {
-                emit(ctx, tabs, columns, sumLine, 10, 0, 0, -1);
+                emit(ctx, sumLine,
+                     {.tabs = tabs, .count = columns, .spaceBefore = 10, .ruleBelow = -1});
                 ++lines;
             }
             if (pageModes(ctx))

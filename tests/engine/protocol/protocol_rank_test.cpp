@@ -284,6 +284,61 @@ TEST(ProtocolRanking, GenderChoiceNineHasTwoPasses)
     EXPECT_STREQ(out[2].pass, "M");
 }
 
+TEST(ProtocolRanking, OwnPointsRankingByPointsAndMedalPlaces)
+{
+    // Points of the scoring's own base time by discipline type; 17 counts
+    // them three times, the maximum caps them.
+    const struct {
+        int32_t disciplineType;
+        int32_t pointsMax;
+        const char* points;
+    } kinds[] = {{0, 0, "1000 751 0 "},   {1, 0, "1000 751 0 "},   {15, 0, "1000 751 0 "},
+                 {17, 0, "3000 2253 0 "}, {17, 700, "700 700 0 "}, {2, 0, "0 0 0 "}};
+    for (const auto& k : kinds) {
+        ScoringRow s = scoring(1);
+        s.Wer1000 = 600000;
+        ProtocolContext c;
+        c.disciplineType = k.disciplineType;
+        c.pointsMax = k.pointsMax;
+        std::vector<ProtocolRow> rows = {result(1, 600000), result(2, 660000),
+                                         result(3, 0, RT_NOT_STARTED)};
+        rows[2].points = 77;
+        std::string points;
+        for (const ProtocolOut& o : build(rows, {s}, c))
+            points += std::to_string(o.row.points) + " ";
+        EXPECT_EQ(points, k.points) << "discipline type " << k.disciplineType;
+    }
+
+    // Ranked by points (WkModeWB 21): equal points share the place; medal
+    // places follow the place where the scoring gives medals; no places
+    // for a scoring without them or an event named by another.
+    ScoringRow s = scoring(1);
+    s.WerMed[0] = 1;
+    s.WerMed[2] = 1;
+    ProtocolContext byPoints;
+    byPoints.modeWB = 21;
+    std::vector<ProtocolRow> rows = {result(1, 600000), result(2, 610000), result(3, 590000)};
+    rows[0].points = 500;
+    rows[1].points = 500;
+    rows[2].points = 400;
+    std::vector<ProtocolOut> out = build(rows, {s}, byPoints);
+    std::string medals;
+    for (const ProtocolOut& o : out)
+        medals += std::to_string(o.row.medalPlaces[0]) + std::to_string(o.row.medalPlaces[1]) +
+                  std::to_string(o.row.medalPlaces[2]) + " ";
+    EXPECT_EQ(written(out), "1:0:1 2:0:1 3:0:3 ");
+    EXPECT_EQ(medals, "101 101 303 ");
+    EXPECT_EQ(rows[0].medalPlaces[0], 0) << "cleared once written";
+
+    s.WerNoPlace = 1;
+    rows = {result(1, 600000), result(2, 610000)};
+    EXPECT_EQ(written(build(rows, {s})), "1:0:0 2:0:0 ");
+    ProtocolContext named;
+    named.namedByOther = true;
+    rows = {result(1, 600000), result(2, 610000)};
+    EXPECT_EQ(written(build(rows, {scoring(1)}, named)), "1:0:0 2:0:0 ");
+}
+
 namespace {
 
 RecordRow record(int16_t kind, int32_t time, uint32_t bit, int16_t age = 0, const char* nation = "")

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -457,6 +458,86 @@ TEST(SeedHeats, OpenWaterStartGroupsAndNumbers)
     seedArrangeEvent(rows, p);
     EXPECT_EQ(byPerson(rows, 4).lane, 1);
     EXPECT_EQ(byPerson(rows, 1).lane, 4);
+}
+
+// Every row as person:heat/lane in the order seeding leaves them (heat order).
+std::string seatText(const std::vector<SeedRow>& rows)
+{
+    std::string text;
+    for (const SeedRow& r : rows)
+        text += (text.empty() ? "" : " ") + std::to_string(r.personId) + ':' +
+                std::to_string(r.heat) + '/' + std::to_string(r.lane);
+    return text;
+}
+
+TEST(SeedHeats, AgeGroupVariantsSeatEverySwimmer)
+{
+    // Ten swimmers of two age groups (odd persons born 2010, even 2008), the
+    // fastest first; person 10 withdrawn. Each case pins every seat, so that
+    // a change in any branch of the age-group seeding shows.
+    struct Case {
+        const char* what;
+        void (*adjust)(SeedEventParams& p);
+        const char* seats;
+    };
+    const Case cases[] = {
+        {"heats round: each group circle-seeded, keeping its reserve for the first heat",
+         [](SeedEventParams& p) { p.roundType = 2; },
+         "3:1/2 7:1/3 9:2/1 1:2/2 5:2/3 6:3/1 2:3/2 4:3/3 8:3/4 10:9990/1"},
+        {"Ak +: group-best heats with double occupancy count as full",
+         [](SeedEventParams& p) {
+             p.seedingKind = 3;
+             p.doubleLanes = true;
+             p.positions = 8;
+             p.groupBest = 2;
+         },
+
+         "7:1/1 3:1/2 5:1/3 9:1/4 8:1/5 4:1/6 6:1/7 2:2/1 1:2/3 10:9990/1"},
+        {"open water: the group-best swimmers start in groups of their own at the end",
+         [](SeedEventParams& p) {
+             p.openWater = true;
+             p.groupBest = 3;
+         },
+
+         "5:1/1 7:1/2 9:1/3 4:2/5 6:2/6 8:2/7 1:3/9 2:3/10 3:3/11 10:9990/1"},
+        {"open water reversed: the group-best swimmers start with their age groups",
+         [](SeedEventParams& p) {
+             p.openWater = true;
+             p.groupBest = 3;
+             p.inverse = 2;
+         },
+
+         "8:1/1 6:1/2 4:1/3 9:2/5 7:2/6 5:2/7 3:2/8 2:3/9 1:3/10 10:9990/1"},
+        {"lane mask: the active lanes take the seats of the mask",
+         [](SeedEventParams& p) {
+             p.activePositions = {0, 1, 1, 1};
+         },
+         "7:1/3 9:1/4 5:2/2 1:2/3 3:2/4 6:3/3 8:3/4 2:4/3 4:4/4 10:9990/1"},
+        {"ages below 1000 count back from the session year; reversed heats",
+         [](SeedEventParams& p) {
+             p.ageRanges = {{2010, 2010}, {2008, 2008}};
+             p.sessionYear = 2026;
+             p.inverse = 2;
+             p.swimEvent = false;
+         },
+
+         "4:1/1 8:1/2 6:1/3 2:1/4 5:2/1 9:2/2 7:2/3 3:3/2 1:3/3 10:9990/1"},
+    };
+    for (const Case& c : cases) {
+        std::vector<SeedRow> rows = entries(10);
+        for (int i = 0; i < 10; ++i)
+            rows[i].birthYear = static_cast<int16_t>(i % 2 == 0 ? 2010 : 2008);
+        rows[9].state = 1;
+        SeedEventParams p = pool(4);
+        p.seedingKind = 2;
+        p.ageRanges = {{2010, 2010}, {2008, 2008}};
+        c.adjust(p);
+        if (p.sessionYear != 0)
+            for (SeedRow& r : rows)
+                r.birthYear = static_cast<int16_t>(p.sessionYear - r.birthYear);
+        seedArrangeEvent(rows, p);
+        EXPECT_EQ(seatText(rows), c.seats) << c.what;
+    }
 }
 
 } // namespace
