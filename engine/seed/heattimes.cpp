@@ -92,6 +92,8 @@ SwimTime timeHeats(const char* key, SwimTime t, SwimTime heatPause, bool& ok)
             }
         }
         closeHeat();
+        // The heat times reach the file at the close.
+        ok = slot.closeWritten() == 0 && ok;
     }
     return t;
 }
@@ -145,7 +147,7 @@ int heatComputeStartTimes()
         eventPause = dbGetNumber(defSlot, n, WK_PAUSE_W) * kSwimTimeMinute;
         t = timeHeats(key.c_str(), t, heatPause, ok);
     }
-    defSlot.close();
+    ok = defSlot.closeWritten() == 0 && ok; // the begin times reach the file here
     appWaitCursor(0);
     statusProgressDialog(0);
     return ok ? 1 : 0;

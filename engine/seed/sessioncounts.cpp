@@ -120,7 +120,7 @@ bool heatStoreSessionCounts()
                      single ? totals[kColRelays] : totals[kColSessions + 2 * (s - 1) + 1]);
             ok = w.ok() && ok;
         }
-        abs.close();
+        ok = abs.closeWritten() == 0 && ok; // the counts reach the file here
     }
 
     // The columns to print: a session with only relays still shows its
@@ -167,7 +167,7 @@ bool heatStoreSessionCounts()
             w.text(VER_ENTRY_TEXT, text.c_str()).number(VER_PARTICIPANTS, counts[0]);
             ok = w.number(VER_SINGLES, counts[1]).number(VER_RELAYS, counts[2]).ok() && ok;
         }
-        clubs.close();
+        ok = clubs.closeWritten() == 0 && ok; // the counts reach the file here
     }
     return ok;
 }

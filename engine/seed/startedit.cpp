@@ -164,7 +164,8 @@ bool saveHeats(const char* key, const StartListEdit& edit)
             splitsMoved = dbWriteNumber(splits, k, RZW_HEAT, it->second.first) == k && splitsMoved;
             splitsMoved = dbWriteNumber(splits, k, RZW_LANE, it->second.second) == k && splitsMoved;
         }
-        splits.close();
+        // The moved rows reach the file at the close.
+        splitsMoved = splits.closeWritten() == 0 && splitsMoved;
     }
     return splitsMoved;
 }
