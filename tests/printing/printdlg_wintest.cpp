@@ -99,6 +99,8 @@ class PrintDialogs : public MeetDialogTest {
 
 TEST_F(PrintDialogs, StartListStoresTheOptionsOfEachKeyAndHandsThemToTheList)
 {
+    // The start list of a meet without events only says so.
+    writeFreestyleEvent();
     std::string caption;
     std::vector<Options> afterKeys;
     BoxWatcher watcher("zivcDialog", [&](HWND dialog) {
