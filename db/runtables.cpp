@@ -92,12 +92,6 @@ bool slotHolds(const std::string& path)
     return false;
 }
 
-// Why the tables of a run could not be written, in the operator's words.
-std::string plainWhy(int fallback)
-{
-    return dbPlainWhy(fallback);
-}
-
 // The whole file at path, read through the engine's file system. false
 // when there is none or it cannot be read.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes)
@@ -292,6 +286,12 @@ std::string meetName(const std::string& folder)
     return cut == std::string::npos ? bare : bare.substr(cut + 1);
 }
 
+// The path of a folder named name beside the meet folder.
+std::string besideMeet(const std::string& folder, const std::string& name)
+{
+    return folder.substr(0, folder.size() - 1 - meetName(folder).size()) + name;
+}
+
 // Reads a whole list: false for one that can never be finished (cut before
 // its end line, a line of no kind, a name that leads out of the meet
 // folder, bytes that do not agree with its lines). keptLines is set when
@@ -411,9 +411,7 @@ bool placeTables(DbfContext* ctx, const std::string& folder, const std::vector<L
 // the read's folder once the list is gone. The names not in place.
 std::vector<std::string> placeSwap(DbfVfs& vfs, const std::string& folder, const ListedSwap& swap)
 {
-    const std::string bare = folder.substr(0, folder.size() - 1);
-    const std::string beside = bare.substr(0, bare.size() - meetName(folder).size());
-    const std::string incoming = beside + swap.folder + "\\";
+    const std::string incoming = besideMeet(folder, swap.folder) + "\\";
     const std::string aside = incoming + kSwapAside + "\\";
     std::unordered_set<std::string> fresh;
     for (const std::string& name : swap.fresh)
@@ -494,11 +492,8 @@ Finished finishRunList(DbfContext* ctx, const std::string& folder, const std::st
     // The exchange read's folder holds the meet's old files: it goes only
     // when the list that replaced them is gone (a folder left is dropped
     // by the next opening).
-    if (!f.waits && !run.swap.folder.empty()) {
-        const std::string bare = folder.substr(0, folder.size() - 1);
-        const std::string beside = bare.substr(0, bare.size() - meetName(folder).size());
-        (void)pathRemoveTree((beside + run.swap.folder).c_str());
-    }
+    if (!f.waits && !run.swap.folder.empty())
+        (void)pathRemoveTree(besideMeet(folder, run.swap.folder).c_str());
     return f;
 }
 
@@ -511,7 +506,7 @@ Finished finishList()
     if (folder.empty())
         return f;
     const std::string list = folder + kRunTables;
-    (void)fileDelete((list + ".new").c_str()); // never put in place: no table of it exists
+    (void)dbFileSystem()->remove((list + ".new").c_str()); // never put in place: nothing of it done
     std::vector<uint8_t> bytes;
     if (!readListBytes(list, &bytes))
         return f;
@@ -598,7 +593,7 @@ bool commitKeptTables()
                   all;
         if (!all)
             msgBoxFormat(MSGF_ERROR, IDS_BATCH_PARTLY, 0, tableNames(namesOf(listed)).c_str(),
-                         plainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+                         dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
         return all;
     }
     // The own tables of a stopped run go first; a run's list that stays
@@ -609,7 +604,7 @@ bool commitKeptTables()
         (void)DbErrorsHeld::take(); // the standing list is the reason told
         if (!closedHere())
             msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, tableNames(namesOf(listed)).c_str(),
-                         plainWhy(IDS_WHY_LIST_STANDS).c_str());
+                         dbPlainWhy(IDS_WHY_LIST_STANDS).c_str());
         return false;
     }
     std::vector<std::string> lines;
@@ -624,7 +619,7 @@ bool commitKeptTables()
     }
     if (!writeList(lines, bytes)) {
         msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, tableNames(namesOf(listed)).c_str(),
-                     plainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+                     dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
         return false;
     }
     // From here on a stop is finished by the next opening. A table that
@@ -637,7 +632,7 @@ bool commitKeptTables()
         return true;
     }
     msgBoxFormat(MSGF_ERROR, IDS_BATCH_CUT, 0, tableNames(namesOf(listed)).c_str(),
-                 plainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+                 dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
     closeMeet(true);
     return false;
 }
@@ -661,7 +656,8 @@ void dbRunTablesEnd()
 {
     const std::string folder = dbDataFolder();
     if (!folder.empty() && !closedHere())
-        (void)fileDelete((folder + kRunTables).c_str()); // a list left finds nothing to do
+        (void)dbFileSystem()->remove(
+            (folder + kRunTables).c_str()); // a list left finds nothing to do
 }
 
 bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& old,
@@ -672,16 +668,11 @@ bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& 
         return false;
     const DbErrorsHeld held;
     (void)dbFileSystem()->takeDiskFull(); // only the faults of this read count
-    // What an earlier run left to be finished is finished first: the read
-    // replaces its tables as well.
-    (void)dbDropRunTables(); // a list that stays closes the meet, checked below
-    if (closedHere())
-        return false; // told by the finishing
     const std::string names = tableNames(fresh);
     if (fileExists((folder + kRunTables).c_str()) == 1) {
         (void)DbErrorsHeld::take(); // the standing list is the reason told
         msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, names.c_str(),
-                     plainWhy(IDS_WHY_LIST_STANDS).c_str());
+                     dbPlainWhy(IDS_WHY_LIST_STANDS).c_str());
         return false;
     }
     std::vector<std::string> lines = {kSwapFolderMark + beside};
@@ -691,7 +682,7 @@ bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& 
         lines.push_back(kSwapNewMark + name);
     if (!writeList(lines)) {
         msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, names.c_str(),
-                     plainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+                     dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
         return false;
     }
     // From here on the read counts as done: a file that cannot move now is
@@ -705,7 +696,7 @@ bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& 
         return true;
     }
     msgBoxFormat(MSGF_ERROR, IDS_BATCH_CUT, 0, tableNames(f.unplaced).c_str(),
-                 plainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+                 dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
     closeMeet(true);
     return false;
 }
@@ -732,7 +723,7 @@ int dbFinishWaitingList()
     // Told at every opening that finds it: the operator chose the meet and
     // learns each time why it stays closed and what to do.
     msgBoxFormat(MSGF_ERROR, IDS_LIST_WAITS, 0, tableNames(f.unplaced).c_str(),
-                 plainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+                 dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
     closeMeet(false);
     return f.count;
 }
@@ -858,7 +849,7 @@ bool DbTableRun::commit()
         return true;
     }
     msgBoxFormat(MSGF_ERROR, IDS_BATCH_CUT, 0, tableNames(f.unplaced).c_str(),
-                 plainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+                 dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
     closeMeet(true);
     return false;
 }

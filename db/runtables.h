@@ -60,8 +60,10 @@ int dbDropRunTables();
 
 // An exchange read: the meet's files named old give way to the files named
 // fresh of the folder beside the meet (beside: its plain name, which
-// begins with the meet folder's name and a dot), as one run. What an
-// earlier run left to be finished is finished first. The list names the
+// begins with the meet folder's name and a dot), as one run. The caller
+// finishes what an earlier run left first (dbDropRunTables), so that old
+// names what that puts in place; a list still standing refuses the read
+// (told, nothing changed). The list names the
 // folder and both sets of files and is put in place whole before the first
 // file moves; then the old files step aside into the folder and the new
 // ones move in, and the old ones go with the folder only when the list is

@@ -481,7 +481,8 @@ int fileHoldFolder(const char* folder, FolderHolder* holder)
             if (fileReadLine(line, sizeof line, h) >= 0)
                 holder->user = line;
         }
-        (void)fileClose(h); // read only
+        if (h >= 0)
+            (void)fileClose(h); // read only: nothing of it to lose
         return kFolderHeldElsewhere;
     }
     if (hold < 0)

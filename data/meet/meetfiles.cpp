@@ -29,12 +29,12 @@
 namespace {
 
 // The files of a meet that the exchange file replaces. Its tables are
-// replaced whole, so what a run or rewrite of the old tables left to be
-// finished at the next opening (a run's list, a rewrite's new files) goes
-// with them: finished over the new tables it would bring old ones back.
+// replaced whole, so what a rewrite of the old tables left to be finished
+// at the next opening (its new files) goes with them: finished over the
+// new tables it would bring old ones back. (A run's list is finished
+// before the read begins.)
 constexpr char kExchangePatterns[] = "*.dbf;*.dbt;*.ini";
-constexpr char kReplacedPatterns[] =
-    "*.dbf;*.dbt;*.mdx;*.ini;~runtbl.lst;~runtbl.lst.new;*.dbn;*.dtn;*.dbr;*.dtr";
+constexpr char kReplacedPatterns[] = "*.dbf;*.dbt;*.mdx;*.ini;*.dbn;*.dtn;*.dbr;*.dtr";
 
 // A string-table text.
 std::string resText(int id)
@@ -420,14 +420,9 @@ bool swapInFiles(const std::string& meet, const std::string& incoming)
     (void)dbDropRunTables();
     if (dbMeetClosedForList())
         return false; // told: the meet stays as it is until its opening
-    const std::vector<std::string> fresh = filesOf(incoming, "*.*");
-    std::vector<std::string> old;
-    for (const std::string& name : filesOf(meet, kReplacedPatterns))
-        if (strCompareNoCase(name.c_str(), "~runtbl.lst", kCompareAll) != 0)
-            old.push_back(name);
     const size_t cut = incoming.find_last_of('\\');
-    return dbRunTablesSwap(cut == std::string::npos ? incoming : incoming.substr(cut + 1), old,
-                           fresh);
+    return dbRunTablesSwap(cut == std::string::npos ? incoming : incoming.substr(cut + 1),
+                           filesOf(meet, kReplacedPatterns), filesOf(incoming, "*.*"));
 }
 
 // An exchange read that an earlier version stopped while its files moved
