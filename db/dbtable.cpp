@@ -431,9 +431,7 @@ TableSlot* slotHolding(int slot)
 TableSlot* dbSlotInUse(int slot)
 {
     TableSlot* s = slotHolding(slot);
-    // A slot that was open when its meet closed for a waiting list reads and
-    // writes nothing more: only its close is taken.
-    return s != nullptr && !dbRunTablesClosedPath(s->fileName) ? s : nullptr;
+    return s != nullptr && !s->closedWithMeet ? s : nullptr;
 }
 
 int dbTableFileName(int code, int withFolder, const char* key, char* output, int size)

@@ -115,6 +115,9 @@ struct TableSlot {
     int32_t gridAnchor;       // position memory of the grid binding
     DbfField* keyFieldHandle; // the key-filter field, or null
     std::string fileName;     // path without extension: slots share by code and file
+    // Its meet closed for a waiting list while it was open: it reads and
+    // writes nothing more, only its close is taken.
+    bool closedWithMeet = false;
 };
 
 // While a run changes tables as one (DbTableRun, db/runtables.h): the files

@@ -159,6 +159,19 @@ std::string tableNames(const std::vector<std::string>& names)
     return text;
 }
 
+// Marks the slots that hold a table of the closed meet (or unmarks them
+// all when none is closed): they read and write nothing while it is. Set
+// once here rather than looked up at every use of a slot.
+void markSlotsOfClosedMeet()
+{
+    const std::string& folder = g_state.closedFolder;
+    TableSlot* slots = dbTableSlots();
+    for (int i = 0; i < kDbSlotCount; ++i)
+        slots[i].closedWithMeet =
+            !folder.empty() && slots[i].tableCode != 0 &&
+            fileFoldName(slots[i].fileName).compare(0, folder.size(), folder) == 0;
+}
+
 // Whether the meet of the data folder is closed for its waiting list.
 bool closedHere()
 {
@@ -172,6 +185,7 @@ void closeMeet(bool inSession)
 {
     const bool already = closedHere();
     g_state.closedFolder = fileFoldName(dbDataFolder());
+    markSlotsOfClosedMeet();
     if (inSession && !already && g_state.closedHook != nullptr)
         g_state.closedHook();
 }
@@ -714,8 +728,10 @@ int dbFinishWaitingList()
     const Finished f = finishList();
     if (!f.waits) {
         (void)DbErrorsHeld::take(); // a fault passed by the end
-        if (closedHere())
+        if (closedHere()) {
             g_state.closedFolder.clear();
+            markSlotsOfClosedMeet();
+        }
         if (!g_state.tableRunActive)
             dbSetTableStandIns({});
         return f.count;
@@ -731,12 +747,6 @@ int dbFinishWaitingList()
 bool dbMeetClosedForList()
 {
     return closedHere();
-}
-
-bool dbRunTablesClosedPath(const std::string& path)
-{
-    return !g_state.closedFolder.empty() &&
-           fileFoldName(path).compare(0, g_state.closedFolder.size(), g_state.closedFolder) == 0;
 }
 
 void dbSetMeetClosedHook(DbMeetClosedHook hook)
@@ -1017,4 +1027,5 @@ void dbTableBatchSettle(const std::string& path)
 void dbRunTablesResetState()
 {
     g_state = RunTablesState{};
+    markSlotsOfClosedMeet();
 }

@@ -24,9 +24,6 @@ int dbDropTableData(const char* path);
 // dbDropRunTables for the opening of a meet: also while the meet is closed
 // for its waiting list, which it then opens again when it finishes the list.
 int dbFinishWaitingList();
-// Whether a table (a path without extension) lies in the meet that is
-// closed for its waiting list: slots that hold one read and write nothing.
-bool dbRunTablesClosedPath(const std::string& path);
 // The engine context of the table layer whether or not the meet is closed
 // (dbEngine answers null while it is): for finishing a waiting list.
 DbfContext* dbEngineForLists();
