@@ -474,24 +474,52 @@ int otherSpelling(const std::string& folder, const std::string& name)
 }
 
 void (*g_beforeFallbackMove)(const std::string&) = nullptr;
+bool g_fallbackLinks = true; // with the hook: whether hard links are taken
+
+// Whether a refused hard link says that the file system has none (or that
+// the source is a folder), not that the target stands.
+bool linksRefused(int error)
+{
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
+}
 
 // rename without replacing: false with errno EEXIST when target stands as
-// spelt. Where the file system has no one-step form, the name is claimed
-// first as a new empty file (O_EXCL, which every file system answers in
-// one step), and the move goes onto that claim only while it is still the
-// empty file made here: a program that made the name new meanwhile is
-// refused its create, and one that wrote into the claim keeps its data.
+// spelt. Where the file system has no one-step form, the file gets the new
+// name as a hard link (refused where the name stands, in one step) and then
+// loses the old one. Where it has no hard links either (FAT), the name is
+// claimed first as a new empty file (O_EXCL, which every file system
+// answers in one step), and the move goes onto that claim only while it is
+// still the empty file made here: a program that made the name new
+// meanwhile is refused its create, and one that wrote into the claim before
+// the last look keeps its data (one that writes in the moment between that
+// look and the move loses it: no file system without both forms offers
+// more).
 bool renameNoReplace(const std::string& from, const std::string& to)
 {
-    if (g_beforeFallbackMove == nullptr &&
+    const bool testing = g_beforeFallbackMove != nullptr;
+    if (!testing &&
         ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    if (g_beforeFallbackMove == nullptr && errno != EINVAL && errno != ENOSYS)
+    if (!testing && errno != EINVAL && errno != ENOSYS)
         return false;
+    if (!testing || g_fallbackLinks) {
+        if (testing)
+            g_beforeFallbackMove(to);
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            if (::unlink(from.c_str()) == 0)
+                return true;
+            const int error = errno; // cannot happen: both names lie in writable folders
+            ::unlink(to.c_str());
+            errno = error;
+            return false;
+        }
+        if (!linksRefused(errno))
+            return false; // EEXIST where it stands
+    }
     const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (claim < 0)
         return false; // EEXIST where it stands
-    if (g_beforeFallbackMove != nullptr)
+    if (testing)
         g_beforeFallbackMove(to);
     struct stat mine, there;
     const bool still = ::fstat(claim, &mine) == 0 && mine.st_size == 0 &&
@@ -508,9 +536,10 @@ bool renameNoReplace(const std::string& from, const std::string& to)
 
 } // namespace
 
-void hostTestRenameWithoutNoReplace(void (*beforeMove)(const std::string& target))
+void hostTestRenameWithoutNoReplace(void (*beforeMove)(const std::string& target), bool links)
 {
     g_beforeFallbackMove = beforeMove;
+    g_fallbackLinks = links;
 }
 
 FILE* hostCreateNewFile(const char* path, bool* stood, HostNewName whose)

@@ -59,11 +59,14 @@ bool hostRenameNew(const char* source, const char* target, bool* stood,
 #ifndef _WIN32
 // Test hook: with a call given, the one-step move that never replaces
 // (renameat2) counts as refused by the file system, so that hostRenameNew
-// takes its other way (the name claimed as a new empty file, then the
-// move onto it), and the call runs just before that move, with the host
+// takes its other way: the file linked under the target name and unlinked
+// from its own, or where hard links are refused too (links false, as on
+// FAT) the name claimed as a new empty file and the file moved onto it.
+// The call runs just before the link, or after the claim, with the host
 // name of the target, as another program's change would. Null (the
 // default) ends it.
-void hostTestRenameWithoutNoReplace(void (*beforeMove)(const std::string& target));
+void hostTestRenameWithoutNoReplace(void (*beforeMove)(const std::string& target),
+                                    bool links = true);
 #endif
 
 // The root folder of a drive letter on POSIX hosts (ignored on Windows).
