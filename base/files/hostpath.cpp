@@ -14,11 +14,17 @@
 
 namespace {
 unsigned long long folderChangeCount = 0;
+void (*g_beforeSpellingLook)(const std::string&) = nullptr;
 } // namespace
 
 unsigned long long hostFolderChanges()
 {
     return folderChangeCount;
+}
+
+void hostTestBeforeSpellingLook(void (*beforeLook)(const std::string& host))
+{
+    g_beforeSpellingLook = beforeLook;
 }
 
 #ifdef _WIN32
@@ -60,6 +66,8 @@ namespace {
 // every spelling of it (and a few other names).
 int otherSpelling(const char* path)
 {
+    if (g_beforeSpellingLook != nullptr)
+        g_beforeSpellingLook(path);
     std::string pattern = path;
     const size_t cut = pattern.find_last_of("\\/:");
     const std::string name = pattern.substr(cut == std::string::npos ? 0 : cut + 1);
@@ -445,6 +453,10 @@ void splitHost(const std::string& host, std::string* folder, std::string* name)
 // listing): 1 yes, 0 no, -1 when the folder cannot be read.
 int otherSpelling(const std::string& folder, const std::string& name)
 {
+    if (g_beforeSpellingLook != nullptr)
+        g_beforeSpellingLook(folder.empty()  ? name
+                             : folder == "/" ? "/" + name
+                                             : folder + "/" + name);
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (d == nullptr)
         return -1;

@@ -5,6 +5,7 @@
 
 #ifndef _WIN32
 
+#include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
 #include <iterator>
@@ -205,6 +206,56 @@ TEST_F(HostPath, WithoutAOneStepMoveARenameToANewNameNeverMovesOverAnotherFile)
         fs::remove(folder + "wkneu.dbn");
         fs::remove(folder + "wkneu.dbf");
     }
+}
+
+// What another program does in the moment between the program's create
+// or move of a new name and its look for other spellings
+// (hostTestBeforeSpellingLook): it makes the name in capitals.
+int g_looks = 0;
+
+void otherSpellingMade(const std::string& host)
+{
+    ++g_looks;
+    const size_t slash = host.find_last_of('/');
+    std::string upper = host.substr(slash + 1);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::ofstream(host.substr(0, slash + 1) + upper) << "theirs";
+}
+
+TEST_F(HostPath, ANewNameIsLetGoWhenAnotherSpellingTurnsUpBeforeTheLook)
+{
+    // A shared name is let go again (the new file removed, the moved one
+    // back under its own name), and said to stand; the program's own work
+    // file names are taken without the look.
+    const std::string folder = root_ + "/Meets/Cup 2024/";
+    for (const bool move : {false, true})
+        for (const HostNewName whose : {HostNewName::Shared, HostNewName::Own}) {
+            SCOPED_TRACE(std::string(move ? "move, " : "create, ") +
+                         (whose == HostNewName::Shared ? "shared" : "own"));
+            const bool shared = whose == HostNewName::Shared;
+            std::ofstream(folder + "wkneu.dbn") << "mine";
+            g_looks = 0;
+            hostTestBeforeSpellingLook(otherSpellingMade);
+            bool stood = false, made = false;
+            if (move) {
+                made = hostRenameNew("D:\\Meets\\Cup 2024\\wkneu.dbn",
+                                     "D:\\Meets\\Cup 2024\\wkneu.dbf", &stood, whose);
+            } else if (FILE* f =
+                           hostCreateNewFile("D:\\Meets\\Cup 2024\\wkneu.dbf", &stood, whose)) {
+                made = true;
+                std::fclose(f);
+            }
+            hostTestBeforeSpellingLook(nullptr);
+            EXPECT_EQ(g_looks, shared ? 1 : 0);
+            EXPECT_EQ(made, !shared);
+            EXPECT_EQ(stood, shared);
+            EXPECT_EQ(fs::exists(folder + "wkneu.dbf"), !shared);
+            EXPECT_EQ(fs::exists(folder + "WKNEU.DBF"), shared);
+            EXPECT_EQ(fs::exists(folder + "wkneu.dbn"), !(move && made));
+            for (const char* n : {"wkneu.dbn", "wkneu.dbf", "WKNEU.DBF"})
+                fs::remove(folder + n);
+        }
 }
 
 } // namespace
