@@ -14,11 +14,17 @@
 
 namespace {
 unsigned long long folderChangeCount = 0;
+void (*g_beforeSpellingLook)(const std::string&) = nullptr;
 } // namespace
 
 unsigned long long hostFolderChanges()
 {
     return folderChangeCount;
+}
+
+void hostTestBeforeSpellingLook(void (*beforeLook)(const std::string& host))
+{
+    g_beforeSpellingLook = beforeLook;
 }
 
 #ifdef _WIN32
@@ -60,6 +66,8 @@ namespace {
 // every spelling of it (and a few other names).
 int otherSpelling(const char* path)
 {
+    if (g_beforeSpellingLook != nullptr)
+        g_beforeSpellingLook(path);
     std::string pattern = path;
     const size_t cut = pattern.find_last_of("\\/:");
     const std::string name = pattern.substr(cut == std::string::npos ? 0 : cut + 1);
@@ -445,6 +453,10 @@ void splitHost(const std::string& host, std::string* folder, std::string* name)
 // listing): 1 yes, 0 no, -1 when the folder cannot be read.
 int otherSpelling(const std::string& folder, const std::string& name)
 {
+    if (g_beforeSpellingLook != nullptr)
+        g_beforeSpellingLook(folder.empty()  ? name
+                             : folder == "/" ? "/" + name
+                                             : folder + "/" + name);
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (d == nullptr)
         return -1;
@@ -474,24 +486,52 @@ int otherSpelling(const std::string& folder, const std::string& name)
 }
 
 void (*g_beforeFallbackMove)(const std::string&) = nullptr;
+bool g_fallbackLinks = true; // with the hook: whether hard links are taken
+
+// Whether a refused hard link says that the file system has none (or that
+// the source is a folder), not that the target stands.
+bool linksRefused(int error)
+{
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
+}
 
 // rename without replacing: false with errno EEXIST when target stands as
-// spelt. Where the file system has no one-step form, the name is claimed
-// first as a new empty file (O_EXCL, which every file system answers in
-// one step), and the move goes onto that claim only while it is still the
-// empty file made here: a program that made the name new meanwhile is
-// refused its create, and one that wrote into the claim keeps its data.
+// spelt. Where the file system has no one-step form, the file gets the new
+// name as a hard link (refused where the name stands, in one step) and then
+// loses the old one. Where it has no hard links either (FAT), the name is
+// claimed first as a new empty file (O_EXCL, which every file system
+// answers in one step), and the move goes onto that claim only while it is
+// still the empty file made here: a program that made the name new
+// meanwhile is refused its create, and one that wrote into the claim before
+// the last look keeps its data (one that writes in the moment between that
+// look and the move loses it: no file system without both forms offers
+// more).
 bool renameNoReplace(const std::string& from, const std::string& to)
 {
-    if (g_beforeFallbackMove == nullptr &&
+    const bool testing = g_beforeFallbackMove != nullptr;
+    if (!testing &&
         ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    if (g_beforeFallbackMove == nullptr && errno != EINVAL && errno != ENOSYS)
+    if (!testing && errno != EINVAL && errno != ENOSYS)
         return false;
+    if (!testing || g_fallbackLinks) {
+        if (testing)
+            g_beforeFallbackMove(to);
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            if (::unlink(from.c_str()) == 0)
+                return true;
+            const int error = errno; // cannot happen: both names lie in writable folders
+            ::unlink(to.c_str());
+            errno = error;
+            return false;
+        }
+        if (!linksRefused(errno))
+            return false; // EEXIST where it stands
+    }
     const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (claim < 0)
         return false; // EEXIST where it stands
-    if (g_beforeFallbackMove != nullptr)
+    if (testing)
         g_beforeFallbackMove(to);
     struct stat mine, there;
     const bool still = ::fstat(claim, &mine) == 0 && mine.st_size == 0 &&
@@ -508,9 +548,10 @@ bool renameNoReplace(const std::string& from, const std::string& to)
 
 } // namespace
 
-void hostTestRenameWithoutNoReplace(void (*beforeMove)(const std::string& target))
+void hostTestRenameWithoutNoReplace(void (*beforeMove)(const std::string& target), bool links)
 {
     g_beforeFallbackMove = beforeMove;
+    g_fallbackLinks = links;
 }
 
 FILE* hostCreateNewFile(const char* path, bool* stood, HostNewName whose)

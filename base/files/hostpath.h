@@ -45,7 +45,9 @@ enum class HostNewName {
 // read afresh once it is taken for a Shared name (under Wine another
 // process may make another spelling in the same moment); a
 // file spelt otherwise found there lets the new one go again (an Own name
-// rests on the caller's listing for other spellings). Null when not made;
+// rests on the caller's listing for other spellings). A file that another
+// program makes in another spelling after that look stands beside the new
+// one: that program's create did not look again. Null when not made;
 // *stood then tells whether a file of the name stood (false for other
 // failures).
 FILE* hostCreateNewFile(const char* path, bool* stood, HostNewName name = HostNewName::Shared);
@@ -56,14 +58,24 @@ FILE* hostCreateNewFile(const char* path, bool* stood, HostNewName name = HostNe
 bool hostRenameNew(const char* source, const char* target, bool* stood,
                    HostNewName name = HostNewName::Shared);
 
+// Test hook: a call given runs in hostCreateNewFile and hostRenameNew for a
+// Shared name once the name is taken, just before the fresh look into its
+// folder for other spellings, with the host name: a file that stands in any
+// spelling when the call returns is found by the look. Null (the default)
+// ends it.
+void hostTestBeforeSpellingLook(void (*beforeLook)(const std::string& host));
+
 #ifndef _WIN32
 // Test hook: with a call given, the one-step move that never replaces
 // (renameat2) counts as refused by the file system, so that hostRenameNew
-// takes its other way (the name claimed as a new empty file, then the
-// move onto it), and the call runs just before that move, with the host
+// takes its other way: the file linked under the target name and unlinked
+// from its own, or where hard links are refused too (links false, as on
+// FAT) the name claimed as a new empty file and the file moved onto it.
+// The call runs just before the link, or after the claim, with the host
 // name of the target, as another program's change would. Null (the
 // default) ends it.
-void hostTestRenameWithoutNoReplace(void (*beforeMove)(const std::string& target));
+void hostTestRenameWithoutNoReplace(void (*beforeMove)(const std::string& target),
+                                    bool links = true);
 #endif
 
 // The root folder of a drive letter on POSIX hosts (ignored on Windows).

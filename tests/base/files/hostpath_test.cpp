@@ -5,6 +5,7 @@
 
 #ifndef _WIN32
 
+#include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
 #include <iterator>
@@ -156,24 +157,35 @@ void otherProgram(const std::string& target)
     }
 }
 
-TEST_F(HostPath, WithoutAOneStepMoveARenameToANewNameClaimsItFirst)
+TEST_F(HostPath, WithoutAOneStepMoveARenameToANewNameNeverMovesOverAnotherFile)
 {
     // Where the file system refuses renameat2's no-replace move, the other
-    // way must not move onto a file that another program puts under the
-    // name after the look: a program that makes the name new is refused,
-    // and one that writes into it keeps its file, the move refused.
+    // ways must not move onto a file that another program puts under the
+    // name in the moment before the move. A hard link takes the name in one
+    // step: a program that made the name new, or wrote a file under it,
+    // keeps its file and the move is refused. Without hard links the name
+    // is claimed first: a program that makes the name new is refused, and
+    // one that writes into the claim keeps its file, the move refused.
     struct Case {
+        bool links;
         Meanwhile meanwhile;
         bool moved;
     };
-    for (const Case& c : {Case{Meanwhile::Nothing, true}, Case{Meanwhile::MadeNew, true},
-                          Case{Meanwhile::WrittenInto, false}}) {
-        SCOPED_TRACE(static_cast<int>(c.meanwhile));
+    for (const Case& c : {
+             Case{true, Meanwhile::Nothing, true},
+             Case{true, Meanwhile::MadeNew, false},
+             Case{true, Meanwhile::WrittenInto, false},
+             Case{false, Meanwhile::Nothing, true},
+             Case{false, Meanwhile::MadeNew, true},
+             Case{false, Meanwhile::WrittenInto, false},
+         }) {
+        SCOPED_TRACE(std::string(c.links ? "link, " : "claim, ") +
+                     std::to_string(static_cast<int>(c.meanwhile)));
         const std::string folder = root_ + "/Meets/Cup 2024/";
         std::ofstream(folder + "wkneu.dbn") << "mine";
         g_meanwhile = c.meanwhile;
         g_theirsMade = false;
-        hostTestRenameWithoutNoReplace(otherProgram);
+        hostTestRenameWithoutNoReplace(otherProgram, c.links);
         bool stood = false;
         const bool moved = hostRenameNew("D:\\Meets\\Cup 2024\\wkneu.dbn",
                                          "D:\\Meets\\Cup 2024\\wkneu.dbf", &stood);
@@ -184,10 +196,66 @@ TEST_F(HostPath, WithoutAOneStepMoveARenameToANewNameClaimsItFirst)
         const std::string there((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(there, c.moved ? "mine" : "theirs");
         EXPECT_FALSE(g_theirsMade && c.moved) << "their new file was moved over";
+        // The moved file keeps one name; a refused one its own.
         EXPECT_EQ(fs::exists(folder + "wkneu.dbn"), !c.moved);
+        EXPECT_EQ(fs::hard_link_count(folder + "wkneu.dbf"), 1u);
+        if (!c.moved) {
+            std::ifstream mine(folder + "wkneu.dbn");
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(mine)), {}), "mine");
+        }
         fs::remove(folder + "wkneu.dbn");
         fs::remove(folder + "wkneu.dbf");
     }
+}
+
+// What another program does in the moment between the program's create
+// or move of a new name and its look for other spellings
+// (hostTestBeforeSpellingLook): it makes the name in capitals.
+int g_looks = 0;
+
+void otherSpellingMade(const std::string& host)
+{
+    ++g_looks;
+    const size_t slash = host.find_last_of('/');
+    std::string upper = host.substr(slash + 1);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::ofstream(host.substr(0, slash + 1) + upper) << "theirs";
+}
+
+TEST_F(HostPath, ANewNameIsLetGoWhenAnotherSpellingTurnsUpBeforeTheLook)
+{
+    // A shared name is let go again (the new file removed, the moved one
+    // back under its own name), and said to stand; the program's own work
+    // file names are taken without the look.
+    const std::string folder = root_ + "/Meets/Cup 2024/";
+    for (const bool move : {false, true})
+        for (const HostNewName whose : {HostNewName::Shared, HostNewName::Own}) {
+            SCOPED_TRACE(std::string(move ? "move, " : "create, ") +
+                         (whose == HostNewName::Shared ? "shared" : "own"));
+            const bool shared = whose == HostNewName::Shared;
+            std::ofstream(folder + "wkneu.dbn") << "mine";
+            g_looks = 0;
+            hostTestBeforeSpellingLook(otherSpellingMade);
+            bool stood = false, made = false;
+            if (move) {
+                made = hostRenameNew("D:\\Meets\\Cup 2024\\wkneu.dbn",
+                                     "D:\\Meets\\Cup 2024\\wkneu.dbf", &stood, whose);
+            } else if (FILE* f =
+                           hostCreateNewFile("D:\\Meets\\Cup 2024\\wkneu.dbf", &stood, whose)) {
+                made = true;
+                std::fclose(f);
+            }
+            hostTestBeforeSpellingLook(nullptr);
+            EXPECT_EQ(g_looks, shared ? 1 : 0);
+            EXPECT_EQ(made, !shared);
+            EXPECT_EQ(stood, shared);
+            EXPECT_EQ(fs::exists(folder + "wkneu.dbf"), !shared);
+            EXPECT_EQ(fs::exists(folder + "WKNEU.DBF"), shared);
+            EXPECT_EQ(fs::exists(folder + "wkneu.dbn"), !(move && made));
+            for (const char* n : {"wkneu.dbn", "wkneu.dbf", "WKNEU.DBF"})
+                fs::remove(folder + n);
+        }
 }
 
 } // namespace
