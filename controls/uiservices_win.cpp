@@ -1,7 +1,8 @@
 // UI services on Windows: message boxes with string-table texts (system
 // boxes and the own-buttons dialog 11216), the status text in pane 0 of the
 // main window's status bar, the one progress window (dialog 11214) with its
-// text line and percent bar, the wait cursor, and the dialog helpers that
+// text line and percent bar and the wait for another thread that keeps the
+// windows answering (with the window's Abbrechen), the wait cursor, and the dialog helpers that
 // show, hide, enable and disable controls by id. See base/seams/uiservices.h.
 #include "base/seams/uiservices.h"
 
@@ -13,6 +14,7 @@
 #include "resources/resource.h"
 #include "resources/string_ids.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -256,9 +258,20 @@ void loadTitleText(char* buffer, int size)
     resLoadRaw(IDS_5002, buffer, size);
 }
 
-INT_PTR CALLBACK progressProc(HWND, UINT message, WPARAM, LPARAM)
+// The cancel switch of a progress wait (statusProgressWait); null when none
+// runs.
+std::atomic<bool>* g_progressCancel;
+
+INT_PTR CALLBACK progressProc(HWND, UINT message, WPARAM wParam, LPARAM)
 {
-    return message == WM_INITDIALOG ? IDD_PROGRESS : FALSE;
+    if (message == WM_INITDIALOG)
+        return IDD_PROGRESS;
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        if (g_progressCancel != nullptr)
+            *g_progressCancel = true;
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void setProgressLine(const char* text)
@@ -469,6 +482,45 @@ void statusProgressBar(int percent)
 {
     if (HWND window = statusProgressWindow())
         SendDlgItemMessageA(window, IDC_PROGRESS_BAR, PRM_SETPERCENT, 0, percent);
+}
+
+void statusProgressWait(const std::atomic<bool>& done, std::atomic<bool>* cancel)
+{
+    statusProgressDialog(1);
+    HWND window = statusProgressWindow();
+    HWND button = window ? GetDlgItem(window, IDCANCEL) : nullptr;
+    if (button && cancel) {
+        ShowWindow(button, SW_SHOW);
+        SetFocus(button);
+    }
+    g_progressCancel = cancel;
+    int quitCode = -1;
+    {
+        const OthersDisabled others(window);
+        // A wake-up at least every 50 ms looks at the other thread's switch.
+        while (!done) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            MSG message;
+            while (!done && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT) {
+                    quitCode = static_cast<int>(message.wParam);
+                    if (cancel)
+                        *cancel = true;
+                    continue;
+                }
+                window = statusProgressWindow();
+                if (window == nullptr || !IsDialogMessageA(window, &message)) {
+                    TranslateMessage(&message);
+                    DispatchMessageA(&message);
+                }
+            }
+        }
+    }
+    g_progressCancel = nullptr;
+    if (button && IsWindow(button))
+        ShowWindow(button, SW_HIDE);
+    if (quitCode >= 0)
+        PostQuitMessage(quitCode);
 }
 
 bool appShiftHeld()

@@ -10,6 +10,7 @@
 
 #include "base/mem/handles.h"
 
+#include <atomic>
 #include <cstdint>
 
 // Message kinds; MSGF_FATAL may be added to any kind.
@@ -55,6 +56,13 @@ void statusProgressTextFormat(int textId, int32_t value);
 // The same with one text value ("%s" of the text).
 void statusProgressTextFormat(int textId, const char* value);
 void statusProgressBar(int percent);
+// Waits until another thread sets done, while the program's windows keep
+// painting and answering messages; meanwhile only the progress window
+// (opened here when it is not) takes input, and its Abbrechen button, shown
+// for the wait, sets *cancel (null: no button). The wait lasts until done
+// in any case: the other thread is to end soon after the switch. A quit
+// that comes meanwhile sets *cancel too and is passed on after the wait.
+void statusProgressWait(const std::atomic<bool>& done, std::atomic<bool>* cancel);
 
 // Wait cursor on (1) or off (0); calls do not nest.
 void appWaitCursor(int on);

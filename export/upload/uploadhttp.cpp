@@ -3,6 +3,7 @@
 
 #include "export/nethttp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -11,18 +12,32 @@
 
 namespace {
 
-// Stops the client's exchange once its time has passed: the client's own
-// timeouts bound each connect, read and write, not the whole. Its thread
-// waits for the end of the exchange (finish) or the deadline, then shuts
+// Stops the client's exchange at its deadline or when it is cancelled: the
+// client's own timeouts bound each connect, read and write, not the whole.
+// Its thread waits for the end of the exchange (finish), the deadline or
+// the cancel switch, looking at the switch every kCancelLook, then shuts
 // the connection until the exchange has ended.
 class ExchangeDeadline {
   public:
-    ExchangeDeadline(httplib::Client& client, int seconds)
-        : thread_([this, &client, seconds] {
+    enum class Stop { None, Deadline, Cancel };
+
+    ExchangeDeadline(httplib::Client& client, const UploadLimit& limit)
+        : thread_([this, &client, limit] {
               std::unique_lock<std::mutex> lock(mutex_);
-              if (ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; }))
-                  return;
-              passed_ = true;
+              for (;;) {
+                  const auto now = std::chrono::steady_clock::now();
+                  const auto until = std::min(limit.deadline, now + kCancelLook);
+                  if (ended_.wait_until(lock, until, [this] { return done_; }))
+                      return;
+                  if (limit.cancel != nullptr && limit.cancel->load()) {
+                      stop_ = Stop::Cancel;
+                      break;
+                  }
+                  if (std::chrono::steady_clock::now() >= limit.deadline) {
+                      stop_ = Stop::Deadline;
+                      break;
+                  }
+              }
               while (!done_) {
                   client.stop();
                   ended_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; });
@@ -34,8 +49,8 @@ class ExchangeDeadline {
     ExchangeDeadline(const ExchangeDeadline&) = delete;
     ExchangeDeadline& operator=(const ExchangeDeadline&) = delete;
 
-    // Ends the watch; true when the deadline had passed.
-    bool finish()
+    // Ends the watch; what stopped the exchange, if anything did.
+    Stop finish()
     {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -44,14 +59,15 @@ class ExchangeDeadline {
         ended_.notify_all();
         if (thread_.joinable())
             thread_.join();
-        return passed_;
+        return stop_;
     }
 
   private:
+    static constexpr std::chrono::milliseconds kCancelLook{50};
     std::mutex mutex_;
     std::condition_variable ended_;
     bool done_ = false;
-    bool passed_ = false;
+    Stop stop_ = Stop::None;
     std::thread thread_; // last: it starts once the members above exist
 };
 
@@ -136,9 +152,14 @@ bool uploadAddressEncrypted(const std::string& address)
 }
 
 UploadReply uploadPostForm(const std::string& address, const std::string& path,
-                           const std::vector<UploadFormItem>& items, int timeoutSeconds)
+                           const std::vector<UploadFormItem>& items, const UploadLimit& limit)
 {
     UploadReply reply;
+    if (limit.cancel != nullptr && limit.cancel->load()) {
+        reply.failure = UploadFailure::Cancelled;
+        reply.error = "cancelled";
+        return reply;
+    }
     const std::string scheme = lower(address.substr(0, address.find("://") + 3));
     const bool hasScheme = address.find("://") != std::string::npos;
     if (hasScheme && scheme != "http://" && scheme != "https://") {
@@ -163,7 +184,10 @@ UploadReply uploadPostForm(const std::string& address, const std::string& path,
             reply.error = "invalid address";
             return reply;
         }
-        const int seconds = timeoutSeconds > 0 ? timeoutSeconds : 1;
+        // The time left in whole seconds, rounded up.
+        const auto left = limit.deadline - std::chrono::steady_clock::now();
+        const auto leftSeconds = std::chrono::ceil<std::chrono::seconds>(left).count();
+        const int seconds = leftSeconds > 0 ? static_cast<int>(leftSeconds) : 1;
         client.set_connection_timeout(seconds, 0);
         client.set_read_timeout(seconds, 0);
         client.set_write_timeout(seconds, 0);
@@ -192,15 +216,19 @@ UploadReply uploadPostForm(const std::string& address, const std::string& path,
             return !tooLarge;
         };
         reply.limitSeconds = seconds;
-        ExchangeDeadline deadline(client, seconds);
+        ExchangeDeadline deadline(client, limit);
         const httplib::Result result = client.send(request);
-        const bool late = deadline.finish();
+        const ExchangeDeadline::Stop stop = deadline.finish();
+        const bool late = stop == ExchangeDeadline::Stop::Deadline;
         reply.status = status;
         if (tooLarge) {
             reply.failure = UploadFailure::AnswerTooLarge;
             reply.error = "answer too large";
         } else if (result) {
             reply.status = result->status;
+        } else if (stop == ExchangeDeadline::Stop::Cancel) {
+            reply.failure = UploadFailure::Cancelled;
+            reply.error = "cancelled";
         } else if (late && !unreachable(result.error())) {
             reply.failure = UploadFailure::AnswerTooSlow;
             reply.error = "answer not whole in time";

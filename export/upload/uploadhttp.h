@@ -11,6 +11,8 @@
 // "http://" address (or one without scheme) is sent as it is.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,7 +36,8 @@ enum class UploadFailure {
     SendBroken,     // the connection broke while the form was sent
     AnswerBroken,   // the connection broke before the answer was whole
     AnswerTooLarge, // the answer is larger than any answer of the service
-    AnswerTooSlow,  // the exchange did not end within its time
+    AnswerTooSlow,  // the exchange did not end within its time (or none was left for it)
+    Cancelled,      // stopped from outside before it ended
     Encryption,     // the encrypted connection failed
     Other,
 };
@@ -50,8 +53,8 @@ struct UploadReply {
     int status = 0;
     UploadFailure failure = UploadFailure::None;
     std::string error; // the transfer's own word for the failure (for tests)
-    // The time the exchange as a whole was given, in seconds (0 when
-    // nothing was sent).
+    // The time the exchange as a whole was given, in whole seconds rounded
+    // up (0 when nothing was sent).
     int limitSeconds = 0;
     bool ok() const { return failure == UploadFailure::None && status >= 200 && status < 300; }
 };
@@ -61,12 +64,22 @@ bool uploadTlsAvailable();
 // Whether the address names an encrypted connection ("https://").
 bool uploadAddressEncrypted(const std::string& address);
 
+// What bounds an exchange: the moment by which it has ended, and a switch
+// that another thread sets to stop it (null: none).
+struct UploadLimit {
+    std::chrono::steady_clock::time_point deadline;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
 // POSTs the items as multipart form data to path at the address ("http://"
 // or "https://" host and optional port; without scheme plain HTTP). The
-// timeout (at least one second) bounds connecting, each read and each
-// write, and the exchange as a whole: a service that drips its answer keeps
-// each single read within the timeout, but is cut off when the timeout has
-// passed since the exchange began (AnswerTooSlow), whatever the form's
-// size. Of the answer no more than kUploadAnswerLimit bytes are read.
+// time left until the deadline (at least one second) bounds connecting,
+// each read and each write, and the deadline bounds the exchange as a
+// whole: a service that drips its answer keeps each single read within
+// the time, but is cut off at the deadline (AnswerTooSlow), whatever the
+// form's size. The cancel switch stops the exchange within a tenth of a
+// second or so (Cancelled; nothing is sent when it is set before the
+// start). Of the answer no more than kUploadAnswerLimit bytes are read.
+// Touches no state of the program: any thread may call it.
 UploadReply uploadPostForm(const std::string& address, const std::string& path,
-                           const std::vector<UploadFormItem>& items, int timeoutSeconds);
+                           const std::vector<UploadFormItem>& items, const UploadLimit& limit);

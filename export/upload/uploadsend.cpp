@@ -11,6 +11,8 @@
 #include "exchange/lenex/lenexfile.h"
 
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -27,8 +29,14 @@ enum : int {
     IDS_UPLOAD_ENCRYPTION = 23651,
     IDS_UPLOAD_OTHER = 23652,
     IDS_UPLOAD_TAKEN_UNSURE = 23654,
-    IDS_UPLOAD_ANSWER_TOO_SLOW = 23655,
+    IDS_UPLOAD_TOO_SLOW = 23655,
+    IDS_UPLOAD_SENDING = 23500,
+    IDS_UPLOAD_SENDING_FILE = 23501,
+    IDS_UPLOAD_CANCELLED = 23502,
 };
+
+constexpr int kDialogTimeoutSeconds = 180;
+int g_dialogTimeoutSeconds = kDialogTimeoutSeconds;
 
 const char* const kFormPath = "/index.php";
 const char* const kOctets = "application/octet-stream";
@@ -98,8 +106,9 @@ std::vector<UploadFormItem> identity(const UploadRun& run, const std::string& ke
             {"team", dsvLatin1ToUtf8(run.script.installationTeam.substr(0, 58)), "", ""}};
 }
 
-// What went wrong with a form, in the program's words.
-std::string reasonText(const UploadReply& reply)
+// What went wrong with a form, in the program's words; limitSeconds is the
+// time of the whole upload.
+std::string reasonText(const UploadReply& reply, int limitSeconds)
 {
     char text[300] = "";
     int id = IDS_UPLOAD_OTHER;
@@ -114,12 +123,37 @@ std::string reasonText(const UploadReply& reply)
     case UploadFailure::SendBroken: id = IDS_UPLOAD_SEND_BROKEN; break;
     case UploadFailure::AnswerBroken: id = IDS_UPLOAD_ANSWER_BROKEN; break;
     case UploadFailure::AnswerTooLarge: id = IDS_UPLOAD_ANSWER_TOO_LARGE; break;
-    case UploadFailure::AnswerTooSlow: id = IDS_UPLOAD_ANSWER_TOO_SLOW; break;
+    case UploadFailure::AnswerTooSlow:
+        resFormatText(IDS_UPLOAD_TOO_SLOW, limitSeconds, text, sizeof text);
+        return text;
     case UploadFailure::Encryption: id = IDS_UPLOAD_ENCRYPTION; break;
+    case UploadFailure::Cancelled: // told as such, never as a failure
     case UploadFailure::Other: break;
     }
     resGetText(text, id);
     return text;
+}
+
+// The transfer on a thread of its own, while the user-interface thread
+// keeps the windows answering and the progress window's Abbrechen sets the
+// cancel switch; without a thread, the transfer runs here.
+UploadResult transferWaiting(const UploadRun& run, const UploadForms& forms)
+{
+    std::atomic<bool> done{false};
+    std::atomic<bool> cancel{false};
+    UploadResult result;
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            result = uploadTransfer(run, forms, &cancel);
+            done = true;
+        });
+    } catch (const std::system_error&) {
+        return uploadTransfer(run, forms, nullptr);
+    }
+    statusProgressWait(done, &cancel);
+    worker.join();
+    return result;
 }
 
 } // namespace
@@ -162,9 +196,9 @@ std::string uploadBase64Encode(const void* data, size_t length)
     return out;
 }
 
-UploadResult uploadSend(const UploadRun& run)
+UploadForms uploadForms(const UploadRun& run)
 {
-    UploadResult result;
+    UploadForms forms;
     UploadScriptInput input = run.script;
     input.full = run.fileType == 0;
     const std::string key = uploadMeetKey(input.installationNumber, input.installationTeam);
@@ -174,28 +208,61 @@ UploadResult uploadSend(const UploadRun& run)
     if (zipScript(data, &archive) && archive.size() <= data.size()) {
         data = uploadBase64Encode(archive.data(), archive.size());
         name = kUploadPackedName;
-        result.packed = true;
+        forms.packed = true;
     }
-    std::vector<UploadFormItem> first = identity(run, key);
-    first.push_back({"event", std::move(data), name, kOctets});
-    result.first = uploadPostForm(run.address, kFormPath, first, run.timeoutSeconds);
+    forms.first = identity(run, key);
+    forms.first.push_back({"event", std::move(data), name, kOctets});
     if (run.fileType < 1 || run.fileType >= kUploadChoiceCount)
-        return result;
-    std::vector<UploadFormItem> second = identity(run, key);
-    second.push_back({"type", kUploadChoices[run.fileType].typeName, "", ""});
-    second.push_back({"activate", run.activate ? "1" : "0", "", ""});
+        return forms;
+    forms.second = identity(run, key);
+    forms.second.push_back({"type", kUploadChoices[run.fileType].typeName, "", ""});
+    forms.second.push_back({"activate", run.activate ? "1" : "0", "", ""});
     std::string bytes;
     if (!run.appendixPath.empty() && readWhole(run.appendixPath, &bytes)) {
         const size_t slash = run.appendixPath.find_last_of('\\');
-        const std::string file =
+        forms.appendixName =
             slash == std::string::npos ? run.appendixPath : run.appendixPath.substr(slash + 1);
-        second.push_back(
-            {"appendix", uploadBase64Encode(bytes.data(), bytes.size()), file, kOctets});
-        result.appendixRead = true;
+        forms.second.push_back({"appendix", uploadBase64Encode(bytes.data(), bytes.size()),
+                                forms.appendixName, kOctets});
     }
-    result.secondSent = true;
-    result.second = uploadPostForm(run.address, kFormPath, second, run.timeoutSeconds);
+    return forms;
+}
+
+UploadResult uploadTransfer(const UploadRun& run, const UploadForms& forms,
+                            const std::atomic<bool>* cancel)
+{
+    UploadResult result;
+    result.packed = forms.packed;
+    result.secondDue = !forms.second.empty();
+    result.appendixRead = !forms.appendixName.empty();
+    const UploadLimit limit{
+        std::chrono::steady_clock::now() +
+            std::chrono::seconds(run.timeoutSeconds > 0 ? run.timeoutSeconds : 1),
+        cancel};
+    result.first = uploadPostForm(run.address, kFormPath, forms.first, limit);
+    if (!result.secondDue)
+        return result;
+    if (cancel != nullptr && cancel->load()) {
+        result.second.failure = UploadFailure::Cancelled;
+        result.second.error = "cancelled";
+    } else if (std::chrono::steady_clock::now() >= limit.deadline) {
+        result.second.failure = UploadFailure::AnswerTooSlow;
+        result.second.error = "no time left";
+    } else {
+        result.secondSent = true;
+        result.second = uploadPostForm(run.address, kFormPath, forms.second, limit);
+    }
     return result;
+}
+
+UploadResult uploadSend(const UploadRun& run, const std::atomic<bool>* cancel)
+{
+    return uploadTransfer(run, uploadForms(run), cancel);
+}
+
+void uploadSetDialogTimeout(int seconds)
+{
+    g_dialogTimeoutSeconds = seconds > 0 ? seconds : kDialogTimeoutSeconds;
 }
 
 int uploadMeetData([[maybe_unused]] WindowHandle owner, bool startList, bool protocol,
@@ -218,19 +285,34 @@ int uploadMeetData([[maybe_unused]] WindowHandle owner, bool startList, bool pro
     run.fileType = fileType;
     run.activate = activate != 0;
     run.appendixPath = appendixPath != nullptr ? appendixPath : "";
-    appWaitCursor(1);
-    const UploadResult result = uploadSend(run);
-    appWaitCursor(0);
+    run.timeoutSeconds = g_dialogTimeoutSeconds;
+    const UploadForms forms = uploadForms(run);
+    statusProgressDialog(1);
+    if (forms.second.empty())
+        statusProgressTextFormat(IDS_UPLOAD_SENDING, run.address.c_str());
+    else
+        statusProgressTextFormat(IDS_UPLOAD_SENDING_FILE, forms.appendixName.empty()
+                                                              ? kUploadChoices[run.fileType].entry
+                                                              : forms.appendixName.c_str());
+    const UploadResult result = transferWaiting(run, forms);
+    statusProgressDialog(0);
     if (result.ok())
         return 1;
+    // The operator who cancelled knows the upload is incomplete: a box
+    // would only repeat it.
+    if (result.cancelled()) {
+        statusSetReport(IDS_UPLOAD_CANCELLED, run.address.c_str());
+        return 0;
+    }
     const UploadReply& failed = !result.first.ok() ? result.first : result.second;
     // A 2xx head says the service took the form, though the rest of its
     // answer failed: the data may well be there.
     if (failed.failure != UploadFailure::None && failed.status >= 200 && failed.status < 300)
         msgBoxFormat(MSGF_ERROR, IDS_UPLOAD_TAKEN_UNSURE, 0, run.address.c_str(),
-                     static_cast<long>(failed.status), reasonText(failed).c_str());
+                     static_cast<long>(failed.status),
+                     reasonText(failed, run.timeoutSeconds).c_str());
     else
         msgBoxFormat(MSGF_ERROR, IDS_UPLOAD_FAILED, 0, run.address.c_str(),
-                     reasonText(failed).c_str());
+                     reasonText(failed, run.timeoutSeconds).c_str());
     return 0;
 }

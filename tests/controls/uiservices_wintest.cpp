@@ -1,8 +1,8 @@
 // The UI services with real windows: system message boxes answered by a
 // watcher, the fatal variants that end the program, the own-buttons box
 // driven with real keys, the status text, the one progress window shared
-// with the timing busy window (painted before any question comes over it),
-// the wait cursor and the control helpers.
+// with the timing busy window (painted before any question comes over it)
+// and its wait for a worker thread, the wait cursor and the control helpers.
 #include "base/appstate.h"
 #include "base/text/restext.h"
 #include "base/seams/uiservices.h"
@@ -11,6 +11,7 @@
 #include "resources/resource.h"
 #include "tests/controls/toolkit_env.h"
 #include "tests/support/gui_harness_win.h"
+#include "tests/support/wait_until.h"
 #include "timing/busywindow.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,59 @@ TEST_F(UiServices, BoxesKeepTheProgramsWindowsFromInput)
     appState.mainWindow = oldMain;
     DestroyWindow(work);
     DestroyWindow(main);
+}
+
+// A transfer on a worker thread used to hold the program's thread: now the
+// wait for it keeps the windows answering while only the progress window
+// takes input, and its Abbrechen (or a quit, which is passed on after the
+// wait) sets the cancel switch; the wait lasts until the worker is done.
+TEST_F(UiServices, TheWaitForAWorkerKeepsTheWindowsAnswering)
+{
+    HWND work = CreateWindowA("STATIC", "Upload", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+    for (const bool byQuit : {false, true}) {
+        SCOPED_TRACE(byQuit);
+        std::atomic<bool> done{false};
+        std::atomic<bool> cancel{false};
+        bool answered = false;
+        bool workDisabled = false;
+        bool buttonShown = false;
+        std::thread worker([&, ui = GetCurrentThreadId()] {
+            HWND button = nullptr;
+            waitUntil("the Abbrechen button", [&] {
+                HWND progress = statusProgressWindow();
+                button = progress ? GetDlgItem(progress, IDCANCEL) : nullptr;
+                return button != nullptr && IsWindowVisible(button);
+            });
+            buttonShown = button != nullptr && IsWindowEnabled(button);
+            workDisabled = !IsWindowEnabled(work);
+            DWORD_PTR result = 0;
+            answered =
+                SendMessageTimeoutA(work, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
+            if (byQuit)
+                PostThreadMessageA(ui, WM_QUIT, 3, 0);
+            else
+                PostMessageA(button, BM_CLICK, 0, 0);
+            waitUntil("the cancel switch", [&] { return cancel.load(); });
+            done = true;
+        });
+        statusProgressWait(done, &cancel);
+        worker.join();
+        EXPECT_TRUE(cancel);
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(workDisabled);
+        EXPECT_TRUE(buttonShown);
+        EXPECT_TRUE(IsWindowEnabled(work));
+        ASSERT_NE(statusProgressWindow(), nullptr);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(statusProgressWindow(), IDCANCEL)));
+        int code = 0;
+        EXPECT_EQ(takeQuit(&code), byQuit);
+        if (byQuit) {
+            EXPECT_EQ(code, 3);
+        }
+        statusProgressDialog(0);
+    }
+    DestroyWindow(work);
 }
 
 class StatusText : public UiServices {

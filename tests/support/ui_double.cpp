@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -20,6 +22,7 @@ struct State {
     std::string status;
     bool reportHeld = false; // a report is not replaced by the meet line
     bool shift = false;
+    bool cancelWaits = false;
 };
 
 State& state()
@@ -103,6 +106,11 @@ std::vector<UiCall> uiDoubleCalls(const std::string& op)
 void uiDoubleSetShift(bool held)
 {
     state().shift = held;
+}
+
+void uiDoubleCancelWaits(bool cancel)
+{
+    state().cancelWaits = cancel;
 }
 
 bool appShiftHeld()
@@ -209,6 +217,15 @@ void statusProgressTextFormat(int textId, const char* value)
 void statusProgressBar(int percent)
 {
     record("progressBar", percent, 0, std::string());
+}
+
+void statusProgressWait(const std::atomic<bool>& done, std::atomic<bool>* cancel)
+{
+    record("progressWait", cancel != nullptr ? 1 : 0, 0, std::string());
+    if (cancel != nullptr && state().cancelWaits)
+        *cancel = true;
+    while (!done)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void appWaitCursor(int on)

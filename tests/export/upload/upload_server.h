@@ -4,7 +4,9 @@
 // answer back until it is stopped, or answers with a body of 400 MB (its
 // length announced) or an endless one (chunked), each sent only as far as
 // the client reads it (the bytes it sent are counted), or drips a short
-// answer one byte every 250 ms.
+// answer one byte every 250 ms, or answers 200 after a second. A server
+// may answer its forms each in a mode of its own: the last mode given
+// stands for the forms that follow.
 #pragma once
 
 #include "tests/support/loopback_server.h"
@@ -22,33 +24,38 @@ using Form = std::map<std::string, httplib::MultipartFormData>;
 
 class RecordingServer : public LoopbackServer {
   public:
-    enum Mode { kRecord, kError, kHold, kHuge, kEndless, kDrip };
-    explicit RecordingServer(Mode mode) : mode_(mode)
+    enum Mode { kRecord, kError, kHold, kHuge, kEndless, kDrip, kLate };
+    explicit RecordingServer(Mode mode) : RecordingServer(std::vector<Mode>{mode}) {}
+    explicit RecordingServer(std::vector<Mode> modes) : modes_(std::move(modes))
     {
         server_.Post("/index.php",
                      [this](const httplib::Request& request, httplib::Response& response) {
                          Form form;
                          for (const auto& [name, item] : request.files)
                              form[name] = item;
+                         Mode mode = kRecord;
                          {
                              std::unique_lock<std::mutex> lock(mutex_);
+                             mode = modes_[std::min(forms_.size(), modes_.size() - 1)];
                              forms_.push_back(form);
-                             if (mode_ == kHold)
+                             if (mode == kHold)
                                  holdUntilStopped(lock);
                          }
-                         response.status = mode_ == kError ? 500 : 200;
-                         if (mode_ == kHuge)
+                         if (mode == kLate)
+                             std::this_thread::sleep_for(std::chrono::seconds(1));
+                         response.status = mode == kError ? 500 : 200;
+                         if (mode == kHuge)
                              response.set_content_provider(
                                  kHugeLength, "text/plain",
                                  [this](size_t offset, size_t length, httplib::DataSink& sink) {
                                      return sendBlock(std::min(length, kHugeLength - offset), sink);
                                  });
-                         else if (mode_ == kEndless)
+                         else if (mode == kEndless)
                              response.set_chunked_content_provider(
                                  "text/plain", [this](size_t, httplib::DataSink& sink) {
                                      return sendBlock(kBlock.size(), sink);
                                  });
-                         else if (mode_ == kDrip)
+                         else if (mode == kDrip)
                              response.set_chunked_content_provider(
                                  "text/plain", [this](size_t offset, httplib::DataSink& sink) {
                                      if (offset >= kDripLength) {
@@ -88,7 +95,7 @@ class RecordingServer : public LoopbackServer {
         sent_ += n;
         return true;
     }
-    Mode mode_;
+    std::vector<Mode> modes_; // never empty
     std::vector<Form> forms_;
     std::atomic<size_t> sent_{0};
 };

@@ -3,8 +3,9 @@
 // its Base64 zip or plain when packing does not pay, the second form of a
 // file with and without appendix for every file type, Base64 itself; and a
 // server that answers 500, does not answer in time or closes the connection
-// early, each told to the operator. An "https://" address without TLS in
-// the build sends nothing.
+// early, each told to the operator. Both forms keep to one time, and a
+// cancel from another thread stops the transfer. An "https://" address
+// without TLS in the build sends nothing.
 #include "export/upload/uploadsend.h"
 
 #include "base/files/hostpath.h"
@@ -16,11 +17,13 @@
 #include "tests/export/upload/upload_server.h"
 #include "tests/support/registry_double.h"
 #include "tests/support/ui_double.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <cstdio>
@@ -72,6 +75,7 @@ class Upload : public StartListMeet {
     }
     void TearDown() override
     {
+        uploadSetDialogTimeout(0);
         (void)cacheSessions(false);
         StartListMeet::TearDown();
     }
@@ -299,29 +303,129 @@ TEST_F(Upload, AnOversizedAnswerIsCutOffAndTold)
 // byte at a time held the upload as long as it dripped and then counted as
 // success. The exchange as a whole then got twice the timeout and a second
 // more for every 16 KiB of the form, so that a file of some size let the
-// drip run to its end again. Now each form's exchange as a whole has the
-// configured timeout, whatever the form's size, and what is known is told.
-TEST_F(Upload, ADrippingAnswerIsCutOffAtTheConfiguredTimeout)
+// drip run to its end again. Later each form had the whole time of its own,
+// so that a file's upload waited twice as long. Now both forms together
+// keep to the one time, whatever the form's size: the second form has what
+// the first left, and is not sent once the time is spent.
+TEST_F(Upload, BothFormsKeepToTheUploadsOneTime)
 {
     // A file whose form would have been given far longer than the drip
     // lasts (15 s).
     folder.write("Protokoll.pdf", std::string(512 * 1024, 'p'));
-    RecordingServer server(RecordingServer::kDrip);
-    UploadRun r = run(server.address(), 5);
-    r.appendixPath = folder / "Protokoll.pdf";
-    const UploadResult result = uploadSend(r);
-    EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.first.status, 200);
-    ASSERT_TRUE(result.secondSent);
-    EXPECT_TRUE(result.appendixRead);
-    for (const UploadReply* reply : {&result.first, &result.second}) {
-        EXPECT_EQ(reply->failure, UploadFailure::AnswerTooSlow) << reply->error;
-        EXPECT_EQ(reply->limitSeconds, r.timeoutSeconds);
+    const struct {
+        std::vector<RecordingServer::Mode> modes;
+        bool secondSent;
+    } cases[] = {
+        {{RecordingServer::kDrip}, false},
+        // The first answer takes a second, so the second form has less than
+        // the whole time.
+        {{RecordingServer::kLate, RecordingServer::kDrip}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondSent);
+        RecordingServer server(c.modes);
+        UploadRun r = run(server.address(), 5);
+        r.appendixPath = folder / "Protokoll.pdf";
+        r.timeoutSeconds = 4;
+        const UploadResult result = uploadSend(r);
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.first.status, 200);
+        EXPECT_TRUE(result.appendixRead);
+        EXPECT_EQ(result.secondSent, c.secondSent);
+        EXPECT_EQ(result.second.failure, UploadFailure::AnswerTooSlow) << result.second.error;
+        EXPECT_EQ(server.forms().size(), c.secondSent ? 2u : 1u);
+        if (c.secondSent) {
+            EXPECT_TRUE(result.first.ok());
+            EXPECT_GE(result.second.limitSeconds, 1);
+            EXPECT_LT(result.second.limitSeconds, r.timeoutSeconds);
+        } else {
+            EXPECT_EQ(result.first.failure, UploadFailure::AnswerTooSlow) << result.first.error;
+            EXPECT_EQ(result.first.limitSeconds, r.timeoutSeconds);
+            EXPECT_EQ(result.second.limitSeconds, 0);
+        }
+        EXPECT_LT(server.bodyBytesSent(), size_t{60}); // no answer dripped to its end
     }
-    EXPECT_GE(server.forms().size(), 1u);
-    EXPECT_LT(server.bodyBytesSent(), size_t{2 * 60}); // neither answer dripped to its end
-    // The dialog's upload gives each form the 180 seconds of its rule.
+    // The dialog's upload gives both forms the 180 seconds of its rule.
     EXPECT_EQ(UploadRun{}.timeoutSeconds, 180);
+}
+
+// The operator's Abbrechen sets the switch on the user-interface thread
+// while the transfer runs on its own: it stops the exchange under way, and
+// no further form is sent; set before the start, nothing is sent at all.
+TEST_F(Upload, CancelStopsTheTransferAndSendsNoFurtherForm)
+{
+    for (const size_t formsBeforeCancel : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(formsBeforeCancel);
+        RecordingServer server(RecordingServer::kDrip);
+        UploadRun r = run(server.address(), 5);
+        // Far longer than the drip: only the cancel ends the first form early.
+        r.timeoutSeconds = 60;
+        std::atomic<bool> cancel{formsBeforeCancel == 0};
+        UploadResult result;
+        std::thread transfer([&] { result = uploadSend(r, &cancel); });
+        if (formsBeforeCancel > 0) {
+            waitUntil("the first form", [&] { return server.forms().size() == 1; });
+            cancel = true;
+        }
+        transfer.join();
+        EXPECT_TRUE(result.cancelled());
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.first.failure, UploadFailure::Cancelled) << result.first.error;
+        EXPECT_FALSE(result.secondSent);
+        EXPECT_EQ(server.forms().size(), formsBeforeCancel);
+        EXPECT_LT(server.bodyBytesSent(), size_t{60});
+    }
+}
+
+// The dialog's upload waits while the windows keep answering, with the
+// progress window naming what is sent. A failure box names the seconds it
+// waited, not a time "set" somewhere the operator cannot find; a cancelled
+// upload is told only in the status line.
+TEST_F(Upload, TheDialogsUploadWaitsAndTellsWhatHappened)
+{
+    folder.write("Protokoll.pdf", "%PDF");
+    RecordingServer server(RecordingServer::kDrip);
+    registryDoubleReset();
+    regCreateTree();
+    ASSERT_EQ(regSetSettingText("UploadServiceAddress", server.address().c_str()), 1);
+    uploadSetDialogTimeout(2);
+    const std::string path = folder / "Protokoll.pdf";
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        uiDoubleReset();
+        uiDoubleCancelWaits(cancel);
+        const size_t before = server.forms().size();
+        EXPECT_EQ(
+            uploadMeetData(nullptr, true, false, false, false, "https://x.de", 5, 1, path.c_str()),
+            0);
+        EXPECT_LE(server.forms().size(), before + 1); // never the second form
+        const std::vector<UiCall> waits = uiDoubleCalls("progressWait");
+        ASSERT_EQ(waits.size(), 1u);
+        EXPECT_EQ(waits[0].kind, 1); // with Abbrechen
+        const std::vector<UiCall> texts = uiDoubleCalls("progressText");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, "Die Wettkampfdaten und die Datei 'Protokoll.pdf' werden zum "
+                                 "Veranstaltungsservice hochgeladen.");
+        const std::vector<UiCall> progress = uiDoubleCalls("progress");
+        ASSERT_EQ(progress.size(), 2u);
+        EXPECT_EQ(progress.back().kind, 0); // closed before any box
+        const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+        const std::vector<UiCall> reports = uiDoubleCalls("report");
+        if (cancel) {
+            EXPECT_TRUE(boxes.empty());
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0].text, "Das Hochladen zum Veranstaltungsservice " +
+                                           server.address() + " wurde abgebrochen.");
+        } else {
+            EXPECT_TRUE(reports.empty());
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].textId, 23654); // the service said 200 before it dripped
+            EXPECT_NE(boxes[0].text.find("Das Hochladen kam nicht innerhalb von 2 Sekunden zu "
+                                         "Ende"),
+                      std::string::npos)
+                << boxes[0].text;
+        }
+    }
 }
 
 // The identity fields go in UTF-8 like the script, and the key exactly as
