@@ -216,4 +216,46 @@ TEST(MeetFault, AWriteTheEngineRefusesAnswersNotWritten)
     }
 }
 
+// A changed record is written when the slot moves on: when that write
+// fails, the change is gone although its own write answered the record.
+// Every close of the slot answers -5 from then on (a shared open's too),
+// and so does every later write through it, while a read still reads; the
+// engine's box told the operator once.
+TEST(MeetFault, AChangeAMoveCouldNotWriteFailsTheCloseAndLaterWrites)
+{
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "alone");
+        CDbfMemVfs vfs;
+        prepare(vfs);
+        const auto before = [&] {
+            RecordingSink sink;
+            return tableRows(vfs, "M:\\meet\\wkperson", &sink);
+        }();
+        uiDoubleReset();
+        CDbfFaultVfs faulty(vfs, CDbfFaultVfs::kWrite);
+        {
+            LayerOn layer(&faulty);
+            const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+            ASSERT_GE(slot, 0);
+            if (shared) {
+                ASSERT_EQ(dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr), slot);
+            }
+            EXPECT_EQ(dbWriteNumber(slot, 2, PER_CLUB, 30), 2);
+            faulty.failAt(1, false);
+            EXPECT_EQ(dbGoRecord(slot, 3, 0, 0), 0); // the move drops the change
+            EXPECT_TRUE(faulty.faultHit());
+            EXPECT_EQ(dbWriteNumber(slot, 4, PER_CLUB, 31), 0);
+            EXPECT_EQ(dbGetNumber(slot, 2, PER_CLUB), 20);
+            if (shared) {
+                EXPECT_EQ(dbCloseTable(slot), DB_ERR_WRITE);
+            }
+            EXPECT_EQ(dbCloseTable(slot), DB_ERR_WRITE);
+            EXPECT_EQ(dbSlotInUse(slot), nullptr);
+        }
+        EXPECT_EQ(uiDoubleCalls("msgBoxText").size(), 1u);
+        RecordingSink sink;
+        EXPECT_EQ(tableRows(vfs, "M:\\meet\\wkperson", &sink), before);
+    }
+}
+
 } // namespace
