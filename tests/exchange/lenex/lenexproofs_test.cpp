@@ -6,7 +6,9 @@
 #include "base/seams/filedialog.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/runtables.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 #include "engine/points/pointsformula.h"
 #include "exchange/entries/entryimport.h"
 #include "exchange/lenex/lenexentries.h"
@@ -14,6 +16,8 @@
 #include "exchange/lenex/lenexproofs.h"
 #include "exchange/lenex/lenexrecords.h"
 #include "tests/exchange/dsv_fixture.h"
+#include "tests/exchange/entries/failure_boxes.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/filedialog_double.h"
 #include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
@@ -221,6 +225,69 @@ TEST_F(LenexProofs, UnusableFilesAreRefusedWithAMessage)
         EXPECT_EQ(read.itemCount, 0);
         impClearEntryImport(&read);
     }
+}
+
+// The proven times of a file reach the entries table together: whichever
+// file operation fails, once, from then on or as on a full disk, the table
+// holds every proof of the file or none, and an import that fails tells one
+// box that names the cause (or the run's own when the meet closed for its
+// next opening) instead of the counts.
+TEST_F(LenexProofs, TheProofsOfAFileAreTakenAllOrNone)
+{
+    expectBoxes = true;
+    entries({{7, 5, "1", 70 * kSecond, 0},
+             {7, 5, "2", 150 * kSecond, 0},
+             {8, 6, "1", 70 * kSecond, 0},
+             {8, 6, "3", 30 * kSecond, 0}});
+    const std::vector<int32_t> before = field(MEL_PROOF_TIME);
+    const std::vector<int32_t> after{623400, 1400000, 615000, 295000};
+    folder.write("proofs.lef", proofFile({{"SV Nord", 5, 11, "00:01:02.34"},
+                                          {"SV Nord", 5, 12, "00:02:20.00"},
+                                          {"SC Süd", 6, 11, "00:01:01.50"},
+                                          {"SC Süd", 6, 13, "00:00:29.50"}}));
+    const std::string path = (folder / "proofs.lef").c_str();
+    const std::string host = hostPath(folder.path().c_str());
+    dbShutdown(0);
+    const auto start = readFileTree(host);
+    dbInit(0, nullptr, folder.path().c_str());
+    int closedRuns = 0;
+    for (const ImportFault mode : kImportFaults) {
+        bool hit = true;
+        int failed = 0;
+        for (int n = 1; hit && n < 300; ++n) {
+            SCOPED_TRACE(std::to_string(n) + importFaultName(mode));
+            const std::unique_ptr<CDbfFaultVfs> fault = importFaultVfs(mode);
+            reopenMeet(fault.get(), folder.path());
+            uiDoubleReset();
+            arm(*fault, mode, n);
+            const int written = lenexImportEntryTimeProofs(path.c_str());
+            hit = fault->faultHit();
+            const bool closed = dbMeetClosedForList();
+            const ShownBoxes shown = ShownBoxes::now();
+            reopenMeet(nullptr, folder.path());
+            (void)dbRemoveLeftovers();
+            if (written > 0) {
+                EXPECT_EQ(written, 4);
+                EXPECT_EQ(shown.boxes.size(), 1u) << shown.texts; // the counts
+                EXPECT_EQ(field(MEL_PROOF_TIME), after);
+            } else if (closed) {
+                ++closedRuns;
+                shown.expectToldOnce(23575, mode == ImportFault::DiskFull, folder.path());
+                EXPECT_EQ(field(MEL_PROOF_TIME), after);
+            } else {
+                ++failed;
+                shown.expectToldOnce(23659, mode == ImportFault::DiskFull, folder.path());
+                EXPECT_EQ(field(MEL_PROOF_TIME), before);
+            }
+            dbShutdown(0);
+            restoreFileTree(host, start);
+            dbInit(0, nullptr, folder.path().c_str());
+        }
+        EXPECT_FALSE(hit); // the loop reached an import without fault
+        EXPECT_GT(failed, 0);
+    }
+    EXPECT_GT(closedRuns, 0);
+    uiDoubleReset();
 }
 
 TEST_F(LenexProofs, TheCommandAsksForTheFile)

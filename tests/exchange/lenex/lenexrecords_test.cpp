@@ -18,6 +18,8 @@
 #include "exchange/lenex/lenexfile.h"
 #include "exchange/lenex/lenexrecords.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/exchange/entries/failure_boxes.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 
@@ -448,6 +450,84 @@ TEST_F(LenexRecords, AFailedWriteKeepsTheOldTable)
         }
         EXPECT_FALSE(hit);
     }
+}
+
+// The types of one file take their places together: whichever file
+// operation fails, once, from then on or as on a full disk, the record
+// tables and the kinds hold the file's records or those from before,
+// never some of each, and an import that fails tells one box that names
+// the cause (or the run's own when the meet closed for its next opening).
+TEST_F(LenexRecords, TheTypesOfAFileAreTakenAllOrNone)
+{
+    expectBoxes = true;
+    const auto file = [](const std::string& last, const std::string& more) {
+        return recordFile(recordList("type=\"WR\" gender=\"F\" name=\"Welt\"", "",
+                                     record("00:00:52.00", 100, "FREE", last)) +
+                          recordList("type=\"ER\" gender=\"F\" name=\"Europa\"", "",
+                                     record("00:00:53.00", 100, "FREE", last)) +
+                          more);
+    };
+    ASSERT_EQ(import(file("Alt", "")), 1);
+    const auto meet = [] {
+        std::vector<std::string> out = kinds();
+        for (const char* type : {"WR", "ER", "JR"})
+            for (const Stored& s : records(TBL_REC, type))
+                out.push_back(s.type + ": " + s.name);
+        return out;
+    };
+    const std::vector<std::string> before = meet();
+    const std::string host = hostPath(folder.path().c_str());
+    folder.write("records.lef",
+                 file("Neu", recordList("type=\"JR\" gender=\"F\" name=\"Jugend\"", "",
+                                        record("00:00:58.00", 100, "FREE", "Neu"))));
+    const auto start = readFileTree(host);
+    const std::string path = (folder / "records.lef").c_str();
+    ASSERT_EQ(lenexImportRecords(path.c_str()), 1);
+    const std::vector<std::string> after = meet();
+    ASSERT_NE(after, before);
+    dbShutdown(0);
+    restoreFileTree(host, start);
+    dbInit(0, nullptr, folder.path().c_str());
+
+    int closedRuns = 0;
+    for (const ImportFault mode : kImportFaults) {
+        bool hit = true;
+        int failed = 0;
+        for (int n = 1; hit && n < 300; ++n) {
+            SCOPED_TRACE(std::to_string(n) + importFaultName(mode));
+            const std::unique_ptr<CDbfFaultVfs> fault = importFaultVfs(mode);
+            reopenMeet(fault.get(), folder.path());
+            uiDoubleReset();
+            arm(*fault, mode, n);
+            const int imported = lenexImportRecords(path.c_str());
+            hit = fault->faultHit();
+            const bool closed = dbMeetClosedForList();
+            const ShownBoxes shown = ShownBoxes::now();
+            reopenMeet(nullptr, folder.path());
+            (void)dbRemoveLeftovers();
+            if (imported == 1) {
+                EXPECT_TRUE(shown.boxes.empty()) << shown.texts;
+                EXPECT_EQ(meet(), after);
+            } else if (closed) {
+                ++closedRuns;
+                EXPECT_EQ(imported, 0);
+                shown.expectToldOnce(23575, mode == ImportFault::DiskFull, folder.path());
+                EXPECT_EQ(meet(), after);
+            } else {
+                ++failed;
+                EXPECT_EQ(imported, 0);
+                shown.expectToldOnce(23658, mode == ImportFault::DiskFull, folder.path());
+                EXPECT_EQ(meet(), before);
+            }
+            dbShutdown(0);
+            restoreFileTree(host, start);
+            dbInit(0, nullptr, folder.path().c_str());
+        }
+        EXPECT_FALSE(hit); // the loop reached an import without fault
+        EXPECT_GT(failed, 0);
+    }
+    EXPECT_GT(closedRuns, 0);
+    uiDoubleReset();
 }
 
 TEST_F(LenexRecords, FilesWithoutRecordsChangeNothing)
