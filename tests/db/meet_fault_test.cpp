@@ -154,6 +154,13 @@ TEST(MeetFault, FailuresReachTheCallerAndDamageNothing)
     }
 }
 
+// The rows of the persons table that prepare wrote.
+std::vector<std::string> personRows(CDbfMemVfs& vfs)
+{
+    RecordingSink sink;
+    return tableRows(vfs, "M:\\meet\\wkperson", &sink);
+}
+
 // A write that opens its table for the call answers for the close that
 // writes the change: a close that cannot make it durable is no success.
 TEST(MeetFault, AWriteThatOpensItsTableAnswersForItsClose)
@@ -194,10 +201,7 @@ TEST(MeetFault, AWriteTheEngineRefusesAnswersNotWritten)
         SCOPED_TRACE(name);
         CDbfMemVfs vfs;
         prepare(vfs);
-        const auto before = [&] {
-            RecordingSink sink;
-            return tableRows(vfs, "M:\\meet\\wkperson", &sink);
-        }();
+        const auto before = personRows(vfs);
         uiDoubleReset();
         CDbfFaultVfs faulty(vfs, CDbfFaultVfs::kOpen);
         {
@@ -211,8 +215,7 @@ TEST(MeetFault, AWriteTheEngineRefusesAnswersNotWritten)
             EXPECT_EQ(dbCloseTable(slot), 0);
         }
         EXPECT_FALSE(uiDoubleCalls("msgBoxText").empty());
-        RecordingSink sink;
-        EXPECT_EQ(tableRows(vfs, "M:\\meet\\wkperson", &sink), before);
+        EXPECT_EQ(personRows(vfs), before);
     }
 }
 
@@ -227,10 +230,7 @@ TEST(MeetFault, AChangeAMoveCouldNotWriteFailsTheCloseAndLaterWrites)
         SCOPED_TRACE(shared ? "shared" : "alone");
         CDbfMemVfs vfs;
         prepare(vfs);
-        const auto before = [&] {
-            RecordingSink sink;
-            return tableRows(vfs, "M:\\meet\\wkperson", &sink);
-        }();
+        const auto before = personRows(vfs);
         uiDoubleReset();
         CDbfFaultVfs faulty(vfs, CDbfFaultVfs::kWrite);
         {
@@ -253,8 +253,7 @@ TEST(MeetFault, AChangeAMoveCouldNotWriteFailsTheCloseAndLaterWrites)
             EXPECT_EQ(dbSlotInUse(slot), nullptr);
         }
         EXPECT_EQ(uiDoubleCalls("msgBoxText").size(), 1u);
-        RecordingSink sink;
-        EXPECT_EQ(tableRows(vfs, "M:\\meet\\wkperson", &sink), before);
+        EXPECT_EQ(personRows(vfs), before);
     }
 }
 

@@ -17,7 +17,6 @@
 #include "exchange/lenex/lenexrecords.h"
 #include "tests/exchange/dsv_fixture.h"
 #include "tests/exchange/entries/failure_boxes.h"
-#include "tests/support/file_tree.h"
 #include "tests/support/filedialog_double.h"
 #include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
@@ -26,6 +25,7 @@
 
 #include <cctype>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -246,48 +246,28 @@ TEST_F(LenexProofs, TheProofsOfAFileAreTakenAllOrNone)
                                           {"SC Süd", 6, 11, "00:01:01.50"},
                                           {"SC Süd", 6, 13, "00:00:29.50"}}));
     const std::string path = (folder / "proofs.lef").c_str();
-    const std::string host = hostPath(folder.path().c_str());
-    dbShutdown(0);
-    const auto start = readFileTree(host);
-    dbInit(0, nullptr, folder.path().c_str());
-    int closedRuns = 0;
-    for (const ImportFault mode : kImportFaults) {
-        bool hit = true;
-        int failed = 0;
-        for (int n = 1; hit && n < 300; ++n) {
-            SCOPED_TRACE(std::to_string(n) + importFaultName(mode));
-            const std::unique_ptr<CDbfFaultVfs> fault = importFaultVfs(mode);
-            reopenMeet(fault.get(), folder.path());
-            uiDoubleReset();
-            arm(*fault, mode, n);
-            const int written = lenexImportEntryTimeProofs(path.c_str());
-            hit = fault->faultHit();
-            const bool closed = dbMeetClosedForList();
-            const ShownBoxes shown = ShownBoxes::now();
-            reopenMeet(nullptr, folder.path());
-            (void)dbRemoveLeftovers();
+    int written = -1, closedRuns = 0;
+    std::map<ImportFault, int> failed;
+    importFaultLoop(
+        folder.path(), [&] { written = lenexImportEntryTimeProofs(path.c_str()); },
+        [&](const ImportFaultOutcome& o) {
             if (written > 0) {
                 EXPECT_EQ(written, 4);
-                EXPECT_EQ(shown.boxes.size(), 1u) << shown.texts; // the counts
+                EXPECT_EQ(o.shown.boxes.size(), 1u) << o.shown.texts; // the counts
                 EXPECT_EQ(field(MEL_PROOF_TIME), after);
-            } else if (closed) {
+            } else if (o.closed) {
                 ++closedRuns;
-                shown.expectToldOnce(23575, mode == ImportFault::DiskFull, folder.path());
+                o.shown.expectToldOnce(23575, o.mode == ImportFault::DiskFull, folder.path());
                 EXPECT_EQ(field(MEL_PROOF_TIME), after);
             } else {
-                ++failed;
-                shown.expectToldOnce(23659, mode == ImportFault::DiskFull, folder.path());
+                ++failed[o.mode];
+                o.shown.expectToldOnce(23659, o.mode == ImportFault::DiskFull, folder.path());
                 EXPECT_EQ(field(MEL_PROOF_TIME), before);
             }
-            dbShutdown(0);
-            restoreFileTree(host, start);
-            dbInit(0, nullptr, folder.path().c_str());
-        }
-        EXPECT_FALSE(hit); // the loop reached an import without fault
-        EXPECT_GT(failed, 0);
-    }
+        });
+    for (const ImportFault mode : kImportFaults)
+        EXPECT_GT(failed[mode], 0) << importFaultName(mode);
     EXPECT_GT(closedRuns, 0);
-    uiDoubleReset();
 }
 
 TEST_F(LenexProofs, TheCommandAsksForTheFile)

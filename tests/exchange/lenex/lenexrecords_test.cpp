@@ -489,45 +489,29 @@ TEST_F(LenexRecords, TheTypesOfAFileAreTakenAllOrNone)
     restoreFileTree(host, start);
     dbInit(0, nullptr, folder.path().c_str());
 
-    int closedRuns = 0;
-    for (const ImportFault mode : kImportFaults) {
-        bool hit = true;
-        int failed = 0;
-        for (int n = 1; hit && n < 300; ++n) {
-            SCOPED_TRACE(std::to_string(n) + importFaultName(mode));
-            const std::unique_ptr<CDbfFaultVfs> fault = importFaultVfs(mode);
-            reopenMeet(fault.get(), folder.path());
-            uiDoubleReset();
-            arm(*fault, mode, n);
-            const int imported = lenexImportRecords(path.c_str());
-            hit = fault->faultHit();
-            const bool closed = dbMeetClosedForList();
-            const ShownBoxes shown = ShownBoxes::now();
-            reopenMeet(nullptr, folder.path());
-            (void)dbRemoveLeftovers();
+    int imported = -1, closedRuns = 0;
+    std::map<ImportFault, int> failed;
+    importFaultLoop(
+        folder.path(), [&] { imported = lenexImportRecords(path.c_str()); },
+        [&](const ImportFaultOutcome& o) {
             if (imported == 1) {
-                EXPECT_TRUE(shown.boxes.empty()) << shown.texts;
+                EXPECT_TRUE(o.shown.boxes.empty()) << o.shown.texts;
                 EXPECT_EQ(meet(), after);
-            } else if (closed) {
+            } else if (o.closed) {
                 ++closedRuns;
                 EXPECT_EQ(imported, 0);
-                shown.expectToldOnce(23575, mode == ImportFault::DiskFull, folder.path());
+                o.shown.expectToldOnce(23575, o.mode == ImportFault::DiskFull, folder.path());
                 EXPECT_EQ(meet(), after);
             } else {
-                ++failed;
+                ++failed[o.mode];
                 EXPECT_EQ(imported, 0);
-                shown.expectToldOnce(23658, mode == ImportFault::DiskFull, folder.path());
+                o.shown.expectToldOnce(23658, o.mode == ImportFault::DiskFull, folder.path());
                 EXPECT_EQ(meet(), before);
             }
-            dbShutdown(0);
-            restoreFileTree(host, start);
-            dbInit(0, nullptr, folder.path().c_str());
-        }
-        EXPECT_FALSE(hit); // the loop reached an import without fault
-        EXPECT_GT(failed, 0);
-    }
+        });
+    for (const ImportFault mode : kImportFaults)
+        EXPECT_GT(failed[mode], 0) << importFaultName(mode);
     EXPECT_GT(closedRuns, 0);
-    uiDoubleReset();
 }
 
 TEST_F(LenexRecords, FilesWithoutRecordsChangeNothing)
