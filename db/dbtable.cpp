@@ -516,8 +516,9 @@ int dbCloseTable(int slot)
     if (s == nullptr)
         return DB_ERR_SLOT;
     TV_ASSERT(s->refCount >= 1); // a slot in use has one open at least
+    // A change that a move had to drop is answered by every close.
     if (--s->refCount >= 1)
-        return 0;
+        return dbfLostChange(s->data) == DBF_OK ? 0 : DB_ERR_WRITE;
     const bool flushed = dbfFlush(s->data) == DBF_OK;
     // A relation of another slot that reads this table goes with it.
     for (TableSlot& other : layer().slots)

@@ -226,11 +226,14 @@ int dbTableFileName(int code, int withFolder, const char* key, char* output, int
 // (before the first free one) that holds the same code and file.
 [[nodiscard]] int dbOpenTable(int code, int openMode, int tagChoice, const char* key);
 // Closes one open of the slot: 0; -2 for a slot outside 0..9 or free; -5
-// when the last close could not write the table's changes to its files
-// (the slot is free all the same, and the engine's box has told the
-// operator). A caller that only read, or whose own answer says nothing of
-// the write, leaves -5 to that box; a caller that answers for the write
-// (a table replaced, a record or row stored) turns -5 into its failure.
+// when a change made through the slot did not reach its files: the last
+// close could not write the table's changes (the slot is free all the
+// same), or a move of the slot had to drop a changed record before
+// (dbfLostChange: any close answers it, and every later write through the
+// slot fails); the engine's box has told the operator. A caller that only
+// read, or whose own answer says nothing of the write, leaves -5 to that
+// box; a caller that answers for the write (a table replaced, a record or
+// row stored) turns -5 into its failure.
 [[nodiscard]] int dbCloseTable(int slot);
 
 // One open of a table held for a scope, as EvlLocked holds the event list:

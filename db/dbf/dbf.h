@@ -279,8 +279,17 @@ DbfTable* dbfCreate(DbfContext* ctx, const char* path, std::span<const DbfFieldD
 // The table's field list as stored, fit to create another table.
 std::vector<DbfFieldDef> dbfFieldDefs(const DbfTable* table);
 // Writes a changed record and the header, makes the files durable (inside
-// a sync batch: at the batch's end).
+// a sync batch: at the batch's end). A change of the handle that was
+// dropped before (dbfLostChange) is answered here too.
 [[nodiscard]] int dbfFlush(DbfTable* table);
+// The failure of a change of the handle that could not be written and was
+// dropped: a record written before a move, or a batch of appends of its
+// file. It stays for the life of the handle: every later dbfFlush and the
+// dbfClose answer it, and every later change through the handle is refused
+// with it (without a report: the loss was reported when it happened), so a
+// caller that goes on after a failed move still learns at the close that
+// not everything reached the file. DBF_OK when nothing was lost.
+int dbfLostChange(const DbfTable* table);
 // Sync batches: a run that changes many tables one after another (seeding,
 // the protocols) makes each changed file durable once, not at every close.
 // While a batch is open, a flush or close writes everything to the system
@@ -293,7 +302,8 @@ void dbfBeginSyncBatch(DbfContext* ctx);
 // synced (its data stays written); files that no longer exist are passed
 // over. The syncs are done, or tried, either way.
 int dbfEndSyncBatch(DbfContext* ctx);
-// Flushes and closes the handle; the files close with the last handle.
+// Flushes and closes the handle; the files close with the last handle. The
+// first failure, a change dropped before included (dbfLostChange).
 [[nodiscard]] int dbfClose(DbfTable* table);
 // Gives the closed table newPath (data and memo file) the place of the
 // closed table path, whose files go: through the rewrite protocol, so that a
@@ -388,7 +398,7 @@ void dbfSetOrder(DbfTable* table, DbfOrder* order);
 // --- positioning ---------------------------------------------------------
 // A write of the current record that was changed happens before every move;
 // when it fails, the change is dropped, the move is not made and the failure
-// is returned.
+// is returned, and the handle keeps it (dbfLostChange).
 int dbfTop(DbfTable* table);    // DBF_OK, DBF_EOF when the table is empty
 int dbfBottom(DbfTable* table); // DBF_OK, DBF_EOF when the table is empty
 // n records forward (backward when negative): DBF_OK; DBF_EOF past the last

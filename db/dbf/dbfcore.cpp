@@ -181,9 +181,13 @@ void dropBatch(DbfFileSet* set)
                                static_cast<uint64_t>(set->layout.recordLen),
                        &end, 1);
     dbfIndexesStale(set);
-    for (DbfTable* h : set->handles)
+    // Which handle appended what is not known: each of them has lost it.
+    for (DbfTable* h : set->handles) {
         if (!h->appending && h->recNo > set->layout.count)
             dbfUnposition(h);
+        if (h->lost == DBF_OK)
+            h->lost = DBF_ERR_WRITE;
+    }
 }
 
 } // namespace

@@ -108,6 +108,10 @@ struct DbfTable {
     bool bof = false;
     bool changed = false;
     bool appending = false;
+    // The failure of a change of this handle that was dropped (a record
+    // write before a move, a batch of appends): answered by every later
+    // flush and the close, and refuses later changes. DBF_OK when none.
+    int lost = DBF_OK;
     std::vector<DbfField> fields; // never resized after the open
     DbfOrder* order = nullptr;
     DbfTag* tag = nullptr; // the selected tag (order is then the tag)
@@ -227,8 +231,10 @@ int dbfDriverCodePage(int languageDriver);
 // --- dbfrecord.cpp ---
 // Writes the current record when it was changed (memos first).
 int dbfFlushRecord(DbfTable* table);
-// Drops the change and the memo state of the current record.
-void dbfDropChange(DbfTable* table);
+// Drops the change and the memo state of the current record, which could
+// not be written for failure, and remembers the loss (DbfTable::lost).
+// Returns failure.
+int dbfLoseChange(DbfTable* table, int failure);
 // Reads record recNo into the buffer and makes it current.
 int dbfLoadRecord(DbfTable* table, int32_t recNo);
 // Blank buffer, no current record.

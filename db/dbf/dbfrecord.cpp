@@ -119,6 +119,10 @@ int checkWritable(DbfTable* table)
     if (r == DBF_OK && table->set->readOnly)
         r = dbfFail(table->ctx, DBF_ERR_READONLY, table->set->path, 0,
                     "Tabelle nur zum Lesen geöffnet");
+    // The dropped change was reported when it was dropped.
+    if (r == DBF_OK && table->lost < 0)
+        r = dbfFailQuiet(table->ctx, table->lost, table->set->path,
+                         "eine frühere Änderung wurde nicht geschrieben");
     return r;
 }
 
@@ -359,13 +363,16 @@ int dbfLoadRecord(DbfTable* table, int32_t recNo)
     return DBF_OK;
 }
 
-void dbfDropChange(DbfTable* table)
+int dbfLoseChange(DbfTable* table, int failure)
 {
     const int32_t recNo = table->recNo;
     if (!table->appending && recNo >= 1 && recNo <= table->set->layout.count && !table->set->broken)
         dbfLoadRecord(table, recNo);
     else
         dbfUnposition(table);
+    if (table->lost == DBF_OK)
+        table->lost = failure;
+    return failure;
 }
 
 int dbfFlushRecord(DbfTable* table)
@@ -388,10 +395,8 @@ int dbfFlushRecord(DbfTable* table)
             pointers.push_back(field.index);
     if (r == DBF_OK)
         r = writeMemos(table);
-    if (r < 0) {
-        dbfDropChange(table);
-        return r;
-    }
+    if (r < 0)
+        return dbfLoseChange(table, r);
     std::vector<char> old;
     if (!set->observers.empty()) {
         old.resize(table->rec.size());
@@ -404,8 +409,7 @@ int dbfFlushRecord(DbfTable* table)
         r = dbfFail(table->ctx, DBF_ERR_WRITE, set->path, table->recNo,
                     "Satz kann nicht geschrieben werden");
         dbfIndexesStale(set); // the file may hold part of the record
-        dbfDropChange(table);
-        return r;
+        return dbfLoseChange(table, r);
     }
     table->changed = false;
     set->headerDirty = true;

@@ -658,7 +658,10 @@ std::vector<DbfFieldDef> dbfFieldDefs(const DbfTable* table)
     return defs;
 }
 
-int dbfFlush(DbfTable* table)
+namespace {
+
+// dbfFlush without the answer of a change dropped before.
+int flushFiles(DbfTable* table)
 {
     if (table->set->broken)
         return DBF_ERR_CLOSED;
@@ -690,6 +693,19 @@ int dbfFlush(DbfTable* table)
         set->unsynced = false;
     }
     return r;
+}
+
+} // namespace
+
+int dbfFlush(DbfTable* table)
+{
+    const int r = flushFiles(table);
+    return r == DBF_OK ? table->lost : r;
+}
+
+int dbfLostChange(const DbfTable* table)
+{
+    return table->lost;
 }
 
 void dbfBeginSyncBatch(DbfContext* ctx)
@@ -726,7 +742,7 @@ int dbfClose(DbfTable* table)
     if (table == nullptr)
         return DBF_OK;
     DbfFileSet* set = table->set;
-    const int r = set->broken ? DBF_OK : dbfFlush(table);
+    const int r = set->broken ? table->lost : dbfFlush(table);
     if (set->handles.size() == 1) {
         const std::vector<DbfTableObserver*> observers = set->observers;
         for (DbfTableObserver* o : observers)

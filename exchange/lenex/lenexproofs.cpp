@@ -11,6 +11,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
+#include "db/plainwhy.h"
 #include "db/runtables.h"
 #include "engine/points/pointsformula.h"
 #include "engine/points/pointstables.h"
@@ -18,13 +19,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 namespace {
 
-enum : int { IDS_PROOFS_TAKEN = 23641 };
+enum : int {
+    IDS_PROOFS_TAKEN = 23641,
+    IDS_PROOFS_NOT_TAKEN = 23659, // nothing taken, the meet unchanged: why
+};
 
 // The event mode of disabled-sport points.
 constexpr int32_t kModeDbsPoints = 21;
@@ -119,12 +124,16 @@ ProofImportResult lenexApplyEntryTimeProofs(const XmlDocument* doc)
         return std::tie(a.club, a.athlete, a.event) < std::tie(b.club, b.athlete, b.event);
     });
     // Every proven time of the file or none, also when the program is
-    // stopped half-way.
-    DbTableRun run({{TBL_WKMELD, ""}});
-    DbSlotGuard slot(run.ok() ? dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr) : -1);
+    // stopped half-way. The engine's faults are told once, with the failure
+    // of the run.
+    DbRunFailureBox told(IDS_PROOFS_NOT_TAKEN);
+    std::optional<DbTableRun> run(std::in_place,
+                                  std::vector<std::pair<int, std::string>>{{TBL_WKMELD, ""}});
+    DbSlotGuard slot(run->ok() ? dbOpenTable(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr) : -1);
     if (slot < 0) {
         result.failed = true;
         result.unmatched = result.proofs;
+        told.tell(run);
         return result;
     }
     const bool points = evlAnyWithMode(kModeDbsPoints) != 0;
@@ -174,14 +183,11 @@ ProofImportResult lenexApplyEntryTimeProofs(const XmlDocument* doc)
     // A copy whose close could not write it must not take the table's place.
     if (slot.closeWritten() != 0)
         result.failed = true;
-    if (!result.failed && !run.commit())
+    if (!result.failed && !told.commit(*run))
         result.failed = true;
     if (result.failed) {
         result.written = 0;
-        // A run whose table waits for the next opening has told the
-        // operator itself, the meet closed.
-        if (!dbMeetClosedForList())
-            dbReportNotWritten(TBL_WKMELD, nullptr);
+        told.tell(run);
     }
     for (const ProofRow& row : rows)
         result.unmatched += row.matched ? 0 : 1;
@@ -198,7 +204,7 @@ int lenexImportEntryTimeProofs(const char* path)
     }
     const ProofImportResult result = lenexApplyEntryTimeProofs(doc);
     xmlFreeDocument(doc);
-    if (result.proofs > 0)
+    if (result.proofs > 0 && !result.failed)
         msgBoxFormat(MSGF_INFO, IDS_PROOFS_TAKEN, 0, path, static_cast<long>(result.written),
                      static_cast<long>(result.unmatched), static_cast<long>(result.slower));
     return result.written;

@@ -23,7 +23,10 @@ struct ProofImportResult {
     int32_t written = 0;   // proven times written into the entries table
     int32_t unmatched = 0; // proofs that matched no entry (or held no time)
     int32_t slower = 0;    // proofs of entries whose entry time is faster
-    bool failed = false;   // the entries table could not be opened or written (reported)
+    // The entries table could not be opened or written: no proven time was
+    // taken (or the meet closed for its next opening to finish the run),
+    // told once with the cause.
+    bool failed = false;
 };
 
 // Applies the proofs of a loaded Lenex document to the entries table of the
@@ -32,8 +35,8 @@ ProofImportResult lenexApplyEntryTimeProofs(const XmlDocument* document);
 
 // Imports the proof file at path: the number of proven times written; 0 when
 // the file cannot be read as Lenex, has no event or no proven entry, or the
-// entries table cannot be opened. When the file held proofs, the counts are
-// shown to the operator.
+// entries table cannot be opened or written (told once with the cause).
+// When the file's proofs were taken, the counts are shown to the operator.
 int lenexImportEntryTimeProofs(const char* path);
 
 // Menu command 11152: asks for the file (the Lenex kind, "*.lxf", the

@@ -8,6 +8,7 @@
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
+#include "db/plainwhy.h"
 #include "db/runtables.h"
 #include "engine/records/recedit.h"
 #include "exchange/lenex/lenexfile.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -26,6 +28,7 @@ enum : int {
     IDS_RECORD_TYPES_CLASH = 23653,   // types whose key another type of the file has
     IDS_RECORD_TYPES_KEPT = 23656,    // types whose key a type imported before has
     IDS_RECORD_FILE_EMPTY = 23657,    // a file of which no record can be taken
+    IDS_RECORDS_NOT_TAKEN = 23658,    // nothing taken, the meet unchanged: why
 };
 
 // The meet settings keep an imported type as "R" + the RecdIndex of its
@@ -300,14 +303,13 @@ bool fillRecord(DbfTable* table, int32_t r, void* context)
 
 // The RecordType of a type's kinds row, and its RecdIndex; the row is
 // appended when the table has none (with the list name of the type's first
-// row). 0 when the kinds table cannot be read or written (reported).
+// row). 0 when the kinds table cannot be read or written (the caller
+// tells the operator).
 int registerType(const RecordImportRow& first, int newType, int32_t* index)
 {
     DbSlotGuard slot(TBL_RECTYP, DB_OPEN_CREATE, 0, nullptr);
-    if (slot < 0) {
-        dbReportNotWritten(TBL_RECTYP, nullptr);
+    if (slot < 0)
         return 0;
-    }
     const int32_t count = dbRecordCount(slot);
     int32_t largest = 0;
     for (int32_t n = 1; n <= count; ++n) {
@@ -330,11 +332,7 @@ int registerType(const RecordImportRow& first, int newType, int32_t* index)
         .text(RECD_NATION, national ? "GER" : "")
         .number(RECD_TYPE, newType);
     const bool written = slot.closeWritten() == 0 && row.ok();
-    if (!written) {
-        dbReportNotWritten(TBL_RECTYP, nullptr);
-        return 0;
-    }
-    return newType;
+    return written ? newType : 0;
 }
 
 // The type kept for a kinds row (RecdIndex index, RecdInfo info), as its
@@ -505,43 +503,40 @@ int lenexImportRecords(const char* path)
         return 1;
     }
     // The kinds and every record table of the file change together or not
-    // at all, also when the program is stopped half-way.
+    // at all, also when the program is stopped half-way. The engine's
+    // faults are told once, with the failure of the run.
+    DbRunFailureBox told(IDS_RECORDS_NOT_TAKEN);
     std::vector<std::pair<int, std::string>> tables{{TBL_RECTYP, ""}};
     for (const RecordImportRow& row : import.rows)
         tables.emplace_back(TBL_REC, row.type);
-    DbTableRun run(tables);
-    if (!run.ok()) {
-        dbReportNotWritten(TBL_RECTYP, nullptr);
-        return 0;
-    }
+    std::optional<DbTableRun> run(std::in_place, tables);
+    bool ok = run->ok();
     const int newType = import.handicap ? 4 : import.ageMode == 2 ? 3 : import.ageMode == 1 ? 2 : 1;
     // Each type's rows are consecutive: one kinds row and one table each.
     std::vector<std::pair<int32_t, std::string>> names; // RecdIndex, the type's name
-    for (size_t first = 0; first < import.rows.size();) {
+    for (size_t first = 0; ok && first < import.rows.size();) {
         size_t end = first;
         while (end < import.rows.size() && import.rows[end].type == import.rows[first].type)
             ++end;
         const RecordImportRow& head = import.rows[first];
         int32_t index = 0;
         const int type = registerType(head, newType, &index);
-        if (type > 0) {
+        ok = type > 0;
+        if (ok) {
             names.emplace_back(index, import.typeNames.at(head.type));
             TableWrite write{{}, recTableCode(type)};
             for (size_t r = first; r < end; ++r)
                 for (const int32_t age : lenexRecordAges(import.rows[r], import.handicap))
                     write.records.push_back({&import.rows[r], age});
-            if (dbWriteRowTable(write.code, head.type.c_str(),
-                                static_cast<int32_t>(write.records.size()), fillRecord,
-                                &write) != 1)
-                dbReportNotWritten(write.code, head.type.c_str());
+            ok = dbWriteRowTable(write.code, head.type.c_str(),
+                                 static_cast<int32_t>(write.records.size()), fillRecord,
+                                 &write) == 1;
         }
         first = end;
     }
-    if (!run.commit()) {
-        // A run whose tables wait for the next opening has told the
-        // operator itself, the meet closed.
-        if (!dbMeetClosedForList())
-            dbReportNotWritten(TBL_RECTYP, nullptr);
+    // A table that could not be written leaves every table as it was.
+    if (!ok || !told.commit(*run)) {
+        told.tell(run);
         return 0;
     }
     // The names that later files' types are compared with.

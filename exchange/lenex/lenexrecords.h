@@ -5,8 +5,9 @@
 // is replaced as a whole.
 //
 // The rows of one type are collected from the whole file and written in one
-// table, which takes the old table's place only when it is complete
-// (dbWriteRowTable): a failed write leaves the old records. A type becomes
+// table; the kinds and the tables of all the file's types take their places
+// together, or none does (DbTableRun): a failed write leaves every old
+// record and kind as it was, and is told once with its cause. A type becomes
 // part of a file name, so it is taken only when it consists of letters and
 // digits (the separators ".", "-", "_" and blanks are left out); it is kept
 // in capitals and cut to the width of the kinds table's RecdInfo, through
@@ -87,10 +88,11 @@ RecordImport lenexRecordRows(const XmlDocument* document,
 std::vector<int32_t> lenexRecordAges(const RecordImportRow& row, bool handicap);
 
 // Imports the record file at path: 1 when the file held at least one RECORD
-// (the tables were processed; a table that could not be written, refused
-// types and a file of which no record could be taken have been reported to
-// the operator); 0 when the file cannot be read as Lenex or holds no RECORD
-// (nothing changed; reported too).
+// and its records stand in the tables (refused types, and a file of which
+// no record could be taken, have been reported to the operator); 0 when the
+// file cannot be read as Lenex or holds no RECORD, or when its tables could
+// not be written (nothing changed, or the meet closed for its next opening
+// to finish the run; reported too, once).
 int lenexImportRecords(const char* path);
 
 // Menu command 11157: asks for the file (the Lenex kind, "*.lxf", the

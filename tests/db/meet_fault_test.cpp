@@ -154,6 +154,13 @@ TEST(MeetFault, FailuresReachTheCallerAndDamageNothing)
     }
 }
 
+// The rows of the persons table that prepare wrote.
+std::vector<std::string> personRows(CDbfMemVfs& vfs)
+{
+    RecordingSink sink;
+    return tableRows(vfs, "M:\\meet\\wkperson", &sink);
+}
+
 // A write that opens its table for the call answers for the close that
 // writes the change: a close that cannot make it durable is no success.
 TEST(MeetFault, AWriteThatOpensItsTableAnswersForItsClose)
@@ -194,10 +201,7 @@ TEST(MeetFault, AWriteTheEngineRefusesAnswersNotWritten)
         SCOPED_TRACE(name);
         CDbfMemVfs vfs;
         prepare(vfs);
-        const auto before = [&] {
-            RecordingSink sink;
-            return tableRows(vfs, "M:\\meet\\wkperson", &sink);
-        }();
+        const auto before = personRows(vfs);
         uiDoubleReset();
         CDbfFaultVfs faulty(vfs, CDbfFaultVfs::kOpen);
         {
@@ -211,8 +215,45 @@ TEST(MeetFault, AWriteTheEngineRefusesAnswersNotWritten)
             EXPECT_EQ(dbCloseTable(slot), 0);
         }
         EXPECT_FALSE(uiDoubleCalls("msgBoxText").empty());
-        RecordingSink sink;
-        EXPECT_EQ(tableRows(vfs, "M:\\meet\\wkperson", &sink), before);
+        EXPECT_EQ(personRows(vfs), before);
+    }
+}
+
+// A changed record is written when the slot moves on: when that write
+// fails, the change is gone although its own write answered the record.
+// Every close of the slot answers -5 from then on (a shared open's too),
+// and so does every later write through it, while a read still reads; the
+// engine's box told the operator once.
+TEST(MeetFault, AChangeAMoveCouldNotWriteFailsTheCloseAndLaterWrites)
+{
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "alone");
+        CDbfMemVfs vfs;
+        prepare(vfs);
+        const auto before = personRows(vfs);
+        uiDoubleReset();
+        CDbfFaultVfs faulty(vfs, CDbfFaultVfs::kWrite);
+        {
+            LayerOn layer(&faulty);
+            const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+            ASSERT_GE(slot, 0);
+            if (shared) {
+                ASSERT_EQ(dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr), slot);
+            }
+            EXPECT_EQ(dbWriteNumber(slot, 2, PER_CLUB, 30), 2);
+            faulty.failAt(1, false);
+            EXPECT_EQ(dbGoRecord(slot, 3, 0, 0), 0); // the move drops the change
+            EXPECT_TRUE(faulty.faultHit());
+            EXPECT_EQ(dbWriteNumber(slot, 4, PER_CLUB, 31), 0);
+            EXPECT_EQ(dbGetNumber(slot, 2, PER_CLUB), 20);
+            if (shared) {
+                EXPECT_EQ(dbCloseTable(slot), DB_ERR_WRITE);
+            }
+            EXPECT_EQ(dbCloseTable(slot), DB_ERR_WRITE);
+            EXPECT_EQ(dbSlotInUse(slot), nullptr);
+        }
+        EXPECT_EQ(uiDoubleCalls("msgBoxText").size(), 1u);
+        EXPECT_EQ(personRows(vfs), before);
     }
 }
 

@@ -62,13 +62,14 @@ class MeetTest : public ::testing::Test {
     }
 
     // Runs work with the table layer started again on the host's files
-    // through a fault-injecting file system whose n-th counted call fails
-    // (and with persistent every one after it), then starts the layer again
-    // on the host's files alone. Whether a call failed.
-    template <typename Work> bool withFault(int n, bool persistent, Work work)
+    // through a fault-injecting file system whose n-th counted call of the
+    // kinds fails (and with persistent every one after it), then starts the
+    // layer again on the host's files alone. Whether a call failed.
+    template <typename Work>
+    bool withFault(int n, bool persistent, Work work, unsigned kinds = CDbfFaultVfs::kAllButRead)
     {
         dbShutdown(0);
-        CDbfFaultVfs fault(dbfHostVfs());
+        CDbfFaultVfs fault(dbfHostVfs(), kinds);
         dbSetFileSystem(&fault);
         dbInit(0, nullptr, folder.path().c_str());
         fault.failAt(n, persistent);

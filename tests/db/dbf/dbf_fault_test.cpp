@@ -3,7 +3,8 @@
 // table and the replacement of a table by another one fails, once or from
 // then on. Each time the failure is reported and the table reads afterwards
 // exactly as before the operation or as after it, and reading it finds no
-// damage.
+// damage. A change dropped after its own call succeeded is answered by the
+// handle's flush and close.
 #include "db/dbf/dbf.h"
 #include "db/dbf/dbffaultvfs.h"
 #include "tests/db/dbf_test_util.h"
@@ -152,6 +153,71 @@ TEST(DbfFault, NothingIsLostWhenAFileOperationFails)
             }
             return dbfFaultVerdict(hit, good, reported, rows, after);
         });
+    }
+}
+
+// A change that the engine had to drop after its own call succeeded (the
+// record written before a move, a batch of appends ended by a write to
+// another table) stays with its handle: every later flush and the close
+// answer the failure, later changes are refused without a second report,
+// and the table is as before.
+TEST(DbfFault, AChangeDroppedLaterIsAnsweredByTheFlushAndTheClose)
+{
+    const char* const other = "D:\\meet\\other";
+    const struct {
+        const char* name;
+        // Changes t, arms the fault and lets the engine drop the change.
+        std::function<void(DbfTable* t, DbfTable* o, CDbfFaultVfs& faulty)> drop;
+    } cases[] = {
+        {"record written before a move",
+         [](DbfTable* t, DbfTable*, CDbfFaultVfs& faulty) {
+             ASSERT_EQ(dbfGo(t, 2), DBF_OK);
+             ASSERT_EQ(dbfAssign(dbfFieldJ(t, 2), "Changed"), DBF_OK);
+             faulty.failAt(1, false);
+             EXPECT_EQ(dbfGo(t, 3), DBF_ERR_WRITE);
+         }},
+        {"batch of appends ended by another table",
+         [](DbfTable* t, DbfTable* o, CDbfFaultVfs& faulty) {
+             ASSERT_EQ(dbfAppendBlank(t), DBF_OK);
+             ASSERT_EQ(dbfAssign(dbfFieldJ(t, 2), "Appended"), DBF_OK);
+             ASSERT_EQ(dbfGo(t, 1), DBF_OK);
+             faulty.failAt(1, false);
+             ASSERT_EQ(dbfAppendBlank(o), DBF_OK);
+             EXPECT_EQ(dbfFlush(o), DBF_OK); // its own record is written
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDbfMemVfs vfs;
+        prepare(vfs);
+        std::vector<std::string> before;
+        {
+            TestContext tc(&vfs);
+            before = dbfDump(tc.ctx, kPath);
+            DbfTable* o = dbfCreate(tc.ctx, other, fieldsOf({{"Nr", 'N', 4, 0}}));
+            ASSERT_NE(o, nullptr);
+            ASSERT_EQ(dbfClose(o), DBF_OK);
+        }
+        CDbfFaultVfs faulty(vfs, CDbfFaultVfs::kWrite);
+        TestContext tc(&faulty);
+        dbfSettings(tc.ctx).autoOpen = false;
+        DbfTable* t = dbfOpen(tc.ctx, kPath);
+        DbfTable* o = dbfOpen(tc.ctx, other);
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(o, nullptr);
+        c.drop(t, o, faulty);
+        EXPECT_TRUE(faulty.faultHit());
+        EXPECT_EQ(tc.sink.errors.size(), 1u) << tc.sink.all();
+        EXPECT_EQ(dbfLostChange(t), DBF_ERR_WRITE);
+        EXPECT_EQ(dbfLostChange(o), DBF_OK);
+        EXPECT_EQ(dbfGo(t, 1), DBF_OK); // reads go on
+        EXPECT_EQ(dbfAssign(dbfFieldJ(t, 2), "Later"), DBF_ERR_WRITE);
+        EXPECT_EQ(dbfAppendBlank(t), DBF_ERR_WRITE);
+        EXPECT_EQ(dbfFlush(t), DBF_ERR_WRITE);
+        EXPECT_EQ(dbfClose(t), DBF_ERR_WRITE);
+        EXPECT_EQ(dbfClose(o), DBF_OK);
+        EXPECT_EQ(tc.sink.errors.size(), 1u) << tc.sink.all();
+        EXPECT_EQ(dbfDump(tc.ctx, kPath), before);
     }
 }
 

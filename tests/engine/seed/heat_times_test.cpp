@@ -141,6 +141,59 @@ TEST_F(HeatTimes, ASessionStartThatIsNoTimeIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(heatStarts("1"), std::vector<SwimTime>{0});
 }
 
+// Every begin and heat time reaches its file at a move to the next record
+// or at the close: whichever write fails, once or from then on, the
+// computation answers 1 only when every time stands in the files.
+TEST_F(HeatTimes, AnAnswerOfOneMeansEveryTimeReachedTheFiles)
+{
+    expectBoxes = true;
+    events({{"1", 1}, {"2", 1}});
+    pauses(1, 30, 1);
+    heats("1", {{65 * kSec}, {62 * kSec}, {58 * kSec}});
+    heats("2", {{2 * kMin}, {kMin}});
+    const auto computed = [] {
+        return std::vector<std::string>{
+            wkdefText(1, WK_BEGINN),
+            wkdefText(2, WK_BEGINN),
+            testing::PrintToString(heatStarts("1")),
+            testing::PrintToString(heatStarts("2")),
+        };
+    };
+    const std::vector<std::string> before = computed();
+    const std::vector<std::string> after{
+        " 9:00", " 9:05",
+        testing::PrintToString(std::vector<SwimTime>{at(9, 0), at(9, 1, 35), at(9, 3, 7)}),
+        testing::PrintToString(std::vector<SwimTime>{at(9, 5, 35), at(9, 7, 35)})};
+    int failed = 0;
+    for (const bool persistent : {false, true}) {
+        bool hit = true;
+        for (int n = 1; hit; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
+            ASSERT_LT(n, 400);
+            int answer = -1;
+            hit = withFault(
+                n, persistent, [&] { answer = heatComputeStartTimes(); },
+                CDbfFaultVfs::kWrite | CDbfFaultVfs::kTruncate | CDbfFaultVfs::kFlush |
+                    CDbfFaultVfs::kRename | CDbfFaultVfs::kRemove);
+            if (answer == 1)
+                EXPECT_EQ(computed(), after);
+            else
+                ++failed;
+            // The times from before for the next round.
+            const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+            ASSERT_GE(s, 0);
+            for (const int32_t record : {1, 2})
+                dbWriteText(s, record, WK_BEGINN, "");
+            tableClose(s);
+            heats("1", {{65 * kSec}, {62 * kSec}, {58 * kSec}});
+            heats("2", {{2 * kMin}, {kMin}});
+            uiDoubleReset();
+        }
+        EXPECT_EQ(computed(), before);
+    }
+    EXPECT_GT(failed, 0);
+}
+
 TEST(HeatSessionStart, ReadsTimesOfDayAndRefusesOtherTexts)
 {
     struct Case {

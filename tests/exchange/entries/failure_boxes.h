@@ -3,13 +3,17 @@
 // then on, and as on a full disk), the boxes shown, questions aside, and
 // the check that a failed run told one box that names its cause (the full
 // drive, else the "Grund: " of the message), never the engine's own box
-// beside it.
+// beside it; and a loop that runs an import under every such fault.
 #pragma once
 
 #include "base/files/hostfs.h"
+#include "base/files/hostpath.h"
 #include "base/seams/uiservices.h"
 #include "db/dbf/dbffaultvfs.h"
 #include "db/dbtable.h"
+#include "db/runtables.h"
+#include "db/upgrade.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -89,3 +93,47 @@ struct ShownBoxes {
         }
     }
 };
+
+// What the operator was left with after one import under a fault: whether
+// the meet closed for its next opening to finish the import's run, and the
+// boxes shown.
+struct ImportFaultOutcome {
+    ImportFault mode;
+    bool closed;
+    ShownBoxes shown;
+};
+
+// Runs an import under each kind of fault, the N-th counted operation
+// failing for N = 1, 2, ... until a run meets no fault; every run starts
+// from the meet folder as it is now. After each run the meet is opened
+// again without faults (which finishes a run it closed for) and check
+// looks at the outcome and the meet; afterwards the folder is put back.
+template <class Import, class Check>
+void importFaultLoop(const std::string& meetFolder, Import import, Check check)
+{
+    const std::string host = hostPath(meetFolder.c_str());
+    dbShutdown(0);
+    const auto start = readFileTree(host);
+    dbInit(0, nullptr, meetFolder.c_str());
+    for (const ImportFault mode : kImportFaults) {
+        bool hit = true;
+        for (int n = 1; hit && n < 300; ++n) {
+            SCOPED_TRACE(std::to_string(n) + importFaultName(mode));
+            const std::unique_ptr<CDbfFaultVfs> fault = importFaultVfs(mode);
+            reopenMeet(fault.get(), meetFolder);
+            uiDoubleReset();
+            arm(*fault, mode, n);
+            import();
+            hit = fault->faultHit();
+            const ImportFaultOutcome outcome{mode, dbMeetClosedForList(), ShownBoxes::now()};
+            reopenMeet(nullptr, meetFolder);
+            (void)dbRemoveLeftovers();
+            check(outcome);
+            dbShutdown(0);
+            restoreFileTree(host, start);
+            dbInit(0, nullptr, meetFolder.c_str());
+        }
+        EXPECT_FALSE(hit); // the loop reached an import without fault
+    }
+    uiDoubleReset();
+}

@@ -6,7 +6,9 @@
 #include "base/seams/filedialog.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
+#include "db/runtables.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 #include "engine/points/pointsformula.h"
 #include "exchange/entries/entryimport.h"
 #include "exchange/lenex/lenexentries.h"
@@ -14,6 +16,7 @@
 #include "exchange/lenex/lenexproofs.h"
 #include "exchange/lenex/lenexrecords.h"
 #include "tests/exchange/dsv_fixture.h"
+#include "tests/exchange/entries/failure_boxes.h"
 #include "tests/support/filedialog_double.h"
 #include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
@@ -22,6 +25,7 @@
 
 #include <cctype>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -221,6 +225,49 @@ TEST_F(LenexProofs, UnusableFilesAreRefusedWithAMessage)
         EXPECT_EQ(read.itemCount, 0);
         impClearEntryImport(&read);
     }
+}
+
+// The proven times of a file reach the entries table together: whichever
+// file operation fails, once, from then on or as on a full disk, the table
+// holds every proof of the file or none, and an import that fails tells one
+// box that names the cause (or the run's own when the meet closed for its
+// next opening) instead of the counts.
+TEST_F(LenexProofs, TheProofsOfAFileAreTakenAllOrNone)
+{
+    expectBoxes = true;
+    entries({{7, 5, "1", 70 * kSecond, 0},
+             {7, 5, "2", 150 * kSecond, 0},
+             {8, 6, "1", 70 * kSecond, 0},
+             {8, 6, "3", 30 * kSecond, 0}});
+    const std::vector<int32_t> before = field(MEL_PROOF_TIME);
+    const std::vector<int32_t> after{623400, 1400000, 615000, 295000};
+    folder.write("proofs.lef", proofFile({{"SV Nord", 5, 11, "00:01:02.34"},
+                                          {"SV Nord", 5, 12, "00:02:20.00"},
+                                          {"SC Süd", 6, 11, "00:01:01.50"},
+                                          {"SC Süd", 6, 13, "00:00:29.50"}}));
+    const std::string path = (folder / "proofs.lef").c_str();
+    int written = -1, closedRuns = 0;
+    std::map<ImportFault, int> failed;
+    importFaultLoop(
+        folder.path(), [&] { written = lenexImportEntryTimeProofs(path.c_str()); },
+        [&](const ImportFaultOutcome& o) {
+            if (written > 0) {
+                EXPECT_EQ(written, 4);
+                EXPECT_EQ(o.shown.boxes.size(), 1u) << o.shown.texts; // the counts
+                EXPECT_EQ(field(MEL_PROOF_TIME), after);
+            } else if (o.closed) {
+                ++closedRuns;
+                o.shown.expectToldOnce(23575, o.mode == ImportFault::DiskFull, folder.path());
+                EXPECT_EQ(field(MEL_PROOF_TIME), after);
+            } else {
+                ++failed[o.mode];
+                o.shown.expectToldOnce(23659, o.mode == ImportFault::DiskFull, folder.path());
+                EXPECT_EQ(field(MEL_PROOF_TIME), before);
+            }
+        });
+    for (const ImportFault mode : kImportFaults)
+        EXPECT_GT(failed[mode], 0) << importFaultName(mode);
+    EXPECT_GT(closedRuns, 0);
 }
 
 TEST_F(LenexProofs, TheCommandAsksForTheFile)

@@ -18,6 +18,8 @@
 #include "exchange/lenex/lenexfile.h"
 #include "exchange/lenex/lenexrecords.h"
 #include "tests/db/meet_test_util.h"
+#include "tests/exchange/entries/failure_boxes.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/meet_tables.h"
 #include "tests/support/ui_double.h"
 
@@ -448,6 +450,68 @@ TEST_F(LenexRecords, AFailedWriteKeepsTheOldTable)
         }
         EXPECT_FALSE(hit);
     }
+}
+
+// The types of one file take their places together: whichever file
+// operation fails, once, from then on or as on a full disk, the record
+// tables and the kinds hold the file's records or those from before,
+// never some of each, and an import that fails tells one box that names
+// the cause (or the run's own when the meet closed for its next opening).
+TEST_F(LenexRecords, TheTypesOfAFileAreTakenAllOrNone)
+{
+    expectBoxes = true;
+    const auto file = [](const std::string& last, const std::string& more) {
+        return recordFile(recordList("type=\"WR\" gender=\"F\" name=\"Welt\"", "",
+                                     record("00:00:52.00", 100, "FREE", last)) +
+                          recordList("type=\"ER\" gender=\"F\" name=\"Europa\"", "",
+                                     record("00:00:53.00", 100, "FREE", last)) +
+                          more);
+    };
+    ASSERT_EQ(import(file("Alt", "")), 1);
+    const auto meet = [] {
+        std::vector<std::string> out = kinds();
+        for (const char* type : {"WR", "ER", "JR"})
+            for (const Stored& s : records(TBL_REC, type))
+                out.push_back(s.type + ": " + s.name);
+        return out;
+    };
+    const std::vector<std::string> before = meet();
+    const std::string host = hostPath(folder.path().c_str());
+    folder.write("records.lef",
+                 file("Neu", recordList("type=\"JR\" gender=\"F\" name=\"Jugend\"", "",
+                                        record("00:00:58.00", 100, "FREE", "Neu"))));
+    const auto start = readFileTree(host);
+    const std::string path = (folder / "records.lef").c_str();
+    ASSERT_EQ(lenexImportRecords(path.c_str()), 1);
+    const std::vector<std::string> after = meet();
+    ASSERT_NE(after, before);
+    dbShutdown(0);
+    restoreFileTree(host, start);
+    dbInit(0, nullptr, folder.path().c_str());
+
+    int imported = -1, closedRuns = 0;
+    std::map<ImportFault, int> failed;
+    importFaultLoop(
+        folder.path(), [&] { imported = lenexImportRecords(path.c_str()); },
+        [&](const ImportFaultOutcome& o) {
+            if (imported == 1) {
+                EXPECT_TRUE(o.shown.boxes.empty()) << o.shown.texts;
+                EXPECT_EQ(meet(), after);
+            } else if (o.closed) {
+                ++closedRuns;
+                EXPECT_EQ(imported, 0);
+                o.shown.expectToldOnce(23575, o.mode == ImportFault::DiskFull, folder.path());
+                EXPECT_EQ(meet(), after);
+            } else {
+                ++failed[o.mode];
+                EXPECT_EQ(imported, 0);
+                o.shown.expectToldOnce(23658, o.mode == ImportFault::DiskFull, folder.path());
+                EXPECT_EQ(meet(), before);
+            }
+        });
+    for (const ImportFault mode : kImportFaults)
+        EXPECT_GT(failed[mode], 0) << importFaultName(mode);
+    EXPECT_GT(closedRuns, 0);
 }
 
 TEST_F(LenexRecords, FilesWithoutRecordsChangeNothing)
