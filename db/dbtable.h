@@ -229,8 +229,8 @@ int dbTableFileName(int code, int withFolder, const char* key, char* output, int
 // when a change made through the slot did not reach its files: the last
 // close could not write the table's changes (the slot is free all the
 // same), or a move of the slot had to drop a changed record before
-// (dbfLostChange: any close answers it, and every later write through the
-// slot fails); the engine's box has told the operator. A caller that only
+// (dbfLostChange: any close answers it; later writes are written as
+// ever); the engine's box has told the operator. A caller that only
 // read, or whose own answer says nothing of the write, leaves -5 to that
 // box; a caller that answers for the write (a table replaced, a record or
 // row stored) turns -5 into its failure.

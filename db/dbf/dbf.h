@@ -285,10 +285,10 @@ std::vector<DbfFieldDef> dbfFieldDefs(const DbfTable* table);
 // The failure of a change of the handle that could not be written and was
 // dropped: a record written before a move, or a batch of appends of its
 // file. It stays for the life of the handle: every later dbfFlush and the
-// dbfClose answer it, and every later change through the handle is refused
-// with it (without a report: the loss was reported when it happened), so a
-// caller that goes on after a failed move still learns at the close that
-// not everything reached the file. DBF_OK when nothing was lost.
+// dbfClose answer it, so a caller that goes on after a failed move still
+// learns at the close that not everything reached the file. Later changes
+// are written as ever (an operator who went on typing after the engine's
+// box keeps what reached the file since). DBF_OK when nothing was lost.
 int dbfLostChange(const DbfTable* table);
 // Sync batches: a run that changes many tables one after another (seeding,
 // the protocols) makes each changed file durable once, not at every close.

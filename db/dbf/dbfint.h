@@ -110,7 +110,7 @@ struct DbfTable {
     bool appending = false;
     // The failure of a change of this handle that was dropped (a record
     // write before a move, a batch of appends): answered by every later
-    // flush and the close, and refuses later changes. DBF_OK when none.
+    // flush and the close. DBF_OK when none.
     int lost = DBF_OK;
     std::vector<DbfField> fields; // never resized after the open
     DbfOrder* order = nullptr;

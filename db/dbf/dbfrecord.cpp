@@ -119,10 +119,6 @@ int checkWritable(DbfTable* table)
     if (r == DBF_OK && table->set->readOnly)
         r = dbfFail(table->ctx, DBF_ERR_READONLY, table->set->path, 0,
                     "Tabelle nur zum Lesen geöffnet");
-    // The dropped change was reported when it was dropped.
-    if (r == DBF_OK && table->lost < 0)
-        r = dbfFailQuiet(table->ctx, table->lost, table->set->path,
-                         "eine frühere Änderung wurde nicht geschrieben");
     return r;
 }
 

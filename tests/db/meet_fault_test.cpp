@@ -221,10 +221,10 @@ TEST(MeetFault, AWriteTheEngineRefusesAnswersNotWritten)
 
 // A changed record is written when the slot moves on: when that write
 // fails, the change is gone although its own write answered the record.
-// Every close of the slot answers -5 from then on (a shared open's too),
-// and so does every later write through it, while a read still reads; the
-// engine's box told the operator once.
-TEST(MeetFault, AChangeAMoveCouldNotWriteFailsTheCloseAndLaterWrites)
+// Every close of the slot answers -5 from then on (a shared open's too);
+// a later write through it is written as ever, and the engine's box told
+// the operator once.
+TEST(MeetFault, AChangeAMoveCouldNotWriteFailsEveryCloseOfItsSlot)
 {
     for (const bool shared : {false, true}) {
         SCOPED_TRACE(shared ? "shared" : "alone");
@@ -244,7 +244,7 @@ TEST(MeetFault, AChangeAMoveCouldNotWriteFailsTheCloseAndLaterWrites)
             faulty.failAt(1, false);
             EXPECT_EQ(dbGoRecord(slot, 3, 0, 0), 0); // the move drops the change
             EXPECT_TRUE(faulty.faultHit());
-            EXPECT_EQ(dbWriteNumber(slot, 4, PER_CLUB, 31), 0);
+            EXPECT_EQ(dbWriteNumber(slot, 4, PER_CLUB, 31), 4);
             EXPECT_EQ(dbGetNumber(slot, 2, PER_CLUB), 20);
             if (shared) {
                 EXPECT_EQ(dbCloseTable(slot), DB_ERR_WRITE);
@@ -253,7 +253,11 @@ TEST(MeetFault, AChangeAMoveCouldNotWriteFailsTheCloseAndLaterWrites)
             EXPECT_EQ(dbSlotInUse(slot), nullptr);
         }
         EXPECT_EQ(uiDoubleCalls("msgBoxText").size(), 1u);
-        EXPECT_EQ(personRows(vfs), before);
+        LayerOn layer(&vfs);
+        const int slot = dbOpenTable(TBL_WKPERSON, DB_OPEN_ONLY, 0, nullptr);
+        EXPECT_EQ(dbGetNumber(slot, 2, PER_CLUB), 20); // lost
+        EXPECT_EQ(dbGetNumber(slot, 4, PER_CLUB), 31); // written later
+        tableClose(slot);
     }
 }
 

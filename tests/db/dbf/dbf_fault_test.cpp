@@ -159,8 +159,8 @@ TEST(DbfFault, NothingIsLostWhenAFileOperationFails)
 // A change that the engine had to drop after its own call succeeded (the
 // record written before a move, a batch of appends ended by a write to
 // another table) stays with its handle: every later flush and the close
-// answer the failure, later changes are refused without a second report,
-// and the table is as before.
+// answer the failure, a later change is written without a second report,
+// and the dropped change is not in the table.
 TEST(DbfFault, AChangeDroppedLaterIsAnsweredByTheFlushAndTheClose)
 {
     const char* const other = "D:\\meet\\other";
@@ -211,13 +211,14 @@ TEST(DbfFault, AChangeDroppedLaterIsAnsweredByTheFlushAndTheClose)
         EXPECT_EQ(dbfLostChange(t), DBF_ERR_WRITE);
         EXPECT_EQ(dbfLostChange(o), DBF_OK);
         EXPECT_EQ(dbfGo(t, 1), DBF_OK); // reads go on
-        EXPECT_EQ(dbfAssign(dbfFieldJ(t, 2), "Later"), DBF_ERR_WRITE);
-        EXPECT_EQ(dbfAppendBlank(t), DBF_ERR_WRITE);
+        EXPECT_EQ(dbfAssign(dbfFieldJ(t, 2), "Later "), DBF_OK);
         EXPECT_EQ(dbfFlush(t), DBF_ERR_WRITE);
         EXPECT_EQ(dbfClose(t), DBF_ERR_WRITE);
         EXPECT_EQ(dbfClose(o), DBF_OK);
         EXPECT_EQ(tc.sink.errors.size(), 1u) << tc.sink.all();
-        EXPECT_EQ(dbfDump(tc.ctx, kPath), before);
+        std::vector<std::string> expected = before;
+        expected[0].replace(expected[0].find("Name 1"), 6, "Later ");
+        EXPECT_EQ(dbfDump(tc.ctx, kPath), expected);
     }
 }
 
