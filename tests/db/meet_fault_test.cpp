@@ -230,7 +230,6 @@ TEST(MeetFault, AChangeAMoveCouldNotWriteFailsEveryCloseOfItsSlot)
         SCOPED_TRACE(shared ? "shared" : "alone");
         CDbfMemVfs vfs;
         prepare(vfs);
-        const auto before = personRows(vfs);
         uiDoubleReset();
         CDbfFaultVfs faulty(vfs, CDbfFaultVfs::kWrite);
         {
