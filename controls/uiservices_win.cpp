@@ -489,14 +489,16 @@ void statusProgressWait(const std::atomic<bool>& done, std::atomic<bool>* cancel
     statusProgressDialog(1);
     HWND window = statusProgressWindow();
     HWND button = window ? GetDlgItem(window, IDCANCEL) : nullptr;
-    if (button && cancel) {
-        ShowWindow(button, SW_SHOW);
-        SetFocus(button);
-    }
     g_progressCancel = cancel;
     int quitCode = -1;
     {
+        // The other windows take no input before the button shows: what
+        // the operator sees offered is all that can be pressed.
         const OthersDisabled others(window);
+        if (button && cancel) {
+            ShowWindow(button, SW_SHOW);
+            SetFocus(button);
+        }
         // A wake-up at least every 50 ms looks at the other thread's switch.
         while (!done) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);

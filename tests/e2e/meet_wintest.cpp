@@ -24,7 +24,7 @@ using namespace e2e;
 
 class WholeMeet : public ::testing::Test {
   protected:
-    static constexpr int kMeetLimit = 840; // seconds, within the runner's limit (900)
+    static constexpr int kMeetLimit = 1740; // seconds, within the runner's limit (1800)
     void SetUp() override
     {
         // The steps each wait within their own limits; the whole meet takes

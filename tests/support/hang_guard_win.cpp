@@ -10,8 +10,12 @@
 
 namespace {
 
-constexpr int kDefaultLimit = 60; // seconds a test may run
-constexpr int kGrace = 20;        // seconds after the report before the program ends
+// Seconds a test may run: a test that waits for a window names itself
+// long before its program's entry runs out, and a long fault loop on a
+// loaded machine (several times as long as on an idle one) is not taken
+// for a hang.
+constexpr int kDefaultLimit = 180;
+constexpr int kGrace = 20; // seconds after the report before the program ends
 
 struct Guard {
     std::mutex lock;

@@ -18,7 +18,7 @@ std::string openWindowsText(DWORD thread = 0);
 // one thread with IDCANCEL (and IDOK for boxes without it), and closes it,
 // so that the modal loop that shows it returns.
 void dismissOpenWindows(DWORD thread = 0);
-// The limit of the running test, in seconds (60 from the start of each
+// The limit of the running test, in seconds (180 from the start of each
 // test); for a test made of many steps that each wait within their own
 // limit.
 void hangGuardLimit(int seconds);
