@@ -475,14 +475,16 @@ int fileHoldFolder(const char* folder, FolderHolder* holder)
     const int hold = hostOpenHeld(path.c_str(), &taken);
     if (hold < 0 && taken) {
         const int h = fileOpenRead(path.c_str());
-        char line[256];
-        if (h >= 0 && fileReadLine(line, sizeof line, h) >= 0) {
-            holder->computer = line;
-            if (fileReadLine(line, sizeof line, h) >= 0)
-                holder->user = line;
+        char computer[256] = "", user[256] = "";
+        const bool named = h >= 0 && fileReadLine(computer, sizeof computer, h) >= 0;
+        if (named && fileReadLine(user, sizeof user, h) < 0)
+            user[0] = 0;
+        // Names of a read that did not end cleanly are not given: the
+        // refusal then shows them as unknown.
+        if (fileClose(h) == 0 && named) {
+            holder->computer = computer;
+            holder->user = user;
         }
-        if (h >= 0)
-            (void)fileClose(h); // read only: nothing of it to lose
         return kFolderHeldElsewhere;
     }
     if (hold < 0)
