@@ -567,6 +567,15 @@ int dbTableExists(int code, const char* key)
     return 1;
 }
 
+int dbTableStands(int code, const char* key)
+{
+    std::string name;
+    if (!tableName(code, key, &name))
+        return 0;
+    const std::string path = layer().folder + standInFor(name) + ".dbf";
+    return dbFileSystem()->exists(path.c_str()) ? 1 : 0;
+}
+
 int dbResolveSlot(int slot, int code, int openMode, const char* key)
 {
     if (slot >= 0) {

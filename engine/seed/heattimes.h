@@ -11,6 +11,8 @@
 
 enum : int {
     IDS_HEAT_BAD_SESSION_START = IDS_21060, // "%s": the start text, "%ld": the session
+    IDS_HEAT_TABLES_NOT_READ = 23503,       // "%s": the tables, a line each
+    IDS_HEAT_TABLES_NOT_WRITTEN = 23504,    // "%s": the tables, a line each
 };
 
 // The session start of a wkabs text "HH:MM": 1 and the time of day in
@@ -28,9 +30,14 @@ enum : int {
 // ResMzeit, the event its start as WkzBeginn "%2d:%02d". An event without a
 // result table or without heats gets only its start. Withdrawn entries
 // (heat 9990) take no time.
-// Every session start that an event uses is checked before anything is
-// written: a start that is not a time of day is reported (message
-// IDS_HEAT_BAD_SESSION_START with the text and the session) and nothing is
-// written. 1 when the times were stored, 0 when refused, when wkdef
-// cannot be opened or when a time could not be written.
+// Everything is read before anything is written: a session start that an
+// event uses and that is not a time of day is reported (message
+// IDS_HEAT_BAD_SESSION_START with the text and the session), and tables
+// that stand but cannot be opened (wkdef, wkabs, a result table) are
+// reported together (IDS_HEAT_TABLES_NOT_READ); either way nothing is
+// written. A result table that can no longer be opened when its times are
+// written keeps its old times, the others are written, and the tables
+// left are reported together (IDS_HEAT_TABLES_NOT_WRITTEN). 1 when every
+// time was stored; 0 when refused, without wkdef, or when a time could not
+// be written.
 [[nodiscard]] int heatComputeStartTimes();

@@ -58,10 +58,16 @@ TEST(Program, MainWindowAppearsAndClosesCleanly)
     HWND main = waitForWindow("classProgramTAVENA", 60000);
     ASSERT_NE(main, nullptr);
     // The window exists before it is shown and before its status bar is
-    // made: on a busy machine the test can look in between.
+    // made, and the bar is found by its id while it is still being made (it
+    // shows itself only at the end of its creation): on a busy machine the
+    // test can look in between.
     waitUntil(
         "the main window shown with its status bar",
-        [main] { return IsWindowVisible(main) && GetDlgItem(main, 991) != nullptr; }, 60000);
+        [main] {
+            HWND bar = GetDlgItem(main, 991);
+            return IsWindowVisible(main) && bar != nullptr && IsWindowVisible(bar);
+        },
+        60000);
     EXPECT_TRUE(IsWindowVisible(main));
     char title[128] = "";
     GetWindowTextA(main, title, sizeof title);

@@ -194,6 +194,79 @@ TEST_F(HeatTimes, AnAnswerOfOneMeansEveryTimeReachedTheFiles)
     EXPECT_GT(failed, 0);
 }
 
+// A table that stands but cannot be opened (another program holds it, a
+// fault of the disk) is not taken for a missing one: while the times are
+// read, nothing is written and the operator is told which table it was;
+// while they are written, the others are written and the operator is told
+// which ones were not. Every open failing once, then from there on.
+TEST_F(HeatTimes, ATableThatStandsButCannotBeOpenedIsToldAndNotTakenForMissing)
+{
+    expectBoxes = true;
+    events({{"1", 1}, {"2", 2}});
+    sessionStart(2, "10:00");
+    heats("1", {{65 * kSec}, {62 * kSec}});
+    heats("2", {{2 * kMin}});
+    const auto computed = [] {
+        return std::vector<std::string>{wkdefText(1, WK_BEGINN), wkdefText(2, WK_BEGINN),
+                                        testing::PrintToString(heatStarts("1")),
+                                        testing::PrintToString(heatStarts("2"))};
+    };
+    const std::vector<std::string> before = computed();
+    const std::vector<std::string> after{
+        " 9:00", "10:00", testing::PrintToString(std::vector<SwimTime>{at(9, 0), at(9, 1, 5)}),
+        testing::PrintToString(std::vector<SwimTime>{at(10, 0)})};
+    int refused = 0, partly = 0;
+    for (const bool persistent : {false, true}) {
+        bool hit = true;
+        for (int n = 1; hit; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
+            ASSERT_LT(n, 100);
+            int answer = -1;
+            hit = withFault(
+                n, persistent, [&] { answer = heatComputeStartTimes(); }, CDbfFaultVfs::kOpen);
+            const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+            const std::vector<std::string> now = computed();
+            if (answer == 1) {
+                EXPECT_EQ(now, after);
+                EXPECT_TRUE(boxes.empty());
+            } else if (boxes.empty()) {
+                // A table opened only for reading: the engine's box at the
+                // write.
+                EXPECT_FALSE(uiDoubleCalls("msgBoxText").empty());
+            } else {
+                ASSERT_EQ(boxes.size(), 1u);
+                const std::string& text = boxes[0].text;
+                if (boxes[0].textId == IDS_HEAT_TABLES_NOT_READ) {
+                    ++refused;
+                    EXPECT_EQ(now, before);
+                } else {
+                    ++partly;
+                    EXPECT_EQ(boxes[0].textId, IDS_HEAT_TABLES_NOT_WRITTEN);
+                    // Only the times of the table named stay as they were.
+                    EXPECT_EQ(now[0], after[0]);
+                    EXPECT_EQ(now[1], after[1]);
+                    for (const char* key : {"1", "2"}) {
+                        const size_t index = key[0] == '1' ? 2 : 3;
+                        const bool named =
+                            text.find(std::string(key) + "r.dbf") != std::string::npos;
+                        EXPECT_EQ(now[index], named ? before[index] : after[index]) << text;
+                    }
+                }
+            }
+            const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+            ASSERT_GE(s, 0);
+            for (const int32_t record : {1, 2})
+                dbWriteText(s, record, WK_BEGINN, "");
+            tableClose(s);
+            heats("1", {{65 * kSec}, {62 * kSec}});
+            heats("2", {{2 * kMin}});
+            uiDoubleReset();
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(partly, 0);
+}
+
 TEST(HeatSessionStart, ReadsTimesOfDayAndRefusesOtherTexts)
 {
     struct Case {
