@@ -573,7 +573,9 @@ int dbTableStands(int code, const char* key)
     if (!tableName(code, key, &name))
         return 0;
     const std::string path = layer().folder + standInFor(name) + ".dbf";
-    return dbFileSystem()->exists(path.c_str()) ? 1 : 0;
+    // A table whose rewrite was stopped has its data under another name
+    // until its next open finishes the rewrite.
+    return dbFileSystem()->exists(path.c_str()) || dbTableExists(code, key) ? 1 : 0;
 }
 
 int dbResolveSlot(int slot, int code, int openMode, const char* key)

@@ -301,10 +301,11 @@ int dbSelectTag(int slot, int code, int tagChoice);
 // 1 when the table of code and key can be opened (a missing index is built
 // on the way), else 0.
 int dbTableExists(int code, const char* key);
-// 1 when the data file of the table of code and key stands in the meet
-// folder, whether or not it can be opened (another program may hold it, the
-// disk may fail): what tells a table that cannot be opened from a missing
-// one. 0 for a missing file or a code and key that name no table.
+// 1 when the table of code and key is in the meet folder, whether or not it
+// can be opened (its data file stands, but another program may hold it, the
+// file may be damaged or the disk fail): what tells a table that cannot be
+// opened from a missing one, so that it is neither made anew nor replaced
+// unasked. 0 for a missing table or a code and key that name no table.
 int dbTableStands(int code, const char* key);
 // A slot that holds code: the slot given, or for a slot of -1 or less the
 // table opened here with openMode (tag choice 0); -2 otherwise (a table

@@ -275,7 +275,7 @@ int finalBuildEntryLists()
             continue;
         }
         // Every question first: a "No" leaves the event as it was.
-        if (dbTableExists(TBL_WM, e.key) &&
+        if (dbTableStands(TBL_WM, e.key) &&
             msgBoxFormat(MSGF_QUESTION, IDS_FINAL_LIST_EXISTS, 0, e.key) != 1)
             continue;
         if (seedResultTableHoldsResults(e.key) && !askOverwrite(sticky, e.key))
@@ -436,7 +436,7 @@ int swimOffCreateHeats(const std::vector<ReSwimCandidate>& rows)
             const int32_t position = evlNumberOfKey(reKey.c_str());
             if (position < 1)
                 continue;
-            if (dbTableExists(TBL_WR, reKey.c_str())) {
+            if (dbTableStands(TBL_WR, reKey.c_str())) {
                 if (msgBoxFormat(MSGF_QUESTION, IDS_RESWIM_EXISTS, 0, key.c_str()) != 1)
                     continue;
                 deleteResultTables(reKey.c_str());

@@ -114,13 +114,15 @@ bool askOverwrite(SeedAsk& ask, const char* key, int* lastAnswer = nullptr)
 }
 
 // Whether the result table of the key holds results (a time, or a result
-// type other than withdrawn); exists tells whether it could be opened.
+// type other than withdrawn); exists tells whether it could be opened. A
+// table that stands but cannot be read may hold results: it counts as one
+// that does.
 bool resultTableHoldsResults(const char* key, bool* exists)
 {
     DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, -1, key);
     *exists = slot >= 0;
     if (slot < 0)
-        return false;
+        return dbTableStands(TBL_WR, key) != 0;
     bool holds = false;
     const int32_t records = dbRecordCount(slot);
     for (int32_t n = 1; n <= records && !holds; ++n) {
@@ -229,7 +231,7 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
         if (declined != nullptr && (*declined)[static_cast<size_t>(i)] != 0 &&
             seedResultTableHoldsResults(e.key))
             continue;
-        if (dbTableExists(TBL_WM, e.key)) {
+        if (dbTableStands(TBL_WM, e.key)) {
             if (!askExisting)
                 continue;
             if (msgBoxFormat(kAskKeepList, IDS_SEED_KEEP_LIST, IDS_SEED_KEEP_LIST_NOTE, e.key) != 1)
@@ -551,7 +553,7 @@ bool buildRunLists(SeedRun& run)
             dbDeleteTableFiles(TBL_WM, e.key);
             run.existed[static_cast<size_t>(i)] = 0;
         } else {
-            run.existed[static_cast<size_t>(i)] = dbTableExists(TBL_WM, e.key) ? 1 : 0;
+            run.existed[static_cast<size_t>(i)] = dbTableStands(TBL_WM, e.key) ? 1 : 0;
         }
     }
     for (int32_t i = 0; i < run.events.count(); ++i)
@@ -715,6 +717,12 @@ void seedEvent(SeedRun& run, int32_t i)
     const bool finalRound = e.roundType == EVL_ROUND_SEMI_FINAL || e.roundType == EVL_ROUND_FINAL;
     std::vector<SeedRow> rows = loadRows(e.key, finalRound ? heatCount * positions.active : 0);
     if (rows.empty()) {
+        // A list that stands but cannot be read is no list without entries:
+        // the event keeps what it has.
+        if (!dbTableExists(TBL_WM, e.key) && dbTableStands(TBL_WM, e.key)) {
+            run.notSeeded.emplace_back(e.key);
+            return;
+        }
         msgBoxFormat(MSGF_INFO, IDS_SEED_NO_ENTRIES, 0, e.key);
         // An empty table goes; one with results only after the question.
         if (dropResultTable(run.ask, e.key))
@@ -723,7 +731,7 @@ void seedEvent(SeedRun& run, int32_t i)
     }
     // The new heats replace the old ones when they are written.
     const auto unasked = [&run](const EventRow* event) {
-        return event != nullptr && dbTableExists(TBL_WR, event->key) &&
+        return event != nullptr && dbTableStands(TBL_WR, event->key) &&
                !heatsAgreed(run.ask, event->key);
     };
     if ((unasked(&e) || unasked(follower)) && !askOverwrite(run.ask, e.key))

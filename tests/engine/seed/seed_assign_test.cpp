@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -561,6 +562,81 @@ TEST_F(SeedMeet, ATempTableWhoseCloseFailsKeepsTheOldTable)
     dbSetFileSystem(nullptr);
     dbInit(0, nullptr, folder.path().c_str());
     EXPECT_EQ(results("1"), before);
+}
+
+// A table of the event that stands but cannot be read (a damaged file) is
+// not taken for a missing one: its results are replaced only after the
+// question, and a damaged entry list is neither rebuilt over nor deleted
+// at the run's end; the event is told as not seeded, not as one without
+// entries.
+TEST_F(SeedMeet, ADamagedTableOfTheEventIsNeverReplacedUnasked)
+{
+    constexpr int kYes = 1, kNo = 2;
+    events({{"1"}, {"2"}});
+    persons(10);
+    for (const char* key : {"1", "2"})
+        entries(key, 10);
+    const auto lower = [](std::string text) {
+        for (char& ch : text)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return text;
+    };
+    struct Case {
+        int table;              // the damaged one
+        int answer;             // to question 20101 (0: none asked)
+        bool kept;              // the damaged file stays as it is
+        std::vector<int> boxes; // what the operator is shown
+    };
+    const Case cases[] = {
+        {TBL_WR, kNo, true, {20101}},
+        {TBL_WR, kYes, false, {20101}},
+        {TBL_WM, 0, true, {23579}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("table " + std::to_string(c.table) + ", answer " + std::to_string(c.answer));
+        for (const char* key : {"1", "2"}) {
+            dbDeleteTableFiles(TBL_WR, key);
+            dbDeleteTableFiles(TBL_WM, key);
+        }
+        evlRelease();
+        uiDoubleReset();
+        ASSERT_EQ(seedAll(c.table == TBL_WM ? SEED_MODE_LISTS : SEED_MODE_SEED), 1);
+        if (c.table == TBL_WR)
+            typeResult("1");
+        char name[64] = "";
+        ASSERT_EQ(dbTableFileName(c.table, 0, "1", name, sizeof name), 1);
+        const std::string host = hostPath(folder.path().c_str());
+        auto tree = readFileTree(host);
+        std::string file;
+        for (const auto& entry : tree)
+            if (lower(entry.first) == lower(std::string(name) + ".dbf"))
+                file = entry.first;
+        ASSERT_FALSE(file.empty()) << name;
+        tree[file] = std::string(20, '\x7f'); // no table
+        dbShutdown(0);
+        restoreFileTree(host, tree);
+        dbInit(0, nullptr, folder.path().c_str());
+
+        expectBoxes = true;
+        uiDoubleReset();
+        if (c.answer != 0)
+            uiDoubleAnswer(20101, c.answer);
+        (void)seedAll();
+        const auto after = readFileTree(host);
+        ASSERT_EQ(after.count(file), 1u) << "the damaged file is gone";
+        EXPECT_EQ(after.at(file) == tree[file], c.kept);
+        EXPECT_EQ(textIds("msgBoxFormat"), c.boxes);
+        if (!c.kept) {
+            EXPECT_EQ(results("1").size(), 18u) << "seeded anew after the question";
+        }
+        EXPECT_EQ(results("2").size(), 18u) << "the other event is seeded";
+
+        dbShutdown(0);
+        tree = readFileTree(host);
+        tree.erase(file);
+        restoreFileTree(host, tree);
+        dbInit(0, nullptr, folder.path().c_str());
+    }
 }
 
 } // namespace
