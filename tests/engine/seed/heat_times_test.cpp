@@ -69,6 +69,44 @@ class HeatTimes : public EventMeet {
         setField(record, WK_PAUSE_L, "", heatSeconds);
         setField(record, WK_PAUSE_W, "", eventMinutes);
     }
+    // The begins of events 1 and 2 and the heat starts of their tables.
+    static std::vector<std::string> computed()
+    {
+        return std::vector<std::string>{
+            wkdefText(1, WK_BEGINN),
+            wkdefText(2, WK_BEGINN),
+            testing::PrintToString(heatStarts("1")),
+            testing::PrintToString(heatStarts("2")),
+        };
+    }
+    // Computes the times with the file calls of kinds failing at each call
+    // once, then at each call from there on; check(answer) looks at each
+    // round, then the heats of events 1 and 2 are made again as before and
+    // the begins cleared.
+    template <typename Check>
+    void eachFault(unsigned kinds, const std::vector<std::vector<SwimTime>>& heats1,
+                   const std::vector<std::vector<SwimTime>>& heats2, Check check)
+    {
+        for (const bool persistent : {false, true}) {
+            bool hit = true;
+            for (int n = 1; hit; ++n) {
+                SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
+                ASSERT_LT(n, 400);
+                int answer = -1;
+                hit = withFault(
+                    n, persistent, [&] { answer = heatComputeStartTimes(); }, kinds);
+                check(answer);
+                const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+                ASSERT_GE(s, 0);
+                for (const int32_t record : {1, 2})
+                    dbWriteText(s, record, WK_BEGINN, "");
+                tableClose(s);
+                heats("1", heats1);
+                heats("2", heats2);
+                uiDoubleReset();
+            }
+        }
+    }
     static void sessionStart(int32_t session, const char* text)
     {
         const int s = dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
@@ -149,48 +187,25 @@ TEST_F(HeatTimes, AnAnswerOfOneMeansEveryTimeReachedTheFiles)
     expectBoxes = true;
     events({{"1", 1}, {"2", 1}});
     pauses(1, 30, 1);
-    heats("1", {{65 * kSec}, {62 * kSec}, {58 * kSec}});
-    heats("2", {{2 * kMin}, {kMin}});
-    const auto computed = [] {
-        return std::vector<std::string>{
-            wkdefText(1, WK_BEGINN),
-            wkdefText(2, WK_BEGINN),
-            testing::PrintToString(heatStarts("1")),
-            testing::PrintToString(heatStarts("2")),
-        };
-    };
+    const std::vector<std::vector<SwimTime>> heats1{{65 * kSec}, {62 * kSec}, {58 * kSec}};
+    const std::vector<std::vector<SwimTime>> heats2{{2 * kMin}, {kMin}};
+    heats("1", heats1);
+    heats("2", heats2);
     const std::vector<std::string> before = computed();
     const std::vector<std::string> after{
         " 9:00", " 9:05",
         testing::PrintToString(std::vector<SwimTime>{at(9, 0), at(9, 1, 35), at(9, 3, 7)}),
         testing::PrintToString(std::vector<SwimTime>{at(9, 5, 35), at(9, 7, 35)})};
     int failed = 0;
-    for (const bool persistent : {false, true}) {
-        bool hit = true;
-        for (int n = 1; hit; ++n) {
-            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
-            ASSERT_LT(n, 400);
-            int answer = -1;
-            hit = withFault(
-                n, persistent, [&] { answer = heatComputeStartTimes(); },
-                CDbfFaultVfs::kWrite | CDbfFaultVfs::kTruncate | CDbfFaultVfs::kFlush |
-                    CDbfFaultVfs::kRename | CDbfFaultVfs::kRemove);
-            if (answer == 1)
-                EXPECT_EQ(computed(), after);
-            else
-                ++failed;
-            // The times from before for the next round.
-            const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
-            ASSERT_GE(s, 0);
-            for (const int32_t record : {1, 2})
-                dbWriteText(s, record, WK_BEGINN, "");
-            tableClose(s);
-            heats("1", {{65 * kSec}, {62 * kSec}, {58 * kSec}});
-            heats("2", {{2 * kMin}, {kMin}});
-            uiDoubleReset();
-        }
-        EXPECT_EQ(computed(), before);
-    }
+    eachFault(CDbfFaultVfs::kWrite | CDbfFaultVfs::kTruncate | CDbfFaultVfs::kFlush |
+                  CDbfFaultVfs::kRename | CDbfFaultVfs::kRemove,
+              heats1, heats2, [&](int answer) {
+                  if (answer == 1)
+                      EXPECT_EQ(computed(), after);
+                  else
+                      ++failed;
+              });
+    EXPECT_EQ(computed(), before);
     EXPECT_GT(failed, 0);
 }
 
@@ -204,65 +219,42 @@ TEST_F(HeatTimes, ATableThatStandsButCannotBeOpenedIsToldAndNotTakenForMissing)
     expectBoxes = true;
     events({{"1", 1}, {"2", 2}});
     sessionStart(2, "10:00");
-    heats("1", {{65 * kSec}, {62 * kSec}});
-    heats("2", {{2 * kMin}});
-    const auto computed = [] {
-        return std::vector<std::string>{wkdefText(1, WK_BEGINN), wkdefText(2, WK_BEGINN),
-                                        testing::PrintToString(heatStarts("1")),
-                                        testing::PrintToString(heatStarts("2"))};
-    };
+    const std::vector<std::vector<SwimTime>> heats1{{65 * kSec}, {62 * kSec}};
+    const std::vector<std::vector<SwimTime>> heats2{{2 * kMin}};
+    heats("1", heats1);
+    heats("2", heats2);
     const std::vector<std::string> before = computed();
     const std::vector<std::string> after{
         " 9:00", "10:00", testing::PrintToString(std::vector<SwimTime>{at(9, 0), at(9, 1, 5)}),
         testing::PrintToString(std::vector<SwimTime>{at(10, 0)})};
     int refused = 0, partly = 0;
-    for (const bool persistent : {false, true}) {
-        bool hit = true;
-        for (int n = 1; hit; ++n) {
-            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
-            ASSERT_LT(n, 100);
-            int answer = -1;
-            hit = withFault(
-                n, persistent, [&] { answer = heatComputeStartTimes(); }, CDbfFaultVfs::kOpen);
-            const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
-            const std::vector<std::string> now = computed();
-            if (answer == 1) {
-                EXPECT_EQ(now, after);
-                EXPECT_TRUE(boxes.empty());
-            } else if (boxes.empty()) {
-                // A table opened only for reading: the engine's box at the
-                // write.
-                EXPECT_FALSE(uiDoubleCalls("msgBoxText").empty());
-            } else {
-                ASSERT_EQ(boxes.size(), 1u);
-                const std::string& text = boxes[0].text;
-                if (boxes[0].textId == IDS_HEAT_TABLES_NOT_READ) {
-                    ++refused;
-                    EXPECT_EQ(now, before);
-                } else {
-                    ++partly;
-                    EXPECT_EQ(boxes[0].textId, IDS_HEAT_TABLES_NOT_WRITTEN);
-                    // Only the times of the table named stay as they were.
-                    EXPECT_EQ(now[0], after[0]);
-                    EXPECT_EQ(now[1], after[1]);
-                    for (const char* key : {"1", "2"}) {
-                        const size_t index = key[0] == '1' ? 2 : 3;
-                        const bool named =
-                            text.find(std::string(key) + "r.dbf") != std::string::npos;
-                        EXPECT_EQ(now[index], named ? before[index] : after[index]) << text;
-                    }
-                }
+    eachFault(CDbfFaultVfs::kOpen, heats1, heats2, [&](int answer) {
+        const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+        const std::vector<std::string> now = computed();
+        if (answer == 1) {
+            EXPECT_EQ(now, after);
+            EXPECT_TRUE(boxes.empty());
+        } else if (boxes.empty()) {
+            // A table opened only for reading: the engine's box at the write.
+            EXPECT_FALSE(uiDoubleCalls("msgBoxText").empty());
+        } else if (boxes.size() != 1u) {
+            ADD_FAILURE() << boxes.size() << " boxes";
+        } else if (boxes[0].textId == IDS_HEAT_TABLES_NOT_READ) {
+            ++refused;
+            EXPECT_EQ(now, before);
+        } else {
+            ++partly;
+            EXPECT_EQ(boxes[0].textId, IDS_HEAT_TABLES_NOT_WRITTEN);
+            // Only the times of the table named stay as they were.
+            EXPECT_EQ(now[0], after[0]);
+            EXPECT_EQ(now[1], after[1]);
+            for (const size_t index : {size_t{2}, size_t{3}}) {
+                const std::string file = std::to_string(index - 1) + "r.dbf";
+                const bool named = boxes[0].text.find(file) != std::string::npos;
+                EXPECT_EQ(now[index], named ? before[index] : after[index]) << boxes[0].text;
             }
-            const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
-            ASSERT_GE(s, 0);
-            for (const int32_t record : {1, 2})
-                dbWriteText(s, record, WK_BEGINN, "");
-            tableClose(s);
-            heats("1", {{65 * kSec}, {62 * kSec}});
-            heats("2", {{2 * kMin}});
-            uiDoubleReset();
         }
-    }
+    });
     EXPECT_GT(refused, 0);
     EXPECT_GT(partly, 0);
 }
