@@ -90,10 +90,12 @@ void deleteEvents()
 
 // Whether the events of wkdef hold entries or results: any entry in wkmeld,
 // or an entry list, result or protocol table of one of their keys. Such a
-// programme is never replaced, whatever the operator answers.
+// programme is never replaced, whatever the operator answers. A table that
+// stands but cannot be read (a damaged file) may hold them as well.
 bool eventsHoldData()
 {
-    if (existingRecords(TBL_WKMELD) > 0)
+    if (existingRecords(TBL_WKMELD) > 0 ||
+        (dbTableExists(TBL_WKMELD, nullptr) == 0 && dbTableStands(TBL_WKMELD, nullptr) == 1))
         return true;
     QryTable events(TBL_WKDEF, nullptr);
     for (int32_t n = 1; n <= events.records(); ++n) {
@@ -104,7 +106,7 @@ bool eventsHoldData()
         if (key[0] == '\0')
             continue;
         for (const int code : {TBL_WM, TBL_WR, TBL_WP})
-            if (dbTableExists(code, key))
+            if (dbTableStands(code, key))
                 return true;
     }
     return false;

@@ -2,6 +2,7 @@
 // combined rankings and age groups, the stroke and gender tables, the
 // replacement of a short event list only after a Yes (with its per-event
 // tables), the entry-proof checks and the built-in form and font tables.
+#include "base/files/hostpath.h"
 #include "base/mem/movable.h"
 #include "data/meet/meetdefaults.h"
 #include "db/tablefields.h"
@@ -9,7 +10,10 @@
 #include "tests/data/cache_fixture.h"
 #include "tests/support/meet_tables.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -112,6 +116,32 @@ TEST_F(MeetDefaults, EventsWithEntriesOrResultsAreNeverReplaced)
         dbDeleteTableFiles(code, "3");
     }
     EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+}
+
+// A table that cannot be read (a damaged file) may hold entries or results
+// as well: the programme stays, and so does the file.
+TEST_F(MeetDefaults, ADamagedTableOfEntriesOrResultsKeepsTheProgramme)
+{
+    for (const auto& [code, key] : {std::pair<int, const char*>{TBL_WR, "3"},
+                                    std::pair<int, const char*>{TBL_WKMELD, nullptr}}) {
+        SCOPED_TRACE(code);
+        newTeamMeet();
+        someEvents(40);
+        writeTable(code, key, {{{1, 1}}});
+        char name[300] = "";
+        ASSERT_EQ(dbTableFileName(code, 1, key, name, sizeof name - 4), 1);
+        const std::string file = hostPath((std::string(name) + ".dbf").c_str());
+        dbShutdown(0);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(20, '\x7f');
+        dbInit(0, nullptr, folder.path().c_str());
+        uiDoubleAnswer(IDS_REPLACE_EVENTS, 1);
+        EXPECT_EQ(meetCreateDefaultEvents(1), 40);
+        EXPECT_EQ(tableNumber(TBL_WKDEF, 1, WK_LAENGE), 50);
+        EXPECT_EQ(dbTableStands(code, key), 1);
+        EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+        std::remove(file.c_str());
+        uiDoubleReset();
+    }
 }
 
 TEST_F(MeetDefaults, YouthChampionshipWritesNoEventsAndKeepsThem)
