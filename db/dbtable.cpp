@@ -69,6 +69,8 @@ struct TableLayer {
     int rememberedCode = 0;
     bool rememberedHasKey = false;
     std::string rememberedKey;
+    // The last dbOpenTable failed because no table of its name stands.
+    bool lastOpenMissing = false;
     // name without folder: the file used in its place (dbSetTableStandIns)
     std::vector<std::pair<std::string, std::string>> standIns;
 };
@@ -453,6 +455,7 @@ int dbTableFileName(int code, int withFolder, const char* key, char* output, int
 int dbOpenTable(int code, int openMode, int tagChoice, const char* key)
 {
     TableLayer& l = layer();
+    l.lastOpenMissing = false;
     std::string name;
     const bool named = tableName(code, key, &name);
     const std::string path = l.folder + (named ? standInFor(name) : name);
@@ -494,11 +497,14 @@ int dbOpenTable(int code, int openMode, int tagChoice, const char* key)
     settings.errOpen = true;
     // Only a missing table is created: one that exists but cannot be read
     // keeps its data.
-    if (table == nullptr && code != TBL_NAMED && (openMode & 1) != 0 &&
-        dbfLastError(l.ctx).code == DBF_ERR_MISSING)
+    const bool missing = table == nullptr && dbfLastError(l.ctx).code == DBF_ERR_MISSING;
+    if (missing && code != TBL_NAMED && (openMode & 1) != 0)
         table = createMissingTable(code, openMode, path);
-    if (table == nullptr)
+    if (table == nullptr) {
+        // A create that failed may have met a file that stands after all.
+        l.lastOpenMissing = missing && (openMode & 1) == 0;
         return DB_ERR_OPEN;
+    }
     TableSlot& s = l.slots[slot];
     s = TableSlot{};
     s.data = table;
@@ -569,13 +575,26 @@ int dbTableExists(int code, const char* key)
 
 int dbTableStands(int code, const char* key)
 {
-    std::string name;
-    if (!tableName(code, key, &name))
+    const int slot = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
+    if (slot >= 0) {
+        (void)dbCloseTable(slot); // only looked at
+        return 1;
+    }
+    if (slot == DB_ERR_NAME || dbLastOpenMissing())
         return 0;
-    const std::string path = layer().folder + standInFor(name) + ".dbf";
-    // A table whose rewrite was stopped has its data under another name
-    // until its next open finishes the rewrite.
-    return dbFileSystem()->exists(path.c_str()) || dbTableExists(code, key) ? 1 : 0;
+    if (slot == DB_ERR_OPEN && layer().ctx != nullptr && !dbMeetClosedForList())
+        return 1; // found, but it does not open
+    // No slot free, or no look taken: the folder tells.
+    std::string name;
+    return tableName(code, key, &name) &&
+                   dbFileSystem()->exists((layer().folder + standInFor(name) + ".dbf").c_str())
+               ? 1
+               : 0;
+}
+
+int dbLastOpenMissing()
+{
+    return layer().lastOpenMissing ? 1 : 0;
 }
 
 int dbResolveSlot(int slot, int code, int openMode, const char* key)

@@ -302,11 +302,16 @@ int dbSelectTag(int slot, int code, int tagChoice);
 // on the way), else 0.
 int dbTableExists(int code, const char* key);
 // 1 when the table of code and key is in the meet folder, whether or not it
-// can be opened (its data file stands, but another program may hold it, the
-// file may be damaged or the disk fail): what tells a table that cannot be
-// opened from a missing one, so that it is neither made anew nor replaced
-// unasked. 0 for a missing table or a code and key that name no table.
+// can be opened (another program may hold it, the file may be damaged or
+// the disk fail): what tells a table that cannot be opened from a missing
+// one, so that it is not replaced unasked. 0 for a missing table or a code
+// and key that name no table. It costs an open, as dbTableExists.
 int dbTableStands(int code, const char* key);
+// 1 when the last dbOpenTable (without create) failed because no table of
+// its name stands; 0 after an open that worked, or that failed for another
+// reason (the table does not open, no slot free): for a caller that has
+// just tried to open a table and asks whether it stands.
+int dbLastOpenMissing();
 // A slot that holds code: the slot given, or for a slot of -1 or less the
 // table opened here with openMode (tag choice 0); -2 otherwise (a table
 // opened here is closed again).

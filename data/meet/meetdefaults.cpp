@@ -95,7 +95,7 @@ void deleteEvents()
 bool eventsHoldData()
 {
     if (existingRecords(TBL_WKMELD) > 0 ||
-        (dbTableExists(TBL_WKMELD, nullptr) == 0 && dbTableStands(TBL_WKMELD, nullptr) == 1))
+        (dbTableExists(TBL_WKMELD, nullptr) == 0 && dbLastOpenMissing() == 0))
         return true;
     QryTable events(TBL_WKDEF, nullptr);
     for (int32_t n = 1; n <= events.records(); ++n) {

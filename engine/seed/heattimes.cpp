@@ -62,7 +62,7 @@ std::string tableFile(int code, const char* key)
 int openIfStands(int code, const char* key, std::vector<std::string>* unread)
 {
     const int slot = dbOpenTable(code, DB_OPEN_ONLY, code == TBL_WR ? -1 : 0, key);
-    if (slot < 0 && dbTableStands(code, key))
+    if (slot < 0 && dbLastOpenMissing() == 0)
         unread->push_back(tableFile(code, key));
     return slot;
 }

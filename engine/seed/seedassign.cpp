@@ -122,7 +122,7 @@ bool resultTableHoldsResults(const char* key, bool* exists)
     DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, -1, key);
     *exists = slot >= 0;
     if (slot < 0)
-        return dbTableStands(TBL_WR, key) != 0;
+        return dbLastOpenMissing() == 0;
     bool holds = false;
     const int32_t records = dbRecordCount(slot);
     for (int32_t n = 1; n <= records && !holds; ++n) {
@@ -719,7 +719,7 @@ void seedEvent(SeedRun& run, int32_t i)
     if (rows.empty()) {
         // A list that stands but cannot be read is no list without entries:
         // the event keeps what it has.
-        if (!dbTableExists(TBL_WM, e.key) && dbTableStands(TBL_WM, e.key)) {
+        if (!dbTableExists(TBL_WM, e.key) && !dbLastOpenMissing()) {
             run.notSeeded.emplace_back(e.key);
             return;
         }

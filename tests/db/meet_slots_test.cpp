@@ -304,6 +304,45 @@ TEST_F(MeetSlots, DamagedTableIsNeverReplaced)
     EXPECT_EQ(boxes().size(), 2u);
 }
 
+// A table that cannot be opened is told from a missing one: by the failed
+// open just made, and by dbTableStands, also with every slot in use.
+TEST_F(MeetSlots, ATableThatDoesNotOpenStandsAMissingOneDoesNot)
+{
+    expectBoxes = true;
+    folder.write("wkperson.dbf", "\x03garbage that is no dBASE header");
+    tableClose(dbOpenTable(TBL_WKABS, DB_OPEN_CREATE, 0, nullptr));
+    struct Case {
+        int code;
+        const char* key;
+        int opens, stands;
+    };
+    const Case cases[] = {
+        {TBL_WKPERSON, nullptr, 0, 1}, // damaged
+        {TBL_WKABS, nullptr, 1, 1},
+        {TBL_WKDEF, nullptr, 0, 0}, // missing
+        {TBL_WW, "a:b", 0, 0},      // no table's name
+    };
+    for (const bool slotsFull : {false, true}) {
+        std::vector<int> held;
+        for (int i = 0; slotsFull && i < kDbSlotCount; ++i)
+            held.push_back(dbOpenTable(TBL_WR, DB_OPEN_CREATE, -1, std::to_string(i).c_str()));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.code) + (slotsFull ? ", slots full" : ""));
+            if (!slotsFull) {
+                const int slot = dbOpenTable(c.code, DB_OPEN_ONLY, 0, c.key);
+                EXPECT_EQ(slot >= 0, c.opens == 1);
+                if (slot >= 0)
+                    tableClose(slot);
+                else
+                    EXPECT_EQ(dbLastOpenMissing(), c.stands == 0 && c.key == nullptr ? 1 : 0);
+            }
+            EXPECT_EQ(dbTableStands(c.code, c.key), c.stands);
+        }
+        for (const int slot : held)
+            tableClose(slot);
+    }
+}
+
 TEST_F(MeetSlots, ResolvingASlot)
 {
     const int slot = dbResolveSlot(-1, TBL_WKAK, DB_OPEN_CREATE, nullptr);
