@@ -60,6 +60,8 @@ struct Run {
     int32_t refusedRecords = 0;
     // The events whose new protocols wait for the run's tables to be put in place.
     std::vector<int32_t> built;
+    // The events that kept their protocols: their results could not be read.
+    std::vector<std::string> unreadable;
 };
 
 // The relay members of a result from the event's split rows.
@@ -234,6 +236,13 @@ void buildEvent(Run& run, int32_t index)
     }
     int cancelled = 0;
     HandleArray rows = protReadResults(*run.events, index, run.lockedClubs, 0, &cancelled);
+    if (cancelled == kProtReadUnreadable) {
+        // Results that cannot be read are no event without results: the
+        // protocol it has stays.
+        run.unreadable.emplace_back(event.key);
+        arrFree(&rows);
+        return;
+    }
     if (rows.count == 0 && cancelled) {
         // The operator checks the input first: the old protocol no longer
         // matches the results.
@@ -360,6 +369,12 @@ int runProtocols(bool replaceWithoutAsking)
     }
     if (run.refusedRecords > 0)
         msgBoxFormat(MSGF_INFO, IDS_RECORD_TYPES, 0, static_cast<long>(kProtocolRecordBits));
+    if (!run.unreadable.empty()) {
+        std::string keys;
+        for (const std::string& key : run.unreadable)
+            keys += (keys.empty() ? "" : ", ") + key;
+        msgBoxFormat(MSGF_ERROR, IDS_PROTOCOL_NOT_READ, 0, keys.c_str());
+    }
     appWaitCursor(0);
     statusProgressDialog(0);
     return written ? 1 : 0;

@@ -5,9 +5,16 @@
 
 #include <cstdint>
 
+// The events whose result tables stand but cannot be read: they keep their
+// protocols ("%s": the events).
+enum : int { IDS_PROTOCOL_NOT_READ = 23505 };
+
 // Builds the protocols of the events whose selection mark is set, then the
 // combined rankings and the medal table; they take their places together
-// (db/runtables.h, DbTableBatch). 1 after a run whose tables stand written;
+// (db/runtables.h, DbTableBatch). An event whose result table (or that of
+// the event its timed heats name) stands but cannot be read keeps the
+// protocol it has; such events are named in IDS_PROTOCOL_NOT_READ after
+// the run. 1 after a run whose tables stand written;
 // 0 when the operator declines the locked-clubs question, the meet has no
 // events, or the tables could not be written (the operator was told; no
 // event counts as built). The window is not used.

@@ -25,14 +25,15 @@ enum : int {
 constexpr int kCheckInputButtons = MSGF_OWNBUTTONS | 2;
 constexpr int kAnswerCheckInput = 2;
 
-// Appends the taken records of the result table of key; false when the
-// operator chose to check the input.
-bool readTable(const char* key, const char* questionKey, int32_t idOffset, int32_t lockedClubs,
-               bool* asked, std::vector<ProtocolRow>& rows)
+// Appends the taken records of the result table of key (none when it is
+// missing); 0, or why the event gets no rows: the operator chose to check
+// the input, or the table stands but cannot be read.
+int readTable(const char* key, const char* questionKey, int32_t idOffset, int32_t lockedClubs,
+              bool* asked, std::vector<ProtocolRow>& rows)
 {
     DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, 0, key);
     if (slot < 0)
-        return true;
+        return dbLastOpenMissing() ? 0 : kProtReadUnreadable;
     const int32_t records = dbRecordCount(slot);
     bool ok = true;
     for (int32_t n = 1; n <= records && ok; ++n) {
@@ -76,14 +77,16 @@ bool readTable(const char* key, const char* questionKey, int32_t idOffset, int32
         }
         rows.push_back(row);
     }
-    return ok;
+    return ok ? 0 : kProtReadCheckInput;
 }
 
-bool hasRecords(const char* key)
+// Whether the result table of key holds records; a table that stands but
+// cannot be read may hold them.
+bool mayHoldRecords(const char* key)
 {
     DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, 0, key);
     if (slot < 0)
-        return false;
+        return !dbLastOpenMissing();
     const bool any = dbRecordCount(slot) > 0;
     return any;
 }
@@ -112,13 +115,13 @@ HandleArray protReadResults(const EvlLocked& events, int32_t eventIndex, int32_t
     statusProgressTextFormat(IDS_READING_EVENT, event->key);
     std::vector<ProtocolRow> rows;
     bool asked = false;
-    bool ok = readTable(event->key, event->key, 0, lockedClubs, &asked, rows);
+    int stop = readTable(event->key, event->key, 0, lockedClubs, &asked, rows);
     const EventRow* linked = event->roundType == 5 ? events.at(event->prevRound) : nullptr;
-    if (ok && linked != nullptr && hasRecords(linked->key))
-        ok = readTable(linked->key, event->key, kLinkedResultOffset, lockedClubs, &asked, rows);
-    if (!ok) {
+    if (stop == 0 && linked != nullptr && mayHoldRecords(linked->key))
+        stop = readTable(linked->key, event->key, kLinkedResultOffset, lockedClubs, &asked, rows);
+    if (stop != 0) {
         if (cancelled != nullptr)
-            *cancelled = 1;
+            *cancelled = stop;
         return out;
     }
     if (rows.empty())

@@ -26,8 +26,10 @@ constexpr uint32_t kProtocolRecordMask = (1u << kProtocolRecordBits) - 1;
 // The rows of event index of the locked list (the rows of the event it
 // names first when it is a timed heat of another event), as the builder
 // starts from them. lockedClubs above 0 leaves out the results of locked
-// clubs. *cancelled is 1 when the operator chose to check the input (then
-// no rows). The caller frees the array.
+// clubs. *cancelled (then no rows) is kProtReadCheckInput when the operator
+// chose to check the input, kProtReadUnreadable when a result table stands
+// but cannot be read, else 0. The caller frees the array.
+enum : int { kProtReadCheckInput = 1, kProtReadUnreadable = 2 };
 [[nodiscard]] HandleArray protReadResults(const EvlLocked& events, int32_t eventIndex,
                                           int32_t lockedClubs, int ignored, int* cancelled);
 

@@ -6,6 +6,7 @@
 // run whose times find no base time.
 #include "tests/engine/protocol/protocol_fixture.h"
 
+#include "base/files/hostpath.h"
 #include "db/meetsettings.h"
 #include "engine/points/pointsformula.h"
 #include "engine/points/pointstables.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -171,6 +174,57 @@ TEST_F(ProtocolBuild, AnOldProtocolStaysWhenTheNewOneCannotTakeItsPlace)
     ASSERT_FALSE(protocol("1").empty());
     EXPECT_EQ(protocol("1")[0].time, 600000);
     EXPECT_EQ(protocolStatus(1), 0);
+}
+
+// A result table that stands but cannot be read (a damaged file, another
+// program holding it) is no table without results: its event keeps the
+// protocol it has, the others are built, and the operator is told which
+// events kept theirs. So also for the results of a timed heat's other
+// event.
+TEST_F(ProtocolBuild, AResultTableThatCannotBeReadKeepsItsEventsProtocol)
+{
+    results("1", {{1, 1, 600000}});
+    results("2", {{1, 2, 610000}});
+    ASSERT_EQ(build({1, 2}), 1);
+    const std::vector<ProRow> first = protocol("1");
+    ASSERT_FALSE(first.empty());
+    results("2", {{1, 2, 590000}});
+    const auto damage = [this](const char* key) {
+        char name[300] = "";
+        ASSERT_EQ(dbTableFileName(TBL_WR, 1, key, name, sizeof name - 4), 1);
+        dbShutdown(0);
+        std::ofstream(hostPath((std::string(name) + ".dbf").c_str()),
+                      std::ios::binary | std::ios::trunc)
+            << std::string(20, '\x7f');
+        dbInit(0, nullptr, folder.path().c_str());
+    };
+    damage("1");
+    expectBoxes = true;
+    uiDoubleAnswer(20104, 3121);
+    EXPECT_EQ(build({1, 2}), 1);
+    EXPECT_EQ(protocol("1"), first);
+    ASSERT_EQ(protocol("2").size(), 1u);
+    EXPECT_EQ(protocol("2")[0].time, 590000);
+    ASSERT_EQ(shown(IDS_PROTOCOL_NOT_READ), 1u);
+    for (const UiCall& c : uiDoubleCalls("msgBoxFormat"))
+        if (c.textId == IDS_PROTOCOL_NOT_READ) {
+            EXPECT_NE(c.text.find("1"), std::string::npos) << c.text;
+            EXPECT_EQ(c.text.find("2"), std::string::npos) << c.text;
+        }
+
+    // Event 2 swims as a timed heat of event 1: its protocol lists both
+    // events' results, so it is kept too.
+    uiDoubleReset();
+    setField(1, WK_LAUF_TYP, "", 5);
+    setField(2, WK_LAUF_TYP, "", 5);
+    setField(2, WK_LAUF_WK, "1");
+    evlRelease();
+    results("2", {{1, 2, 580000}});
+    uiDoubleAnswer(20104, 3121);
+    EXPECT_EQ(build({2}), 1);
+    ASSERT_EQ(protocol("2").size(), 1u);
+    EXPECT_EQ(protocol("2")[0].time, 590000);
+    EXPECT_EQ(shown(IDS_PROTOCOL_NOT_READ), 1u);
 }
 
 TEST_F(ProtocolBuild, AnEventWithoutResultsGetsAnEmptyProtocolAndNoStatus)
