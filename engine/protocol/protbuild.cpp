@@ -268,6 +268,18 @@ void buildEvent(Run& run, int32_t index)
         run.built.push_back(index);
 }
 
+// Names the events of a run in one box of textId ("%s": their keys);
+// nothing without events.
+void tellEvents(int kind, int textId, const std::vector<std::string>& keys)
+{
+    if (keys.empty())
+        return;
+    std::string list;
+    for (const std::string& key : keys)
+        list += (list.empty() ? "" : ", ") + key;
+    msgBoxFormat(kind, textId, 0, list.c_str());
+}
+
 int runProtocols(bool replaceWithoutAsking)
 {
     // The engine's faults are told once (with the run's tables when they
@@ -361,20 +373,10 @@ int runProtocols(bool replaceWithoutAsking)
     }
     // What was read while the run kept its tables is read again from their files.
     kombiDropProtocols();
-    if (!withoutBaseTime.empty()) {
-        std::string keys;
-        for (const std::string& key : withoutBaseTime)
-            keys += (keys.empty() ? "" : ", ") + key;
-        msgBoxFormat(MSGF_INFO, IDS_NO_BASE_TIME, 0, keys.c_str());
-    }
+    tellEvents(MSGF_INFO, IDS_NO_BASE_TIME, withoutBaseTime);
     if (run.refusedRecords > 0)
         msgBoxFormat(MSGF_INFO, IDS_RECORD_TYPES, 0, static_cast<long>(kProtocolRecordBits));
-    if (!run.unreadable.empty()) {
-        std::string keys;
-        for (const std::string& key : run.unreadable)
-            keys += (keys.empty() ? "" : ", ") + key;
-        msgBoxFormat(MSGF_ERROR, IDS_PROTOCOL_NOT_READ, 0, keys.c_str());
-    }
+    tellEvents(MSGF_ERROR, IDS_PROTOCOL_NOT_READ, run.unreadable);
     appWaitCursor(0);
     statusProgressDialog(0);
     return written ? 1 : 0;

@@ -145,14 +145,14 @@ void readHeats(Event* e, std::vector<std::string>* unread)
 }
 
 // The running clock through the events and their heats.
-void computeTimes(std::vector<Event>* events, std::map<int32_t, SwimTime>& starts)
+void computeTimes(std::vector<Event>* events, const std::map<int32_t, SwimTime>& starts)
 {
     SwimTime t = 0, eventPause = 0;
     for (size_t i = 0; i < events->size(); ++i) {
         Event& e = (*events)[i];
         t += eventPause;
         if (i == 0 || e.session != (*events)[i - 1].session)
-            t = starts[e.session];
+            t = starts.at(e.session); // every session of an event has its start
         e.begin = t;
         for (Heat& h : e.heats) {
             h.start = t;

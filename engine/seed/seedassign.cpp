@@ -114,13 +114,11 @@ bool askOverwrite(SeedAsk& ask, const char* key, int* lastAnswer = nullptr)
 }
 
 // Whether the result table of the key holds results (a time, or a result
-// type other than withdrawn); exists tells whether it could be opened. A
-// table that stands but cannot be read may hold results: it counts as one
-// that does.
-bool resultTableHoldsResults(const char* key, bool* exists)
+// type other than withdrawn). A table that stands but cannot be read may
+// hold results: it counts as one that does.
+bool resultTableHoldsResults(const char* key)
 {
     DbSlotGuard slot(TBL_WR, DB_OPEN_ONLY, -1, key);
-    *exists = slot >= 0;
     if (slot < 0)
         return dbLastOpenMissing() == 0;
     bool holds = false;
@@ -143,8 +141,7 @@ bool mayReplaceHeats(SeedAsk& ask, const char* key)
     const std::string agreed = strBlankTrimmed(key);
     if (ask.agreed.count(agreed) != 0)
         return true;
-    bool exists = false;
-    if (resultTableHoldsResults(key, &exists) && !askOverwrite(ask, key))
+    if (resultTableHoldsResults(key) && !askOverwrite(ask, key))
         return false;
     ask.agreed.insert(agreed);
     return true;
@@ -175,8 +172,7 @@ void copyText(char* out, size_t size, const char* text)
 
 bool seedResultTableHoldsResults(const char* key)
 {
-    bool exists = false;
-    return resultTableHoldsResults(key, &exists);
+    return resultTableHoldsResults(key);
 }
 
 namespace {
