@@ -580,16 +580,53 @@ int dbTableStands(int code, const char* key)
         (void)dbCloseTable(slot); // only looked at
         return 1;
     }
-    if (slot == DB_ERR_NAME || dbLastOpenMissing())
+    if (slot == DB_ERR_NAME)
         return 0;
-    if (slot == DB_ERR_OPEN && layer().ctx != nullptr && !dbMeetClosedForList())
+    if (slot == DB_ERR_OPEN && !dbLastOpenMissing() && layer().ctx != nullptr &&
+        !dbMeetClosedForList())
         return 1; // found, but it does not open
-    // No slot free, or no look taken: the folder tells.
+    // Missing as the engine's kept look has it, no slot free, or no look
+    // taken: the folder itself tells, a file put there a moment ago by
+    // another program included.
     std::string name;
     return tableName(code, key, &name) &&
-                   dbFileSystem()->exists((layer().folder + standInFor(name) + ".dbf").c_str())
+                   dbFileSystem()->existsNow((layer().folder + standInFor(name) + ".dbf").c_str())
                ? 1
                : 0;
+}
+
+int dbTableUnreadable(int code, const char* key)
+{
+    const int slot = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
+    if (slot >= 0) {
+        (void)dbCloseTable(slot); // only looked at
+        return 0;
+    }
+    if (slot == DB_ERR_NAME)
+        return 0;
+    if (slot == DB_ERR_OPEN && !dbLastOpenMissing() && layer().ctx != nullptr &&
+        !dbMeetClosedForList())
+        return 1;
+    // Missing as the engine's kept look has it, or not tried (no slot
+    // free): a file that stands now could not be read.
+    std::string name;
+    return tableName(code, key, &name) &&
+                   dbFileSystem()->existsNow((layer().folder + standInFor(name) + ".dbf").c_str())
+               ? 1
+               : 0;
+}
+
+std::vector<std::string> dbUnreadableTables(const std::vector<std::pair<int, std::string>>& tables)
+{
+    std::vector<std::string> out;
+    for (const auto& [code, key] : tables) {
+        if (dbTableUnreadable(code, key.empty() ? nullptr : key.c_str()) != 1)
+            continue;
+        std::string name;
+        if (tableName(code, key.empty() ? nullptr : key.c_str(), &name))
+            out.push_back(name + ".dbf");
+    }
+    return out;
 }
 
 int dbLastOpenMissing()

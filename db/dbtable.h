@@ -307,6 +307,23 @@ int dbTableExists(int code, const char* key);
 // one, so that it is not replaced unasked. 0 for a missing table or a code
 // and key that name no table. It costs an open, as dbTableExists.
 int dbTableStands(int code, const char* key);
+// 1 when the table of code and key stands in the meet folder but cannot be
+// opened (damaged, held by another program, the disk failing): a table
+// that holds data all the same, which a run must neither write over nor
+// delete on the ground that it holds none. 0 when it opens, is missing, or
+// the code and key name no table. Costs an open, as dbTableStands.
+int dbTableUnreadable(int code, const char* key);
+// The file names ("wkmeld.dbf") of those of the tables {code, key} (an
+// empty key for none) that dbTableUnreadable finds: what a run that reads
+// them names when it refuses to go on.
+std::vector<std::string> dbUnreadableTables(const std::vector<std::pair<int, std::string>>& tables);
+// Before a run that reads the tables {code, key} and writes, replaces or
+// deletes on what they hold: true when some of them stand but cannot be
+// read (dbUnreadableTables); the operator is then told once which, and
+// what to do (23506, its first "%s" the text runTextId, which says what
+// the run leaves as it was), and the run must not go on. Defined in
+// db/unreadable.cpp.
+bool dbRefuseUnreadable(int runTextId, const std::vector<std::pair<int, std::string>>& tables);
 // 1 when the last dbOpenTable (without create) failed because no table of
 // its name stands; 0 after an open that worked, or that failed for another
 // reason (the table does not open, no slot free): for a caller that has

@@ -37,7 +37,7 @@ namespace {
 enum : int {
     IDS_BATCH_NOT_WRITTEN = 23574, // the run's tables stay as they were
     IDS_BATCH_CUT = 23575,         // not all in place: the meet closes until the next opening
-    IDS_LIST_BROKEN = 23576,       // a stopped run's list that can never be finished
+    IDS_LIST_UNREADABLE = 23510,   // a stopped run's list that stands but cannot be read
     IDS_LIST_WAITS = 23577,        // a stopped run's list that cannot be finished yet
     IDS_BATCH_PARTLY = 23578,      // one by one: not every table written
     IDS_WHY_LIST_STANDS = 23567,   // another run's list is in the folder
@@ -458,8 +458,42 @@ std::vector<std::string> placeSwap(DbfVfs& vfs, const std::string& folder, const
 struct Finished {
     int count = 0;                     // tables deleted or put in place
     bool waits = false;                // a committed list stays: the meet is closed
+    bool unreadable = false;           // the list stands but cannot be read
     std::vector<std::string> unplaced; // its tables, for the message
 };
+
+// The files and folders that the readable lines of a list name, as far as
+// its lines go (for a list that cannot be read whole).
+std::vector<std::string> namedFiles(const std::vector<uint8_t>& bytes)
+{
+    std::vector<std::string> names;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (size_t at = 0; at < text.size() && names.size() < 64;) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            break;
+        std::string line(text.substr(at, end - at));
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == kRunTablesEnd)
+            break;
+        const char mark = line.empty() ? 0 : line[0];
+        std::string name;
+        if (mark >= '0' && mark <= '9')
+            continue; // a run's own table: nothing of the meet
+        if (mark == kCopyMark || mark == kKeptMark || mark == kRemovedMark) {
+            const size_t split = line.find(':', 1);
+            name = line.substr(1, mark == kCopyMark ? std::string::npos : split - 1);
+        } else if (mark == kSwapFolderMark || mark == kSwapOldMark || mark == kSwapNewMark) {
+            name = line.substr(1);
+        }
+        // Only names that can be files of the meet folder are shown.
+        if (!name.empty() && name.size() < 260 && name.find_first_of("\r\n\t") == std::string::npos)
+            names.push_back(name);
+    }
+    return names;
+}
 
 // Finishes a whole list read from the folder: a run's own tables go,
 // copies, kept tables and an exchange read's files take their places, and
@@ -522,15 +556,20 @@ Finished finishList()
     const std::string list = folder + kRunTables;
     (void)dbFileSystem()->remove((list + ".new").c_str()); // never put in place: nothing of it done
     std::vector<uint8_t> bytes;
-    if (!readListBytes(list, &bytes))
+    const bool read = readListBytes(list, &bytes);
+    if (!read && !dbFileSystem()->existsNow(list.c_str()))
         return f;
     RunList run;
-    if (!parseList(folder, bytes, &run)) {
-        // Never put in place whole, or nothing can ever be taken from it:
-        // it goes. A batch's list that fails may have left its tables half
-        // written: the operator learns so.
-        if (dbFileSystem()->remove(list.c_str()) && run.keptLines)
-            msgBoxFormat(MSGF_ERROR, IDS_LIST_BROKEN, 0, kRunTables);
+    if (!read || !parseList(folder, bytes, &run)) {
+        // A list stands only once it was written whole: one that cannot be
+        // read now was damaged since (a failing disk, a file system that
+        // lost its bytes). What it names may hold the only copy of some of
+        // the meet's tables (an exchange read's folder holds the old ones
+        // aside): nothing of it goes, the meet stays closed and the
+        // operator learns which files it could name.
+        f.waits = true;
+        f.unreadable = true;
+        f.unplaced = namedFiles(bytes);
         return f;
     }
     return finishRunList(dbEngineForLists(), folder, list, run);
@@ -738,8 +777,14 @@ int dbFinishWaitingList()
     }
     // Told at every opening that finds it: the operator chose the meet and
     // learns each time why it stays closed and what to do.
-    msgBoxFormat(MSGF_ERROR, IDS_LIST_WAITS, 0, tableNames(f.unplaced).c_str(),
-                 dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+    if (f.unreadable) {
+        (void)DbErrorsHeld::take(); // the list's own box says it
+        const std::string named = f.unplaced.empty() ? std::string("-") : tableNames(f.unplaced);
+        msgBoxFormat(MSGF_ERROR, IDS_LIST_UNREADABLE, 0, kRunTables, named.c_str());
+    } else {
+        msgBoxFormat(MSGF_ERROR, IDS_LIST_WAITS, 0, tableNames(f.unplaced).c_str(),
+                     dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+    }
     closeMeet(false);
     return f.count;
 }

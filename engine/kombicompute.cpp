@@ -56,6 +56,10 @@ struct KombiComputeState {
     int protocolHolds = 0;
     bool protocolsListed = false;
     std::set<std::string> protocolNames;
+    // The events of protocols read so far whose table stands but could not be read, and how
+    // often a computation asked for one of them: a ranking that did is not written.
+    std::set<int32_t> unreadable;
+    unsigned long long unreadableAsked = 0;
 };
 KombiComputeState g_state;
 
@@ -79,8 +83,11 @@ ProtocolRows readProtocol(int32_t eventIndex, const char* key)
         return kept->rows;
     const DbReadTable read(name);
     DbfTable* t = read.table();
-    if (t == nullptr)
+    if (t == nullptr) {
+        // It stands (kombiProtocolExists) but does not open: no event without results.
+        g_state.unreadable.insert(eventIndex);
         return nullptr;
+    }
     auto rows = std::make_shared<std::vector<KombiProtocolRow>>();
     const int32_t records = dbfRecCount(t);
     if (dbfFieldCount(t) >= PRO_MED1 + 3) {
@@ -370,13 +377,27 @@ const std::vector<KombiProtocolRow>* kombiEventProtocol(int32_t eventIndex)
             return nullptr;
         it = g_state.protocols.emplace(eventIndex, readProtocol(eventIndex, key)).first;
     }
+    if (it->second == nullptr && g_state.unreadable.count(eventIndex) != 0)
+        ++g_state.unreadableAsked;
     return it->second.get();
+}
+
+bool kombiProtocolUnreadable(int32_t eventIndex)
+{
+    return g_state.unreadable.count(eventIndex) != 0;
+}
+
+std::vector<int32_t> kombiUnreadableProtocols()
+{
+    return {g_state.unreadable.begin(), g_state.unreadable.end()};
 }
 
 void kombiDropProtocols()
 {
-    if (g_state.protocolHolds == 0)
+    if (g_state.protocolHolds == 0) {
         g_state.protocols.clear();
+        g_state.unreadable.clear();
+    }
 }
 
 namespace {
@@ -681,8 +702,13 @@ int computeRanking(const KombiDefinition& definitionIn, const char* formulaText,
     KombiFormulaCode formula;
     if (!kombiParseDefinition(formulaText, &formula))
         return 0;
+    const unsigned long long unreadableBefore = g_state.unreadableAsked;
     if (!collectRankedRows(formula, r.scan, r.disciplines))
         return 0;
+    // A protocol of its events could not be read: the standing it gives is not the ranking's,
+    // and the old table stays.
+    if (g_state.unreadableAsked != unreadableBefore)
+        return -1;
     r.rule = kombiFormulaHasFunctions(formula) ? &formula : nullptr;
     r.choice = filterChoice(filterText, &r.filter);
     sortByClubIndex(r.scan);
@@ -759,6 +785,8 @@ void kombiResetState()
     g_state.protocolHolds = 0;
     g_state.protocolsListed = false;
     g_state.protocolNames.clear();
+    g_state.unreadable.clear();
+    g_state.unreadableAsked = 0;
 }
 
 void kombiForgetReportedFormulas()

@@ -54,6 +54,12 @@ bool kombiProtocolExists(const char* key);
 // The protocol rows of event index in record order (records marked deleted left out); null
 // when the event has no protocol table. Read once and kept until kombiDropProtocols.
 const std::vector<KombiProtocolRow>* kombiEventProtocol(int32_t eventIndex);
+// Whether the protocol table of event index stands but could not be read when
+// kombiEventProtocol last read it (it then answers null, as for no table): a ranking or medal
+// table computed without it is not written, the old one stays. Forgotten with the protocols.
+bool kombiProtocolUnreadable(int32_t eventIndex);
+// The event indexes of kombiProtocolUnreadable among the protocols read, ascending.
+std::vector<int32_t> kombiUnreadableProtocols();
 void kombiDropProtocols();
 // Holds the protocols for a scope in which no protocol table changes (the rankings and the
 // medal table that follow a protocol run): each is read once for all of them, and which events

@@ -258,6 +258,10 @@ int medalBuildTable()
                 return 0;
         for (int32_t e = 0; e < events.count(); ++e) {
             const std::vector<KombiProtocolRow>* protocol = kombiEventProtocol(e);
+            // A protocol that stands but cannot be read keeps the old table: its medals
+            // are not known.
+            if (protocol == nullptr && kombiProtocolUnreadable(e))
+                return 0;
             if (protocol == nullptr)
                 continue;
             for (const KombiProtocolRow& p : *protocol) {

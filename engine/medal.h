@@ -35,7 +35,8 @@ struct MedalRow {
 std::vector<int32_t> medalTableRows(std::vector<MedalRow> rows);
 
 // Builds wkallmed: 1 when written, 0 when the event list cannot be locked, some event has no
-// protocol or the table cannot be written.
+// protocol or one that stands but cannot be read (kombiProtocolUnreadable: the old table
+// stays), or the table cannot be written.
 int medalBuildTable();
 // Forgets the medals of the rankings' final tables kept from earlier runs (called when a meet
 // is opened or closed).

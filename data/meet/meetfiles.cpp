@@ -2,6 +2,7 @@
 #include "data/meet/meetfiles.h"
 
 #include "base/appstate.h"
+#include "base/container/container.h"
 #include "base/files/files.h"
 #include "base/files/hostfs.h"
 #include "base/seams/uiservices.h"
@@ -427,17 +428,46 @@ bool swapInFiles(const std::string& meet, const std::string& incoming)
 
 // An exchange read that an earlier version stopped while its files moved
 // (its folder holds "~swap.lst", written in place and so perhaps cut
-// short): nothing tells whether its list is whole, so it is taken back
-// rather than finished on its word. Each old file that stepped aside
-// returns to the meet (a new file of its name there goes first: the
-// exchange file still holds it); new files that did not move stay out.
-// True when every old file is back; otherwise the folder is kept for the
-// next opening.
+// short, with the names of the new files): nothing tells whether its list
+// is whole, so it is taken back rather than finished on its word. A new
+// file that the list names and that left the read's folder for the meet
+// goes again (the exchange file still holds it), and each old file that
+// stepped aside returns; nothing else of the meet goes. True when every
+// old file is back; otherwise the folder is kept for the next opening.
 bool takeBackOldSwap(const std::string& meet, const std::string& incoming)
 {
     const std::string aside = incoming + "\\~alt";
+    const std::vector<std::string> stepped = filesOf(aside, "*.*");
+    std::string text;
+    const int h = fileOpenRead((incoming + "\\" + kOldSwapList).c_str());
+    if (h >= 0) {
+        char chunk[4096];
+        for (int32_t n; text.size() < (1u << 20) && (n = fileRead(h, chunk, sizeof chunk)) > 0;)
+            text.append(chunk, static_cast<size_t>(n));
+        (void)fileClose(h); // read only
+    }
     bool ok = true;
-    for (const std::string& name : filesOf(aside, "*.*")) {
+    bool changed = !stepped.empty();
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string name = text.substr(at, end - at);
+        at = end + 1;
+        if (!name.empty() && name.back() == '\r')
+            name.pop_back();
+        // An old file of its name returns below, in its place.
+        if (name.empty() || !packIsPlainFileName(name.c_str()) ||
+            fileExists((aside + "\\" + name).c_str()) == 1 ||
+            fileExists((incoming + "\\" + name).c_str()) == 1)
+            continue;
+        const std::string moved = meet + "\\" + name;
+        if (fileExists(moved.c_str()) == 1) {
+            ok = fileDelete(moved.c_str()) == 1 && ok;
+            changed = true;
+        }
+    }
+    for (const std::string& name : stepped) {
         const std::string at = meet + "\\" + name;
         if (fileExists(at.c_str()) == 1 && fileDelete(at.c_str()) != 1) {
             ok = false;
@@ -445,6 +475,8 @@ bool takeBackOldSwap(const std::string& meet, const std::string& incoming)
         }
         ok = fileMove((aside + "\\" + name).c_str(), at.c_str(), nullptr) == 1 && ok;
     }
+    if (ok && changed)
+        msgBoxFormat(MSGF_INFO, IDS_MEET_OLD_READ_TAKEN_BACK, 0, meet.c_str());
     return ok;
 }
 

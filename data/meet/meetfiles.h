@@ -47,7 +47,8 @@ enum : int {
     IDS_MEET_FOLDER_EXISTS = IDS_23512, // "%s" the folder
     IDS_MEET_NAME_UNUSABLE = IDS_23513, // "%s" the short name
     IDS_MEET_FILE_NOT_WRITTEN = IDS_23552,
-    IDS_MEET_WAITING = IDS_23519, // the title of a meet closed for its run's list
+    IDS_MEET_WAITING = IDS_23519,             // the title of a meet closed for its run's list
+    IDS_MEET_OLD_READ_TAKEN_BACK = IDS_23511, // "%s" the meet folder
 };
 
 // The longest meet title of a new meet (meet base text 101).

@@ -87,6 +87,11 @@ bool CDbfFaultVfs::exists(const char* path)
     return inner_.exists(path);
 }
 
+bool CDbfFaultVfs::existsNow(const char* path)
+{
+    return inner_.existsNow(path);
+}
+
 bool CDbfFaultVfs::rename(const char* from, const char* to)
 {
     return !fails(kRename) && inner_.rename(from, to);

@@ -37,6 +37,7 @@ class CDbfFaultVfs : public DbfVfs {
 
     std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override;
     bool exists(const char* path) override;
+    bool existsNow(const char* path) override;
     bool rename(const char* from, const char* to) override;
     bool renameNew(const char* from, const char* to) override;
     bool replacesAtomically(const char* target) override

@@ -70,6 +70,12 @@ class DbfVfs {
     // for CreateNew also when a file of the name stands).
     virtual std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) = 0;
     virtual bool exists(const char* path) = 0;
+    // Whether a file of the name stands in any spelling, asked of the
+    // folder itself rather than of what is kept of it (a file that another
+    // program put there a moment ago counts, also one that cannot be
+    // opened): for an answer that decides whether a file may be made,
+    // replaced or passed over.
+    virtual bool existsNow(const char* path) { return exists(path); }
     // Whether any of the files exists (a cheaper question than each alone
     // where looking costs); a file that stands in its folder but cannot be
     // opened may count.

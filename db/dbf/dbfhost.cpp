@@ -560,6 +560,11 @@ class HostVfs : public DbfVfs {
         return true;
     }
 
+    // The kept lists follow the program's own changes without a look, so a
+    // file that another program puts in the folder in the same clock tick
+    // as such a change stays unknown to them; the host's own look does not.
+    bool existsNow(const char* path) override { return pathExists(path) == 1; }
+
     bool existsAny(const std::vector<std::string>& paths) override
     {
         // Only the names that the kept lists do not know are looked for:

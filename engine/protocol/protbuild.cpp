@@ -7,6 +7,7 @@
 #include "base/appstate.h"
 #include "base/seams/uiservices.h"
 #include "base/settings/ini.h"
+#include "base/text/text.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "data/queries/qrymeet.h"
@@ -14,6 +15,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
+#include "db/plainwhy.h"
 #include "db/tablefields.h"
 #include "db/runtables.h"
 #include "db/upgrade.h"
@@ -31,13 +33,18 @@
 namespace {
 
 enum : int {
-    IDS_OVERWRITE = 20104,       // "Die Protokolldatei zu WK '%s' existiert schon. ..."
-    IDS_LOCKED_CLUBS = 23303,    // "%ld Vereine gesperrt ... fortfahren ?"
-    IDS_RECORD_TYPES = 23315,    // records of types beyond what the protocol holds
-    IDS_NO_BASE_TIME = 23316,    // events whose times find no base time
-    IDS_BUILDING_EVENT = 26903,  // "Erstelle Protokoll zu Wettkampf: %s"
-    IDS_BUILDING = 26904,        // "Erstelle Protokoll"
-    IDS_SESSION_END_CMD = 14090, // the session-end dialog
+    IDS_OVERWRITE = 20104,            // "Die Protokolldatei zu WK '%s' existiert schon. ..."
+    IDS_LOCKED_CLUBS = 23303,         // "%ld Vereine gesperrt ... fortfahren ?"
+    IDS_RECORD_TYPES = 23315,         // records of types beyond what the protocol holds
+    IDS_NO_BASE_TIME = 23316,         // events whose times find no base time
+    IDS_RANKINGS_NOT_READ = 23508,    // events whose protocols the rankings could not read
+    IDS_PROTOCOL_NOT_WRITTEN = 23509, // events whose protocols could not be written, and why
+    IDS_WHY_NOT_WRITABLE = 23568,     // the cause when no other is known
+    IDS_UNREADABLE_PROTOCOLS = 23520, // what a protocol run refused for an unreadable table left
+    IDS_PROTOCOL_UNREADABLE = 23521,  // events whose protocols stand but cannot be read
+    IDS_BUILDING_EVENT = 26903,       // "Erstelle Protokoll zu Wettkampf: %s"
+    IDS_BUILDING = 26904,             // "Erstelle Protokoll"
+    IDS_SESSION_END_CMD = 14090,      // the session-end dialog
 };
 
 // Answers of the overwrite question (own buttons, set 1).
@@ -62,6 +69,10 @@ struct Run {
     std::vector<int32_t> built;
     // The events that kept their protocols: their results could not be read.
     std::vector<std::string> unreadable;
+    // The events whose new protocol could not take the old one's place.
+    std::vector<std::string> notWritten;
+    // The events left as they were for a protocol that cannot be read.
+    std::vector<std::string> protocolUnreadable;
 };
 
 // The relay members of a result from the event's split rows.
@@ -121,12 +132,13 @@ bool fillRecord(DbfTable* table, int32_t record, void* context)
     return protWriteRow(table, record + 1, o.type, o.row, w->key, o.valid, o.pass);
 }
 
-// An empty protocol table in place of the event's old one, with the run's other tables.
-void writeEmptyProtocol(const char* key)
+// An empty protocol table in place of the event's old one, with the run's other tables;
+// whether it stands.
+bool writeEmptyProtocol(const char* key)
 {
     // Without it the event has no protocol table, which reads as an empty
     // one; the engine's faults are told with the run's.
-    (void)dbWriteEmptyTable(TBL_WP, key);
+    return dbWriteEmptyTable(TBL_WP, key) == 1;
 }
 
 // Steps 5 to 11 on the rows read: whether the new table took the old one's place.
@@ -224,10 +236,26 @@ bool buildRows(Run& run, int32_t index, ProtocolRow* rows, int32_t count)
                            &write) == 1;
 }
 
+// An event's key with the file of its table of code: "3 (w_____3r.dbf)", for the operator who
+// restores or removes that file.
+std::string withFile(int code, const char* key)
+{
+    char name[64] = "";
+    const std::string trimmed = strBlankTrimmed(key);
+    return dbTableFileName(code, 0, key, name, sizeof name) == 1 ? trimmed + " (" + name + ".dbf)"
+                                                                 : trimmed;
+}
+
 // Steps 2 to 11 for one selected event.
 void buildEvent(Run& run, int32_t index)
 {
     EventRow& event = (*run.events)[index];
+    // A protocol that stands but cannot be read is replaced only when the
+    // operator was asked (below); unasked, the event keeps it.
+    if (run.replaceWithoutAsking && dbTableUnreadable(TBL_WP, event.key) == 1) {
+        run.protocolUnreadable.emplace_back(withFile(TBL_WP, event.key));
+        return;
+    }
     if (!run.replaceWithoutAsking && kombiProtocolExists(event.key)) {
         if (run.remembered != ANSWER_ALL && run.remembered != ANSWER_NONE)
             run.remembered = msgBoxFormat(MSGF_OWNBUTTONS | 1, IDS_OVERWRITE, 0, event.key);
@@ -239,7 +267,7 @@ void buildEvent(Run& run, int32_t index)
     if (cancelled == kProtReadUnreadable) {
         // Results that cannot be read are no event without results: the
         // protocol it has stays.
-        run.unreadable.emplace_back(event.key);
+        run.unreadable.emplace_back(withFile(TBL_WR, event.key));
         arrFree(&rows);
         return;
     }
@@ -254,7 +282,8 @@ void buildEvent(Run& run, int32_t index)
         g_sessionEnd != nullptr)
         g_sessionEnd(event.session);
     if (rows.count == 0) {
-        writeEmptyProtocol(event.key);
+        if (!writeEmptyProtocol(event.key))
+            run.notWritten.emplace_back(event.key);
         arrFree(&rows);
         return;
     }
@@ -266,6 +295,8 @@ void buildEvent(Run& run, int32_t index)
     arrFree(&rows);
     if (built)
         run.built.push_back(index);
+    else
+        run.notWritten.emplace_back(event.key);
 }
 
 // Names the events of a run in one box of textId ("%s": their keys);
@@ -294,6 +325,12 @@ int runProtocols(bool replaceWithoutAsking)
         if (!probe.ok())
             return 0;
     }
+    // Persons and clubs give the rows their names, years and genders, the
+    // definitions give the rankings: one that stands but cannot be read
+    // would give protocols and rankings without them.
+    if (dbRefuseUnreadable(IDS_UNREADABLE_PROTOCOLS,
+                           {{TBL_WKPERSON, ""}, {TBL_WKVEREIN, ""}, {TBL_WKWKOM, ""}}))
+        return 0;
     CRudolphTable rudolph;
     Run run;
     bool written = false;
@@ -301,6 +338,7 @@ int runProtocols(bool replaceWithoutAsking)
     run.replaceWithoutAsking = replaceWithoutAsking;
     run.lockedClubs = meetValue(MS_LOCKED_CLUBS);
     std::vector<std::string> withoutBaseTime;
+    std::vector<std::string> rankingsKept;
     if (run.lockedClubs > 0 &&
         msgBoxFormat(MSGF_QUESTION, IDS_LOCKED_CLUBS, 0, static_cast<long>(run.lockedClubs)) == 0)
         return 0;
@@ -353,6 +391,11 @@ int runProtocols(bool replaceWithoutAsking)
             const KombiProtocolHold protocolsOnce;
             kombiComputeAll();
             medalBuildTable();
+            // Those that need a protocol which stands but cannot be read keep their old
+            // tables; the events are named after the run.
+            for (const int32_t i : kombiUnreadableProtocols())
+                if (i >= 0 && i < count)
+                    rankingsKept.emplace_back(withFile(TBL_WP, events[i].key));
         }
         // The built events count as built with the tables, not before them
         // and not without them (also when the next opening finishes the run).
@@ -377,9 +420,20 @@ int runProtocols(bool replaceWithoutAsking)
     if (run.refusedRecords > 0)
         msgBoxFormat(MSGF_INFO, IDS_RECORD_TYPES, 0, static_cast<long>(kProtocolRecordBits));
     tellEvents(MSGF_ERROR, IDS_PROTOCOL_NOT_READ, run.unreadable);
+    tellEvents(MSGF_ERROR, IDS_RANKINGS_NOT_READ, rankingsKept);
+    tellEvents(MSGF_ERROR, IDS_PROTOCOL_UNREADABLE, run.protocolUnreadable);
+    if (!run.notWritten.empty()) {
+        std::string list;
+        for (const std::string& key : run.notWritten)
+            list += (list.empty() ? "" : ", ") + key;
+        const std::string why = dbPlainWhy(IDS_WHY_NOT_WRITABLE);
+        msgBoxFormat(MSGF_ERROR, IDS_PROTOCOL_NOT_WRITTEN, 0, list.c_str(), why.c_str());
+    }
     appWaitCursor(0);
     statusProgressDialog(0);
-    return written ? 1 : 0;
+    const bool everyEvent = run.unreadable.empty() && run.notWritten.empty() &&
+                            run.protocolUnreadable.empty() && rankingsKept.empty();
+    return written && everyEvent ? 1 : 0;
 }
 
 } // namespace

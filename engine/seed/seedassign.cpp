@@ -40,6 +40,7 @@ enum : int {
     IDS_SEED_NO_ACTIVE_LANE = IDS_23107, // "... ist keine Bahn aktiv ... nichts verändert."
     IDS_WHY_NOT_WRITABLE = IDS_23568,    // the cause when no other is known
     IDS_NOT_SEEDED = IDS_23579,          // the events that a run could not seed, and why
+    IDS_UNREADABLE_SEEDING = IDS_23507,  // what a run refused for an unreadable table left
     IDS_SEED_READING = IDS_26901,        // "Einlesen aller benötigten Daten"
     IDS_SEED_HEATS_OF = IDS_26906,       // "Erstelle Laufeinteilung für Wettkampf: %s"
     IDS_SEED_LIST_OF = IDS_26907,        // "Erstelle Meldeliste für Wettkampf: %s"
@@ -517,7 +518,8 @@ void buildListsOnly(SeedRun& run)
     run.declined.assign(static_cast<size_t>(run.events.count()), 0);
     for (int32_t i = 0; i < run.events.count(); ++i) {
         const EventRow& e = run.events[i];
-        if (!e.selected || !dbTableExists(TBL_WR, e.key))
+        // A table that stands but cannot be read is asked for as well.
+        if (!e.selected || !dbTableStands(TBL_WR, e.key))
             continue;
         if (askOverwrite(run.ask, e.key, &lastAnswer))
             run.ask.agreed.insert(strBlankTrimmed(e.key));
@@ -527,7 +529,7 @@ void buildListsOnly(SeedRun& run)
     if (lastAnswer == 0 || lastAnswer == kAnswerYes || lastAnswer == kAnswerAll)
         seedBuildEntryLists(1, &run.ask, &run.declined, false, &run.notSeeded);
     for (const EventRow& e : run.events) {
-        if (e.selected && heatsAgreed(run.ask, e.key) && dbTableExists(TBL_WR, e.key) &&
+        if (e.selected && heatsAgreed(run.ask, e.key) && dbTableStands(TBL_WR, e.key) &&
             !run.failed(e.key))
             (void)dbDeleteTableFiles(TBL_WR, e.key); // a failure is told by the engine's box
     }
@@ -782,6 +784,14 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgre
     const DbSyncBatch syncOnce;
     const EvlLocked events;
     if (!events.ok())
+        return 0;
+    // Entries, persons and clubs that stand but cannot be read are no meet
+    // without entries: every event would be taken for one without entries
+    // and lose its heats.
+    std::vector<std::pair<int, std::string>> sources{{TBL_WKPERSON, ""}, {TBL_WKVEREIN, ""}};
+    if (seedMode != SEED_MODE_FROM_LISTS)
+        sources.push_back({TBL_WKMELD, ""});
+    if (dbRefuseUnreadable(IDS_UNREADABLE_SEEDING, sources))
         return 0;
     SeedRun run(seedMode, laneLimit, resultTimeMode, events, notSeeded);
     run.openWater = appState.competitionType == kCompetitionOpenWater;

@@ -311,7 +311,7 @@ std::string typedResults(const char* key, const std::map<int32_t, std::string>& 
     std::string list;
     int count = 0;
     const bool read =
-        (slot >= 0 || !dbTableExists(TBL_WR, key)) && eachRecord(slot, [&](int32_t r) {
+        (slot >= 0 || !dbTableStands(TBL_WR, key)) && eachRecord(slot, [&](int32_t r) {
             const int32_t person = dbGetNumber(slot, r, RES_PERSON);
             const SwimTime time = dbGetNumber(slot, r, RES_TIME);
             const int32_t type = dbGetNumber(slot, r, RES_TYPE);

@@ -337,10 +337,38 @@ TEST_F(MeetSlots, ATableThatDoesNotOpenStandsAMissingOneDoesNot)
                     EXPECT_EQ(dbLastOpenMissing(), c.stands == 0 && c.key == nullptr ? 1 : 0);
             }
             EXPECT_EQ(dbTableStands(c.code, c.key), c.stands);
+            // With no slot free, no table that stands can be read now.
+            EXPECT_EQ(dbTableUnreadable(c.code, c.key),
+                      c.stands == 1 && (c.opens == 0 || slotsFull) ? 1 : 0);
         }
         for (const int slot : held)
             tableClose(slot);
     }
+}
+
+// Whether a table stands decides whether it may be made, replaced or
+// passed over, so it is asked of the folder itself: a table that another
+// program copies in just after an own change of the folder (within the
+// same tick of the folder's time, which the kept names of the folder
+// cannot see) stands at once and later on. Asked of the kept names, most
+// rounds missed it for seconds.
+TEST_F(MeetSlots, ATableCopiedInJustAfterAnOwnChangeStands)
+{
+    namespace fs = std::filesystem;
+    const fs::path host = hostPath(folder.path().c_str());
+    int missed = 0;
+    for (int round = 0; round < 60; ++round) {
+        const std::string key = std::to_string(round);
+        char made[64] = "", copied[64] = "";
+        ASSERT_EQ(dbTableFileName(TBL_WR, 0, ("9" + key).c_str(), made, sizeof made), 1);
+        ASSERT_EQ(dbTableFileName(TBL_WM, 0, key.c_str(), copied, sizeof copied), 1);
+        tableClose(dbOpenTable(TBL_WR, DB_OPEN_CREATE, -1, ("9" + key).c_str()));
+        ASSERT_EQ(dbTableStands(TBL_WM, key.c_str()), 0);
+        fs::copy_file(host / (std::string(made) + ".dbf"), host / (std::string(copied) + ".dbf"));
+        missed += dbTableStands(TBL_WM, key.c_str()) == 1 ? 0 : 1;
+        EXPECT_EQ(dbTableUnreadable(TBL_WM, key.c_str()), 0);
+    }
+    EXPECT_EQ(missed, 0) << "of 60 rounds";
 }
 
 TEST_F(MeetSlots, ResolvingASlot)

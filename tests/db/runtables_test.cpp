@@ -360,25 +360,35 @@ TEST_F(RunTables, AStoppedBatchIsFinishedByTheNextOpeningsWhateverFails)
                 break;
         }
 
-    // Cut inside its tables' bytes: it goes, and the operator is told.
+    // Cut inside its tables' bytes, as a disk that lost them after the list
+    // was put in place leaves it: nothing can be taken from it and nothing
+    // of what it names goes; the meet stays closed, and each opening says
+    // so with the files the list could name.
     restoreFileTree(host, stopped);
     std::string list = stopped.at("~runtbl.lst");
     list.resize(list.size() - 100);
-    restoreFileTree(host, [&] {
-        auto cut = stopped;
-        cut["~runtbl.lst"] = list;
-        return cut;
-    }());
+    auto cut = stopped;
+    cut["~runtbl.lst"] = list;
+    restoreFileTree(host, cut);
+    for (int opening = 0; opening < 2; ++opening) {
+        restartOn(nullptr);
+        dbRunTablesResetState();
+        uiDoubleReset();
+        (void)dbRemoveLeftovers();
+        EXPECT_TRUE(readFileTree(host) == cut);
+        EXPECT_TRUE(dbMeetClosedForList());
+        ASSERT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
+        EXPECT_EQ(uiDoubleCalls("msgBoxFormat")[0].textId, 23510);
+        EXPECT_NE(uiDoubleCalls("msgBoxFormat")[0].text.find("~runtbl.lst"), std::string::npos);
+    }
+    // Removed by hand, as the message says: the meet opens again.
+    cut.erase("~runtbl.lst");
+    restoreFileTree(host, cut);
     restartOn(nullptr);
     dbRunTablesResetState();
     uiDoubleReset();
     (void)dbRemoveLeftovers();
-    EXPECT_FALSE(files().count("~runtbl.lst"));
-    ASSERT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
-    EXPECT_EQ(uiDoubleCalls("msgBoxFormat")[0].textId, 23576);
-    uiDoubleReset();
-    (void)dbRemoveLeftovers();
-    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+    EXPECT_FALSE(dbMeetClosedForList());
 }
 
 // A disk still full when the meet opens again: the list cannot be finished,

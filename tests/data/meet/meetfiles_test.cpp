@@ -315,6 +315,37 @@ TEST_F(MeetFiles, LeftoversOfAStoppedRunGoAndAreNeverListed)
     EXPECT_EQ(std::string(dbDataFolder()), cup + "\\");
 }
 
+// An exchange read that an earlier version stopped once every old table
+// had stepped aside and three of its four new tables had come in was taken
+// back mixed: the old tables returned, but a new table of an event the meet
+// did not have stayed, with no word. It is taken back whole now (the new
+// tables that came in go, the exchange file still holds them), and the
+// operator is told.
+TEST_F(MeetFiles, AnEarlierVersionsStoppedReadIsTakenBackWhole)
+{
+    const std::string cup = makeMeet("Meets\\Cup", "Stadtcup 2024", true);
+    put("Meets\\Cup\\eigen.txt", "bleibt");
+    dbShutdown(0);
+    const auto before = tree("Meets\\Cup");
+    for (const auto& [name, bytes] : before) {
+        if (name == "eigen.txt" || name.back() == '/')
+            continue;
+        put("Meets\\Cup.~in1\\~alt\\" + name, bytes);
+        ASSERT_EQ(fileDelete((folder / ("Meets\\Cup\\" + name)).c_str()), 1);
+    }
+    put("Meets\\Cup.~in1\\~swap.lst",
+        "wkbase.dbf\r\nwkabs.dbf\r\nw_____4r.dbf\r\nwkverein.dbf\r\n");
+    for (const char* name : {"wkbase.dbf", "wkabs.dbf", "w_____4r.dbf"})
+        put(std::string("Meets\\Cup\\") + name, std::string("neu: ") + name);
+    put("Meets\\Cup.~in1\\wkverein.dbf", "neu: wkverein.dbf");
+    dbInit(0, nullptr, cup.c_str());
+    uiDoubleReset();
+    EXPECT_GT(meetRemoveLeftovers(cup.c_str()), 0);
+    EXPECT_EQ(tree("Meets\\Cup"), before);
+    EXPECT_FALSE(pathExists((folder / "Meets\\Cup.~in1").c_str()));
+    EXPECT_EQ(boxIds(), std::vector<int>{IDS_23511});
+}
+
 // Opening a meet listed its folder once for every kind of leftover (eleven
 // listings, each asking after every file). One listing now serves them all;
 // what goes and what stays is as it was.
@@ -518,25 +549,35 @@ TEST_F(MeetFiles, AnExchangeReadStoppedAtAnyStepLeavesTheMeetOldOrNew)
         }
     EXPECT_GT(finishedByOpening, 0) << "no fault left the read to the opening";
 
-    // The list cut at every byte: never put in place whole, so nothing of
-    // the read happened.
+    // The list cut at every byte, as a disk that lost its bytes after it
+    // was put in place leaves it: it may name the only copy of the meet's
+    // old tables (stepped aside into the read's folder), so nothing of the
+    // meet or beside it goes, the meet stays closed and the operator is told
+    // at each opening; the whole list is finished.
     ASSERT_FALSE(listed.empty());
     const std::string list = listed.at("Zweiter/~runtbl.lst");
-    uiDoubleReset();
     for (size_t cut = 0; cut <= list.size(); ++cut) {
         SCOPED_TRACE("list cut to " + std::to_string(cut) + " bytes");
         auto files = listed;
         files["Zweiter/~runtbl.lst"] = list.substr(0, cut);
         restoreFileTree(host, files);
-        restart(nullptr);
-        (void)meetRemoveLeftovers(meet.c_str());
-        const auto now = tree("Zweiter");
-        EXPECT_TRUE(now == (cut == list.size() ? fresh : old)) << (now == old     ? "old"
-                                                                   : now == fresh ? "new"
-                                                                                  : "mixed");
-        EXPECT_FALSE(staging());
+        for (int opening = 0; opening < (cut == list.size() ? 1 : 2); ++opening) {
+            uiDoubleReset();
+            restart(nullptr);
+            (void)meetRemoveLeftovers(meet.c_str());
+            if (cut == list.size()) {
+                EXPECT_TRUE(tree("Zweiter") == fresh);
+                EXPECT_FALSE(staging());
+                EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+                continue;
+            }
+            EXPECT_TRUE(readFileTree(host) == files) << "a file went on the word of a cut list";
+            EXPECT_TRUE(dbMeetClosedForList());
+            ASSERT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
+            EXPECT_EQ(uiDoubleCalls("msgBoxFormat")[0].textId, IDS_23510);
+        }
     }
-    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+    restart(nullptr);
 }
 
 // A meet that closed for its run's list closes only itself: every other

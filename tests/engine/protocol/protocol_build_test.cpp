@@ -166,11 +166,17 @@ TEST_F(ProtocolBuild, AnOldProtocolStaysWhenTheNewOneCannotTakeItsPlace)
     const int held = dbOpenTable(TBL_WP, DB_OPEN_ONLY, 0, "1");
     ASSERT_GE(held, 0);
     uiDoubleAnswer(20104, 1);
-    ASSERT_EQ(build({1}), 1);
+    // The run answered success for it (nothing changed).
+    ASSERT_EQ(build({1}), 0);
     tableClose(held);
-    // The table layer told the operator why.
+    // The operator is told once which events kept their protocols, with the
+    // table layer's cause.
     expectBoxes = true;
-    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes().empty());
+    int told = 0;
+    for (const UiCall& c : uiDoubleCalls("msgBoxFormat"))
+        told += c.textId == 23509 ? 1 : 0;
+    EXPECT_EQ(told, 1);
     ASSERT_FALSE(protocol("1").empty());
     EXPECT_EQ(protocol("1")[0].time, 600000);
     EXPECT_EQ(protocolStatus(1), 0);
@@ -201,7 +207,7 @@ TEST_F(ProtocolBuild, AResultTableThatCannotBeReadKeepsItsEventsProtocol)
     damage("1");
     expectBoxes = true;
     uiDoubleAnswer(20104, 3121);
-    EXPECT_EQ(build({1, 2}), 1);
+    EXPECT_EQ(build({1, 2}), 0) << "success with an event left out";
     EXPECT_EQ(protocol("1"), first);
     ASSERT_EQ(protocol("2").size(), 1u);
     EXPECT_EQ(protocol("2")[0].time, 590000);
@@ -221,7 +227,7 @@ TEST_F(ProtocolBuild, AResultTableThatCannotBeReadKeepsItsEventsProtocol)
     evlRelease();
     results("2", {{1, 2, 580000}});
     uiDoubleAnswer(20104, 3121);
-    EXPECT_EQ(build({2}), 1);
+    EXPECT_EQ(build({2}), 0);
     ASSERT_EQ(protocol("2").size(), 1u);
     EXPECT_EQ(protocol("2")[0].time, 590000);
     EXPECT_EQ(shown(IDS_PROTOCOL_NOT_READ), 1u);

@@ -586,6 +586,9 @@ TEST_F(OpenWaterImport, AFailedWriteLeavesTheMeetAsItWas)
             arm(*fault, mode, n);
             uiDoubleReset();
             uiDoubleAnswer(20101, 0); // the heats stay: the entries are the test's matter
+            // Heats that a fault keeps from being read may hold results: the
+            // operator is asked, and agrees.
+            uiDoubleAnswer(13600, 1);
             OpenWaterReport report;
             const int written = expOpenWaterCsvImport(set, "5 km Frauen", 2, &report);
             hit = fault->faultHit();
