@@ -10,10 +10,13 @@
 // into its entry lines, a Lenex result file of 6.25 and 12.5 MB loaded:
 // how their cost grows with the file). Prints a
 // line per action with the fastest and the median of its runs in
-// milliseconds; with a second argument only the actions whose name holds
-// that text.
+// milliseconds, and the folder reads of a run with the bytes of the names
+// they gave back (base/files/hostpath.h: hostListingTally), which grow as
+// the folders that an action reads again and again; with a second argument
+// only the actions whose name holds that text.
 //
 //     tv_meetbench [runs [name]]      (3 runs by default)
+#include "base/files/hostpath.h"
 #include "base/xml/xml.h"
 #include "exchange/lenex/lenexfile.h"
 
@@ -43,7 +46,9 @@ template <class Action> void report(const std::string& name, int runs, Action ac
     if (g_only != nullptr && name.find(g_only) == std::string::npos)
         return;
     std::vector<double> ms;
+    HostListingTally listed;
     for (int i = 0; i < runs; ++i) {
+        hostResetListingTally();
         const auto start = std::chrono::steady_clock::now();
         if constexpr (std::is_same_v<decltype(action()), double>) {
             ms.push_back(action()); // an action that times its own part
@@ -53,9 +58,13 @@ template <class Action> void report(const std::string& name, int runs, Action ac
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());
         }
+        listed.reads += hostListingTally().reads;
+        listed.bytes += hostListingTally().bytes;
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("%-52s %9.1f %9.1f\n", name.c_str(), ms.front(), ms[ms.size() / 2]);
+    std::printf("%-52s %9.1f %9.1f %9llu %11llu\n", name.c_str(), ms.front(), ms[ms.size() / 2],
+                listed.reads / static_cast<unsigned>(runs),
+                listed.bytes / static_cast<unsigned>(runs));
     std::fflush(stdout);
 }
 
@@ -65,7 +74,8 @@ int main(int argc, char** argv)
 {
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 3);
     g_only = argc > 2 ? argv[2] : nullptr;
-    std::printf("%-52s %9s %9s\n", "action", "best ms", "median ms");
+    std::printf("%-52s %9s %9s %9s %11s\n", "action", "best ms", "median ms", "listings",
+                "bytes listed");
     for (const int scale : {1, 2, 4}) {
         openChampionship(scale);
         report("seeding, championship, " + std::to_string(kChampEvents * scale) + " events", runs,

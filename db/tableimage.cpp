@@ -55,25 +55,6 @@ constexpr char kBlanks[kNumberTextMax + 1] =
     "                                                                ";
 static_assert(sizeof kBlanks - 1 == kNumberTextMax);
 
-// The numbers below 10000 as the engine writes them in four places, aligned
-// right: most numbers of a run's tables (places, counts, flags, small ids)
-// are one four-byte copy.
-struct FourPlaces {
-    char text[4];
-};
-constexpr std::array<FourPlaces, 10000> kFourPlaces = [] {
-    std::array<FourPlaces, 10000> table{};
-    for (int n = 0; n < 10000; ++n) {
-        int rest = n;
-        for (int i = 3; i >= 0; --i) {
-            table[static_cast<size_t>(n)].text[i] =
-                i < 3 && rest == 0 ? ' ' : static_cast<char>('0' + rest % 10);
-            rest /= 10;
-        }
-    }
-    return table;
-}();
-
 // The numbers below these fit fields of 0 to 3 places.
 constexpr int64_t kShortLimits[4] = {0, 10, 100, 1000};
 
@@ -94,6 +75,31 @@ bool takeFileEndingIn(CDbfMemVfs& memory, const char* ext, std::vector<uint8_t>*
 }
 
 } // namespace
+
+// Most numbers of a run's tables (places, counts, flags, small ids) are one
+// four-byte copy of these.
+namespace {
+
+constexpr std::array<std::array<char, 4>, 10000> fourPlaceTexts(bool zeros)
+{
+    std::array<std::array<char, 4>, 10000> table{};
+    for (size_t n = 0; n < table.size(); ++n) {
+        size_t rest = n;
+        for (int i = 3; i >= 0; --i) {
+            table[n][static_cast<size_t>(i)] =
+                i < 3 && rest == 0 && !zeros ? ' ' : static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+constinit const std::array<std::array<char, 4>, DbTableImage::kFourPlaceNumbers>
+    DbTableImage::fourPlaces_ = fourPlaceTexts(false);
+constinit const std::array<std::array<char, 4>, DbTableImage::kFourPlaceNumbers>
+    DbTableImage::fourDigits_ = fourPlaceTexts(true);
 
 DbTableImage::DbTableImage(int code) : code_(code), memory_(std::make_unique<CDbfMemVfs>())
 {
@@ -127,6 +133,12 @@ DbTableImage::DbTableImage(int code) : code_(code), memory_(std::make_unique<CDb
     usable_ = usable_ && header >= 32 && header <= file.size();
     if (usable_)
         bytes_.assign(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(header));
+    for (size_t i = 0; usable_ && i < fields_.size() && i < 64; ++i) {
+        const Field& f = fields_[i];
+        constexpr int32_t kLimits[] = {0, 10, 100, 1000, 10000, 10000, 10000, 10000, 100000000};
+        const int32_t limit = f.placedDecimals == 0 ? kLimits[std::min(f.len, 8)] : 0;
+        quick_.push_back({f.offset + f.len, limit});
+    }
 }
 
 DbTableImage::~DbTableImage()
@@ -147,14 +159,20 @@ void DbTableImage::reserve(int32_t records)
 void DbTableImage::addRecord()
 {
     ++records_;
-    if (usable_)
+    written_ = 0;
+    if (usable_) {
         bytes_.resize(bytes_.size() + width_, ' ');
+        record_ = last();
+        quickFields_ = static_cast<unsigned>(quick_.size());
+    }
 }
 
-bool DbTableImage::setNumber(int field, int64_t value)
+// setNumber's other ways (the quick one is in the header).
+bool DbTableImage::setNumberOtherwise(int field, int64_t value)
 {
     if (!usable_ || records_ == 0 || field < 1 || field > static_cast<int>(fields_.size()))
         return !(refused_ = true);
+    markWritten(field);
     const Field& f = fields_[static_cast<size_t>(field - 1)];
     // The engine's text for the number: its digits, with the field's
     // decimals as zeros, aligned right. A small whole number, the commonest,
@@ -162,7 +180,7 @@ bool DbTableImage::setNumber(int field, int64_t value)
     // others take the longer way, out of this path.
     if (f.placedDecimals == 0 && value >= 0 && value < 10000) {
         char* const out = last() + f.offset;
-        const char* const text = kFourPlaces[static_cast<size_t>(value)].text;
+        const char* const text = fourPlaces_[static_cast<size_t>(value)].data();
         if (f.len >= 4) {
             copyShort(out, kBlanks, static_cast<size_t>(f.len) - 4);
             std::memcpy(out + f.len - 4, text, 4);
@@ -228,16 +246,20 @@ bool DbTableImage::setText(int field, std::string_view ansi)
 {
     if (!usable_ || records_ == 0 || field < 1 || field > static_cast<int>(fields_.size()))
         return !(refused_ = true);
+    markWritten(field);
     const Field& f = fields_[static_cast<size_t>(field - 1)];
     if (f.type != 'C')
         return fromEngine(field, nullptr, ansi);
     // Blank-padded on the right, cut at the field's length, in the table's
-    // code page.
+    // code page (whose first 128 characters are those of every code page
+    // the engine writes).
     TV_ASSERT(static_cast<size_t>(f.offset + f.len) <= width_); // inside the record
     char* out = last() + f.offset;
     const size_t n = std::min(ansi.size(), static_cast<size_t>(f.len));
     std::memcpy(out, ansi.data(), n);
     std::memset(out + n, ' ', static_cast<size_t>(f.len) - n);
+    if (std::all_of(out, out + n, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return true;
     if (scratch_ == nullptr && !fromEngine(0, nullptr, {}))
         return false;
     dbfTextFromAnsi(scratch_, out, n);
@@ -257,6 +279,7 @@ bool DbTableImage::fromEngine(int field, const int64_t* number, std::string_view
     }
     if (field == 0)
         return true;
+    markWritten(field);
     DbfField* target = dbfFieldJ(scratch_, field);
     const int r = number != nullptr ? dbfAssignLong(target, *number) : dbfAssignAnsi(target, ansi);
     const Field& f = fields_[static_cast<size_t>(field - 1)];
@@ -294,8 +317,11 @@ int DbTableImage::write(const char* key, bool keepSame)
     if (!data.empty()) {
         data.pop_back();
         bytes_ = std::move(data);
+        record_ = last();
     } else {
         usable_ = false; // spent: its bytes wait for the batch
+        quickFields_ = 0;
+        record_ = nullptr;
     }
     return written;
 }

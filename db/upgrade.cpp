@@ -241,11 +241,12 @@ int dbRemoveLeftovers(FolderEntries* files)
             if (name.size() < 50)
                 bases.push_back(name.substr(0, name.rfind('.')));
     // Only a finished rewrite or run changes the folder before the clean-up
-    // below: without either, the listing stays as it was.
+    // below: without either, the listing stays as it was. (The listing
+    // answers whether a run's list stands: nothing of the program wrote into
+    // the folder since, and the finishing below looks for the list itself.)
     const std::string list = folder + kRunTables;
     const bool changes = !bases.empty() || files->holds(kRunTables) ||
-                         files->holds((std::string(kRunTables) + ".new").c_str()) ||
-                         dbFileSystem()->exists(list.c_str());
+                         files->holds((std::string(kRunTables) + ".new").c_str());
     // A committed run of several tables is finished first: its new files
     // are taken for a stopped rewrite otherwise.
     // While its list waits the folder stays as it is, copies and all.

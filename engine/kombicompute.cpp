@@ -253,8 +253,8 @@ int writeRankingTable(const KombiDefinition& d, int32_t grouping,
             set(F_KOR_MED1 + m, d.medal[m]);
     }
     RelayMembers relays;
-    // The bar moves only when its percentage does: each move is a message to
-    // the progress window.
+    // The bar moves in steps of five percent: each move is a message to the
+    // progress window.
     int32_t shown = -1;
     const auto entryCount = static_cast<int32_t>(placed.size());
     for (int32_t i = 0; i < entryCount; ++i) {
@@ -280,7 +280,7 @@ int writeRankingTable(const KombiDefinition& d, int32_t grouping,
                 if (relay[m] > 0)
                     set(F_KOR_P1 + m, relay[m]);
         });
-        const int32_t percent = 50 + 50 * i / entryCount;
+        const int32_t percent = 50 + 50 * i / entryCount / 5 * 5;
         if (percent != shown)
             statusProgressBar(shown = percent);
     }
@@ -634,20 +634,41 @@ void joinCupEntries(Ranking& r)
 }
 
 // The order of the standing: age group (the open class last), then the sum, then the person.
+// Equal entries keep their order. The entries are sorted as small keys that
+// end in their former place, then put in that order: an entry is several
+// times the size of its key.
 void sortEntries(Ranking& r)
 {
-    const KombiDefinition& definition = r.definition;
-    std::stable_sort(r.entries.begin(), r.entries.end(), [&](const Entry& a, const Entry& b) {
-        if (ageKey(a.ageGroup) != ageKey(b.ageGroup))
-            return ageKey(a.ageGroup) < ageKey(b.ageGroup);
-        if (definition.sortKind == KOMBI_SUM_TIMES) {
-            if (a.timeSum != b.timeSum)
-                return a.timeSum < b.timeSum;
-        } else if (a.pointsSum != b.pointsSum) {
-            return a.pointsSum > b.pointsSum;
+    struct Key {
+        int32_t age;
+        int64_t sum; // the time, or the points negated
+        int32_t person;
+        int32_t place;
+        bool operator<(const Key& b) const
+        {
+            if (age != b.age)
+                return age < b.age;
+            if (sum != b.sum)
+                return sum < b.sum;
+            if (person != b.person)
+                return person < b.person;
+            return place < b.place;
         }
-        return a.person < b.person;
-    });
+    };
+    const bool times = r.definition.sortKind == KOMBI_SUM_TIMES;
+    std::vector<Key> keys;
+    keys.reserve(r.entries.size());
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        const Entry& e = r.entries[i];
+        keys.push_back({ageKey(e.ageGroup), times ? int64_t{e.timeSum} : -int64_t{e.pointsSum},
+                        e.person, static_cast<int32_t>(i)});
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<Entry> sorted;
+    sorted.reserve(r.entries.size());
+    for (const Key& k : keys)
+        sorted.push_back(r.entries[static_cast<size_t>(k.place)]);
+    r.entries = std::move(sorted);
 }
 
 // Gives the sorted entries their places (equal sums share one; per age group when the ranking

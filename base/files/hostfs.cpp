@@ -180,9 +180,13 @@ std::vector<HostFolderEntry> hostListEntries(const char* folder)
     pattern += "*";
     struct __finddata64_t found;
     const intptr_t h = _findfirst64(pattern.c_str(), &found);
-    if (h == -1)
+    if (h == -1) {
+        hostTallyListing(0);
         return entries;
+    }
+    unsigned long long bytes = 0;
     do {
+        bytes += std::strlen(found.name);
         if (std::strcmp(found.name, ".") == 0 || std::strcmp(found.name, "..") == 0)
             continue;
         const bool plain = (found.attrib & (_A_HIDDEN | _A_SYSTEM)) == 0;
@@ -190,6 +194,7 @@ std::vector<HostFolderEntry> hostListEntries(const char* folder)
         entries.push_back({found.name, plain && !sub, plain && sub});
     } while (_findnext64(h, &found) == 0);
     _findclose(h);
+    hostTallyListing(bytes);
     return entries;
 }
 
@@ -550,11 +555,15 @@ std::vector<HostFolderEntry> hostListEntries(const char* folder)
     std::vector<HostFolderEntry> entries;
     std::string host = folder && folder[0] ? hostName(folder) : std::string(".");
     DIR* d = ::opendir(host.c_str());
-    if (d == nullptr)
+    if (d == nullptr) {
+        hostTallyListing(0);
         return entries;
+    }
     if (host.back() != '/')
         host += '/';
+    unsigned long long bytes = 0;
     while (const dirent* e = ::readdir(d)) {
+        bytes += std::strlen(e->d_name);
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
         HostFolderEntry entry{cpUtf8ToAnsi(e->d_name)};
@@ -573,6 +582,7 @@ std::vector<HostFolderEntry> hostListEntries(const char* folder)
         entries.push_back(std::move(entry));
     }
     ::closedir(d);
+    hostTallyListing(bytes);
     return entries;
 }
 

@@ -1,6 +1,7 @@
 // Mapping of program paths to host file names. See hostpath.h.
 #include "base/files/hostpath.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #ifdef _WIN32
@@ -15,7 +16,26 @@
 namespace {
 unsigned long long folderChangeCount = 0;
 void (*g_beforeSpellingLook)(const std::string&) = nullptr;
+std::atomic<unsigned long long> g_tallyReads{0};
+std::atomic<unsigned long long> g_tallyBytes{0};
 } // namespace
+
+HostListingTally hostListingTally()
+{
+    return {g_tallyReads.load(), g_tallyBytes.load()};
+}
+
+void hostResetListingTally()
+{
+    g_tallyReads = 0;
+    g_tallyBytes = 0;
+}
+
+void hostTallyListing(unsigned long long bytes)
+{
+    ++g_tallyReads;
+    g_tallyBytes += bytes;
+}
 
 unsigned long long hostFolderChanges()
 {
@@ -79,11 +99,14 @@ int otherSpelling(const char* path)
     if (h == -1)
         return errno == ENOENT ? 0 : -1;
     int other = 0;
-    do
+    unsigned long long bytes = 0;
+    do {
+        bytes += std::strlen(found.name);
         other =
             std::strcmp(found.name, name.c_str()) != 0 && _stricmp(found.name, name.c_str()) == 0;
-    while (other == 0 && _findnext64(h, &found) == 0);
+    } while (other == 0 && _findnext64(h, &found) == 0);
     _findclose(h);
+    hostTallyListing(bytes);
     return other;
 }
 
@@ -261,9 +284,13 @@ const FolderListing* folderListing(const std::string& dir)
     FolderListing listing;
     listing.changed = st.st_mtim;
     listing.inode = st.st_ino;
-    while (const dirent* e = ::readdir(d))
+    unsigned long long bytes = 0;
+    while (const dirent* e = ::readdir(d)) {
+        bytes += std::strlen(e->d_name);
         listing.byFolded.emplace(foldCase(e->d_name), e->d_name);
+    }
     ::closedir(d);
+    hostTallyListing(bytes);
 
     const bool trusted = st.st_mtim.tv_nsec != 0 && before(st.st_mtim, readAt);
     if (cache.size() >= kMaxListings)
@@ -468,9 +495,12 @@ int otherSpelling(const std::string& folder, const std::string& name)
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
     };
     int found = 0;
+    unsigned long long bytes = 0;
     while (const dirent* e = ::readdir(d)) {
         const char* entry = e->d_name;
-        if (std::strlen(entry) != name.size() || name == entry)
+        const size_t length = std::strlen(entry);
+        bytes += length;
+        if (length != name.size() || name == entry)
             continue;
         size_t i = 0;
         while (i < name.size() && (static_cast<unsigned char>(name[i]) >= 0x80 ||
@@ -482,6 +512,7 @@ int otherSpelling(const std::string& folder, const std::string& name)
         }
     }
     ::closedir(d);
+    hostTallyListing(bytes);
     return found;
 }
 

@@ -102,6 +102,22 @@ void hostForgetFolders();
 // while the count stands, or while only the cache's owner moved it.
 unsigned long long hostFolderChanges();
 
+// What the program's reads of folders cost since the last reset: every
+// listing of a whole folder (hostListEntries, the kept listings behind
+// hostPath, a fresh look for other spellings of a name) and every search of
+// a folder for the spellings of one name, with the bytes of the names the
+// system gave back. The benchmarks print it per action; nothing else reads
+// it.
+struct HostListingTally {
+    unsigned long long reads = 0;
+    unsigned long long bytes = 0;
+};
+HostListingTally hostListingTally();
+void hostResetListingTally();
+// Counts one read of a folder that gave back names of bytes bytes (called
+// by the file functions that read folders).
+void hostTallyListing(unsigned long long bytes);
+
 // Whether any of the program paths names an existing file, found as
 // hostPath finds it; the names of one folder cost one look into it.
 bool hostAnyExists(const std::vector<std::string>& paths);

@@ -195,12 +195,11 @@ inline void makeImportMeet(const std::string& meet)
     });
 }
 
-// A seeded meet of eight events, every start swum, with combined rankings
+// The open meet's events seeded, every start swum, and combined rankings
 // (women's and men's times of the person, and the clubs' times) that give
-// medals into the medal table; the table layer is left on it.
-inline void makeSwumMeet(const std::string& meet)
+// medals into the medal table.
+inline void seedSwimAndRank()
 {
-    makeImportMeet(meet);
     uiDoubleReset();
     uiDoubleAnswer(20101, 3121); // "&Alle"
     evlRelease();
@@ -226,6 +225,14 @@ inline void makeSwumMeet(const std::string& meet)
         dbWriteText(s, n, KOM_OUT, "ALLE");
         dbWriteNumber(s, n, KOM_MED1, 1);
     });
+}
+
+// A seeded meet of eight events, every start swum, with those combined
+// rankings; the table layer is left on it.
+inline void makeSwumMeet(const std::string& meet)
+{
+    makeImportMeet(meet);
+    seedSwimAndRank();
 }
 
 // The protocols of every event built again ("&Alle" at 20104), with the
