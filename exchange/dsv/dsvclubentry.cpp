@@ -250,10 +250,17 @@ std::vector<EntryLine> dsv7EntryTreeLines(const XmlDocument* tree, int32_t* repl
     const auto value = [&](uint32_t element, const char* name) {
         return convert(attribute(doc, element, name));
     };
+    // A name in the spelling of its nation's federation: the athlete's
+    // first nation, else the club's country.
+    const auto name = [&](uint32_t element, const std::string& nation) {
+        return dsvUtf8ToLatin1(attribute(doc, element, "name"), &lost,
+                               cpNearLatinLanguageOf(nation));
+    };
     std::vector<EntryLine> lines;
     for (uint32_t club = xmlFindPath(doc, 0, "DSV/CLUB"); club != 0;
          club = xmlNextSameName(doc, club)) {
-        impAddValuesLine(&lines, DSVKW_CLUB, 0, {value(club, "name")});
+        const std::string country = attribute(doc, club, "country");
+        impAddValuesLine(&lines, DSVKW_CLUB, 0, {name(club, country)});
         impAddValuesLine(&lines, DSVKW_CLUB_NUMBER, 2, {value(club, "dsvid")});
         impAddValuesLine(&lines, DSVKW_REGION, 2, {value(club, "region")});
         impAddValuesLine(&lines, DSVKW_NATION, 2, {value(club, "country")});
@@ -266,7 +273,8 @@ std::vector<EntryLine> dsv7EntryTreeLines(const XmlDocument* tree, int32_t* repl
         }
         for (uint32_t athlete = xmlFindPath(doc, club, "ATHLETES/ATHLETE"); athlete != 0;
              athlete = xmlNextSameName(doc, athlete)) {
-            std::vector<std::string> values = {value(athlete, "name"),
+            const std::string nation = attribute(doc, athlete, "nation1");
+            std::vector<std::string> values = {name(athlete, nation.empty() ? country : nation),
                                                value(athlete, "dsvid"),
                                                value(athlete, "gender"),
                                                value(athlete, "birthyear"),

@@ -4,6 +4,7 @@
 #include "base/files/files.h"
 #include "base/settings/ini.h"
 #include "base/seams/uiservices.h"
+#include "base/text/codepage.h"
 #include "base/text/nearlatin.h"
 #include "base/text/number.h"
 #include "base/text/restext.h"
@@ -81,27 +82,22 @@ std::string loaded(int id)
 }
 
 // A text of code page 1252 from the file's bytes: UTF-8 (with a byte-order
-// mark, or valid UTF-8 holding characters above 127) is converted, letters
-// that 1252 lacks to their nearest Latin letters.
+// mark, or well-formed UTF-8 throughout holding characters above 127) is
+// converted, letters that 1252 lacks to their nearest Latin letters; any
+// other text is 1252 already ("D\xFF\xA9\xAEr" stays).
 std::string ansiOf(const std::string& bytes)
 {
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         return cpUtf8ToAnsiNear(std::string_view(bytes).substr(3));
     bool high = false;
     for (size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;
         }
-        const size_t n = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-        if (n == 0 || i + n > bytes.size())
+        if (cpNextCodePoint(bytes, &i) == kCpMalformed)
             return bytes;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return bytes;
         high = true;
-        i += n;
     }
     return high ? cpUtf8ToAnsiNear(bytes) : bytes;
 }

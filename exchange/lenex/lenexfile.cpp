@@ -294,10 +294,11 @@ std::string utf8Of(uint32_t c)
     return out;
 }
 
-// Character references ("&#252;", "&#x20AC;") become their 1252 characters
-// (one that 1252 lacks as dsvUtf8ToLatin1 converts it, counted); a reference to '&' or '<'
-// becomes that character's entity, which the parser then decodes once.
-// False when the text holds none.
+// Character references ("&#252;", "&#x20AC;") in UTF-8 text become their
+// UTF-8 characters, so that the whole text is then made 1252 at once and a
+// letter sees its neighbours ("&#1046;&#1059;&#1050;" "ZHUK" as "ЖУК"); a
+// reference to '&' or '<' becomes that character's entity, which the
+// parser then decodes once. False when the text holds none.
 bool decodeReferences(std::string* text)
 {
     if (text->find("&#") == std::string::npos)
@@ -325,8 +326,7 @@ bool decodeReferences(std::string* text)
                 c = c * (hex ? 16 : 10) + static_cast<uint32_t>(v);
             }
             if (digits > 0 && j < t.size() && t[j] == ';' && c > 0 && c <= 0x10FFFF) {
-                const std::string ansi = dsvUtf8ToLatin1(utf8Of(c), &loadReplaced);
-                out += ansi == "&" ? "&amp;" : ansi == "<" ? "&lt;" : ansi;
+                out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : utf8Of(c);
                 i = j + 1;
                 continue;
             }
@@ -356,8 +356,9 @@ char* ansiTextToAnsi(const char* text, int32_t length)
 {
     if (!holdsReference(std::string_view(text, static_cast<size_t>(length))))
         return nullptr;
-    std::string ansi(text, static_cast<size_t>(length));
-    return decodeReferences(&ansi) ? copyOut(ansi) : nullptr;
+    std::string utf8 = dsvLatin1ToUtf8(std::string_view(text, static_cast<size_t>(length)));
+    decodeReferences(&utf8);
+    return copyOut(dsvUtf8ToLatin1(utf8, &loadReplaced));
 }
 
 char* utf8TextToAnsi(const char* text, int32_t length)
@@ -372,10 +373,12 @@ char* utf8TextToAnsi(const char* text, int32_t length)
     const bool wide = (bits & 0x80) != 0;
     if (!wide && !(ampersand && holdsReference(view)))
         return nullptr; // ASCII without references stays as it is
-    // ASCII, or no UTF-8 after all: kept as 1252.
-    const bool convert = wide && dsvIsUtf8(view);
-    std::string ansi = convert ? dsvUtf8ToLatin1(view, &loadReplaced) : std::string(view);
-    return decodeReferences(&ansi) || convert ? copyOut(ansi) : nullptr;
+    // No UTF-8 after all: kept as 1252, but for its references.
+    if (wide && !dsvIsUtf8(view))
+        return ansiTextToAnsi(text, length);
+    std::string utf8(view);
+    decodeReferences(&utf8);
+    return copyOut(dsvUtf8ToLatin1(utf8, &loadReplaced));
 }
 
 } // namespace

@@ -191,6 +191,35 @@ TEST_F(DsvClubEntry, EncodingsAndLineEndsGiveTheSameLines)
     }
 }
 
+// A Cyrillic name is spelt as the federation of its nation writes it: the
+// athlete's nation, else the club's country ("Олег" "Oleh" for Ukraine,
+// "Oleg" without a nation whose letters 1252 lacks).
+TEST_F(DsvClubEntry, NamesFollowTheirNationsSpelling)
+{
+    const std::string oleg = "\xD0\x9E\xD0\xBB\xD0\xB5\xD0\xB3";
+    struct Case {
+        const char* country;
+        const char* nation;
+        const char* person;
+    };
+    const Case cases[] = {
+        {"UKR", "", "Oleh, Oleh;1;M;2010;;;;;;"},
+        {"GER", "UKR", "Oleh, Oleh;1;M;2010;;;UKR;;;"},
+        {"GER", "", "Oleg, Oleg;1;M;2010;;;;;;"},
+        {"BUL", "", "Oleg, Oleg;1;M;2010;;;;;;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.country) + "/" + c.nation);
+        ASSERT_EQ(read(std::string(kHead) + "VEREIN: SV Nord;1;5;" + c.country + ";\r\n" +
+                       "PNMELDUNG: " + oleg + ", " + oleg + ";1;10;M;2010;;;" + c.nation +
+                       ";;;\r\n"),
+                  1);
+        const Items items = itemsOf(&import);
+        ASSERT_EQ(items.size(), 5u);
+        EXPECT_EQ(items[4].second, c.person);
+    }
+}
+
 // Lists of other kinds and texts that are no list are refused and left to
 // the old-format reader; a club entry list that the table reader refuses,
 // or that needs more than the import holds, is refused with a message, and

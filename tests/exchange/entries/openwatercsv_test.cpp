@@ -158,6 +158,14 @@ TEST(OpenWaterCsvText, Utf8And1252ReadAlike)
         EXPECT_EQ(set.rows[0][OWC_LAST_NAME], "M\xFCller");
         EXPECT_EQ(set.rows[0][OWC_FIRST_NAME], "J\xF6rg");
     }
+    // 1252 bytes from 0xF5 on begin no UTF-8 sequence: a text that is not
+    // UTF-8 throughout stays 1252, also where a part of it would pass.
+    for (const std::string& last : {std::string("D\xFF\xA9\xAEr"), std::string("D\xF5\x80\x80r"),
+                                    std::string("M\xC3\xBCller D\xFF\xA9\xAEr")}) {
+        const OpenWaterRowSet set = expOpenWaterCsvParse(header + last + ";Eva\r\n", columns);
+        ASSERT_EQ(set.rows.size(), 1u);
+        EXPECT_EQ(set.rows[0][OWC_LAST_NAME], last);
+    }
 }
 
 class OpenWaterImport : public EventMeet {

@@ -340,12 +340,12 @@ TEST_F(LenexFile, EveryEncodingGivesTheSameTexts)
                u"name=\"M\u00fcller \u20ac \u2013\">M\u00fcller \u20ac \u2013"
                u"</CLUB></LENEX>"),
          0, "M\xFCller \x80 \x96"},
-        // Cyrillic has no 1252 form: its letters are transliterated,
-        // counted.
+        // Cyrillic has no 1252 form: its letters are transliterated (after
+        // the Ukrainian scheme, which "ї" shows), counted.
         {"cyrillic.lef",
          file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
               "\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2 \xE2\x82\xAC \xE6\x97\xA5"),
-         10, "Kiyiv \x80 ?"},
+         10, "Kyiv \x80 ?"},
     };
     for (const Case& c : cases) {
         folder_.write(c.name, c.bytes);
