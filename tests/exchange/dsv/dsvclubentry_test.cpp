@@ -237,6 +237,9 @@ TEST_F(DsvClubEntry, OtherFilesAreRefusedAndDamagedListsNamed)
     for (int i = 1; i <= 12000; ++i)
         huge += "PNMELDUNG: Schwimmer" + std::to_string(i) + ", Vorname;0;" + std::to_string(i) +
                 ";W;2010;;;GER;;;\r\nSTARTPN: " + std::to_string(i) + ";1;00:01:10,00;\r\n";
+    std::string clubs = kHead;
+    for (int i = 1; i <= 41000; ++i)
+        clubs += "VEREIN: SV " + std::to_string(i) + ";1;5;GER;\r\n";
     const Case cases[] = {
         {"a definition list",
          "FORMAT: Wettkampfdefinitionsliste;7;\r\nERZEUGER: X;1;x@y;\r\nDATEIENDE\r\n", 0, 0},
@@ -252,6 +255,9 @@ TEST_F(DsvClubEntry, OtherFilesAreRefusedAndDamagedListsNamed)
         {"a zero byte", std::string(kHead) + std::string("VEREIN: SV A\0;1;5;GER;\r\n", 24), -1,
          23580},
         {"more than the import holds", huge, -1, 23590},
+        // Clubs beyond any meet: refused as too large before the list's
+        // tree is built, the box speaking of clubs too.
+        {"more clubs than the import holds", clubs, -1, 23590},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,6 +274,11 @@ TEST_F(DsvClubEntry, OtherFilesAreRefusedAndDamagedListsNamed)
             // The reason follows the colon after a blank.
             if (c.message == 23580) {
                 EXPECT_NE(shown[0].text.find("gelesen werden: Zeile"), std::string::npos)
+                    << shown[0].text;
+            }
+            if (c.message == 23590) {
+                EXPECT_NE(shown[0].text.find("zu gro\xDF: sie enth\xE4lt mehr Vereine"),
+                          std::string::npos)
                     << shown[0].text;
             }
         }
