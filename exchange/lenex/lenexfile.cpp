@@ -272,6 +272,26 @@ bool sameNoCase(const std::string& a, const char* b)
 // The UTF-8 texts of one load become 1252; replacements are counted here.
 int32_t loadReplaced = 0;
 
+// Set when a parse of one load was stopped at an element with more than
+// kLenexMaxAttributes attributes.
+bool loadTooManyAttributes = false;
+
+// Counts the attributes of each tag in the area, which the parser zeroes
+// before each tag, and stops the parse past the bound (before the parser's
+// own tables of names run full).
+int32_t countAttributes(XmlDocument*, const char*, const char* attribute, const char*,
+                        unsigned char* area, int32_t)
+{
+    if (attribute == nullptr)
+        return 1;
+    uint32_t count = 0;
+    std::memcpy(&count, area, sizeof count);
+    ++count;
+    std::memcpy(area, &count, sizeof count);
+    loadTooManyAttributes = loadTooManyAttributes || count > kLenexMaxAttributes;
+    return count > kLenexMaxAttributes ? 0 : 1;
+}
+
 // The UTF-8 form of a code point.
 std::string utf8Of(uint32_t c)
 {
@@ -457,12 +477,16 @@ XmlDocument* lenexLoadDocument(const char* path, LenexLoadResult* result)
     const bool utf8 =
         !wide && (sameNoCase(result->encoding, "UTF-8") || sameNoCase(result->encoding, "UTF8"));
     loadReplaced = 0;
+    loadTooManyAttributes = false;
     doc->textTransform = wide ? nullptr : utf8 ? utf8TextToAnsi : ansiTextToAnsi;
+    doc->nodeCallback = countAttributes;
     const int32_t parsed = xmlParse(doc, nullptr, text.data(), text.size(), 0);
     doc->textTransform = nullptr;
+    doc->nodeCallback = nullptr;
     result->replaced = loadReplaced;
     loadReplaced = 0;
-    const bool bounded = doc->parseError == XE_TOO_MANY || doc->parseError == XE_TOO_DEEP;
+    const bool bounded =
+        doc->parseError == XE_TOO_MANY || doc->parseError == XE_TOO_DEEP || loadTooManyAttributes;
     const bool cutOff = parsed == 1 && doc->openAtEnd > 0;
     if (parsed != 1 || xmlNodeCount(doc) <= 1 || cutOff) {
         result->fault = bounded  ? LenexFault::TooMany
@@ -647,7 +671,7 @@ void lenexReportFault(const char* path, LenexFault fault)
         break;
     case LenexFault::TooMany:
         msgBoxFormat(MSGF_ERROR, IDS_23591, IDS_23596, file, static_cast<long>(kLenexMaxElements),
-                     static_cast<long>(kLenexMaxDepth));
+                     static_cast<long>(kLenexMaxAttributes), static_cast<long>(kLenexMaxDepth));
         break;
     case LenexFault::CutOff: msgBoxFormat(MSGF_ERROR, IDS_23591, IDS_23597, file); break;
     }

@@ -240,6 +240,12 @@ TEST_F(LenexFile, FilesPastTheBoundsOrUnusableAreRefusedWithTheirReason)
     std::string nested;
     for (uint32_t i = 0; i < kLenexMaxDepth; ++i)
         nested += "<A>";
+    const auto attributes = [](uint32_t n) {
+        std::string element = "<MEETS><MEET";
+        for (uint32_t i = 0; i < n; ++i)
+            element += " a" + std::to_string(i) + "=\"1\"";
+        return element + "/></MEETS>";
+    };
     const std::string big(kLenexMaxReadBytes / 2 + 1, ' ');
     std::vector<std::pair<std::string, std::string>> many;
     for (uint32_t i = 0; i <= kLenexMaxMembers; ++i)
@@ -255,6 +261,14 @@ TEST_F(LenexFile, FilesPastTheBoundsOrUnusableAreRefusedWithTheirReason)
         {"elements.lxf", {{"meet.lef", open + empties + "</LENEX>"}}, "", LenexFault::TooMany},
         {"elements.lef", {}, open + empties + "</LENEX>", LenexFault::TooMany},
         {"deep.lxf", {{"meet.lef", open + nested}}, "", LenexFault::TooMany},
+        // An element of more attributes than any Lenex element has: more
+        // than the bound, and more names than the parser keeps.
+        {"attributes.lef",
+         {},
+         open + attributes(kLenexMaxAttributes + 1) + "</LENEX>",
+         LenexFault::TooMany},
+        {"names.lef", {}, open + attributes(70000) + "</LENEX>", LenexFault::TooMany},
+        {"fitting.lef", {}, open + attributes(kLenexMaxAttributes) + "</LENEX>", LenexFault::None},
         {"total.lxf", {{"a.txt", big}, {"meet.lef", big + kLenex}}, "", LenexFault::TooLarge},
         {"large.lef",
          {},
