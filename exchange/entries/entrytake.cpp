@@ -792,13 +792,18 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
                     plan.personUpdates.push_back(update);
             }
         } else {
-            // The file's id names a person of the meet by another name: a
-            // new person, of whom the operator is told.
+            // The file's id names a person of the meet by another name (none
+            // that the record could be): a new person, of whom the operator
+            // is told.
             const int32_t id = n.person.registrationId;
             const auto byId = std::find_if(known.begin(), known.end(), [id](const KnownPerson& k) {
                 return k.id > 0 && k.registrationId == id;
             });
-            if (n.gender == 0 && id > 0 && shared.count(id) == 0 && byId != known.end())
+            const bool candidate =
+                byId != known.end() &&
+                std::find(n.candidates.begin(), n.candidates.end(), &*byId) != n.candidates.end();
+            if (n.gender == 0 && id > 0 && shared.count(id) == 0 && byId != known.end() &&
+                !candidate)
                 out.otherNames.push_back(n.person.surname + ", " + n.person.firstNames + " (ID " +
                                          std::to_string(id) + ": " + byId->surname + ", " +
                                          byId->firstNames + ")");

@@ -658,20 +658,23 @@ TEST_F(EntryTake, ClubsOfOneFileWhoseNamesMeetInTheCodePageStayTwo)
 // where club and birth year agree and the names agree once marks and case
 // are set aside ("Dvořák, Jiří" then "Dvorak, Jiri"); the same id with a
 // name spelt otherwise beyond that is a new person, and the notice names
-// it. Without id, the names must be the same as before.
+// it. Without id, the names must be the same as before. A person the
+// operator chooses to add anew ("Nein" to 26680) is named by no notice.
 TEST_F(EntryTake, APersonIsFoundAgainByItsIdWhateverMarksItsNameCarries)
 {
     struct Case {
         const char* first;  // person line of the first file
         const char* second; // of the second
         size_t persons;
-        bool named; // the notice names the second file's person
+        bool named;     // the notice and the report name the second file's person
+        int answer = 1; // to 26680, when asked
     };
     const Case cases[] = {
         {"Dvor\xE1k, Jir\xED; 123456", "DVORAK, Jiri; 123456", 1, false},
         {"M\xFCller-\xC5se, J\xF6rg; 123456", "Muller Ase, Jorg; 123456", 1, false},
         {"Papadopoulos, Giorgos; 123456", "Papadopoulos, Georgios; 123456", 2, true},
         {"Dvor\xE1k, Jir\xED; 0", "Dvorak, Jiri; 0", 2, false},
+        {"Dvor\xE1k, Jir\xED; 123456", "Dvorak, Jiri; 123456", 2, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
@@ -692,14 +695,16 @@ TEST_F(EntryTake, APersonIsFoundAgainByItsIdWhateverMarksItsNameCarries)
         ImportStoreReport preview;
         impPreviewEntries(rows, &import, &preview);
         if (preview.personsTaken > 0)
-            uiDoubleAnswer(26680, 1);
-        EXPECT_GE(impStoreEntries(rows, &import, nullptr), 0);
+            uiDoubleAnswer(26680, c.answer);
+        ImportStoreReport report;
+        EXPECT_GE(impStoreEntries(rows, &import, &report), 0);
         EXPECT_EQ(persons().size(), c.persons);
         EXPECT_EQ(entries().size(), c.persons);
         EXPECT_EQ(notice.find("Papadopoulos, Georgios (ID 123456: Papadopoulos, Giorgos)") !=
                       std::string::npos,
                   c.named)
             << notice;
+        EXPECT_EQ(report.otherNames.size(), c.named ? 1u : 0u);
     }
 }
 
