@@ -26,6 +26,25 @@ int32_t rowType(const TextTable* table, int32_t row)
     return entry >= 0 ? dsv7DefType(kKind, entry) : 0;
 }
 
+// Whether the lines that the list's clubs, persons and relays give may fit
+// the import at all: a club gives at least four lines, a person or relay
+// one, and each line keeps at least two bytes. Asked before the tree is
+// built, so that a list beyond any meet is refused at once.
+bool mayFitTheImport(TextTable* table)
+{
+    uint64_t bytes = 0;
+    for (int32_t row = 0; row < tabRowCount(table); ++row) {
+        if (!tabHasCell(table, row, DSV_COL_TAG) || tabIsNumberCell(table, row, DSV_COL_TAG))
+            continue;
+        const int32_t entry = dsv7DefFindTag(kKind, tabCellText(table, row, DSV_COL_TAG));
+        const int32_t type = entry >= 0 ? dsv7DefType(kKind, entry) : 0;
+        bytes += type == DSV_EL_VEREIN                             ? 8
+                 : type == DSV_EL_PERSON || type == DSV_EL_STAFFEL ? 2
+                                                                   : 0;
+    }
+    return bytes <= static_cast<uint64_t>(kEntryTextBlocks) * kEntryTextBlockSize;
+}
+
 // Value k (from 1) of the row as a number (also when written with a
 // leading zero, which keeps it a text cell); 0 when it is not a number.
 int32_t valueNumber(TextTable* table, int32_t row, int32_t k)
@@ -250,10 +269,17 @@ std::vector<EntryLine> dsv7EntryTreeLines(const XmlDocument* tree, int32_t* repl
     const auto value = [&](uint32_t element, const char* name) {
         return convert(attribute(doc, element, name));
     };
+    // A name in the spelling of its nation's federation: the athlete's
+    // first nation, else the club's country.
+    const auto name = [&](uint32_t element, const std::string& nation) {
+        return dsvUtf8ToLatin1(attribute(doc, element, "name"), &lost,
+                               cpNearLatinLanguageOf(nation));
+    };
     std::vector<EntryLine> lines;
     for (uint32_t club = xmlFindPath(doc, 0, "DSV/CLUB"); club != 0;
          club = xmlNextSameName(doc, club)) {
-        impAddValuesLine(&lines, DSVKW_CLUB, 0, {value(club, "name")});
+        const std::string country = attribute(doc, club, "country");
+        impAddValuesLine(&lines, DSVKW_CLUB, 0, {name(club, country)});
         impAddValuesLine(&lines, DSVKW_CLUB_NUMBER, 2, {value(club, "dsvid")});
         impAddValuesLine(&lines, DSVKW_REGION, 2, {value(club, "region")});
         impAddValuesLine(&lines, DSVKW_NATION, 2, {value(club, "country")});
@@ -266,7 +292,8 @@ std::vector<EntryLine> dsv7EntryTreeLines(const XmlDocument* tree, int32_t* repl
         }
         for (uint32_t athlete = xmlFindPath(doc, club, "ATHLETES/ATHLETE"); athlete != 0;
              athlete = xmlNextSameName(doc, athlete)) {
-            std::vector<std::string> values = {value(athlete, "name"),
+            const std::string nation = attribute(doc, athlete, "nation1");
+            std::vector<std::string> values = {name(athlete, nation.empty() ? country : nation),
                                                value(athlete, "dsvid"),
                                                value(athlete, "gender"),
                                                value(athlete, "birthyear"),
@@ -318,6 +345,11 @@ int dsv7ReadClubEntryList(const char* path, EntryImport* import)
     if (tabRowCount(table) < 3 || dsv7DetectListKind(table) != kKind) {
         tabFree(table);
         return 0;
+    }
+    if (!mayFitTheImport(table)) {
+        tabFree(table);
+        msgBoxFormat(MSGF_ERROR, IDS_ENTRY_IMPORT_FULL, 0, path);
+        return -1;
     }
     XmlDocument* tree = dsv7BuildEntryTree(table); // validates the rows as it goes
     tabFree(table);

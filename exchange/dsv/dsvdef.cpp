@@ -408,9 +408,9 @@ std::string dsvLatin1ToUtf8(std::string_view text)
     return cpAnsiToUtf8(text);
 }
 
-std::string dsvUtf8ToLatin1(std::string_view text, int32_t* replaced)
+std::string dsvUtf8ToLatin1(std::string_view text, int32_t* replaced, NearLatinLanguage language)
 {
-    return cpUtf8ToAnsiNear(text, replaced);
+    return cpUtf8ToAnsiNear(text, replaced, language);
 }
 
 bool dsvIsUtf8(std::string_view text)

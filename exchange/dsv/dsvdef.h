@@ -20,6 +20,8 @@
 // names are compared case-sensitively.
 #pragma once
 
+#include "base/text/nearlatin.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -128,15 +130,19 @@ int32_t dsv7DefAttributeCount(int32_t kind, int32_t entry);
 const char* dsv7ListName(int32_t kind);
 
 // Conversions between the program's code page 1252 and UTF-8, exact in both
-// directions (the euro sign, the German quotes and dashes of 0x80-0x9F
-// included; a byte that 1252 leaves undefined keeps its code point).
+// directions for the characters of 1252 (the euro sign, the German quotes
+// and dashes of 0x80-0x9F included); a byte that 1252 leaves undefined
+// keeps its code point, which the way back makes '?'.
 std::string dsvLatin1ToUtf8(std::string_view text);
-// A letter that 1252 cannot hold becomes its nearest Latin letters
-// (base/text/nearlatin.h: "ł" "l", "Лебедев" "Lebedev"); another character
-// that 1252 cannot hold, and each byte of a malformed sequence (a stray
-// continuation byte, a cut or overlong sequence, a surrogate), becomes
-// '?'. When replaced is given, the number of characters that 1252 cannot
-// hold and of malformed bytes is added to it.
-std::string dsvUtf8ToLatin1(std::string_view text, int32_t* replaced = nullptr);
+// The text made one spelling of its name, and a letter that 1252 cannot
+// hold its nearest Latin letters (base/text/nearlatin.h: "ł" "l",
+// "Лебедев" "Lebedev"; a Cyrillic name after the scheme of its letters'
+// language, else of language); another character that 1252 cannot hold,
+// and each byte of a malformed sequence (a stray continuation byte, a cut
+// or overlong sequence, a surrogate), becomes '?'. When replaced is given,
+// the number of characters that 1252 cannot hold and of malformed bytes is
+// added to it.
+std::string dsvUtf8ToLatin1(std::string_view text, int32_t* replaced = nullptr,
+                            NearLatinLanguage language = NearLatinLanguage::Other);
 // Whether the text is well-formed UTF-8 throughout.
 bool dsvIsUtf8(std::string_view text);

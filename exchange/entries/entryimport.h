@@ -104,6 +104,10 @@ struct EntryImport {
     int16_t clubIsGerman;   // 1 when the club's nation is empty or "GER"
     MemHandle items;        // EntryImportItem[itemCount]
     MemHandle textBlocks[kEntryTextBlocks];
+    // The VerIDs that the clubs of this reading went into (impStoreClub),
+    // in file order: each club of a file is a club of its own, also where
+    // two names of the file become one text in code page 1252.
+    std::vector<int32_t> clubsTaken;
 };
 
 // The program's one record.

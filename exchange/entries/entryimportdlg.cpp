@@ -13,24 +13,26 @@
 namespace {
 
 enum : int {
-    IDS_COUNTS = IDS_26683,        // "%d Einzel %d Staffel"
-    IDS_DROPPED = IDS_26684,       // "gelöscht"
-    IDS_NO_EVENT = IDS_26685,      // "kein WK"
-    IDS_NO_ID = IDS_26686,         // "ID"
-    IDS_GENDER = IDS_13053,        // "Ges"
-    IDS_YEAR = IDS_13054,          // "Jg"
-    IDS_TIME = IDS_13058,          // "Zeit"
-    IDS_LEFT_NO_EVENT = IDS_26689, // entries for events the meet lacks
-    IDS_LEFT_DROPPED = IDS_26690,  // dropped persons and entries
-    IDS_LEFT_KNOWN = IDS_26691,    // persons already in the meet
-    IDS_LEFT_CLUBS = IDS_26692,    // further clubs of the file
-    IDS_LEFT_UPDATED = IDS_26697,  // entry times, years and ids the file gives anew
-    IDS_LEFT_UNTOLD = IDS_26698,   // namesakes the file does not tell apart
-    IDS_LEFT_GENDER = IDS_26679,   // genders the file corrects, entries that then do not fit
+    IDS_COUNTS = IDS_26683,          // "%d Einzel %d Staffel"
+    IDS_DROPPED = IDS_26684,         // "gelöscht"
+    IDS_NO_EVENT = IDS_26685,        // "kein WK"
+    IDS_NO_ID = IDS_26686,           // "ID"
+    IDS_GENDER = IDS_13053,          // "Ges"
+    IDS_YEAR = IDS_13054,            // "Jg"
+    IDS_TIME = IDS_13058,            // "Zeit"
+    IDS_LEFT_NO_EVENT = IDS_26689,   // entries for events the meet lacks
+    IDS_LEFT_DROPPED = IDS_26690,    // dropped persons and entries
+    IDS_LEFT_KNOWN = IDS_26691,      // persons already in the meet
+    IDS_LEFT_CLUBS = IDS_26692,      // further clubs of the file
+    IDS_LEFT_UPDATED = IDS_26697,    // entry times, years and ids the file gives anew
+    IDS_LEFT_UNTOLD = IDS_26698,     // namesakes the file does not tell apart
+    IDS_LEFT_GENDER = IDS_26679,     // genders the file corrects, entries that then do not fit
+    IDS_LEFT_OTHER_NAME = IDS_26678, // ids that the meet's persons hold by other names
 };
 
-// Entries that no longer fit their person's corrected gender, listed by
-// name at most; the rest are counted.
+// Entries that no longer fit their person's corrected gender, and persons
+// whose id the meet's persons hold by other names, listed by name at most;
+// the rest are counted.
 constexpr size_t kUnfitListed = 20;
 
 std::string text(int id)
@@ -227,6 +229,13 @@ std::string impLeftOutNotice(const std::vector<ImportRow>& rows, EntryImport* im
         for (size_t i = 0; i < report.unfitEntries.size() && i < kUnfitListed; ++i)
             line("    " + report.unfitEntries[i]);
         if (report.unfitEntries.size() > kUnfitListed)
+            line("    ...");
+    }
+    if (!report.otherNames.empty()) {
+        line(format(IDS_LEFT_OTHER_NAME, static_cast<long>(report.otherNames.size())));
+        for (size_t i = 0; i < report.otherNames.size() && i < kUnfitListed; ++i)
+            line("    " + report.otherNames[i]);
+        if (report.otherNames.size() > kUnfitListed)
             line("    ...");
     }
     if (clubsLeft > 0)

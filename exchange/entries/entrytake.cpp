@@ -2,6 +2,7 @@
 #include "exchange/entries/entrytake.h"
 
 #include "base/seams/uiservices.h"
+#include "base/text/nearlatin.h"
 #include "base/text/number.h"
 #include "base/text/text.h"
 #include "data/events/eventlist.h"
@@ -227,7 +228,9 @@ std::set<int32_t> sharedIds(const std::vector<ImportRow>& rows, EntryImport* imp
 
 // The meet's persons or teams that the record may be, best first: those
 // with the same registration id and names and a birth year that fits,
-// whatever their gender (an id that the file shares counts as none), then
+// whatever their gender, or of the same club with names that agree once
+// marks and case are set aside ("Dvorák" "Dvorak", as two files spell one
+// name; an id that the file shares counts as none), then
 // those of the same club with the same names and gender and, for a team,
 // an age value that fits; and a person of the same club whose names and
 // birth year fit, of the other gender, where no other person of the club
@@ -259,9 +262,14 @@ std::vector<const KnownPerson*> candidates(const std::vector<KnownPerson>& known
         if (std::find(found.begin(), found.end(), &k) == found.end())
             found.push_back(&k);
     };
+    const auto samePlainNames = [&names](const KnownPerson& k) {
+        return k.id > 0 && cpPlainLetters(k.surname) == cpPlainLetters(names.first) &&
+               cpPlainLetters(k.firstNames) == cpPlainLetters(names.second);
+    };
     if (!team && p.registrationId > 0 && shared.count(p.registrationId) == 0)
         for (const KnownPerson& k : known)
-            if (k.registrationId == p.registrationId && sameNames(k) && yearFits(k))
+            if (k.registrationId == p.registrationId && yearFits(k) &&
+                (sameNames(k) || (k.clubId == p.clubId && samePlainNames(k))))
                 add(k);
     std::vector<const KnownPerson*> ofClub; // of the club, names and year fitting
     for (const KnownPerson& k : known)
@@ -397,10 +405,16 @@ int32_t impFindClub(const ImportClub& club, const EntryImport* import)
     char name[256];
     for (int32_t r = 1; r <= dbRecordCount(slot) && found == 0; ++r) {
         const int32_t id = dbGetNumber(slot, r, VER_ID);
-        if (id <= 0)
+        if (id <= 0 || std::find(import->clubsTaken.begin(), import->clubsTaken.end(), id) !=
+                           import->clubsTaken.end())
             continue;
-        if (number > 0 && dbGetNumber(slot, r, VER_CODE) == number)
+        const int32_t code = dbGetNumber(slot, r, VER_CODE);
+        if (number > 0 && code == number)
             found = id;
+        // Club names repeat across the country; another number is another
+        // club.
+        if (number > 0 && code > 0 && code != number)
+            continue;
         dbReadText(slot, r, VER_NAME, name, sizeof name);
         strTrim(name);
         if (byName == 0 && !wanted.empty() && sameText(name, wanted))
@@ -482,6 +496,9 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
     if (result <= 0 || !closed || !told.commit(*run))
         return failed();
     clubRelease();
+    if (std::find(import->clubsTaken.begin(), import->clubsTaken.end(), result) ==
+        import->clubsTaken.end())
+        import->clubsTaken.push_back(result);
     return import->clubId = result;
 }
 
@@ -775,6 +792,21 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
                     plan.personUpdates.push_back(update);
             }
         } else {
+            // The file's id names a person of the meet by another name (none
+            // that the record could be): a new person, of whom the operator
+            // is told.
+            const int32_t id = n.person.registrationId;
+            const auto byId = std::find_if(known.begin(), known.end(), [id](const KnownPerson& k) {
+                return k.id > 0 && k.registrationId == id;
+            });
+            const bool candidate =
+                byId != known.end() &&
+                std::find(n.candidates.begin(), n.candidates.end(), &*byId) != n.candidates.end();
+            if (n.gender == 0 && id > 0 && shared.count(id) == 0 && byId != known.end() &&
+                !candidate)
+                out.otherNames.push_back(n.person.surname + ", " + n.person.firstNames + " (ID " +
+                                         std::to_string(id) + ": " + byId->surname + ", " +
+                                         byId->firstNames + ")");
             owner.newIndex = static_cast<int>(plan.adds.size());
             plan.adds.push_back(std::move(n.person));
         }

@@ -63,16 +63,20 @@ struct ImportStoreReport {
     // Entries that persons whose gender the file corrects hold then in
     // events of the other gender, as "surname, first names: event key".
     std::vector<std::string> unfitEntries;
+    // Persons added although a person of the meet holds their registration
+    // id, by another name, as "surname, first names (ID id: the meet's
+    // surname, first names)".
+    std::vector<std::string> otherNames;
 };
 
 // Writes the club: into the meet's club named by the import's club id, only
 // its empty fields; with club id 0 as a new club with a new VerID. The
-// VerID (at least 1), which also becomes the import's club id; 0 when
-// wkverein cannot be opened or written, or the club id names no club: the
-// operator was told once, by 26696 with the cause (the meet is as it was),
-// or, when the written table could not take its place, by the run (the meet
-// is then closed, dbMeetClosedForList, and its next opening completes the
-// club).
+// VerID (at least 1), which also becomes the import's club id and joins
+// its clubsTaken; 0 when wkverein cannot be opened or written, or the club
+// id names no club: the operator was told once, by 26696 with the cause
+// (the meet is as it was), or, when the written table could not take its
+// place, by the run (the meet is then closed, dbMeetClosedForList, and its
+// next opening completes the club).
 [[nodiscard]] int32_t impStoreClub(const ImportClub& club, EntryImport* import);
 
 // Takes a club written by impStoreClub out again (the records of wkverein
@@ -83,7 +87,9 @@ int impDropClub(int32_t clubId);
 // The VerID of the meet's club that the import's club most likely is (the
 // same club number for a German club, else the same name, case ignored, as
 // far as the meet's name field holds it), so that the dialog can offer it
-// instead of a new club; 0 when none.
+// instead of a new club; 0 when none. A club with another number than the
+// file's is never offered, whatever its name, nor one that an earlier club
+// of the same reading went into (the import's clubsTaken).
 int32_t impFindClub(const ImportClub& club, const EntryImport* import);
 
 // Writes the persons, relay teams and entries of rows for the import's club

@@ -4,6 +4,7 @@
 #include "base/files/files.h"
 #include "base/settings/ini.h"
 #include "base/seams/uiservices.h"
+#include "base/text/codepage.h"
 #include "base/text/nearlatin.h"
 #include "base/text/number.h"
 #include "base/text/restext.h"
@@ -55,10 +56,17 @@ enum : int {
     IDS_NO_DATA = IDS_13602,         // why: nothing after the header
     IDS_UNCLOSED = IDS_13603,        // lines with a quote that is not closed
     IDS_RESULTS_UNREAD = IDS_13604,  // in the question: the heats cannot be read
+    IDS_TOO_MANY_BYTES = IDS_13605,  // why: larger than any meet's list
+    IDS_TOO_MANY_ROWS = IDS_13606,   // why: more lines than any meet's list
+    IDS_LINE_TOO_LONG = IDS_13607,   // why: a line longer than any row
 };
 
 constexpr int kMaxColumns = 100;
-constexpr int64_t kMaxFileBytes = 64 * 1024 * 1024;
+// Bounds beyond any meet's list, so that a file of another kind is refused
+// before it is read, as too large: bytes, lines, bytes of one line.
+constexpr int64_t kMaxFileBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxLines = 100000;
+constexpr size_t kMaxLineBytes = 4096;
 // Rows left out are listed by name at most; the rest are counted.
 constexpr size_t kLeftOutListed = 20;
 
@@ -81,27 +89,22 @@ std::string loaded(int id)
 }
 
 // A text of code page 1252 from the file's bytes: UTF-8 (with a byte-order
-// mark, or valid UTF-8 holding characters above 127) is converted, letters
-// that 1252 lacks to their nearest Latin letters.
+// mark, or well-formed UTF-8 throughout holding characters above 127) is
+// converted, letters that 1252 lacks to their nearest Latin letters; any
+// other text is 1252 already ("D\xFF\xA9\xAEr" stays).
 std::string ansiOf(const std::string& bytes)
 {
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         return cpUtf8ToAnsiNear(std::string_view(bytes).substr(3));
     bool high = false;
     for (size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;
         }
-        const size_t n = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-        if (n == 0 || i + n > bytes.size())
+        if (cpNextCodePoint(bytes, &i) == kCpMalformed)
             return bytes;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return bytes;
         high = true;
-        i += n;
     }
     return high ? cpUtf8ToAnsiNear(bytes) : bytes;
 }
@@ -417,6 +420,13 @@ OpenWaterRowSet expOpenWaterCsvParse(const std::string& bytes,
         set.problem = loaded(IDS_NOT_TEXT);
         return set;
     }
+    const size_t lines =
+        static_cast<size_t>(std::max(std::count(bytes.begin(), bytes.end(), '\n'),
+                                     std::count(bytes.begin(), bytes.end(), '\r')));
+    if (lines > kMaxLines) {
+        set.problem = format(IDS_TOO_MANY_ROWS, static_cast<long>(kMaxLines));
+        return set;
+    }
     const std::string text = ansiOf(bytes);
     std::array<int, kOpenWaterFields> columnOf;
     columnOf.fill(-1);
@@ -426,6 +436,16 @@ OpenWaterRowSet expOpenWaterCsvParse(const std::string& bytes,
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = text.size();
+        if (end - start > kMaxLineBytes) {
+            char why[512] = "";
+            std::snprintf(why, sizeof why, loaded(IDS_LINE_TOO_LONG).c_str(),
+                          static_cast<long>(set.rows.size()) + (header ? 1 : 2),
+                          static_cast<long>(kMaxLineBytes));
+            set.problem = why;
+            set.rows.clear();
+            set.unclosed.clear();
+            return set;
+        }
         bool unclosed = false;
         const std::vector<std::string> cells =
             splitColumns(text.substr(start, end - start), &unclosed);
@@ -977,7 +997,10 @@ OpenWaterRowSet* expOpenWaterCsvRead(const char* path, const OpenWaterChooser& c
     if (handle >= 0) {
         const int64_t size = fileSize(handle);
         std::string bytes;
-        if (size >= 0 && size <= kMaxFileBytes) {
+        if (size > kMaxFileBytes) {
+            set->opened = true;
+            set->problem = format(IDS_TOO_MANY_BYTES, static_cast<long>(kMaxFileBytes >> 20));
+        } else if (size >= 0) {
             bytes.resize(static_cast<size_t>(size));
             if (fileRead(handle, bytes.data(), static_cast<int32_t>(size)) == size)
                 *set = expOpenWaterCsvParse(bytes, expOpenWaterCsvColumns());

@@ -272,6 +272,26 @@ bool sameNoCase(const std::string& a, const char* b)
 // The UTF-8 texts of one load become 1252; replacements are counted here.
 int32_t loadReplaced = 0;
 
+// Set when a parse of one load was stopped at an element with more than
+// kLenexMaxAttributes attributes.
+bool loadTooManyAttributes = false;
+
+// Counts the attributes of each tag in the area, which the parser zeroes
+// before each tag, and stops the parse past the bound (before the parser's
+// own tables of names run full).
+int32_t countAttributes(XmlDocument*, const char*, const char* attribute, const char*,
+                        unsigned char* area, int32_t)
+{
+    if (attribute == nullptr)
+        return 1;
+    uint32_t count = 0;
+    std::memcpy(&count, area, sizeof count);
+    ++count;
+    std::memcpy(area, &count, sizeof count);
+    loadTooManyAttributes = loadTooManyAttributes || count > kLenexMaxAttributes;
+    return count > kLenexMaxAttributes ? 0 : 1;
+}
+
 // The UTF-8 form of a code point.
 std::string utf8Of(uint32_t c)
 {
@@ -294,10 +314,11 @@ std::string utf8Of(uint32_t c)
     return out;
 }
 
-// Character references ("&#252;", "&#x20AC;") become their 1252 characters
-// (one that 1252 lacks as dsvUtf8ToLatin1 converts it, counted); a reference to '&' or '<'
-// becomes that character's entity, which the parser then decodes once.
-// False when the text holds none.
+// Character references ("&#252;", "&#x20AC;") in UTF-8 text become their
+// UTF-8 characters, so that the whole text is then made 1252 at once and a
+// letter sees its neighbours ("&#1046;&#1059;&#1050;" "ZHUK" as "ЖУК"); a
+// reference to '&' or '<' becomes that character's entity, which the
+// parser then decodes once. False when the text holds none.
 bool decodeReferences(std::string* text)
 {
     if (text->find("&#") == std::string::npos)
@@ -325,8 +346,7 @@ bool decodeReferences(std::string* text)
                 c = c * (hex ? 16 : 10) + static_cast<uint32_t>(v);
             }
             if (digits > 0 && j < t.size() && t[j] == ';' && c > 0 && c <= 0x10FFFF) {
-                const std::string ansi = dsvUtf8ToLatin1(utf8Of(c), &loadReplaced);
-                out += ansi == "&" ? "&amp;" : ansi == "<" ? "&lt;" : ansi;
+                out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : utf8Of(c);
                 i = j + 1;
                 continue;
             }
@@ -356,8 +376,9 @@ char* ansiTextToAnsi(const char* text, int32_t length)
 {
     if (!holdsReference(std::string_view(text, static_cast<size_t>(length))))
         return nullptr;
-    std::string ansi(text, static_cast<size_t>(length));
-    return decodeReferences(&ansi) ? copyOut(ansi) : nullptr;
+    std::string utf8 = dsvLatin1ToUtf8(std::string_view(text, static_cast<size_t>(length)));
+    decodeReferences(&utf8);
+    return copyOut(dsvUtf8ToLatin1(utf8, &loadReplaced));
 }
 
 char* utf8TextToAnsi(const char* text, int32_t length)
@@ -372,10 +393,12 @@ char* utf8TextToAnsi(const char* text, int32_t length)
     const bool wide = (bits & 0x80) != 0;
     if (!wide && !(ampersand && holdsReference(view)))
         return nullptr; // ASCII without references stays as it is
-    // ASCII, or no UTF-8 after all: kept as 1252.
-    const bool convert = wide && dsvIsUtf8(view);
-    std::string ansi = convert ? dsvUtf8ToLatin1(view, &loadReplaced) : std::string(view);
-    return decodeReferences(&ansi) || convert ? copyOut(ansi) : nullptr;
+    // No UTF-8 after all: kept as 1252, but for its references.
+    if (wide && !dsvIsUtf8(view))
+        return ansiTextToAnsi(text, length);
+    std::string utf8(view);
+    decodeReferences(&utf8);
+    return copyOut(dsvUtf8ToLatin1(utf8, &loadReplaced));
 }
 
 } // namespace
@@ -454,12 +477,16 @@ XmlDocument* lenexLoadDocument(const char* path, LenexLoadResult* result)
     const bool utf8 =
         !wide && (sameNoCase(result->encoding, "UTF-8") || sameNoCase(result->encoding, "UTF8"));
     loadReplaced = 0;
+    loadTooManyAttributes = false;
     doc->textTransform = wide ? nullptr : utf8 ? utf8TextToAnsi : ansiTextToAnsi;
+    doc->nodeCallback = countAttributes;
     const int32_t parsed = xmlParse(doc, nullptr, text.data(), text.size(), 0);
     doc->textTransform = nullptr;
+    doc->nodeCallback = nullptr;
     result->replaced = loadReplaced;
     loadReplaced = 0;
-    const bool bounded = doc->parseError == XE_TOO_MANY || doc->parseError == XE_TOO_DEEP;
+    const bool bounded =
+        doc->parseError == XE_TOO_MANY || doc->parseError == XE_TOO_DEEP || loadTooManyAttributes;
     const bool cutOff = parsed == 1 && doc->openAtEnd > 0;
     if (parsed != 1 || xmlNodeCount(doc) <= 1 || cutOff) {
         result->fault = bounded  ? LenexFault::TooMany
@@ -644,7 +671,7 @@ void lenexReportFault(const char* path, LenexFault fault)
         break;
     case LenexFault::TooMany:
         msgBoxFormat(MSGF_ERROR, IDS_23591, IDS_23596, file, static_cast<long>(kLenexMaxElements),
-                     static_cast<long>(kLenexMaxDepth));
+                     static_cast<long>(kLenexMaxAttributes), static_cast<long>(kLenexMaxDepth));
         break;
     case LenexFault::CutOff: msgBoxFormat(MSGF_ERROR, IDS_23591, IDS_23597, file); break;
     }

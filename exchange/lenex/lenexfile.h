@@ -23,14 +23,16 @@ struct XmlDocument;
 constexpr uint64_t kLenexMaxMemberBytes = 64u * 1024u * 1024u;
 
 // What a Lenex file read from outside may hold, about ten times the largest
-// real file (1.3 MB of text, 16,000 elements, 11 levels, one member): the
-// bytes read (of all members of an archive together, or of a plain file),
-// the members of an archive, the elements and the nesting depth. A file
-// beyond is refused at once, before it costs time or memory.
+// real file (1.3 MB of text, 16,000 elements, 11 levels, one member, 40
+// attributes of one element): the bytes read (of all members of an archive
+// together, or of a plain file), the members of an archive, the elements,
+// the nesting depth and the attributes of one element. A file beyond is
+// refused at once, before it costs time or memory.
 constexpr uint64_t kLenexMaxReadBytes = 16u * 1024u * 1024u;
 constexpr uint32_t kLenexMaxMembers = 16;
 constexpr uint32_t kLenexMaxElements = 200000;
 constexpr uint32_t kLenexMaxDepth = 100;
+constexpr uint32_t kLenexMaxAttributes = 1000;
 
 // Why a Lenex file could not be used.
 enum class LenexFault {
@@ -39,7 +41,7 @@ enum class LenexFault {
     NotLenex,   // no Lenex text: an archive without a Lenex member, or no XML
     Damaged,    // an archive that is damaged or cut short
     TooLarge,   // more bytes or members than the bounds above
-    TooMany,    // more elements or deeper nesting than the bounds above
+    TooMany,    // more elements, attributes or deeper nesting than the bounds above
     CutOff,     // the document ends before it is closed
 };
 
@@ -73,7 +75,8 @@ struct LenexLoadResult {
 // default) is converted (letters that 1252 lacks to their nearest Latin
 // letters, dsvUtf8ToLatin1); ISO-8859-1 and windows-1252 are taken as 1252; a
 // text that is not UTF-8 after all is kept as 1252. Character references
-// ("&#252;", "&#x20AC;") become their 1252 characters in every encoding. Null when the file
+// ("&#252;", "&#x20AC;") are decoded with the text around them, and become
+// their 1252 characters in every encoding. Null when the file
 // cannot be read (lenexReadText), parsed within the bounds above, or its
 // document does not close (a file cut off is never taken in part); the
 // result's fault says why.

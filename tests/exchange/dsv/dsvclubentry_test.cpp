@@ -191,6 +191,35 @@ TEST_F(DsvClubEntry, EncodingsAndLineEndsGiveTheSameLines)
     }
 }
 
+// A Cyrillic name is spelt as the federation of its nation writes it: the
+// athlete's nation, else the club's country ("Олег" "Oleh" for Ukraine,
+// "Oleg" without a nation whose letters 1252 lacks).
+TEST_F(DsvClubEntry, NamesFollowTheirNationsSpelling)
+{
+    const std::string oleg = "\xD0\x9E\xD0\xBB\xD0\xB5\xD0\xB3";
+    struct Case {
+        const char* country;
+        const char* nation;
+        const char* person;
+    };
+    const Case cases[] = {
+        {"UKR", "", "Oleh, Oleh;1;M;2010;;;;;;"},
+        {"GER", "UKR", "Oleh, Oleh;1;M;2010;;;UKR;;;"},
+        {"GER", "", "Oleg, Oleg;1;M;2010;;;;;;"},
+        {"BUL", "", "Oleg, Oleg;1;M;2010;;;;;;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.country) + "/" + c.nation);
+        ASSERT_EQ(read(std::string(kHead) + "VEREIN: SV Nord;1;5;" + c.country + ";\r\n" +
+                       "PNMELDUNG: " + oleg + ", " + oleg + ";1;10;M;2010;;;" + c.nation +
+                       ";;;\r\n"),
+                  1);
+        const Items items = itemsOf(&import);
+        ASSERT_EQ(items.size(), 5u);
+        EXPECT_EQ(items[4].second, c.person);
+    }
+}
+
 // Lists of other kinds and texts that are no list are refused and left to
 // the old-format reader; a club entry list that the table reader refuses,
 // or that needs more than the import holds, is refused with a message, and
@@ -208,6 +237,9 @@ TEST_F(DsvClubEntry, OtherFilesAreRefusedAndDamagedListsNamed)
     for (int i = 1; i <= 12000; ++i)
         huge += "PNMELDUNG: Schwimmer" + std::to_string(i) + ", Vorname;0;" + std::to_string(i) +
                 ";W;2010;;;GER;;;\r\nSTARTPN: " + std::to_string(i) + ";1;00:01:10,00;\r\n";
+    std::string clubs = kHead;
+    for (int i = 1; i <= 41000; ++i)
+        clubs += "VEREIN: SV " + std::to_string(i) + ";1;5;GER;\r\n";
     const Case cases[] = {
         {"a definition list",
          "FORMAT: Wettkampfdefinitionsliste;7;\r\nERZEUGER: X;1;x@y;\r\nDATEIENDE\r\n", 0, 0},
@@ -223,6 +255,9 @@ TEST_F(DsvClubEntry, OtherFilesAreRefusedAndDamagedListsNamed)
         {"a zero byte", std::string(kHead) + std::string("VEREIN: SV A\0;1;5;GER;\r\n", 24), -1,
          23580},
         {"more than the import holds", huge, -1, 23590},
+        // Clubs beyond any meet: refused as too large before the list's
+        // tree is built, the box speaking of clubs too.
+        {"more clubs than the import holds", clubs, -1, 23590},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,6 +274,11 @@ TEST_F(DsvClubEntry, OtherFilesAreRefusedAndDamagedListsNamed)
             // The reason follows the colon after a blank.
             if (c.message == 23580) {
                 EXPECT_NE(shown[0].text.find("gelesen werden: Zeile"), std::string::npos)
+                    << shown[0].text;
+            }
+            if (c.message == 23590) {
+                EXPECT_NE(shown[0].text.find("zu gro\xDF: sie enth\xE4lt mehr Vereine"),
+                          std::string::npos)
                     << shown[0].text;
             }
         }

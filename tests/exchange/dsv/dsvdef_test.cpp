@@ -139,9 +139,20 @@ TEST(DsvConversion, EveryByteOf1252RoundTripsThroughItsOwnCharacter)
         all += static_cast<char>(b);
     const std::string utf8 = dsvLatin1ToUtf8(all);
     EXPECT_TRUE(dsvIsUtf8(utf8));
+    // Back, every character of 1252 is itself; the code points of the five
+    // undefined bytes are none ('?'), and the soft hyphen, which has no form
+    // on paper, is dropped from a name.
+    std::string back;
+    for (const char c : all) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            back += '?';
+        else if (b != 0xAD)
+            back += c;
+    }
     int32_t replaced = 0;
-    EXPECT_EQ(dsvUtf8ToLatin1(utf8, &replaced), all);
-    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(dsvUtf8ToLatin1(utf8, &replaced), back);
+    EXPECT_EQ(replaced, 5);
     EXPECT_EQ(dsvLatin1ToUtf8(""), "");
 }
 

@@ -161,6 +161,7 @@ TEST_F(EntryImportRules, TheNoticeSaysWhatStaysOutAndWhy)
     ASSERT_EQ(impStoreEntries(rows, &import, nullptr), 6);
     const std::string persons = folder.read("wkperson.dbf");
     const std::string entries = folder.read("wkmeld.dbf");
+    import.clubsTaken.clear(); // as a new reading of the file
     import.clubId = impFindClub(club, &import);
     EXPECT_EQ(import.clubId, 1);
     notice = impLeftOutNotice(rows, &import, 0);

@@ -572,6 +572,162 @@ TEST_F(EntryTake, NamesOfAnotherScriptStayApart)
     }
 }
 
+// Two clubs of one file whose names differ only in letters that the
+// meet's code page lacks become one text in the meet ("SV Łask" and "SV
+// Lask" both "SV Lask"), but stay two clubs, each with its own relay teams
+// and entries, in the first import and in the second; with club numbers
+// and without.
+TEST_F(EntryTake, ClubsOfOneFileWhoseNamesMeetInTheCodePageStayTwo)
+{
+    struct Case {
+        const char* first;  // UTF-8
+        const char* second; // UTF-8
+        const char* stored; // 1252, both
+        bool numbered;
+    };
+    const Case cases[] = {
+        {"SV \xC5\x81"
+         "ask",
+         "SV Lask", "SV Lask", false},
+        {"SV \xC5\x81"
+         "ask",
+         "SV Lask", "SV Lask", true},
+        {"\xD0\xA1\xD0\xBF\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0\xD0\xBA", "Spartak", "Spartak", false},
+        {"P\xC5\x82ywacy \xC5\x81"
+         "ask",
+         "P\xC5\x82ywacy Lask", "Plywacy Lask", false},
+        {"P\xC5\x82ywacy \xC5\x81"
+         "ask",
+         "P\xC5\x82ywacy Lask", "Plywacy Lask", true},
+    };
+    const auto club = [](const char* name, const char* number, const char* who) {
+        std::string text = std::string("<CLUB name=\"") + name + "\"";
+        if (number != nullptr)
+            text += std::string(" dsvid=\"") + number + "\"";
+        text += "><ATHLETES><ATHLETE lastname=\"" + std::string(who) +
+                "\" firstname=\"Jan\" gender=\"M\" birthdate=\"2010-01-01\"><ENTRIES><ENTRY "
+                "eventid=\"102\" entrytime=\"00:01:20.00\"/></ENTRIES></ATHLETE></ATHLETES>"
+                "<RELAYS>";
+        for (const char* n : {"1", "2"})
+            text += std::string("<RELAY number=\"") + n +
+                    "\" gender=\"M\"><ENTRIES><ENTRY eventid=\"103\" "
+                    "entrytime=\"00:02:00.00\"/></ENTRIES></RELAY>";
+        return text + "</RELAYS></CLUB>";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + (c.numbered ? " with numbers" : ""));
+        for (const int table : {TBL_WKVEREIN, TBL_WKPERSON, TBL_WKMELD})
+            dbDeleteTableFiles(table, nullptr);
+        personRelease();
+        clubRelease();
+        folder.write("meldung.lef",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<LENEX version=\"3.0\"><MEETS>"
+                     "<MEET name=\"Cup\"><SESSIONS><SESSION number=\"1\"><EVENTS>"
+                     "<EVENT eventid=\"102\" number=\"2\"/><EVENT eventid=\"103\" number=\"3\">"
+                     "<SWIMSTYLE relaycount=\"4\" distance=\"50\" stroke=\"FREE\"/></EVENT>"
+                     "</EVENTS></SESSION></SESSIONS><CLUBS>" +
+                         club(c.first, c.numbered ? "3867" : nullptr, "Nowak") +
+                         club(c.second, c.numbered ? "3868" : nullptr, "Kowal") +
+                         "</CLUBS></MEET></MEETS></LENEX>\r\n");
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first import" : "second import");
+            impClearEntryImport(&import);
+            ASSERT_EQ(lenexReadEntries((folder / "meldung.lef").c_str(), &import), 1);
+            while (impClubsLeft(&import) > 0) {
+                std::vector<ImportRow> rows = takeClub(true);
+                uiDoubleAnswer(26680, 1);
+                EXPECT_GE(impStoreEntries(rows, &import, nullptr), 0);
+            }
+            EXPECT_EQ(readRows(TBL_WKVEREIN, nullptr, 0,
+                               [](int t, int32_t n) { return text(t, n, VER_NAME); }),
+                      (Texts{c.stored, c.stored}));
+            Texts owners; // the club by its place (the ids go on across the cases)
+            std::map<int32_t, size_t> place;
+            for (const PersonOut& p : persons()) {
+                place.emplace(p.club, place.size() + 1);
+                owners.push_back(std::to_string(place[p.club]) + " " + p.name + "," + p.first);
+            }
+            EXPECT_EQ(owners, (Texts{"1 Nowak,Jan", "1 Mannschaft,1.", "1 Mannschaft,2.",
+                                     "2 Kowal,Jan", "2 Mannschaft,1.", "2 Mannschaft,2."}));
+            EXPECT_EQ(entries().size(), 6u);
+        }
+    }
+}
+
+// A person of the meet is found again by the registration id of the file
+// where club and birth year agree and the names agree once marks and case
+// are set aside ("Dvořák, Jiří" then "Dvorak, Jiri"); the same id with a
+// name spelt otherwise beyond that is a new person, and the notice names
+// it. Without id, the names must be the same as before. A person the
+// operator chooses to add anew ("Nein" to 26680) is named by no notice.
+TEST_F(EntryTake, APersonIsFoundAgainByItsIdWhateverMarksItsNameCarries)
+{
+    struct Case {
+        const char* first;  // person line of the first file
+        const char* second; // of the second
+        size_t persons;
+        bool named;     // the notice and the report name the second file's person
+        int answer = 1; // to 26680, when asked
+    };
+    const Case cases[] = {
+        {"Dvor\xE1k, Jir\xED; 123456", "DVORAK, Jiri; 123456", 1, false},
+        {"M\xFCller-\xC5se, J\xF6rg; 123456", "Muller Ase, Jorg; 123456", 1, false},
+        {"Papadopoulos, Giorgos; 123456", "Papadopoulos, Georgios; 123456", 2, true},
+        {"Dvor\xE1k, Jir\xED; 0", "Dvorak, Jiri; 0", 2, false},
+        {"Dvor\xE1k, Jir\xED; 123456", "Dvorak, Jiri; 123456", 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        for (const int table : {TBL_WKVEREIN, TBL_WKPERSON, TBL_WKMELD})
+            dbDeleteTableFiles(table, nullptr);
+        personRelease();
+        clubRelease();
+        const auto file = [](const char* person, const char* time) {
+            return std::string("FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SV Nord;\r\n"
+                               "VNKENNZAHL: 1234;\r\nPNMELDUNG: ") +
+                   person + "; M; 2009;\r\nSTARTS: 2; " + time + ";\r\n";
+        };
+        read(file(c.first, "1:20,00"));
+        ASSERT_EQ(impStoreEntries(takeClub(), &import, nullptr), 1);
+        read(file(c.second, "1:21,00"));
+        const std::vector<ImportRow> rows = takeClub(true);
+        const std::string notice = impLeftOutNotice(rows, &import, 0);
+        ImportStoreReport preview;
+        impPreviewEntries(rows, &import, &preview);
+        if (preview.personsTaken > 0)
+            uiDoubleAnswer(26680, c.answer);
+        ImportStoreReport report;
+        EXPECT_GE(impStoreEntries(rows, &import, &report), 0);
+        EXPECT_EQ(persons().size(), c.persons);
+        EXPECT_EQ(entries().size(), c.persons);
+        EXPECT_EQ(notice.find("Papadopoulos, Georgios (ID 123456: Papadopoulos, Giorgos)") !=
+                      std::string::npos,
+                  c.named)
+            << notice;
+        EXPECT_EQ(report.otherNames.size(), c.named ? 1u : 0u);
+    }
+}
+
+// Club names repeat across the country: a club of the meet with another
+// number than the file's is never offered for it, whatever its name; one
+// with the same number, or without one, still is.
+TEST_F(EntryTake, ANamesakeClubWithAnotherNumberIsNotOffered)
+{
+    read("FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SC Neptun;\r\nVNKENNZAHL: 3867;\r\n"
+         "NATION: GER;\r\n");
+    takeClub();
+    for (const auto& [number, found] :
+         std::vector<std::pair<const char*, int32_t>>{{"3868", 0}, {"3867", 1}, {"", 1}}) {
+        SCOPED_TRACE(number);
+        read(std::string("FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SC Neptun;\r\n") +
+             (number[0] != 0 ? std::string("VNKENNZAHL: ") + number + ";\r\n" : "") +
+             "NATION: GER;\r\n");
+        std::vector<ImportRow> rows;
+        ASSERT_EQ(impWalkClub(&import, &club, &rows), 1);
+        EXPECT_EQ(impFindClub(club, &import), found);
+    }
+}
+
 // A club without club number is found again by its name as far as the
 // meet's field holds it: its second import doubles nothing.
 TEST_F(EntryTake, AClubWithALongNameIsFoundAgain)

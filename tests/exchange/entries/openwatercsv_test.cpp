@@ -158,6 +158,14 @@ TEST(OpenWaterCsvText, Utf8And1252ReadAlike)
         EXPECT_EQ(set.rows[0][OWC_LAST_NAME], "M\xFCller");
         EXPECT_EQ(set.rows[0][OWC_FIRST_NAME], "J\xF6rg");
     }
+    // 1252 bytes from 0xF5 on begin no UTF-8 sequence: a text that is not
+    // UTF-8 throughout stays 1252, also where a part of it would pass.
+    for (const std::string& last : {std::string("D\xFF\xA9\xAEr"), std::string("D\xF5\x80\x80r"),
+                                    std::string("M\xC3\xBCller D\xFF\xA9\xAEr")}) {
+        const OpenWaterRowSet set = expOpenWaterCsvParse(header + last + ";Eva\r\n", columns);
+        ASSERT_EQ(set.rows.size(), 1u);
+        EXPECT_EQ(set.rows[0][OWC_LAST_NAME], last);
+    }
 }
 
 class OpenWaterImport : public EventMeet {
@@ -360,6 +368,12 @@ TEST_F(OpenWaterImport, AnImportThatTakesNoRowLeavesTheHeats)
 // A file the reader cannot use says why, and nothing can be chosen.
 TEST_F(OpenWaterImport, AFileThatCannotBeUsedSaysWhy)
 {
+    const auto repeated = [](const std::string& line, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += line;
+        return text;
+    };
     const std::string csv = std::string(kRace);
     std::string utf16 = "\xFF\xFE";
     for (const char c : csv) {
@@ -389,6 +403,14 @@ TEST_F(OpenWaterImport, AFileThatCannotBeUsedSaysWhy)
         // A header alone, or with empty lines only.
         {"header only", "match_name;surname;name\r\n", "keine Zeile mit Daten"},
         {"header and empty lines", "match_name;surname\r\n\r\n  \r\n", "keine Zeile mit Daten"},
+        // Beyond any meet's list: refused as too large before its rows are
+        // read, never a line of 10 MB as one surname.
+        {"a line of 10 MB", "match_name;surname\r\n5 km;" + std::string(10 << 20, 'x') + "\r\n",
+         "Zeile 2 ist zu lang"},
+        {"too many lines", "match_name;surname\r\n" + repeated("5 km;A\r\n", 100001),
+         "zu gro\xDF: sie hat mehr als 100000 Zeilen"},
+        {"too many bytes", "match_name;surname\r\n" + std::string(16 << 20, 'x'),
+         "zu gro\xDF: sie hat mehr als 16 MB"},
     };
     for (const auto& c : cases) {
         uiDoubleReset();

@@ -344,6 +344,44 @@ TEST_F(LenexEntries, EveryEncodingGivesTheSameTexts)
     EXPECT_EQ(itemsOf(&import), expected);
 }
 
+// One name gives one spelling whether the file writes its letters in
+// UTF-8, composed or as a base letter and its mark, or as character
+// references, in a UTF-8 or a single-byte file, with or without invisible
+// marks: the references are decoded before the text is made 1252, so a
+// letter sees its neighbours ("ЖУК" "ZHUK", not "ZhUK").
+TEST_F(LenexEntries, OneNameGivesOneSpellingInEveryEncoding)
+{
+    const auto clubs = [](const std::string& club, const std::string& last,
+                          const std::string& first) {
+        return "<CLUB name=\"" + club + "\"><ATHLETES><ATHLETE lastname=\"" + last +
+               "\" firstname=\"" + first + "\" gender=\"F\"/></ATHLETES></CLUB>";
+    };
+    const Items expected = {{DSVKW_CLUB, "Plywacy Lask;"},
+                            {DSVKW_NATION, "GER;"},
+                            {DSVKW_PERSON, "ZHUK, Jir\xED Koutsou;;W;;;;;;;;;"}};
+    const std::string references =
+        clubs("P&#322;ywacy &#x141;ask", "&#1046;&#1059;&#1050;",
+              "Ji&#345;&#237; &#922;&#959;&#965;&#964;&#963;&#959;&#973;");
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"composed.lef", lenexFile(clubs("P\xC5\x82ywacy \xC5\x81"
+                                              "ask",
+                                              "\xD0\x96\xD0\xA3\xD0\x9A",
+                                              "Ji\xC5\x99\xC3\xAD \xCE\x9A\xCE\xBF\xCF\x85\xCF\x84"
+                                              "\xCF\x83\xCE\xBF\xCF\x8D"))},
+             {"decomposed.lef",
+              lenexFile(clubs("P\xC5\x82ywacy \xE2\x80\x8F\xC5\x81"
+                              "ask",
+                              "\xD0\x96\xD0\xA3\xD0\x9A",
+                              "Jir\xCC\x8Ci\xCC\x81 \xCE\x9A\xCE\xBF\xCF\x85\xCF\x84\xCF\x83\xCE"
+                              "\xBF\xCF\x85\xCC\x81"))},
+             {"references.lef", lenexFile(references)},
+             {"references1252.lef", lenexFile(references, "windows-1252")}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(read(bytes, name.c_str()), 1);
+        EXPECT_EQ(itemsOf(&import), expected);
+    }
+}
+
 TEST_F(LenexEntries, TheLenexImportButtonAsksForTheFile)
 {
     folder.write("m.lxf", lenexFile("<CLUB name=\"SV A\"><ATHLETES><ATHLETE lastname=\"A\"/>"

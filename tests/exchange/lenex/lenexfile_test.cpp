@@ -240,6 +240,12 @@ TEST_F(LenexFile, FilesPastTheBoundsOrUnusableAreRefusedWithTheirReason)
     std::string nested;
     for (uint32_t i = 0; i < kLenexMaxDepth; ++i)
         nested += "<A>";
+    const auto attributes = [](uint32_t n) {
+        std::string element = "<MEETS><MEET";
+        for (uint32_t i = 0; i < n; ++i)
+            element += " a" + std::to_string(i) + "=\"1\"";
+        return element + "/></MEETS>";
+    };
     const std::string big(kLenexMaxReadBytes / 2 + 1, ' ');
     std::vector<std::pair<std::string, std::string>> many;
     for (uint32_t i = 0; i <= kLenexMaxMembers; ++i)
@@ -255,6 +261,14 @@ TEST_F(LenexFile, FilesPastTheBoundsOrUnusableAreRefusedWithTheirReason)
         {"elements.lxf", {{"meet.lef", open + empties + "</LENEX>"}}, "", LenexFault::TooMany},
         {"elements.lef", {}, open + empties + "</LENEX>", LenexFault::TooMany},
         {"deep.lxf", {{"meet.lef", open + nested}}, "", LenexFault::TooMany},
+        // An element of more attributes than any Lenex element has: more
+        // than the bound, and more names than the parser keeps.
+        {"attributes.lef",
+         {},
+         open + attributes(kLenexMaxAttributes + 1) + "</LENEX>",
+         LenexFault::TooMany},
+        {"names.lef", {}, open + attributes(70000) + "</LENEX>", LenexFault::TooMany},
+        {"fitting.lef", {}, open + attributes(kLenexMaxAttributes) + "</LENEX>", LenexFault::None},
         {"total.lxf", {{"a.txt", big}, {"meet.lef", big + kLenex}}, "", LenexFault::TooLarge},
         {"large.lef",
          {},
@@ -340,12 +354,12 @@ TEST_F(LenexFile, EveryEncodingGivesTheSameTexts)
                u"name=\"M\u00fcller \u20ac \u2013\">M\u00fcller \u20ac \u2013"
                u"</CLUB></LENEX>"),
          0, "M\xFCller \x80 \x96"},
-        // Cyrillic has no 1252 form: its letters are transliterated,
-        // counted.
+        // Cyrillic has no 1252 form: its letters are transliterated (after
+        // the Ukrainian scheme, which "ї" shows), counted.
         {"cyrillic.lef",
          file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
               "\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2 \xE2\x82\xAC \xE6\x97\xA5"),
-         10, "Kiyiv \x80 ?"},
+         10, "Kyiv \x80 ?"},
     };
     for (const Case& c : cases) {
         folder_.write(c.name, c.bytes);
