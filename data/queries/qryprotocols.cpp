@@ -620,11 +620,15 @@ int qryCreateSwimOffEvent(const char* key)
 
     std::string oemKey = swimOff;
     cpAnsiToOem(oemKey.data(), oemKey.size());
-    DbSlotGuard wkdef(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
-    if (wkdef >= 0) {
-        if (dbRecordCount(wkdef) > 0)
-            dbCopyEventAsSwimOff(wkdef, sourceRecord, oemKey.c_str());
-        wkdef.close();
+    {
+        DbSlotGuard wkdef(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+        if (wkdef < 0)
+            return -1;
+        const int copied = dbCopyEventAsSwimOff(wkdef, sourceRecord, oemKey.c_str());
+        if (wkdef.closeWritten() != 0 || copied != 1) {
+            evlRelease();
+            return -1;
+        }
     }
     evlRelease();
     const int order[] = {WK_ABS, WK_SORT};
@@ -634,8 +638,11 @@ int qryCreateSwimOffEvent(const char* key)
     dbDeleteTableFiles(TBL_WW, swimOff.c_str());
     DbSlotGuard target(TBL_WW, DB_OPEN_CREATE, 0, swimOff.c_str());
     if (target < 0)
-        return 1;
+        return -1;
     const QryTable scoring(TBL_WW, key);
+    // A scoring table that stands but does not open is no table without rows.
+    if (!scoring.ok() && !dbLastOpenMissing())
+        return -1;
     const int32_t records = scoring.records();
     bool ok = true;
     for (int32_t n = 1; ok && n <= records; ++n) {
@@ -647,7 +654,7 @@ int qryCreateSwimOffEvent(const char* key)
             w.number(field, scoring.number(field));
         ok = w.number(WER_NO_PLACE, 1).ok();
     }
-    return 1;
+    return target.closeWritten() == 0 && ok ? 1 : -1;
 }
 
 int qrySumClubEntryFees()

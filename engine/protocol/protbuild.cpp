@@ -416,7 +416,7 @@ int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber, int
         slot.close();
         return 0;
     }
-    qryBuildNonStarterTable(slot, evlNumberOfKey(eventKey));
+    const int32_t nonStarters = qryBuildNonStarterTable(slot, evlNumberOfKey(eventKey));
     if (slot.closeWritten() != 0)
         return 0;
     if (kombiProtocolExists(eventKey)) {
@@ -428,7 +428,7 @@ int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber, int
             runProtocols(true);
         }
     }
-    return 1;
+    return nonStarters < 0 ? -1 : 1;
 }
 
 void protSetSessionEndHook(ProtSessionEndHook hook)
