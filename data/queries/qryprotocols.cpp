@@ -37,7 +37,6 @@ constexpr size_t kSwimOffKeyMax = 5;
 
 constexpr int kTagProtocolByClub = 1; // IdxProVer: club, person, event key
 
-constexpr int32_t kSkippedHeat = 9990;
 constexpr int32_t kLastLane = 99;
 
 bool keptByProtocolSelection(int kind, int32_t value, int32_t club, int32_t ageGroup, int32_t place)
@@ -532,7 +531,7 @@ int qryResultsCrossList(int mode, int32_t stacks, int32_t lane, int personsOnly,
             const int32_t heat = table.number(RES_HEAT);
             const int32_t person = table.number(RES_PERSON);
             if (recordLane <= 0 || (lane > 0 && recordLane != lane) ||
-                (personsOnly && person <= 0) || heat == kSkippedHeat)
+                (personsOnly && person <= 0) || heat == kWithdrawnHeat)
                 continue;
             StartCardRow card{};
             card.eventIndex = static_cast<int16_t>(e);

@@ -329,7 +329,7 @@ bool fillHeatRecord(DbfTable* table, int32_t record, void* context)
          putNumber(table, kResPerson, s->personId) && putNumber(table, kResMzeit, value) &&
          putNumber(table, kResJhg, s->birthYear) && putText(table, kResGes, gender) &&
          putText(table, kResWGroup, group) &&
-         putNumber(table, kResTyp, t.heat == kSeedWithdrawnHeat ? 6 : 0) &&
+         putNumber(table, kResTyp, t.heat == kWithdrawnHeat ? 6 : 0) &&
          putNumber(table, kResZeit, resultTime);
     return ok;
 }
