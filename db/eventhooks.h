@@ -20,4 +20,5 @@ int dbEventListComplete(int slot, int32_t record);
 // Applies the program-wide settings that event texts depend on.
 int dbEventListApplySettings(const AppState& state);
 // Repairs the events after a conversion; strict as the event list takes it.
-int dbEventListRepair(int strict);
+// The number of events deleted; -1 when wkdef could not be written.
+[[nodiscard]] int dbEventListRepair(int strict);

@@ -1,5 +1,5 @@
-// The cause of a failed write of the meet's tables in plain words, and the
-// one box of a failed run over copies. See plainwhy.h.
+// The cause of a failed write of the meet's tables in plain words. See
+// plainwhy.h.
 #include "db/plainwhy.h"
 
 #include "db/dbf/dbffile.h"
@@ -13,8 +13,7 @@
 namespace {
 
 enum : int {
-    IDS_WHY_DISK_FULL = 23566,    // "%s" the drive
-    IDS_WHY_NOT_WRITABLE = 23568, // no reason known
+    IDS_WHY_DISK_FULL = 23566, // "%s" the drive
 };
 
 } // namespace
@@ -41,28 +40,4 @@ std::string dbPlainWhy(int fallbackTextId)
     else if (held.empty())
         resGetText(text, fallbackTextId);
     return text[0] != 0 ? std::string(text) : held;
-}
-
-DbRunFailureBox::DbRunFailureBox(int textId) : textId_(textId), closedBefore_(dbMeetClosedForList())
-{
-    (void)dbFileSystem()->takeDiskFull(); // only the faults of this run count
-}
-
-bool DbRunFailureBox::commit(DbTableRun& run)
-{
-    const bool committed = run.commit();
-    toldByRun_ = !committed && !closedBefore_ && dbMeetClosedForList();
-    return committed;
-}
-
-void DbRunFailureBox::tell(std::optional<DbTableRun>& run)
-{
-    run.reset();
-    if (toldByRun_) {
-        (void)DbErrorsHeld::take(); // told with the run's tables
-        (void)dbFileSystem()->takeDiskFull();
-        return;
-    }
-    const std::string why = dbPlainWhy(IDS_WHY_NOT_WRITABLE);
-    msgBoxFormat(MSGF_ERROR, textId_, 0, why.c_str());
 }

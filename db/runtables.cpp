@@ -13,7 +13,6 @@
 #include "base/files/files.h"
 #include "base/files/hostfs.h"
 #include "base/seams/uiservices.h"
-#include "base/text/restext.h"
 #include "base/text/text.h"
 #include "db/dbschema.h"
 #include "db/dbtable.h"
@@ -41,13 +40,10 @@ enum : int {
     IDS_LIST_WAITS = 23577,        // a stopped run's list that cannot be finished yet
     IDS_BATCH_PARTLY = 23578,      // one by one: not every table written
     IDS_WHY_LIST_STANDS = 23567,   // another run's list is in the folder
-    IDS_WHY_NOT_WRITABLE = 23568,  // no reason known
 };
 
-// The list of a run's tables, and the stem of a DbTableRun's copies.
-constexpr const char* kRunTables = "~runtbl.lst";
+// The last line of a run's list (kRunTables, db/runtablesint.h).
 constexpr const char* kRunTablesEnd = "end";
-constexpr const char* kRunCopy = "_run_";
 
 // The tables of a DbTableBatch kept in memory: path (without extension)
 // and the bytes of the data file, or none for a table that the batch
@@ -239,7 +235,7 @@ bool writeList(const std::vector<std::string>& lines,
     }
     head += std::string(kRunTablesEnd) + "\r\n";
     const std::string list = folder + kRunTables;
-    const std::string fresh = list + ".new";
+    const std::string fresh = folder + kRunTablesNew;
     DbfVfs& vfs = *dbFileSystem();
     bool ok = false;
     if (std::unique_ptr<DbfFile> file = vfs.open(fresh.c_str(), DbfOpenMode::Create)) {
@@ -554,7 +550,8 @@ Finished finishList()
     if (folder.empty())
         return f;
     const std::string list = folder + kRunTables;
-    (void)dbFileSystem()->remove((list + ".new").c_str()); // never put in place: nothing of it done
+    (void)dbFileSystem()->remove(
+        (folder + kRunTablesNew).c_str()); // never put in place: nothing of it done
     std::vector<uint8_t> bytes;
     const bool read = readListBytes(list, &bytes);
     if (!read && !dbFileSystem()->existsNow(list.c_str()))
@@ -859,6 +856,8 @@ DbTableRun::~DbTableRun()
 
 void DbTableRun::drop()
 {
+    if (ended_)
+        return;
     dbSetTableStandIns({});
     for (const auto& standIn : standIns_)
         (void)dbDeleteTableFiles(TBL_NAMED, standIn.second.c_str()); // copies no one reads

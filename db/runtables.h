@@ -121,9 +121,11 @@ class DbTableRun {
     // operator was then told once and the meet closed, and the next
     // opening finishes the run.
     [[nodiscard]] bool commit();
+    // Drops the copies now unless the run was committed or dropped (the
+    // tables as they were); the run is then ended.
+    void drop();
 
   private:
-    void drop();
     std::vector<std::pair<std::string, std::string>> standIns_; // table, copy
     bool ok_ = false;
     bool ended_ = true; // nothing to drop until the list is written

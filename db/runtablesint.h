@@ -8,6 +8,14 @@
 
 struct DbfContext;
 
+// The names the runs leave in the meet folder: the list of a run's tables,
+// the list while it is written (moved in when whole), and the stem of a
+// DbTableRun's copies. The clean-up of the opening leaves them to the
+// run's finishing.
+constexpr const char* kRunTables = "~runtbl.lst";
+constexpr const char* kRunTablesNew = "~runtbl.lst.new";
+constexpr const char* kRunCopy = "_run_";
+
 // Before a slot opens the table at path (without extension): a table that
 // a DbTableBatch keeps is put in place first, with the rest of the batch.
 void dbTableBatchSettle(const std::string& path);

@@ -3,6 +3,8 @@
 // tests/db/tablefields_test.cpp checks every constant against the layouts.
 #pragma once
 
+#include <cstdint>
+
 // defstr (TBL_DEFSTR) and defges (TBL_DEFGES), the stroke and gender texts
 enum : int {
     DF_LETTER = 1,
@@ -289,6 +291,9 @@ enum : int {
     RES_DQ_STATE = 22,
     RES_ENM_OK = 23,
 };
+// The RES_HEAT of the entries that seeding set aside as withdrawn; no
+// heat: from it on nothing holds swimmers that start.
+constexpr int16_t kWithdrawnHeat = 9990;
 
 // w<key>m, the entry list of an event (TBL_WM)
 enum : int {

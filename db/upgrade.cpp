@@ -41,11 +41,6 @@
 
 namespace {
 
-// The list of a run's tables (db/runtables.h), and the stem of a
-// DbTableRun's copies: the clean-up leaves them to the run's finishing.
-constexpr const char* kRunTables = "~runtbl.lst";
-constexpr const char* kRunCopy = "_run_";
-
 // Counter of the conversion's temporary names: one per program run.
 int g_convertCounter = 0;
 
@@ -246,7 +241,7 @@ int dbRemoveLeftovers(FolderEntries* files)
     // the folder since, and the finishing below looks for the list itself.)
     const std::string list = folder + kRunTables;
     const bool changes = !bases.empty() || files->holds(kRunTables) ||
-                         files->holds((std::string(kRunTables) + ".new").c_str());
+                         files->holds(kRunTablesNew);
     // A committed run of several tables is finished first: its new files
     // are taken for a stopped rewrite otherwise.
     // While its list waits the folder stays as it is, copies and all.

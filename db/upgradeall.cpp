@@ -67,7 +67,8 @@ int dbUpgradeAllTables()
     if (dbReorganizeTable(TBL_WKDEF, nullptr, 0, 2, sortFields) < 0 &&
         dbfExists(ctx, (folder + "wkdef.dbf").c_str()))
         failed.push_back("wkdef.dbf: Wettkämpfe lassen sich nicht neu ordnen");
-    dbEventListRepair(1);
+    if (dbEventListRepair(1) < 0)
+        failed.push_back("wkdef.dbf: Wettkämpfe lassen sich nicht neu nummerieren");
     if (!failed.empty()) {
         reportFailures(failed);
         return 0;

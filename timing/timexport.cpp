@@ -31,7 +31,6 @@ namespace {
 constexpr int kTextNoHeats = IDS_18290;               // no seeded heats in the session
 constexpr int kTextNameTooLong = IDS_18291;           // a number does not fit the file names
 constexpr int kSaveKindControlFile = FSK_DSV_RESULTS; // the save dialog of kind 1
-constexpr int32_t kFirstNonHeat = 9990;               // heats from here on hold no swimmers
 constexpr int kResultWithdrawn = 3;
 constexpr int kResultWithdrawnNoProof = 6;
 constexpr int kPathSize = 260;
@@ -119,7 +118,7 @@ int meetTimeType()
 // One row of an event's result table.
 struct ResultRow {
     int32_t heat = 0, lane = 0, club = 0, person = 0, type = 0, entry = 0;
-    bool inHeat() const { return heat >= 1 && heat < kFirstNonHeat; }
+    bool inHeat() const { return heat >= 1 && heat < kWithdrawnHeat; }
     bool started() const
     {
         return club > 0 && person > 0 && type != kResultWithdrawn &&

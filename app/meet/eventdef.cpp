@@ -196,6 +196,5 @@ int eventsTidyOnClose(const std::vector<std::string>& keysAtOpen, bool bySort)
     // records kept marked, the events in their former order, numbered so.
     (void)dbReorganizeTable(TBL_WKDEF, nullptr, 0, bySort ? 2 : 1, kBySort);
 
-    evlRenumberEvents();
-    return deleted;
+    return evlRenumberEvents() == 1 ? deleted : -1;
 }

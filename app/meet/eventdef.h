@@ -42,5 +42,6 @@ std::vector<std::string> eventKeySnapshot(int slot);
 // incomplete events are deleted after the operator agreed (question
 // IDS_EVENTS_INCOMPLETE). Then the table is sorted, WkIdx is numbered
 // 1..n, WkAnzahl 1 becomes 0 and a missing session becomes 1. The number
-// of events deleted.
+// of events deleted; -1 when the numbers could not be written (told by the
+// engine's box).
 int eventsTidyOnClose(const std::vector<std::string>& keysAtOpen, bool bySort);

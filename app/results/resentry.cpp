@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int32_t kWithdrawnHeat = 9990;
 constexpr size_t kFinishOrderMax = 79;
 constexpr size_t kHintMax = 150;
 

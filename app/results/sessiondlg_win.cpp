@@ -68,11 +68,19 @@ void showSession(HWND dialog, int32_t session)
                    reinterpret_cast<WindowHandle>(GetDlgItem(dialog, IDC_APPENDIX)));
 }
 
-void saveSession(HWND dialog, int32_t session)
+// Stores the end times and appendix of the session from the mask: false
+// when they did not reach wkabs (the operator has been told; the mask
+// keeps them).
+bool saveSession(HWND dialog, int32_t session)
 {
     DbSlotGuard slot(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
-    if (slot < 0)
-        return;
+    if (slot < 0) {
+        if (dbLastOpenMissing())
+            return true; // no sessions: nothing shown, nothing to store
+        dbReportNotWritten(TBL_WKABS, nullptr);
+        return false;
+    }
+    bool written = true;
     if (session >= 1 && session <= dbRecordCount(slot)) {
         DbRowWriter w(slot, session);
         for (const auto& [control, field] :
@@ -85,14 +93,21 @@ void saveSession(HWND dialog, int32_t session)
         const bool memo =
             dbWindowToMemo(slot, TBL_WKABS, session, ABS_MEMO,
                            reinterpret_cast<WindowHandle>(GetDlgItem(dialog, IDC_APPENDIX))) >= 0;
-        if (!w.ok() || !memo)
+        if (!w.ok() || !memo) {
             dbReportNotWritten(TBL_WKABS, nullptr);
+            written = false;
+        }
     }
+    // A failed close is told by the engine's box.
+    return slot.closeWritten() == 0 && written;
 }
 
+// OK stays while what was typed is not stored; Escape leaves all the same
+// (the operator has been told).
 void endSessionDialog(HWND dialog, INT_PTR result)
 {
-    saveSession(dialog, shownSession(dialog));
+    if (!saveSession(dialog, shownSession(dialog)) && result == 1)
+        return;
     EndDialog(dialog, result);
 }
 
@@ -132,7 +147,12 @@ INT_PTR CALLBACK dlgSessionEndProc(HWND dialog, UINT message, WPARAM wParam, LPA
             if (HIWORD(wParam) == CBN_SELENDOK || HIWORD(wParam) == CBN_SELCHANGE) {
                 const int32_t chosen = appComboGetData(GetDlgItem(dialog, IDC_SESSION_CHOICE));
                 if (chosen > 0 && chosen != shownSession(dialog)) {
-                    saveSession(dialog, shownSession(dialog));
+                    // What was typed stays shown until it is stored.
+                    if (!saveSession(dialog, shownSession(dialog))) {
+                        appComboSelectData(GetDlgItem(dialog, IDC_SESSION_CHOICE),
+                                           shownSession(dialog));
+                        return TRUE;
+                    }
                     shownSession(dialog) = chosen;
                     showSession(dialog, shownSession(dialog));
                 }

@@ -3,6 +3,7 @@
 #include "app/shell/shell_win.h"
 
 #include "base/appstate.h"
+#include "base/text/date.h"
 #include "base/text/restext.h"
 #include "controls/dlgframe.h"
 #include "controls/runner.h"
@@ -47,7 +48,9 @@ INT_PTR CALLBACK dlgAboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         SetDlgItemTextA(dialog, IDC_ABOUT_SCREEN, text);
         resLoadRaw(IDS_ABOUT_DATE, text, sizeof text);
         SetDlgItemTextA(dialog, IDC_ABOUT_DATE_LABEL, text);
-        std::snprintf(text, sizeof text, ": %s %s", __DATE__, __TIME__);
+        char built[32] = "";
+        dateFromCompiler(__DATE__, built, sizeof built);
+        std::snprintf(text, sizeof text, ": %s %s", built, __TIME__);
         SetDlgItemTextA(dialog, IDC_ABOUT_DATE, text);
         return IDD_ABOUT;
     }

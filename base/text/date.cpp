@@ -258,3 +258,24 @@ int CDate::SelfTest()
     expect(f.FormatIso(text, sizeof text) == 10 && std::strcmp(text, "2025-03-01") == 0);
     return ok;
 }
+
+void dateFromCompiler(const char* compilerDate, char* out, int size)
+{
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (size <= 0)
+        return;
+    char month[4] = "";
+    int day = 0;
+    int year = 0;
+    char rest = 0;
+    int number = 0;
+    if (std::sscanf(compilerDate, "%3s %d %d%c", month, &day, &year, &rest) == 3)
+        for (int m = 0; m < 12 && number == 0; ++m)
+            number = std::strcmp(month, kMonths[m]) == 0 ? m + 1 : 0;
+    if (number == 0 || day < 1 || day > 31 || year < 1000 || year > 9999) {
+        std::snprintf(out, static_cast<size_t>(size), "%s", compilerDate);
+        return;
+    }
+    std::snprintf(out, static_cast<size_t>(size), "%02d.%02d.%04d", day, number, year);
+}

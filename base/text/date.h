@@ -39,6 +39,11 @@ int dateCalendarWeek(int year, int month, int day);
 // Today's calendar week.
 int dateCurrentWeek();
 
+// The compiler's date ("Dec 18 2026", as __DATE__ gives it) as the German
+// operator reads a date, "18.12.2026", whatever the host's language; a text
+// of another form comes back as it is. out holds at least 11 bytes.
+void dateFromCompiler(const char* compilerDate, char* out, int size);
+
 // A calendar date; all parts 0 is the empty date. Valid: 1 <= month <= 12,
 // 1 <= day <= days of the month, 1900 < year.
 class CDate {

@@ -293,11 +293,14 @@ int evlCompleteEvents(int slot, int32_t record);
 // without key, or of discipline type 1 without a length, goes in strict
 // mode; otherwise a record goes only when two of these and a missing session
 // come together. A kept record without a session gets session 1. The
-// operator is told which events were deleted. The number deleted.
+// operator is told which events were deleted. The number deleted (0 also
+// without wkdef); -1 when wkdef stands but does not open, or the deletions
+// or the numbers could not be written (told by the engine's box).
 int evlRepairEvents(int strict);
 // Renumbers WkIdx of wkdef by record number; a record of one leg gets 0
-// legs, one without a session session 1.
-void evlRenumberEvents();
+// legs, one without a session session 1. 1; 0 when wkdef does not open or
+// a number was not written (told by the engine's box).
+[[nodiscard]] int evlRenumberEvents();
 
 // --- small services ---------------------------------------------------------------------
 // Numbers above 0 separated by ';', ',' or TAB (blanks inside are skipped:

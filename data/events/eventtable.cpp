@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -398,8 +399,9 @@ int evlRepairEvents(int strict)
 {
     DbSlotGuard slot(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
-        return 0;
+        return dbLastOpenMissing() ? 0 : -1;
     std::vector<std::string> deleted;
+    bool packed = true;
     bool again = true;
     while (again) {
         again = false;
@@ -413,30 +415,36 @@ int evlRepairEvents(int strict)
             const bool remove = strict ? d.noKey || d.noLength : defects >= 2;
             if (!remove)
                 continue;
-            deleted.push_back(describeRecord(slot, r));
-            if (dbDeleteRecordRange(slot, r, r, 1) != 0)
-                break; // the pack failed: the engine has reported it
+            std::string described = describeRecord(slot, r);
+            if (dbDeleteRecordRange(slot, r, r, 1) != 0) {
+                packed = false; // the engine has reported it
+                break;
+            }
+            deleted.push_back(std::move(described));
             again = true;
             break;
         }
     }
-    slot.close();
+    const bool closed = slot.closeWritten() == 0;
 
-    evlRenumberEvents();
+    const bool renumbered = evlRenumberEvents() == 1;
     if (!deleted.empty())
         reportDeleted(deleted);
-    return static_cast<int>(deleted.size());
+    return packed && closed && renumbered ? static_cast<int>(deleted.size()) : -1;
 }
 
-void evlRenumberEvents()
+int evlRenumberEvents()
 {
     DbSlotGuard slot(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
     if (slot < 0)
-        return;
+        return 0;
+    bool written = true;
     const int32_t count = dbRecordCount(slot);
-    for (int32_t r = 1; r <= count; ++r) {
-        if (dbGoRecord(slot, r, 0, 0) != r)
+    for (int32_t r = 1; written && r <= count; ++r) {
+        if (dbGoRecord(slot, r, 0, 0) != r) {
+            written = false;
             break;
+        }
         int32_t legs = 0, session = 0;
         dbReadNumber(slot, -2, WK_ANZAHL, &legs);
         dbReadNumber(slot, -2, WK_ABS, &session);
@@ -447,7 +455,9 @@ void evlRenumberEvents()
             w.number(WK_ANZAHL, 0);
         if (session <= 0)
             w.number(WK_ABS, 1);
+        written = w.ok();
     }
+    return slot.closeWritten() == 0 && written ? 1 : 0;
 }
 
 // --- finding by discipline

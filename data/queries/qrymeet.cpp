@@ -294,13 +294,13 @@ std::vector<int32_t> eventStartRecords(int slot, const char* key)
 
 } // namespace
 
-void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray* rows)
+int qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray* rows)
 {
     if (!eventKey)
-        return;
+        return 0;
     DbSlotGuard s(TBL_WKSTART, DB_OPEN_CREATE, 0, nullptr);
     if (s < 0)
-        return;
+        return 0;
     char key[16];
     strCopyLimited(key, eventKey, sizeof key);
     strTrim(key);
@@ -350,19 +350,18 @@ void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray*
         // it is reported when the table is closed.
         DbRowWriter w(s, n);
         w.number(START_INDEX, eventIndex).number(START_CLUB, r.clubId);
-        w.number(START_PERSON, r.personId).number(START_TYPE, r.resultType);
+        if (!w.number(START_PERSON, r.personId).number(START_TYPE, r.resultType).ok())
+            return 0;
     }
     bool deleted = false;
     for (size_t i = reused; i < old.size(); ++i)
         if (dbGoRecord(s, old[i], 0, 0) == old[i] && dbDeleteRecord(s) == 1)
             deleted = true;
-    if (deleted && dbPack(s) != 0) {
-        s.close(); // reported; the index keeps its old starts
-        return;
-    }
+    if (deleted && dbPack(s) != 0)
+        return 0; // the index keeps its old starts
     starts.rows.erase(starts.rows.begin(), starts.rows.begin() + static_cast<ptrdiff_t>(reused));
-    // Told by the engine's box; the event's next seeding writes its starts again.
-    (void)dbAppendRows(s, static_cast<int32_t>(starts.rows.size()), fill, &starts);
+    const int appended = dbAppendRows(s, static_cast<int32_t>(starts.rows.size()), fill, &starts);
+    return s.closeWritten() == 0 && appended == 1 ? 1 : 0;
 }
 
 // --- non-starters and start counts -------------------------------------------------------
@@ -471,9 +470,9 @@ int32_t qryBuildNonStarterTable(int slot, int32_t eventNumber)
         arrFree(&rows);
         rows = qrySplitSwimmers(eventNumber); // every leg swimmer has started
     }
-    qryRebuildStartIndex(eventNumber - 1, key, &rows);
+    const int indexed = qryRebuildStartIndex(eventNumber - 1, key, &rows);
     arrFree(&rows);
-    return written;
+    return indexed == 1 ? written : -3;
 }
 
 int qryCountNonStarts(int32_t eventNumber)

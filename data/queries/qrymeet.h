@@ -41,8 +41,10 @@ struct StartRow {
 };
 // Replaces the wkstart records of the event key by one per row with a club
 // and person above 0 whose result type is not 1, 3 or 6. The records of
-// other events stay, also of keys that begin with this one.
-void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray* rows);
+// other events stay, also of keys that begin with this one. 1; 0 when
+// wkstart could not be opened or written (told by the engine's box; the
+// event's next seeding writes its starts again).
+[[nodiscard]] int qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray* rows);
 
 // --- after a heat -------------------------------------------------------------------------
 // Writes the non-starter table w<key>n of the event (number 1-based) from the
@@ -53,7 +55,8 @@ void qryRebuildStartIndex(int32_t eventIndex, const char* eventKey, HandleArray*
 // results, for a relay from the leg swimmers of its split table. The number
 // of non-starter records written; -1 for a bad event number or a slot that
 // holds no results (nothing changed); -2 when the non-starter table cannot
-// be written (the old one, or none, stays, and so does the start index).
+// be written (the old one, or none, stays, and so does the start index);
+// -3 when the non-starter table was written but the start index was not.
 int32_t qryBuildNonStarterTable(int slot, int32_t eventNumber);
 // Sets every person's mark in the person cache to the number of non-starts
 // (NaType 1 in w<key>n) in the events before the event (number 1-based) that

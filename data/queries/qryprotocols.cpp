@@ -37,7 +37,6 @@ constexpr size_t kSwimOffKeyMax = 5;
 
 constexpr int kTagProtocolByClub = 1; // IdxProVer: club, person, event key
 
-constexpr int32_t kSkippedHeat = 9990;
 constexpr int32_t kLastLane = 99;
 
 bool keptByProtocolSelection(int kind, int32_t value, int32_t club, int32_t ageGroup, int32_t place)
@@ -532,7 +531,7 @@ int qryResultsCrossList(int mode, int32_t stacks, int32_t lane, int personsOnly,
             const int32_t heat = table.number(RES_HEAT);
             const int32_t person = table.number(RES_PERSON);
             if (recordLane <= 0 || (lane > 0 && recordLane != lane) ||
-                (personsOnly && person <= 0) || heat == kSkippedHeat)
+                (personsOnly && person <= 0) || heat == kWithdrawnHeat)
                 continue;
             StartCardRow card{};
             card.eventIndex = static_cast<int16_t>(e);
@@ -620,11 +619,15 @@ int qryCreateSwimOffEvent(const char* key)
 
     std::string oemKey = swimOff;
     cpAnsiToOem(oemKey.data(), oemKey.size());
-    DbSlotGuard wkdef(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
-    if (wkdef >= 0) {
-        if (dbRecordCount(wkdef) > 0)
-            dbCopyEventAsSwimOff(wkdef, sourceRecord, oemKey.c_str());
-        wkdef.close();
+    {
+        DbSlotGuard wkdef(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+        if (wkdef < 0)
+            return -1;
+        const int copied = dbCopyEventAsSwimOff(wkdef, sourceRecord, oemKey.c_str());
+        if (wkdef.closeWritten() != 0 || copied != 1) {
+            evlRelease();
+            return -1;
+        }
     }
     evlRelease();
     const int order[] = {WK_ABS, WK_SORT};
@@ -634,8 +637,11 @@ int qryCreateSwimOffEvent(const char* key)
     dbDeleteTableFiles(TBL_WW, swimOff.c_str());
     DbSlotGuard target(TBL_WW, DB_OPEN_CREATE, 0, swimOff.c_str());
     if (target < 0)
-        return 1;
+        return -1;
     const QryTable scoring(TBL_WW, key);
+    // A scoring table that stands but does not open is no table without rows.
+    if (!scoring.ok() && !dbLastOpenMissing())
+        return -1;
     const int32_t records = scoring.records();
     bool ok = true;
     for (int32_t n = 1; ok && n <= records; ++n) {
@@ -647,7 +653,7 @@ int qryCreateSwimOffEvent(const char* key)
             w.number(field, scoring.number(field));
         ok = w.number(WER_NO_PLACE, 1).ok();
     }
-    return 1;
+    return target.closeWritten() == 0 && ok ? 1 : -1;
 }
 
 int qrySumClubEntryFees()

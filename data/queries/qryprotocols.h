@@ -134,7 +134,9 @@ int qryBuildAllEventTable(int code, int choice);
 // a copy of the event's scoring table whose rows give no places. 1 when the
 // swim-off event exists already or was made; 0 when the source event is
 // unknown, the event list is empty, or the key has more than 5 characters
-// (the swim-off key would not fit into WkNr: message 20161).
+// (the swim-off key would not fit into WkNr: message 20161); -1 when wkdef
+// or the scoring table could not be written (told by the engine's box; the
+// event may then stand without all its scoring rows).
 int qryCreateSwimOffEvent(const char* key);
 
 // Stores in VerMGeld of every club of wkverein the entry fees (WkzMgeld of

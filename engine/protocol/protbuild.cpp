@@ -470,7 +470,7 @@ int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber, int
         slot.close();
         return 0;
     }
-    qryBuildNonStarterTable(slot, evlNumberOfKey(eventKey));
+    const int32_t nonStarters = qryBuildNonStarterTable(slot, evlNumberOfKey(eventKey));
     if (slot.closeWritten() != 0)
         return 0;
     if (kombiProtocolExists(eventKey)) {
@@ -482,7 +482,7 @@ int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber, int
             runProtocols(true);
         }
     }
-    return 1;
+    return nonStarters < 0 ? -1 : 1;
 }
 
 void protSetSessionEndHook(ProtSessionEndHook hook)

@@ -27,7 +27,9 @@ enum : int { IDS_PROTOCOL_NOT_READ = 23505 };
 // result table when that record still holds the club and person (mode 1),
 // rebuilds the event's non-starter table and, when the event has a
 // protocol, its protocol. Any other mode only checks the record. 1 whenever
-// the record matched (in mode 1: and its new type reached the file), else 0.
+// the record matched (in mode 1: and its new type reached the file), else 0;
+// -1 when the new type reached the file but the non-starter table or the
+// start index did not (told by the engine's box).
 [[nodiscard]] int qrySetResultStatus(const char* eventKey, int mode, int32_t recordNumber,
                                      int32_t clubId, int32_t personId, int newType);
 

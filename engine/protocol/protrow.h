@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/mem/arrays.h"
+#include "db/tablefields.h"
 
 #include <climits>
 #include <cstdint>
@@ -24,8 +25,6 @@ enum : int16_t {
 constexpr int32_t kProtocolNoTime = INT32_MAX;
 // Result ids of the results read from a linked event are raised by this.
 constexpr int32_t kLinkedResultOffset = 5000;
-// The heat of the entries that seeding set aside as withdrawn.
-constexpr int16_t kWithdrawnHeat = 9990;
 
 struct ProtocolRow {
     int32_t resultId;   // ResId (+ 5000 for the linked event's results)

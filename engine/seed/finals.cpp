@@ -417,10 +417,11 @@ int swimOffCreateHeats(const std::vector<ReSwimCandidate>& rows)
     if (keys.empty())
         return 0;
     appWaitCursor(1);
-    // An event that cannot be made (a key too long: message 20161) is passed
-    // over below, where its re-swim event is not found.
-    for (const std::string& key : keys)
-        (void)qryCreateSwimOffEvent(key.c_str());
+    // An event that cannot be made (a key too long: message 20161) or whose
+    // event row or scoring table was not written (told by the engine's box)
+    // is not seeded.
+    std::erase_if(keys,
+                  [](const std::string& key) { return qryCreateSwimOffEvent(key.c_str()) != 1; });
 
     int seeded = 0;
     std::vector<std::string> written;

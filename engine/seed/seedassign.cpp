@@ -38,7 +38,6 @@ enum : int {
     IDS_SEED_KEEP_LIST_NOTE = IDS_20103, // what building the list anew loses
     IDS_SEED_NO_ENTRIES = IDS_20115,     // "Für den Wettkampf '%s' liegen keine Meldungen vor !"
     IDS_SEED_NO_ACTIVE_LANE = IDS_23107, // "... ist keine Bahn aktiv ... nichts verändert."
-    IDS_WHY_NOT_WRITABLE = IDS_23568,    // the cause when no other is known
     IDS_NOT_SEEDED = IDS_23579,          // the events that a run could not seed, and why
     IDS_UNREADABLE_SEEDING = IDS_23507,  // what a run refused for an unreadable table left
     IDS_SEED_READING = IDS_26901,        // "Einlesen aller benötigten Daten"
@@ -331,7 +330,7 @@ bool fillHeatRecord(DbfTable* table, int32_t record, void* context)
          putNumber(table, kResPerson, s->personId) && putNumber(table, kResMzeit, value) &&
          putNumber(table, kResJhg, s->birthYear) && putText(table, kResGes, gender) &&
          putText(table, kResWGroup, group) &&
-         putNumber(table, kResTyp, t.heat == kSeedWithdrawnHeat ? 6 : 0) &&
+         putNumber(table, kResTyp, t.heat == kWithdrawnHeat ? 6 : 0) &&
          putNumber(table, kResZeit, resultTime);
     return ok;
 }
@@ -385,7 +384,10 @@ int32_t seedWriteHeatTable(const char* key, int follower, int positions, int res
                 out[starts.count++] = {0, t.swimmer->clubId, t.swimmer->personId};
         arrUnlock(&starts);
     }
-    qryRebuildStartIndex(eventIndex, key, &starts);
+    // The run holds the start index open and writes it at its end; a write
+    // refused here is told by the engine's box, and the event's next seeding
+    // writes its starts again.
+    (void)qryRebuildStartIndex(eventIndex, key, &starts);
     arrFree(&starts);
     return highest;
 }
@@ -457,7 +459,7 @@ bool allSeeded(const std::vector<std::string>& notSeeded)
         keys += (keys.empty() ? "" : ", ") + strBlankTrimmed(key.c_str());
     // The cause in plain words: a full disk by its drive, not by the
     // engine's work files.
-    const std::string why = dbPlainWhy(IDS_WHY_NOT_WRITABLE);
+    const std::string why = dbPlainWhy();
     msgBoxFormat(MSGF_ERROR, IDS_NOT_SEEDED, 0, keys.c_str(), why.c_str());
     return false;
 }

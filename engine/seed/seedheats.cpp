@@ -470,7 +470,7 @@ int separateWithdrawn(std::vector<SeedRow>& rows)
             row.lane = 0;
         } else {
             row.state = kSeedWithdrawn;
-            row.heat = kSeedWithdrawnHeat;
+            row.heat = kWithdrawnHeat;
             row.lane = ++withdrawnLane;
         }
     }
@@ -624,7 +624,7 @@ void sortWithWithdrawnOnLaneOne(const Arrangement& a)
 {
     seedSortHeatOrder(a.rows, a.total);
     for (int i = 0; i < a.total; ++i)
-        if (a.rows[i].heat == kSeedWithdrawnHeat)
+        if (a.rows[i].heat == kWithdrawnHeat)
             a.rows[i].lane = 1;
 }
 

@@ -10,11 +10,12 @@
 // that the rules are tested natively and benchmarked on their own.
 #pragma once
 
+#include "db/tablefields.h"
+
 #include <cstdint>
 #include <vector>
 
 constexpr int32_t kSeedNoTime = 2147483647;
-constexpr int16_t kSeedWithdrawnHeat = 9990;
 constexpr int16_t kSeedNoAgeGroup = 9999;
 // Heat numbers from here on are no heats (9990 holds the withdrawn).
 constexpr int kSeedFirstNonHeat = 9000;

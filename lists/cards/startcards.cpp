@@ -479,7 +479,8 @@ int startCardDefaults()
         std::snprintf(font.faceName, sizeof font.faceName, "%s", kCardFonts[i].face);
         written &= qryPrintFontRow(slot, first + 1 + i, 1, &font) == 1 ? 1 : 0;
     }
-    slot.close();
+    if (slot.closeWritten() != 0)
+        written = 0;
     for (const int32_t kind : {1, 2, 3}) {
         int32_t geometry[4];
         startCardGeometryDefault(kind, geometry);

@@ -23,6 +23,7 @@
 #include "db/dbtable.h"
 #include "db/meetlists.h"
 #include "db/meetsettings.h"
+#include "db/tablefields.h"
 #include "lists/clublists/dmsforms.h"
 #include "lists/clublists/dmsjforms.h"
 #include "lists/clublists/labelfields.h"
@@ -212,7 +213,7 @@ std::string startText(const CrossEventRow& row, bool startTime)
                    fmt("\t%ld", static_cast<long>(row.value));
         return res(IDS_CL_LIST) + "\t\t\t";
     }
-    if (row.group == 9990)
+    if (row.group == kWithdrawnHeat)
         return res(IDS_CL_WITHDRAWN_START) + "\t\t\t";
     std::string text;
     if (row.group == 0)

@@ -18,6 +18,7 @@
 #include "data/queries/qryprotocols.h"
 #include "data/queries/recordtexts.h"
 #include "db/dbtable.h"
+#include "db/tablefields.h"
 #include "lists/core/listtext.h"
 #include "lists/writers/htmlwriter.h"
 #include "lists/writers/listlines.h"
@@ -32,8 +33,6 @@
 namespace {
 
 constexpr int kHtmlFolderKind = 2;
-
-constexpr int32_t kWithdrawnHeat = 9990;
 
 constexpr const char* kSelectStyle =
     " style=\"background-color:#FFFFFF; font-size:9pt; font-family:Arial,sans-serif;\">";

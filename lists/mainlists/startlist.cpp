@@ -20,6 +20,7 @@
 #include "data/queries/qrysplits.h"
 #include "data/queries/recordtexts.h"
 #include "db/meetsettings.h"
+#include "db/tablefields.h"
 #include "engine/records/reclookup.h"
 #include "engine/seed/lanemask.h"
 #include "lists/core/listfonts.h"
@@ -45,7 +46,6 @@ constexpr int kHeadingFont = 2;
 constexpr int kBodyFont = 3;
 constexpr int kParaMode = 21;
 constexpr int kMastersMode = 2;
-constexpr int32_t kWithdrawnHeat = 9990;
 
 // MliInfo bits of an entry-list row.
 enum : int32_t {

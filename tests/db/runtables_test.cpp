@@ -6,6 +6,7 @@
 // disk is.
 #include "base/files/hostpath.h"
 #include "db/dbf/dbffaultvfs.h"
+#include "db/runfailurebox.h"
 #include "db/runtables.h"
 #include "db/runtablesint.h"
 #include "db/tablefields.h"
@@ -13,9 +14,11 @@
 #include "tests/db/meet_upgrade_fixture.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/meet_tables.h"
+#include "tests/support/ui_double.h"
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,41 @@ TEST_F(RunTables, ATableRunChangesItsTablesTogetherOrNotAtAll)
     EXPECT_FALSE(DbTableRun({{TBL_WKVEREIN, ""}}).ok());
     tableClose(held);
     EXPECT_EQ(count(TBL_WKVEREIN), 2);
+}
+
+// The failure box reset the caller's run: the optional the caller held was
+// emptied behind its back. Now the box drops the run's copies before it
+// tells (the table as it was, no copy left, a next run free to start) and
+// the run stays the caller's, ended.
+TEST_F(RunTables, AFailureBoxDropsTheCopiesAndLeavesTheRunToItsCaller)
+{
+    expectBoxes = true;
+    const int slot = dbOpenTable(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
+    ASSERT_GE(slot, 0);
+    ASSERT_GT(dbWriteNumber(slot, 1, 1, 7), 0);
+    tableClose(slot);
+    uiDoubleReset();
+    std::optional<DbTableRun> run;
+    run.emplace(std::vector<std::pair<int, std::string>>{{TBL_WKVEREIN, ""}});
+    ASSERT_TRUE(run->ok());
+    DbRunFailureBox told(23659);
+    const int s = dbOpenTable(TBL_WKVEREIN, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    ASSERT_GT(dbWriteNumber(s, 2, 1, 8), 0);
+    tableClose(s);
+    told.tell(run);
+    ASSERT_TRUE(run.has_value());
+    EXPECT_FALSE(run->ok());
+    EXPECT_FALSE(run->commit()) << "an ended run commits nothing";
+    EXPECT_EQ(tableRecords(TBL_WKVEREIN, nullptr), 1);
+    for (const std::string& name : files())
+        EXPECT_TRUE(name.rfind("_run_", 0) != 0 && name.rfind("~runtbl", 0) != 0) << name;
+    ASSERT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
+    EXPECT_EQ(uiDoubleCalls("msgBoxFormat")[0].textId, 23659);
+    EXPECT_TRUE(DbTableRun({{TBL_WKVEREIN, ""}}).ok()) << "the next run starts";
+    run.reset();
+    EXPECT_TRUE(DbTableRun({{TBL_WKVEREIN, ""}}).ok());
+    uiDoubleReset();
 }
 
 // The whole tables a batch writes take their places together: after a

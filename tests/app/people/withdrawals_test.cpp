@@ -163,7 +163,7 @@ TEST_F(WithdrawMeet, StartsComeFromEntryListsAndStartListsWithTheirTexts)
 
     const WithdrawalRows two = collect(2);
     ASSERT_EQ(two.size(), 2u);
-    EXPECT_EQ(two[1].heat, kSeedWithdrawnHeat);
+    EXPECT_EQ(two[1].heat, kWithdrawnHeat);
     EXPECT_EQ(cells(two[1]), (std::vector<std::string>{"2", "2", "Liste", "Liste", "ab"}));
     EXPECT_EQ(two[1].oldStatus, 6) << "seeding marks both withdrawals as without proof";
 
@@ -231,7 +231,7 @@ TEST_F(WithdrawMeet, WithdrawingBeforeSeedingMarksTheEntryListAndSeedingMovesThe
     EXPECT_EQ(fieldOf(TBL_WM, "2", 1, MLI_PERSON, MLI_INFO), 0) << "the other event untouched";
 
     seed(1);
-    EXPECT_EQ(fieldOf(TBL_WR, "1", 1, RES_PERSON, RES_HEAT), kSeedWithdrawnHeat);
+    EXPECT_EQ(fieldOf(TBL_WR, "1", 1, RES_PERSON, RES_HEAT), kWithdrawnHeat);
     EXPECT_EQ(fieldOf(TBL_WR, "1", 1, RES_PERSON, RES_TYPE), 6);
     EXPECT_LT(fieldOf(TBL_WR, "1", 2, RES_PERSON, RES_HEAT), 9000);
 

@@ -63,6 +63,32 @@ TEST(Number, WritersAndFixedFields)
     EXPECT_EQ(numParseFixed("", 0, 0), 0);
 }
 
+// The program information showed the build date as the compiler writes it
+// ("Dec 18 2026"): a German operator reads it as a German date.
+TEST(Date, TheCompilersDateInGerman)
+{
+    const struct {
+        const char* compiler;
+        const char* german;
+    } cases[] = {
+        {"Dec 18 2026", "18.12.2026"},
+        {"Jan  1 2027", "01.01.2027"},
+        {"Mar 31 2025", "31.03.2025"},
+        {"Foo 18 2026", "Foo 18 2026"},
+        {"Dec 18", "Dec 18"},
+        {"", ""},
+        {"Dec 18 2026 x", "Dec 18 2026 x"},
+    };
+    for (const auto& c : cases) {
+        char text[32] = "?";
+        dateFromCompiler(c.compiler, text, sizeof text);
+        EXPECT_STREQ(text, c.german) << c.compiler;
+    }
+    char small[4] = "";
+    dateFromCompiler("Dec 18 2026", small, sizeof small);
+    EXPECT_STREQ(small, "18.");
+}
+
 TEST(Date, PackedForm)
 {
     const PackedDate v = datePack(2024, 2, 29);

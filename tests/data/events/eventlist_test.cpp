@@ -5,11 +5,13 @@
 #include "base/mem/movable.h"
 #include "base/text/swimtime.h"
 #include "base/seams/uiservices.h"
+#include "db/upgrade.h"
 #include "tests/data/event_fixture.h"
 #include "tests/support/meet_tables.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -655,6 +657,39 @@ TEST_F(EventMeet, RepairDeletesOnlyUnusableEventsAndSaysWhich)
     // Nothing to repair: no box.
     EXPECT_EQ(evlRepairEvents(1), 0);
     EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
+}
+
+// The renumbering after a repair answered nothing: numbers that never
+// reached wkdef left the meet's data version raised over events numbered
+// wrongly. Whichever open, write, flush or close fails, the repair answers
+// its count only when the events stand deleted and numbered 1..n.
+TEST_F(EventMeet, RepairAnswersItsCountOnlyWhenTheNumbersStand)
+{
+    expectBoxes = true;
+    int answered = 0;
+    for (const bool persistent : {false, true}) {
+        bool hit = true;
+        for (int n = 1; hit && n < 2000; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
+            dbDeleteTableFiles(TBL_WKDEF, nullptr);
+            events({{.key = "1", .legs = 1}, {.key = ""}, {.key = "3", .session = 0}});
+            int answer = 0;
+            hit = withFault(n, persistent, [&] { answer = evlRepairEvents(1); });
+            if (answer >= 0) {
+                ++answered;
+                ASSERT_EQ(wkdefCount(), 2) << answer;
+                for (int32_t r = 1; r <= 2; ++r)
+                    EXPECT_EQ(wkdefNumber(r, WK_IDX), r);
+                EXPECT_EQ(wkdefNumber(1, WK_ANZAHL), 0);
+                EXPECT_EQ(wkdefNumber(2, WK_ABS), 1);
+            }
+            if (!hit) {
+                EXPECT_EQ(answer, 1);
+            }
+            uiDoubleReset();
+        }
+    }
+    EXPECT_GT(answered, 0);
 }
 
 TEST_F(EventMeet, LenientRepairNeedsTwoDefects)

@@ -609,10 +609,10 @@ TEST_F(MeetFiles, AClosedMeetClosesOnlyItselfAndSaysWhyAtEveryOpening)
         EXPECT_TRUE(dbMeetClosedForList());
         std::vector<std::string> entries;
         EXPECT_EQ(meetListMeets((folder / "Meets").c_str(), &entries), 2);
-        EXPECT_EQ(entries, (std::vector<std::string>{
-                               "Cup\t(geschlossen: beim Öffnen werden die Tabellen eines "
-                               "abgebrochenen Laufs vervollständigt)",
-                               "Pokal\tPokal 2025"}));
+        // The reason fits the title column of the list (some 36 characters
+        // behind its tab); the opening's box tells the rest.
+        EXPECT_EQ(entries, (std::vector<std::string>{"Cup\t(geschlossen: Lauf nicht beendet)",
+                                                     "Pokal\tPokal 2025"}));
     }
     uiDoubleReset();
     ASSERT_EQ(meetOpen(other.c_str()), 1);

@@ -10,10 +10,12 @@
 #include "data/queries/qrymeet.h"
 #include "data/people/personcache.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 #include "tests/data/meetbase_fixture.h"
 #include "tests/data/number_rows.h"
 #include "tests/support/meet_tables.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -148,6 +150,55 @@ TEST_F(MeetQueries, DsvFileNames)
     EXPECT_STREQ(name, "2024-03-07-BadToelz-Wk.dsv7");
 }
 
+// The start index was rebuilt without an answer: a write that did not
+// reach wkstart left the event's earlier starts counted wrongly, and nobody
+// heard of it. Whichever open, write, flush or close fails, the rebuild is
+// answered as done only when wkstart holds the event's new starts.
+TEST_F(MeetQueries, StartIndexIsAnsweredAsWrittenOnlyWhenItStands)
+{
+    expectBoxes = true;
+    const auto rebuild = [](const std::vector<StartRow>& starts) {
+        HandleArray a;
+        arrInit(&a);
+        if (arrAlloc(&a, static_cast<int32_t>(starts.size()), sizeof(StartRow)) != 1)
+            return -9;
+        std::copy(starts.begin(), starts.end(), arrLockAs<StartRow>(&a));
+        a.count = static_cast<int32_t>(starts.size());
+        arrUnlock(&a);
+        const int answer = qryRebuildStartIndex(0, "1", &a);
+        arrFree(&a);
+        return answer;
+    };
+    int written = 0;
+    for (const bool persistent : {false, true}) {
+        bool hit = true;
+        for (int n = 1; hit && n < 500; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
+            dbDeleteTableFiles(TBL_WKSTART, nullptr);
+            ASSERT_EQ(rebuild({{0, 1, 11}, {0, 1, 12}, {0, 1, 13}}), 1);
+            int answer = 0;
+            hit = withFault(n, persistent, [&] {
+                answer = rebuild({{0, 1, 21}, {0, 1, 22}, {0, 1, 23}, {0, 1, 24}});
+            });
+            if (answer == 1) {
+                ++written;
+                const int s = dbOpenTable(TBL_WKSTART, DB_OPEN_ONLY, 0, nullptr);
+                ASSERT_GE(s, 0);
+                std::string persons;
+                for (int32_t r = 1; r <= dbRecordCount(s); ++r)
+                    persons += std::to_string(dbGetNumber(s, r, START_PERSON)) + " ";
+                tableClose(s);
+                EXPECT_EQ(persons, "21 22 23 24 ");
+            }
+            if (!hit) {
+                EXPECT_EQ(answer, 1);
+            }
+            uiDoubleReset();
+        }
+    }
+    EXPECT_GT(written, 0);
+}
+
 TEST_F(MeetQueries, StartIndexOfOneEventLeavesTheOthers)
 {
     HandleArray rows;
@@ -162,9 +213,9 @@ TEST_F(MeetQueries, StartIndexOfOneEventLeavesTheOthers)
     r[5] = {0, 1, 0};  // no person
     rows.count = 6;
     arrUnlock(&rows);
-    qryRebuildStartIndex(11, "12", &rows);
-    qryRebuildStartIndex(0, "1", &rows);
-    qryRebuildStartIndex(0, "1", &rows); // again: replaces, does not add
+    EXPECT_EQ(qryRebuildStartIndex(11, "12", &rows), 1);
+    EXPECT_EQ(qryRebuildStartIndex(0, "1", &rows), 1);
+    EXPECT_EQ(qryRebuildStartIndex(0, "1", &rows), 1); // again: replaces, does not add
     arrFree(&rows);
 
     const int s = dbOpenTable(TBL_WKSTART, DB_OPEN_ONLY, 0, nullptr);
@@ -186,7 +237,7 @@ TEST_F(MeetQueries, StartIndexOfOneEventLeavesTheOthers)
         std::copy(starts.begin(), starts.end(), arrLockAs<StartRow>(&a));
         a.count = static_cast<int32_t>(starts.size());
         arrUnlock(&a);
-        qryRebuildStartIndex(key[0] == '1' && key[1] ? 11 : 0, key, &a);
+        EXPECT_EQ(qryRebuildStartIndex(key[0] == '1' && key[1] ? 11 : 0, key, &a), 1);
         arrFree(&a);
     };
     rebuild("12", {{0, 1, 21}});

@@ -4,10 +4,12 @@
 #include "base/text/text.h"
 #include "data/queries/qryprotocols.h"
 #include "db/tablefields.h"
+#include "db/upgrade.h"
 #include "tests/data/event_fixture.h"
 #include "tests/data/number_rows.h"
 #include "tests/support/meet_tables.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -154,6 +156,39 @@ TEST_F(ProtocolQueries, SwimOffEventIsMadeOnce)
     tableClose(wkdef);
     ASSERT_EQ(uiDoubleCalls("msgBoxFormat").size(), 1u);
     EXPECT_EQ(uiDoubleCalls("msgBoxFormat")[0].textId, 20161);
+}
+
+// The swim-off event was answered as made whatever its writes did: without
+// its scoring table, or with an event row that never reached wkdef, it was
+// still seeded. Whichever open, write, flush or close fails, it is answered
+// as made only when the event and all its scoring rows stand.
+TEST_F(ProtocolQueries, SwimOffEventIsAnsweredAsMadeOnlyWhenAllWasWritten)
+{
+    expectBoxes = true;
+    int made = 0;
+    for (const bool persistent : {false, true}) {
+        bool hit = true;
+        for (int n = 1; hit && n < 2000; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
+            dbDeleteTableFiles(TBL_WKDEF, nullptr);
+            dbDeleteTableFiles(TBL_WW, "N12");
+            events({{.key = "12"}});
+            write(TBL_WW, "12", {{{WER_ID, 7}, {WER_AK, 3}}, {{WER_ID, 8}, {WER_AK, 4}}});
+            int answer = 0;
+            hit = withFault(n, persistent, [&] { answer = qryCreateSwimOffEvent("12"); });
+            evlRelease();
+            if (answer == 1) {
+                ++made;
+                EXPECT_EQ(evlNumberOfKey("N12"), 2);
+                EXPECT_EQ(tableRecords(TBL_WW, "N12"), 2);
+            }
+            if (!hit) {
+                EXPECT_EQ(answer, 1);
+            }
+            uiDoubleReset();
+        }
+    }
+    EXPECT_GT(made, 0);
 }
 
 } // namespace

@@ -135,7 +135,7 @@ TEST_F(SeedMeet, EntryListsWithdrawnAndTestMode)
     ASSERT_EQ(rows.size(), 9u + 10u);
     EXPECT_EQ(rows[4].person, 1);
     EXPECT_EQ(rows[4].time, rows[4].entry) << "test mode: result time = entry time";
-    EXPECT_EQ(rows[9].heat, kSeedWithdrawnHeat);
+    EXPECT_EQ(rows[9].heat, kWithdrawnHeat);
     EXPECT_EQ(rows[9].lane, 0);
     EXPECT_EQ(rows[10].person, 2);
     EXPECT_EQ(rows[11].person, 3);
@@ -183,7 +183,7 @@ TEST_F(SeedMeet, ListsOfAStoppedSeedingGoButTheOperatorsStay)
     EXPECT_TRUE(dbTableExists(TBL_WM, "1")) << "the operator's list stays";
     bool withdrawn = false;
     for (const ResRow& r : results("1"))
-        withdrawn = withdrawn || (r.person == 2 && r.heat == kSeedWithdrawnHeat);
+        withdrawn = withdrawn || (r.person == 2 && r.heat == kWithdrawnHeat);
     EXPECT_TRUE(withdrawn);
     EXPECT_EQ(dbDropRunTables(), 0) << "the run's list went with it";
 }

@@ -260,7 +260,7 @@ TEST(SeedHeats, WithdrawnEntriesGoToHeat9990)
     EXPECT_EQ(rows[8].personId, 3);
     EXPECT_EQ(rows[9].personId, 7);
     for (int i = 8; i < 10; ++i) {
-        EXPECT_EQ(rows[i].heat, kSeedWithdrawnHeat);
+        EXPECT_EQ(rows[i].heat, kWithdrawnHeat);
         EXPECT_EQ(rows[i].lane, 1);
         EXPECT_EQ(rows[i].state, 6);
     }
@@ -270,7 +270,7 @@ TEST(SeedHeats, WithdrawnEntriesGoToHeat9990)
     EXPECT_EQ(highest, 1);
     // Heat 1: header + 8; heat 9990: header, both withdrawn on lane 1, lanes 2 to 8 empty.
     ASSERT_EQ(table.size(), 9u + 1u + 2u + 7u);
-    EXPECT_EQ(table[9].heat, kSeedWithdrawnHeat);
+    EXPECT_EQ(table[9].heat, kWithdrawnHeat);
     EXPECT_EQ(table[9].lane, 0);
     EXPECT_EQ(table[10].swimmer->personId, 3);
     EXPECT_EQ(table[11].swimmer->personId, 7);

@@ -9,6 +9,7 @@
 #include "data/meet/printfonts.h"
 #include "data/queries/qrysplits.h"
 #include "lists/cards/startcards.h"
+#include "lists/core/listfonts.h"
 #include "lists/core/listprint.h"
 #include "tests/lists/startlist_fixture.h"
 #include "tests/support/filedialog_double.h"
@@ -16,6 +17,7 @@
 #include "tests/support/ui_double.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -398,6 +400,51 @@ TEST_F(StartCards, GeometryDefaults)
     EXPECT_EQ(startCardDefaults(), 0);
     EXPECT_EQ(startCardGeometryLoad(2, g.data()), 1);
     EXPECT_EQ(g, (std::vector<int32_t>{10, 170, 15, 15}));
+}
+
+// A close that could not write the font rows was answered as written (the
+// close's answer was dropped), and the cards printed with the fonts that
+// stood before. Whichever open, write, flush or close fails, the defaults
+// are answered as written only when all six rows stand in defprt.
+TEST_F(StartCards, FontDefaultsAreAnsweredOnlyWhenAllRowsWereWritten)
+{
+    expectBoxes = true;
+    int32_t first = 0;
+    int32_t count = 0;
+    ASSERT_EQ(listFontRange(kStartCardsList, &first, &count), 1);
+    PrintFontRecord marker{};
+    std::snprintf(marker.faceName, sizeof marker.faceName, "%s", "Marke");
+    int answeredWritten = 0;
+    for (const bool persistent : {false, true}) {
+        bool hit = true;
+        for (int n = 1; hit && n < 500; ++n) {
+            SCOPED_TRACE(std::to_string(n) + (persistent ? " persistent" : " once"));
+            ASSERT_EQ(qryRebuildPrintFonts(), 1);
+            for (int32_t i = 0; i < 6; ++i)
+                ASSERT_EQ(qryPrintFontRow(-1, first + 1 + i, 1, &marker), 1);
+            int written = 0;
+            hit = withFault(n, persistent, [&] { written = startCardDefaults(); });
+            if (written == 1) {
+                ++answeredWritten;
+                for (int32_t i = 0; i < 6; ++i) {
+                    PrintFontRecord font{};
+                    ASSERT_EQ(qryPrintFontRow(-1, first + 1 + i, 0, &font), 1);
+                    EXPECT_STRNE(font.faceName, "Marke") << "row " << first + 1 + i;
+                }
+            }
+            if (!hit) {
+                EXPECT_EQ(written, 1);
+            }
+            uiDoubleReset();
+        }
+    }
+    EXPECT_GT(answeredWritten, 0);
+    // Every flush fails: the rows may stand in the file, but the close says
+    // they were not written safely.
+    int written = 0;
+    EXPECT_TRUE(withFault(
+        1, true, [&] { written = startCardDefaults(); }, CDbfFaultVfs::kFlush));
+    EXPECT_EQ(written, -1);
 }
 
 // Defaults that the meet settings did not take were answered as written,
