@@ -2,14 +2,12 @@
 // words: a full disk by its drive (23566), else the engine's faults that a
 // DbErrorsHeld gathered, else a text that the caller gives (by default that
 // a file of the meet folder cannot be written). The one box that a failed
-// run over copies shows with it is DbRunFailureBox (db/runfailurebox.h),
-// reached through this header too.
+// run over copies shows with it: db/runfailurebox.h.
 //
 // User-interface thread only (the held faults are the table layer's).
 #pragma once
 
 #include "db/dbtable.h"
-#include "db/runfailurebox.h"
 #include "resources/string_names.h"
 
 #include <string>

@@ -643,7 +643,7 @@ bool commitKeptTables()
                   all;
         if (!all)
             msgBoxFormat(MSGF_ERROR, IDS_BATCH_PARTLY, 0, tableNames(namesOf(listed)).c_str(),
-                         dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+                         dbPlainWhy().c_str());
         return all;
     }
     // The own tables of a stopped run go first; a run's list that stays
@@ -669,7 +669,7 @@ bool commitKeptTables()
     }
     if (!writeList(lines, bytes)) {
         msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, tableNames(namesOf(listed)).c_str(),
-                     dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+                     dbPlainWhy().c_str());
         return false;
     }
     // From here on a stop is finished by the next opening. A table that
@@ -682,7 +682,7 @@ bool commitKeptTables()
         return true;
     }
     msgBoxFormat(MSGF_ERROR, IDS_BATCH_CUT, 0, tableNames(namesOf(listed)).c_str(),
-                 dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+                 dbPlainWhy().c_str());
     closeMeet(true);
     return false;
 }
@@ -731,8 +731,7 @@ bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& 
     for (const std::string& name : fresh)
         lines.push_back(kSwapNewMark + name);
     if (!writeList(lines)) {
-        msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, names.c_str(),
-                     dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+        msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, names.c_str(), dbPlainWhy().c_str());
         return false;
     }
     // From here on the read counts as done: a file that cannot move now is
@@ -746,7 +745,7 @@ bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& 
         return true;
     }
     msgBoxFormat(MSGF_ERROR, IDS_BATCH_CUT, 0, tableNames(f.unplaced).c_str(),
-                 dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+                 dbPlainWhy().c_str());
     closeMeet(true);
     return false;
 }
@@ -780,7 +779,7 @@ int dbFinishWaitingList()
         msgBoxFormat(MSGF_ERROR, IDS_LIST_UNREADABLE, 0, kRunTables, named.c_str());
     } else {
         msgBoxFormat(MSGF_ERROR, IDS_LIST_WAITS, 0, tableNames(f.unplaced).c_str(),
-                     dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+                     dbPlainWhy().c_str());
     }
     closeMeet(false);
     return f.count;
@@ -903,7 +902,7 @@ bool DbTableRun::commit()
         return true;
     }
     msgBoxFormat(MSGF_ERROR, IDS_BATCH_CUT, 0, tableNames(f.unplaced).c_str(),
-                 dbPlainWhy(IDS_WHY_NOT_WRITABLE).c_str());
+                 dbPlainWhy().c_str());
     closeMeet(true);
     return false;
 }

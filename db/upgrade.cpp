@@ -240,8 +240,7 @@ int dbRemoveLeftovers(FolderEntries* files)
     // answers whether a run's list stands: nothing of the program wrote into
     // the folder since, and the finishing below looks for the list itself.)
     const std::string list = folder + kRunTables;
-    const bool changes = !bases.empty() || files->holds(kRunTables) ||
-                         files->holds(kRunTablesNew);
+    const bool changes = !bases.empty() || files->holds(kRunTables) || files->holds(kRunTablesNew);
     // A committed run of several tables is finished first: its new files
     // are taken for a stopped rewrite otherwise.
     // While its list waits the folder stays as it is, copies and all.

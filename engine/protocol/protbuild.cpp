@@ -39,7 +39,6 @@ enum : int {
     IDS_NO_BASE_TIME = 23316,         // events whose times find no base time
     IDS_RANKINGS_NOT_READ = 23508,    // events whose protocols the rankings could not read
     IDS_PROTOCOL_NOT_WRITTEN = 23509, // events whose protocols could not be written, and why
-    IDS_WHY_NOT_WRITABLE = 23568,     // the cause when no other is known
     IDS_UNREADABLE_PROTOCOLS = 23520, // what a protocol run refused for an unreadable table left
     IDS_PROTOCOL_UNREADABLE = 23521,  // events whose protocols stand but cannot be read
     IDS_BUILDING_EVENT = 26903,       // "Erstelle Protokoll zu Wettkampf: %s"
@@ -426,7 +425,7 @@ int runProtocols(bool replaceWithoutAsking)
         std::string list;
         for (const std::string& key : run.notWritten)
             list += (list.empty() ? "" : ", ") + key;
-        const std::string why = dbPlainWhy(IDS_WHY_NOT_WRITABLE);
+        const std::string why = dbPlainWhy();
         msgBoxFormat(MSGF_ERROR, IDS_PROTOCOL_NOT_WRITTEN, 0, list.c_str(), why.c_str());
     }
     appWaitCursor(0);

@@ -10,7 +10,7 @@
 #include "data/people/personcache.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
-#include "db/plainwhy.h"
+#include "db/runfailurebox.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
 #include "db/runtables.h"

@@ -15,7 +15,7 @@
 #include "db/dbf/dbf.h"
 #include "db/dbfield.h"
 #include "db/dbtable.h"
-#include "db/plainwhy.h"
+#include "db/runfailurebox.h"
 #include "db/tablefields.h"
 #include "db/transfer.h"
 #include "db/runtables.h"

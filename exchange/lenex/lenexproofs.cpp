@@ -11,7 +11,7 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
-#include "db/plainwhy.h"
+#include "db/runfailurebox.h"
 #include "db/runtables.h"
 #include "engine/points/pointsformula.h"
 #include "engine/points/pointstables.h"

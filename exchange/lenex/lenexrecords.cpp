@@ -8,7 +8,7 @@
 #include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "db/tablefields.h"
-#include "db/plainwhy.h"
+#include "db/runfailurebox.h"
 #include "db/runtables.h"
 #include "engine/records/recedit.h"
 #include "exchange/lenex/lenexfile.h"
