@@ -6,6 +6,7 @@
 #include "base/container/container.h"
 #include "base/check.h"
 #include "base/files/files.h"
+#include "base/files/hostpath.h"
 #include "base/seams/uiservices.h"
 #include "db/dbfield.h"
 #include "db/dbindex.h"
@@ -597,23 +598,28 @@ int dbTableStands(int code, const char* key)
 
 int dbTableUnreadable(int code, const char* key)
 {
-    const int slot = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
-    if (slot >= 0) {
-        (void)dbCloseTable(slot); // only looked at
-        return 0;
-    }
-    if (slot == DB_ERR_NAME)
-        return 0;
-    if (slot == DB_ERR_OPEN && !dbLastOpenMissing() && layer().ctx != nullptr &&
-        !dbMeetClosedForList())
-        return 1;
-    // Missing as the engine's kept look has it, or not tried (no slot
-    // free): a file that stands now could not be read.
     std::string name;
-    return tableName(code, key, &name) &&
-                   dbFileSystem()->existsNow((layer().folder + standInFor(name) + ".dbf").c_str())
-               ? 1
-               : 0;
+    if (!tableName(code, key, &name))
+        return 0;
+    for (int look = 0;; ++look) {
+        const int slot = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
+        if (slot >= 0) {
+            (void)dbCloseTable(slot); // only looked at
+            return 0;
+        }
+        const bool missing = slot == DB_ERR_OPEN && dbLastOpenMissing();
+        if (slot == DB_ERR_OPEN && !missing && layer().ctx != nullptr && !dbMeetClosedForList())
+            return 1;
+        // Missing as the engine's kept look has it, or not tried (no slot
+        // free): a file that stands now could not be read, unless the kept
+        // look missed it (another program's file of the same moment as an
+        // own change), which the engine is told once.
+        if (!dbFileSystem()->existsNow((layer().folder + standInFor(name) + ".dbf").c_str()))
+            return 0;
+        if (!missing || look > 0)
+            return 1;
+        hostForgetFolders();
+    }
 }
 
 std::vector<std::string> dbUnreadableTables(const std::vector<std::pair<int, std::string>>& tables)

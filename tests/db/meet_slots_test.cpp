@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 using MeetSlots = MeetTest;
@@ -348,27 +351,31 @@ TEST_F(MeetSlots, ATableThatDoesNotOpenStandsAMissingOneDoesNot)
 
 // Whether a table stands decides whether it may be made, replaced or
 // passed over, so it is asked of the folder itself: a table that another
-// program copies in just after an own change of the folder (within the
-// same tick of the folder's time, which the kept names of the folder
-// cannot see) stands at once and later on. Asked of the kept names, most
-// rounds missed it for seconds.
+// program copies in within the same tick of the folder's time as an own
+// change (the copy here is given back the folder's time of that change)
+// stands at once, though the folder's time tells the table layer's kept
+// names of no change. Asked of those names, every round but the first
+// missed it.
 TEST_F(MeetSlots, ATableCopiedInJustAfterAnOwnChangeStands)
 {
     namespace fs = std::filesystem;
-    const fs::path host = hostPath(folder.path().c_str());
+    const std::string host = hostPath(folder.path().c_str());
     int missed = 0;
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 20; ++round) {
         const std::string key = std::to_string(round);
         char made[64] = "", copied[64] = "";
         ASSERT_EQ(dbTableFileName(TBL_WR, 0, ("9" + key).c_str(), made, sizeof made), 1);
         ASSERT_EQ(dbTableFileName(TBL_WM, 0, key.c_str(), copied, sizeof copied), 1);
         tableClose(dbOpenTable(TBL_WR, DB_OPEN_CREATE, -1, ("9" + key).c_str()));
-        ASSERT_EQ(dbTableStands(TBL_WM, key.c_str()), 0);
-        fs::copy_file(host / (std::string(made) + ".dbf"), host / (std::string(copied) + ".dbf"));
+        struct stat own {};
+        ASSERT_EQ(::stat(host.c_str(), &own), 0);
+        fs::copy_file(host + "/" + made + ".dbf", host + "/" + copied + ".dbf");
+        const timespec times[2] = {own.st_atim, own.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, host.c_str(), times, 0), 0);
         missed += dbTableStands(TBL_WM, key.c_str()) == 1 ? 0 : 1;
         EXPECT_EQ(dbTableUnreadable(TBL_WM, key.c_str()), 0);
     }
-    EXPECT_EQ(missed, 0) << "of 60 rounds";
+    EXPECT_EQ(missed, 0) << "of 20 rounds";
 }
 
 TEST_F(MeetSlots, ResolvingASlot)

@@ -11,7 +11,9 @@
 #include "db/dbtable.h"
 #include "engine/protocol/protbuild.h"
 #include "engine/seed/seedassign.h"
+#include "base/files/hostpath.h"
 #include "exchange/entries/openwatercsv.h"
+#include "exchange/lenex/lenexentries.h"
 #include "tests/killloop/killloop_imports.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/ui_double.h"
@@ -56,6 +58,25 @@ int seedEvery(int mode)
     return seedAssignHeats(mode, 0, SEED_TIMES_NONE);
 }
 
+// The Lenex entry list of a new club with 30 athletes of one entry each.
+int lenexEntryImport(const std::string& file)
+{
+    std::string text = lenexEventsHead("3.0");
+    text += "<CLUB name=\"SV Haren\" nation=\"GER\"><ATHLETES>";
+    for (int p = 1; p <= 30; ++p)
+        text += "<ATHLETE lastname=\"Neu" + std::to_string(p) + "\" firstname=\"Alex\" gender=\"" +
+                (p % 2 ? "F" : "M") + "\" birthdate=\"2010-01-01\"><ENTRIES><ENTRY eventid=\"" +
+                (p % 2 ? "11" : "12") + "\" entrytime=\"00:01:05.30\"/></ENTRIES></ATHLETE>";
+    text += "</ATHLETES></CLUB></CLUBS></MEET></MEETS></LENEX>\n";
+    std::ofstream(hostPath(file.c_str()), std::ios::binary) << text;
+    return readAndTakeClub(
+               [&](EntryImport* import) { return lenexReadEntries(file.c_str(), import) == 1; },
+               false)
+                   .empty()
+               ? 1
+               : 0;
+}
+
 int openWaterImport()
 {
     std::string csv = "match_name;name;surname;gender;birth;team_name;netto_time\r\n";
@@ -92,6 +113,7 @@ TEST_F(DamagedTables, NoRunWritesOverOrDeletesATableItCannotRead)
     const std::string hostMeet = host("Cup");
     std::ofstream(host("meldung.txt"), std::ios::binary) << clubEntryList();
     const std::string entryFile = folder / "meldung.txt";
+    const std::string lenexFile = folder / "meldung.lef";
 
     const RunCase runs[] = {
         {"seeding", [] { return seedEvery(SEED_MODE_SEED); }},
@@ -100,6 +122,7 @@ TEST_F(DamagedTables, NoRunWritesOverOrDeletesATableItCannotRead)
         {"closing result entry", [] { return closeEvent3().empty() ? 1 : 0; }},
         {"open-water import", openWaterImport},
         {"club import", [entryFile] { return takeDsvClubList(entryFile, false).empty() ? 1 : 0; }},
+        {"Lenex import", [lenexFile] { return lenexEntryImport(lenexFile); }},
     };
     struct Table {
         int code;
@@ -116,7 +139,7 @@ TEST_F(DamagedTables, NoRunWritesOverOrDeletesATableItCannotRead)
         const std::string k = key ? key : "";
         if (run == "seeding" || run == "entry lists")
             return code == TBL_WKWKOM || code == TBL_WP;
-        if (run == "club import")
+        if (run == "club import" || run == "Lenex import")
             return code == TBL_WKWKOM || code == TBL_WP || code == TBL_WR;
         if (run == "open-water import")
             return code == TBL_WKWKOM || code == TBL_WP || (code == TBL_WR && k != "1");

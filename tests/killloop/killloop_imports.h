@@ -478,6 +478,19 @@ inline std::string takeDsvClubListAgain(const std::string& file)
     return result;
 }
 
+// The head of a Lenex file of events 1 to 8 (event ids 11 to 18), up to the
+// clubs of its meet.
+inline std::string lenexEventsHead(const char* version)
+{
+    std::string text =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LENEX version=\"") + version +
+        "\"><MEETS><MEET name=\"Cup\"><SESSIONS><SESSION number=\"1\"><EVENTS>";
+    for (int e = 1; e <= 8; ++e)
+        text += "<EVENT eventid=\"" + std::to_string(10 + e) + "\" number=\"" + std::to_string(e) +
+                "\"/>";
+    return text + "</EVENTS></SESSION></SESSIONS><CLUBS>";
+}
+
 // A fresh test folder that the table layer starts in, with the program's
 // text block, the boxes answered from a script and the settings in memory.
 class KillLoopFixture : public ::testing::Test {

@@ -478,19 +478,6 @@ TEST_F(KillLoop, ArchiveUnderAChosenName)
         });
 }
 
-// The head of a Lenex file of events 1 to 8 (event ids 11 to 18), up to the
-// clubs of its meet.
-std::string lenexEventsHead(const char* version)
-{
-    std::string text =
-        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LENEX version=\"") + version +
-        "\"><MEETS><MEET name=\"Cup\"><SESSIONS><SESSION number=\"1\"><EVENTS>";
-    for (int e = 1; e <= 8; ++e)
-        text += "<EVENT eventid=\"" + std::to_string(10 + e) + "\" number=\"" + std::to_string(e) +
-                "\"/>";
-    return text + "</EVENTS></SESSION></SESSIONS><CLUBS>";
-}
-
 // The club entry import of a DSV list (command 13050).
 TEST_F(KillLoop, ClubEntryImport)
 {
