@@ -54,11 +54,13 @@ void appStateShutdown()
     clubRelease();
     evlRelease();
     meetFreeSharedLists();
-    meetReleaseHold();
     if (appState.clubSelection)
         memFree(appState.clubSelection);
     appState.clubSelection = nullptr;
     dbShutdown(0);
+    // The hold goes last: no second program starts on the folder while
+    // this one still closes its tables.
+    meetReleaseHold();
     sysFreeInfo(&appState.sysInfo);
     std::free(appState.textBlock);
     std::memset(&appState, 0, sizeof appState);

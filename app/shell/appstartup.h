@@ -19,8 +19,9 @@
 void appStateFinish();
 // Releases what the state holds: the record caches, the shared lists and
 // the club selection, the table layer (which deletes the meet folder's
-// index files), the system information and the text block; zeroes AppState
-// and releases the ini path. Safe to call when appStateBegin failed.
+// index files), the hold on the meet folder (after the tables are closed),
+// the system information and the text block; zeroes AppState and releases
+// the ini path. Safe to call when appStateBegin failed.
 void appStateShutdown();
 
 // Whether a meet is open: set when a meet opening succeeded, cleared when

@@ -462,18 +462,30 @@ void fileTestDiskFullAfter(int64_t bytes)
     f.room = bytes < 0 ? -1 : bytes;
 }
 
+namespace {
+
+// The path of a folder's hold file.
+std::string holdFileOf(const char* folder)
+{
+    std::string path = folder ? folder : "";
+    if (path.empty())
+        return path;
+    if (path.back() != '\\' && path.back() != '/' && path.back() != ':')
+        path += '\\';
+    return path + kFolderHoldFile;
+}
+
+} // namespace
+
 int fileHoldFolder(const char* folder, FolderHolder* holder)
 {
     *holder = FolderHolder{};
-    std::string path = folder ? folder : "";
+    const std::string path = holdFileOf(folder);
     if (path.empty())
         return kFolderNotHeld;
-    if (path.back() != '\\' && path.back() != '/' && path.back() != ':')
-        path += '\\';
-    path += kFolderHoldFile;
-    bool taken = false;
-    const int hold = hostOpenHeld(path.c_str(), &taken);
-    if (hold < 0 && taken) {
+    HostHold state;
+    const int hold = hostOpenHeld(path.c_str(), &state);
+    if (state == HostHold::HeldElsewhere) {
         const int h = fileOpenRead(path.c_str());
         char computer[256] = "", user[256] = "";
         const bool named = h >= 0 && fileReadLine(computer, sizeof computer, h) >= 0;
@@ -487,18 +499,30 @@ int fileHoldFolder(const char* folder, FolderHolder* holder)
         }
         return kFolderHeldElsewhere;
     }
+    if (state == HostHold::InTheWay)
+        return kFolderHoldBlocked;
     if (hold < 0)
         return kFolderNotHeld;
-    // The names of the last holder give way to this one's; a failed write
-    // only leaves them unknown to the next one refused.
+    // The names of the last holder give way to this one's where they
+    // differ; they serve a message only (the lock is what holds), so they
+    // are neither synced nor is a failed write more than names left
+    // unknown to the next one refused.
     std::string computer, user;
     hostWhoIsHere(&computer, &user);
     const std::string names = computer + "\r\n" + user + "\r\n";
-    if (hostTruncate(hold, 0) && hostSeek(hold, 0, SEEK_SET) == 0 &&
-        hostWrite(hold, names.data(), static_cast<int32_t>(names.size())) ==
-            static_cast<int32_t>(names.size()))
-        (void)hostFlush(hold); // the names serve a message only
+    char stands[600];
+    const int32_t length = hostRead(hold, stands, sizeof stands);
+    if (length != static_cast<int32_t>(names.size()) ||
+        std::memcmp(stands, names.data(), names.size()) != 0) {
+        if (hostTruncate(hold, 0) && hostSeek(hold, 0, SEEK_SET) == 0)
+            (void)hostWrite(hold, names.data(), static_cast<int32_t>(names.size()));
+    }
     return hold;
+}
+
+int fileFolderHeldAt(int hold, const char* folder)
+{
+    return hold >= 0 && hostHeldIsAt(hold, holdFileOf(folder).c_str()) ? 1 : 0;
 }
 
 void fileReleaseFolder(int hold)

@@ -225,17 +225,27 @@ struct FolderHolder {
 
 enum : int {
     kFolderHeldElsewhere = -1, // another program holds the folder
-    kFolderNotHeld = -2,       // no hold file can be made there (no write access)
+    kFolderNotHeld = -2,       // the folder takes no file (read-only medium, no write
+                               // access, missing)
+    kFolderHoldBlocked = -3,   // the folder takes files, but its hold file cannot be
+                               // held: one this user may not write (another user's, the
+                               // read-only attribute), a folder or a link in its place
 };
 
 // Takes this program's hold on a folder: while it lasts, every other
 // program (and every other take in this one) that asks for the folder is
-// refused; the system lets it go when the program ends, however it ends,
-// so a hold never outlives its program. The hold rests on kFolderHoldFile
+// refused, a native program and a Wine program of any prefix alike; the
+// system lets it go when the program ends, however it ends, so a hold
+// never outlives its program. The hold rests on kFolderHoldFile
 // (base/files/hostfs.h hostOpenHeld), into which the computer's and the
-// user's name are written. The hold's number (0 or more);
-// kFolderHeldElsewhere with *holder read from the file, or kFolderNotHeld.
+// user's name are written where the file names others (not synced: they
+// serve the message of a refusal). The hold's number (0 or more);
+// kFolderHeldElsewhere with *holder read from the file, kFolderNotHeld or
+// kFolderHoldBlocked.
 int fileHoldFolder(const char* folder, FolderHolder* holder);
+// 1 when the hold is still that of folder's hold file: the folder was
+// neither renamed nor replaced by a copy since it was taken; else 0.
+[[nodiscard]] int fileFolderHeldAt(int hold, const char* folder);
 // Lets a hold of fileHoldFolder go; nothing for a negative number.
 void fileReleaseFolder(int hold);
 

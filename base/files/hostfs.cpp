@@ -43,6 +43,29 @@ extern "C" __declspec(dllimport) void* __stdcall CreateFileA(const char* name, u
                                                              unsigned long flags,
                                                              void* templateFile);
 extern "C" __declspec(dllimport) int __stdcall CloseHandle(void* handle);
+struct WinOverlapped {
+    uintptr_t internal, internalHigh;
+    unsigned long offset, offsetHigh;
+    void* event;
+};
+extern "C" __declspec(dllimport) int __stdcall LockFileEx(void* file, unsigned long flags,
+                                                          unsigned long reserved,
+                                                          unsigned long lengthLow,
+                                                          unsigned long lengthHigh,
+                                                          WinOverlapped* at);
+extern "C" __declspec(dllimport) int __stdcall UnlockFileEx(void* file, unsigned long reserved,
+                                                            unsigned long lengthLow,
+                                                            unsigned long lengthHigh,
+                                                            WinOverlapped* at);
+extern "C" __declspec(dllimport) unsigned long __stdcall GetFileAttributesA(const char* name);
+// The identity of an open file (BY_HANDLE_FILE_INFORMATION).
+struct WinFileInformation {
+    unsigned long attributes;
+    unsigned long creation[2], access[2], write[2];
+    unsigned long volume, sizeHigh, sizeLow, links, indexHigh, indexLow;
+};
+extern "C" __declspec(dllimport) int __stdcall GetFileInformationByHandle(void* file,
+                                                                          WinFileInformation* info);
 extern "C" __declspec(dllimport) unsigned long __stdcall GetLastError();
 extern "C" __declspec(dllimport) int __stdcall GetComputerNameA(char* buffer, unsigned long* size);
 #include <sys/utime.h>
@@ -53,7 +76,6 @@ extern "C" __declspec(dllimport) int __stdcall GetComputerNameA(char* buffer, un
 #include <map>
 #include <pwd.h>
 #include <time.h>
-#include <sys/file.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #endif
@@ -328,33 +350,126 @@ bool hostReplace(const char* source, const char* target)
     return MoveFileExA(source, target, kReplaceExisting | kWriteThrough) != 0;
 }
 
-int hostOpenHeld(const char* path, bool* taken)
+namespace {
+
+constexpr unsigned long kRead = 0x80000000, kWrite = 0x40000000;  // GENERIC_READ, _WRITE
+constexpr unsigned long kShareRead = 0x1, kShareWrite = 0x2;      // FILE_SHARE_*
+constexpr unsigned long kOpenAlways = 4, kOpenExisting = 3;       // OPEN_ALWAYS, OPEN_EXISTING
+constexpr unsigned long kHidden = 0x2;                            // FILE_ATTRIBUTE_HIDDEN
+constexpr unsigned long kDeleteOnClose = 0x04000000;              // FILE_FLAG_DELETE_ON_CLOSE
+constexpr unsigned long kBackupSemantics = 0x02000000;            // FILE_FLAG_BACKUP_SEMANTICS
+constexpr unsigned long kLockExclusive = 0x2, kLockFailNow = 0x1; // LOCKFILE_*
+constexpr unsigned long kNoAttributes = 0xFFFFFFFF;               // INVALID_FILE_ATTRIBUTES
+
+void* invalidHandle()
 {
-    *taken = false;
+    return reinterpret_cast<void*>(static_cast<intptr_t>(-1));
+}
+
+// Locks the hold byte of an open file (exclusive, or shared to ask only),
+// failing at once where another holds it; Unlock lets an asking lock go.
+bool lockHoldByte(void* h, bool exclusive)
+{
+    WinOverlapped at = {};
+    at.offset = static_cast<unsigned long>(kHostHoldByte & 0xFFFFFFFF);
+    at.offsetHigh = static_cast<unsigned long>(kHostHoldByte >> 32);
+    return LockFileEx(h, kLockFailNow | (exclusive ? kLockExclusive : 0), 0, 1, 0, &at) != 0;
+}
+
+void unlockHoldByte(void* h)
+{
+    WinOverlapped at = {};
+    at.offset = static_cast<unsigned long>(kHostHoldByte & 0xFFFFFFFF);
+    at.offsetHigh = static_cast<unsigned long>(kHostHoldByte >> 32);
+    (void)UnlockFileEx(h, 0, 1, 0, &at);
+}
+
+// Why a hold file could not be opened for writing (GetLastError of the
+// open): a folder that takes no file, or a name in the way, which another
+// program may hold (a file that this user may only read).
+HostHold whyNotHeld(const char* path, unsigned long error)
+{
+    constexpr unsigned long kSharingViolation = 32, kLockViolation = 33, kWriteProtect = 19;
+    if (error == kSharingViolation || error == kLockViolation)
+        return HostHold::HeldElsewhere;
+    const unsigned long attributes = GetFileAttributesA(path);
+    if (error == kWriteProtect || attributes == kNoAttributes)
+        return HostHold::NoWriteAccess;
+    if ((attributes & kAttrDirectory) == 0) {
+        void* h =
+            CreateFileA(path, kRead, kShareRead | kShareWrite, nullptr, kOpenExisting, 0, nullptr);
+        if (h != invalidHandle()) {
+            const bool free = lockHoldByte(h, false);
+            if (free)
+                unlockHoldByte(h);
+            CloseHandle(h);
+            if (!free)
+                return HostHold::HeldElsewhere;
+        }
+    }
+    // Whether the folder takes a file at all: a probe beside the name,
+    // which goes with its handle.
+    std::string probe = path;
+    probe += '~';
+    void* h = CreateFileA(probe.c_str(), kWrite, 0, nullptr, kOpenAlways, kHidden | kDeleteOnClose,
+                          nullptr);
+    if (h == invalidHandle())
+        return HostHold::NoWriteAccess;
+    CloseHandle(h);
+    return HostHold::InTheWay;
+}
+
+} // namespace
+
+int hostOpenHeld(const char* path, HostHold* state)
+{
+    *state = HostHold::NoWriteAccess;
     if (path == nullptr || path[0] == 0)
         return -1;
     // Shared for reading only: every other open that asks to write is
     // refused while the handle lives, in this process too; wineserver
     // applies the sharing to every process of the prefix as Windows does
-    // and drops it with a killed process's handles. Others still read the
-    // holder's names in the file itself, which an exclusive byte-range lock
-    // would refuse them (its names would need a second file).
-    constexpr unsigned long kRead = 0x80000000, kWrite = 0x40000000; // GENERIC_READ, _WRITE
-    constexpr unsigned long kShareRead = 0x1;                        // FILE_SHARE_READ
-    constexpr unsigned long kOpenAlways = 4;                         // OPEN_ALWAYS
-    constexpr unsigned long kHidden = 0x2;                           // FILE_ATTRIBUTE_HIDDEN
-    void* const invalid = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
+    // and drops it with a killed process's handles. The lock of the hold
+    // byte is seen beyond the prefix: by another prefix's programs and by
+    // native ones, as Wine keeps it as the host's record lock.
     void* h = CreateFileA(path, kRead | kWrite, kShareRead, nullptr, kOpenAlways, kHidden, nullptr);
-    if (h == invalid) {
-        const unsigned long error = GetLastError();
-        *taken = error == 32 || error == 33; // ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION
+    hostForgetFolders();
+    if (h == invalidHandle()) {
+        *state = whyNotHeld(path, GetLastError());
         return -1;
     }
-    hostForgetFolders();
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
-    if (fd < 0)
+    if (!lockHoldByte(h, true)) {
+        constexpr unsigned long kLockViolation = 33;
+        const bool held = GetLastError() == kLockViolation;
         CloseHandle(h);
+        *state = held ? HostHold::HeldElsewhere : HostHold::InTheWay;
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        return -1;
+    }
+    *state = HostHold::Taken;
     return fd;
+}
+
+bool hostHeldIsAt(int handle, const char* path)
+{
+    if (handle < 0 || path == nullptr || path[0] == 0)
+        return false;
+    WinFileInformation held = {}, named = {};
+    void* h = reinterpret_cast<void*>(_get_osfhandle(handle));
+    if (h == invalidHandle() || !GetFileInformationByHandle(h, &held))
+        return false;
+    void* other = CreateFileA(path, 0, kShareRead | kShareWrite, nullptr, kOpenExisting,
+                              kBackupSemantics, nullptr);
+    if (other == invalidHandle())
+        return false;
+    const bool known = GetFileInformationByHandle(other, &named) != 0;
+    CloseHandle(other);
+    return known && held.volume == named.volume && held.indexHigh == named.indexHigh &&
+           held.indexLow == named.indexLow;
 }
 
 void hostWhoIsHere(std::string* computer, std::string* user)
@@ -756,29 +871,97 @@ bool hostReplace(const char* source, const char* target)
     return moved;
 }
 
-int hostOpenHeld(const char* path, bool* taken)
+namespace {
+
+// Locks (type F_WRLCK) or asks for a lock of (F_GETLK) the hold byte of an
+// open file, as an open-file lock where the system has them.
+int holdByteLock(int fd, int command, short type, struct flock* lock)
 {
-    *taken = false;
+    *lock = {};
+    lock->l_type = type;
+    lock->l_whence = SEEK_SET;
+    lock->l_start = static_cast<off_t>(kHostHoldByte);
+    lock->l_len = 1;
+    int done;
+    do
+        done = ::fcntl(fd, command, lock);
+    while (done != 0 && errno == EINTR);
+    return done;
+}
+
+#ifdef F_OFD_SETLK
+constexpr int kLockNow = F_OFD_SETLK;
+constexpr int kAskLock = F_OFD_GETLK;
+#else
+constexpr int kLockNow = F_SETLK;
+constexpr int kAskLock = F_GETLK;
+#endif
+
+// Why a hold file could not be opened for writing (errno of the open): a
+// folder that takes no file, or a name in the way, which another process
+// may hold (a file that this user may only read).
+HostHold whyNotHeld(const std::string& host, int error)
+{
+    const size_t slash = host.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : host.substr(0, slash + 1);
+    struct stat st;
+    if (error == EROFS || ::lstat(host.c_str(), &st) != 0 || ::access(folder.c_str(), W_OK) != 0)
+        return HostHold::NoWriteAccess;
+    if (S_ISREG(st.st_mode)) {
+        const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct flock lock;
+        const bool held =
+            fd >= 0 && holdByteLock(fd, kAskLock, F_WRLCK, &lock) == 0 && lock.l_type != F_UNLCK;
+        if (fd >= 0)
+            ::close(fd);
+        if (held)
+            return HostHold::HeldElsewhere;
+    }
+    return HostHold::InTheWay;
+}
+
+} // namespace
+
+int hostOpenHeld(const char* path, HostHold* state)
+{
+    *state = HostHold::NoWriteAccess;
     const std::string host = hostName(path);
     if (host.empty())
         return -1;
-    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     hostForgetFolders();
-    if (fd < 0)
-        return -1;
-    // A lock of the open file (not of the process): another open, in this
-    // process too, is refused, and the lock goes with the last close. It
-    // works across computers where the file system passes it on (NFS).
-    int locked;
-    do
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        *taken = errno == EWOULDBLOCK;
-        ::close(fd);
+    if (fd < 0) {
+        *state = whyNotHeld(host, errno);
         return -1;
     }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) { // a pipe, a device
+        ::close(fd);
+        *state = HostHold::InTheWay;
+        return -1;
+    }
+    // A lock of the open file (not of the process, as a plain record lock
+    // would be): another open, in this process too, is refused, and no
+    // close of another handle of the file lets it go. It works across
+    // computers where the file system passes it on (NFS, SMB). A file
+    // system that keeps no locks leaves the file open without one.
+    struct flock lock;
+    if (holdByteLock(fd, kLockNow, F_WRLCK, &lock) != 0 && (errno == EAGAIN || errno == EACCES)) {
+        ::close(fd);
+        *state = HostHold::HeldElsewhere;
+        return -1;
+    }
+    *state = HostHold::Taken;
     return fd;
+}
+
+bool hostHeldIsAt(int handle, const char* path)
+{
+    const std::string host = hostName(path);
+    struct stat held, named;
+    return handle >= 0 && !host.empty() && ::fstat(handle, &held) == 0 &&
+           ::lstat(host.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
 }
 
 void hostWhoIsHere(std::string* computer, std::string* user)

@@ -102,15 +102,39 @@ bool hostSetAttributes(const char* path, uint32_t attributes);
 // handle is closed or the process ends, however it ends (POSIX: unlinked at
 // once; Windows: opened delete-on-close). The handle, or -1.
 int hostOpenTemporary(const char* prefix);
+// The byte of a held file whose lock is the hold (hostOpenHeld): far beyond
+// what the file holds, so that the lock never stands in the way of reading
+// it. Windows' byte-range locks are, under Wine, the host's record locks,
+// which every process of the host sees: a Wine program of any prefix and a
+// native program lock the same byte.
+inline constexpr int64_t kHostHoldByte = 0x40000000;
+
+// What hostOpenHeld found.
+enum class HostHold {
+    Taken,         // the handle holds the file
+    HeldElsewhere, // another process, or another open of this one, holds it
+    InTheWay,      // the name stands but cannot be held although the folder
+                   // takes files: a file this user may not write (another
+                   // user's, the read-only attribute), a folder, a link
+    NoWriteAccess, // the folder takes no file (read-only medium, no write
+                   // access, missing)
+};
 // Opens path (made when missing) for reading and writing as this
 // process's hold on it: no other process, and no other open of this one,
 // holds it until the handle is closed, and the system lets the hold go
 // when the process ends however it ends. Others may still read the file.
-// POSIX: an exclusive flock on the open file; Windows: an open that shares
-// reading only, so that every other open for writing is refused. The
-// handle (hostClose ends the hold); -1 with *taken true when another holds
-// it, with *taken false when the file cannot be opened.
-int hostOpenHeld(const char* path, bool* taken);
+// The hold is an exclusive lock of the byte kHostHoldByte: POSIX an
+// open-file lock (F_OFD_SETLK, which no close of another handle of the
+// file lets go and which conflicts with every process's record lock);
+// Windows LockFileEx, besides an open that shares reading only, so that
+// every other open for writing in the same prefix is refused. A link is
+// never followed. The handle (hostClose ends the hold), or -1; *state says
+// which.
+int hostOpenHeld(const char* path, HostHold* state);
+// Whether path names the file that the handle of hostOpenHeld holds (the
+// same file of the same volume, not a copy put in its place); false when
+// path names none or another.
+bool hostHeldIsAt(int handle, const char* path);
 // The computer's and the user's name as the system gives them (empty where
 // it gives none).
 void hostWhoIsHere(std::string* computer, std::string* user);

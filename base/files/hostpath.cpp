@@ -124,7 +124,10 @@ FILE* hostCreateNewFile(const char* path, bool* stood, HostNewName whose)
     const int fd =
         _open(path, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
-        *stood = errno == EEXIST;
+        // A create that lost the race for the name may be refused as a
+        // sharing violation (the winner holds its new file unshared)
+        // rather than as an existing name: the file stands all the same.
+        *stood = errno == EEXIST || (errno == EACCES && _access(path, 0) == 0);
         return nullptr;
     }
     hostForgetFolders();
@@ -166,11 +169,16 @@ void hostForgetFolders()
 
 bool hostAnyExists(const std::vector<std::string>& paths)
 {
-    for (const std::string& p : paths)
+    for (const std::string& p : paths) {
         if (FILE* f = std::fopen(p.c_str(), "rb")) {
             std::fclose(f);
             return true;
         }
+        // A file held unshared (just made by another program) stands too.
+        struct _stat64 st;
+        if (errno == EACCES && _stat64(p.c_str(), &st) == 0 && (st.st_mode & _S_IFDIR) == 0)
+            return true;
+    }
     return false;
 }
 

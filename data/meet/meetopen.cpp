@@ -125,7 +125,10 @@ int meetOpen(const char* folder)
 int meetHoldFolder(const char* folder)
 {
     const std::string path = folder ? folder : "";
-    if (!g_heldFolder.empty() && fileFoldName(g_heldFolder) == fileFoldName(path))
+    // The same folder keeps its hold, unless the folder was renamed or a
+    // copy put in its place since: the hold is then taken at the name.
+    if (!g_heldFolder.empty() && fileFoldName(g_heldFolder) == fileFoldName(path) &&
+        fileFolderHeldAt(g_hold, path.c_str()) == 1)
         return 1;
     FolderHolder holder;
     const int hold = fileHoldFolder(path.c_str(), &holder);
@@ -135,6 +138,16 @@ int meetHoldFolder(const char* folder)
         };
         msgBoxFormat(MSGF_ERROR, IDS_MEET_HELD_ELSEWHERE, 0, path.c_str(), named(holder.computer),
                      named(holder.user));
+        return 0;
+    }
+    if (hold == kFolderHoldBlocked) {
+        const std::string file =
+            path + (path.empty() || path.back() == '\\' ? "" : "\\") + kFolderHoldFile;
+        msgBoxFormat(MSGF_ERROR, IDS_MEET_HOLD_BLOCKED, 0, path.c_str(), file.c_str());
+        return 0;
+    }
+    if (hold < 0) {
+        msgBoxFormat(MSGF_ERROR, IDS_MEET_FOLDER_READ_ONLY, 0, path.c_str());
         return 0;
     }
     meetReleaseHold();

@@ -12,11 +12,13 @@
 
 // Messages of the meet opening.
 enum : int {
-    IDS_MEET_CONVERT = IDS_20117,         // question: convert tables of another data version
-    IDS_MEET_FOLDER_TOO_LONG = IDS_20162, // "%ld" the longest folder, "%s" the folder
-    IDS_MEET_FOLDER_MISSING = IDS_23012,  // "%s" the folder
-    IDS_MEET_CHECKING_FILES = IDS_26913,  // progress text of the conversion
-    IDS_MEET_HELD_ELSEWHERE = IDS_23016,  // "%s" the folder, the computer, the user
+    IDS_MEET_CONVERT = IDS_20117,          // question: convert tables of another data version
+    IDS_MEET_FOLDER_TOO_LONG = IDS_20162,  // "%ld" the longest folder, "%s" the folder
+    IDS_MEET_FOLDER_MISSING = IDS_23012,   // "%s" the folder
+    IDS_MEET_CHECKING_FILES = IDS_26913,   // progress text of the conversion
+    IDS_MEET_HELD_ELSEWHERE = IDS_23016,   // "%s" the folder, the computer, the user
+    IDS_MEET_HOLD_BLOCKED = IDS_23017,     // "%s" the folder, its hold file
+    IDS_MEET_FOLDER_READ_ONLY = IDS_23018, // "%s" the folder
 };
 
 // The program's hold on the folder of its meet (base/files/files.h
@@ -24,10 +26,14 @@ enum : int {
 // when a meet opens or is created, kept while the program stays with the
 // folder, let go when another meet's folder is taken or the program ends
 // (then by the system, however it ends). meetHoldFolder keeps the hold it
-// has on the same folder; 1 held (also where the folder takes no hold file:
-// no write access, so nothing could be written there anyway); 0 refused with
-// IDS_MEET_HELD_ELSEWHERE when another program holds it, and then nothing
-// changed (a hold on another folder stays).
+// has on the same folder (taken anew where the folder was renamed or a copy
+// put in its place since); 1 held; 0 refused, and then nothing changed (a
+// hold on another folder stays): with IDS_MEET_HELD_ELSEWHERE when another
+// program holds it, IDS_MEET_HOLD_BLOCKED when its hold file cannot be
+// held although the folder takes files (the operator removes it by hand
+// when no other program works on the meet), IDS_MEET_FOLDER_READ_ONLY when
+// the folder takes no file (read-only medium, no write access): a meet that
+// cannot be written is not opened.
 [[nodiscard]] int meetHoldFolder(const char* folder);
 void meetReleaseHold();
 
@@ -36,7 +42,9 @@ void meetReleaseHold();
 // open): an empty or missing folder (IDS_MEET_FOLDER_MISSING), a folder
 // longer than the table layer holds (IDS_MEET_FOLDER_TOO_LONG; the table
 // layer and the meet settings must name the same folder) and a folder that
-// another program holds (meetHoldFolder; nothing of it is read or written).
+// cannot be held (meetHoldFolder: another program holds it, its hold file
+// is in the way, or it cannot be written; nothing of it is read or
+// written).
 //
 // Otherwise, in this order: every cache of the previous meet and the shared
 // lists of kinds 201 and 204 are released and the meet globals cleared; the

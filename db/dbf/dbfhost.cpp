@@ -554,10 +554,15 @@ class HostVfs : public DbfVfs {
         if (names_.missing(path))
             return false;
         FILE* f = hostOpenFile(path, "rb");
-        if (f == nullptr)
-            return false;
-        std::fclose(f);
-        return true;
+        if (f != nullptr) {
+            std::fclose(f);
+            return true;
+        }
+        // A file that cannot be opened stands all the same: under Windows
+        // one that another program just made and holds unshared (the
+        // create that lost the race to it), or one this user may not read.
+        HostFileStatus st;
+        return hostStatus(path, &st) && (st.attributes & kAttrDirectory) == 0;
     }
 
     // The kept lists follow the program's own changes without a look, so a

@@ -7,9 +7,12 @@
 #include "app/shell/htmlpage.h"
 
 #include "base/appstate.h"
+#include "base/files/files.h"
 #include "base/seams/uiservices.h"
 #include "base/settings/settings.h"
 #include "data/meet/meetopen.h"
+#include "db/dbf/dbffile.h"
+#include "db/dbtable.h"
 #include "tests/data/meetbase_fixture.h"
 #include "tests/support/clock_double.h"
 #include "tests/support/registry_double.h"
@@ -17,7 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -111,6 +119,111 @@ TEST_F(LastMeet, AMissingFolderIsReportedAndNotOpenedAgain)
     uiDoubleReset();
     EXPECT_EQ(appOpenLastMeet(0), 0); // switched off: no second box
     EXPECT_TRUE(uiDoubleCalls().empty());
+}
+
+// The host's files, recording at each close of a table file whether the
+// meet folder is still held: a second take, as another program's, is
+// refused while it is.
+class ClosingProbe : public DbfVfs {
+  public:
+    explicit ClosingProbe(std::string folder) : folder_(std::move(folder)) {}
+    int closed = 0, closedUnheld = 0;
+
+    std::unique_ptr<DbfFile> open(const char* path, DbfOpenMode mode) override
+    {
+        std::unique_ptr<DbfFile> file = host().open(path, mode);
+        return file ? std::make_unique<File>(std::move(file), this) : nullptr;
+    }
+    bool exists(const char* path) override { return host().exists(path); }
+    bool existsAny(const std::vector<std::string>& paths) override
+    {
+        return host().existsAny(paths);
+    }
+    bool rename(const char* from, const char* to) override { return host().rename(from, to); }
+    bool renameNew(const char* from, const char* to) override { return host().renameNew(from, to); }
+    bool replacesAtomically(const char* target) override
+    {
+        return host().replacesAtomically(target);
+    }
+    bool remove(const char* path) override { return host().remove(path); }
+    bool settledStamp(const char* path, uint64_t* writeTime, uint64_t* size) override
+    {
+        return host().settledStamp(path, writeTime, size);
+    }
+    void holdLooks(bool on) override { host().holdLooks(on); }
+
+  private:
+    static DbfVfs& host() { return dbfHostVfs(); }
+    void noteClose()
+    {
+        ++closed;
+        FolderHolder holder;
+        const int hold = fileHoldFolder(folder_.c_str(), &holder);
+        if (hold != kFolderHeldElsewhere)
+            ++closedUnheld;
+        fileReleaseFolder(hold);
+    }
+    class File : public DbfFile {
+      public:
+        File(std::unique_ptr<DbfFile> inner, ClosingProbe* probe)
+            : inner_(std::move(inner)), probe_(probe)
+        {
+        }
+        ~File() override
+        {
+            inner_.reset();
+            probe_->noteClose();
+        }
+        bool read(uint64_t offset, void* buf, size_t n, size_t* got) override
+        {
+            return inner_->read(offset, buf, n, got);
+        }
+        bool write(uint64_t offset, const void* buf, size_t n) override
+        {
+            return inner_->write(offset, buf, n);
+        }
+        bool truncate(uint64_t size) override { return inner_->truncate(size); }
+        bool flush() override { return inner_->flush(); }
+        bool size(uint64_t* out) override { return inner_->size(out); }
+        bool changeStamp(std::string* out) override { return inner_->changeStamp(out); }
+
+      private:
+        std::unique_ptr<DbfFile> inner_;
+        ClosingProbe* probe_;
+    };
+    std::string folder_;
+};
+
+TEST_F(LastMeet, TheHoldGoesOnlyAfterTheTablesAreClosed)
+{
+    // At the program's end no second program may start on the folder
+    // while this one still closes its tables: each table file closes with
+    // the folder held.
+    ClosingProbe probe(folder.path());
+    dbShutdown(0);
+    dbSetFileSystem(&probe);
+    dbInit(0, nullptr, "");
+    meetSetLoadAtStart(1);
+    regSetSettingText("DatabaseFolder", folder.path().c_str());
+    ASSERT_EQ(appOpenLastMeet(0), 1);
+    ASSERT_GE(dbOpenTable(TBL_DEFGES, 0, -1, nullptr), 0); // open until the end
+    const int openClosed = probe.closed;
+    AppState saved;
+    std::memcpy(&saved, &appState, sizeof saved);
+    appState.textBlock = static_cast<AppTextBlock*>(std::calloc(1, sizeof(AppTextBlock)));
+    appStateShutdown();
+    std::memcpy(&appState, &saved, sizeof saved);
+    appState.genderList = appState.strokeList = nullptr; // freed by the end
+    appState.clubSelection = nullptr;
+    dbSetFileSystem(nullptr);
+    dbInit(0, nullptr, folder.path().c_str());
+    EXPECT_GT(probe.closed, openClosed);
+    EXPECT_EQ(probe.closedUnheld, 0);
+    // The hold went with the end.
+    FolderHolder holder;
+    const int after = fileHoldFolder(folder.path().c_str(), &holder);
+    EXPECT_GE(after, 0);
+    fileReleaseFolder(after);
 }
 
 TEST_F(LastMeet, SharedListsAreBuiltOnceAndFreed)

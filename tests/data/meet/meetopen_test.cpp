@@ -22,6 +22,8 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -221,6 +223,25 @@ TEST_F(MeetOpening, AMeetHeldByAnotherProgramIsRefusedAndListedOnly)
     fileReleaseFolder(again);
 }
 
+TEST_F(MeetOpening, AHoldFileInTheWayIsNamedAndTheMeetStaysClosed)
+{
+    // A folder where the hold file belongs: no hold can be taken although
+    // the folder takes files, so the meet is not opened, and the message
+    // names the file to remove by hand.
+    const std::string cup = makeMeet("Cup");
+    pathCreateDirs((cup + "\\" + kFolderHoldFile).c_str());
+    const auto before = readFileTree(hostPath(cup.c_str()));
+    const MemHandle genders = appState.genderList;
+    EXPECT_EQ(meetOpen(cup.c_str()), 0);
+    const auto boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, IDS_MEET_HOLD_BLOCKED);
+    EXPECT_NE(boxes[0].text.find(cup + "\\" + kFolderHoldFile), std::string::npos) << boxes[0].text;
+    EXPECT_TRUE(uiDoubleCalls("msgBoxText").empty());
+    expectPreviousMeet(genders);
+    EXPECT_EQ(readFileTree(hostPath(cup.c_str())), before);
+}
+
 #ifndef _WIN32
 // Runs body in a child process, as another program on the same folders:
 // its exit status, or 128 and the signal that ended it.
@@ -277,6 +298,89 @@ TEST_F(MeetOpening, AMeetWhoseProgramWasKilledOpensInTheNext)
     EXPECT_EQ(killed, 128 + SIGKILL);
     EXPECT_EQ(meetOpen(cup.c_str()), 1);
     EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), 0u);
+}
+
+// As inOtherProgram, as a user to whom permissions apply: run as root
+// (whom no permission stops) under the user "nobody", else as this user.
+int asOtherUser(const std::function<int()>& body, const std::string& testFolder)
+{
+    ::chmod(hostPath(testFolder.c_str()).c_str(), 0755); // made private to this user
+    return inOtherProgram([&] {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            return 99;
+        return body();
+    });
+}
+
+TEST_F(MeetOpening, AFolderThatCannotBeWrittenIsNotOpenedWithOneMessage)
+{
+    // Read-only media or a share without write access: told once, in plain
+    // words, and the meet stays closed (no box per table it would make).
+    const std::string cup = makeMeet("Cup");
+    ::chmod(hostPath(cup.c_str()).c_str(), 0555);
+    const auto before = readFileTree(hostPath(cup.c_str()));
+    const int refused = asOtherUser(
+        [&] {
+            uiDoubleReset();
+            if (meetOpen(cup.c_str()) != 0)
+                return 1;
+            const auto boxes = uiDoubleCalls("msgBoxFormat");
+            if (boxes.size() != 1 || boxes[0].textId != IDS_MEET_FOLDER_READ_ONLY ||
+                boxes[0].text.find(cup) == std::string::npos)
+                return 2;
+            return uiDoubleCalls("msgBoxText").empty() && uiDoubleCalls("msgBox").empty() ? 0 : 3;
+        },
+        folder.path());
+    ::chmod(hostPath(cup.c_str()).c_str(), 0755);
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(readFileTree(hostPath(cup.c_str())), before);
+}
+
+TEST_F(MeetOpening, AnotherUsersHoldRefusesWithTheNamesOfTheHolder)
+{
+    // Two users on one shared folder: the first user's hold file is one the
+    // second may not write; the second is refused with the first's names
+    // while the first holds the meet, and with the hold file's name after.
+    const std::string cup = makeMeet("Cup");
+    ::chmod(hostPath(cup.c_str()).c_str(), 0777);
+    ASSERT_EQ(meetOpen(cup.c_str()), 1);
+    ASSERT_TRUE(hostSetAttributes((cup + "\\" + kFolderHoldFile).c_str(), kAttrReadOnly));
+    const auto before = readFileTree(hostPath(cup.c_str()));
+    const auto secondUser = [&](int expected) {
+        return asOtherUser(
+            [&] {
+                meetReleaseHold(); // the copy of the first program's hold goes
+                uiDoubleReset();
+                if (meetOpen(cup.c_str()) != 0)
+                    return 1;
+                const auto boxes = uiDoubleCalls("msgBoxFormat");
+                return boxes.size() == 1 && boxes[0].textId == expected ? 0 : 2;
+            },
+            folder.path());
+    };
+    EXPECT_EQ(secondUser(IDS_MEET_HELD_ELSEWHERE), 0);
+    meetReleaseHold();
+    EXPECT_EQ(secondUser(IDS_MEET_HOLD_BLOCKED), 0);
+    EXPECT_EQ(readFileTree(hostPath(cup.c_str())), before);
+}
+
+TEST_F(MeetOpening, AHeldFolderRenamedWithACopyAtItsNameIsHeldAnew)
+{
+    // The open meet's folder renamed and a copy put at its name: opening
+    // the meet again takes the hold of the copy, so no second program
+    // works on the copy beside this one.
+    const std::string cup = makeMeet("Cup");
+    ASSERT_EQ(meetOpen(cup.c_str()), 1);
+    const std::string host = hostPath(cup.c_str());
+    std::filesystem::rename(host, host + "-alt");
+    std::filesystem::copy(host + "-alt", host, std::filesystem::copy_options::recursive);
+    ASSERT_EQ(meetOpen(cup.c_str()), 1);
+    FolderHolder holder;
+    EXPECT_EQ(fileHoldFolder(cup.c_str(), &holder), kFolderHeldElsewhere);
+    const int renamed = fileHoldFolder((cup + "-alt").c_str(), &holder);
+    EXPECT_GE(renamed, 0);
+    fileReleaseFolder(renamed);
 }
 #endif
 
