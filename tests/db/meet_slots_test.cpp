@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -358,6 +360,9 @@ TEST_F(MeetSlots, ATableThatDoesNotOpenStandsAMissingOneDoesNot)
 // missed it.
 TEST_F(MeetSlots, ATableCopiedInJustAfterAnOwnChangeStands)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the folder's time is set back through the host's own calls";
+#else
     namespace fs = std::filesystem;
     const std::string host = hostPath(folder.path().c_str());
     int missed = 0;
@@ -376,6 +381,7 @@ TEST_F(MeetSlots, ATableCopiedInJustAfterAnOwnChangeStands)
         EXPECT_EQ(dbTableUnreadable(TBL_WM, key.c_str()), 0);
     }
     EXPECT_EQ(missed, 0) << "of 20 rounds";
+#endif
 }
 
 TEST_F(MeetSlots, ResolvingASlot)
