@@ -10,10 +10,12 @@
 #include "data/events/eventlist.h"
 #include "db/dbtable.h"
 #include "engine/protocol/protbuild.h"
+#include "engine/seed/heattimes.h"
 #include "engine/seed/seedassign.h"
 #include "base/files/hostpath.h"
 #include "exchange/entries/openwatercsv.h"
 #include "exchange/lenex/lenexentries.h"
+#include "exchange/lenex/lenexproofs.h"
 #include "tests/killloop/killloop_imports.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/ui_double.h"
@@ -77,6 +79,25 @@ int lenexEntryImport(const std::string& file)
                : 0;
 }
 
+// Entry-time proofs of club 1's athletes for their entries.
+int proofImport(const std::string& file)
+{
+    std::string text = lenexEventsHead("2.0") + "<CLUB name=\"SV 1\"><ATHLETES>";
+    for (int p = 1; p <= kImportAthletes; ++p) {
+        if (importClubOf(p) != 1)
+            continue;
+        text += "<ATHLETE athleteid=\"" + std::to_string(p) + "\"><ENTRIES>";
+        for (int m = 0; m < kImportEntries; ++m)
+            if (importAthleteOf(m) == p)
+                text += "<ENTRY eventid=\"" + std::to_string(10 + importEventOf(m)) +
+                        "\"><MEETINFO qualificationtime=\"00:00:59.00\"/></ENTRY>";
+        text += "</ENTRIES></ATHLETE>";
+    }
+    text += "</ATHLETES></CLUB></CLUBS></MEET></MEETS></LENEX>\n";
+    std::ofstream(hostPath(file.c_str()), std::ios::binary) << text;
+    return lenexImportEntryTimeProofs(file.c_str()) > 0 ? 1 : 0;
+}
+
 int openWaterImport()
 {
     std::string csv = "match_name;name;surname;gender;birth;team_name;netto_time\r\n";
@@ -114,6 +135,7 @@ TEST_F(DamagedTables, NoRunWritesOverOrDeletesATableItCannotRead)
     std::ofstream(host("meldung.txt"), std::ios::binary) << clubEntryList();
     const std::string entryFile = folder / "meldung.txt";
     const std::string lenexFile = folder / "meldung.lef";
+    const std::string proofFile = folder / "nachweise.lef";
 
     const RunCase runs[] = {
         {"seeding", [] { return seedEvery(SEED_MODE_SEED); }},
@@ -123,6 +145,8 @@ TEST_F(DamagedTables, NoRunWritesOverOrDeletesATableItCannotRead)
         {"open-water import", openWaterImport},
         {"club import", [entryFile] { return takeDsvClubList(entryFile, false).empty() ? 1 : 0; }},
         {"Lenex import", [lenexFile] { return lenexEntryImport(lenexFile); }},
+        {"proof import", [proofFile] { return proofImport(proofFile); }},
+        {"heat times", [] { return heatComputeStartTimes(); }},
     };
     struct Table {
         int code;
@@ -143,6 +167,12 @@ TEST_F(DamagedTables, NoRunWritesOverOrDeletesATableItCannotRead)
             return code == TBL_WKWKOM || code == TBL_WP || code == TBL_WR;
         if (run == "open-water import")
             return code == TBL_WKWKOM || code == TBL_WP || (code == TBL_WR && k != "1");
+        // The proofs name entries by athlete and event number; the heat
+        // times read the events, their sessions and their heats.
+        if (run == "proof import")
+            return code != TBL_WKMELD && code != TBL_WKVEREIN;
+        if (run == "heat times")
+            return code != TBL_WKDEF && code != TBL_WR;
         if (run == "closing result entry")
             return code == TBL_WKMELD || (code == TBL_WR && k == "1");
         return run == "protocols" && code == TBL_WKMELD;
