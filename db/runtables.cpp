@@ -302,16 +302,15 @@ std::string besideMeet(const std::string& folder, const std::string& name)
     return folder.substr(0, folder.size() - 1 - meetName(folder).size()) + name;
 }
 
-// Reads a whole list: false for one that can never be finished (cut before
-// its end line, a line of no kind, a name that leads out of the meet
-// folder, bytes that do not agree with its lines). keptLines is set when
-// it holds a batch's lines, also in a list that fails.
-bool parseList(const std::string& folder, const std::vector<uint8_t>& bytes, RunList* out)
+// The lines of a list before its end line, without their line ends:
+// *whole tells whether the end line came, *after where it ends (the bytes
+// of a batch's tables follow it).
+std::vector<std::string> listLines(const std::vector<uint8_t>& bytes, bool* whole, size_t* after)
 {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    size_t at = 0;
-    bool whole = false;
     std::vector<std::string> lines;
+    *whole = false;
+    size_t at = 0;
     while (at < text.size()) {
         const size_t end = text.find('\n', at);
         if (end == std::string_view::npos)
@@ -321,11 +320,24 @@ bool parseList(const std::string& folder, const std::vector<uint8_t>& bytes, Run
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line == kRunTablesEnd) {
-            whole = true;
+            *whole = true;
             break;
         }
         lines.push_back(std::move(line));
     }
+    *after = at;
+    return lines;
+}
+
+// Reads a whole list: false for one that can never be finished (cut before
+// its end line, a line of no kind, a name that leads out of the meet
+// folder, bytes that do not agree with its lines). keptLines is set when
+// it holds a batch's lines, also in a list that fails.
+bool parseList(const std::string& folder, const std::vector<uint8_t>& bytes, RunList* out)
+{
+    size_t at = 0;
+    bool whole = false;
+    const std::vector<std::string> lines = listLines(bytes, &whole, &at);
     for (const std::string& line : lines)
         out->keptLines =
             out->keptLines || (!line.empty() && (line[0] == kKeptMark || line[0] == kRemovedMark ||
@@ -463,16 +475,10 @@ struct Finished {
 std::vector<std::string> namedFiles(const std::vector<uint8_t>& bytes)
 {
     std::vector<std::string> names;
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    for (size_t at = 0; at < text.size() && names.size() < 64;) {
-        const size_t end = text.find('\n', at);
-        if (end == std::string_view::npos)
-            break;
-        std::string line(text.substr(at, end - at));
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line == kRunTablesEnd)
+    bool whole = false;
+    size_t after = 0;
+    for (const std::string& line : listLines(bytes, &whole, &after)) {
+        if (names.size() >= 64)
             break;
         const char mark = line.empty() ? 0 : line[0];
         std::string name;
