@@ -601,22 +601,35 @@ int dbTableUnreadable(int code, const char* key)
     std::string name;
     if (!tableName(code, key, &name))
         return 0;
+    const std::string path = layer().folder + standInFor(name);
+    const DbBatchHolds held = dbBatchHolds(path.c_str());
+    if (held != DbBatchHolds::Nothing)
+        return 0; // the run keeps it, read from its bytes
+    // The data file alone, read-only: no slot taken, no index read or built.
     for (int look = 0;; ++look) {
-        const int slot = dbOpenTable(code, DB_OPEN_ONLY, 0, key);
-        if (slot >= 0) {
-            (void)dbCloseTable(slot); // only looked at
-            return 0;
+        bool missing = true;
+        if (DbfContext* ctx = dbEngine()) {
+            DbfSettings& settings = dbfSettings(ctx);
+            const bool errOpen = settings.errOpen;
+            settings.errOpen = false;
+            dbfClearError(ctx);
+            DbfTable* table = dbfOpenReadOnly(ctx, (path + ".dbf").c_str());
+            missing = table == nullptr && dbfLastError(ctx).code == DBF_ERR_MISSING;
+            settings.errOpen = errOpen;
+            if (table != nullptr) {
+                (void)dbfClose(table); // only read
+                return 0;
+            }
+            if (!missing)
+                return 1;
         }
-        const bool missing = slot == DB_ERR_OPEN && dbLastOpenMissing();
-        if (slot == DB_ERR_OPEN && !missing && layer().ctx != nullptr && !dbMeetClosedForList())
-            return 1;
-        // Missing as the engine's kept look has it, or not tried (no slot
-        // free): a file that stands now could not be read, unless the kept
-        // look missed it (another program's file of the same moment as an
-        // own change), which the engine is told once.
-        if (!dbFileSystem()->existsNow((layer().folder + standInFor(name) + ".dbf").c_str()))
+        // Missing as the engine's kept look has it, or no engine to ask (the
+        // meet closed): a file that stands now could not be read, unless the
+        // kept look missed it (another program's file of the same moment as
+        // an own change), which the engine is told once.
+        if (!dbFileSystem()->existsNow((path + ".dbf").c_str()))
             return 0;
-        if (!missing || look > 0)
+        if (dbEngine() == nullptr || look > 0)
             return 1;
         hostForgetFolders();
     }

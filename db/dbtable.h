@@ -311,7 +311,8 @@ int dbTableStands(int code, const char* key);
 // opened (damaged, held by another program, the disk failing): a table
 // that holds data all the same, which a run must neither write over nor
 // delete on the ground that it holds none. 0 when it opens, is missing, or
-// the code and key name no table. Costs an open, as dbTableStands.
+// the code and key name no table. Costs a read-only open of its data file
+// (no slot, no index); a table that a standing batch keeps counts as read.
 int dbTableUnreadable(int code, const char* key);
 // The file names ("wkmeld.dbf") of those of the tables {code, key} (an
 // empty key for none) that dbTableUnreadable finds: what a run that reads

@@ -438,14 +438,19 @@ bool takeBackOldSwap(const std::string& meet, const std::string& incoming)
 {
     const std::string aside = incoming + "\\~alt";
     const std::vector<std::string> stepped = filesOf(aside, "*.*");
+    // The names rest on a read that ended cleanly, its close included: a
+    // list read in part would leave new files in the meet. Unread, nothing
+    // moves and the folder stays for the next opening.
     std::string text;
     const int h = fileOpenRead((incoming + "\\" + kOldSwapList).c_str());
-    if (h >= 0) {
-        char chunk[4096];
-        for (int32_t n; text.size() < (1u << 20) && (n = fileRead(h, chunk, sizeof chunk)) > 0;)
-            text.append(chunk, static_cast<size_t>(n));
-        (void)fileClose(h); // read only
-    }
+    if (h < 0)
+        return false;
+    char chunk[4096];
+    int32_t n = 0;
+    while (text.size() < (1u << 20) && (n = fileRead(h, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<size_t>(n));
+    if (fileClose(h) != 0 || n < 0)
+        return false;
     bool ok = true;
     bool changed = !stepped.empty();
     for (size_t at = 0; at < text.size();) {

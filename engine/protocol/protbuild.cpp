@@ -298,16 +298,18 @@ void buildEvent(Run& run, int32_t index)
         run.notWritten.emplace_back(event.key);
 }
 
-// Names the events of a run in one box of textId ("%s": their keys);
+// Names the events of a run in one box of textId ("%s": their keys; a second
+// "%s", where the text has one, takes why);
 // nothing without events.
-void tellEvents(int kind, int textId, const std::vector<std::string>& keys)
+void tellEvents(int kind, int textId, const std::vector<std::string>& keys,
+                const char* why = nullptr)
 {
     if (keys.empty())
         return;
     std::string list;
     for (const std::string& key : keys)
         list += (list.empty() ? "" : ", ") + key;
-    msgBoxFormat(kind, textId, 0, list.c_str());
+    msgBoxFormat(kind, textId, 0, list.c_str(), why);
 }
 
 int runProtocols(bool replaceWithoutAsking)
@@ -421,13 +423,8 @@ int runProtocols(bool replaceWithoutAsking)
     tellEvents(MSGF_ERROR, IDS_PROTOCOL_NOT_READ, run.unreadable);
     tellEvents(MSGF_ERROR, IDS_RANKINGS_NOT_READ, rankingsKept);
     tellEvents(MSGF_ERROR, IDS_PROTOCOL_UNREADABLE, run.protocolUnreadable);
-    if (!run.notWritten.empty()) {
-        std::string list;
-        for (const std::string& key : run.notWritten)
-            list += (list.empty() ? "" : ", ") + key;
-        const std::string why = dbPlainWhy();
-        msgBoxFormat(MSGF_ERROR, IDS_PROTOCOL_NOT_WRITTEN, 0, list.c_str(), why.c_str());
-    }
+    if (!run.notWritten.empty())
+        tellEvents(MSGF_ERROR, IDS_PROTOCOL_NOT_WRITTEN, run.notWritten, dbPlainWhy().c_str());
     appWaitCursor(0);
     statusProgressDialog(0);
     const bool everyEvent = run.unreadable.empty() && run.notWritten.empty() &&

@@ -342,9 +342,9 @@ TEST_F(MeetSlots, ATableThatDoesNotOpenStandsAMissingOneDoesNot)
                     EXPECT_EQ(dbLastOpenMissing(), c.stands == 0 && c.key == nullptr ? 1 : 0);
             }
             EXPECT_EQ(dbTableStands(c.code, c.key), c.stands);
-            // With no slot free, no table that stands can be read now.
-            EXPECT_EQ(dbTableUnreadable(c.code, c.key),
-                      c.stands == 1 && (c.opens == 0 || slotsFull) ? 1 : 0);
+            // It takes no slot: a table that opens is read also with every
+            // slot in use.
+            EXPECT_EQ(dbTableUnreadable(c.code, c.key), c.stands == 1 && c.opens == 0 ? 1 : 0);
         }
         for (const int slot : held)
             tableClose(slot);

@@ -82,18 +82,7 @@ int lenexEntryImport(const std::string& file)
 // Entry-time proofs of club 1's athletes for their entries.
 int proofImport(const std::string& file)
 {
-    std::string text = lenexEventsHead("2.0") + "<CLUB name=\"SV 1\"><ATHLETES>";
-    for (int p = 1; p <= kImportAthletes; ++p) {
-        if (importClubOf(p) != 1)
-            continue;
-        text += "<ATHLETE athleteid=\"" + std::to_string(p) + "\"><ENTRIES>";
-        for (int m = 0; m < kImportEntries; ++m)
-            if (importAthleteOf(m) == p)
-                text += "<ENTRY eventid=\"" + std::to_string(10 + importEventOf(m)) +
-                        "\"><MEETINFO qualificationtime=\"00:00:59.00\"/></ENTRY>";
-        text += "</ENTRIES></ATHLETE>";
-    }
-    text += "</ATHLETES></CLUB></CLUBS></MEET></MEETS></LENEX>\n";
+    const std::string text = lenexProofList({1});
     std::ofstream(hostPath(file.c_str()), std::ios::binary) << text;
     return lenexImportEntryTimeProofs(file.c_str()) > 0 ? 1 : 0;
 }

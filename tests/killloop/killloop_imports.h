@@ -246,12 +246,9 @@ inline std::string buildAllProtocols()
     return protBuildProtocols(nullptr) == 1 ? "" : "not built";
 }
 
-// The swum meet with its protocols built and event 3 swum again, one second
-// faster each: what the closing of event 3 starts from.
-inline void makeClosingMeet(const std::string& meet)
+// Event 3 swum again, one second faster each.
+inline void swimEvent3Faster()
 {
-    makeSwumMeet(meet);
-    ASSERT_EQ(buildAllProtocols(), "");
     const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "3");
     ASSERT_GE(s, 0);
     for (int32_t n = 1; n <= dbRecordCount(s); ++n)
@@ -259,6 +256,15 @@ inline void makeClosingMeet(const std::string& meet)
             dbWriteNumber(s, n, RES_TIME, dbGetNumber(s, n, RES_TIME) - 100);
     tableClose(s);
     evlRelease();
+}
+
+// The swum meet with its protocols built and event 3 swum faster
+// (swimEvent3Faster): what the closing of event 3 starts from.
+inline void makeClosingMeet(const std::string& meet)
+{
+    makeSwumMeet(meet);
+    ASSERT_EQ(buildAllProtocols(), "");
+    swimEvent3Faster();
 }
 
 // The closing of event 3's result entry: "" when closed, the problem
@@ -489,6 +495,28 @@ inline std::string lenexEventsHead(const char* version)
         text += "<EVENT eventid=\"" + std::to_string(10 + e) + "\" number=\"" + std::to_string(e) +
                 "\"/>";
     return text + "</EVENTS></SESSION></SESSIONS><CLUBS>";
+}
+
+// A Lenex entry-time-proof file of every entry of the import meet's clubs
+// given (athletes by their ids, events by ids 11 to 18).
+inline std::string lenexProofList(const std::vector<int>& clubs)
+{
+    std::string text = lenexEventsHead("2.0");
+    for (const int club : clubs) {
+        text += "<CLUB name=\"SV " + std::to_string(club) + "\"><ATHLETES>";
+        for (int p = 1; p <= kImportAthletes; ++p) {
+            if (importClubOf(p) != club)
+                continue;
+            text += "<ATHLETE athleteid=\"" + std::to_string(p) + "\"><ENTRIES>";
+            for (int m = 0; m < kImportEntries; ++m)
+                if (importAthleteOf(m) == p)
+                    text += "<ENTRY eventid=\"" + std::to_string(10 + importEventOf(m)) +
+                            "\"><MEETINFO qualificationtime=\"00:00:59.00\"/></ENTRY>";
+            text += "</ENTRIES></ATHLETE>";
+        }
+        text += "</ATHLETES></CLUB>";
+    }
+    return text + "</CLUBS></MEET></MEETS></LENEX>\n";
 }
 
 // A fresh test folder that the table layer starts in, with the program's

@@ -526,22 +526,7 @@ TEST_F(KillLoop, LenexEntryImport)
 // Entry-time proofs for every entry of two clubs.
 TEST_F(KillLoop, EntryTimeProofImport)
 {
-    std::string text = lenexEventsHead("2.0");
-    for (const int club : {1, 2}) {
-        text += "<CLUB name=\"SV " + std::to_string(club) + "\"><ATHLETES>";
-        for (int p = 1; p <= kImportAthletes; ++p) {
-            if (importClubOf(p) != club)
-                continue;
-            text += "<ATHLETE athleteid=\"" + std::to_string(p) + "\"><ENTRIES>";
-            for (int m = 0; m < kImportEntries; ++m)
-                if (importAthleteOf(m) == p)
-                    text += "<ENTRY eventid=\"" + std::to_string(10 + importEventOf(m)) +
-                            "\"><MEETINFO qualificationtime=\"00:00:59.00\"/></ENTRY>";
-            text += "</ENTRIES></ATHLETE>";
-        }
-        text += "</ATHLETES></CLUB>";
-    }
-    text += "</CLUBS></MEET></MEETS></LENEX>\n";
+    const std::string text = lenexProofList({1, 2});
     const std::string file = folder / "nachweise.lef";
     std::ofstream(host("nachweise.lef"), std::ios::binary) << text;
     importKillLoop(

@@ -211,13 +211,7 @@ TEST_F(SameBytes, ImportsSeedingProtocolsAndClosing)
         {"the protocol run", kAfterProtocols, [] { ASSERT_EQ(buildAllProtocols(), ""); }},
         {"the closing of event 3", kAfterClosing,
          [&] {
-             const int s = dbOpenTable(TBL_WR, DB_OPEN_ONLY, -1, "3");
-             ASSERT_GE(s, 0);
-             for (int32_t n = 1; n <= dbRecordCount(s); ++n)
-                 if (dbGetNumber(s, n, RES_PERSON) > 0)
-                     dbWriteNumber(s, n, RES_TIME, dbGetNumber(s, n, RES_TIME) - 100);
-             tableClose(s);
-             evlRelease();
+             swimEvent3Faster();
              ASSERT_EQ(closeEvent3(), "");
          }},
     };
