@@ -155,8 +155,10 @@ endfunction()
 # the output that ctest keeps of it.
 function(tv_test_dir name)
   cmake_parse_arguments(A "GUI" "TIMEOUT" "LIBS;WINLIBS;SPLIT;PARTS" ${ARGN})
+  # A limit catches a test that hangs; it stays at least twice what the
+  # entry takes on eight cores at a load of 40 (several times its idle time).
   if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 600)
+    set(A_TIMEOUT 1200)
   endif()
   # The test framework's headers are the heaviest part of every test file:
   # precompiled once for all test programs of the tree (their flags are the
