@@ -16,9 +16,9 @@ libminizip-dev dpkg-dev unzip python3-xlrd"
 # HTTP of the result upload: cpp-httplib (the Windows build compiles the
 # single header of its Debian source package, fetched below).
 PKGS="$PKGS libcpp-httplib-dev"
-# node and npm: the Lenex writers' tests read their files with js-lenex
-# (tools/setup-jslenex.sh).
-PKGS="$PKGS nodejs npm"
+# node: the Lenex writers' tests read their files with js-lenex, which
+# tools/setup-jslenex.sh fetches over HTTPS with the system's certificates.
+PKGS="$PKGS nodejs ca-certificates"
 # socat: the pseudo-terminal pair between a Wine COM port and the Colorado
 # console simulator of the timing tests.
 PKGS="$PKGS socat"
@@ -30,9 +30,6 @@ fi
 
 missing=""
 for p in $PKGS; do
-    # A node installed from elsewhere (NodeSource) brings its own npm, which
-    # Debian's npm package conflicts with.
-    [ "$p" = npm ] && command -v npm >/dev/null 2>&1 && continue
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing="$missing $p"
     fi
