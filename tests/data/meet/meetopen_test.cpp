@@ -22,13 +22,13 @@
 #include "tests/support/file_tree.h"
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
 #include <csignal>
-#include <filesystem>
 #include <sys/stat.h>
 #include <functional>
 #include <sys/wait.h>
@@ -389,6 +389,8 @@ TEST_F(MeetOpening, AHeldFolderRenamedWithACopyAtItsNameIsHeldAnew)
     fileReleaseFolder(renamed);
 }
 
+#endif
+
 TEST_F(MeetOpening, NoRunWritesIntoAHeldFolderRenamedWithACopyAtItsName)
 {
     // The open meet's folder renamed and a copy put at its name while the
@@ -399,10 +401,13 @@ TEST_F(MeetOpening, NoRunWritesIntoAHeldFolderRenamedWithACopyAtItsName)
     const std::string cup = makeMeet("Cup");
     ASSERT_EQ(meetOpen(cup.c_str()), 1);
     const std::string host = hostPath(cup.c_str());
-    std::filesystem::rename(host, host + "-alt");
+    std::error_code renamed;
+    std::filesystem::rename(host, host + "-alt", renamed);
+    if (renamed)
+        GTEST_SKIP() << "the folder of an open file cannot be renamed here: " << renamed.message();
     std::filesystem::copy(host + "-alt", host, std::filesystem::copy_options::recursive);
     const auto copy = readFileTree(host);
-    const auto renamed = readFileTree(host + "-alt");
+    const auto aside = readFileTree(host + "-alt");
     char why[kResTextSize] = "";
     resGetText(why, 23020);
     const auto refusedOnce = [&](const char* run) {
@@ -432,7 +437,7 @@ TEST_F(MeetOpening, NoRunWritesIntoAHeldFolderRenamedWithACopyAtItsName)
     EXPECT_FALSE(dbRunTablesSwap("Cup.neu", {"wkdef.dbf"}, {"wkdef.dbf"}));
     refusedOnce("an exchange read");
     EXPECT_EQ(readFileTree(host), copy);
-    EXPECT_EQ(readFileTree(host + "-alt"), renamed);
+    EXPECT_EQ(readFileTree(host + "-alt"), aside);
 
     ASSERT_EQ(meetOpen(cup.c_str()), 1);
     {
@@ -442,10 +447,8 @@ TEST_F(MeetOpening, NoRunWritesIntoAHeldFolderRenamedWithACopyAtItsName)
     }
     EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
     EXPECT_NE(readFileTree(host), copy);
-    EXPECT_EQ(readFileTree(host + "-alt"), renamed);
+    EXPECT_EQ(readFileTree(host + "-alt"), aside);
 }
-
-#endif
 
 TEST_F(MeetOpening, TheHeldFolderIsKnownByItselfWhateverItsName)
 {
