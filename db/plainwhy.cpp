@@ -13,7 +13,8 @@
 namespace {
 
 enum : int {
-    IDS_WHY_DISK_FULL = 23566, // "%s" the drive
+    IDS_WHY_DISK_FULL = 23566,       // "%s" the drive
+    IDS_WHY_FOLDER_REPLACED = 23020, // the meet folder was renamed or replaced
 };
 
 } // namespace
@@ -35,7 +36,10 @@ std::string dbPlainWhy(int fallbackTextId)
 {
     char text[kResTextSize] = "";
     const std::string held = DbErrorsHeld::why();
-    if (dbFileSystem()->takeDiskFull())
+    if (dbTakeFolderReplaced()) {
+        (void)dbFileSystem()->takeDiskFull(); // the run stopped before its first write
+        resGetText(text, IDS_WHY_FOLDER_REPLACED);
+    } else if (dbFileSystem()->takeDiskFull())
         resFormat(text, sizeof text, IDS_WHY_DISK_FULL, dbMeetDrive().c_str());
     else if (held.empty())
         resGetText(text, fallbackTextId);

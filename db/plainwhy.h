@@ -17,8 +17,10 @@
 // has neither.
 std::string dbMeetDrive();
 
-// The cause of the failure just met: the file system's note of a full disk
-// (DbfVfs::takeDiskFull) and the faults held (DbErrorsHeld::take) are taken
-// and so forgotten; fallbackTextId is the text when neither tells one
-// (by default that a file of the meet folder cannot be written).
+// The cause of the failure just met: a run refused because the meet folder
+// no longer stands at its name (db/runtables.h dbTakeFolderReplaced), else
+// the file system's note of a full disk (DbfVfs::takeDiskFull), else the
+// faults held (DbErrorsHeld::take); each is taken and so forgotten;
+// fallbackTextId is the text when none tells one (by default that a file
+// of the meet folder cannot be written).
 std::string dbPlainWhy(int fallbackTextId = IDS_WHY_NOT_WRITABLE);

@@ -72,6 +72,10 @@ struct RunTablesState {
     // an opening finishes it. Other meets are listed and opened as ever.
     std::string closedFolder;
     DbMeetClosedHook closedHook = nullptr;
+    DbFolderCheck folderCheck = nullptr;
+    // A run was refused since the meet folder no longer stands at its name;
+    // not yet told (dbTakeFolderReplaced).
+    bool folderReplaced = false;
 };
 RunTablesState g_state;
 
@@ -217,6 +221,15 @@ constexpr char kSwapNewMark = '+';
 // replaced files step aside.
 constexpr const char* kSwapAside = "~alt";
 
+// Whether the meet folder is still the one the program holds
+// (dbSetFolderCheck); noted for dbPlainWhy when it is not. Asked before a
+// run finishes an earlier list and before it puts its own in place.
+bool folderStands()
+{
+    g_state.folderReplaced = g_state.folderCheck != nullptr && !g_state.folderCheck();
+    return !g_state.folderReplaced;
+}
+
 // Puts the list of the meet folder in place whole and durable, replacing
 // the list there: its lines, the end line, then bytes. false when it could
 // not be written (nothing of it left then, the old list as it was).
@@ -225,6 +238,8 @@ bool writeList(const std::vector<std::string>& lines,
 {
     const std::string folder = dbDataFolder();
     if (folder.empty() || closedHere())
+        return false;
+    if (!folderStands())
         return false;
     std::string head;
     for (const std::string& line : lines) {
@@ -758,8 +773,9 @@ bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& 
 
 int dbDropRunTables()
 {
-    // A meet closed for its list is finished by an opening only.
-    return closedHere() ? 0 : dbFinishWaitingList();
+    // A meet closed for its list is finished by an opening only, and a
+    // folder that is no longer the program's by none.
+    return closedHere() || !folderStands() ? 0 : dbFinishWaitingList();
 }
 
 int dbFinishWaitingList()
@@ -799,6 +815,18 @@ bool dbMeetClosedForList()
 void dbSetMeetClosedHook(DbMeetClosedHook hook)
 {
     g_state.closedHook = hook;
+}
+
+void dbSetFolderCheck(DbFolderCheck check)
+{
+    g_state.folderCheck = check;
+}
+
+bool dbTakeFolderReplaced()
+{
+    const bool replaced = g_state.folderReplaced;
+    g_state.folderReplaced = false;
+    return replaced;
 }
 
 // --- runs over copies ---------------------------------------------------------------------------

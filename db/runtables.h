@@ -91,6 +91,20 @@ bool dbMeetClosedForList();
 using DbMeetClosedHook = void (*)();
 void dbSetMeetClosedHook(DbMeetClosedHook hook);
 
+// Whether the meet folder is still the folder the program took for itself:
+// not renamed, moved or replaced by a copy while the program ran, so that
+// no second program may be working on the folder now at its name. Asked
+// once as each run begins to write (before its list "~runtbl.lst" is put
+// in place), never per record. When it answers false the run writes
+// nothing and fails as one whose list could not be written, and the next
+// dbPlainWhy (db/plainwhy.h) gives that cause. Installed by the meet's
+// opening (data/meet/meetopen.h meetHoldFolder); null: no check.
+using DbFolderCheck = bool (*)();
+void dbSetFolderCheck(DbFolderCheck check);
+// Whether the last run refused for the folder check was not yet told: the
+// answer is taken (the next asks false).
+bool dbTakeFolderReplaced();
+
 // A run that changes several tables of the meet as one (an import): all of
 // its changes or none, also when the program is stopped at any moment. The
 // run works on copies of its tables ("_run_<table>", made when it begins; a

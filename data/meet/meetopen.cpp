@@ -31,6 +31,15 @@ namespace {
 int g_hold = kFolderNotHeld;
 std::string g_heldFolder;
 
+// Whether the held folder still stands at its name (the table layer asks
+// before a run writes): neither renamed nor replaced by a copy since the
+// hold was taken. Also when nothing is held (tests that set the table
+// layer's folder without opening a meet).
+bool heldFolderStands()
+{
+    return g_hold < 0 || fileFolderHeldAt(g_hold, g_heldFolder.c_str()) == 1;
+}
+
 // The meet globals as an empty wkbase leaves them, so that nothing of the
 // previous meet survives a folder without base records.
 void clearBaseSettings(AppTextBlock* t)
@@ -125,11 +134,14 @@ int meetOpen(const char* folder)
 int meetHoldFolder(const char* folder)
 {
     const std::string path = folder ? folder : "";
-    // The same folder keeps its hold, unless the folder was renamed or a
-    // copy put in its place since: the hold is then taken at the name.
-    if (!g_heldFolder.empty() && fileFoldName(g_heldFolder) == fileFoldName(path) &&
-        fileFolderHeldAt(g_hold, path.c_str()) == 1)
+    // The folder held already, by whatever spelling or way it is named now
+    // (case, a closing backslash, a link), keeps its hold; a folder renamed
+    // or replaced by a copy since is another one, whose hold is taken.
+    if (fileFolderHeldAt(g_hold, path.c_str()) == 1) {
+        g_heldFolder = path;
+        dbSetFolderCheck(&heldFolderStands);
         return 1;
+    }
     FolderHolder holder;
     const int hold = fileHoldFolder(path.c_str(), &holder);
     if (hold == kFolderHeldElsewhere) {
@@ -153,6 +165,7 @@ int meetHoldFolder(const char* folder)
     meetReleaseHold();
     g_hold = hold;
     g_heldFolder = path;
+    dbSetFolderCheck(&heldFolderStands);
     return 1;
 }
 

@@ -26,8 +26,12 @@ enum : int {
 // when a meet opens or is created, kept while the program stays with the
 // folder, let go when another meet's folder is taken or the program ends
 // (then by the system, however it ends). meetHoldFolder keeps the hold it
-// has on the same folder (taken anew where the folder was renamed or a copy
-// put in its place since); 1 held; 0 refused, and then nothing changed (a
+// has on the same folder, known by the file it holds rather than by the
+// folder's spelling (case, a closing backslash, a link to it); a folder
+// renamed or replaced by a copy since is another one and is taken anew.
+// While the hold lasts, the table layer refuses every run that would write
+// once the held folder no longer stands at its name (dbSetFolderCheck of
+// db/runtables.h). 1 held; 0 refused, and then nothing changed (a
 // hold on another folder stays): with IDS_MEET_HELD_ELSEWHERE when another
 // program holds it, IDS_MEET_HOLD_BLOCKED when its hold file cannot be
 // held although the folder takes files (the operator removes it by hand

@@ -9,20 +9,26 @@
 #include "base/files/hostpath.h"
 #include "base/mem/movable.h"
 #include "base/mem/rowlist.h"
+#include "base/text/restext.h"
 #include "base/text/text.h"
 #include "controls/mask.h"
 #include "data/meet/meetfiles.h"
 #include "data/meet/meetopen.h"
+#include "db/plainwhy.h"
+#include "db/runfailurebox.h"
+#include "db/runtables.h"
 #include "tests/data/meetbase_fixture.h"
 #include "tests/data/number_rows.h"
 #include "tests/support/file_tree.h"
 
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <csignal>
-#include <filesystem>
 #include <sys/stat.h>
 #include <functional>
 #include <sys/wait.h>
@@ -382,6 +388,99 @@ TEST_F(MeetOpening, AHeldFolderRenamedWithACopyAtItsNameIsHeldAnew)
     EXPECT_GE(renamed, 0);
     fileReleaseFolder(renamed);
 }
+
 #endif
+
+TEST_F(MeetOpening, NoRunWritesIntoAHeldFolderRenamedWithACopyAtItsName)
+{
+    // The open meet's folder renamed and a copy put at its name while the
+    // program runs: a second program may hold the copy now. Every kind of
+    // run refuses before its first write, with the cause in its one box,
+    // and neither folder changes; opened again, the meet is the copy's and
+    // its runs write.
+    const std::string cup = makeMeet("Cup");
+    ASSERT_EQ(meetOpen(cup.c_str()), 1);
+    const std::string host = hostPath(cup.c_str());
+    std::error_code renamed;
+    std::filesystem::rename(host, host + "-alt", renamed);
+    if (renamed)
+        GTEST_SKIP() << "the folder of an open file cannot be renamed here: " << renamed.message();
+    std::filesystem::copy(host + "-alt", host, std::filesystem::copy_options::recursive);
+    const auto copy = readFileTree(host);
+    const auto aside = readFileTree(host + "-alt");
+    char why[kResTextSize] = "";
+    resGetText(why, 23020);
+    const auto refusedOnce = [&](const char* run) {
+        const auto boxes = uiDoubleCalls("msgBoxFormat");
+        ASSERT_EQ(boxes.size(), 1u) << run;
+        EXPECT_NE(boxes[0].text.find(why), std::string::npos) << run << ": " << boxes[0].text;
+        uiDoubleReset();
+    };
+    uiDoubleReset();
+    {
+        std::optional<DbTableRun> run;
+        DbRunFailureBox told(23659);
+        run.emplace(std::vector<std::pair<int, std::string>>{{TBL_WKVEREIN, ""}});
+        EXPECT_FALSE(run->ok());
+        told.tell(run);
+    }
+    refusedOnce("a run over copies");
+    {
+        DbTableBatch batch;
+        EXPECT_EQ(dbWriteEmptyTable(TBL_WKVGROUP, nullptr), 1);
+        EXPECT_FALSE(batch.commit());
+    }
+    refusedOnce("a batch of whole tables");
+    EXPECT_EQ(uiDoubleCalls("msgBoxFormat").size(), 0u);
+    EXPECT_FALSE(dbRunTablesBegin(TBL_WM, {"1"}));
+    EXPECT_EQ(dbPlainWhy(), why);
+    EXPECT_FALSE(dbRunTablesSwap("Cup.neu", {"wkdef.dbf"}, {"wkdef.dbf"}));
+    refusedOnce("an exchange read");
+    EXPECT_EQ(readFileTree(host), copy);
+    EXPECT_EQ(readFileTree(host + "-alt"), aside);
+
+    ASSERT_EQ(meetOpen(cup.c_str()), 1);
+    {
+        DbTableBatch batch;
+        EXPECT_EQ(dbWriteEmptyTable(TBL_WKVGROUP, nullptr), 1);
+        EXPECT_TRUE(batch.commit());
+    }
+    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+    EXPECT_NE(readFileTree(host), copy);
+    EXPECT_EQ(readFileTree(host + "-alt"), aside);
+}
+
+TEST_F(MeetOpening, TheHeldFolderIsKnownByItselfWhateverItsName)
+{
+    // The open meet's folder named another way (a closing backslash, another
+    // case, natively a link to it): the program knows its own hold and keeps
+    // it, where it took it for another program's and refused itself.
+    const std::string cup = makeMeet("Cup");
+    ASSERT_EQ(meetOpen(cup.c_str()), 1);
+    std::vector<std::string> names = {cup + "\\", folder / "CUP", folder / "cup\\"};
+#ifndef _WIN32
+    const std::string link = folder / "Verweis";
+    std::filesystem::create_directory_symlink(hostPath(cup.c_str()), hostPath(link.c_str()));
+    names.insert(names.end(), {link, link + "\\"});
+#endif
+    names.push_back(cup);
+    for (const std::string& name : names) {
+        uiDoubleReset();
+        EXPECT_EQ(meetHoldFolder(name.c_str()), 1) << name;
+        EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty()) << name;
+        FolderHolder holder;
+        EXPECT_EQ(fileHoldFolder(cup.c_str(), &holder), kFolderHeldElsewhere) << name;
+    }
+    // Opened by another name, the meet keeps its one hold, which goes when
+    // another folder is taken.
+    ASSERT_EQ(meetOpen(names[1].c_str()), 1);
+    EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+    pathCreateDirs((folder / "Leer").c_str());
+    ASSERT_EQ(meetOpen((folder / "Leer").c_str()), 1);
+    FolderHolder holder;
+    const int again = fileHoldFolder(cup.c_str(), &holder);
+    EXPECT_GE(again, 0);
+    fileReleaseFolder(again);
+}
 
 } // namespace
