@@ -8,6 +8,7 @@
 #include "base/files/files.h"
 #include "base/files/hostpath.h"
 #include "base/seams/uiservices.h"
+#include "base/text/text.h"
 #include "db/dbfield.h"
 #include "db/dbindex.h"
 #include "db/dbschema.h"
@@ -434,7 +435,16 @@ TableSlot* slotHolding(int slot)
 TableSlot* dbSlotInUse(int slot)
 {
     TableSlot* s = slotHolding(slot);
-    return s != nullptr && !s->closedWithMeet ? s : nullptr;
+    return s != nullptr && !dbFileOfClosedMeet(s->fileName) ? s : nullptr;
+}
+
+bool dbSlotHoldsFile(const std::string& path)
+{
+    for (const TableSlot& s : layer().slots)
+        if (s.tableCode != 0 && s.fileName.size() == path.size() &&
+            strCompareNoCase(s.fileName.c_str(), path.c_str(), kCompareAll) == 0)
+            return true;
+    return false;
 }
 
 int dbTableFileName(int code, int withFolder, const char* key, char* output, int size)

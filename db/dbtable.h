@@ -115,9 +115,6 @@ struct TableSlot {
     int32_t gridAnchor;       // position memory of the grid binding
     DbfField* keyFieldHandle; // the key-filter field, or null
     std::string fileName;     // path without extension: slots share by code and file
-    // Its meet closed for a waiting list while it was open: it reads and
-    // writes nothing more, only its close is taken.
-    bool closedWithMeet = false;
 };
 
 // While a run changes tables as one (DbTableRun, db/runtables.h): the files
@@ -347,8 +344,12 @@ int dbRememberSlot(int slot, int code, const char* key);
 // 0); -1 otherwise.
 int dbReopenRemembered();
 
-// The slot for a number: null outside 0..9 or when free.
+// The slot for a number: null outside 0..9, when free, or when its table
+// belongs to a meet closed for its waiting list (dbFileOfClosedMeet): such
+// a slot reads and writes nothing more, only its close is taken.
 TableSlot* dbSlotInUse(int slot);
+// Whether a slot holds the file (a path without extension, case ignored).
+bool dbSlotHoldsFile(const std::string& path);
 
 // --- whole-table writes --------------------------------------------------------------------
 // Defined in db/upgrade.cpp, beside the table rewrites whose protocol they

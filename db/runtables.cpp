@@ -24,10 +24,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -61,11 +61,9 @@ struct RunTablesState {
     // forced before its end too) left tables unwritten: the batch does not
     // count as written.
     bool batchFailed = false;
-    std::vector<KeptTable> kept;
-    // Their places in kept by folded path, so that the many looks of the
-    // layer while a batch stands (every open, read and delete) cost no walk
-    // through the kept tables.
-    std::unordered_map<std::string, size_t> keptAt;
+    // By folded path, so that the many looks of the layer while a batch
+    // stands (every open, read and delete) cost no walk through them.
+    std::map<std::string, KeptTable> kept;
     bool tableRunActive = false;
     // The folder (folded, with its closing backslash) whose committed list
     // waits that could not be finished: no table of that meet is used until
@@ -80,17 +78,6 @@ struct RunTablesState {
 RunTablesState g_state;
 
 // --- small helpers -------------------------------------------------------------------------
-
-// Whether a slot holds the file (a path without extension).
-bool slotHolds(const std::string& path)
-{
-    const TableSlot* slots = dbTableSlots();
-    for (int i = 0; i < kDbSlotCount; ++i)
-        if (slots[i].tableCode != 0 && slots[i].fileName.size() == path.size() &&
-            strCompareNoCase(slots[i].fileName.c_str(), path.c_str(), kCompareAll) == 0)
-            return true;
-    return false;
-}
 
 // The whole file at path, read through the engine's file system. false
 // when there is none or it cannot be read.
@@ -159,33 +146,13 @@ std::string tableNames(const std::vector<std::string>& names)
     return text;
 }
 
-// Marks the slots that hold a table of the closed meet (or unmarks them
-// all when none is closed): they read and write nothing while it is. Set
-// once here rather than looked up at every use of a slot.
-void markSlotsOfClosedMeet()
-{
-    const std::string& folder = g_state.closedFolder;
-    TableSlot* slots = dbTableSlots();
-    for (int i = 0; i < kDbSlotCount; ++i)
-        slots[i].closedWithMeet =
-            !folder.empty() && slots[i].tableCode != 0 &&
-            fileFoldName(slots[i].fileName).compare(0, folder.size(), folder) == 0;
-}
-
-// Whether the meet of the data folder is closed for its waiting list.
-bool closedHere()
-{
-    return !g_state.closedFolder.empty() && fileFoldName(dbDataFolder()) == g_state.closedFolder;
-}
-
 // The meet of the data folder closes: no table of it is used until an
 // opening finishes its list. inSession: a run of this session left the
 // list, and the shell takes the meet out of the window.
 void closeMeet(bool inSession)
 {
-    const bool already = closedHere();
+    const bool already = dbMeetClosedForList();
     g_state.closedFolder = fileFoldName(dbDataFolder());
-    markSlotsOfClosedMeet();
     if (inSession && !already && g_state.closedHook != nullptr)
         g_state.closedHook();
 }
@@ -237,7 +204,7 @@ bool writeList(const std::vector<std::string>& lines,
                const std::vector<std::span<const uint8_t>>& bytes = {})
 {
     const std::string folder = dbDataFolder();
-    if (folder.empty() || closedHere())
+    if (folder.empty() || dbMeetClosedForList())
         return false;
     if (!folderStands())
         return false;
@@ -595,50 +562,41 @@ Finished finishList()
 
 // --- the batch ---------------------------------------------------------------------------------
 
-std::vector<KeptTable>::iterator keptTable(const std::string& path)
+// The table the standing batch keeps for the path; null for none.
+KeptTable* keptTable(const std::string& path)
 {
-    const auto at = g_state.keptAt.find(fileFoldName(path));
-    return at == g_state.keptAt.end() ? g_state.kept.end()
-                                      : g_state.kept.begin() + static_cast<ptrdiff_t>(at->second);
+    const auto kept = g_state.kept.find(fileFoldName(path));
+    return kept == g_state.kept.end() ? nullptr : &kept->second;
 }
 
-// The order of the kept tables means nothing: the last takes the place of
-// one that goes.
-void dropKept(std::vector<KeptTable>::iterator kept)
+void dropKept(const KeptTable* kept)
 {
-    g_state.keptAt.erase(fileFoldName(kept->path));
-    if (kept + 1 != g_state.kept.end()) {
-        *kept = std::move(g_state.kept.back());
-        g_state.keptAt[fileFoldName(kept->path)] = static_cast<size_t>(kept - g_state.kept.begin());
-    }
-    g_state.kept.pop_back();
+    g_state.kept.erase(fileFoldName(kept->path));
 }
 
 void keep(KeptTable table)
 {
-    if (const auto kept = keptTable(table.path); kept != g_state.kept.end()) {
-        *kept = std::move(table);
-        return;
-    }
-    g_state.keptAt[fileFoldName(table.path)] = g_state.kept.size();
-    g_state.kept.push_back(std::move(table));
+    std::string folded = fileFoldName(table.path);
+    g_state.kept[std::move(folded)] = std::move(table);
 }
 
 // Whether a table written or deleted now is kept for the standing batch.
 bool batchKeeps(const char* name)
 {
-    return g_state.batchDepth > 0 && !g_state.tableRunActive && !slotHolds(name);
+    return g_state.batchDepth > 0 && !g_state.tableRunActive && !dbSlotHoldsFile(name);
 }
 
 // Puts the tables that the batch keeps in place (DbTableBatch::commit):
 // all of them or, as the operator is told, none until the next opening.
 bool commitKeptTables()
 {
-    std::vector<KeptTable> tables = std::move(g_state.kept);
+    // The order of the kept tables means nothing: they go by folded path.
+    std::vector<KeptTable> tables;
+    for (auto& [folded, table] : g_state.kept)
+        tables.push_back(std::move(table));
     g_state.kept.clear();
-    g_state.keptAt.clear();
     // A meet closed for its waiting list takes nothing (told once already).
-    if (closedHere())
+    if (dbMeetClosedForList())
         return false;
     DbfContext* ctx = dbEngine();
     const std::string folder = dbDataFolder();
@@ -671,9 +629,9 @@ bool commitKeptTables()
     // (never in an open meet) keeps its name, and this batch writes nothing.
     (void)dbDropRunTables(); // what it did shows in the list checked below
     const std::string list = folder + kRunTables;
-    if (closedHere() || fileExists(list.c_str()) == 1) {
+    if (dbMeetClosedForList() || fileExists(list.c_str()) == 1) {
         (void)DbErrorsHeld::take(); // the standing list is the reason told
-        if (!closedHere())
+        if (!dbMeetClosedForList())
             msgBoxFormat(MSGF_ERROR, IDS_BATCH_NOT_WRITTEN, 0, tableNames(namesOf(listed)).c_str(),
                          dbPlainWhy(IDS_WHY_LIST_STANDS).c_str());
         return false;
@@ -714,7 +672,7 @@ bool commitKeptTables()
 
 bool dbRunTablesBegin(int code, const std::vector<std::string>& keys)
 {
-    if (std::string(dbDataFolder()).empty() || closedHere())
+    if (std::string(dbDataFolder()).empty() || dbMeetClosedForList())
         return false;
     dbDropRunTables();
     std::vector<std::string> lines;
@@ -726,7 +684,7 @@ bool dbRunTablesBegin(int code, const std::vector<std::string>& keys)
 void dbRunTablesEnd()
 {
     const std::string folder = dbDataFolder();
-    if (!folder.empty() && !closedHere())
+    if (!folder.empty() && !dbMeetClosedForList())
         (void)dbFileSystem()->remove(
             (folder + kRunTables).c_str()); // a list left finds nothing to do
 }
@@ -735,7 +693,7 @@ bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& 
                      const std::vector<std::string>& fresh)
 {
     const std::string folder = dbDataFolder();
-    if (folder.empty() || closedHere() || g_state.tableRunActive || g_state.batchDepth > 0)
+    if (folder.empty() || dbMeetClosedForList() || g_state.tableRunActive || g_state.batchDepth > 0)
         return false;
     const DbErrorsHeld held;
     (void)dbFileSystem()->takeDiskFull(); // only the faults of this read count
@@ -775,7 +733,7 @@ int dbDropRunTables()
 {
     // A meet closed for its list is finished by an opening only, and a
     // folder that is no longer the program's by none.
-    return closedHere() || !folderStands() ? 0 : dbFinishWaitingList();
+    return dbMeetClosedForList() || !folderStands() ? 0 : dbFinishWaitingList();
 }
 
 int dbFinishWaitingList()
@@ -785,10 +743,8 @@ int dbFinishWaitingList()
     const Finished f = finishList();
     if (!f.waits) {
         (void)DbErrorsHeld::take(); // a fault passed by the end
-        if (closedHere()) {
+        if (dbMeetClosedForList())
             g_state.closedFolder.clear();
-            markSlotsOfClosedMeet();
-        }
         if (!g_state.tableRunActive)
             dbSetTableStandIns({});
         return f.count;
@@ -809,7 +765,17 @@ int dbFinishWaitingList()
 
 bool dbMeetClosedForList()
 {
-    return closedHere();
+    return !g_state.closedFolder.empty() && fileFoldName(dbDataFolder()) == g_state.closedFolder;
+}
+
+bool dbFileOfClosedMeet(const std::string& path)
+{
+    // The file's own folder is the closed one: a meet in a folder below it
+    // is another meet.
+    const std::string& folder = g_state.closedFolder;
+    return !folder.empty() && path.size() > folder.size() &&
+           path.find('\\', folder.size()) == std::string::npos &&
+           fileFoldName(path.substr(0, folder.size())) == folder;
 }
 
 void dbSetMeetClosedHook(DbMeetClosedHook hook)
@@ -840,7 +806,7 @@ DbTableRun::DbTableRun(const std::vector<std::pair<int, std::string>>& tables)
     for (const auto& [code, key] : tables) {
         char name[300] = "";
         if (dbTableFileName(code, 0, key.empty() ? nullptr : key.c_str(), name, sizeof name) != 1 ||
-            slotHolds(folder + name))
+            dbSlotHoldsFile(folder + name))
             return;
         bool listed = false;
         for (const auto& standIn : standIns_)
@@ -908,7 +874,7 @@ bool DbTableRun::commit()
     const std::string folder = dbDataFolder();
     std::vector<std::string> lines;
     for (const auto& [table, copy] : standIns_) {
-        if (ctx == nullptr || slotHolds(folder + copy)) {
+        if (ctx == nullptr || dbSlotHoldsFile(folder + copy)) {
             drop();
             return false;
         }
@@ -973,10 +939,10 @@ DbBatchHolds dbBatchHolds(const char* path)
 {
     if (g_state.kept.empty() || path == nullptr)
         return DbBatchHolds::Nothing;
-    const auto kept = keptTable(path);
-    return kept == g_state.kept.end() ? DbBatchHolds::Nothing
-           : kept->removed            ? DbBatchHolds::Removed
-                                      : DbBatchHolds::Table;
+    const KeptTable* kept = keptTable(path);
+    return kept == nullptr ? DbBatchHolds::Nothing
+           : kept->removed ? DbBatchHolds::Removed
+                           : DbBatchHolds::Table;
 }
 
 namespace {
@@ -999,9 +965,8 @@ DbfContext* memoryEngine(std::unique_ptr<CDbfMemVfs>* memory, const char* name,
 
 DbReadTable::DbReadTable(const char* path)
 {
-    const auto kept =
-        g_state.kept.empty() || path == nullptr ? g_state.kept.end() : keptTable(path);
-    if (kept == g_state.kept.end()) {
+    const KeptTable* kept = g_state.kept.empty() || path == nullptr ? nullptr : keptTable(path);
+    if (kept == nullptr) {
         if (DbfContext* ctx = dbEngine(); ctx != nullptr && path != nullptr)
             table_ = dbfOpenReadOnly(ctx, path);
         return;
@@ -1025,10 +990,10 @@ DbBatchEdit::DbBatchEdit(int code, const char* key)
 {
     char name[300];
     if (g_state.batchDepth == 0 || g_state.tableRunActive || dbEngine() == nullptr ||
-        dbTableFileName(code, 1, key, name, sizeof name) != 1 || slotHolds(name))
+        dbTableFileName(code, 1, key, name, sizeof name) != 1 || dbSlotHoldsFile(name))
         return;
     std::vector<uint8_t> bytes;
-    if (const auto kept = keptTable(name); kept != g_state.kept.end()) {
+    if (const KeptTable* kept = keptTable(name); kept != nullptr) {
         if (kept->removed)
             return;
         bytes = kept->data;
@@ -1068,7 +1033,7 @@ int dbPutTableData(const char* name, std::vector<uint8_t>* data, bool keepSame)
     DbfContext* ctx = dbEngine();
     if (ctx == nullptr)
         return 0;
-    if (const auto kept = keptTable(name); kept != g_state.kept.end())
+    if (const KeptTable* kept = keptTable(name); kept != nullptr)
         dropKept(kept);
     if (keepSame && dbfTableHolds(ctx, (std::string(name) + ".dbf").c_str(), *data))
         return 1;
@@ -1084,7 +1049,7 @@ int dbDropTableData(const char* name)
     DbfContext* ctx = dbEngine();
     if (ctx == nullptr)
         return 0;
-    if (const auto kept = keptTable(name); kept != g_state.kept.end())
+    if (const KeptTable* kept = keptTable(name); kept != nullptr)
         dropKept(kept);
     if (batchKeeps(name)) {
         // Deleted with the batch's other tables, not before them.
@@ -1097,12 +1062,11 @@ int dbDropTableData(const char* name)
 
 void dbTableBatchSettle(const std::string& path)
 {
-    if (!g_state.kept.empty() && keptTable(path) != g_state.kept.end())
+    if (!g_state.kept.empty() && keptTable(path) != nullptr)
         g_state.batchFailed = !commitKeptTables() || g_state.batchFailed;
 }
 
 void dbRunTablesResetState()
 {
     g_state = RunTablesState{};
-    markSlotsOfClosedMeet();
 }

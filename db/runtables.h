@@ -86,6 +86,11 @@ int dbDropRunTables();
 // alone: every other meet is listed and opened as ever. Ends when an
 // opening of the meet finishes the list.
 bool dbMeetClosedForList();
+// Whether the file (a path without extension) lies in the folder of a meet
+// closed for its waiting list, whichever meet the data folder is now: the
+// table layer reads and writes nothing through a slot that holds it
+// (dbSlotInUse).
+bool dbFileOfClosedMeet(const std::string& path);
 // Called once when a run of the session leaves its list waiting and the
 // meet closes: the shell takes the meet out of the window. Null: none.
 using DbMeetClosedHook = void (*)();

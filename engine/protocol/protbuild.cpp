@@ -227,7 +227,13 @@ bool buildRows(Run& run, int32_t index, ProtocolRow* rows, int32_t count)
     const ProtocolEnmStep enm{markProof, setMarks, &enmContext, event.doEnm != 0};
     std::vector<ProtocolOut> out;
     out.reserve(static_cast<size_t>(count) * 2);
-    protScoringPasses(c, rules, &run.groups, run.team, event.genderCode, &enm, rows, count, out);
+    protScoringPasses({.context = c,
+                       .rules = rules,
+                       .groups = &run.groups,
+                       .teamRules = run.team,
+                       .genderChoice = event.genderCode,
+                       .enm = &enm},
+                      rows, count, out);
     protFreeTeamPoints(rules);
 
     WriteContext write{&out, event.key};

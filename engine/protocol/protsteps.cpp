@@ -449,21 +449,23 @@ void writeRowsInNoScoring(const ScoringPasses& sp)
 // proof; per scoring and gender pass (runScoring) assignment, places, ties,
 // place limits, team points, certificates and medals, guide times, writing;
 // at the end the rows in no scoring.
-void protScoringPasses(const ProtocolContext& c, EventProtocolRules& rules, HandleArray* groups,
-                       const TeamTimeRules& teamRules, int32_t genderChoice,
-                       const ProtocolEnmStep* enm, ProtocolRow* rows, int32_t count,
+void protScoringPasses(const ProtocolPasses& passes, ProtocolRow* rows, int32_t count,
                        std::vector<ProtocolOut>& out)
 {
+    const ProtocolContext& c = passes.context;
+    EventProtocolRules& rules = passes.rules;
+    HandleArray* groups = passes.groups;
+    const ProtocolEnmStep* enm = passes.enm;
     for (int32_t i = 0; i < count; ++i) {
         rows[i].scoringCount = 0;
         rows[i].scoringGroup = 0;
     }
-    ScoringPasses sp{c, rules, groups, teamRules, enm, rows, count, out};
+    ScoringPasses sp{c, rules, groups, passes.teamRules, enm, rows, count, out};
     sp.scoringCount = rules.scorings.count;
     if (sp.scoringCount > 0)
         sp.scorings = static_cast<const ScoringRow*>(arrLock(&rules.scorings));
     sp.active.assign(static_cast<size_t>(std::max(sp.scoringCount, 1)), 0);
-    sp.genderPasses = genderChoice == kProtocolGenderPasses;
+    sp.genderPasses = passes.genderChoice == kProtocolGenderPasses;
     sp.byPoints = c.modeWB == kProtocolRankByPoints;
     const int32_t groupCount = groups != nullptr ? groups->count : 0;
     const int32_t groupPasses = groupCount >= 2 ? groupCount : 1;

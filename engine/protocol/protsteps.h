@@ -96,11 +96,7 @@ struct ProtocolOut {
     int32_t valid;
     char pass[2];
 };
-// Runs the scoring passes and the rows in no scoring over rows in ranking
-// order and appends the records to write in their order. groups: the
-// scoring groups (null or fewer than two: one pass). enm: the entry-time
-// proof steps, which the builder runs and tests may leave out (null).
-// genderChoice: the event's WkvwGes (kProtocolGenderPasses: two passes).
+// The entry-time proof steps of the scoring passes.
 struct ProtocolEnmStep {
     void (*markProof)(void* context, const uint8_t* active, ProtocolRow* rows, int32_t count);
     void (*setMarks)(void* context, int32_t scoringIndex, ProtocolRow* rows, int32_t count);
@@ -108,7 +104,23 @@ struct ProtocolEnmStep {
     bool doEnm;
 };
 struct TeamTimeRules;
-void protScoringPasses(const ProtocolContext& context, EventProtocolRules& rules,
-                       HandleArray* groups, const TeamTimeRules& teamRules, int32_t genderChoice,
-                       const ProtocolEnmStep* enm, ProtocolRow* rows, int32_t count,
+// What the scoring passes of one event work with besides its rows, named
+// at the call:
+//     protScoringPasses({.context = c, .rules = rules, .teamRules = team,
+//                        .genderChoice = event.genderCode}, rows, count, out);
+struct ProtocolPasses {
+    const ProtocolContext& context;
+    EventProtocolRules& rules;
+    // The scoring groups (null or fewer than two: one pass).
+    HandleArray* groups = nullptr;
+    const TeamTimeRules& teamRules;
+    // The event's WkvwGes (kProtocolGenderPasses: two passes).
+    int32_t genderChoice = 0;
+    // The entry-time proof steps, which the builder runs and tests may
+    // leave out (null).
+    const ProtocolEnmStep* enm = nullptr;
+};
+// Runs the scoring passes and the rows in no scoring over rows in ranking
+// order and appends the records to write in their order.
+void protScoringPasses(const ProtocolPasses& passes, ProtocolRow* rows, int32_t count,
                        std::vector<ProtocolOut>& out);

@@ -39,10 +39,12 @@ enum : int {
     IDS_SEED_NO_ENTRIES = IDS_20115,     // "Für den Wettkampf '%s' liegen keine Meldungen vor !"
     IDS_SEED_NO_ACTIVE_LANE = IDS_23107, // "... ist keine Bahn aktiv ... nichts verändert."
     IDS_NOT_SEEDED = IDS_23579,          // the events that a run could not seed, and why
-    IDS_UNREADABLE_SEEDING = IDS_23507,  // what a run refused for an unreadable table left
-    IDS_SEED_READING = IDS_26901,        // "Einlesen aller benötigten Daten"
-    IDS_SEED_HEATS_OF = IDS_26906,       // "Erstelle Laufeinteilung für Wettkampf: %s"
-    IDS_SEED_LIST_OF = IDS_26907,        // "Erstelle Meldeliste für Wettkampf: %s"
+    IDS_NOT_INDEXED = IDS_26590,         // seeded, but their starts not in the start index
+    IDS_NOT_SEEDED_NOR_INDEXED = IDS_26591, // both of the above in one box
+    IDS_UNREADABLE_SEEDING = IDS_23507,     // what a run refused for an unreadable table left
+    IDS_SEED_READING = IDS_26901,           // "Einlesen aller benötigten Daten"
+    IDS_SEED_HEATS_OF = IDS_26906,          // "Erstelle Laufeinteilung für Wettkampf: %s"
+    IDS_SEED_LIST_OF = IDS_26907,           // "Erstelle Meldeliste für Wettkampf: %s"
 };
 
 // The meet's CompetitionType of open water.
@@ -344,7 +346,7 @@ SwimTime seedNoEntryResultTime()
 }
 
 int32_t seedWriteHeatTable(const char* key, int follower, int positions, int resultTimeMode,
-                           const SeedRow* rows, int count, int32_t eventIndex)
+                           const SeedRow* rows, int count, int32_t eventIndex, bool* startsIndexed)
 {
     const bool openWater = appState.competitionType == kCompetitionOpenWater;
     int highest = 0;
@@ -385,10 +387,11 @@ int32_t seedWriteHeatTable(const char* key, int follower, int positions, int res
         arrUnlock(&starts);
     }
     // The run holds the start index open and writes it at its end; a write
-    // refused here is told by the engine's box, and the event's next seeding
-    // writes its starts again.
-    (void)qryRebuildStartIndex(eventIndex, key, &starts);
+    // refused here goes to the caller, who tells the operator.
+    const int indexed = qryRebuildStartIndex(eventIndex, key, &starts);
     arrFree(&starts);
+    if (startsIndexed != nullptr)
+        *startsIndexed = indexed == 1;
     return highest;
 }
 
@@ -448,28 +451,71 @@ std::vector<SeedRow> loadRows(const char* key, int32_t capacity)
 
 namespace {
 
-// Tells the operator once which events the run could not seed and why (the
-// engine's faults gathered meanwhile); whether all were.
-bool allSeeded(const std::vector<std::string>& notSeeded)
+// The events whose starts a run put into the start index (wkstart), and
+// those whose starts it could not put there although their heats stand.
+struct StartsIndexed {
+    std::vector<std::string> written;
+    std::vector<std::string> failed;
+};
+
+// The keys of events as the operator reads them.
+std::string keyList(const std::vector<std::string>& keys)
 {
-    if (notSeeded.empty())
+    std::string text;
+    for (const std::string& key : keys)
+        text += (text.empty() ? "" : ", ") + strBlankTrimmed(key.c_str());
+    return text;
+}
+
+// Tells the operator once which events the run could not seed and which
+// it seeded without their starts in the start index, and why (the engine's
+// faults gathered meanwhile); whether all were seeded and indexed.
+bool allSeeded(const std::vector<std::string>& notSeeded,
+               const std::vector<std::string>& notIndexed)
+{
+    if (notSeeded.empty() && notIndexed.empty())
         return true;
-    std::string keys;
-    for (const std::string& key : notSeeded)
-        keys += (keys.empty() ? "" : ", ") + strBlankTrimmed(key.c_str());
     // The cause in plain words: a full disk by its drive, not by the
     // engine's work files.
     const std::string why = dbPlainWhy();
-    msgBoxFormat(MSGF_ERROR, IDS_NOT_SEEDED, 0, keys.c_str(), why.c_str());
+    if (notIndexed.empty())
+        msgBoxFormat(MSGF_ERROR, IDS_NOT_SEEDED, 0, keyList(notSeeded).c_str(), why.c_str());
+    else if (notSeeded.empty())
+        msgBoxFormat(MSGF_ERROR, IDS_NOT_INDEXED, 0, keyList(notIndexed).c_str(), why.c_str());
+    else
+        msgBoxFormat(MSGF_ERROR, IDS_NOT_SEEDED_NOR_INDEXED, 0, keyList(notSeeded).c_str(),
+                     keyList(notIndexed).c_str(), why.c_str());
     return false;
 }
+
+// The start index held open through a run: every event's starts reach
+// wkstart only at its close, whose answer counts for all of them.
+class HeldStartIndex {
+  public:
+    explicit HeldStartIndex(StartsIndexed& starts) : starts_(starts) {}
+    ~HeldStartIndex()
+    {
+        if (slot_ && slot_->ok() && slot_->closeWritten() < 0) {
+            starts_.failed.insert(starts_.failed.end(), starts_.written.begin(),
+                                  starts_.written.end());
+            starts_.written.clear();
+        }
+    }
+    HeldStartIndex(const HeldStartIndex&) = delete;
+    HeldStartIndex& operator=(const HeldStartIndex&) = delete;
+    void open() { slot_.emplace(TBL_WKSTART, DB_OPEN_CREATE, 0, nullptr); }
+
+  private:
+    std::optional<DbSlotGuard> slot_;
+    StartsIndexed& starts_;
+};
 
 // The working state of one run of seedAssignHeats.
 struct SeedRun {
     SeedRun(int mode_, int laneLimit_, int resultTimeMode_, const EvlLocked& events_,
-            std::vector<std::string>& notSeeded_)
+            std::vector<std::string>& notSeeded_, StartsIndexed& starts_)
         : mode(mode_), laneLimit(laneLimit_), resultTimeMode(resultTimeMode_), events(events_),
-          notSeeded(notSeeded_)
+          notSeeded(notSeeded_), starts(starts_)
     {
     }
     const int mode;
@@ -488,6 +534,8 @@ struct SeedRun {
     std::vector<uint8_t> declined;
     // The events the run could not seed.
     std::vector<std::string>& notSeeded;
+    // The events whose starts went into the start index, or did not.
+    StartsIndexed& starts;
 
     bool failed(const char* key) const
     {
@@ -689,10 +737,13 @@ SeedEventParams eventParams(const SeedRun& run, int32_t i, const EventPositions&
 bool writeHeats(const SeedRun& run, EventRow& e, int32_t index, bool follower, int positions,
                 const std::vector<SeedRow>& rows)
 {
-    const int32_t heats = seedWriteHeatTable(e.key, follower ? 1 : 0, positions, run.resultTimeMode,
-                                             rows.data(), static_cast<int>(rows.size()), index);
+    bool indexed = false;
+    const int32_t heats =
+        seedWriteHeatTable(e.key, follower ? 1 : 0, positions, run.resultTimeMode, rows.data(),
+                           static_cast<int>(rows.size()), index, &indexed);
     if (heats < 0)
         return false;
+    (indexed ? run.starts.written : run.starts.failed).emplace_back(e.key);
     evlSetHeatCount(e.recordNo, heats);
     e.heatCount = static_cast<int16_t>(heats);
     return true;
@@ -780,7 +831,7 @@ class RunShown {
 // notSeeded. Contents: lanes checked; the run's tables held; lists only,
 // or the run's own lists; every event seeded; the run's lists dropped.
 int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgreed,
-               std::vector<std::string>& notSeeded)
+               std::vector<std::string>& notSeeded, StartsIndexed& starts)
 {
     // Every table the run changes is made durable once, at its end.
     const DbSyncBatch syncOnce;
@@ -795,7 +846,7 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgre
         sources.push_back({TBL_WKMELD, ""});
     if (dbRefuseUnreadable(IDS_UNREADABLE_SEEDING, sources))
         return 0;
-    SeedRun run(seedMode, laneLimit, resultTimeMode, events, notSeeded);
+    SeedRun run(seedMode, laneLimit, resultTimeMode, events, notSeeded, starts);
     run.openWater = appState.competitionType == kCompetitionOpenWater;
     run.lanes = std::min<int>(appState.lanes, kMaxPositions / 2);
     run.active = seedActiveLanes(run.lanes, laneLimit, run.openWater);
@@ -808,7 +859,7 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgre
     // are flushed, after the run has taken back what it showed and before
     // the sync batch ends.
     const DbSlotGuard eventTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
-    std::optional<DbSlotGuard> startIndex;
+    HeldStartIndex startIndex(starts);
     // The entry lists of a seeding that was stopped are no lists of the
     // operator's: they go before anything looks at them.
     (void)dbDropRunTables();
@@ -823,7 +874,7 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgre
     }
     if (seedMode == SEED_MODE_SEED && !buildRunLists(run))
         return 0;
-    startIndex.emplace(TBL_WKSTART, DB_OPEN_CREATE, 0, nullptr);
+    startIndex.open();
     shown.showProgress();
     statusProgressText(IDS_SEED_READING);
     personSort(1);
@@ -843,6 +894,8 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode, bool result
     // those of closing the tables the run held open).
     const DbErrorsHeld errorsOnce;
     std::vector<std::string> notSeeded;
-    const int seeded = seedEvents(seedMode, laneLimit, resultTimeMode, resultsAgreed, notSeeded);
-    return allSeeded(notSeeded) ? seeded : 0;
+    StartsIndexed starts;
+    const int seeded =
+        seedEvents(seedMode, laneLimit, resultTimeMode, resultsAgreed, notSeeded, starts);
+    return allSeeded(notSeeded, starts.failed) ? seeded : 0;
 }

@@ -83,11 +83,14 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask = nullptr,
 // split, non-starter and protocol tables of the key are deleted first. The
 // table is written under a temporary name and replaces the old one only
 // when complete. The start index of the key is rebuilt from the swimmers
-// outside heat 9990. Returns the highest heat below 9000, or -1 when the
-// table could not be written (the old one, if any, as it was).
+// outside heat 9990; startsIndexed (may be null) tells whether that
+// rebuild was written (a start index held open elsewhere takes the starts
+// at its last close, which answers for them). Returns the highest heat
+// below 9000, or -1 when the table could not be written (the old one, if
+// any, as it was; the start index untouched).
 [[nodiscard]] int32_t seedWriteHeatTable(const char* key, int follower, int positions,
                                          int resultTimeMode, const SeedRow* rows, int count,
-                                         int32_t eventIndex = -2);
+                                         int32_t eventIndex = -2, bool* startsIndexed = nullptr);
 
 // Whether the result table of the key holds a result: a result time, or a
 // result type other than the withdrawal of seeding (6).

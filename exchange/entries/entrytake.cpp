@@ -673,24 +673,35 @@ void matchNeeds(std::vector<Need>& needs, const KnownEntries& entries,
     }
 }
 
-// Plans the run over the rows (the report's missingEvents, personsTaken,
-// personsUntold, entriesUntold and entriesKnown are set). takeKnown(matches)
-// says whether the records that match persons of the meet take those
-// persons; it is asked once, only when there are matches. personTable (may
-// be null) is the meet's wkperson, whose fields give the stored form of the
-// names.
-template <typename Ask>
-StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
-                    const std::vector<KnownPerson>& known, const KnownEntries& knownEntries,
-                    DbfTable* personTable, ImportStoreReport& out, Ask takeKnownAsk)
+// --- planning a storing run ------------------------------------------------------------------
+
+// The gender letter of the meet's event of the key (0 for none or mixed).
+char eventGender(const std::string& key)
 {
-    StorePlan plan;
-    // The owners' groups: a person or relay row and the entry rows after it.
-    struct Group {
-        size_t owner;
-        std::vector<size_t> entries; // not dropped, with an event of the meet
-    };
-    std::vector<Group> groups;
+    char gender = 0;
+    evlTotalDistance(evlNumberOfKey(key.c_str()) - 1, &gender, nullptr);
+    return gender;
+}
+
+// The meet's own spelling of the row's event key, written into key, in
+// upper case.
+std::string upperEventKey(const ImportRow& row, char* key)
+{
+    evlKeyOfNumber(evlNumberOfKey(row.eventKey.c_str()), key);
+    return upper(key);
+}
+
+// An owner's group: a person or relay row and the entry rows after it.
+struct OwnerGroup {
+    size_t owner;
+    std::vector<size_t> entries; // not dropped, with an event of the meet
+};
+
+// The rows as owners' groups. An entry for an event the meet does not hold
+// goes into the report's missingEvents.
+std::vector<OwnerGroup> ownerGroups(const std::vector<ImportRow>& rows, ImportStoreReport& out)
+{
+    std::vector<OwnerGroup> groups;
     for (size_t i = 0; i < rows.size(); ++i) {
         const ImportRow& row = rows[i];
         if (row.kind != IMPORT_ROW_ENTRY) {
@@ -713,158 +724,221 @@ StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
         }
         out.missingEvents.push_back(line);
     }
-    const auto genderOf = [](const std::string& key) {
-        char gender = 0;
-        evlTotalDistance(evlNumberOfKey(key.c_str()) - 1, &gender, nullptr);
-        return gender;
-    };
-    const auto upperKeyOf = [](const ImportRow& row, char* key) {
-        evlKeyOfNumber(evlNumberOfKey(row.eventKey.c_str()), key);
-        return upper(key);
-    };
-    // The records each group needs: a person one, a relay team one per
-    // gender letter of its events ('W', 'M', 'X' in this order).
+    return groups;
+}
+
+// What a planning run reads and keeps while it goes through the needs.
+struct PlanInput {
+    const std::vector<ImportRow>& rows;
+    EntryImport* import;
+    const std::vector<KnownPerson>& known;
+    const KnownEntries& knownEntries;
+    DbfTable* personTable; // may be null
+    std::vector<OwnerGroup> groups;
+    std::set<int32_t> shared; // registration ids the file gives to two persons
+};
+
+// The need of group g for one person (gender 0) or relay team of a gender.
+Need needOf(const PlanInput& in, size_t g, char gender, NewPerson p, bool team)
+{
+    const std::pair<std::string, std::string> names = {
+        storedForm(in.personTable, PER_LAST_NAME, p.surname),
+        storedForm(in.personTable, PER_FIRST_NAME, p.firstNames)};
+    Need n{g, gender, {}, candidates(in.known, p, names, team, in.shared), {}, nullptr, false};
+    n.person = std::move(p);
+    for (const size_t e : in.groups[g].entries)
+        if (gender == 0 || eventGender(in.rows[e].eventKey) == gender) {
+            char key[kEvlKeySize] = "";
+            n.times.emplace(upperEventKey(in.rows[e], key), in.rows[e].time);
+        }
+    return n;
+}
+
+// The records each group needs: a person one, a relay team one per gender
+// letter of its events ('W', 'M', 'X' in this order).
+std::vector<Need> needsOf(const PlanInput& in)
+{
     std::vector<Need> needs;
-    const std::set<int32_t> shared = sharedIds(rows, import);
-    const auto need = [&](size_t g, char gender, NewPerson p, bool team) {
-        const std::pair<std::string, std::string> names = {
-            storedForm(personTable, PER_LAST_NAME, p.surname),
-            storedForm(personTable, PER_FIRST_NAME, p.firstNames)};
-        Need n{g, gender, {}, candidates(known, p, names, team, shared), {}, nullptr, false};
-        n.person = std::move(p);
-        for (const size_t e : groups[g].entries)
-            if (gender == 0 || genderOf(rows[e].eventKey) == gender) {
-                char key[kEvlKeySize] = "";
-                n.times.emplace(upperKeyOf(rows[e], key), rows[e].time);
-            }
-        needs.push_back(std::move(n));
-    };
-    for (size_t g = 0; g < groups.size(); ++g) {
-        const ImportRow& owner = rows[groups[g].owner];
+    for (size_t g = 0; g < in.groups.size(); ++g) {
+        const ImportRow& owner = in.rows[in.groups[g].owner];
         if (owner.dropped)
             continue;
         if (owner.kind == IMPORT_ROW_PERSON) {
-            need(g, 0, personOf(owner, import, owner.gender), false);
+            needs.push_back(needOf(in, g, 0, personOf(owner, in.import, owner.gender), false));
             continue;
         }
         for (const char gender : {'W', 'M', 'X'})
-            for (const size_t e : groups[g].entries)
-                if (genderOf(rows[e].eventKey) == gender) {
-                    need(g, gender, personOf(owner, import, gender), true);
+            for (const size_t e : in.groups[g].entries)
+                if (eventGender(in.rows[e].eventKey) == gender) {
+                    needs.push_back(
+                        needOf(in, g, gender, personOf(owner, in.import, gender), true));
                     break;
                 }
     }
-    matchNeeds(needs, knownEntries, shared);
+    return needs;
+}
+
+// A person of the meet that the need takes: a birth year given later, a
+// new registration id and another gender are the file's. Whether the
+// person's gender changes.
+bool takeKnownPerson(const PlanInput& in, const Need& n, StorePlan& plan, ImportStoreReport& out)
+{
+    ++out.personsTaken;
+    if (n.untold) {
+        ++out.personsUntold;
+        return false;
+    }
+    if (n.gender != 0)
+        return false;
+    const int32_t id = n.person.registrationId;
+    PersonUpdate update{n.known->record, n.known->year, n.known->registrationId, 0};
+    if (update.year == 0)
+        update.year = n.person.year;
+    if (id > 0 && in.shared.count(id) == 0)
+        update.registrationId = id;
+    const bool regendered = gendersDiffer(*n.known, n.person.gender);
+    if (regendered) {
+        update.gender =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(n.person.gender)));
+        ++out.gendersCorrected;
+    }
+    if (update.year != n.known->year || update.registrationId != n.known->registrationId) {
+        ++out.personsUpdated;
+    }
+    if (regendered || update.year != n.known->year ||
+        update.registrationId != n.known->registrationId)
+        plan.personUpdates.push_back(update);
+    return regendered;
+}
+
+// The need becomes a new person or team: its index in the plan's adds.
+// The file's id names a person of the meet by another name (none that the
+// record could be): a new person, of whom the operator is told.
+int addNewPerson(const PlanInput& in, Need& n, StorePlan& plan, ImportStoreReport& out)
+{
+    const int32_t id = n.person.registrationId;
+    const auto byId = std::find_if(in.known.begin(), in.known.end(), [id](const KnownPerson& k) {
+        return k.id > 0 && k.registrationId == id;
+    });
+    const bool candidate =
+        byId != in.known.end() &&
+        std::find(n.candidates.begin(), n.candidates.end(), &*byId) != n.candidates.end();
+    if (n.gender == 0 && id > 0 && in.shared.count(id) == 0 && byId != in.known.end() && !candidate)
+        out.otherNames.push_back(n.person.surname + ", " + n.person.firstNames + " (ID " +
+                                 std::to_string(id) + ": " + byId->surname + ", " +
+                                 byId->firstNames + ")");
+    const int index = static_cast<int>(plan.adds.size());
+    plan.adds.push_back(std::move(n.person));
+    return index;
+}
+
+// The entries planned so far: owner (id, or -1 - new index) and upper-case key.
+using PlannedEntries = std::set<std::pair<int64_t, std::string>>;
+
+// Plans the entries of the need's owner: new ones, the file's times for
+// those the owner holds, and the counts of the report.
+void planEntries(const PlanInput& in, const Need& n, const NewEntry& owner, PlannedEntries& planned,
+                 StorePlan& plan, ImportStoreReport& out)
+{
+    const int64_t token = owner.newIndex >= 0 ? -1 - owner.newIndex : owner.ownerId;
+    for (const size_t e : in.groups[n.group].entries) {
+        const ImportRow& row = in.rows[e];
+        if (n.gender != 0 && eventGender(row.eventKey) != n.gender)
+            continue;
+        char key[kEvlKeySize] = "";
+        const std::string upperKey = upperEventKey(row, key);
+        if (!planned.emplace(token, upperKey).second) {
+            ++out.entriesKnown;
+            continue;
+        }
+        // An entry the person has already takes the file's time.
+        const auto held = owner.newIndex < 0 ? in.knownEntries.find({owner.ownerId, upperKey})
+                                             : in.knownEntries.end();
+        const bool changes =
+            held == in.knownEntries.end() || (row.time > 0 && row.time != held->second.time);
+        if (owner.newIndex < 0 && n.untold) {
+            // The meet keeps what it holds for a person the file does
+            // not tell apart from a namesake.
+            ++(changes ? out.entriesUntold : out.entriesKnown);
+            continue;
+        }
+        if (held != in.knownEntries.end()) {
+            if (changes) {
+                plan.timeUpdates.emplace_back(held->second.record, row.time);
+                ++out.entriesUpdated;
+            } else {
+                ++out.entriesKnown;
+            }
+            continue;
+        }
+        NewEntry entry = owner;
+        entry.key = key;
+        entry.time = row.time;
+        plan.entries.push_back(entry);
+    }
+}
+
+// The entries a person whose gender the file corrects then holds in events
+// of the other gender no longer fit: the operator is told which.
+void tellUnfitEntries(const PlanInput& in, const Need& n, int32_t ownerId,
+                      const PlannedEntries& planned, ImportStoreReport& out)
+{
+    std::set<std::string> keys;
+    for (auto e = in.knownEntries.lower_bound({ownerId, std::string()});
+         e != in.knownEntries.end() && e->first.first == ownerId; ++e)
+        keys.insert(e->first.second);
+    for (auto p = planned.lower_bound({ownerId, std::string()});
+         p != planned.end() && p->first == ownerId; ++p)
+        keys.insert(p->second);
+    const char gender =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(n.person.gender)));
+    for (const std::string& key : keys) {
+        const char keyGender = eventGender(key);
+        if ((keyGender == 'W' || keyGender == 'M') && keyGender != gender)
+            out.unfitEntries.push_back(n.person.surname + ", " + n.person.firstNames + ": " + key);
+    }
+}
+
+// Plans the run over the rows (the report's missingEvents, personsTaken,
+// personsUntold, entriesUntold and entriesKnown are set). takeKnown(matches)
+// says whether the records that match persons of the meet take those
+// persons; it is asked once, only when there are matches. personTable (may
+// be null) is the meet's wkperson, whose fields give the stored form of the
+// names. Contents: the rows as owners' groups; the records they need; the
+// needs matched with the meet's persons and teams; the question; each need
+// a person of the meet or a new one, with its entries.
+template <typename Ask>
+StorePlan planStore(const std::vector<ImportRow>& rows, EntryImport* import,
+                    const std::vector<KnownPerson>& known, const KnownEntries& knownEntries,
+                    DbfTable* personTable, ImportStoreReport& out, Ask takeKnownAsk)
+{
+    StorePlan plan;
+    const PlanInput in{rows,
+                       import,
+                       known,
+                       knownEntries,
+                       personTable,
+                       ownerGroups(rows, out),
+                       sharedIds(rows, import)};
+    std::vector<Need> needs = needsOf(in);
+    matchNeeds(needs, knownEntries, in.shared);
     for (const Need& n : needs)
         plan.matches += n.known != nullptr ? 1 : 0;
     const bool takeKnown = plan.matches > 0 && takeKnownAsk(plan.matches);
 
-    std::set<std::pair<int64_t, std::string>> planned; // owner (id, or -1 - new index), key
+    PlannedEntries planned;
     for (Need& n : needs) {
         NewEntry owner;
         bool regendered = false; // a person of the meet whose gender the file corrects
         if (takeKnown && n.known != nullptr) {
             owner.ownerId = n.known->id;
-            ++out.personsTaken;
-            if (n.untold) {
-                ++out.personsUntold;
-            } else if (n.gender == 0) {
-                // A birth year given later, a new registration id and
-                // another gender are the file's.
-                const int32_t id = n.person.registrationId;
-                PersonUpdate update{n.known->record, n.known->year, n.known->registrationId, 0};
-                if (update.year == 0)
-                    update.year = n.person.year;
-                if (id > 0 && shared.count(id) == 0)
-                    update.registrationId = id;
-                regendered = gendersDiffer(*n.known, n.person.gender);
-                if (regendered) {
-                    update.gender = static_cast<char>(
-                        std::toupper(static_cast<unsigned char>(n.person.gender)));
-                    ++out.gendersCorrected;
-                }
-                if (update.year != n.known->year ||
-                    update.registrationId != n.known->registrationId) {
-                    ++out.personsUpdated;
-                }
-                if (regendered || update.year != n.known->year ||
-                    update.registrationId != n.known->registrationId)
-                    plan.personUpdates.push_back(update);
-            }
+            regendered = takeKnownPerson(in, n, plan, out);
         } else {
-            // The file's id names a person of the meet by another name (none
-            // that the record could be): a new person, of whom the operator
-            // is told.
-            const int32_t id = n.person.registrationId;
-            const auto byId = std::find_if(known.begin(), known.end(), [id](const KnownPerson& k) {
-                return k.id > 0 && k.registrationId == id;
-            });
-            const bool candidate =
-                byId != known.end() &&
-                std::find(n.candidates.begin(), n.candidates.end(), &*byId) != n.candidates.end();
-            if (n.gender == 0 && id > 0 && shared.count(id) == 0 && byId != known.end() &&
-                !candidate)
-                out.otherNames.push_back(n.person.surname + ", " + n.person.firstNames + " (ID " +
-                                         std::to_string(id) + ": " + byId->surname + ", " +
-                                         byId->firstNames + ")");
-            owner.newIndex = static_cast<int>(plan.adds.size());
-            plan.adds.push_back(std::move(n.person));
+            owner.newIndex = addNewPerson(in, n, plan, out);
         }
-        const int64_t token = owner.newIndex >= 0 ? -1 - owner.newIndex : owner.ownerId;
-        for (const size_t e : groups[n.group].entries) {
-            const ImportRow& row = rows[e];
-            if (n.gender != 0 && genderOf(row.eventKey) != n.gender)
-                continue;
-            char key[kEvlKeySize] = "";
-            const std::string upperKey = upperKeyOf(row, key);
-            if (!planned.emplace(token, upperKey).second) {
-                ++out.entriesKnown;
-                continue;
-            }
-            // An entry the person has already takes the file's time.
-            const auto held = owner.newIndex < 0 ? knownEntries.find({owner.ownerId, upperKey})
-                                                 : knownEntries.end();
-            const bool changes =
-                held == knownEntries.end() || (row.time > 0 && row.time != held->second.time);
-            if (owner.newIndex < 0 && n.untold) {
-                // The meet keeps what it holds for a person the file does
-                // not tell apart from a namesake.
-                ++(changes ? out.entriesUntold : out.entriesKnown);
-                continue;
-            }
-            if (held != knownEntries.end()) {
-                if (changes) {
-                    plan.timeUpdates.emplace_back(held->second.record, row.time);
-                    ++out.entriesUpdated;
-                } else {
-                    ++out.entriesKnown;
-                }
-                continue;
-            }
-            NewEntry entry = owner;
-            entry.key = key;
-            entry.time = row.time;
-            plan.entries.push_back(entry);
-        }
-        if (regendered) {
-            // The entries the person then holds in events of the other
-            // gender no longer fit: the operator is told which.
-            std::set<std::string> keys;
-            for (auto e = knownEntries.lower_bound({owner.ownerId, std::string()});
-                 e != knownEntries.end() && e->first.first == owner.ownerId; ++e)
-                keys.insert(e->first.second);
-            for (auto p = planned.lower_bound({owner.ownerId, std::string()});
-                 p != planned.end() && p->first == owner.ownerId; ++p)
-                keys.insert(p->second);
-            const char gender =
-                static_cast<char>(std::toupper(static_cast<unsigned char>(n.person.gender)));
-            for (const std::string& key : keys) {
-                const char eventGender = genderOf(key);
-                if ((eventGender == 'W' || eventGender == 'M') && eventGender != gender)
-                    out.unfitEntries.push_back(n.person.surname + ", " + n.person.firstNames +
-                                               ": " + key);
-            }
-        }
+        planEntries(in, n, owner, planned, plan, out);
+        if (regendered)
+            tellUnfitEntries(in, n, owner.ownerId, planned, out);
     }
     return plan;
 }

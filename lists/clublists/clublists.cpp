@@ -44,6 +44,82 @@
 
 namespace {
 
+// The list ids of the builders here.
+enum : int32_t {
+    kListClubResults = 15500,
+    kListClubEnm = 15510,
+    kListEnmOverview = 15520,
+    kListGuideTimeOverview = 15525,
+    kListClubAddresses = 15615,
+    kListEntryFees = 15620,
+    kListEntryForm = 15605,
+    kListClubStarts = 15610,
+    kListParticipants = 15635,
+    kListMedalTable = 15540,
+    kListLabels = 15625,
+    kListReceipts = 15630,
+};
+// The scoring mode (WkvwWB) of para events: their persons carry sport classes.
+constexpr int32_t kParaCategory = 21;
+// Competition types (AppState::competitionType).
+constexpr int32_t kCompetitionDms = 1;
+constexpr int32_t kCompetitionOpenWater = 3;
+// Text formats of data/queries/recordtexts.h.
+constexpr int kClubName = 1;
+constexpr int kPersonNameYear = 6;
+constexpr int kEventShort = 5;
+constexpr int kEventTitle = 20;
+constexpr int kEventKey = 3;
+constexpr int kEventDistanceShort = 11;
+constexpr int kClubAddress = 3;
+constexpr int kClubFee = 5;
+constexpr int kClubPayment = 6;
+constexpr int kPersonEntryFormPara = 37; // with sport classes
+constexpr int kPersonEntryForm = 38;
+constexpr int kPersonEntryFormOpenWater = 39; // with the start number
+// Tab layouts (listLayoutTabs) of the club lists and of the entry-list form.
+constexpr int kTabsClubHead = 20;
+constexpr int kTabsPerson = 21;
+constexpr int kTabsResultLine = 22;
+constexpr int kTabsStartLine = 23;
+constexpr int kTabsAddressRow = 43;
+constexpr int kTabsFeeRow = 44;
+constexpr int kTabsFormTitle = 50;
+constexpr int kTabsFormHead = 51;
+constexpr int kTabsFormRow = 52;
+constexpr int kTabsFormColumns = 53;
+constexpr int kTabsParticipantsHead = 11;
+constexpr int kTabsParticipantsRow = 54;
+constexpr int kTabsParticipantsRowOpenWater = 55;
+constexpr int kTabsParticipantsColumns = 56;
+constexpr int kTabsParticipantsColumnsOpenWater = 57;
+constexpr int kTabsMedalHead = 15;
+constexpr int kTabsOverviewRow = 60;
+constexpr int kTabsMedalRow = 61;
+// Title kinds of the page header (ListContext::titleKind).
+constexpr int32_t kTitleClubResults = 11;
+constexpr int32_t kTitleClubStarts = 12;
+constexpr int32_t kTitleClubAddresses = 13;
+constexpr int32_t kTitleClubEnm = 14;
+constexpr int32_t kTitleGuideTimeOverview = 16;
+constexpr int32_t kTitleParticipants = 15;
+constexpr int32_t kTitleMedalTable = 22;
+// The list fonts of the heading and content roles.
+constexpr int32_t kFontListHeading = 2;
+constexpr int32_t kFontListContent = 3;
+// The rows of qryEntriesOfPersons: every person of the chosen clubs, or
+// those with entries.
+constexpr int kEveryPersonOfTheClubs = 3;
+constexpr int kPersonsWithEntries = 2;
+// The club cache with all its texts (clubBuild).
+constexpr int kClubsAllTexts = 2;
+// The built-in form layouts of receipts and labels (meetDefaultFormItems).
+constexpr int kFormReceipt = 22;
+constexpr int kFormLabel = 25;
+// Persons sorted by id; age groups loaded with their texts, and freed.
+constexpr int kPersonsById = 1;
+constexpr int kAgeGroupsWithTexts = 1;
+constexpr int kAgeGroupsFree = 0;
 using C = ClubListOptions;
 constexpr ListOptionEntry<ClubListOptions> kOptionEntries[] = {
     {0, &C::firstPage, 0, "first page number"},
@@ -90,7 +166,7 @@ std::string timeString(int32_t time)
 std::string entryTimeString(int32_t time)
 {
     if (time == 0 || time == kSwimTimeNone)
-        return res(26018);
+        return res(IDS_HTML_CLUB_NONE);
     return timeString(time);
 }
 
@@ -122,8 +198,8 @@ class ListFrame {
     {
         if (pageModes(ctx_))
             listSetMarginsForList(ctx_, listId);
-        ctx_.roleFonts[0] = 2;
-        ctx_.roleFonts[1] = 3;
+        ctx_.roleFonts[0] = kFontListHeading;
+        ctx_.roleFonts[1] = kFontListContent;
         ctx_.titleKind = titleKind;
         const int32_t drawing = ctx_.drawing;
         ctx_.drawing = 0;
@@ -143,7 +219,7 @@ class ListFrame {
         if (pageModes(ctx_)) {
             ctx_.pageNumber = ++pages;
             listPageBreak(ctx_);
-            pageSelectFont(ctx_, 3);
+            pageSelectFont(ctx_, kFontListContent);
             headerDone_ = true;
             return true;
         }
@@ -181,7 +257,7 @@ template <class Row> int32_t rowsOfPerson(const Row* rows, int32_t count, int32_
 // The result column of a club result list.
 std::string resultText(int32_t listId, int32_t value, bool points)
 {
-    if (listId == 15510) {
+    if (listId == kListClubEnm) {
         switch (value) {
         case -3: return res(IDS_CL_WITHDRAWN);
         case -2: return res(IDS_CL_DISQUALIFIED);
@@ -194,7 +270,7 @@ std::string resultText(int32_t listId, int32_t value, bool points)
                       : fmt(res(IDS_CL_PLACE).c_str(), static_cast<long>(value));
     switch (value) {
     case 0: return res(IDS_CL_NO_PLACE);
-    case -7: return res(26018);
+    case -7: return res(IDS_HTML_CLUB_NONE);
     case -6:
     case -3: return res(IDS_CL_WITHDRAWN);
     case -5: return res(IDS_CL_OUT_OF_COMPETITION);
@@ -219,19 +295,19 @@ std::string startText(const CrossEventRow& row, bool startTime)
     if (row.group == 0)
         text = "\t";
     else
-        text = fmt("%s:\t%3ld", res(26067).c_str(), static_cast<long>(row.group));
+        text = fmt("%s:\t%3ld", res(IDS_HTML_CLUB_HEAT).c_str(), static_cast<long>(row.group));
     text += "\t";
     if (row.value == 0) {
         text += "\t";
-    } else if (appState.competitionType == 3) {
-        text += fmt("%s:\t%2ld", res(26066).c_str(), static_cast<long>(row.value));
+    } else if (appState.competitionType == kCompetitionOpenWater) {
+        text += fmt("%s:\t%2ld", res(IDS_CL_START_NUMBER).c_str(), static_cast<long>(row.value));
     } else {
         int32_t lanes = 0;
         int32_t doubleLanes = 0;
         evlLaneCount(row.eventNumber, &lanes, &doubleLanes);
         char lane[32] = "";
         meetLaneLabel(0, row.value, doubleLanes, lane, sizeof lane);
-        text += fmt("%s:\t%s", res(26065).c_str(), lane);
+        text += fmt("%s:\t%s", res(IDS_LANE).c_str(), lane);
     }
     if (startTime && row.heatStart > 0)
         text += "\t" +
@@ -252,6 +328,140 @@ std::string sportClasses(int32_t personId)
     if (f[0] == '\0' && b[0] == '\0' && l[0] == '\0')
         return "";
     return fmt("(%s / %s / %s)", f, b, l);
+}
+
+// What a club result or start list is made of: the tabs of its event
+// lines, its title, the table it lists and the query's filter.
+struct ClubListKind {
+    int lineTabs = kTabsResultLine;
+    int32_t titleKind = kTitleClubResults;
+    int code = TBL_WP;
+    int filter = 0;
+};
+
+// The kind of the list id; false for a list these builders do not make.
+bool clubListKind(int32_t listId, ClubListKind* kind)
+{
+    if (listId == kListClubEnm) {
+        kind->titleKind = kTitleClubEnm;
+        kind->filter = 1;
+    } else if (listId == kListClubStarts) {
+        kind->lineTabs = kTabsStartLine;
+        kind->titleKind = kTitleClubStarts;
+        kind->code = TBL_WR;
+    } else if (listId != kListClubResults) {
+        return false;
+    }
+    return true;
+}
+
+// Room kept below a line (in the list's units): under a person's heading,
+// and below the rows that must fit before a page break.
+constexpr int32_t kPersonHeadingGap = 2;
+constexpr int32_t kRowSlack = 3;
+
+// The working state of one club result or start list.
+struct ClubListRun {
+    ClubListRun(ListContext& ctx_, const ClubListOptions& options_)
+        : ctx(ctx_), options(options_), frame(ctx_)
+    {
+    }
+    ListContext& ctx;
+    const ClubListOptions& options;
+    ListFrame frame;
+    bool para = false;
+    bool points = false;
+    TabStop clubTabs[2];
+    TabStop personTabs[3];
+    TabStop lineTabs[10];
+    int32_t personLine = 0; // the height of a person's line
+    bool pending = false;   // a page break is due
+    int32_t lastClub = -1;
+    int32_t lastPerson = -1;
+    bool personOnPage = false;
+    int32_t personRows = 0; // of the current person
+    long personPoints = 0;  // of the current person
+};
+
+// The page break before row i when one is due: at a new club, or before a
+// person whose rows do not fit the page. Whether the club's heading
+// comes before the row (a new club, or a new page).
+bool breakBeforeRow(ClubListRun& run, const CrossEventRow* rows, int32_t count, int32_t i)
+{
+    const CrossEventRow& row = rows[i];
+    const bool newClub = row.clubId != run.lastClub;
+    if (newClub) {
+        run.frame.pages = 0;
+        run.pending = true;
+        run.lastPerson = -1;
+    }
+    const bool newPerson = row.personId != run.lastPerson;
+    if (newPerson) {
+        run.personRows = rowsOfPerson(rows, count, i);
+        run.personPoints = 0;
+        for (int32_t j = i; j < i + run.personRows; ++j)
+            if (rows[j].value > 0)
+                run.personPoints += rows[j].value;
+    }
+    const int32_t h = run.personLine;
+    if (!run.pending && newPerson && run.personOnPage &&
+        run.frame.passes(h / 2 + (run.personRows + 1) * h + kRowSlack))
+        run.pending = true;
+    bool pageEmpty = false;
+    if (run.pending) {
+        pageEmpty = run.frame.newPage();
+        run.personOnPage = false;
+        run.pending = false;
+    }
+    return newClub || pageEmpty;
+}
+
+// The heading line of a person: name and year, then the starts and points
+// of a team championship or the sport classes of a para meet.
+void emitPersonHeading(ClubListRun& run, const CrossEventRow& row)
+{
+    std::string text = "\t" + personString(row.personId, kPersonNameYear);
+    if (run.points && appState.competitionType == kCompetitionDms) {
+        text += fmt("\t(%d - %ld)", static_cast<int>(run.personRows), run.personPoints);
+    } else if (run.para) {
+        const std::string classes = sportClasses(row.personId);
+        if (!classes.empty())
+            text += "\t" + classes;
+    }
+    emit(run.ctx, text,
+         {.tabs = run.personTabs,
+          .count = 3,
+          .spaceBefore = -40,
+          .spaceAfter = -5,
+          .ruleBelow = -5});
+    run.ctx.currentY += kPersonHeadingGap;
+    run.personLine = std::max<int32_t>(run.personLine, 1);
+    run.personOnPage = true;
+    run.lastPerson = row.personId;
+}
+
+// The line of one start or result: the event, then the entry time and the
+// start of a start list, or age group, time and result.
+void emitEventLine(ClubListRun& run, const CrossEventRow& row)
+{
+    const int32_t listId = run.ctx.listId;
+    std::string line =
+        "\t" + (row.eventNumber > 0 ? eventString(row.eventNumber - 1, kEventShort) : "");
+    line += "\t";
+    if (listId == kListClubStarts) {
+        line += entryTimeString(row.time) + "\t" + startText(row, run.options.heatStartTimes != 0);
+    } else {
+        if (row.group > 0) {
+            char name[64] = "";
+            qryAgeGroupName(row.group, 0, name, sizeof name);
+            line += name;
+        }
+        line += "\t";
+        if (row.time > 0)
+            line += timeString(row.time);
+        line += "\t" + resultText(listId, row.value, run.points);
+    }
+    emit(run.ctx, line, {.tabs = run.lineTabs, .count = 10});
 }
 
 } // namespace
@@ -276,128 +486,55 @@ ClubListOptions clubListOptionsDefaults()
     return listOptionsDefaults(kOptionTable);
 }
 
+// Contents: the list's kind; its rows; the frame and tabs; per row the
+// page break, the club's and the person's headings, and the event's line.
 int listBuildClubLists(ListContext& ctx, const void* options)
 {
     const ClubListOptions o = clubListOptionsFromStored(static_cast<const int32_t*>(options));
     const int32_t listId = ctx.listId;
-    int lineKind = 22;
-    int32_t titleKind = 11;
-    int code = TBL_WP;
-    int filter = 0;
-    if (listId == 15510) {
-        titleKind = 14;
-        filter = 1;
-    } else if (listId == 15610) {
-        lineKind = 23;
-        titleKind = 12;
-        code = TBL_WR;
-    } else if (listId != 15500) {
+    ClubListKind kind;
+    if (!clubListKind(listId, &kind))
         return 0;
-    }
-    const bool para = evlAnyWithMode(21) != 0;
-    const bool points = o.points != 0;
+    ClubListRun run(ctx, o);
+    run.para = evlAnyWithMode(kParaCategory) != 0;
+    run.points = o.points != 0;
     appWaitCursor(1);
-    HandleArray array = qryCrossEventList(code, o.points, filter);
+    HandleArray array = qryCrossEventList(kind.code, o.points, kind.filter);
     if (array.count <= 0) {
         arrFree(&array);
         appWaitCursor(0);
-        ctx.emptyReason = code == TBL_WR ? IDS_CL_NO_START_LISTS : IDS_CL_NO_PROTOCOLS;
+        ctx.emptyReason = kind.code == TBL_WR ? IDS_CL_NO_START_LISTS : IDS_CL_NO_PROTOCOLS;
         return 0;
     }
     clubSort(CS_ID);
-    personSort(1);
-    if (listId == 15500)
-        qryLoadAgeGroups(1);
+    personSort(kPersonsById);
+    if (listId == kListClubResults)
+        qryLoadAgeGroups(kAgeGroupsWithTexts);
 
-    ListFrame frame(ctx);
-    frame.begin(listId, titleKind);
-    TabStop clubTabs[2];
-    TabStop personTabs[3];
-    TabStop lineTabs[10];
-    listLayoutTabs(ctx, clubTabs, 2, 20, nullptr, 0);
-    int32_t h = listLayoutTabs(ctx, personTabs, 3, 21, nullptr, 0);
-    listLayoutTabs(ctx, lineTabs, 10, lineKind, nullptr, 0);
+    run.frame.begin(listId, kind.titleKind);
+    listLayoutTabs(ctx, run.clubTabs, 2, kTabsClubHead, nullptr, 0);
+    run.personLine = listLayoutTabs(ctx, run.personTabs, 3, kTabsPerson, nullptr, 0);
+    listLayoutTabs(ctx, run.lineTabs, 10, kind.lineTabs, nullptr, 0);
 
     const CrossEventRow* rows = arrLockAs<CrossEventRow>(&array);
     const int32_t count = array.count;
-    bool pending = false;
-    int32_t lastClub = -1;
-    int32_t lastPerson = -1;
-    bool personOnPage = false;
-    int32_t personRows = 0;
-    long personPoints = 0;
     for (int32_t i = 0; i < count; ++i) {
         const CrossEventRow& row = rows[i];
-        const bool newClub = row.clubId != lastClub;
-        if (newClub) {
-            frame.pages = 0;
-            pending = true;
-            lastPerson = -1;
+        if (breakBeforeRow(run, rows, count, i)) {
+            emit(ctx, clubString(row.clubId, kClubName),
+                 {.tabs = run.clubTabs, .count = 2, .spaceAfter = -50, .kind = LLK_BOLD});
+            run.lastPerson = -1;
         }
-        const bool newPerson = row.personId != lastPerson;
-        if (newPerson) {
-            personRows = rowsOfPerson(rows, count, i);
-            personPoints = 0;
-            for (int32_t j = i; j < i + personRows; ++j)
-                if (rows[j].value > 0)
-                    personPoints += rows[j].value;
-        }
-        if (!pending && newPerson && personOnPage && frame.passes(h / 2 + (personRows + 1) * h + 3))
-            pending = true;
-        bool pageEmpty = false;
-        if (pending) {
-            pageEmpty = frame.newPage();
-            personOnPage = false;
-            pending = false;
-        }
-        if (newClub || pageEmpty) {
-            emit(ctx, clubString(row.clubId, 1),
-                 {.tabs = clubTabs, .count = 2, .spaceAfter = -50, .kind = LLK_BOLD});
-            lastPerson = -1;
-        }
-        lastClub = row.clubId;
-        if (row.personId != lastPerson) {
-            std::string text = "\t" + personString(row.personId, 6);
-            if (points && appState.competitionType == 1) {
-                text += fmt("\t(%d - %ld)", static_cast<int>(personRows), personPoints);
-            } else if (para) {
-                const std::string classes = sportClasses(row.personId);
-                if (!classes.empty())
-                    text += "\t" + classes;
-            }
-            emit(ctx, text,
-                 {.tabs = personTabs,
-                  .count = 3,
-                  .spaceBefore = -40,
-                  .spaceAfter = -5,
-                  .ruleBelow = -5});
-            ctx.currentY += 2;
-            h = std::max<int32_t>(h, 1);
-            personOnPage = true;
-            lastPerson = row.personId;
-        }
-        std::string line = "\t" + (row.eventNumber > 0 ? eventString(row.eventNumber - 1, 5) : "");
-        line += "\t";
-        if (listId == 15610) {
-            line += entryTimeString(row.time) + "\t" + startText(row, o.heatStartTimes != 0);
-        } else {
-            if (row.group > 0) {
-                char name[64] = "";
-                qryAgeGroupName(row.group, 0, name, sizeof name);
-                line += name;
-            }
-            line += "\t";
-            if (row.time > 0)
-                line += timeString(row.time);
-            line += "\t" + resultText(listId, row.value, points);
-        }
-        emit(ctx, line, {.tabs = lineTabs, .count = 10});
+        run.lastClub = row.clubId;
+        if (row.personId != run.lastPerson)
+            emitPersonHeading(run, row);
+        emitEventLine(run, row);
     }
     arrUnlock(&array);
     arrFree(&array);
-    frame.end();
-    if (listId == 15500)
-        qryLoadAgeGroups(0);
+    run.frame.end();
+    if (listId == kListClubResults)
+        qryLoadAgeGroups(kAgeGroupsFree);
     appWaitCursor(0);
     return 1;
 }
@@ -405,23 +542,23 @@ int listBuildClubLists(ListContext& ctx, const void* options)
 int listBuildEnmOverview(ListContext& ctx, const void*)
 {
     const int32_t listId = ctx.listId;
-    if (listId != 15520 && listId != 15525)
+    if (listId != kListEnmOverview && listId != kListGuideTimeOverview)
         return 0;
-    HandleArray array = qryCrossEventList(TBL_WP, 0, listId == 15520 ? 1 : 2);
+    HandleArray array = qryCrossEventList(TBL_WP, 0, listId == kListEnmOverview ? 1 : 2);
     if (array.count <= 0) {
         arrFree(&array);
         ctx.emptyReason = IDS_CL_NO_PROTOCOLS;
         return 0;
     }
-    const bool para = evlAnyWithMode(21) != 0;
-    const int personFormat = para ? 37 : 38;
+    const bool para = evlAnyWithMode(kParaCategory) != 0;
+    const int personFormat = para ? kPersonEntryFormPara : kPersonEntryForm;
     ListFrame frame(ctx);
-    frame.begin(listId, listId == 15520 ? 14 : 16);
+    frame.begin(listId, listId == kListEnmOverview ? kTitleClubEnm : kTitleGuideTimeOverview);
     TabStop headTabs[2];
-    listLayoutTabs(ctx, headTabs, 2, 20, nullptr, 0);
+    listLayoutTabs(ctx, headTabs, 2, kTabsClubHead, nullptr, 0);
     const int32_t widths[9] = {-24, -24, -10, -5, -6, -5, -9, -10, -7};
     TabStop tabs[9];
-    const int32_t h = listLayoutTabs(ctx, tabs, 9, 60, widths, 9);
+    const int32_t h = listLayoutTabs(ctx, tabs, 9, kTabsOverviewRow, widths, 9);
 
     const CrossEventRow* rows = arrLockAs<CrossEventRow>(&array);
     const int32_t count = array.count;
@@ -433,7 +570,7 @@ int listBuildEnmOverview(ListContext& ctx, const void*)
         const CrossEventRow& row = rows[i];
         const bool newPerson = row.personId != lastPerson || row.clubId != lastClub;
         if (!pending && newPerson &&
-            frame.passes(h / 2 + (rowsOfPerson(rows, count, i) + 1) * h + 3))
+            frame.passes(h / 2 + (rowsOfPerson(rows, count, i) + 1) * h + kRowSlack))
             pending = true;
         if (pending) {
             if (pageModes(ctx) && lines > 1)
@@ -449,8 +586,8 @@ int listBuildEnmOverview(ListContext& ctx, const void*)
             line += clubString(row.clubId, 1);
         line += "\t " + personString(row.personId, personFormat) + "\t";
         const int32_t index = row.eventNumber - 1;
-        line += (row.eventNumber > 0 ? eventString(index, 3) : "") + "\t";
-        line += (row.eventNumber > 0 ? eventString(index, 11) : "") + "\t";
+        line += (row.eventNumber > 0 ? eventString(index, kEventKey) : "") + "\t";
+        line += (row.eventNumber > 0 ? eventString(index, kEventDistanceShort) : "") + "\t";
         if (row.time > 0)
             line += row.eventNumber > 0 || row.resultId > 0
                         ? timeString(row.time)
@@ -481,28 +618,103 @@ int listBuildEnmOverview(ListContext& ctx, const void*)
 
 // --- entry-list form -------------------------------------------------------------------
 
+namespace {
+
+// The tabs of the entry-list form: title, head, rows and the columns' heading.
+struct EntryFormTabs {
+    TabStop title[2];
+    TabStop head[3];
+    TabStop row[8];
+    TabStop columns[8];
+};
+
+// The single and relay entries of the club of row i, from i on.
+void entriesOfClub(const EntryRow* rows, int32_t count, int32_t i, int32_t* singles,
+                   int32_t* relays)
+{
+    *singles = 0;
+    *relays = 0;
+    for (int32_t j = i; j < count && rows[j].clubId == rows[i].clubId; ++j) {
+        int32_t splits = 0;
+        int32_t legs = 0;
+        evlSplitCount(rows[j].eventIndex + 1, &splits, &legs);
+        if (legs < 2)
+            ++*singles;
+        else
+            ++*relays;
+    }
+}
+
+// The head of a club's form: federation, title, meet, club, the counts of
+// its entries and the columns' heading.
+void emitEntryFormHead(ListContext& ctx, const EntryFormTabs& tabs, const char* meetTitle,
+                       int32_t clubId, int32_t singles, int32_t relays)
+{
+    emit(ctx, res(IDS_ENTRY_FORM_FEDERATION),
+         {.tabs = tabs.title, .count = 2, .spaceBefore = -50, .spaceAfter = -50, .kind = LLK_BOLD});
+    emit(ctx, res(IDS_ENTRY_FORM_TITLE),
+         {.tabs = tabs.title, .count = 2, .spaceAfter = -150, .kind = LLK_BOLD});
+    emit(ctx, res(IDS_ENTRY_FORM_MEET) + "\t" + meetTitle, {.tabs = tabs.head, .count = 3});
+    emit(ctx, res(IDS_ENTRY_FORM_CLUB) + "\t" + clubString(clubId, kClubName),
+         {.tabs = tabs.head, .count = 3});
+    std::string counts;
+    if (singles > 0)
+        counts += fmt("%ld", static_cast<long>(singles)) + res(IDS_ENTRY_FORM_SINGLES);
+    if (singles > 0 && relays > 0)
+        counts += ",  ";
+    if (relays > 0)
+        counts += fmt("%ld", static_cast<long>(relays)) + res(IDS_ENTRY_FORM_RELAYS);
+    emit(ctx, res(IDS_ENTRY_FORM_COUNTS) + "\t" + counts,
+         {.tabs = tabs.head, .count = 3, .spaceAfter = -50});
+}
+
+// The line of one entry: the person's number and name (not again for the
+// person's further entries), event, entry time and the check mark.
+std::string entryFormLine(const EntryRow& row, int32_t number, bool samePerson, int personFormat)
+{
+    std::string line;
+    if (samePerson)
+        line = "\t\t\t\t";
+    else
+        line = fmt("%d\t ", static_cast<int>(number)) + personString(row.personId, personFormat);
+    char key[kEvlKeySize] = "";
+    evlKeyOfNumber(row.eventIndex + 1, key);
+    line += std::string("\t") + key + " \t" + eventString(row.eventIndex, kEventTitle) + " \t";
+    if (row.entryTime == 0 || row.entryTime == kSwimTimeNone)
+        line += res(IDS_HTML_CLUB_NONE);
+    else
+        line += evlIsSwimEvent(row.eventIndex) ? timeString(row.entryTime)
+                                               : fmt("%ld", static_cast<long>(row.entryTime));
+    line += " ";
+    if (row.check == 1)
+        line += "*";
+    return line;
+}
+
+} // namespace
+
+// Contents: the rows; the tabs; per row the page break (a club begins on a
+// page of its own), the club's head and the entry's line; the column rules.
 int listBuildEntryForms(ListContext& ctx, const void*)
 {
-    if (ctx.listId != 15605)
+    if (ctx.listId != kListEntryForm)
         return 0;
-    const int personFormat = evlAnyWithMode(21) != 0 ? 37 : 38;
+    const int personFormat =
+        evlAnyWithMode(kParaCategory) != 0 ? kPersonEntryFormPara : kPersonEntryForm;
     HandleArray array = qryEntriesOfPersons(0);
     if (array.count <= 0) {
         arrFree(&array);
         return 0;
     }
     if (pageModes(ctx))
-        listSetMarginsForList(ctx, 15605);
+        listSetMarginsForList(ctx, kListEntryForm);
     const int32_t tableWidths[8] = {-5, -38, -11, -5, -7, -8, -14, -12};
     const int32_t headWidths[3] = {-25, -75};
-    TabStop titleTabs[2];
-    TabStop headTabs[3];
-    TabStop rowTabs[8];
-    TabStop columnTabs[8];
-    listLayoutTabs(ctx, titleTabs, 2, 50, nullptr, 0);
-    listLayoutTabs(ctx, headTabs, 3, 51, headWidths, 2);
-    const int32_t a = listLayoutTabs(ctx, rowTabs, 8, 52, tableWidths, 8);
-    listLayoutTabs(ctx, columnTabs, 8, 53, tableWidths, 8);
+    EntryFormTabs tabs;
+    listLayoutTabs(ctx, tabs.title, 2, kTabsFormTitle, nullptr, 0);
+    listLayoutTabs(ctx, tabs.head, 3, kTabsFormHead, headWidths, 2);
+    const int32_t a = listLayoutTabs(ctx, tabs.row, 8, kTabsFormRow, tableWidths, 8);
+    listLayoutTabs(ctx, tabs.columns, 8, kTabsFormColumns, tableWidths, 8);
 
     const EntryRow* rows = arrLockAs<EntryRow>(&array);
     const int32_t count = array.count;
@@ -526,80 +738,36 @@ int listBuildEntryForms(ListContext& ctx, const void*)
     emitMarker(ctx, LLK_LIST_START);
     for (int32_t i = 0; i < count; ++i) {
         const EntryRow& row = rows[i];
-        if (!pending && ctx.currentY + 3 * a / 2 + 3 > ctx.printBottom)
+        if (!pending && ctx.currentY + 3 * a / 2 + kRowSlack > ctx.printBottom)
             pending = true;
         if (row.personId != lastPerson || row.clubId != lastClub)
             ++number;
         if (row.clubId != lastClub) {
             pending = true;
             number = 1;
-            singles = 0;
-            relays = 0;
-            for (int32_t j = i; j < count && rows[j].clubId == row.clubId; ++j) {
-                int32_t splits = 0;
-                int32_t legs = 0;
-                evlSplitCount(rows[j].eventIndex + 1, &splits, &legs);
-                if (legs < 2)
-                    ++singles;
-                else
-                    ++relays;
-            }
+            entriesOfClub(rows, count, i, &singles, &relays);
         }
         bool firstRow = false;
         if (pending && (pageModes(ctx) || !headDone || row.clubId != lastClub)) {
             if (pageModes(ctx)) {
                 if (lines > 1)
-                    listColumnRules(ctx, rowTabs, 8, tableTop, ctx.currentY);
+                    listColumnRules(ctx, tabs.row, 8, tableTop, ctx.currentY);
                 pageBegin(ctx, ++pages, 0);
                 ctx.currentY = ctx.printTop;
             }
             headDone = true;
-            emit(ctx, res(26070),
-                 {.tabs = titleTabs,
-                  .count = 2,
-                  .spaceBefore = -50,
-                  .spaceAfter = -50,
-                  .kind = LLK_BOLD});
-            emit(ctx, res(26071),
-                 {.tabs = titleTabs, .count = 2, .spaceAfter = -150, .kind = LLK_BOLD});
-            emit(ctx, res(26072) + "\t" + title, {.tabs = headTabs, .count = 3});
-            emit(ctx, res(26073) + "\t" + clubString(row.clubId, 1),
-                 {.tabs = headTabs, .count = 3});
-            std::string counts;
-            if (singles > 0)
-                counts += fmt("%ld", static_cast<long>(singles)) + res(26076);
-            if (singles > 0 && relays > 0)
-                counts += ",  ";
-            if (relays > 0)
-                counts += fmt("%ld", static_cast<long>(relays)) + res(26077);
-            emit(ctx, res(26074) + "\t" + counts,
-                 {.tabs = headTabs, .count = 3, .spaceAfter = -50});
+            emitEntryFormHead(ctx, tabs, title, row.clubId, singles, relays);
             lastPerson = -1;
             lines = 1;
             tableTop = ctx.currentY;
-            emit(ctx, res(26075), {.tabs = columnTabs, .count = 8, .ruleAbove = -25});
+            emit(ctx, res(IDS_ENTRY_FORM_COLUMNS),
+                 {.tabs = tabs.columns, .count = 8, .ruleAbove = -25});
             firstRow = true;
         }
         pending = false;
-        std::string line;
-        if (row.personId == lastPerson && row.clubId == lastClub)
-            line = "\t\t\t\t";
-        else
-            line =
-                fmt("%d\t ", static_cast<int>(number)) + personString(row.personId, personFormat);
-        char key[kEvlKeySize] = "";
-        evlKeyOfNumber(row.eventIndex + 1, key);
-        line += std::string("\t") + key + " \t" + eventString(row.eventIndex, 20) + " \t";
-        if (row.entryTime == 0 || row.entryTime == kSwimTimeNone)
-            line += res(26018);
-        else
-            line += evlIsSwimEvent(row.eventIndex) ? timeString(row.entryTime)
-                                                   : fmt("%ld", static_cast<long>(row.entryTime));
-        line += " ";
-        if (row.check == 1)
-            line += "*";
-        emit(ctx, line,
-             {.tabs = rowTabs,
+        const bool samePerson = row.personId == lastPerson && row.clubId == lastClub;
+        emit(ctx, entryFormLine(row, number, samePerson, personFormat),
+             {.tabs = tabs.row,
               .count = 8,
               .spaceBefore = -25,
               .ruleAbove = firstRow ? -25 : 0,
@@ -609,7 +777,7 @@ int listBuildEntryForms(ListContext& ctx, const void*)
         lastPerson = row.personId;
     }
     if (pageModes(ctx) && lines > 1)
-        listColumnRules(ctx, rowTabs, 8, tableTop, ctx.currentY);
+        listColumnRules(ctx, tabs.row, 8, tableTop, ctx.currentY);
     emitMarker(ctx, LLK_LIST_END);
     arrUnlock(&array);
     arrFree(&array);
@@ -620,11 +788,11 @@ int listBuildEntryForms(ListContext& ctx, const void*)
 
 int listBuildClubAddresses(ListContext& ctx, const void*)
 {
-    const bool fees = ctx.listId == 15620;
-    if (!fees && ctx.listId != 15615)
+    const bool fees = ctx.listId == kListEntryFees;
+    if (!fees && ctx.listId != kListClubAddresses)
         return 0;
     appWaitCursor(1);
-    clubBuild(2);
+    clubBuild(kClubsAllTexts);
     const int32_t clubs = clubSort(CS_NAME);
     if (clubs <= 0) {
         clubRelease();
@@ -632,19 +800,19 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
         return 0;
     }
     ListFrame frame(ctx);
-    frame.begin(ctx.listId, 13);
+    frame.begin(ctx.listId, kTitleClubAddresses);
     TabStop headTabs[2];
-    listLayoutTabs(ctx, headTabs, 2, 20, nullptr, 0);
+    listLayoutTabs(ctx, headTabs, 2, kTabsClubHead, nullptr, 0);
     const int32_t addressWidths[7] = {-22, -17, -20, 7, -13, -14, -14};
     const int32_t feeWidths[4] = {-58, -14, -14, -14};
     TabStop tabs[8];
-    const int32_t b = fees ? listLayoutTabs(ctx, tabs, 8, 44, feeWidths, 4)
-                           : listLayoutTabs(ctx, tabs, 8, 43, addressWidths, 7);
+    const int32_t b = fees ? listLayoutTabs(ctx, tabs, 8, kTabsFeeRow, feeWidths, 4)
+                           : listLayoutTabs(ctx, tabs, 8, kTabsAddressRow, addressWidths, 7);
     bool pending = true;
     int32_t lines = 1;
     for (int32_t index = 0; index < clubs; ++index) {
         const int32_t clubId = clubIdAt(index);
-        if (!pending && frame.passes(3 * b / 2 + 3)) {
+        if (!pending && frame.passes(3 * b / 2 + kRowSlack)) {
             pending = true;
             if (fees && pageModes(ctx) && lines > 1)
                 listColumnRules(ctx, tabs, 4, frame.body(), ctx.currentY);
@@ -661,10 +829,13 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
         }
         if (fees) {
             char difference[64] = "";
-            std::snprintf(difference, sizeof difference, "%s", clubString(clubId, 5).c_str());
-            meetDecimalDifference(difference, sizeof difference, clubString(clubId, 6).c_str());
-            const std::string line = " " + clubString(clubId, 1) + "\t" + clubString(clubId, 5) +
-                                     "\t" + clubString(clubId, 6) + "\t" + difference;
+            std::snprintf(difference, sizeof difference, "%s",
+                          clubString(clubId, kClubFee).c_str());
+            meetDecimalDifference(difference, sizeof difference,
+                                  clubString(clubId, kClubPayment).c_str());
+            const std::string line = " " + clubString(clubId, kClubName) + "\t" +
+                                     clubString(clubId, kClubFee) + "\t" +
+                                     clubString(clubId, kClubPayment) + "\t" + difference;
             emit(ctx, line,
                  {.tabs = tabs,
                   .count = 8,
@@ -672,7 +843,7 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
                   .ruleAbove = lines == 1 ? -10 : 0,
                   .ruleBelow = -10});
         } else {
-            emit(ctx, clubString(clubId, 3), {.tabs = tabs, .count = 8});
+            emit(ctx, clubString(clubId, kClubAddress), {.tabs = tabs, .count = 8});
             if ((index + 1) % 5 == 0)
                 ctx.currentY += b / 2;
         }
@@ -688,44 +859,141 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
 
 // --- labels and receipts ----------------------------------------------------------------
 
-int listBuildLabels(ListContext& ctx, const void*)
+namespace {
+
+// Form items of labels and receipts (FormItemDef::item): below
+// kItemFirstText a line (kItemLine) or a frame; from it on a text of the
+// item, of the list's stored texts or a club field (lists/clublists/labelfields.h).
+constexpr int32_t kItemLine = 1;
+constexpr int32_t kItemFirstText = 10;
+constexpr int32_t kItemOwnText = 10;
+constexpr int32_t kItemClubName = 13;
+constexpr int32_t kItemContactWithTown = 56; // the club's name as the receipts' content 1 asks
+constexpr int32_t kItemNameWithContact = 57; // and as their content 2 asks
+// The list's stored texts 'T': of its own id (51, 54), the next (52, 55)
+// and the one after (53).
+constexpr int32_t kItemListText = 51;
+constexpr int32_t kItemNextListText = 52;
+constexpr int32_t kItemThirdListText = 53;
+constexpr int32_t kItemListTextAgain = 54;
+constexpr int32_t kItemNextListTextAgain = 55;
+
+// The text of a form item's kind for the club; "" for none.
+std::string labelItemText(int32_t listId, int32_t kind, const FormItemDef& item, int32_t clubId)
 {
-    const bool receipts = ctx.listId == 15630;
-    if (!receipts && ctx.listId != 15625)
-        return 0;
-    const int32_t listId = ctx.listId;
-    const int32_t content = receipts ? meetValue(15630) : 0;
-    const int32_t maxWidth = receipts ? 181 : 110;
-    const int32_t minHeight = receipts ? 94 : 32;
+    char text[300] = "";
+    if (kind == kItemOwnText) {
+        std::snprintf(text, sizeof text, "%s", item.text);
+    } else if (kind == kItemListText || kind == kItemListTextAgain) {
+        meetGetText(listId, 'T', text, sizeof text);
+    } else if (kind == kItemNextListText || kind == kItemNextListTextAgain) {
+        meetGetText(listId + 1, 'T', text, sizeof text);
+    } else if (kind == kItemThirdListText) {
+        meetGetText(listId + 2, 'T', text, sizeof text);
+    } else {
+        listClubFieldText(kind, clubId, text, sizeof text);
+    }
+    return text;
+}
+
+// What the label items are drawn into: the page's edges, a label's width
+// and the receipts' content setting.
+struct LabelPage {
+    int32_t left;
+    int32_t right;
+    int32_t bottom;
+    int32_t labelWidth;
+    int32_t content;
+};
+
+// Draws one form item of the label at y for the club; c is the item's top,
+// which a relative item (a negative y) moves on from the last one.
+void drawLabelItem(ListContext& ctx, const LabelPage& page, const FormItemDef& item, int32_t y,
+                   int32_t& c, int32_t clubId)
+{
+    const bool relative = item.y < 0;
+    if (relative)
+        c += listMmToDevice(ctx, -1 - item.y);
+    else
+        c = y + listMmToDevice(ctx, item.y);
+    const int32_t x = page.left + listMmToDevice(ctx, item.x);
+    int32_t w = item.width > 0 ? listMmToDevice(ctx, item.width) : page.right - x;
+    w = std::min(w, page.labelWidth);
+    const int32_t h = listMmToDevice(ctx, item.height);
+    if (item.item < kItemFirstText) {
+        if (item.item == kItemLine)
+            pageLine(ctx, x, x + w, c, c + h, 0);
+        else
+            pageFrame(ctx, x, x + w, c, c + h, 0);
+        return;
+    }
+    int32_t kind = item.item;
+    if (kind == kItemClubName && page.content == 1)
+        kind = kItemContactWithTown;
+    else if (kind == kItemClubName && page.content == 2)
+        kind = kItemNameWithContact;
+    const std::string text = labelItemText(ctx.listId, kind, item, clubId);
+    if (!text.empty()) {
+        static constexpr uint32_t kAlign[3] = {0x20, 0x21, 0x22};
+        const ListCell cell{item.font, kAlign[std::clamp(item.format, 0, 2)], x, w,
+                            h > 0 ? h : page.bottom - c};
+        listDrawCell(ctx, cell, c, text.c_str(), -1);
+    }
+    if (relative)
+        c += listLineHeight(ctx, item.font);
+}
+
+// The form items of labels or receipts; empty when the form has none.
+std::vector<FormItemDef> labelItems(bool receipts)
+{
     int32_t itemCount = 0;
-    MemHandle block = meetDefaultFormItems(receipts ? 22 : 25, &itemCount);
+    MemHandle block = meetDefaultFormItems(receipts ? kFormReceipt : kFormLabel, &itemCount);
     if (!block || itemCount <= 0) {
         memFree(block);
-        return 0;
+        return {};
     }
     std::vector<FormItemDef> items(static_cast<size_t>(itemCount));
     const auto* stored = static_cast<const FormItemDef*>(memLock(block));
     std::copy(stored, stored + itemCount, items.begin());
     memUnlock(block);
     memFree(block);
+    return items;
+}
+
+} // namespace
+
+// Contents: the form's items; the clubs; the page's geometry; per club a
+// label (a new page when the next does not fit) with its items.
+int listBuildLabels(ListContext& ctx, const void*)
+{
+    const bool receipts = ctx.listId == kListReceipts;
+    if (!receipts && ctx.listId != kListLabels)
+        return 0;
+    const int32_t listId = ctx.listId;
+    const int32_t content = receipts ? meetValue(kListReceipts) : 0;
+    const int32_t maxWidth = receipts ? 181 : 110;
+    const int32_t minHeight = receipts ? 94 : 32;
+    const std::vector<FormItemDef> items = labelItems(receipts);
+    if (items.empty())
+        return 0;
 
     appWaitCursor(1);
-    clubBuild(2);
+    clubBuild(kClubsAllTexts);
     const int32_t clubs = clubSort(CS_NAME);
 
+    // Left margin, label width, top margin and label height in mm.
     int32_t geometry[4] = {20, 15, 15, 15};
     meetGetIntList(listId, 'B', geometry, 4);
     ListMargins margins{geometry[0], 0, geometry[2], 0, 0};
     margins.right = 0;
     margins.bottom = 0;
     listSetMargins(ctx, margins);
-    const int32_t left = ctx.printLeft;
     const int32_t top = ctx.printTop;
-    const int32_t right = ctx.printRight;
     const int32_t bottom = ctx.printBottom;
     const int32_t reserve = (bottom - top) / 12;
     const int32_t labelHeight = listMmToDevice(ctx, std::max(geometry[3], minHeight));
-    const int32_t labelWidth = listMmToDevice(ctx, std::min(geometry[1], maxWidth));
+    const LabelPage page{ctx.printLeft, ctx.printRight, bottom,
+                         listMmToDevice(ctx, std::min(geometry[1], maxWidth)), content};
 
     ctx.headerFlag = 1;
     ctx.currentY = top;
@@ -742,49 +1010,8 @@ int listBuildLabels(ListContext& ctx, const void*)
             pageBegin(ctx, ++pages, 0);
         }
         int32_t c = y;
-        for (FormItemDef item : items) {
-            const bool relative = item.y < 0;
-            if (relative)
-                c += listMmToDevice(ctx, -1 - item.y);
-            else
-                c = y + listMmToDevice(ctx, item.y);
-            const int32_t x = left + listMmToDevice(ctx, item.x);
-            int32_t w = item.width > 0 ? listMmToDevice(ctx, item.width) : right - x;
-            w = std::min(w, labelWidth);
-            const int32_t h = listMmToDevice(ctx, item.height);
-            if (item.item < 10) {
-                if (item.item == 1)
-                    pageLine(ctx, x, x + w, c, c + h, 0);
-                else
-                    pageFrame(ctx, x, x + w, c, c + h, 0);
-                continue;
-            }
-            int32_t kind = item.item;
-            if (kind == 13 && content == 1)
-                kind = 56;
-            else if (kind == 13 && content == 2)
-                kind = 57;
-            char text[300] = "";
-            if (kind == 10) {
-                std::snprintf(text, sizeof text, "%s", item.text);
-            } else if (kind == 51 || kind == 54) {
-                meetGetText(listId, 'T', text, sizeof text);
-            } else if (kind == 52 || kind == 55) {
-                meetGetText(listId + 1, 'T', text, sizeof text);
-            } else if (kind == 53) {
-                meetGetText(listId + 2, 'T', text, sizeof text);
-            } else {
-                listClubFieldText(kind, clubId, text, sizeof text);
-            }
-            if (text[0] != '\0') {
-                static constexpr uint32_t kAlign[3] = {0x20, 0x21, 0x22};
-                const ListCell cell{item.font, kAlign[std::clamp(item.format, 0, 2)], x, w,
-                                    h > 0 ? h : bottom - c};
-                listDrawCell(ctx, cell, c, text, -1);
-            }
-            if (relative)
-                c += listLineHeight(ctx, item.font);
-        }
+        for (const FormItemDef& item : items)
+            drawLabelItem(ctx, page, item, y, c, clubId);
         y += labelHeight;
     }
     clubRelease();
@@ -807,23 +1034,28 @@ int listPrepareLabelPage(int32_t listId)
 
 // --- participants ------------------------------------------------------------------------
 
-int listBuildParticipants(ListContext& ctx, const void* options)
+namespace {
+
+// The tabs and heights of the participant list: the club's heading, the
+// columns' heading and the rows (one column more in open water, the start
+// number first).
+struct ParticipantTabs {
+    TabStop head[2];
+    TabStop columns[7];
+    TabStop row[7];
+    int columnCount = 0;
+    int32_t headHeight = 0;
+    int32_t rowHeight = 0; // room kept for a person's row
+};
+
+// The participant list's page frame and tabs.
+ParticipantTabs beginParticipants(ListContext& ctx, bool openWater)
 {
-    if (ctx.listId != 15635)
-        return 0;
-    const ClubListOptions o = clubListOptionsFromStored(static_cast<const int32_t*>(options));
-    const bool openWater = appState.competitionType == 3;
-    HandleArray array = qryEntriesOfPersons(o.allPersons != 0 ? 3 : 2);
-    if (array.count <= 0) {
-        arrFree(&array);
-        return 0;
-    }
-    const int personFormat = openWater ? 39 : evlAnyWithMode(21) != 0 ? 37 : 38;
     if (pageModes(ctx))
-        listSetMarginsForList(ctx, 15605);
-    ctx.roleFonts[0] = 2;
-    ctx.roleFonts[1] = 3;
-    ctx.titleKind = 15;
+        listSetMarginsForList(ctx, kListEntryForm);
+    ctx.roleFonts[0] = kFontListHeading;
+    ctx.roleFonts[1] = kFontListContent;
+    ctx.titleKind = kTitleParticipants;
     ctx.pageNumberMode = 1;
     ctx.pageOffset = 0;
     {
@@ -835,15 +1067,69 @@ int listBuildParticipants(ListContext& ctx, const void* options)
     ctx.startPage = kListNoStartPage;
     const int32_t widths[6] = {-36, -9, -6, -8, -8, -33};
     const int32_t openWidths[7] = {-6, -33, -9, -6, -8, -8, -30};
-    const int columns = openWater ? 7 : 6;
-    TabStop headTabs[2];
-    TabStop columnTabs[7];
-    TabStop rowTabs[7];
-    const int32_t headHeight = listLayoutTabs(ctx, headTabs, 2, 11, nullptr, 0);
-    listLayoutTabs(ctx, columnTabs, columns, openWater ? 57 : 56, openWater ? openWidths : widths,
-                   columns);
-    const int32_t H = 2 * listLayoutTabs(ctx, rowTabs, columns, openWater ? 55 : 54,
-                                         openWater ? openWidths : widths, columns);
+    ParticipantTabs tabs;
+    tabs.columnCount = openWater ? 7 : 6;
+    const int columns = tabs.columnCount;
+    tabs.headHeight = listLayoutTabs(ctx, tabs.head, 2, kTabsParticipantsHead, nullptr, 0);
+    listLayoutTabs(ctx, tabs.columns, columns,
+                   openWater ? kTabsParticipantsColumnsOpenWater : kTabsParticipantsColumns,
+                   openWater ? openWidths : widths, columns);
+    tabs.rowHeight =
+        2 * listLayoutTabs(ctx, tabs.row, columns,
+                           openWater ? kTabsParticipantsRowOpenWater : kTabsParticipantsRow,
+                           openWater ? openWidths : widths, columns);
+    return tabs;
+}
+
+// The persons of the club of row i, from i on.
+int32_t personsOfClub(const PersonEntryRow* rows, int32_t count, int32_t i)
+{
+    int32_t persons = 0;
+    for (int32_t j = i; j < count && rows[j].clubId == rows[i].clubId; ++j)
+        if (rows[j].personId > 0)
+            ++persons;
+    return persons;
+}
+
+// Whether a page break is due before a person's row at the current line:
+// the row does not fit, the rest of a club's last rows do not, or a new
+// club's heading with its first rows (up to three) does not.
+bool participantBreakDue(const ListContext& ctx, const ParticipantTabs& tabs, bool newClub,
+                         int32_t block, int32_t clubRows)
+{
+    const int32_t y = ctx.currentY;
+    const int32_t h = tabs.rowHeight;
+    if (y + h + kRowSlack > ctx.printBottom)
+        return true;
+    if (!newClub && block > clubRows - 3 &&
+        y + tabs.headHeight + (clubRows - block) * h + kRowSlack > ctx.printBottom)
+        return true;
+    return newClub &&
+           y + tabs.headHeight + std::min(clubRows + 1, 4) * h + kRowSlack > ctx.printBottom;
+}
+
+} // namespace
+
+// Contents: the rows; the frame and tabs; per person the page break, the
+// club's heading (again, continued, on a new page) and the person's row;
+// the column rules.
+int listBuildParticipants(ListContext& ctx, const void* options)
+{
+    if (ctx.listId != kListParticipants)
+        return 0;
+    const ClubListOptions o = clubListOptionsFromStored(static_cast<const int32_t*>(options));
+    const bool openWater = appState.competitionType == kCompetitionOpenWater;
+    HandleArray array =
+        qryEntriesOfPersons(o.allPersons != 0 ? kEveryPersonOfTheClubs : kPersonsWithEntries);
+    if (array.count <= 0) {
+        arrFree(&array);
+        return 0;
+    }
+    const int personFormat = openWater                            ? kPersonEntryFormOpenWater
+                             : evlAnyWithMode(kParaCategory) != 0 ? kPersonEntryFormPara
+                                                                  : kPersonEntryForm;
+    ParticipantTabs tabs = beginParticipants(ctx, openWater);
+    const int columns = tabs.columnCount;
 
     const PersonEntryRow* rows = arrLockAs<PersonEntryRow>(&array);
     const int32_t count = array.count;
@@ -861,52 +1147,40 @@ int listBuildParticipants(ListContext& ctx, const void* options)
         if (row.clubId <= 0 || row.personId <= 0)
             continue;
         const bool newClub = row.clubId != lastClub;
-        if (newClub) {
-            clubRows = 0;
-            for (int32_t j = i; j < count && rows[j].clubId == row.clubId; ++j)
-                if (rows[j].personId > 0)
-                    ++clubRows;
-        }
-        const int32_t y = ctx.currentY;
-        if (!pending) {
-            if (y + H + 3 > ctx.printBottom)
-                pending = true;
-            else if (!newClub && block > clubRows - 3 &&
-                     y + headHeight + (clubRows - block) * H + 3 > ctx.printBottom)
-                pending = true;
-            else if (newClub &&
-                     y + headHeight + std::min(clubRows + 1, 4) * H + 3 > ctx.printBottom)
-                pending = true;
-        }
+        if (newClub)
+            clubRows = personsOfClub(rows, count, i);
+        if (!pending)
+            pending = participantBreakDue(ctx, tabs, newClub, block, clubRows);
         const bool breakNow = pending && (pageModes(ctx) || !headerDone);
         if (newClub || breakNow) {
             if (block > 0 && pageModes(ctx))
-                listColumnRules(ctx, columnTabs, columns, tableTop, ctx.currentY);
+                listColumnRules(ctx, tabs.columns, columns, tableTop, ctx.currentY);
             if (breakNow) {
                 ctx.pageNumber = pageModes(ctx) ? ++pages : 0;
                 listPageBreak(ctx);
                 headerDone = true;
             }
             pending = false;
-            std::string head = clubString(row.clubId, 1);
+            std::string head = clubString(row.clubId, kClubName);
             if (!newClub)
                 head += " " + res(IDS_CL_CONTINUED);
             emit(ctx, head,
-                 {.tabs = headTabs,
+                 {.tabs = tabs.head,
                   .count = 2,
                   .spaceBefore = -100,
                   .spaceAfter = -50,
                   .kind = LLK_BOLD});
             tableTop = ctx.currentY;
-            emit(ctx, res(openWater ? 26089 : 26090),
-                 {.tabs = columnTabs, .count = columns, .ruleAbove = -25});
+            emit(ctx,
+                 res(openWater ? IDS_PARTICIPANTS_COLUMNS_OPEN_WATER : IDS_PARTICIPANTS_COLUMNS),
+                 {.tabs = tabs.columns, .count = columns, .ruleAbove = -25});
             firstRow = true;
             block = 0;
         }
         std::string line = " " + personString(row.personId, personFormat) + "\t";
         line += row.entries > 0 ? fmt("%d", static_cast<int>(row.entries)) : "--";
         emit(ctx, line,
-             {.tabs = rowTabs,
+             {.tabs = tabs.row,
               .count = columns,
               .spaceBefore = -25,
               .ruleAbove = firstRow ? -25 : 0,
@@ -916,7 +1190,7 @@ int listBuildParticipants(ListContext& ctx, const void* options)
         lastClub = row.clubId;
     }
     if (block > 0 && pageModes(ctx))
-        listColumnRules(ctx, columnTabs, columns, tableTop, ctx.currentY);
+        listColumnRules(ctx, tabs.columns, columns, tableTop, ctx.currentY);
     emitMarker(ctx, LLK_LIST_END);
     arrUnlock(&array);
     arrFree(&array);
@@ -925,110 +1199,165 @@ int listBuildParticipants(ListContext& ctx, const void* options)
 
 // --- medal table --------------------------------------------------------------------------
 
+namespace {
+
+// The places a medal table counts, and its four tables.
+constexpr int kMedalPlaces = 10;
+constexpr int kMedalTables = 4;
+// Table k's own name is stored as the text 'T' of list kMedalTableNames + k.
+constexpr int32_t kMedalTableNames = kListMedalTable - 1;
+
+// One medal table of clubs or persons: its tabs, their count and the
+// height of a row.
+struct MedalTabs {
+    TabStop head[2];
+    TabStop row[12];
+    int columns = 0;
+    int32_t rowHeight = 0;
+};
+
+// The row tabs of the club tables (club and the places) or the person
+// tables (person, club and the places).
+void layoutMedalRows(ListContext& ctx, bool clubs, MedalTabs& tabs)
+{
+    tabs.columns = clubs ? 11 : 12;
+    int32_t widths[12];
+    int n = 0;
+    widths[n++] = -30;
+    if (!clubs)
+        widths[n++] = -30;
+    for (int p = 0; p < kMedalPlaces; ++p)
+        widths[n++] = clubs ? -7 : -4;
+    tabs.rowHeight =
+        listLayoutTabs(ctx, tabs.row, tabs.columns, kTabsMedalRow, widths, tabs.columns);
+}
+
+// The heading of medal table k on a new page, with its columns.
+void emitMedalHead(ListContext& ctx, const MedalTabs& tabs, bool clubs, int k)
+{
+    char name[96] = "";
+    meetGetText(kMedalTableNames + k, 'T', name, sizeof name);
+    std::string heading = res(clubs ? IDS_CL_CLUBS : IDS_CL_PERSONS) + " ";
+    heading += name[0] != '\0' ? name : fmt(res(IDS_CL_MEDAL_TABLE).c_str(), k);
+    emit(ctx, heading, {.tabs = tabs.head, .count = 2, .spaceAfter = 10, .kind = LLK_BOLD});
+    std::string columnsText = " " + res(IDS_CL_CLUB);
+    if (!clubs)
+        columnsText = " " + res(IDS_CL_PERSON) + "\t" + columnsText;
+    for (int p = 1; p <= kMedalPlaces; ++p)
+        columnsText += fmt("\t%d", p);
+    emit(ctx, columnsText,
+         {.tabs = tabs.row, .count = tabs.columns, .ruleAbove = -10, .ruleBelow = -10});
+}
+
+// The line of a club or person with its medals by place, which add to the
+// sums; "" when it has none.
+std::string medalLine(const MedalCountRow& row, bool clubs, int32_t* sums)
+{
+    std::string line = " ";
+    if (!clubs)
+        line += personString(row.personId, kPersonNameYear) + "\t ";
+    line += clubString(row.clubId, kClubName) + "\t";
+    bool any = false;
+    const int32_t places = row.counts ? row.counts[0] : 0;
+    for (int p = 1; p <= kMedalPlaces; ++p) {
+        if (p <= places) {
+            const int32_t c = row.counts[p];
+            sums[p] += c;
+            if (c > 0) {
+                line += fmt("%d", static_cast<int>(c));
+                any = true;
+            }
+        }
+        line += "\t";
+    }
+    return any ? line : "";
+}
+
+// The sum line of a table; "" when it counts no medal.
+std::string medalSumLine(bool clubs, const int32_t* sums)
+{
+    std::string sumLine = std::string(clubs ? " " : " \t ") + res(IDS_CL_SUM) + "\t";
+    bool anySum = false;
+    for (int p = 1; p <= kMedalPlaces; ++p) {
+        if (sums[p] > 0) {
+            sumLine += fmt("%d", static_cast<int>(sums[p]));
+            anySum = true;
+        }
+        sumLine += "\t";
+    }
+    return anySum ? sumLine : "";
+}
+
+// Medal table k of clubs or persons, a new page at every gender group:
+// false when it has no rows.
+bool emitMedalTable(ListContext& ctx, ListFrame& frame, const MedalTabs& tabs, bool clubs, int k)
+{
+    MedalCountRow* rows = qryMedalCounts(k, clubs ? 1 : 0);
+    if (!rows)
+        return false;
+    const int32_t e = tabs.rowHeight;
+    int32_t sums[kMedalPlaces + 1] = {};
+    emitMarker(ctx, LLK_LIST_START);
+    frame.pages = 0;
+    bool pending = true;
+    int32_t lines = 1;
+    int32_t tableTop = ctx.currentY;
+    // rows[0].clubId holds the number of rows, itself included.
+    int32_t group = rows[0].clubId > 1 ? rows[1].medGes : 0;
+    for (int32_t r = 1; r < rows[0].clubId; ++r) {
+        const MedalCountRow& row = rows[r];
+        if (row.medGes != group) {
+            pending = true;
+            group = row.medGes;
+        }
+        if (!pending && frame.passes(e / 2 + 2 * e + kRowSlack))
+            pending = true;
+        if (pending) {
+            if (pageModes(ctx) && lines > 1)
+                listColumnRules(ctx, tabs.row, tabs.columns, tableTop, ctx.currentY);
+            lines = 1;
+            frame.newPage();
+            emitMedalHead(ctx, tabs, clubs, k);
+            // The column rules begin under the table's heading.
+            tableTop = ctx.currentY;
+            pending = false;
+        }
+        const std::string line = medalLine(row, clubs, sums);
+        if (!line.empty()) {
+            emit(ctx, line,
+                 {.tabs = tabs.row, .count = tabs.columns, .spaceBefore = 10, .ruleBelow = -1});
+            ++lines;
+        }
+    }
+    const std::string sumLine = medalSumLine(clubs, sums);
+    if (!sumLine.empty()) {
+        emit(ctx, sumLine,
+             {.tabs = tabs.row, .count = tabs.columns, .spaceBefore = 10, .ruleBelow = -1});
+        ++lines;
+    }
+    if (pageModes(ctx))
+        listColumnRules(ctx, tabs.row, tabs.columns, tableTop, ctx.currentY);
+    emitMarker(ctx, LLK_LIST_END);
+    qryFreeMedalCounts(rows);
+    return true;
+}
+
+} // namespace
+
+// Contents: the clubs' four tables, then the persons'.
 int listBuildMedalTable(ListContext& ctx, const void*)
 {
     clubSort(CS_ID);
-    personSort(1);
+    personSort(kPersonsById);
     ListFrame frame(ctx);
-    frame.begin(15540, 22, false);
-    TabStop headTabs[2];
-    listLayoutTabs(ctx, headTabs, 2, 15, nullptr, 0);
+    frame.begin(kListMedalTable, kTitleMedalTable, false);
+    MedalTabs tabs;
+    listLayoutTabs(ctx, tabs.head, 2, kTabsMedalHead, nullptr, 0);
     bool anyTable = false;
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool clubs = pass == 0;
-        const int columns = clubs ? 11 : 12;
-        int32_t widths[12];
-        int n = 0;
-        widths[n++] = -30;
-        if (!clubs)
-            widths[n++] = -30;
-        for (int p = 0; p < 10; ++p)
-            widths[n++] = clubs ? -7 : -4;
-        TabStop tabs[12];
-        const int32_t e = listLayoutTabs(ctx, tabs, columns, 61, widths, columns);
-        for (int k = 1; k <= 4; ++k) {
-            MedalCountRow* rows = qryMedalCounts(k, clubs ? 1 : 0);
-            if (!rows)
-                continue;
-            anyTable = true;
-            int32_t sums[11] = {};
-            emitMarker(ctx, LLK_LIST_START);
-            frame.pages = 0;
-            bool pending = true;
-            int32_t lines = 1;
-            int32_t tableTop = ctx.currentY;
-            int32_t group = rows[0].clubId > 1 ? rows[1].medGes : 0;
-            for (int32_t r = 1; r < rows[0].clubId; ++r) {
-                const MedalCountRow& row = rows[r];
-                if (row.medGes != group) {
-                    pending = true;
-                    group = row.medGes;
-                }
-                if (!pending && frame.passes(e / 2 + 2 * e + 3))
-                    pending = true;
-                if (pending) {
-                    if (pageModes(ctx) && lines > 1)
-                        listColumnRules(ctx, tabs, columns, tableTop, ctx.currentY);
-                    lines = 1;
-                    frame.newPage();
-                    char name[96] = "";
-                    meetGetText(15539 + k, 'T', name, sizeof name);
-                    std::string heading = res(clubs ? IDS_CL_CLUBS : IDS_CL_PERSONS) + " ";
-                    heading += name[0] != '\0' ? name : fmt(res(IDS_CL_MEDAL_TABLE).c_str(), k);
-                    emit(ctx, heading,
-                         {.tabs = headTabs, .count = 2, .spaceAfter = 10, .kind = LLK_BOLD});
-                    tableTop = ctx.currentY;
-                    std::string columnsText = " " + res(IDS_CL_CLUB);
-                    if (!clubs)
-                        columnsText = " " + res(IDS_CL_PERSON) + "\t" + columnsText;
-                    for (int p = 1; p <= 10; ++p)
-                        columnsText += fmt("\t%d", p);
-                    emit(ctx, columnsText,
-                         {.tabs = tabs, .count = columns, .ruleAbove = -10, .ruleBelow = -10});
-                    pending = false;
-                }
-                std::string line = " ";
-                if (!clubs)
-                    line += personString(row.personId, 6) + "\t ";
-                line += clubString(row.clubId, 1) + "\t";
-                bool any = false;
-                const int32_t places = row.counts ? row.counts[0] : 0;
-                for (int p = 1; p <= 10; ++p) {
-                    if (p <= places) {
-                        const int32_t c = row.counts[p];
-                        sums[p] += c;
-                        if (c > 0) {
-                            line += fmt("%d", static_cast<int>(c));
-                            any = true;
-                        }
-                    }
-                    line += "\t";
-                }
-                if (any) {
-                    emit(ctx, line,
-                         {.tabs = tabs, .count = columns, .spaceBefore = 10, .ruleBelow = -1});
-                    ++lines;
-                }
-            }
-            std::string sumLine = std::string(clubs ? " " : " \t ") + res(IDS_CL_SUM) + "\t";
-            bool anySum = false;
-            for (int p = 1; p <= 10; ++p) {
-                if (sums[p] > 0) {
-                    sumLine += fmt("%d", static_cast<int>(sums[p]));
-                    anySum = true;
-                }
-                sumLine += "\t";
-            }
-            if (anySum) {
-                emit(ctx, sumLine,
-                     {.tabs = tabs, .count = columns, .spaceBefore = 10, .ruleBelow = -1});
-                ++lines;
-            }
-            if (pageModes(ctx))
-                listColumnRules(ctx, tabs, columns, tableTop, ctx.currentY);
-            emitMarker(ctx, LLK_LIST_END);
-            qryFreeMedalCounts(rows);
-        }
+    for (const bool clubs : {true, false}) {
+        layoutMedalRows(ctx, clubs, tabs);
+        for (int k = 1; k <= kMedalTables; ++k)
+            anyTable = emitMedalTable(ctx, frame, tabs, clubs, k) || anyTable;
     }
     if (!anyTable) {
         ctx.emptyReason = IDS_CL_NO_MEDALS;
@@ -1039,17 +1368,17 @@ int listBuildMedalTable(ListContext& ctx, const void*)
 
 void listInstallClubListBuilders()
 {
-    for (const int32_t id : {15500, 15510, 15610})
+    for (const int32_t id : {kListClubResults, kListClubEnm, kListClubStarts})
         listSetBuilder(id, listBuildClubLists);
-    for (const int32_t id : {15520, 15525})
+    for (const int32_t id : {kListEnmOverview, kListGuideTimeOverview})
         listSetBuilder(id, listBuildEnmOverview);
-    listSetBuilder(15605, listBuildEntryForms);
-    for (const int32_t id : {15615, 15620})
+    listSetBuilder(kListEntryForm, listBuildEntryForms);
+    for (const int32_t id : {kListClubAddresses, kListEntryFees})
         listSetBuilder(id, listBuildClubAddresses);
-    for (const int32_t id : {15625, 15630})
+    for (const int32_t id : {kListLabels, kListReceipts})
         listSetBuilder(id, listBuildLabels);
-    listSetBuilder(15635, listBuildParticipants);
-    listSetBuilder(15540, listBuildMedalTable);
+    listSetBuilder(kListParticipants, listBuildParticipants);
+    listSetBuilder(kListMedalTable, listBuildMedalTable);
     for (const int32_t id : {15330, 15331})
         listSetBuilder(id, listBuildDmsForms);
     listSetBuilder(15340, listBuildDmsjForms);

@@ -303,6 +303,122 @@ int listSessionHeading(ListContext& ctx)
     return 1;
 }
 
+namespace {
+
+// The session flag of an event that opens its session.
+constexpr int kOpensSession = 1;
+// A start time above this (hhmm) is shown in the event order.
+constexpr int32_t kShownStartTime = 100;
+
+// The event order's lines: the right edges of their columns (a0 the label
+// "Wk", a1 the key, then distance, stroke, gender, round and note), a
+// blank's width, the text font with its line height, and the label.
+struct ScheduleColumns {
+    int32_t a[7];
+    int32_t blank;
+    int32_t font;
+    int32_t line;
+    std::string label;
+};
+
+ScheduleColumns scheduleColumns(ListContext& ctx, const EvlLocked& events, int32_t tf,
+                                const std::string& wk)
+{
+    const int32_t b = listTextWidth(ctx, tf, " ");
+    int32_t wKey = 0, wDist = 0, wStroke = 0, wGender = 0, wRound = 0, wNote = 0;
+    for (const EventRow& e : events) {
+        wKey = std::max(wKey, width(ctx, tf, e.key));
+        wDist = std::max(wDist, width(ctx, tf, events.text(e.distanceText)));
+        wStroke = std::max(wStroke, width(ctx, tf, events.text(e.strokeText)));
+        wGender = std::max(wGender, width(ctx, tf, events.text(e.genderText)));
+        wRound = std::max(wRound, width(ctx, tf, events.text(e.roundText)));
+        wNote = std::max(wNote, width(ctx, tf, events.text(e.noteText)));
+    }
+    ScheduleColumns c{};
+    c.blank = b;
+    c.font = tf;
+    c.line = listLineHeight(ctx, tf);
+    c.label = wk;
+    c.a[0] = ctx.printLeft + width(ctx, tf, wk) + 2 * b;
+    c.a[1] = c.a[0] + wKey + 2 * b;
+    c.a[2] = c.a[0] + wKey + 4 * b + wDist + 3 * b;
+    c.a[3] = c.a[2] + wStroke + 2 * b;
+    c.a[4] = c.a[3] + wGender + 2 * b;
+    c.a[5] = c.a[4] + wRound + 2 * b;
+    c.a[6] = c.a[5] + wNote + 2 * b;
+    return c;
+}
+
+// The head of a session in the event order between two rules: its number
+// and date, then its times. The y after it.
+int32_t scheduleSessionHead(ListContext& ctx, int32_t tf, int32_t y, int32_t lh, int32_t session)
+{
+    const int32_t L = ctx.printLeft;
+    const SessionTimes t = sessionTimes(session);
+    y += lh / 2;
+    ruleAt(ctx, y);
+    y += lh / 6;
+    textAt(ctx, tf, L, y,
+           strPrintf(listText(IDS_FRONT_SESSION_DATE).c_str(), static_cast<int>(session), t.date));
+    y += lh;
+    std::string line;
+    const std::pair<int, const char*> parts[] = {{IDS_SESSION_ADMISSION, t.admission},
+                                                 {IDS_SESSION_WARM_UP, t.warmUp},
+                                                 {IDS_SCHEDULE_JUDGES, t.judges},
+                                                 {IDS_SCHEDULE_START, t.start}};
+    for (const auto& [id, raw] : parts) {
+        const std::string time = scheduleTime(raw);
+        if (time.size() <= 3)
+            continue;
+        if (!line.empty())
+            line += ", ";
+        line += listText(id) + time + listText(IDS_FRONT_OCLOCK);
+    }
+    textAt(ctx, tf, L, y, line);
+    y += lh + lh / 6;
+    ruleAt(ctx, y);
+    return y + lh / 6;
+}
+
+// The line of one event at y: "Wk", key, distance, stroke, gender, round and
+// note, with its heats and start time on the right where asked.
+void scheduleLine(ListContext& ctx, const ScheduleColumns& c, const EvlLocked& events,
+                  const EventRow& e, int withTimes, int32_t y)
+{
+    const int32_t tf = c.font;
+    const std::string& wk = c.label;
+    const int32_t L = ctx.printLeft;
+    const int32_t R = ctx.printRight;
+    const int32_t b = c.blank;
+    const int32_t* a = c.a;
+    const int32_t bottom = y + c.line;
+    cellAt(ctx, tf, L, a[0], y, bottom, kTabLeft, wk);
+    cellAt(ctx, tf, a[0] + b, a[1], y, bottom, kTabRight, e.key);
+    cellAt(ctx, tf, a[1] + 1, a[1] - 2 + 2 * b, y, bottom, kTabLeft, ":");
+    cellAt(ctx, tf, a[1] + b, a[2], y, bottom, kTabRight, events.text(e.distanceText));
+    cellAt(ctx, tf, a[2] + b, a[3], y, bottom, kTabLeft, events.text(e.strokeText));
+    cellAt(ctx, tf, a[3] + b, a[4], y, bottom, kTabLeft, events.text(e.genderText));
+    cellAt(ctx, tf, a[4] + b, a[5], y, bottom, kTabLeft, events.text(e.roundText));
+    cellAt(ctx, tf, a[5] + b, a[6], y, bottom, kTabLeft, events.text(e.noteText));
+    if (withTimes && e.startTime > kShownStartTime) {
+        std::string s;
+        if (e.heatCount > 0)
+            s = strPrintf(
+                listText(e.heatCount == 1 ? IDS_SCHEDULE_ONE_HEAT : IDS_SCHEDULE_HEATS).c_str(),
+                static_cast<int>(e.heatCount));
+        char clock[32];
+        listClockText(e.startTime, clock, sizeof clock);
+        s += clock;
+        const int32_t w = width(ctx, tf, s);
+        cellAt(ctx, tf, R - 2 * b - w, R, y, bottom, kTabRight, s);
+    }
+}
+
+} // namespace
+
+// Contents: the columns; per event of the session (or of the meet, a
+// session to a page where it does not fit) the heading, the session's
+// head and the event's line; the closing rule.
 int32_t listEventSchedule(ListContext& ctx, int32_t session, int withTimes)
 {
     if (ctx.outputMode >= 2)
@@ -315,27 +431,9 @@ int32_t listEventSchedule(ListContext& ctx, int32_t session, int withTimes)
     const int32_t tf = textFont(ctx);
     const int32_t lh = listLineHeight(ctx, tf);
     const int32_t lhH = listLineHeight(ctx, hf);
-    const int32_t b = listTextWidth(ctx, tf, " ");
     const int32_t L = ctx.printLeft;
-    const int32_t R = ctx.printRight;
     const std::string wk = listText(IDS_FRONT_EVENT_SHORT);
-
-    int32_t wKey = 0, wDist = 0, wStroke = 0, wGender = 0, wRound = 0, wNote = 0;
-    for (const EventRow& e : events) {
-        wKey = std::max(wKey, width(ctx, tf, e.key));
-        wDist = std::max(wDist, width(ctx, tf, events.text(e.distanceText)));
-        wStroke = std::max(wStroke, width(ctx, tf, events.text(e.strokeText)));
-        wGender = std::max(wGender, width(ctx, tf, events.text(e.genderText)));
-        wRound = std::max(wRound, width(ctx, tf, events.text(e.roundText)));
-        wNote = std::max(wNote, width(ctx, tf, events.text(e.noteText)));
-    }
-    const int32_t a0 = L + width(ctx, tf, wk) + 2 * b;
-    const int32_t a1 = a0 + wKey + 2 * b;
-    const int32_t a2 = a0 + wKey + 4 * b + wDist + 3 * b;
-    const int32_t a3 = a2 + wStroke + 2 * b;
-    const int32_t a4 = a3 + wGender + 2 * b;
-    const int32_t a5 = a4 + wRound + 2 * b;
-    const int32_t a6 = a5 + wNote + 2 * b;
+    const ScheduleColumns columns = scheduleColumns(ctx, events, tf, wk);
 
     int32_t y = ctx.currentY;
     bool first = true;
@@ -343,7 +441,7 @@ int32_t listEventSchedule(ListContext& ctx, int32_t session, int withTimes)
         const EventRow& e = events[i];
         if (session != 0 && e.session != session)
             continue;
-        const bool startsSession = session == 0 && (e.sessionFlags & 1);
+        const bool startsSession = session == 0 && (e.sessionFlags & kOpensSession);
         bool newPage = false;
         if (startsSession) {
             int32_t rest = 0;
@@ -362,51 +460,9 @@ int32_t listEventSchedule(ListContext& ctx, int32_t session, int withTimes)
             textAt(ctx, hf, L, y, listText(IDS_FRONT_EVENT_ORDER));
             y += session == 0 ? lhH : lhH + lh / 2;
         }
-        if (startsSession) {
-            const SessionTimes t = sessionTimes(e.session);
-            y += lh / 2;
-            ruleAt(ctx, y);
-            y += lh / 6;
-            textAt(ctx, tf, L, y,
-                   strPrintf(listText(IDS_FRONT_SESSION_DATE).c_str(), static_cast<int>(e.session),
-                             t.date));
-            y += lh;
-            std::string line;
-            const std::pair<int, const char*> parts[] = {
-                {26104, t.admission}, {26105, t.warmUp}, {26107, t.judges}, {26109, t.start}};
-            for (const auto& [id, raw] : parts) {
-                const std::string time = scheduleTime(raw);
-                if (time.size() <= 3)
-                    continue;
-                if (!line.empty())
-                    line += ", ";
-                line += listText(id) + time + listText(IDS_FRONT_OCLOCK);
-            }
-            textAt(ctx, tf, L, y, line);
-            y += lh + lh / 6;
-            ruleAt(ctx, y);
-            y += lh / 6;
-        }
-        const int32_t bottom = y + lh;
-        cellAt(ctx, tf, L, a0, y, bottom, kTabLeft, wk);
-        cellAt(ctx, tf, a0 + b, a1, y, bottom, kTabRight, e.key);
-        cellAt(ctx, tf, a1 + 1, a1 - 2 + 2 * b, y, bottom, kTabLeft, ":");
-        cellAt(ctx, tf, a1 + b, a2, y, bottom, kTabRight, events.text(e.distanceText));
-        cellAt(ctx, tf, a2 + b, a3, y, bottom, kTabLeft, events.text(e.strokeText));
-        cellAt(ctx, tf, a3 + b, a4, y, bottom, kTabLeft, events.text(e.genderText));
-        cellAt(ctx, tf, a4 + b, a5, y, bottom, kTabLeft, events.text(e.roundText));
-        cellAt(ctx, tf, a5 + b, a6, y, bottom, kTabLeft, events.text(e.noteText));
-        if (withTimes && e.startTime > 100) {
-            std::string s;
-            if (e.heatCount > 0)
-                s = strPrintf(listText(e.heatCount == 1 ? 26175 : 26176).c_str(),
-                              static_cast<int>(e.heatCount));
-            char clock[32];
-            listClockText(e.startTime, clock, sizeof clock);
-            s += clock;
-            const int32_t w = width(ctx, tf, s);
-            cellAt(ctx, tf, R - 2 * b - w, R, y, bottom, kTabRight, s);
-        }
+        if (startsSession)
+            y = scheduleSessionHead(ctx, tf, y, lh, e.session);
+        scheduleLine(ctx, columns, events, e, withTimes, y);
         y += lh;
     }
     if (first)

@@ -446,127 +446,373 @@ int32_t listEventTimesDraw(ListContext& ctx, const ListEventTimes& block)
     return ctx.currentY;
 }
 
-int32_t listResultMembers(ListContext& ctx, const ListResultRow& result,
-                          const ListMemberGeometry& geometry, const EventRow& event)
+namespace {
+
+// The status of a disqualified result: a relay's last split goes, and an
+// individual result shows no splits.
+constexpr int32_t kStatusDisqualified = 2;
+// The scoring mode (WkvwWB) of para events: members carry sport classes.
+constexpr int kParaCategory = 21;
+// DMS J: no ages.
+constexpr int32_t kCompetitionDmsJ = 2;
+// The age text of a member (personText).
+constexpr int kMemberAgeText = 16;
+// A member's name cell: left-aligned, on one line.
+constexpr uint32_t kSingleLine = 0x04;
+// Relay layouts: one leg a line, or two legs a line.
+constexpr int kLegPerLine = 2;
+constexpr int kTwoLegsPerLine = 3;
+
+// The split rows of the result, in their order.
+std::vector<SplitRow> ownSplits(const ListResultRow& result)
 {
-    if (!result.draw || !result.splits || !result.splits->handle || result.splits->count <= 0)
-        return 0;
-    const bool relay = result.legs >= 2;
-    if (!relay && (result.status == 2 || result.splitsPerLine < 1 || result.splitsPerLine > 4))
-        return 0;
     std::vector<SplitRow> own;
     const auto* rows = arrLockAs<SplitRow>(result.splits);
     for (int32_t i = 0; rows && i < result.splits->count; ++i)
         if (rows[i].RzwRes == result.resultId)
             own.push_back(rows[i]);
     arrUnlock(result.splits);
-    if (own.empty())
-        return 0;
-    if (result.status == 2) {
-        own.back().RzwZeit = 0;
-        own.back().RzwDiff = 0;
-    }
-    const ListCell& sc = geometry.split;
-    const ListCell& dc = geometry.difference;
-    const int32_t unit = sc.width + dc.width;
-    const int32_t step = geometry.lineStep;
-    const std::string noTime = "-:--,--";
-    auto emptyTime = [](int32_t t) { return t <= 0 || t == kSwimTimeEmptySplit; };
-    // A time right-aligned in a split cell at x, its difference after it.
-    auto drawTime = [&](int32_t x, int32_t yy, int32_t time, int32_t diff, bool blank) {
-        ListCell c = sc;
+    return own;
+}
+
+bool emptySplit(int32_t t)
+{
+    return t <= 0 || t == kSwimTimeEmptySplit;
+}
+
+// Draws split times: each right-aligned in a split cell, its difference
+// after it.
+struct SplitCells {
+    ListContext& ctx;
+    const ListCell& split;
+    const ListCell& difference;
+
+    void draw(int32_t x, int32_t yy, int32_t time, int32_t diff, bool blank) const
+    {
+        ListCell c = split;
         c.left = x;
-        const std::string t = blank || emptyTime(time) ? noTime : timeText(time);
+        const std::string t = blank || emptySplit(time) ? "-:--,--" : timeText(time);
         listDrawCell(ctx, c, yy, t.c_str(), -1);
         if (!blank && diff > 0) {
-            ListCell d = dc;
-            d.left = x + sc.width + 1;
+            ListCell d = difference;
+            d.left = x + split.width + 1;
             const std::string text = "(" + timeText(diff) + ")";
             listDrawCell(ctx, d, yy, text.c_str(), -1);
         }
-    };
+    }
+};
 
+// The splits of an individual result, splitsPerLine a line: the y of the
+// last line.
+int32_t drawIndividualSplits(const SplitCells& cells, const ListResultRow& result,
+                             const std::vector<SplitRow>& own, int32_t step)
+{
+    const int32_t unit = cells.split.width + cells.difference.width;
+    int32_t yy = result.y;
+    for (size_t k = 0; k < own.size(); ++k) {
+        const int32_t column = static_cast<int32_t>(k) % result.splitsPerLine;
+        if (k > 0 && column == 0)
+            yy += step;
+        cells.draw(cells.split.left + column * unit, yy, own[k].RzwZeit, own[k].RzwDiff, false);
+    }
+    return yy;
+}
+
+// Where a relay's member lines go: the name from x0 with its width, the
+// year after it, the leg times at x1 (and x2 for the second leg of a line).
+struct MemberColumns {
+    int mode;
+    int32_t x0;
+    int32_t nameWidth;
+    int32_t yearWidth;
+    int32_t x1;
+    int32_t x2;
+};
+
+// A member's name (with sport classes in para events), age text and, on
+// the first member's line, the team's age.
+void drawMember(ListContext& ctx, const ListResultRow& result, const ListMemberGeometry& geometry,
+                const EventRow& event, const MemberColumns& at, const SplitRow& row, int32_t member,
+                int32_t yy)
+{
+    char buffer[kSwimTimeTextSize + 200];
+    personText(row.RzwPer, result.nameForm, buffer, sizeof buffer);
+    std::string name = buffer;
+    if (event.modeWB == kParaCategory) {
+        char sportClass[32] = "";
+        personSportClassText(row.RzwPer, event.strokeLetter, 0, sportClass, sizeof sportClass);
+        name += std::string(" (") + sportClass + ")";
+    }
+    ListCell nc = geometry.name;
+    nc.left = at.x0;
+    nc.width = at.nameWidth;
+    nc.font = geometry.split.font;
+    nc.format = kTabLeft | kSingleLine;
+    listDrawCell(ctx, nc, yy, name.c_str(), -1);
+    personText(row.RzwPer, kMemberAgeText, buffer, sizeof buffer);
+    ListCell yc = geometry.year;
+    yc.left = at.x0 + at.nameWidth;
+    yc.width = at.yearWidth;
+    listDrawCell(ctx, yc, yy, strBlankTrimmed(buffer).c_str(), -1);
+    if (member == 1 && result.age > 0 && appState.competitionType != kCompetitionDmsJ) {
+        std::snprintf(buffer, sizeof buffer, "(%ld J.)", static_cast<long>(result.age));
+        listDrawCell(ctx, geometry.time, yy, buffer, -1);
+    }
+}
+
+// A relay's members with their legs' times: the y of the last line.
+int32_t drawRelayMembers(ListContext& ctx, const SplitCells& cells, const ListResultRow& result,
+                         const ListMemberGeometry& geometry, const EventRow& event,
+                         const std::vector<SplitRow>& own)
+{
+    const int32_t unit = cells.split.width + cells.difference.width;
+    const int32_t step = geometry.lineStep;
+    MemberColumns at{};
+    at.mode = (result.splitCount + 1 < result.legs || (result.splitCount + 1) / result.legs == 1)
+                  ? kLegPerLine
+                  : kTwoLegsPerLine;
+    at.x0 = cells.split.left;
+    at.yearWidth = geometry.year.width;
+    at.nameWidth =
+        std::max<int32_t>((geometry.time.left - at.x0) - at.yearWidth - (at.mode - 1) * unit, 1);
+    at.x1 = at.x0 + at.nameWidth + at.yearWidth;
+    at.x2 = at.x1 + unit;
+    int32_t yy = result.y;
+    int32_t member = 0;
+    int32_t drawn = 0;
+    for (size_t i = 0; i < own.size(); ++i) {
+        const int32_t c = static_cast<int32_t>(i) + 1;
+        const SplitRow& row = own[i];
+        const bool hasMember = row.RzwPer > 0;
+        if (!hasMember && c > result.splitCount + 1)
+            continue;
+        // One leg a line, also for legs whose swimmer is not entered:
+        // their times would otherwise print over each other.
+        if (at.mode == kLegPerLine && drawn++ > 0)
+            yy += step;
+        if (at.mode == kTwoLegsPerLine && c >= 3 && c % 2 == 1)
+            yy += step;
+        if (hasMember)
+            drawMember(ctx, result, geometry, event, at, row, ++member, yy);
+        if (result.legs <= result.splitCount + 1) {
+            const bool blank = result.membersWithTimes > 0 && member > result.membersWithTimes;
+            const int32_t x = at.mode == kLegPerLine ? at.x1 : (c % 2 == 1 ? at.x1 : at.x2);
+            cells.draw(x, yy, row.RzwZeit, row.RzwDiff, blank);
+        }
+    }
+    return yy;
+}
+
+} // namespace
+
+// Contents: the result's own splits; an individual result's splits, or a
+// relay's members with their legs.
+int32_t listResultMembers(ListContext& ctx, const ListResultRow& result,
+                          const ListMemberGeometry& geometry, const EventRow& event)
+{
+    if (!result.draw || !result.splits || !result.splits->handle || result.splits->count <= 0)
+        return 0;
+    const bool relay = result.legs >= 2;
+    if (!relay && (result.status == kStatusDisqualified || result.splitsPerLine < 1 ||
+                   result.splitsPerLine > 4))
+        return 0;
+    std::vector<SplitRow> own = ownSplits(result);
+    if (own.empty())
+        return 0;
+    if (result.status == kStatusDisqualified) {
+        own.back().RzwZeit = 0;
+        own.back().RzwDiff = 0;
+    }
+    const SplitCells cells{ctx, geometry.split, geometry.difference};
+    const int32_t step = geometry.lineStep;
     int32_t yy = result.y;
     if (!relay) {
-        for (size_t k = 0; k < own.size(); ++k) {
-            const int32_t column = static_cast<int32_t>(k) % result.splitsPerLine;
-            if (k > 0 && column == 0)
-                yy += step;
-            drawTime(sc.left + column * unit, yy, own[k].RzwZeit, own[k].RzwDiff, false);
-        }
+        yy = drawIndividualSplits(cells, result, own, step);
     } else {
         // A team without members and without times has nothing to show.
         if (std::none_of(own.begin(), own.end(),
-                         [&](const SplitRow& r) { return r.RzwPer > 0 || !emptyTime(r.RzwZeit); }))
+                         [](const SplitRow& r) { return r.RzwPer > 0 || !emptySplit(r.RzwZeit); }))
             return 0;
-        const int mode =
-            (result.splitCount + 1 < result.legs || (result.splitCount + 1) / result.legs == 1) ? 2
-                                                                                                : 3;
-        const int32_t x0 = sc.left;
-        const int32_t yearWidth = geometry.year.width;
-        const int32_t nameWidth =
-            std::max<int32_t>((geometry.time.left - x0) - yearWidth - (mode - 1) * unit, 1);
-        const int32_t x1 = x0 + nameWidth + yearWidth;
-        const int32_t x2 = x1 + unit;
-        int32_t member = 0;
-        int32_t drawn = 0;
-        char buffer[kSwimTimeTextSize + 200];
-        for (size_t i = 0; i < own.size(); ++i) {
-            const int32_t c = static_cast<int32_t>(i) + 1;
-            const SplitRow& row = own[i];
-            const bool hasMember = row.RzwPer > 0;
-            if (!hasMember && c > result.splitCount + 1)
-                continue;
-            // One leg a line, also for legs whose swimmer is not entered:
-            // their times would otherwise print over each other.
-            if (mode == 2 && drawn++ > 0)
-                yy += step;
-            if (mode == 3 && c >= 3 && c % 2 == 1)
-                yy += step;
-            if (hasMember) {
-                ++member;
-                std::string name;
-                personText(row.RzwPer, result.nameForm, buffer, sizeof buffer);
-                name = buffer;
-                if (event.modeWB == 21) {
-                    char sportClass[32] = "";
-                    personSportClassText(row.RzwPer, event.strokeLetter, 0, sportClass,
-                                         sizeof sportClass);
-                    name += std::string(" (") + sportClass + ")";
-                }
-                ListCell nc = geometry.name;
-                nc.left = x0;
-                nc.width = nameWidth;
-                nc.font = sc.font;
-                nc.format = kTabLeft | 0x04;
-                listDrawCell(ctx, nc, yy, name.c_str(), -1);
-                personText(row.RzwPer, 16, buffer, sizeof buffer);
-                ListCell yc = geometry.year;
-                yc.left = x0 + nameWidth;
-                yc.width = yearWidth;
-                listDrawCell(ctx, yc, yy, strBlankTrimmed(buffer).c_str(), -1);
-                if (member == 1 && result.age > 0 && appState.competitionType != 2) {
-                    std::snprintf(buffer, sizeof buffer, "(%ld J.)", static_cast<long>(result.age));
-                    listDrawCell(ctx, geometry.time, yy, buffer, -1);
-                }
-            }
-            if (result.legs <= result.splitCount + 1) {
-                const bool blank = result.membersWithTimes > 0 && member > result.membersWithTimes;
-                const int32_t x = mode == 2 ? x1 : (c % 2 == 1 ? x1 : x2);
-                drawTime(x, yy, row.RzwZeit, row.RzwDiff, blank);
-            }
-        }
+        yy = drawRelayMembers(ctx, cells, result, geometry, event, own);
     }
     // The lines drawn: a team with fewer rows than expected leaves no gap.
     return (yy - result.y) + std::max(geometry.rowHeight, step);
 }
 
+namespace {
+
+// Tab layouts (listLayoutTabs) of a combined ranking: its rows for teams
+// and for persons, the lines of the events it counts, the age-group
+// heading and the title.
+constexpr int kTabsKombiTeamRow = 30;
+constexpr int kTabsKombiPersonRow = 31;
+constexpr int kTabsKombiDetail = 32;
+constexpr int kTabsKombiGroup = 33;
+constexpr int kTabsKombiTitle = 11;
+// The content font of the protocol lists.
+constexpr int32_t kFontKombiContent = 3;
+// Text formats of data/queries/recordtexts.h.
+constexpr int kPersonLongName = 1;
+constexpr int kPersonName = 11;
+constexpr int kPersonAge = 16;
+constexpr int kClubWithNation = 21;
+constexpr int kEventWithDistance = 10;
+// The discipline type counted in laps, and the detail mark of a
+// disqualification.
+constexpr int32_t kDisciplineLaps = 13;
+constexpr int32_t kKombiDetailDisqualified = 2;
+// Places only: the medal places.
+constexpr int32_t kLastMedalPlace = 3;
+
+// The tabs of a combined ranking.
+struct KombiTabs {
+    TabStop row[8];
+    TabStop group[4];
+    TabStop detail[8];
+    TabStop title[1];
+};
+
+void layoutKombiTabs(ListContext& ctx, bool persons, KombiTabs& tabs)
+{
+    const int32_t ageMode = personAgeMode() & 0xF;
+    if (persons)
+        listLayoutTabs(ctx, tabs.row, 8, kTabsKombiPersonRow, &ageMode, 1);
+    else
+        listLayoutTabs(ctx, tabs.row, 8, kTabsKombiTeamRow, nullptr, 0);
+    listLayoutTabs(ctx, tabs.group, 4, kTabsKombiGroup, nullptr, 0);
+    const int32_t clubParam = 1;
+    listLayoutTabs(ctx, tabs.detail, 8, kTabsKombiDetail, &clubParam, persons ? 0 : 1);
+    listLayoutTabs(ctx, tabs.title, 1, kTabsKombiTitle, nullptr, 0);
+}
+
+// The detail lines of a ranking row (the rows after the n ranked ones with
+// its position), in the order of their events.
+std::vector<const KombiReadRow*> kombiDetails(const KombiReadRow* rows, int32_t n, int32_t rowCount,
+                                              const KombiReadRow& row)
+{
+    std::vector<const KombiReadRow*> details;
+    for (int32_t i = n + 1; i < rowCount; ++i)
+        if (rows[i].KorPlace == 0 && rows[i].KorPosi == row.KorPosi)
+            details.push_back(&rows[i]);
+    std::stable_sort(details.begin(), details.end(), [](const auto* a, const auto* b) {
+        return evlNumberOfKey(a->KorWhere) < evlNumberOfKey(b->KorWhere);
+    });
+    return details;
+}
+
+// Whether row r (of n, with d detail lines) begins a new page: only when
+// the rest of the ranking does not fit (the title and every row at the
+// first row, else the rows still to come), and then when the row with its
+// details does not fit, a first row finds less than ten (grouped) or eight
+// lines, or a later one less than a line, or three lines before its last
+// three rows.
+bool kombiBreakDue(const ListContext& ctx, bool grouped, bool first, bool newGroup, int32_t r,
+                   int32_t n, int32_t d, int32_t lh)
+{
+    const int32_t needed = (first ? n + 2 : n + 1 - r) * lh + (newGroup ? 2 * lh : 0);
+    const int32_t rest = ctx.printBottom - ctx.currentY;
+    if (needed <= rest)
+        return false;
+    if (d > 0 && (d + 1) * lh > rest)
+        return true;
+    if (first)
+        return rest < (grouped ? 10 : 8) * lh;
+    return rest < lh + 2 || (rest < 3 * lh && n - r < 3);
+}
+
+// The title of the ranking, at its first row and after each page break.
+void emitKombiTitle(ListContext& ctx, const KombiTabs& tabs, const ListKombiRanking& ranking,
+                    bool afterBreak, int32_t lh)
+{
+    std::string title = ranking.final ? "" : listText(IDS_PROT_INTERIM);
+    title += ranking.name ? ranking.name : "";
+    listEmitLine(ctx, {.tabs = tabs.title, .count = 1, .kind = LLK_HIGHLIGHT});
+    listEmitLine(ctx, {.tabs = tabs.title,
+                       .count = 1,
+                       .text = title.c_str(),
+                       .spaceBefore = afterBreak ? 0 : -50,
+                       .spaceAfter = std::max<int32_t>(lh / 2 - 4, 0),
+                       .ruleAbove = 3,
+                       .ruleBelow = 3,
+                       .kind = LLK_BOLD});
+}
+
+// The line of a ranked row: place, person with age (persons), club, time
+// or points, and the entry-time proof mark.
+std::string kombiRowLine(const KombiReadRow& row, const ListKombiRanking& ranking)
+{
+    char buffer[512];
+    char person[256];
+    char club[256];
+    std::string line = "\t";
+    if (row.KorPlace > 0) {
+        std::snprintf(buffer, sizeof buffer, "%4d.", static_cast<int>(row.KorPlace));
+        line += buffer;
+    }
+    line += "\t";
+    clubText(row.club, kClubWithNation, club, sizeof club);
+    if (ranking.persons) {
+        if (row.person > 0) {
+            personText(row.person, ranking.longNames ? kPersonLongName : kPersonName, person,
+                       sizeof person);
+            line += person;
+            line += "\t";
+            personText(row.person, kPersonAge, person, sizeof person);
+            line += person;
+        } else
+            line += "\t";
+        line += "\t";
+    }
+    line += club;
+    line += "\t";
+    if (ranking.byTime)
+        line += timeText(row.time);
+    else
+        line += std::to_string(row.points);
+    if (row.KorEnm)
+        line += "\tENM";
+    return line;
+}
+
+// The line of an event a row counts: the event, the team's swimmer, the
+// time (laps, or the disqualification) and the points.
+std::string kombiDetailLine(const KombiReadRow& detail, const ListKombiRanking& ranking)
+{
+    char buffer[512];
+    char person[256];
+    std::string text = "\tWk\t" + std::string(detail.KorWhere) + ":\t";
+    const int32_t number = evlNumberOfKey(detail.KorWhere);
+    char event[256] = "";
+    evlEventText(number - 1, kEventWithDistance, event, sizeof event);
+    text += event;
+    text += "\t";
+    if (!ranking.persons) {
+        personText(detail.person, kPersonName, person, sizeof person);
+        text += person;
+        text += "\t";
+    }
+    if (detail.KorEnm == kKombiDetailDisqualified)
+        text += listText(IDS_PROT_DQ);
+    else if (evlDisciplineType(number - 1) == kDisciplineLaps) {
+        std::snprintf(buffer, sizeof buffer, listText(IDS_PROT_LAPS).c_str(),
+                      static_cast<long>(detail.time / 100));
+        text += buffer;
+    } else
+        text += timeText(detail.time);
+    text += "\t";
+    if (!ranking.byTime)
+        text += std::to_string(detail.points);
+    return text;
+}
+
+} // namespace
+
+// Contents: the tabs; per ranked row its detail lines, the page break, the
+// title and the age group's heading, the row's line and its details' lines.
 int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount,
                       const ListKombiRanking& ranking)
 {
     const bool grouped = ranking.grouped;
-    const bool persons = ranking.persons;
-    const bool byTime = ranking.byTime;
     const bool final = ranking.final;
     const bool placesOnly = ranking.placesOnly;
     // Places only leave the detail lines out.
@@ -575,74 +821,32 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount,
         return ctx.currentY;
     const auto* rows = static_cast<const KombiReadRow*>(memLock(rowsBlock));
     const int32_t n = std::min(rows[0].points, rowCount - 1);
-    const int32_t ageMode = personAgeMode() & 0xF;
-    TabStop rowTabs[8], groupTabs[4], detailTabs[8], titleTabs[1];
-    if (persons)
-        listLayoutTabs(ctx, rowTabs, 8, 31, &ageMode, 1);
-    else
-        listLayoutTabs(ctx, rowTabs, 8, 30, nullptr, 0);
-    listLayoutTabs(ctx, groupTabs, 4, 33, nullptr, 0);
-    const int32_t clubParam = 1;
-    listLayoutTabs(ctx, detailTabs, 8, 32, &clubParam, persons ? 0 : 1);
-    listLayoutTabs(ctx, titleTabs, 1, 11, nullptr, 0);
-    const int32_t lh = listLineHeight(ctx, 3);
-    char buffer[512];
-    char person[256];
-    char club[256];
+    KombiTabs tabs;
+    layoutKombiTabs(ctx, ranking.persons, tabs);
+    const int32_t lh = listLineHeight(ctx, kFontKombiContent);
     bool first = true;
     bool afterBreak = false;
     int32_t lastGroup = -1;
     for (int32_t r = 1; r <= n; ++r) {
         const KombiReadRow& row = rows[r];
-        if (placesOnly && (!final || row.KorPlace < 1 || row.KorPlace > 3))
+        if (placesOnly && (!final || row.KorPlace < 1 || row.KorPlace > kLastMedalPlace))
             continue;
-        // The detail lines of the row.
-        std::vector<const KombiReadRow*> details;
-        if (withDetails)
-            for (int32_t i = n + 1; i < rowCount; ++i)
-                if (rows[i].KorPlace == 0 && rows[i].KorPosi == row.KorPosi)
-                    details.push_back(&rows[i]);
-        std::stable_sort(details.begin(), details.end(), [](const auto* a, const auto* b) {
-            return evlNumberOfKey(a->KorWhere) < evlNumberOfKey(b->KorWhere);
-        });
+        const std::vector<const KombiReadRow*> details =
+            withDetails ? kombiDetails(rows, n, rowCount, row) : std::vector<const KombiReadRow*>{};
         const int32_t d = static_cast<int32_t>(details.size());
         const bool newGroup = grouped && row.ageGroupOrResult != lastGroup;
-        // Room for the rest of the ranking: the title and every row at the
-        // first row, else the rows still to come.
-        const int32_t needed = (first ? n + 2 : n + 1 - r) * lh + (newGroup ? 2 * lh : 0);
-        const int32_t rest = ctx.printBottom - ctx.currentY;
-        if (needed > rest) {
-            bool brk;
-            if (d > 0 && (d + 1) * lh > rest)
-                brk = true; // the row with its detail lines does not fit
-            else if (first)
-                brk = rest < (grouped ? 10 : 8) * lh;
-            else
-                brk = rest < lh + 2 || (rest < 3 * lh && n - r < 3);
-            if (brk) {
-                ++ctx.pageNumber;
-                ctx.currentY = listPageBreak(ctx);
-                afterBreak = true;
-            }
+        if (kombiBreakDue(ctx, grouped, first, newGroup, r, n, d, lh)) {
+            ++ctx.pageNumber;
+            ctx.currentY = listPageBreak(ctx);
+            afterBreak = true;
         }
-        if (first || afterBreak) {
-            std::string title = final ? "" : listText(IDS_PROT_INTERIM);
-            title += ranking.name ? ranking.name : "";
-            listEmitLine(ctx, {.tabs = titleTabs, .count = 1, .kind = LLK_HIGHLIGHT});
-            listEmitLine(ctx, {.tabs = titleTabs,
-                               .count = 1,
-                               .text = title.c_str(),
-                               .spaceBefore = afterBreak ? 0 : -50,
-                               .spaceAfter = std::max<int32_t>(lh / 2 - 4, 0),
-                               .ruleAbove = 3,
-                               .ruleBelow = 3,
-                               .kind = LLK_BOLD});
-        }
+        if (first || afterBreak)
+            emitKombiTitle(ctx, tabs, ranking, afterBreak, lh);
         if (newGroup) {
             char group[128] = "";
             qryAgeGroupName(row.ageGroupOrResult, 0, group, sizeof group);
             const std::string text = std::string(group) + ":";
-            listEmitLine(ctx, {.tabs = groupTabs,
+            listEmitLine(ctx, {.tabs = tabs.group,
                                .count = 4,
                                .text = text.c_str(),
                                .spaceBefore = (first || afterBreak) ? 0 : -50,
@@ -651,61 +855,15 @@ int32_t listKombiRows(ListContext& ctx, MemHandle rowsBlock, int32_t rowCount,
         }
         first = false;
         afterBreak = false;
-        std::string line = "\t";
-        if (row.KorPlace > 0) {
-            std::snprintf(buffer, sizeof buffer, "%4d.", static_cast<int>(row.KorPlace));
-            line += buffer;
-        }
-        line += "\t";
-        clubText(row.club, 21, club, sizeof club);
-        if (persons) {
-            if (row.person > 0) {
-                personText(row.person, ranking.longNames ? 1 : 11, person, sizeof person);
-                line += person;
-                line += "\t";
-                personText(row.person, 16, person, sizeof person);
-                line += person;
-            } else
-                line += "\t";
-            line += "\t";
-        }
-        line += club;
-        line += "\t";
-        if (byTime)
-            line += timeText(row.time);
-        else
-            line += std::to_string(row.points);
-        if (row.KorEnm)
-            line += "\tENM";
-        listEmitLine(ctx, {.tabs = rowTabs, .count = 8, .text = line.c_str()});
+        const std::string line = kombiRowLine(row, ranking);
+        listEmitLine(ctx, {.tabs = tabs.row, .count = 8, .text = line.c_str()});
         for (const KombiReadRow* detail : details) {
-            std::string text = "\tWk\t" + std::string(detail->KorWhere) + ":\t";
-            const int32_t number = evlNumberOfKey(detail->KorWhere);
-            char event[256] = "";
-            evlEventText(number - 1, 10, event, sizeof event);
-            text += event;
-            text += "\t";
-            if (!persons) {
-                personText(detail->person, 11, person, sizeof person);
-                text += person;
-                text += "\t";
-            }
-            if (detail->KorEnm == 2)
-                text += listText(IDS_PROT_DQ);
-            else if (evlDisciplineType(number - 1) == 13) {
-                std::snprintf(buffer, sizeof buffer, listText(IDS_PROT_LAPS).c_str(),
-                              static_cast<long>(detail->time / 100));
-                text += buffer;
-            } else
-                text += timeText(detail->time);
-            text += "\t";
-            if (!byTime)
-                text += std::to_string(detail->points);
-            listEmitLine(ctx, {.tabs = detailTabs, .count = 8, .text = text.c_str()});
+            const std::string text = kombiDetailLine(*detail, ranking);
+            listEmitLine(ctx, {.tabs = tabs.detail, .count = 8, .text = text.c_str()});
         }
     }
     memUnlock(rowsBlock);
-    listEmitLine(ctx, {.tabs = rowTabs, .count = 8, .kind = LLK_BREAK});
+    listEmitLine(ctx, {.tabs = tabs.row, .count = 8, .kind = LLK_BREAK});
     return ctx.currentY;
 }
 

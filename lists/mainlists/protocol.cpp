@@ -279,116 +279,168 @@ int typeHeading(int32_t type)
     }
 }
 
-// One result with club and person.
-void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const EventRow& blockEvent,
-                const ProtocolPrintRow& pr)
+// Result types (ProType) as the protocol rows carry them; types from
+// kTypeFirstUnadvertised on are results outside the advertised scoring.
+enum : int32_t {
+    kTypeValid = 0,
+    kTypeNotStarted = 1,
+    kTypeWithdrawn = 3,
+    kTypeWithdrawnBySeeding = 6,
+    kTypeFirstUnadvertised = 7,
+};
+// The heading group of every result type from kTypeFirstUnadvertised on.
+constexpr int32_t kUnadvertisedGroup = 99;
+// The gender code (WkvwGes) of a mixed event.
+constexpr int kMixedEvent = 9;
+// DMS J: its lists show no birth years.
+constexpr int32_t kCompetitionDmsJ = 2;
+// Text formats of recordtexts.h: a person's age text, a club's name with
+// its nation outside Germany.
+constexpr int kPersonAgeText = 16;
+constexpr int kClubNameWithNation = 21;
+// A relay's year field above this is a birth year, which its line does not
+// show (an age it does).
+constexpr int16_t kYearNotAge = 1000;
+// The title line of the winner: the age group's title for women or men.
+constexpr int kTitleOfWomen = 2;
+constexpr int kTitleOfMen = 3;
+// Reaction times are shown below 10 seconds (in 1/10000 s).
+constexpr int32_t kReactionShownBelow = 100000;
+// EnM marks: the proof held, and held but struck through.
+constexpr int32_t kEnmHeld = 1;
+constexpr int32_t kEnmStruck = 2;
+// The splits' status shows only in meets from this session year on.
+constexpr int32_t kSplitStatusFromYear = 2004;
+
+// The heading of the row's scoring group when it begins.
+void drawScoringGroupHeading(Run& run, const EventProtocolRow& r)
+{
+    if (r.ProGroup <= 0 || r.ProGroup == run.lastScoringGroup)
+        return;
+    ListContext& ctx = run.ctx;
+    char name[kResTextSize] = "";
+    if (qryScoringGroupName(&run.scoringGroups, r.ProGroup, 1, name, sizeof name) > 0 && name[0]) {
+        ctx.currentY += run.line() / 2;
+        drawCell(run, PC_HEADING, ctx.currentY, name);
+        ctx.currentY += run.cells[PC_HEADING].height + run.line() / 4;
+        run.lastScoringGroup = r.ProGroup;
+        run.lastAgeGroup = -1;
+        run.lastTypeGroup = 0;
+    }
+}
+
+// The heading of the row's age group when it begins, and the age group's
+// qualifying values for the separators.
+void drawAgeGroupHeading(Run& run, const EventProtocolRow& r, const char* blockKey)
+{
+    if (r.ProIdxAk <= 0 || r.ProIdxAk == run.lastAgeGroup)
+        return;
+    ListContext& ctx = run.ctx;
+    const int32_t quarter = run.line() / 4;
+    char name[kResTextSize] = "";
+    qryAgeGroupName(r.ProIdxAk, 0, name, sizeof name);
+    std::string text = name;
+    bool qualifyingAdded = false;
+    if (run.options.requiredTimes) {
+        char q[kResTextSize] = "";
+        if (qryQualifyingTimesText(blockKey, r.ProIdxAk, q, sizeof q) > 0) {
+            text += q;
+            qualifyingAdded = true;
+        }
+    }
+    if (run.scoringCount > 1 || qualifyingAdded) {
+        ctx.currentY += quarter;
+        drawCell(run, PC_HEADING, ctx.currentY, text);
+        ctx.currentY += run.cells[PC_HEADING].height;
+        if (r.ProType == kTypeValid)
+            ctx.currentY += quarter;
+    }
+    run.lastTypeGroup = 0;
+    run.lastAgeGroup = r.ProIdxAk;
+    const BlockScoring* scoring = scoringOf(run, r.ProIdxAk);
+    run.qualifyingTime = scoring ? std::max(scoring->qualifying, 0) : 0;
+    run.guideTime = scoring ? std::max(scoring->guide, 0) : 0;
+    run.requiredPoints = scoring ? std::max(scoring->requiredPoints, 0) : 0;
+    run.previousTime = -1;
+    run.previousPoints = -1;
+}
+
+// The heading of the row's result type when it begins; every result
+// outside the advertised scoring (a swum time among them) stands under one
+// heading.
+void drawTypeHeading(Run& run, const EventProtocolRow& r)
+{
+    const int32_t group = r.ProType >= kTypeFirstUnadvertised ? kUnadvertisedGroup : r.ProType;
+    if (r.ProType == kTypeValid || group == run.lastTypeGroup)
+        return;
+    ListContext& ctx = run.ctx;
+    const int32_t quarter = run.line() / 4;
+    const int id = typeHeading(r.ProType);
+    if (id != 0) {
+        ctx.currentY += quarter;
+        const int kind = r.ProType >= kTypeFirstUnadvertised ? PC_HEADING : PC_TYPE_HEADING;
+        drawCell(run, kind, ctx.currentY, listText(id));
+        ctx.currentY += run.cells[kind].height + quarter;
+    }
+    run.lastTypeGroup = group;
+}
+
+// The room between rows: each final stands apart, and in mixed events a
+// blank line parts the genders.
+void spaceApart(Run& run, const EventRow& blockEvent, const EventProtocolRow& r)
 {
     ListContext& ctx = run.ctx;
-    const EventProtocolRow& r = pr.row;
-    const char* blockKey = blockEvent.key;
-    const int32_t line = run.line();
-    const int32_t quarter = line / 4;
-    char buffer[kResTextSize];
-
-    // Scoring-group heading.
-    if (r.ProGroup > 0 && r.ProGroup != run.lastScoringGroup) {
-        char name[kResTextSize] = "";
-        if (qryScoringGroupName(&run.scoringGroups, r.ProGroup, 1, name, sizeof name) > 0 &&
-            name[0]) {
-            ctx.currentY += line / 2;
-            drawCell(run, PC_HEADING, ctx.currentY, name);
-            ctx.currentY += run.cells[PC_HEADING].height + quarter;
-            run.lastScoringGroup = r.ProGroup;
-            run.lastAgeGroup = -1;
-            run.lastTypeGroup = 0;
-        }
-    }
-    // Age-group heading and the age group's qualifying values.
-    if (r.ProIdxAk > 0 && r.ProIdxAk != run.lastAgeGroup) {
-        char name[kResTextSize] = "";
-        qryAgeGroupName(r.ProIdxAk, 0, name, sizeof name);
-        std::string text = name;
-        bool qualifyingAdded = false;
-        if (run.options.requiredTimes) {
-            char q[kResTextSize] = "";
-            if (qryQualifyingTimesText(blockKey, r.ProIdxAk, q, sizeof q) > 0) {
-                text += q;
-                qualifyingAdded = true;
-            }
-        }
-        if (run.scoringCount > 1 || qualifyingAdded) {
-            ctx.currentY += quarter;
-            drawCell(run, PC_HEADING, ctx.currentY, text);
-            ctx.currentY += run.cells[PC_HEADING].height;
-            if (r.ProType == 0)
-                ctx.currentY += quarter;
-        }
-        run.lastTypeGroup = 0;
-        run.lastAgeGroup = r.ProIdxAk;
-        const BlockScoring* scoring = scoringOf(run, r.ProIdxAk);
-        run.qualifyingTime = scoring ? std::max(scoring->qualifying, 0) : 0;
-        run.guideTime = scoring ? std::max(scoring->guide, 0) : 0;
-        run.requiredPoints = scoring ? std::max(scoring->requiredPoints, 0) : 0;
-        run.previousTime = -1;
-        run.previousPoints = -1;
-    }
-    // Result-type heading; every result outside the advertised scoring (types
-    // 7 and above, a swum time among them) stands under one heading.
-    const int32_t group = r.ProType >= 7 ? 99 : r.ProType;
-    if (r.ProType != 0 && group != run.lastTypeGroup) {
-        const int id = typeHeading(r.ProType);
-        if (id != 0) {
-            ctx.currentY += quarter;
-            const int kind = r.ProType >= 7 ? PC_HEADING : PC_TYPE_HEADING;
-            drawCell(run, kind, ctx.currentY, listText(id));
-            ctx.currentY += run.cells[kind].height + quarter;
-        }
-        run.lastTypeGroup = group;
-    }
-    // Finals: each final stands apart.
-    if (blockEvent.roundType == 4 && r.ProType == 0 && r.ProHeat > run.lastHeat) {
-        ctx.currentY += line / 2;
+    if (blockEvent.roundType == EVL_ROUND_FINAL && r.ProType == kTypeValid &&
+        r.ProHeat > run.lastHeat) {
+        ctx.currentY += run.line() / 2;
         run.lastHeat = r.ProHeat;
     }
-    // Mixed events: a blank line between the genders.
-    if (blockEvent.genderCode == 9) {
+    if (blockEvent.genderCode == kMixedEvent) {
         if (run.lastGender != 0 && r.gender != run.lastGender)
-            ctx.currentY += line;
+            ctx.currentY += run.line();
     }
     run.lastGender = r.gender;
-    if (!run.ceremony)
-        qualifyingSeparators(run, r);
+}
 
-    // Place, and the winner's title.
-    bool titleLine = false;
-    if (r.ProType == 0 && r.ProPlace > 0) {
-        std::snprintf(buffer, sizeof buffer, "%4ld.", static_cast<long>(r.ProPlace));
-        drawCell(run, PC_PLACE, ctx.currentY, buffer);
-        char gender = 0;
-        if (r.ProPlace == 1 && run.options.scoringTitles &&
-            personClubYearGender(r.ProIdxPer, 0, nullptr, nullptr, &gender) &&
-            (gender == 'W' || gender == 'M')) {
-            char title[kResTextSize] = "";
-            if (qryAgeGroupName(r.ProIdxAk, gender == 'W' ? 2 : 3, title, sizeof title) > 0 &&
-                title[0]) {
-                drawCell(run, PC_TYPE_HEADING, ctx.currentY,
-                         listText(IDS_PROT_CHAMPION_AND) + title);
-                ctx.currentY += line;
-                titleLine = true;
-            }
+// The place of a valid result, and above the winner the age group's title
+// when the list shows titles: whether the title took a line.
+bool drawPlace(Run& run, const EventProtocolRow& r)
+{
+    if (r.ProType != kTypeValid || r.ProPlace <= 0)
+        return false;
+    ListContext& ctx = run.ctx;
+    char buffer[kResTextSize];
+    std::snprintf(buffer, sizeof buffer, "%4ld.", static_cast<long>(r.ProPlace));
+    drawCell(run, PC_PLACE, ctx.currentY, buffer);
+    char gender = 0;
+    if (r.ProPlace == 1 && run.options.scoringTitles &&
+        personClubYearGender(r.ProIdxPer, 0, nullptr, nullptr, &gender) &&
+        (gender == 'W' || gender == 'M')) {
+        char title[kResTextSize] = "";
+        if (qryAgeGroupName(r.ProIdxAk, gender == 'W' ? kTitleOfWomen : kTitleOfMen, title,
+                            sizeof title) > 0 &&
+            title[0]) {
+            drawCell(run, PC_TYPE_HEADING, ctx.currentY, listText(IDS_PROT_CHAMPION_AND) + title);
+            ctx.currentY += run.line();
+            return true;
         }
     }
-    const int32_t y = ctx.currentY;
-    // Name, year, sport class, club.
+    return false;
+}
+
+// Name, year, sport class and club of the row at y.
+void drawPersonCells(Run& run, const EventRow& blockEvent, const EventProtocolRow& r, int32_t y)
+{
+    char buffer[kResTextSize];
     personText(r.ProIdxPer, run.nameForm, buffer, sizeof buffer);
     drawCell(run, PC_NAME, y, buffer);
-    if (appState.competitionType != 2) {
+    if (appState.competitionType != kCompetitionDmsJ) {
         int16_t year = 0;
         personClubYearGender(r.ProIdxPer, 0, nullptr, &year, nullptr);
-        if (blockEvent.relayLegs > 1 && year > 1000)
+        if (blockEvent.relayLegs > 1 && year > kYearNotAge)
             year = 0;
         if (year > 0) {
-            personText(r.ProIdxPer, 16, buffer, sizeof buffer);
+            personText(r.ProIdxPer, kPersonAgeText, buffer, sizeof buffer);
             drawCell(run, PC_YEAR, y, buffer);
         }
     }
@@ -399,10 +451,33 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
         if (sportClass[0])
             drawCell(run, PC_SPORT_CLASS, y, std::string(sportClass) + " ");
     }
-    clubText(r.ProIdxVer, 21, buffer, sizeof buffer);
+    clubText(r.ProIdxVer, kClubNameWithNation, buffer, sizeof buffer);
     drawCell(run, PC_CLUB, y, buffer);
+}
+
+// The EnM mark of the row at y; a struck one has four thin lines across it.
+void drawEnmMark(Run& run, const EventProtocolRow& r, int32_t y)
+{
+    if (run.cells.at[PC_ENM].cell.width <= 0 || (r.ProENM != kEnmHeld && r.ProENM != kEnmStruck))
+        return;
+    drawCell(run, PC_ENM, y, "EnM");
+    if (r.ProENM != kEnmStruck)
+        return;
+    const ListCell& c = run.cells[PC_ENM];
+    const int32_t h = c.height;
+    const int32_t centre = y + h / 2;
+    const int32_t offsets[4] = {-3 * h / 10, -h / 10, h / 10, 3 * h / 10};
+    for (int32_t o : offsets)
+        pageLine(run.ctx, c.left + 2 * h / 10, c.left + c.width, centre + o, centre + o, 1);
+}
+
+// Time, reaction time, ZE, points and the EnM mark of the row at y.
+void drawResultCells(Run& run, int32_t blockIndex, const EventRow& blockEvent,
+                     const EventProtocolRow& r, int32_t y)
+{
     drawCell(run, PC_TIME, y, timeText(run, blockEvent, evlIsSwimEvent(blockIndex) != 0, r));
-    if (run.cells.at[PC_REACTION].cell.width > 0 && r.ProRT > 0 && r.ProRT < 100000) {
+    if (run.cells.at[PC_REACTION].cell.width > 0 && r.ProRT > 0 && r.ProRT < kReactionShownBelow) {
+        char buffer[kResTextSize];
         std::snprintf(buffer, sizeof buffer, "(%ld,%02ld)", static_cast<long>(r.ProRT / 10000),
                       static_cast<long>(r.ProRT % 10000 / 100));
         drawCell(run, PC_REACTION, y, buffer);
@@ -415,24 +490,18 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
         drawCell(run, PC_RUDOLPH, y, std::to_string(r.ProRudoPkt));
     if (r.ProMsPoint > 0)
         drawCell(run, PC_TEAM_POINTS, y, std::to_string(r.ProMsPoint));
-    if (run.cells.at[PC_ENM].cell.width > 0 && (r.ProENM == 1 || r.ProENM == 2)) {
-        drawCell(run, PC_ENM, y, "EnM");
-        if (r.ProENM == 2) {
-            // Struck through: four thin lines across the mark.
-            const ListCell& c = run.cells[PC_ENM];
-            const int32_t h = c.height;
-            const int32_t centre = y + h / 2;
-            const int32_t offsets[4] = {-3 * h / 10, -h / 10, h / 10, 3 * h / 10};
-            for (int32_t o : offsets)
-                pageLine(ctx, c.left + 2 * h / 10, c.left + c.width, centre + o, centre + o, 1);
-        }
-    }
-    ctx.currentY = y + line;
-    run.headingNeeded = false;
+    drawEnmMark(run, r, y);
+}
 
-    // Split times and relay members.
-    const bool skipSplits = (r.ProType == 1 && (r.ProTime == 0 || r.ProTime == kSwimTimeNone)) ||
-                            r.ProType == 3 || r.ProType == 6;
+// The split times and relay members under the row, and its disqualification
+// remark.
+void drawMembers(Run& run, const EventRow& event, const EventRow& blockEvent,
+                 const EventProtocolRow& r)
+{
+    ListContext& ctx = run.ctx;
+    const bool skipSplits =
+        (r.ProType == kTypeNotStarted && (r.ProTime == 0 || r.ProTime == kSwimTimeNone)) ||
+        r.ProType == kTypeWithdrawn || r.ProType == kTypeWithdrawnBySeeding;
     if (run.splits.handle && !skipSplits &&
         (blockEvent.splitCount > 0 || blockEvent.relayLegs > 1)) {
         pageSelectFont(ctx, kFontSplits);
@@ -443,28 +512,52 @@ void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const Event
         geometry.year = run.cells[PC_MEMBER_YEAR];
         geometry.time = run.cells[PC_TIME];
         geometry.lineStep = run.cells[PC_SPLIT].height;
-        geometry.rowHeight = line;
+        geometry.rowHeight = run.line();
         const int32_t sessionYear = event.sessionYear;
-        ctx.currentY += listResultMembers(ctx,
-                                          {.y = ctx.currentY,
-                                           .resultId = r.ProIdxRes,
-                                           .status = sessionYear >= 2004 ? r.ProType : 0,
-                                           .splitCount = blockEvent.splitCount,
-                                           .legs = blockEvent.relayLegs,
-                                           .lines = run.splitLines,
-                                           .splitsPerLine = run.splitColumns,
-                                           .splits = &run.splits,
-                                           .nameForm = run.nameForm,
-                                           .age = r.ProAge,
-                                           .membersWithTimes = r.ProDqSt},
-                                          geometry, blockEvent);
+        ctx.currentY +=
+            listResultMembers(ctx,
+                              {.y = ctx.currentY,
+                               .resultId = r.ProIdxRes,
+                               .status = sessionYear >= kSplitStatusFromYear ? r.ProType : 0,
+                               .splitCount = blockEvent.splitCount,
+                               .legs = blockEvent.relayLegs,
+                               .lines = run.splitLines,
+                               .splitsPerLine = run.splitColumns,
+                               .splits = &run.splits,
+                               .nameForm = run.nameForm,
+                               .age = r.ProAge,
+                               .membersWithTimes = r.ProDqSt},
+                              geometry, blockEvent);
     }
     if (r.ProBemDq > 0)
         ctx.currentY +=
             listDqRemark(ctx, 1, ctx.currentY, r.ProIdxRes, r.ProBemDq, run.cells[PC_REMARK]);
+}
+
+// One result with club and person. Contents: the headings that begin with
+// it; the room before it; its separators; its place; its line; its members
+// and remark.
+void drawResult(Run& run, const EventRow& event, int32_t blockIndex, const EventRow& blockEvent,
+                const ProtocolPrintRow& pr)
+{
+    ListContext& ctx = run.ctx;
+    const EventProtocolRow& r = pr.row;
+    drawScoringGroupHeading(run, r);
+    drawAgeGroupHeading(run, r, blockEvent.key);
+    drawTypeHeading(run, r);
+    spaceApart(run, blockEvent, r);
+    if (!run.ceremony)
+        qualifyingSeparators(run, r);
+    const bool titleLine = drawPlace(run, r);
+    const int32_t y = ctx.currentY;
+    drawPersonCells(run, blockEvent, r, y);
+    drawResultCells(run, blockIndex, blockEvent, r, y);
+    ctx.currentY = y + run.line();
+    run.headingNeeded = false;
+    drawMembers(run, event, blockEvent, r);
     pageSelectFont(ctx, kFontContent);
     if (titleLine)
-        ctx.currentY += quarter;
+        ctx.currentY += run.line() / 4;
 }
 
 // Prepares the title block (records and limit times) under an event heading: its height.
@@ -1070,27 +1163,30 @@ ProtocolOptions protocolOptionsDefaults()
     return listOptionsDefaults(kOptionTable);
 }
 
-int listBuildProtocol(ListContext& ctx, const void* options)
-{
-    const IniLookHold settingsOnce; // the meet settings looked at once for the list
-    ProtocolOptions local;
-    if (options)
-        local = protocolOptionsFromStored(static_cast<const int32_t*>(options));
-    EventListBlock* block = nullptr;
-    EventRow* rows = nullptr;
-    int32_t count = 0;
-    if (!evlLock(&block, &rows, &count))
-        return 0;
-    Run run{ctx, local, {}};
-    run.association = iniOptionSwitch(INI_PROTOKOLL_LSV);
-    appWaitCursor(1);
-    run.sportClassesAlways = meetValue(MS_DBS_CLASSES_ALWAYS) != 0;
-    pageSelectFont(ctx, kFontContent);
-    qryLoadAgeGroups(local.scoringTitles ? 2 : 1);
-    clubSort(CS_ID);
-    personSort(1);
-    run.nameForm = local.lastNameFirst ? 1 : 11;
+namespace {
 
+// Title kinds of the page header: the protocol, the victory-ceremony list.
+constexpr int32_t kTitleProtocol = 5;
+constexpr int32_t kTitleCeremony = 21;
+// Age groups loaded with their texts, with the champions' titles too.
+constexpr int kAgeGroupsWithTexts = 1;
+constexpr int kAgeGroupsWithTitles = 2;
+constexpr int kAgeGroupsFree = 0;
+// Name forms of personText: surname first, first name first.
+constexpr int kNameSurnameFirst = 1;
+constexpr int kNameFirstNameFirst = 11;
+// The scoring mode (WkvwWB) of masters events.
+constexpr int kMastersMode = 2;
+// Session flags of an event (EventRow::sessionFlags).
+constexpr int kFirstOfSession = 1;
+constexpr int kLastOfSession = 2;
+// DMS: its lists never put each event on a page of its own.
+constexpr int32_t kCompetitionDms = 1;
+
+// The page state of the run's first page, measured without drawing.
+void beginProtocolPages(ListContext& ctx, const ProtocolOptions& local, const EventRow* rows,
+                        int32_t count)
+{
     ctx.headerFlag = 0;
     const int saved = ctx.drawing;
     ctx.drawing = 0;
@@ -1104,8 +1200,14 @@ int listBuildProtocol(ListContext& ctx, const void* options)
     ctx.currentY = 0;
     ctx.pageBreakPending = 0;
     ctx.pageNumberMode = 1;
-    run.headingNeeded = true;
+}
 
+// The events chosen: the first of them, and for the victory-ceremony list
+// its own pages (one chosen event: a page of its own); the protocol takes
+// in the events that belong with the chosen ones.
+void chooseEvents(Run& run, ProtocolOptions& local, EventRow* rows, int32_t count)
+{
+    ListContext& ctx = run.ctx;
     int32_t selected = 0;
     for (int32_t i = 0; i < count; ++i)
         if (rows[i].selected) {
@@ -1123,13 +1225,112 @@ int listBuildProtocol(ListContext& ctx, const void* options)
             ctx.pageNumberMode = 2;
         }
         local.eventOrderAtStart = local.eventOrderInSession = local.titlePages = 0;
-        ctx.titleKind = 21;
+        ctx.titleKind = kTitleCeremony;
         ctx.pageBreakPending = 1;
         ctx.pageNumber = 0;
     } else {
-        ctx.titleKind = 5;
+        ctx.titleKind = kTitleProtocol;
         extendSelection(rows, count);
     }
+}
+
+// An event that opens its session: a new page, the session's data, and the
+// session's front matter.
+void beginSession(Run& run, const ProtocolOptions& local, int32_t e)
+{
+    ListContext& ctx = run.ctx;
+    run.sessionDataPending = true;
+    ctx.pageBreakPending = 1;
+    ctx.pageNumber = 0;
+    ctx.headerFlag = 1;
+    if (g_frontMatter.eventBlock) {
+        const bool firstOfMeet = e == 0;
+        g_frontMatter.eventBlock(ctx, local.standardTitlePage,
+                                 firstOfMeet && local.eventOrderAtStart, 0, firstOfMeet, 1,
+                                 local.clubsByRegion);
+        pageSelectFont(ctx, kFontContent);
+    }
+}
+
+// The height of the session's footer, measured without drawing, for the
+// event that closes its session.
+void measureSessionFooter(Run& run)
+{
+    ListContext& ctx = run.ctx;
+    const int32_t y = ctx.currentY;
+    ctx.headerFlag = 0;
+    ctx.currentY = 0;
+    run.footerHeight = listSessionFooter(ctx, &run.footerRemarks);
+    ctx.currentY = y;
+    ctx.headerFlag = 1;
+    run.withFooter = true;
+}
+
+// The corrections that event e brings to earlier events, each earlier
+// event's block once (outside the session left out).
+void printCorrections(Run& run, const ProtocolOptions& local, EventRow* rows, int32_t e)
+{
+    HandleArray corrections = qryEventCorrections(rows[e].key);
+    const auto* c = corrections.count > 0 ? arrLockAs<CorrectionRow>(&corrections) : nullptr;
+    int32_t previous = -1;
+    for (int32_t i = 0; c && i < corrections.count; ++i) {
+        const int32_t index = c[i].eventIndex;
+        if (index < 0 || index >= e)
+            continue;
+        if (local.selection < 0 && rows[index].session == -local.selection)
+            continue;
+        const int32_t ageGroup = c[i].KorAk == kCorrectionWholeEvent ? -1 : c[i].KorAk;
+        runBlock(run, rows, e, index, true, index != previous, ageGroup);
+        previous = index;
+    }
+    if (c)
+        arrUnlock(&corrections);
+    arrFree(&corrections);
+}
+
+// The session's footer after its last event, on a new page where it does
+// not fit.
+void printSessionFooter(Run& run)
+{
+    ListContext& ctx = run.ctx;
+    if (ctx.currentY + run.footerHeight > ctx.printBottom) {
+        ++ctx.pageNumber;
+        ctx.currentY = listPageBreak(ctx);
+        pageSelectFont(ctx, kFontContent);
+    }
+    listSessionFooter(ctx, nullptr);
+    ctx.pageBreakPending = 1;
+    run.withFooter = false;
+}
+
+} // namespace
+
+// Contents: the run's settings and first page; the events chosen; per
+// chosen event its session's start, its block and corrections, its
+// combined rankings and the session's footer.
+int listBuildProtocol(ListContext& ctx, const void* options)
+{
+    const IniLookHold settingsOnce; // the meet settings looked at once for the list
+    ProtocolOptions local;
+    if (options)
+        local = protocolOptionsFromStored(static_cast<const int32_t*>(options));
+    EventListBlock* block = nullptr;
+    EventRow* rows = nullptr;
+    int32_t count = 0;
+    if (!evlLock(&block, &rows, &count))
+        return 0;
+    Run run{ctx, local, {}};
+    run.association = iniOptionSwitch(INI_PROTOKOLL_LSV);
+    appWaitCursor(1);
+    run.sportClassesAlways = meetValue(MS_DBS_CLASSES_ALWAYS) != 0;
+    pageSelectFont(ctx, kFontContent);
+    qryLoadAgeGroups(local.scoringTitles ? kAgeGroupsWithTitles : kAgeGroupsWithTexts);
+    clubSort(CS_ID);
+    personSort(1);
+    run.nameForm = local.lastNameFirst ? kNameSurnameFirst : kNameFirstNameFirst;
+    beginProtocolPages(ctx, local, rows, count);
+    run.headingNeeded = true;
+    chooseEvents(run, local, rows, count);
     run.scoringGroups = qryScoringGroups();
 
     int32_t first = 0;
@@ -1139,74 +1340,32 @@ int listBuildProtocol(ListContext& ctx, const void* options)
         const EventRow& event = rows[e];
         if (!event.selected)
             continue;
-        const bool withYear = local.ageGroupWithYear || event.modeWB == 2;
-        const bool genderPrefix = event.genderLetter == 'X' && event.modeWB == 2;
+        const bool withYear = local.ageGroupWithYear || event.modeWB == kMastersMode;
+        const bool genderPrefix = event.genderLetter == 'X' && event.modeWB == kMastersMode;
         personSetAgeMode(withYear ? 1 : 0, genderPrefix ? 1 : 0);
         std::snprintf(ctx.eventText, sizeof ctx.eventText, "%s", event.key);
         ctx.session = event.session;
-        if (!run.ceremony && (event.sessionFlags & 1)) {
-            run.sessionDataPending = true;
-            ctx.pageBreakPending = 1;
-            ctx.pageNumber = 0;
-            ctx.headerFlag = 1;
-            if (g_frontMatter.eventBlock) {
-                const bool firstOfMeet = e == 0;
-                g_frontMatter.eventBlock(ctx, local.standardTitlePage,
-                                         firstOfMeet && local.eventOrderAtStart, 0, firstOfMeet, 1,
-                                         local.clubsByRegion);
-                pageSelectFont(ctx, kFontContent);
-            }
-        }
+        if (!run.ceremony && (event.sessionFlags & kFirstOfSession))
+            beginSession(run, local, e);
         if (local.titlePages == 1)
             continue;
         run.withFooter = false;
-        if (!run.ceremony && (event.sessionFlags & 2)) {
-            const int32_t y = ctx.currentY;
-            ctx.headerFlag = 0;
-            ctx.currentY = 0;
-            run.footerHeight = listSessionFooter(ctx, &run.footerRemarks);
-            ctx.currentY = y;
-            ctx.headerFlag = 1;
-            run.withFooter = true;
-        }
+        if (!run.ceremony && (event.sessionFlags & kLastOfSession))
+            measureSessionFooter(run);
         // e's own block, then its corrections.
         runBlock(run, rows, e, e, false, true, -1);
-        if (!run.ceremony && local.selection != -1000) {
-            HandleArray corrections = qryEventCorrections(event.key);
-            const auto* c =
-                corrections.count > 0 ? arrLockAs<CorrectionRow>(&corrections) : nullptr;
-            int32_t previous = -1;
-            for (int32_t i = 0; c && i < corrections.count; ++i) {
-                const int32_t index = c[i].eventIndex;
-                if (index < 0 || index >= e)
-                    continue;
-                if (local.selection < 0 && rows[index].session == -local.selection)
-                    continue;
-                const int32_t ageGroup = c[i].KorAk == kCorrectionWholeEvent ? -1 : c[i].KorAk;
-                runBlock(run, rows, e, index, true, index != previous, ageGroup);
-                previous = index;
-            }
-            if (c)
-                arrUnlock(&corrections);
-            arrFree(&corrections);
-        }
-        ctx.currentY = listEventResults(ctx, e, local.lastNameFirst, run.ceremony,
-                                        local.eventPerPage && appState.competitionType != 1);
-        if (run.withFooter) {
-            if (ctx.currentY + run.footerHeight > ctx.printBottom) {
-                ++ctx.pageNumber;
-                ctx.currentY = listPageBreak(ctx);
-                pageSelectFont(ctx, kFontContent);
-            }
-            listSessionFooter(ctx, nullptr);
-            ctx.pageBreakPending = 1;
-            run.withFooter = false;
-        }
+        if (!run.ceremony && local.selection != kSelectAll)
+            printCorrections(run, local, rows, e);
+        ctx.currentY =
+            listEventResults(ctx, e, local.lastNameFirst, run.ceremony,
+                             local.eventPerPage && appState.competitionType != kCompetitionDms);
+        if (run.withFooter)
+            printSessionFooter(run);
     }
     arrFree(&run.splits);
     arrFree(&run.scoringGroups);
     freeRecords(run);
-    qryLoadAgeGroups(0);
+    qryLoadAgeGroups(kAgeGroupsFree);
     evlUnlock(0);
     appWaitCursor(0);
     return 1;

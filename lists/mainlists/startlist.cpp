@@ -46,6 +46,10 @@ constexpr int kHeadingFont = 2;
 constexpr int kBodyFont = 3;
 constexpr int kParaMode = 21;
 constexpr int kMastersMode = 2;
+// The event's title (evlEventText), and open water among the competition
+// types.
+constexpr int kEventTitleText = 2;
+constexpr int32_t kCompetitionOpenWater = 3;
 
 // MliInfo bits of an entry-list row.
 enum : int32_t {
@@ -133,6 +137,16 @@ class EventRows {
     int32_t count_ = 0;
 };
 
+// The records and limit times under an event's titles: Hr (records and
+// limit times) under the first title, Hq (the limit times alone) under a
+// title repeated after a page break; 0 where none are shown.
+struct EventTitleTimes {
+    ListEventTimesContent limitsOnly;
+    ListEventTimes times;
+    int32_t hq = 0;
+    int32_t hr = 0;
+};
+
 class StartListRun {
   public:
     StartListRun(ListContext& ctx, const StartListOptions& options) : ctx_(ctx), o_(options)
@@ -150,6 +164,11 @@ class StartListRun {
     void laneLayout(const EventRow& e, int32_t groupWidth);
     void event(const EvlLocked& events, int32_t index, bool firstOfRun);
     void rowLoop(const EvlLocked& events, int32_t index);
+    bool passedOver(const HeatLaneRow& r);
+    void keepHeatTogether(const EventRow& e, const HeatLaneRow& r, int32_t reserveRoom);
+    void breakPageIfDue();
+    void eventTitle(const EventRow& e, int32_t index, int32_t pos, EventTitleTimes& t);
+    void rowLines(const EventRow& e, int32_t index, const HeatLaneRow& r);
     void emitLane(const std::string& line, int32_t spaceAfter);
     void heading(const EventRow& e, const HeatLaneRow& r, int32_t heat, bool reserve);
     std::string laneLine(const EventRow& e, int32_t index, const HeatLaneRow& r);
@@ -363,6 +382,137 @@ void StartListRun::event(const EvlLocked& events, int32_t index, bool firstOfRun
         ctx_.pageBreakPending = 1;
 }
 
+// Whether row r has no line of its own: no result record, the withdrawn
+// heat, a heat's header row (its start time is taken), or an empty lane
+// where empty lanes are not printed.
+bool StartListRun::passedOver(const HeatLaneRow& r)
+{
+    if (r.resultId <= 0 || (mode_ == 0 && r.heat == kWithdrawnHeat))
+        return true;
+    if (mode_ == 0 && r.lane == 0 && (r.clubId <= 0 || r.personId <= 0)) {
+        heatStart_ = r.entryTime;
+        return true;
+    }
+    return mode_ == 0 && r.clubId <= 0 && !(o_.emptyLanes && r.lane > 0);
+}
+
+// A heat that begins at r goes to a new page when its lanes do not fit,
+// or for the first heat, its lanes with the room the event's title keeps.
+void StartListRun::keepHeatTogether(const EventRow& e, const HeatLaneRow& r, int32_t reserveRoom)
+{
+    const int32_t n = rows_.count();
+    int32_t lanes = 0;
+    if (o_.emptyLanes) {
+        lanes = e.lanes;
+    } else {
+        for (int32_t j = 0; j < n; ++j)
+            if (rows_[j].heat == r.heat && rows_[j].lane > 0 && rows_[j].clubId > 0 &&
+                rows_[j].personId > 0)
+                ++lanes;
+    }
+    const int32_t block = lanes * h3_ + h2_ + h3_ / 2;
+    if (ctx_.currentY + block > ctx_.printBottom)
+        ctx_.pageBreakPending = 1;
+    if (r.heat == 1 && ctx_.currentY + block + reserveRoom > ctx_.printBottom)
+        ctx_.pageBreakPending = 1;
+}
+
+// A due page break on paper, and the session's data where they wait.
+void StartListRun::breakPageIfDue()
+{
+    if (ctx_.pageBreakPending && paper()) {
+        ++ctx_.pageNumber;
+        listPageBreak(ctx_);
+        pageTop_ = ctx_.currentY;
+        titleOnPage_ = false;
+    } else {
+        titleJust_ = false;
+    }
+    if (sessionDataPending_) {
+        sessionDataPending_ = false;
+        if (o_.finalsList == 0 && o_.selection < 1 && o_.selection != kStartListFinals) {
+            listSessionData(ctx_, o_.eventOrderInSession, o_.heatStartTimes);
+            ctx_.lineCounter = 0;
+            pageTop_ = ctx_.currentY;
+        }
+    }
+}
+
+// The event's title on a page that has none yet, with the records and
+// limit times (times: Hr under the first title, Hq under a repeated one),
+// and the line that an event without rows has none.
+void StartListRun::eventTitle(const EventRow& e, int32_t index, int32_t pos, EventTitleTimes& t)
+{
+    const int32_t n = rows_.count();
+    titleOnPage_ = true;
+    titleJust_ = true;
+    char title[256] = "";
+    evlEventText(index, kEventTitleText, title, sizeof title);
+    const std::string text = strBlankTrimmed(title);
+    listEmitLine(ctx_, {.tabs = titleTabs_,
+                        .count = 2,
+                        .text = text.c_str(),
+                        .spaceBefore = pageHasLines() ? -100 : 0,
+                        .spaceAfter = mode_ != 0 && !o_.requiredTimes ? -50 : 0,
+                        .kind = LLK_TITLE});
+    if (firstTitleLine_) {
+        if (t.hr > 0)
+            ctx_.currentY = listEventTimesDraw(ctx_, t.times);
+        if (t.hq > 0)
+            listEventTimesPrepare(ctx_, t.limitsOnly, &t.times);
+    } else if (t.hq > 0) {
+        ctx_.currentY = listEventTimesDraw(ctx_, t.times);
+    }
+    firstTitleLine_ = false;
+    if (n == 0) {
+        const bool finalRound =
+            e.roundType == EVL_ROUND_SEMI_FINAL || e.roundType == EVL_ROUND_FINAL;
+        const std::string none =
+            listText(finalRound ? IDS_START_NO_FINALISTS : IDS_START_NO_ENTRIES);
+        listEmitLine(ctx_,
+                     {.tabs = laneTabs_, .count = 1, .text = none.c_str(), .spaceBefore = -50});
+    }
+    if (mode_ == 1 && pos > 0)
+        mode_ = 2;
+}
+
+// The lines of row r: a heat's (or the reserves') heading where it begins,
+// the heading of the refused entries once, and the lane's line with its
+// relay members.
+void StartListRun::rowLines(const EventRow& e, int32_t index, const HeatLaneRow& r)
+{
+    const bool reserve = mode_ != 0 && (r.info & kInfoReserve);
+    int32_t heat = r.heat;
+    if (mode_ != 0 && heat == 0 && titleJust_)
+        heat = lastHeat_ + 2;
+    if ((heat > 0 && (heat != lastHeat_ || reserve != lastReserve_)) ||
+        (appState.competitionType == kCompetitionOpenWater && titleJust_))
+        heading(e, r, heat, reserve);
+
+    if (!notAcceptedShown_ && (r.info & kInfoNotAccepted) && mode_ != 0) {
+        notAcceptedShown_ = true;
+        const std::string h = "\t" + listText(IDS_START_REFUSED_ENTRIES);
+        listEmitLine(ctx_, {.tabs = headTabs_,
+                            .count = 3,
+                            .text = h.c_str(),
+                            .spaceBefore = -25,
+                            .spaceAfter = -25,
+                            .ruleBelow = 1});
+    }
+
+    if (r.clubId > 0 || (o_.emptyLanes && r.lane > 0)) {
+        int32_t spaceAfter = 0;
+        if (mode_ != 0 && !(r.info & kInfoQualified) && e.lanes > 0 && r.lane > 0 &&
+            r.lane % e.lanes == 0)
+            spaceAfter = -50;
+        emitLane(laneLine(e, index, r), spaceAfter);
+        relayMembers(e, r);
+    }
+}
+
+// Contents: the event's records and limit times prepared; per row the rows
+// passed over, the page breaks that keep a heat or the list's first lines
+// together, the title, and the row's lines.
 void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
 {
     const EventRow& e = events[index];
@@ -378,135 +528,38 @@ void StartListRun::rowLoop(const EvlLocked& events, int32_t index)
     // the limit times alone under a title repeated after a page break (Hq),
     // in every output mode. One prepared block serves both: it holds Hr
     // until the first title is drawn, then Hq.
-    ListEventTimes times;
     RowTextArray records{};
     if (o_.records)
         records = recCollectForEvent(index, false);
-    const ListEventTimesContent limitsOnly{
-        .eventIndex = index, .limitTimes = true, .font = kBodyFont};
+    EventTitleTimes t{.limitsOnly = {.eventIndex = index, .limitTimes = true, .font = kBodyFont}};
     const ListEventTimesContent limitsAndRecords{.eventIndex = index,
                                                  .limitTimes = o_.requiredTimes != 0,
                                                  .records = o_.records ? &records : nullptr,
                                                  .font = kBodyFont};
-    const int32_t hq = o_.requiredTimes ? listEventTimesPrepare(ctx_, limitsOnly, &times) : 0;
-    const int32_t hr =
-        o_.requiredTimes || o_.records ? listEventTimesPrepare(ctx_, limitsAndRecords, &times) : 0;
+    t.hq = o_.requiredTimes ? listEventTimesPrepare(ctx_, t.limitsOnly, &t.times) : 0;
+    t.hr = o_.requiredTimes || o_.records ? listEventTimesPrepare(ctx_, limitsAndRecords, &t.times)
+                                          : 0;
 
     for (int32_t pos = 0; pos < std::max<int32_t>(n, 1); ++pos) {
         const int32_t reserveRoom =
-            (!pageHasLines() ? 2 * h1_ : h1_ * 5 / 2) + 2 + (firstTitleLine_ ? hr : hq);
+            (!pageHasLines() ? 2 * h1_ : h1_ * 5 / 2) + 2 + (firstTitleLine_ ? t.hr : t.hq);
         HeatLaneRow* r = n > 0 ? &rows_[pos] : nullptr;
         if (r) {
-            if (r->resultId <= 0 || (mode_ == 0 && r->heat == kWithdrawnHeat))
+            if (passedOver(*r))
                 continue;
-            if (mode_ == 0 && r->lane == 0 && (r->clubId <= 0 || r->personId <= 0)) {
-                heatStart_ = r->entryTime;
-                continue;
-            }
-            // An empty lane has a line only when empty lanes are printed.
-            if (mode_ == 0 && r->clubId <= 0 && !(o_.emptyLanes && r->lane > 0))
-                continue;
-            if (mode_ == 0 && r->heat != lastHeat_) {
-                int32_t lanes = 0;
-                if (o_.emptyLanes) {
-                    lanes = e.lanes;
-                } else {
-                    for (int32_t j = 0; j < n; ++j)
-                        if (rows_[j].heat == r->heat && rows_[j].lane > 0 && rows_[j].clubId > 0 &&
-                            rows_[j].personId > 0)
-                            ++lanes;
-                }
-                const int32_t block = lanes * h3_ + h2_ + h3_ / 2;
-                if (ctx_.currentY + block > ctx_.printBottom)
-                    ctx_.pageBreakPending = 1;
-                if (r->heat == 1 && ctx_.currentY + block + reserveRoom > ctx_.printBottom)
-                    ctx_.pageBreakPending = 1;
-            }
+            if (mode_ == 0 && r->heat != lastHeat_)
+                keepHeatTogether(e, *r, reserveRoom);
         }
         if (ctx_.currentY + h3_ + 2 > ctx_.printBottom)
             ctx_.pageBreakPending = 1;
         if (mode_ != 0 && pos == 0 && ctx_.currentY + 5 * h3_ + reserveRoom > ctx_.printBottom)
             ctx_.pageBreakPending = 1;
-
-        if (ctx_.pageBreakPending && paper()) {
-            ++ctx_.pageNumber;
-            listPageBreak(ctx_);
-            pageTop_ = ctx_.currentY;
-            titleOnPage_ = false;
-        } else {
-            titleJust_ = false;
-        }
-
-        if (sessionDataPending_) {
-            sessionDataPending_ = false;
-            if (o_.finalsList == 0 && o_.selection < 1 && o_.selection != kStartListFinals) {
-                listSessionData(ctx_, o_.eventOrderInSession, o_.heatStartTimes);
-                ctx_.lineCounter = 0;
-                pageTop_ = ctx_.currentY;
-            }
-        }
-
-        if (!titleOnPage_ && (n > 0 || !o_.skipEmptyEvents)) {
-            titleOnPage_ = true;
-            titleJust_ = true;
-            char title[256] = "";
-            evlEventText(index, 2, title, sizeof title);
-            const std::string t = strBlankTrimmed(title);
-            listEmitLine(ctx_, {.tabs = titleTabs_,
-                                .count = 2,
-                                .text = t.c_str(),
-                                .spaceBefore = pageHasLines() ? -100 : 0,
-                                .spaceAfter = mode_ != 0 && !o_.requiredTimes ? -50 : 0,
-                                .kind = LLK_TITLE});
-            if (firstTitleLine_) {
-                if (hr > 0)
-                    ctx_.currentY = listEventTimesDraw(ctx_, times);
-                if (hq > 0)
-                    listEventTimesPrepare(ctx_, limitsOnly, &times);
-            } else if (hq > 0) {
-                ctx_.currentY = listEventTimesDraw(ctx_, times);
-            }
-            firstTitleLine_ = false;
-            if (n == 0) {
-                const std::string none =
-                    listText(e.roundType == 3 || e.roundType == 4 ? 31402 : 31401);
-                listEmitLine(
-                    ctx_,
-                    {.tabs = laneTabs_, .count = 1, .text = none.c_str(), .spaceBefore = -50});
-            }
-            if (mode_ == 1 && pos > 0)
-                mode_ = 2;
-        }
+        breakPageIfDue();
+        if (!titleOnPage_ && (n > 0 || !o_.skipEmptyEvents))
+            eventTitle(e, index, pos, t);
         if (!r)
             break;
-
-        const bool reserve = mode_ != 0 && (r->info & kInfoReserve);
-        int32_t heat = r->heat;
-        if (mode_ != 0 && heat == 0 && titleJust_)
-            heat = lastHeat_ + 2;
-        if ((heat > 0 && (heat != lastHeat_ || reserve != lastReserve_)) ||
-            (appState.competitionType == 3 && titleJust_))
-            heading(e, *r, heat, reserve);
-
-        if (!notAcceptedShown_ && (r->info & kInfoNotAccepted) && mode_ != 0) {
-            notAcceptedShown_ = true;
-            const std::string h = "\t" + listText(IDS_START_REFUSED_ENTRIES);
-            listEmitLine(ctx_, {.tabs = headTabs_,
-                                .count = 3,
-                                .text = h.c_str(),
-                                .spaceBefore = -25,
-                                .spaceAfter = -25,
-                                .ruleBelow = 1});
-        }
-
-        if (r->clubId > 0 || (o_.emptyLanes && r->lane > 0)) {
-            int32_t spaceAfter = 0;
-            if (mode_ != 0 && !(r->info & kInfoQualified) && e.lanes > 0 && r->lane > 0 &&
-                r->lane % e.lanes == 0)
-                spaceAfter = -50;
-            emitLane(laneLine(e, index, *r), spaceAfter);
-            relayMembers(e, *r);
-        }
+        rowLines(e, index, *r);
     }
     arrRowTextFree(&records);
 }
@@ -730,21 +783,89 @@ int listBuildStartList(ListContext& ctx, const void* options)
     return run.build();
 }
 
+namespace {
+
+// Tab layouts (listLayoutTabs) of the session's data: its columns, its heading.
+constexpr int kTabsSessionColumns = 58;
+constexpr int kTabsSessionHead = 59;
+// The timing of the meet (MB_TIMING): automatic, and pads at both ends.
+constexpr int32_t kTimingAutomatic = 1;
+constexpr int32_t kTimingPadsBothEnds = 3;
+// The lines of the session's data, a label on the left and one on the
+// right each.
+constexpr int kSessionLines = 5;
+
+// The value of right-hand line i of the session's data: timing, lanes and
+// pool length, water depth, water temperature, lane ropes.
+std::string sessionRightValue(int i)
+{
+    switch (i) {
+    case 0: {
+        const int32_t timing = meetGetBaseValue(-1, MB_TIMING, 0);
+        return listText(timing == kTimingAutomatic || timing == kTimingPadsBothEnds
+                            ? IDS_SESSION_TIMING_ELECTRONIC
+                            : IDS_SESSION_TIMING_HAND);
+    }
+    case 1:
+        return strPrintf(listText(IDS_START_LANES_LENGTH).c_str(),
+                         static_cast<long>(appCountActiveLanes()),
+                         static_cast<long>(appState.courseLength));
+    case 2: return baseText(MB_WATER_DEPTH);
+    case 3: {
+        int32_t temp = 0;
+        if (meetGetBase(-1, MB_WATER_TEMP, nullptr, 0, nullptr, &temp, nullptr) == 0)
+            return strPrintf(listText(IDS_START_WATER_TEMPERATURE).c_str(),
+                             static_cast<long>(temp));
+        return "";
+    }
+    default: return baseText(MB_LANE_ROPES);
+    }
+}
+
+// The venue's line under the session's data: pool name, street and town.
+void emitSessionVenue(ListContext& ctx, int32_t labelWidth, int32_t body)
+{
+    const int32_t L = ctx.printLeft;
+    TabStop venue[2];
+    const int32_t venueParams[2] = {1, -100};
+    listLayoutTabs(ctx, venue, 2, kTabsSessionColumns, venueParams, 2);
+    venue[0].left = L;
+    venue[0].right = L + labelWidth;
+    venue[1].left = L + labelWidth;
+    venue[1].right = ctx.printRight;
+    venue[0].font = venue[1].font = body;
+    std::string place = listText(IDS_PROT_VENUE) + "\t" + baseText(MB_POOL_NAME);
+    for (int id : {MB_POOL_STREET, MB_POOL_TOWN}) {
+        const std::string part = baseText(id);
+        if (!part.empty())
+            place += ", " + part;
+    }
+    listEmitLine(
+        ctx, {.tabs = venue, .count = 2, .text = place.c_str(), .spaceAfter = -50, .ruleBelow = 1});
+}
+
+} // namespace
+
+// Contents: the labels' widths; the heading; the five lines of date and
+// times beside the pool's data (open water leaves out the pool's lanes,
+// depth and ropes); the venue; the event order.
 int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
 {
     const int32_t L = ctx.printLeft;
     const int32_t R = ctx.printRight;
     const int32_t W = std::max<int32_t>(1, R - L);
     const int32_t body = ctx.outputMode < 2 ? kBodyFont : 0;
-    const int leftIds[5] = {IDS_SESSION_DATE, IDS_SESSION_ADMISSION, IDS_SESSION_WARM_UP,
-                            IDS_SESSION_REFEREES_MEETING, IDS_SESSION_START};
-    const int rightIds[5] = {IDS_SESSION_TIMING, IDS_SESSION_LANES, IDS_SESSION_WATER_DEPTH,
-                             IDS_SESSION_WATER_TEMPERATURE, IDS_SESSION_LANE_ROPES};
+    const int leftIds[kSessionLines] = {IDS_SESSION_DATE, IDS_SESSION_ADMISSION,
+                                        IDS_SESSION_WARM_UP, IDS_SESSION_REFEREES_MEETING,
+                                        IDS_SESSION_START};
+    const int rightIds[kSessionLines] = {IDS_SESSION_TIMING, IDS_SESSION_LANES,
+                                         IDS_SESSION_WATER_DEPTH, IDS_SESSION_WATER_TEMPERATURE,
+                                         IDS_SESSION_LANE_ROPES};
     const int32_t x = (L + R) / 2 - (R - L) / 20;
     const int32_t a = listTextWidth(ctx, body, "a");
     int32_t wl = 0;
     int32_t wr = 0;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kSessionLines; ++i) {
         wl = std::max(wl, listTextWidth(ctx, body, listText(leftIds[i]).c_str()));
         wr = std::max(wr, listTextWidth(ctx, body, listText(rightIds[i]).c_str()));
     }
@@ -754,7 +875,7 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
     TabStop head[2];
     const int32_t share = listMulDiv(x - L, 100, W);
     const int32_t headParams[2] = {-share, -(100 - share)};
-    listLayoutTabs(ctx, head, 2, 59, headParams, 2);
+    listLayoutTabs(ctx, head, 2, kTabsSessionHead, headParams, 2);
     head[0].left = L;
     head[0].right = x;
     head[1].left = x;
@@ -768,7 +889,7 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
 
     TabStop cols[4];
     const int32_t params[4] = {1, 1, 1, 1};
-    listLayoutTabs(ctx, cols, 4, 58, params, 4);
+    listLayoutTabs(ctx, cols, 4, kTabsSessionColumns, params, 4);
     cols[0].left = L;
     cols[0].right = L + wl;
     cols[1].left = L + wl;
@@ -783,56 +904,20 @@ int32_t listSessionData(ListContext& ctx, int withOrder, int withTimes)
     char date[kQrySessionDateSize] = "";
     char times[4][kQrySessionTimeSize] = {};
     qrySessionTimes(-1, ctx.session, date, times[0], times[1], times[2], times[3]);
-    const bool openWater = appState.competitionType == 3;
-    for (int i = 0; i < 5; ++i) {
+    const bool openWater = appState.competitionType == kCompetitionOpenWater;
+    for (int i = 0; i < kSessionLines; ++i) {
         std::string value = strBlankTrimmed(i == 0 ? date : times[i - 1]);
         if (i > 0 && value.size() > 3)
             value += listText(IDS_FRONT_OCLOCK);
         std::string line = listText(leftIds[i]) + "\t" + value;
-        if (!(openWater && (i == 1 || i == 2 || i == 4))) {
-            line += "\t" + listText(rightIds[i]) + "\t";
-            switch (i) {
-            case 0: {
-                const int32_t timing = meetGetBaseValue(-1, MB_TIMING, 0);
-                line += listText(timing == 1 || timing == 3 ? 26116 : 26117);
-                break;
-            }
-            case 1:
-                line += strPrintf(listText(IDS_START_LANES_LENGTH).c_str(),
-                                  static_cast<long>(appCountActiveLanes()),
-                                  static_cast<long>(appState.courseLength));
-                break;
-            case 2: line += baseText(MB_WATER_DEPTH); break;
-            case 3: {
-                int32_t temp = 0;
-                if (meetGetBase(-1, MB_WATER_TEMP, nullptr, 0, nullptr, &temp, nullptr) == 0)
-                    line += strPrintf(listText(IDS_START_WATER_TEMPERATURE).c_str(),
-                                      static_cast<long>(temp));
-                break;
-            }
-            default: line += baseText(MB_LANE_ROPES); break;
-            }
-        }
-        listEmitLine(
-            ctx, {.tabs = cols, .count = 4, .text = line.c_str(), .spaceAfter = i == 4 ? -25 : 0});
+        if (!(openWater && (i == 1 || i == 2 || i == 4)))
+            line += "\t" + listText(rightIds[i]) + "\t" + sessionRightValue(i);
+        listEmitLine(ctx, {.tabs = cols,
+                           .count = 4,
+                           .text = line.c_str(),
+                           .spaceAfter = i == kSessionLines - 1 ? -25 : 0});
     }
-
-    TabStop venue[2];
-    const int32_t venueParams[2] = {1, -100};
-    listLayoutTabs(ctx, venue, 2, 58, venueParams, 2);
-    venue[0].left = L;
-    venue[0].right = L + wl;
-    venue[1].left = L + wl;
-    venue[1].right = R;
-    venue[0].font = venue[1].font = body;
-    std::string place = listText(IDS_PROT_VENUE) + "\t" + baseText(MB_POOL_NAME);
-    for (int id : {MB_POOL_STREET, MB_POOL_TOWN}) {
-        const std::string part = baseText(id);
-        if (!part.empty())
-            place += ", " + part;
-    }
-    listEmitLine(
-        ctx, {.tabs = venue, .count = 2, .text = place.c_str(), .spaceAfter = -50, .ruleBelow = 1});
+    emitSessionVenue(ctx, wl, body);
 
     if (withOrder)
         listEventSchedule(ctx, ctx.session, withTimes);

@@ -68,8 +68,10 @@ std::vector<ProtocolOut> build(std::vector<ProtocolRow>& rows, const std::vector
     Rules own(s);
     Rules& rules = given != nullptr ? *given : own;
     std::vector<ProtocolOut> out;
-    protScoringPasses(c, rules.rules, nullptr, TeamTimeRules{}, genderChoice, nullptr, rows.data(),
-                      static_cast<int32_t>(rows.size()), out);
+    const TeamTimeRules team{};
+    protScoringPasses(
+        {.context = c, .rules = rules.rules, .teamRules = team, .genderChoice = genderChoice},
+        rows.data(), static_cast<int32_t>(rows.size()), out);
     return out;
 }
 
@@ -447,7 +449,11 @@ TEST(ProtocolRanking, EntryTimeProofMarksInAndOutsideTheScorings)
     rows[2].birthYear = 0; // in no scoring
     protRankRows({}, rows.data(), 3);
     std::vector<ProtocolOut> out;
-    protScoringPasses({}, rules.rules, nullptr, TeamTimeRules{}, 1, &enm, rows.data(), 3, out);
+    const ProtocolContext c{};
+    const TeamTimeRules team{};
+    protScoringPasses(
+        {.context = c, .rules = rules.rules, .teamRules = team, .genderChoice = 1, .enm = &enm},
+        rows.data(), 3, out);
     ASSERT_EQ(written(out), "1:0:1 2:0:2 3:7:0 ");
     EXPECT_EQ(out[0].row.enmMark, 0) << "met the qualifying time";
     EXPECT_EQ(out[1].row.enmMark, 1) << "missed it without a proof";

@@ -15,12 +15,14 @@
 #include "tests/engine/seed/finals_fixture.h"
 #include "tests/support/file_tree.h"
 #include "base/files/hostpath.h"
+#include "base/text/text.h"
 #include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,6 +84,26 @@ class SeedMeet : public FinalsMeet {
     {
         evlSelect(-1000);
         return seedAssignHeats(mode, laneLimit, times);
+    }
+
+    // The start index as "key:person " per record, in record order; "none"
+    // without one.
+    static std::string indexedStarts()
+    {
+        if (!dbTableExists(TBL_WKSTART, nullptr))
+            return "none";
+        const int s = dbOpenTable(TBL_WKSTART, DB_OPEN_ONLY, 0, nullptr);
+        if (s < 0)
+            return "unreadable";
+        std::string text;
+        for (int32_t n = 1; n <= dbRecordCount(s); ++n) {
+            char key[16] = "";
+            dbReadText(s, n, START_KEY, key, sizeof key);
+            text +=
+                strBlankTrimmed(key) + ":" + std::to_string(dbGetNumber(s, n, START_PERSON)) + " ";
+        }
+        dbCloseTable(s);
+        return text;
     }
 
     static std::vector<int> textIds(const std::string& op)
@@ -495,6 +517,8 @@ TEST_F(SeedMeet, AFullDiskIsToldOnceWithTheEventsNotSeeded)
     std::map<std::string, std::vector<ResRow>> seeded;
     for (const char* key : {"1", "2", "3"})
         seeded[key] = results(key);
+    const std::string seededStarts = indexedStarts();
+    ASSERT_NE(seededStarts.find("3:12"), std::string::npos) << seededStarts;
     expectBoxes = true;
     for (int n = 1;; ++n) {
         SCOPED_TRACE("full from write " + std::to_string(n));
@@ -516,9 +540,11 @@ TEST_F(SeedMeet, AFullDiskIsToldOnceWithTheEventsNotSeeded)
         for (const char* key : {"1", "2", "3"})
             if (results(key) != seeded[key])
                 missing.push_back(key);
+        // Not seeded (23579), seeded without the starts in the start
+        // index (26590), or both (26591).
         std::vector<std::string> told;
         for (const UiCall& c : uiDoubleCalls("msgBoxFormat"))
-            if (c.textId == 23579)
+            if (c.textId == 23579 || c.textId == 26590 || c.textId == 26591)
                 told.push_back(c.text);
         std::string boxes;
         for (const UiCall& c : uiDoubleCalls())
@@ -526,7 +552,17 @@ TEST_F(SeedMeet, AFullDiskIsToldOnceWithTheEventsNotSeeded)
                 boxes += std::to_string(c.textId) + " " + c.text + "\n";
         EXPECT_LE(uiDoubleCalls("msgBoxFormat").size() + uiDoubleCalls("msgBoxText").size(), 1u)
             << boxes;
-        EXPECT_EQ(answer, missing.empty() ? 1 : 0);
+        // Success only when every event's heats and starts stand.
+        if (answer == 1) {
+            EXPECT_TRUE(missing.empty());
+            EXPECT_EQ(indexedStarts(), seededStarts);
+        } else {
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(told.size(), 1u) << boxes;
+        }
+        if (!hit) {
+            EXPECT_EQ(answer, 1);
+        }
         if (!missing.empty()) {
             ASSERT_EQ(told.size(), 1u);
             for (const std::string& key : missing) {
@@ -537,6 +573,38 @@ TEST_F(SeedMeet, AFullDiskIsToldOnceWithTheEventsNotSeeded)
         if (!hit)
             break;
     }
+}
+
+// The start index that seeding rebuilds for every event was written
+// without an answer: with a start index that cannot be written, the starts
+// of the seeded events went uncounted while seeding answered success. The
+// heats stand; the operator is told once which events lack their starts
+// and why, and the run does not answer success.
+TEST_F(SeedMeet, AStartIndexThatCannotBeWrittenIsToldAndTheRunDoesNotAnswerSuccess)
+{
+    events({{"1"}, {"2"}});
+    persons(10);
+    for (const char* key : {"1", "2"})
+        entries(key, 10);
+    // A folder where the start index would stand: no table can be written there.
+    char name[64] = "";
+    ASSERT_EQ(dbTableFileName(TBL_WKSTART, 0, nullptr, name, sizeof name), 1);
+    dbShutdown(0);
+    const std::string host = hostPath(folder.path().c_str());
+    ASSERT_TRUE(std::filesystem::create_directory(host + "/" + name + ".dbf"));
+    dbInit(0, nullptr, folder.path().c_str());
+    expectBoxes = true;
+    uiDoubleReset();
+    EXPECT_EQ(seedAll(), 0);
+    EXPECT_EQ(results("1").size(), 18u) << "the heats stand";
+    EXPECT_EQ(results("2").size(), 18u) << "the heats stand";
+    std::string boxes;
+    for (const UiCall& c : uiDoubleCalls())
+        if (c.op == "msgBoxFormat" || c.op == "msgBoxText")
+            boxes += std::to_string(c.textId) + " " + c.text + "\n";
+    ASSERT_EQ(textIds("msgBoxFormat"), std::vector<int>{26590}) << boxes;
+    EXPECT_TRUE(uiDoubleCalls("msgBoxText").empty()) << boxes;
+    EXPECT_NE(uiDoubleCalls("msgBoxFormat")[0].text.find("1, 2"), std::string::npos) << boxes;
 }
 
 // A new table whose last write fails at its close (here the flush to the
