@@ -2,7 +2,9 @@
 #include "exchange/lenex/lenexentries.h"
 
 #include "base/seams/uiservices.h"
+#include "base/text/nearlatin.h"
 #include "base/xml/xml.h"
+#include "exchange/dsv/dsvdef.h"
 #include "resources/string_ids.h"
 #include "resources/string_names.h"
 
@@ -23,6 +25,25 @@ std::string attribute(const XmlDocument* doc, uint32_t element, const char* name
     return value;
 }
 
+// The attribute's value as attribute() gives it, but for a name whose
+// Cyrillic letters the nation's federation spells otherwise than the
+// scheme of its letters (cpNearLatinLanguageOf): that one made 1252 again
+// from the file's letters.
+std::string nameAttribute(const XmlDocument* doc, uint32_t element, const char* name,
+                          const std::string& nation, const LenexCyrillicTexts* cyrillic)
+{
+    const NearLatinLanguage language = cpNearLatinLanguageOf(nation);
+    const uint32_t node = element != 0 ? xmlFindAttribute(doc, element, name) : 0;
+    if (cyrillic == nullptr || node == 0 || language == NearLatinLanguage::Other)
+        return attribute(doc, element, name);
+    const auto letters = cyrillic->find(node);
+    if (letters == cyrillic->end())
+        return attribute(doc, element, name);
+    std::string value = dsvUtf8ToLatin1(letters->second, nullptr, language);
+    std::replace(value.begin(), value.end(), ';', ',');
+    return value;
+}
+
 // The ENTRY elements below the athlete or relay, one STARTS line each.
 void addEntries(const XmlDocument* doc, uint32_t owner, const LenexEventDirectory& events,
                 std::vector<EntryLine>* lines)
@@ -38,16 +59,24 @@ void addEntries(const XmlDocument* doc, uint32_t owner, const LenexEventDirector
     }
 }
 
-std::vector<std::string> athleteValues(const XmlDocument* doc, uint32_t athlete)
+// The athlete's values; its name in the spelling of its nation, else of
+// its club's.
+std::vector<std::string> athleteValues(const XmlDocument* doc, uint32_t athlete,
+                                       const std::string& clubNation,
+                                       const LenexCyrillicTexts* cyrillic)
 {
     const auto value = [&](const char* name) { return attribute(doc, athlete, name); };
+    const std::string nation = value("nation").empty() ? clubNation : value("nation");
+    const auto name = [&](const char* field) {
+        return nameAttribute(doc, athlete, field, nation, cyrillic);
+    };
     std::string dsvId = value("license_dsv");
     if (dsvId.empty() && !value("license").empty() && value("license") != value("license_dbs"))
         dsvId = value("license");
     std::string gender = value("gender");
     if (!gender.empty() && (gender[0] == 'F' || gender[0] == 'f'))
         gender = "W";
-    std::vector<std::string> values = {value("lastname") + ", " + value("firstname"),
+    std::vector<std::string> values = {name("lastname") + ", " + name("firstname"),
                                        dsvId,
                                        gender,
                                        value("birthdate"),
@@ -163,7 +192,7 @@ std::vector<std::string> relayValues(const XmlDocument* doc, uint32_t relay,
 } // namespace
 
 std::vector<EntryLine> lenexEntryLines(const XmlDocument* doc, const LenexEventDirectory& events,
-                                       LenexRelayFault* fault)
+                                       LenexRelayFault* fault, const LenexCyrillicTexts* cyrillic)
 {
     LenexRelayFault ignored;
     if (fault == nullptr)
@@ -172,7 +201,8 @@ std::vector<EntryLine> lenexEntryLines(const XmlDocument* doc, const LenexEventD
     std::vector<EntryLine> lines;
     for (uint32_t club = xmlFindPath(doc, 0, "LENEX/MEETS/MEET/CLUBS/CLUB"); club != 0;
          club = xmlNextSameName(doc, club)) {
-        const std::string name = attribute(doc, club, "name");
+        const std::string nation = attribute(doc, club, "nation");
+        const std::string name = nameAttribute(doc, club, "name", nation, cyrillic);
         if (name.empty())
             continue;
         impAddValuesLine(&lines, DSVKW_CLUB, 0, {name});
@@ -180,7 +210,6 @@ std::vector<EntryLine> lenexEntryLines(const XmlDocument* doc, const LenexEventD
             impAddValuesLine(&lines, DSVKW_CLUB_NUMBER, 2, {v});
         if (const std::string v = attribute(doc, club, "region"); !v.empty())
             impAddValuesLine(&lines, DSVKW_REGION, 2, {v});
-        const std::string nation = attribute(doc, club, "nation");
         impAddValuesLine(&lines, DSVKW_NATION, 2, {nation.empty() ? "GER" : nation});
         if (const uint32_t contact = xmlFindPath(doc, club, "CONTACT")) {
             std::vector<std::string> values;
@@ -191,7 +220,8 @@ std::vector<EntryLine> lenexEntryLines(const XmlDocument* doc, const LenexEventD
         }
         for (uint32_t athlete = xmlFindPath(doc, club, "ATHLETES/ATHLETE"); athlete != 0;
              athlete = xmlNextSameName(doc, athlete)) {
-            impAddValuesLine(&lines, DSVKW_PERSON, 0, athleteValues(doc, athlete));
+            impAddValuesLine(&lines, DSVKW_PERSON, 0,
+                             athleteValues(doc, athlete, nation, cyrillic));
             addEntries(doc, athlete, events, &lines);
         }
         std::map<uint32_t, std::string> numbers;
@@ -227,7 +257,7 @@ int lenexReadEntries(const char* path, EntryImport* import)
                xmlFindPath(doc, club, "RELAYS/RELAY") != 0;
     if (xmlNodeCount(doc) > 9 && !events.empty() && held != 0) {
         LenexRelayFault fault;
-        const std::vector<EntryLine> lines = lenexEntryLines(doc, events, &fault);
+        const std::vector<EntryLine> lines = lenexEntryLines(doc, events, &fault, &loaded.cyrillic);
         if (fault.refused) {
             // Shown as the other faults of a file that cannot be used.
             if (fault.number.empty())

@@ -42,11 +42,15 @@ struct LenexRelayFault {
 
 // The keyword lines of a loaded Lenex document (texts in code page 1252, as
 // lenexLoadDocument gives them), the event numbers from the directory.
-// Empty when the first meet holds no club with a name, and when a relay's
-// number is refused (fault, when given, says which).
+// With the load's Cyrillic texts, the names of a club and of an athlete
+// are spelt as the federation of the nation writes them (the athlete's
+// "nation", else its club's; cpNearLatinLanguageOf). Empty when the first
+// meet holds no club with a name, and when a relay's number is refused
+// (fault, when given, says which).
 std::vector<EntryLine> lenexEntryLines(const XmlDocument* document,
                                        const LenexEventDirectory& events,
-                                       LenexRelayFault* fault = nullptr);
+                                       LenexRelayFault* fault = nullptr,
+                                       const LenexCyrillicTexts* cyrillic = nullptr);
 
 // Reads the file into the import (which the caller has cleared): 1 when at
 // least one line was stored. 0 when the file cannot be read as Lenex, has no

@@ -276,12 +276,22 @@ int32_t loadReplaced = 0;
 // kLenexMaxAttributes attributes.
 bool loadTooManyAttributes = false;
 
+// The file's letters of the texts of one load that hold Cyrillic letters,
+// by node (LenexLoadResult::cyrillic); null outside a load. The text just
+// converted waits in loadCyrillicText until its node is stored.
+LenexCyrillicTexts* loadCyrillic = nullptr;
+std::string loadCyrillicText;
+
 // Counts the attributes of each tag in the area, which the parser zeroes
 // before each tag, and stops the parse past the bound (before the parser's
 // own tables of names run full).
-int32_t countAttributes(XmlDocument*, const char*, const char* attribute, const char*,
+int32_t countAttributes(XmlDocument* doc, const char*, const char* attribute, const char*,
                         unsigned char* area, int32_t)
 {
+    // The node just stored is the last one.
+    if (!loadCyrillicText.empty() && loadCyrillic != nullptr && doc->nodeCount > 1)
+        (*loadCyrillic)[doc->nodeCount - 1] = std::move(loadCyrillicText);
+    loadCyrillicText.clear();
     if (attribute == nullptr)
         return 1;
     uint32_t count = 0;
@@ -370,6 +380,40 @@ bool holdsReference(std::string_view text)
     return text.find("&#") != std::string_view::npos;
 }
 
+// The UTF-8 text (its character references decoded) as 1252. When it holds
+// Cyrillic letters, whose spelling depends on the nation that the file
+// gives later, the file's letters are kept for the node (as the parser
+// stores it: the entities decoded, the blanks at either end dropped).
+char* textToAnsi(const std::string& utf8)
+{
+    loadCyrillicText.clear();
+    const bool cyrillic = std::any_of(utf8.begin(), utf8.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0xD0 && static_cast<unsigned char>(c) <= 0xD4;
+    });
+    if (cyrillic) {
+        std::string kept;
+        for (size_t i = 0; i < utf8.size(); ++i) {
+            bool named = false;
+            for (const auto& [entity, c] :
+                 {std::pair{"&amp;", '&'}, std::pair{"&lt;", '<'}, std::pair{"&gt;", '>'},
+                  std::pair{"&quot;", '"'}, std::pair{"&apos;", '\''}})
+                if (utf8.compare(i, std::strlen(entity), entity) == 0) {
+                    kept += c;
+                    i += std::strlen(entity) - 1;
+                    named = true;
+                    break;
+                }
+            if (!named)
+                kept += utf8[i];
+        }
+        const size_t first = kept.find_first_not_of(" \t\r\n");
+        const size_t last = kept.find_last_not_of(" \t\r\n");
+        if (first != std::string::npos)
+            loadCyrillicText = kept.substr(first, last - first + 1);
+    }
+    return copyOut(dsvUtf8ToLatin1(utf8, &loadReplaced));
+}
+
 // A text of a file in a single-byte encoding: only its references change.
 // Most texts hold none and are kept without a copy.
 char* ansiTextToAnsi(const char* text, int32_t length)
@@ -378,7 +422,7 @@ char* ansiTextToAnsi(const char* text, int32_t length)
         return nullptr;
     std::string utf8 = dsvLatin1ToUtf8(std::string_view(text, static_cast<size_t>(length)));
     decodeReferences(&utf8);
-    return copyOut(dsvUtf8ToLatin1(utf8, &loadReplaced));
+    return textToAnsi(utf8);
 }
 
 char* utf8TextToAnsi(const char* text, int32_t length)
@@ -398,7 +442,7 @@ char* utf8TextToAnsi(const char* text, int32_t length)
         return ansiTextToAnsi(text, length);
     std::string utf8(view);
     decodeReferences(&utf8);
-    return copyOut(dsvUtf8ToLatin1(utf8, &loadReplaced));
+    return textToAnsi(utf8);
 }
 
 } // namespace
@@ -478,11 +522,15 @@ XmlDocument* lenexLoadDocument(const char* path, LenexLoadResult* result)
         !wide && (sameNoCase(result->encoding, "UTF-8") || sameNoCase(result->encoding, "UTF8"));
     loadReplaced = 0;
     loadTooManyAttributes = false;
+    loadCyrillic = &result->cyrillic;
+    loadCyrillicText.clear();
     doc->textTransform = wide ? nullptr : utf8 ? utf8TextToAnsi : ansiTextToAnsi;
     doc->nodeCallback = countAttributes;
     const int32_t parsed = xmlParse(doc, nullptr, text.data(), text.size(), 0);
     doc->textTransform = nullptr;
     doc->nodeCallback = nullptr;
+    loadCyrillic = nullptr;
+    loadCyrillicText.clear();
     result->replaced = loadReplaced;
     loadReplaced = 0;
     const bool bounded =

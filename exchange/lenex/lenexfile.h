@@ -13,6 +13,7 @@
 #include "base/mem/handles.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,18 @@ std::string lenexOpenFile(const char* path);
 // Deletes the temporary file and empties the path.
 void lenexFreeTempFile(std::string* path);
 
+// The file's letters (UTF-8) of the texts that hold Cyrillic letters, by
+// node: their 1252 spelling follows the scheme of their letters, and a
+// reader that knows the nation they belong to spells them after it.
+using LenexCyrillicTexts = std::map<uint32_t, std::string>;
+
 // How a Lenex file was loaded.
 struct LenexLoadResult {
     LenexFault fault = LenexFault::None; // why no document was made
     bool zipped = false;
-    std::string encoding; // as declared ("UTF-8" when nothing is declared)
-    int32_t replaced = 0; // characters that code page 1252 cannot hold (dsvUtf8ToLatin1)
+    std::string encoding;        // as declared ("UTF-8" when nothing is declared)
+    int32_t replaced = 0;        // characters that code page 1252 cannot hold (dsvUtf8ToLatin1)
+    LenexCyrillicTexts cyrillic; // of a UTF-8 or single-byte file (not UTF-16 or UTF-32)
 };
 // Reads a Lenex file of either form into a new document (free with
 // xmlFreeDocument) whose texts are code page 1252: UTF-8 (declared, or by

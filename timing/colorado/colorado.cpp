@@ -376,10 +376,17 @@ int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, c
         const bool nothing = !anyCame;
         const bool came =
             dropLate(nothing ? sentAt + kColoLateMs : end, nothing ? sends : 0, &allCame);
+        anyCame = anyCame || came;
         if (came && (lastError_ == COLO_ERR_SILENT || lastError_ == COLO_ERR_SHORT))
             lastError_ = COLO_ERR_LATE;
         else if (cancelled_)
             lastError_ = COLO_ERR_CANCELLED; // the console's time had run out all the same
+    }
+    // The operator ended the wait for an answer of which nothing came:
+    // the next request does not wait for it either.
+    if (cancelled_ && !closePending_ && !anyCame) {
+        received_ = 0;
+        return 0;
     }
     // The answer may come later still (an empty answer, with no attempt
     // timed out before, is the console's whole answer), unless every send
@@ -450,9 +457,16 @@ bool CColoradoClient::listenOut()
     uint8_t head[2] = {};
     int came = 0; // bytes
     uint8_t scrap[256];
+    // The answer of a cancelled request is on its way once any of it came;
+    // of which nothing came in the time a reply has to begin, none is
+    // awaited: the operator ended that wait.
+    const int64_t replyBy = lateUntil_ - kColoLateMs + kColoReplyMs;
     BeginUse();
     while (!closePending_ && !cancelled_ && !(awaitingCancelled_ && cancelledAnswer_.whole > 0)) {
-        const bool over = line_->Ticks() >= lateUntil_;
+        const bool begun = cancelledAnswer_.got > 0 || cancelledAnswer_.broken;
+        const int64_t until =
+            awaitingCancelled_ && !begun ? std::min(replyBy, lateUntil_) : lateUntil_;
+        const bool over = line_->Ticks() >= until;
         if (!line_->DataWaiting()) {
             if (over)
                 break;
@@ -467,7 +481,8 @@ bool CColoradoClient::listenOut()
             cancelledAnswer_.add(scrap, got);
         if (got > 0)
             Trace("Receive", scrap, got);
-        if (over)
+        // A cancelled request's answer that began just now is awaited on.
+        if (over && (!awaitingCancelled_ || begun || got == 0))
             break;
         line_->Idle(got > 0 ? 1 : 20);
     }

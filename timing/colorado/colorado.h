@@ -54,9 +54,11 @@
 // COLO_ERR_NOISE for bytes that are no frame): the console may have carried
 // out the request that failed (moved to another meeting or race). An
 // answer later than kColoLateMs counts as none. A request the operator
-// cancelled before its time ran out is not a late one: the next request
-// waits only while its answer is on its way, drops it without a word and
-// goes on.
+// cancelled is not a late one: the next request waits only while its
+// answer is on its way (bytes of it came, or the time a reply has to
+// begin, kColoReplyMs after its send, still runs), drops it without a word
+// and goes on. An answer of which nothing came by the cancel or in that
+// time is not awaited: the operator ended its wait.
 #pragma once
 
 #include "base/mem/handles.h"

@@ -382,6 +382,48 @@ TEST_F(LenexEntries, OneNameGivesOneSpellingInEveryEncoding)
     }
 }
 
+// Where the file gives the nation, a Cyrillic name is spelt as that
+// nation's federation writes it: the athlete's nation, else its club's
+// ("Олег" "Oleh" for Ukraine, "Oleg" for Russia and Bulgaria), also when
+// the file writes the letters as references.
+TEST_F(LenexEntries, NamesFollowTheirNationsSpelling)
+{
+    const std::string oleg = "\xD0\x9E\xD0\xBB\xD0\xB5\xD0\xB3";
+    const std::string volga = "\xD0\x92\xD0\xBE\xD0\xBB\xD0\xB3\xD0\xB0";
+    const std::string olegReferences = "&#1054;&#1083;&#1077;&#1075;";
+    struct Case {
+        const char* clubNation;
+        const char* nation;
+        std::string letters; // of the athlete's names
+        const char* encoding;
+        const char* club;
+        const char* person;
+    };
+    const Case cases[] = {
+        {"UKR", "", oleg, "UTF-8", "Volha;", "Oleh, Oleh;;W;;;;;;;;;"},
+        {"GER", "UKR", oleg, "UTF-8", "Volga;", "Oleh, Oleh;;W;;;;UKR;;;;;"},
+        {"UKR", "GER", oleg, "UTF-8", "Volha;", "Oleg, Oleg;;W;;;;GER;;;;;"},
+        {"", "", oleg, "UTF-8", "Volga;", "Oleg, Oleg;;W;;;;;;;;;"},
+        {"BUL", "", oleg, "UTF-8", "Volga;", "Oleg, Oleg;;W;;;;;;;;;"},
+        {"ukr", "", olegReferences, "windows-1252", "Volha;", "Oleh, Oleh;;W;;;;;;;;;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clubNation) + "/" + c.nation + " " + c.encoding);
+        const std::string club =
+            c.encoding == std::string("UTF-8") ? volga : "&#1042;&#1086;&#1083;&#1075;&#1072;";
+        ASSERT_EQ(read(lenexFile("<CLUB name=\"" + club + "\" nation=\"" + c.clubNation +
+                                     "\"><ATHLETES><ATHLETE lastname=\"" + c.letters +
+                                     "\" firstname=\"" + c.letters + "\" nation=\"" + c.nation +
+                                     "\" gender=\"F\"/></ATHLETES></CLUB>",
+                                 c.encoding)),
+                  1);
+        const Items items = itemsOf(&import);
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_EQ(items[0], (std::pair<int, std::string>{DSVKW_CLUB, c.club}));
+        EXPECT_EQ(items[2], (std::pair<int, std::string>{DSVKW_PERSON, c.person}));
+    }
+}
+
 TEST_F(LenexEntries, TheLenexImportButtonAsksForTheFile)
 {
     folder.write("m.lxf", lenexFile("<CLUB name=\"SV A\"><ATHLETES><ATHLETE lastname=\"A\"/>"

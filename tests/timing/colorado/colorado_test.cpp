@@ -712,6 +712,59 @@ TEST_F(ColoradoScript, TheRequestAfterACancelIsSentAndRead)
     }
 }
 
+// "Abbruch" of a request that the console never answers: the next request
+// waited without a word until the cancelled one's answer could no longer
+// come (4.3 to 4.8 s). Of an answer of which nothing came in the time a
+// reply has to begin none is awaited: the next request goes out before the
+// line is waited on at all, and is read as any other. A move ("N", sent
+// once) and a request sent again ("C"), cancelled in their reply time or
+// while the request listens on after it.
+TEST_F(ColoradoScript, TheRequestAfterACancelledUnansweredOneGoesOutAtOnce)
+{
+    struct Case {
+        const char* what;
+        bool moves;            // "N", else "C"
+        int cancelAtWait;      // the request's wait on the line at which the operator cancels
+        int64_t operatorWaits; // before the next request
+    };
+    const Case cases[] = {
+        {"N, in its reply time", true, 1, kColoReplyMs},
+        {"N, listening on", true, 15, 0},
+        {"C, in its reply time", false, 1, kColoReplyMs},
+        {"C, sent again", false, 15, 0},
+        {"C, listening on", false, 60, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        coloResetState();
+        SetUp();
+        CColoradoClient* client = open("3.0");
+        written.clear();
+        int waits = 0;
+        line->onIdle = [&] {
+            if (++waits == c.cancelAtWait)
+                client->Cancel();
+        };
+        {
+            ColoUse use(client);
+            EXPECT_EQ(c.moves ? client->NextRace() : client->CurrentRace(), 0);
+            EXPECT_EQ(client->LastError(), COLO_ERR_CANCELLED);
+        }
+        const size_t sent = written.size();
+        line->onIdle = nullptr;
+        line->Idle(static_cast<int>(c.operatorWaits));
+        int waitsBeforeSend = 0;
+        line->onIdle = [&] { waitsBeforeSend += written.size() == sent ? 1 : 0; };
+        reply(frameOf(racePayload(12, 4, 44)));
+        EXPECT_EQ(client->NextRace(), 1);
+        EXPECT_EQ(client->LastError(), COLO_OK);
+        EXPECT_EQ(client->LastRace(), 44);
+        EXPECT_EQ(written.size(), sent + 1);
+        EXPECT_EQ(waitsBeforeSend, 0) << "the next request waited on the line before it went out";
+        line->onIdle = nullptr;
+    }
+}
+
 // A console that answers every request 2.7 s late was told "antwortet
 // nicht" (20141) for one request and 20147 for the next: each request is
 // told as late (20146), a move ("N", sent once) and a request sent three
