@@ -106,17 +106,22 @@ unsigned long long hostFolderChanges();
 // listing of a whole folder (hostListEntries, the kept listings behind
 // hostPath, a fresh look for other spellings of a name) and every search of
 // a folder for the spellings of one name, with the bytes of the names the
-// system gave back. The benchmarks print it per action; nothing else reads
-// it.
+// system gave back; and apart from them the looks for other spellings
+// answered from a watched folder's notes of its changes, which read no
+// names but those of the changes. The benchmarks print it per action;
+// nothing else reads it.
 struct HostListingTally {
     unsigned long long reads = 0;
     unsigned long long bytes = 0;
+    unsigned long long looks = 0;
 };
 HostListingTally hostListingTally();
 void hostResetListingTally();
 // Counts one read of a folder that gave back names of bytes bytes (called
 // by the file functions that read folders).
 void hostTallyListing(unsigned long long bytes);
+// Counts one look answered from a watched folder's notes.
+void hostTallyLook();
 
 // Whether any of the program paths names an existing file, found as
 // hostPath finds it; the names of one folder cost one look into it.
