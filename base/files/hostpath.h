@@ -41,9 +41,11 @@ enum class HostNewName {
 // A new empty file under path, open for reading and writing (binary), made
 // only when no file of its name stands in any spelling, whatever a kept
 // listing says: the name is taken in one step as spelt (POSIX: O_EXCL;
-// Windows: a create that fails on any existing spelling) and the folder is
-// read afresh once it is taken for a Shared name (under Wine another
-// process may make another spelling in the same moment); a
+// Windows: a create that fails on any existing spelling) and the folder's
+// entries are looked at as they stand once it is taken for a Shared name
+// (under Wine another process may make another spelling in the same
+// moment): read afresh, or on POSIX hosts from the folder's watch, which
+// follows every change the kernel sees there since one listing; a
 // file spelt otherwise found there lets the new one go again (an Own name
 // rests on the caller's listing for other spellings). A file that another
 // program makes in another spelling after that look stands beside the new
