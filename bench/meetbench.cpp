@@ -60,11 +60,13 @@ template <class Action> void report(const std::string& name, int runs, Action ac
         }
         listed.reads += hostListingTally().reads;
         listed.bytes += hostListingTally().bytes;
+        listed.looks += hostListingTally().looks;
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("%-52s %9.1f %9.1f %9llu %11llu\n", name.c_str(), ms.front(), ms[ms.size() / 2],
-                listed.reads / static_cast<unsigned>(runs),
-                listed.bytes / static_cast<unsigned>(runs));
+    std::printf("%-52s %9.1f %9.1f %9llu %11llu %9llu\n", name.c_str(), ms.front(),
+                ms[ms.size() / 2], listed.reads / static_cast<unsigned>(runs),
+                listed.bytes / static_cast<unsigned>(runs),
+                listed.looks / static_cast<unsigned>(runs));
     std::fflush(stdout);
 }
 
@@ -74,8 +76,8 @@ int main(int argc, char** argv)
 {
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 3);
     g_only = argc > 2 ? argv[2] : nullptr;
-    std::printf("%-52s %9s %9s %9s %11s\n", "action", "best ms", "median ms", "listings",
-                "bytes listed");
+    std::printf("%-52s %9s %9s %9s %11s %9s\n", "action", "best ms", "median ms", "listings",
+                "bytes listed", "looks");
     for (const int scale : {1, 2, 4}) {
         openChampionship(scale);
         report("seeding, championship, " + std::to_string(kChampEvents * scale) + " events", runs,

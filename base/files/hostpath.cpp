@@ -18,17 +18,24 @@ unsigned long long folderChangeCount = 0;
 void (*g_beforeSpellingLook)(const std::string&) = nullptr;
 std::atomic<unsigned long long> g_tallyReads{0};
 std::atomic<unsigned long long> g_tallyBytes{0};
+std::atomic<unsigned long long> g_tallyLooks{0};
 } // namespace
 
 HostListingTally hostListingTally()
 {
-    return {g_tallyReads.load(), g_tallyBytes.load()};
+    return {g_tallyReads.load(), g_tallyBytes.load(), g_tallyLooks.load()};
 }
 
 void hostResetListingTally()
 {
     g_tallyReads = 0;
     g_tallyBytes = 0;
+    g_tallyLooks = 0;
+}
+
+void hostTallyLook()
+{
+    ++g_tallyLooks;
 }
 
 void hostTallyListing(unsigned long long bytes)
@@ -186,13 +193,17 @@ bool hostAnyExists(const std::vector<std::string>& paths)
 
 #include "base/text/codepage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <ctime>
 #include <map>
 #include <set>
+#include <mutex>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unordered_map>
 
 namespace {
@@ -310,10 +321,245 @@ const FolderListing* folderListing(const std::string& dir)
     return &slot;
 }
 
+// The folders in which the program takes new names, kept as the folded
+// names of their entries: listed once, then followed through the kernel's
+// notes of every entry made, moved in, moved out or removed there (inotify),
+// whoever made the change. The kernel notes a change before the call that
+// made it returns, so the notes read at a look tell of every entry that
+// stood when the look began, as a fresh listing would, for the cost of the
+// changes since the last look rather than of the folder's size. A folder is
+// known by its file system and number, whatever path names it. Where the
+// kernel does not see every change (a network share, a file system in user
+// space: another machine or process may change the folder past it), where
+// no notes can be had, and when the kernel's queue of notes ran over, the
+// folder is listed afresh instead. A forked process starts watches of its
+// own: the notes of the queue it inherited are its parent's.
+class FolderWatches {
+  public:
+    // What the folder holds under name (folded): -1 when the folder is not
+    // watched (with start, when it cannot be: the caller lists it), 0
+    // nothing, 1 an entry spelt otherwise than name (spelt, when given,
+    // gets it), 2 name as spelt alone.
+    int find(const std::string& dir, const std::string& name, bool start,
+             std::string* spelt = nullptr)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Watched* w = current(dir, start);
+        if (w == nullptr)
+            return -1;
+        hostTallyLook();
+        const auto spellings = w->byFolded.find(foldCase(name));
+        if (spellings == w->byFolded.end())
+            return 0;
+        for (const std::string& s : spellings->second)
+            if (s != name) {
+                if (spelt != nullptr)
+                    *spelt = s;
+                return 1;
+            }
+        return 2;
+    }
+
+  private:
+    using Key = std::pair<dev_t, ino_t>;
+    struct Watched {
+        int wd = -1;
+        std::unordered_map<std::string, std::vector<std::string>> byFolded; // folded -> as spelt
+    };
+
+    static constexpr size_t kMaxWatched = 16;
+    static constexpr uint32_t kEntryChanges = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
+
+    std::mutex mutex_;
+    pid_t pid_ = 0;
+    int fd_ = -1;
+    std::map<Key, Watched> folders_;
+    std::unordered_map<int, Key> byWd_;
+
+    // The watched folder dir as it stands now (its notes read), started
+    // when start; null when it is not watched.
+    Watched* current(const std::string& dir, bool start)
+    {
+        if (pid_ != ::getpid())
+            restart();
+        struct stat st;
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return nullptr;
+        if (!readNotes())
+            dropAll();
+        const auto it = folders_.find(Key{st.st_dev, st.st_ino});
+        if (it != folders_.end())
+            return &it->second;
+        return start ? watch(dir, st) : nullptr;
+    }
+
+    void restart()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        folders_.clear();
+        byWd_.clear();
+        pid_ = ::getpid();
+    }
+
+    void drop(const Key& key)
+    {
+        const auto it = folders_.find(key);
+        if (it == folders_.end())
+            return;
+        ::inotify_rm_watch(fd_, it->second.wd);
+        byWd_.erase(it->second.wd);
+        folders_.erase(it);
+    }
+
+    void dropAll()
+    {
+        while (!folders_.empty())
+            drop(folders_.begin()->first);
+    }
+
+    // File systems whose every change of a folder passes the kernel that
+    // watches it: ext2/3/4, tmpfs, XFS, Btrfs, F2FS.
+    static bool seesEveryChange(const std::string& dir)
+    {
+        struct statfs fs;
+        if (::statfs(dir.c_str(), &fs) != 0)
+            return false;
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0xEF53UL:
+        case 0x01021994UL:
+        case 0x58465342UL:
+        case 0x9123683EUL:
+        case 0xF2F52010UL: return true;
+        default: return false;
+        }
+    }
+
+    // Starts the watch of dir (whose status st was just read) and lists it;
+    // null when it cannot be watched.
+    Watched* watch(const std::string& dir, const struct stat& st)
+    {
+        if (!seesEveryChange(dir))
+            return nullptr;
+        if (fd_ < 0)
+            fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ < 0)
+            return nullptr;
+        if (folders_.size() >= kMaxWatched)
+            dropAll();
+        const int wd = ::inotify_add_watch(
+            fd_, dir.c_str(), kEntryChanges | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+        if (wd < 0)
+            return nullptr;
+        const Key key{st.st_dev, st.st_ino};
+        // The folder listed is the one watched (the path may have come to
+        // name another in the meantime); notes that came in while it was
+        // listed are applied after the listing, so that each name ends as
+        // its last note left it.
+        struct stat now;
+        DIR* d = ::opendir(dir.c_str());
+        if (d == nullptr || ::fstat(::dirfd(d), &now) != 0 || Key{now.st_dev, now.st_ino} != key) {
+            if (d != nullptr)
+                ::closedir(d);
+            if (byWd_.count(wd) == 0)
+                ::inotify_rm_watch(fd_, wd);
+            return nullptr;
+        }
+        Watched& w = folders_[key];
+        w.wd = wd;
+        byWd_[wd] = key;
+        unsigned long long bytes = 0;
+        while (const dirent* e = ::readdir(d)) {
+            bytes += std::strlen(e->d_name);
+            add(w, e->d_name);
+        }
+        ::closedir(d);
+        hostTallyListing(bytes);
+        if (!readNotes()) {
+            dropAll();
+            return nullptr;
+        }
+        const auto it = folders_.find(key);
+        return it == folders_.end() ? nullptr : &it->second;
+    }
+
+    static void add(Watched& w, const std::string& name)
+    {
+        std::vector<std::string>& spellings = w.byFolded[foldCase(name)];
+        if (std::find(spellings.begin(), spellings.end(), name) == spellings.end())
+            spellings.push_back(name);
+    }
+
+    static void remove(Watched& w, const std::string& name)
+    {
+        const auto it = w.byFolded.find(foldCase(name));
+        if (it == w.byFolded.end())
+            return;
+        std::vector<std::string>& spellings = it->second;
+        spellings.erase(std::remove(spellings.begin(), spellings.end(), name), spellings.end());
+        if (spellings.empty())
+            w.byFolded.erase(it);
+    }
+
+    // Applies the notes that came in; false when the queue ran over or
+    // cannot be read (what is kept cannot be trusted then).
+    bool readNotes()
+    {
+        if (fd_ < 0)
+            return true;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno == EAGAIN || errno == EWOULDBLOCK;
+            if (n == 0)
+                return false;
+            for (ssize_t at = 0; at < n;) {
+                inotify_event e;
+                std::memcpy(&e, buffer + at, sizeof e);
+                const char* entry = buffer + at + sizeof e;
+                at += static_cast<ssize_t>(sizeof e + e.len);
+                if ((e.mask & IN_Q_OVERFLOW) != 0)
+                    return false;
+                const auto owner = byWd_.find(e.wd);
+                if (owner == byWd_.end())
+                    continue;
+                if ((e.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0) {
+                    drop(owner->second);
+                    continue;
+                }
+                Watched& w = folders_[owner->second];
+                if (e.len == 0)
+                    continue;
+                if ((e.mask & (IN_CREATE | IN_MOVED_TO)) != 0)
+                    add(w, entry);
+                else if ((e.mask & (IN_DELETE | IN_MOVED_FROM)) != 0)
+                    remove(w, entry);
+            }
+        }
+    }
+};
+
+FolderWatches& folderWatches()
+{
+    static FolderWatches watches;
+    return watches;
+}
+
 // The name of an entry of folder dir spelt otherwise than name, or name
-// itself.
+// itself: from the folder's watch where it has one, else from its kept
+// listing.
 std::string findFolded(const std::string& dir, const std::string& name)
 {
+    std::string spelt;
+    switch (folderWatches().find(dir.empty() ? "." : dir, name, false, &spelt)) {
+    case -1: break;
+    case 1: return spelt;
+    default: return name;
+    }
     const FolderListing* listing = folderListing(dir.empty() ? "." : dir);
     if (listing == nullptr)
         return name;
@@ -484,14 +730,18 @@ void splitHost(const std::string& host, std::string* folder, std::string* name)
 }
 
 // Whether the host folder holds an entry spelt otherwise than name whose
-// name folds as name's, read from the folder now (not from a kept
-// listing): 1 yes, 0 no, -1 when the folder cannot be read.
+// name folds as name's, as the folder stands now (from its watch, or read
+// afresh, never from a kept listing): 1 yes, 0 no, -1 when the folder
+// cannot be read.
 int otherSpelling(const std::string& folder, const std::string& name)
 {
     if (g_beforeSpellingLook != nullptr)
         g_beforeSpellingLook(folder.empty()  ? name
                              : folder == "/" ? "/" + name
                                              : folder + "/" + name);
+    const int watched = folderWatches().find(folder.empty() ? "." : folder, name, true);
+    if (watched >= 0)
+        return watched == 1 ? 1 : 0;
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (d == nullptr)
         return -1;

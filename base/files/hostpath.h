@@ -41,9 +41,11 @@ enum class HostNewName {
 // A new empty file under path, open for reading and writing (binary), made
 // only when no file of its name stands in any spelling, whatever a kept
 // listing says: the name is taken in one step as spelt (POSIX: O_EXCL;
-// Windows: a create that fails on any existing spelling) and the folder is
-// read afresh once it is taken for a Shared name (under Wine another
-// process may make another spelling in the same moment); a
+// Windows: a create that fails on any existing spelling) and the folder's
+// entries are looked at as they stand once it is taken for a Shared name
+// (under Wine another process may make another spelling in the same
+// moment): read afresh, or on POSIX hosts from the folder's watch, which
+// follows every change the kernel sees there since one listing; a
 // file spelt otherwise found there lets the new one go again (an Own name
 // rests on the caller's listing for other spellings). A file that another
 // program makes in another spelling after that look stands beside the new
@@ -106,17 +108,22 @@ unsigned long long hostFolderChanges();
 // listing of a whole folder (hostListEntries, the kept listings behind
 // hostPath, a fresh look for other spellings of a name) and every search of
 // a folder for the spellings of one name, with the bytes of the names the
-// system gave back. The benchmarks print it per action; nothing else reads
-// it.
+// system gave back; and apart from them the looks for other spellings
+// answered from a watched folder's notes of its changes, which read no
+// names but those of the changes. The benchmarks print it per action;
+// nothing else reads it.
 struct HostListingTally {
     unsigned long long reads = 0;
     unsigned long long bytes = 0;
+    unsigned long long looks = 0;
 };
 HostListingTally hostListingTally();
 void hostResetListingTally();
 // Counts one read of a folder that gave back names of bytes bytes (called
 // by the file functions that read folders).
 void hostTallyListing(unsigned long long bytes);
+// Counts one look answered from a watched folder's notes.
+void hostTallyLook();
 
 // Whether any of the program paths names an existing file, found as
 // hostPath finds it; the names of one folder cost one look into it.

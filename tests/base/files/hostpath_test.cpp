@@ -11,7 +11,11 @@
 #include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <sys/vfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -256,6 +260,127 @@ TEST_F(HostPath, ANewNameIsLetGoWhenAnotherSpellingTurnsUpBeforeTheLook)
             for (const char* n : {"wkneu.dbn", "wkneu.dbf", "WKNEU.DBF"})
                 fs::remove(folder + n);
         }
+}
+
+// Whether the test folders lie on a file system whose changes the kernel
+// tells a watch of (where the look for other spellings keeps a folder's
+// names): ext2/3/4, tmpfs, XFS, Btrfs, F2FS.
+bool watchedFileSystem(const std::string& folder)
+{
+    struct statfs st;
+    if (::statfs(folder.c_str(), &st) != 0)
+        return false;
+    for (const unsigned long type :
+         {0xEF53UL, 0x01021994UL, 0x58465342UL, 0x9123683EUL, 0xF2F52010UL})
+        if (static_cast<unsigned long>(st.f_type) == type)
+            return true;
+    return false;
+}
+
+// The names of a folder that fold as name does, read afresh.
+std::vector<std::string> spellingsOf(const std::string& folder, const std::string& name)
+{
+    std::string folded = name;
+    for (char& c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        std::string n = e.path().filename().string(), f = n;
+        for (char& c : f)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (f == folded)
+            found.push_back(n);
+    }
+    return found;
+}
+
+TEST_F(HostPath, NewNamesTakenInAFolderListItOnce)
+{
+    // Taking new names (made or moved to) and looking for missing ones
+    // after each own change costs one listing of the folder, however many
+    // names it holds and takes: the spellings are followed through the
+    // folder's changes, not read again.
+    const std::string folder = root_ + "/Meets/Cup 2024/";
+    if (!watchedFileSystem(folder))
+        GTEST_SKIP() << "the kernel tells no watch of this file system's changes";
+    for (int i = 0; i < 300; ++i)
+        std::ofstream(folder + "w" + std::to_string(i) + "r.dbf") << "x";
+    hostResetListingTally();
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        bool stood = false;
+        FILE* f = hostCreateNewFile(("D:\\Meets\\Cup 2024\\k" + n + ".dbf").c_str(), &stood);
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        std::ofstream(folder + "m" + n + ".dbn") << "x";
+        ASSERT_TRUE(hostRenameNew(("D:\\Meets\\Cup 2024\\m" + n + ".dbn").c_str(),
+                                  ("D:\\Meets\\Cup 2024\\m" + n + ".dbf").c_str(), &stood));
+        EXPECT_EQ(hostPath(("D:\\Meets\\Cup 2024\\x" + n + ".dbf").c_str()),
+                  folder + "x" + n + ".dbf");
+        EXPECT_EQ(hostPath(("D:\\Meets\\Cup 2024\\K" + n + ".DBF").c_str()),
+                  folder + "k" + n + ".dbf");
+    }
+    EXPECT_LE(hostListingTally().reads, 1u);
+}
+
+TEST_F(HostPath, TheLookForOtherSpellingsSeesTheFolderAsAFreshListingWould)
+{
+    // Spellings of a few names made, removed and moved in and out as any
+    // program would, between the program's takes of new names: each take
+    // answers as the folder read afresh at that moment has it.
+    const std::string folder = root_ + "/Meets/Cup 2024/";
+    const char* names[] = {"wkneu.dbf", "WKNEU.DBF", "WkNeu.dbf", "wkalt.dbf", "WKALT.DBF"};
+    std::srand(130);
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        const std::string a = names[std::rand() % 5], b = names[std::rand() % 5];
+        switch (std::rand() % 4) {
+        case 0: std::ofstream(folder + a) << "theirs"; break;
+        case 1: ::unlink((folder + a).c_str()); break;
+        case 2: ::rename((folder + a).c_str(), (folder + b).c_str()); break;
+        default:
+            ::rename((folder + a).c_str(), (root_ + "/Meets/" + a).c_str());
+            ::rename((root_ + "/Meets/" + b).c_str(), (folder + b).c_str());
+            break;
+        }
+        const std::string mine = names[std::rand() % 5];
+        const std::vector<std::string> before = spellingsOf(folder, mine);
+        bool stood = false;
+        FILE* f = hostCreateNewFile(("D:\\Meets\\Cup 2024\\" + mine).c_str(), &stood);
+        EXPECT_EQ(f != nullptr, before.empty()) << mine;
+        EXPECT_EQ(stood, !before.empty()) << mine;
+        if (f != nullptr)
+            std::fclose(f);
+        EXPECT_EQ(spellingsOf(folder, mine).size(), before.empty() ? 1u : before.size());
+    }
+}
+
+TEST_F(HostPath, AForkedProcessLeavesTheLooksOfItsParentWhole)
+{
+    // A child of the program that takes names too reads notes of changes
+    // of its own: another spelling that it makes is still found by its
+    // parent's next look.
+    const std::string folder = root_ + "/Meets/Cup 2024/";
+    bool stood = false;
+    FILE* f = hostCreateNewFile("D:\\Meets\\Cup 2024\\erst.dbf", &stood);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ofstream(folder + "ZWEIT.DBF") << "theirs";
+        bool childStood = false;
+        FILE* g = hostCreateNewFile("D:\\Meets\\Cup 2024\\kind.dbf", &childStood);
+        if (g != nullptr)
+            std::fclose(g);
+        ::_exit(g != nullptr ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(hostCreateNewFile("D:\\Meets\\Cup 2024\\zweit.dbf", &stood), nullptr);
+    EXPECT_TRUE(stood);
+    EXPECT_FALSE(fs::exists(folder + "zweit.dbf"));
 }
 
 } // namespace
