@@ -76,8 +76,9 @@ SwimTime seedNoEntryResultTime();
 // With runLists the lists are a seeding run's own, listed for it before
 // (dbRunTablesBegin) and dropped at its end: written without being made
 // durable (dbWriteRunTable). Returns the number of lists written; the keys
-// of the events whose list could not be written go into notWritten (may be
-// null).
+// of the events whose list could not be written, or whose entries could not
+// be read (the entry table stands but does not open), go into notWritten
+// (may be null).
 int seedBuildEntryLists(int askExisting, SeedAsk* ask = nullptr,
                         std::vector<uint8_t>* declined = nullptr, bool runLists = false,
                         std::vector<std::string>* notWritten = nullptr);
