@@ -32,3 +32,11 @@ void DbRunFailureBox::tell(std::optional<DbTableRun>& run)
     const std::string why = dbPlainWhy();
     msgBoxFormat(MSGF_ERROR, textId_, 0, why.c_str());
 }
+
+void DbRunFailureBox::toldByStep(std::optional<DbTableRun>& run)
+{
+    if (run)
+        run->drop();
+    (void)DbErrorsHeld::take(); // the step's box is the one told
+    (void)dbFileSystem()->takeDiskFull();
+}

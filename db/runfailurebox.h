@@ -29,6 +29,10 @@ class DbRunFailureBox {
     // The run failed: its copies are dropped unless committed, and the
     // operator told once. The run itself stays the caller's.
     void tell(std::optional<DbTableRun>& run);
+    // The run failed and a step of it has told the operator why (seeding
+    // that changed nothing): its copies are dropped as by tell(), and
+    // nothing more is shown.
+    void toldByStep(std::optional<DbTableRun>& run);
 
   private:
     DbErrorsHeld held_;

@@ -65,6 +65,8 @@ struct RunTablesState {
     // stands (every open, read and delete) cost no walk through them.
     std::map<std::string, KeptTable> kept;
     bool tableRunActive = false;
+    // The DbTableRun that stands, for the steps that take tables into it.
+    DbTableRun* run = nullptr;
     // The folder (folded, with its closing backslash) whose committed list
     // waits that could not be finished: no table of that meet is used until
     // an opening finishes it. Other meets are listed and opened as ever.
@@ -167,7 +169,7 @@ void closeMeet(bool inSession)
 //   <code>:<key>      a table the run made for its own use: goes when the run was stopped
 //   ><copy>:<table>   a DbTableRun's copy that takes its table's place
 //   =<file>:<bytes>   a batch's table, written from the bytes after the end line
-//   ~<file>:0         a batch's table that goes
+//   ~<file>:0         a batch's table that goes, or a DbTableRun's whose copy the run deleted
 //   #<file>:<bytes>   (earlier versions) a batch's table done already: passed over
 //   <<folder>         an exchange read: its folder beside the meet, which holds the new files
 //   -<file>           an exchange read: a file of the meet that the read replaces
@@ -674,6 +676,16 @@ bool dbRunTablesBegin(int code, const std::vector<std::string>& keys)
 {
     if (std::string(dbDataFolder()).empty() || dbMeetClosedForList())
         return false;
+    if (g_state.run != nullptr) {
+        // The run's list names the copies, which go when it is stopped.
+        for (const std::string& key : keys) {
+            char name[300] = "";
+            if (dbTableFileName(code, 0, key.c_str(), name, sizeof name) != 1 ||
+                !g_state.run->holds(name))
+                return false;
+        }
+        return true;
+    }
     dbDropRunTables();
     std::vector<std::string> lines;
     for (const std::string& key : keys)
@@ -684,7 +696,7 @@ bool dbRunTablesBegin(int code, const std::vector<std::string>& keys)
 void dbRunTablesEnd()
 {
     const std::string folder = dbDataFolder();
-    if (!folder.empty() && !dbMeetClosedForList())
+    if (!folder.empty() && !dbMeetClosedForList() && g_state.run == nullptr)
         (void)dbFileSystem()->remove(
             (folder + kRunTables).c_str()); // a list left finds nothing to do
 }
@@ -731,9 +743,12 @@ bool dbRunTablesSwap(const std::string& beside, const std::vector<std::string>& 
 
 int dbDropRunTables()
 {
-    // A meet closed for its list is finished by an opening only, and a
-    // folder that is no longer the program's by none.
-    return dbMeetClosedForList() || !folderStands() ? 0 : dbFinishWaitingList();
+    // A meet closed for its list is finished by an opening only, a folder
+    // that is no longer the program's by none, and the list of a standing
+    // run over copies is the run's.
+    return dbMeetClosedForList() || !folderStands() || g_state.run != nullptr
+               ? 0
+               : dbFinishWaitingList();
 }
 
 int dbFinishWaitingList()
@@ -808,43 +823,85 @@ DbTableRun::DbTableRun(const std::vector<std::pair<int, std::string>>& tables)
         if (dbTableFileName(code, 0, key.empty() ? nullptr : key.c_str(), name, sizeof name) != 1 ||
             dbSlotHoldsFile(folder + name))
             return;
-        bool listed = false;
-        for (const auto& standIn : standIns_)
-            listed = listed || strCompareNoCase(standIn.first.c_str(), name, kCompareAll) == 0;
-        if (!listed)
+        if (!holds(name))
             standIns_.emplace_back(name, kRunCopy + std::string(name));
     }
     dbDropRunTables();
+    if (!copyFrom(0)) {
+        drop(); // nothing when the list was not written
+        return;
+    }
+    dbSetTableStandIns(standIns_);
+    ok_ = true;
+}
+
+bool DbTableRun::holds(const std::string& name) const
+{
+    for (const auto& standIn : standIns_)
+        if (strCompareNoCase(standIn.first.c_str(), name.c_str(), kCompareAll) == 0)
+            return true;
+    return false;
+}
+
+bool DbTableRun::copyFrom(size_t first)
+{
+    DbfContext* ctx = dbEngine();
+    const std::string folder = dbDataFolder();
     std::vector<std::string> lines;
     for (const auto& standIn : standIns_)
         lines.push_back(std::to_string(TBL_NAMED) + ":" + standIn.second);
-    if (!writeList(lines))
-        return;
+    if (ctx == nullptr || !writeList(lines))
+        return false;
     ended_ = false;
     g_state.tableRunActive = true;
+    g_state.run = this;
+    stood_.resize(standIns_.size(), 0);
     DbfVfs& vfs = *dbFileSystem();
     DbfSettings& settings = dbfSettings(ctx);
     const bool errOpen = settings.errOpen;
     bool copied = true;
-    for (const auto& [table, copy] : standIns_) {
-        const std::string from = folder + table, to = folder + copy;
+    for (size_t i = first; i < standIns_.size() && copied; ++i) {
+        const std::string from = folder + standIns_[i].first, to = folder + standIns_[i].second;
         // A stopped rewrite of the table is finished or dropped first.
         settings.errOpen = false;
         if (DbfTable* t = dbfOpenReadOnly(ctx, (from + ".dbf").c_str()))
             (void)dbfClose(t); // read only: nothing to lose
         dbfClearError(ctx);
         settings.errOpen = errOpen;
-        (void)dbDeleteTableFiles(TBL_NAMED, copy.c_str()); // the copy below answers
+        (void)dbDeleteTableFiles(TBL_NAMED, standIns_[i].second.c_str()); // the copy below answers
+        stood_[i] = dbfExists(ctx, (from + ".dbf").c_str()) ? 1 : 0;
         for (const char* ext : {".dbf", ".dbt"})
             if (copied && dbfExists(ctx, (from + ext).c_str()))
                 copied = copyTableFile(vfs, from + ext, to + ext);
     }
-    if (!copied) {
+    return copied;
+}
+
+bool DbTableRun::take(const std::vector<std::pair<int, std::string>>& tables)
+{
+    if (!ok_ || ended_)
+        return false;
+    const std::string folder = dbDataFolder();
+    const size_t first = standIns_.size();
+    bool ok = true;
+    for (const auto& [code, key] : tables) {
+        char name[300] = "";
+        ok =
+            dbTableFileName(code, 0, key.empty() ? nullptr : key.c_str(), name, sizeof name) == 1 &&
+            !dbSlotHoldsFile(folder + name);
+        if (!ok)
+            break;
+        if (!holds(name))
+            standIns_.emplace_back(name, kRunCopy + std::string(name));
+    }
+    if (ok && standIns_.size() == first)
+        return true;
+    if (!ok || !copyFrom(first)) {
         drop();
-        return;
+        return false;
     }
     dbSetTableStandIns(standIns_);
-    ok_ = true;
+    return true;
 }
 
 DbTableRun::~DbTableRun()
@@ -860,10 +917,11 @@ void DbTableRun::drop()
     dbSetTableStandIns({});
     for (const auto& standIn : standIns_)
         (void)dbDeleteTableFiles(TBL_NAMED, standIn.second.c_str()); // copies no one reads
-    dbRunTablesEnd();
     ended_ = true;
     ok_ = false;
     g_state.tableRunActive = false;
+    g_state.run = nullptr;
+    dbRunTablesEnd();
 }
 
 bool DbTableRun::commit()
@@ -873,13 +931,18 @@ bool DbTableRun::commit()
     DbfContext* ctx = dbEngine();
     const std::string folder = dbDataFolder();
     std::vector<std::string> lines;
-    for (const auto& [table, copy] : standIns_) {
+    for (size_t i = 0; i < standIns_.size(); ++i) {
+        const auto& [table, copy] = standIns_[i];
         if (ctx == nullptr || dbSlotHoldsFile(folder + copy)) {
             drop();
             return false;
         }
         if (dbfExists(ctx, (folder + copy + ".dbf").c_str()))
-            lines.push_back(">" + copy + ":" + table);
+            lines.push_back(kCopyMark + copy + ":" + table);
+        else if (stood_[i] != 0)
+            // The run deleted the table (seeding inside an import drops an
+            // event's protocol and splits): it goes with the others.
+            lines.push_back(kRemovedMark + table + ".dbf:0");
     }
     dbSetTableStandIns({});
     // From here on the run counts as done: the next opening finishes it.
@@ -890,6 +953,7 @@ bool DbTableRun::commit()
     ended_ = true;
     ok_ = false;
     g_state.tableRunActive = false;
+    g_state.run = nullptr;
     // A copy that cannot take its place is tried once more; then the meet
     // closes until an opening finishes the run.
     const DbErrorsHeld held;
@@ -905,6 +969,16 @@ bool DbTableRun::commit()
                  dbPlainWhy().c_str());
     closeMeet(true);
     return false;
+}
+
+bool dbTableRunStands()
+{
+    return g_state.run != nullptr;
+}
+
+bool dbTableRunTake(const std::vector<std::pair<int, std::string>>& tables)
+{
+    return g_state.run != nullptr && g_state.run->take(tables);
 }
 
 // --- batches of whole tables --------------------------------------------------------------------

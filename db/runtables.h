@@ -45,9 +45,12 @@ struct DbfTable;
 // dbDropRunTables when the next run begins) instead of being taken later for
 // tables the operator made. The list is put in place whole, before the
 // first of its tables exists. false when it could not be written: the run
-// then must not make the tables.
+// then must not make the tables. While a DbTableRun stands its list covers
+// them: no list is written, and the answer is whether the run holds a copy
+// of each.
 [[nodiscard]] bool dbRunTablesBegin(int code, const std::vector<std::string>& keys);
-// The run ended: the list goes (its tables are the caller's to delete).
+// The run ended: the list goes (its tables are the caller's to delete);
+// nothing while a DbTableRun stands, whose list it is.
 void dbRunTablesEnd();
 // Finishes the list of the meet folder: deletes the tables of a stopped
 // run's own list, lets the copies of a committed DbTableRun and the tables
@@ -56,6 +59,7 @@ void dbRunTablesEnd();
 // be finished, the operator is told once why and what to do, the list
 // stays and the meet is closed (dbMeetClosedForList). Nothing while the
 // meet is closed: only its opening (dbRemoveLeftovers) tries again.
+// Nothing while a DbTableRun stands: the list is its own.
 int dbDropRunTables();
 
 // An exchange read: the meet's files named old give way to the files named
@@ -118,12 +122,18 @@ bool dbTakeFolderReplaced();
 // run ends; tables open in slots when it begins are refused. The copies are
 // listed in "~runtbl.lst" before the first exists, so that a stopped run
 // drops them as seeding's tables go. The commit lists every copy with its
-// table there instead, put in place whole, and only then lets each copy
-// take its table's place through the engine's rewrite protocol: a run
-// stopped after the commit is finished by the next opening, one stopped
-// before leaves the tables as they were. Caches built while the run lasted
-// hold the copies' data: callers release them when the run is dropped. One
-// run at a time.
+// table there instead (and a table whose copy the run deleted as one that
+// goes), put in place whole, and only then lets each copy take its table's
+// place through the engine's rewrite protocol: a run stopped after the
+// commit is finished by the next opening, one stopped before leaves the
+// tables as they were. Caches built while the run lasted hold the copies'
+// data: callers release them when the run is dropped. One run at a time.
+//
+// A step of the run that writes tables of its own (seeding the events an
+// import filled) works inside it: it takes its tables into the run first
+// (dbTableRunTake); a list of its own tables is the run's list then
+// (dbRunTablesBegin answers whether the run holds them, dbRunTablesEnd
+// leaves the list), and dbDropRunTables finishes nothing while it stands.
 class DbTableRun {
   public:
     // The tables as {code, key} (an empty key for none).
@@ -143,12 +153,33 @@ class DbTableRun {
     // Drops the copies now unless the run was committed or dropped (the
     // tables as they were); the run is then ended.
     void drop();
+    // Takes more tables into the run while it stands (dbTableRunTake).
+    [[nodiscard]] bool take(const std::vector<std::pair<int, std::string>>& tables);
+    // Whether the run works on a copy of the table named name (without
+    // folder and extension).
+    bool holds(const std::string& name) const;
 
   private:
+    // Lists the copies, then makes those from first on: whether all stand.
+    bool copyFrom(size_t first);
+
     std::vector<std::pair<std::string, std::string>> standIns_; // table, copy
+    std::vector<uint8_t> stood_; // per copy: its table stood when the copy was made
     bool ok_ = false;
     bool ended_ = true; // nothing to drop until the list is written
 };
+
+// Whether a DbTableRun stands.
+bool dbTableRunStands();
+// Takes the tables (as {code, key}) into the standing DbTableRun, for a step
+// of the run that writes them (seeding inside an import): tables it holds
+// already are passed over; the others are listed before their copies are
+// made, and from then on the table layer opens the copies in their place.
+// true when the run holds every one. false when no run stands, a slot holds
+// one of the tables, or the list or a copy could not be written: the run is
+// then dropped (the tables as they were, the run's commit answers false),
+// and the step must write nothing.
+[[nodiscard]] bool dbTableRunTake(const std::vector<std::pair<int, std::string>>& tables);
 
 // A run that writes many whole tables one after another (the protocols of
 // the selected events, the combined rankings and the medal table computed

@@ -250,8 +250,13 @@ int seedBuildEntryLists(int askExisting, SeedAsk* ask, std::vector<uint8_t>* dec
             }
             arrFree(&one);
         }
-        if (entries.empty())
+        if (entries.empty()) {
+            // An entry table that cannot be read now (a fault since the run
+            // began) is no event without entries: the event keeps its heats.
+            if (notWritten != nullptr && dbTableUnreadable(TBL_WKMELD, nullptr) == 1)
+                notWritten->emplace_back(e.key);
             continue;
+        }
         statusProgressTextFormat(IDS_SEED_LIST_OF, e.key);
         std::vector<EventEntryRow> list;
         list.reserve(entries.size());
@@ -827,6 +832,29 @@ class RunShown {
     bool progress_ = false;
 };
 
+// The tables that seeding the selected events writes: the event table, the
+// start index and each event's entry list, heats, splits, non-starters and
+// protocol (of timed heats, its follower's heats, splits, non-starters and
+// protocol too).
+std::vector<std::pair<int, std::string>> tablesWritten(const EvlLocked& events)
+{
+    std::vector<std::pair<int, std::string>> tables{{TBL_WKDEF, ""}, {TBL_WKSTART, ""}};
+    const auto heats = [&tables](const char* key) {
+        for (const int code : {TBL_WR, TBL_WZ, TBL_WN, TBL_WP})
+            tables.emplace_back(code, key);
+    };
+    for (const EventRow& e : events) {
+        if (!e.selected)
+            continue;
+        tables.emplace_back(TBL_WM, e.key);
+        heats(e.key);
+        if (e.roundType == EVL_ROUND_TIMED_HEATS && e.nextRound >= 0 &&
+            e.nextRound < events.count())
+            heats(events[e.nextRound].key);
+    }
+    return tables;
+}
+
 // The run of seedAssignHeats; the events it could not seed go into
 // notSeeded. Contents: lanes checked; the run's tables held; lists only,
 // or the run's own lists; every event seeded; the run's lists dropped.
@@ -852,6 +880,15 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgre
     run.active = seedActiveLanes(run.lanes, laneLimit, run.openWater);
     if (seedMode != SEED_MODE_LISTS && !everySelectedHasLanes(run))
         return 0;
+    // Inside a run over copies (the open-water import) every table seeding
+    // writes becomes one of the run's copies before the first is opened:
+    // the heats reach the meet with the run's other tables, or none does.
+    if (dbTableRunStands() && !dbTableRunTake(tablesWritten(events))) {
+        for (const EventRow& e : events)
+            if (e.selected)
+                notSeeded.emplace_back(e.key);
+        return 0;
+    }
     run.groupBest = iniOptionSwitch(INI_AK_LAUF_BESTER) * run.active.active;
     // The event table and the start index are read and written for every
     // event: held open through the run, every open of them shares this one
@@ -888,14 +925,24 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgre
 
 } // namespace
 
-int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgreed)
+int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgreed,
+                    std::vector<std::string>* notSeeded)
 {
     // The engine's faults are told once, with the events they cost (also
     // those of closing the tables the run held open).
     const DbErrorsHeld errorsOnce;
-    std::vector<std::string> notSeeded;
+    std::vector<std::string> own;
+    std::vector<std::string>& failed = notSeeded != nullptr ? *notSeeded : own;
+    failed.clear();
     StartsIndexed starts;
-    const int seeded =
-        seedEvents(seedMode, laneLimit, resultTimeMode, resultsAgreed, notSeeded, starts);
-    return allSeeded(notSeeded, starts.failed) ? seeded : 0;
+    const int seeded = seedEvents(seedMode, laneLimit, resultTimeMode, resultsAgreed, failed, starts);
+    // Inside a caller's run, events whose starts missed the start index
+    // fail that run like events not seeded; the caller names them.
+    if (notSeeded != nullptr) {
+        for (const std::string& key : starts.failed)
+            if (std::find(failed.begin(), failed.end(), key) == failed.end())
+                failed.push_back(key);
+        return failed.empty() ? seeded : 0;
+    }
+    return allSeeded(failed, starts.failed) ? seeded : 0;
 }

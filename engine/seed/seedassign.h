@@ -51,9 +51,14 @@ struct SeedAsk {
 // 0 when the meet has no events, when no lane is active (message 23107,
 // nothing changed), or when an event could not be seeded (its entry list
 // or heats not written: the operator is told once which events and why;
-// the other events are seeded).
+// the other events are seeded). With notSeeded (may be null) those events
+// go there instead, and the caller tells the operator (the engine's faults
+// stay held for it). Inside a run over copies (DbTableRun, db/runtables.h)
+// every table it writes is taken into the run first; when that fails
+// nothing is seeded and every selected event counts as not seeded.
 [[nodiscard]] int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode,
-                                  bool resultsAgreed = false);
+                                  bool resultsAgreed = false,
+                                  std::vector<std::string>* notSeeded = nullptr);
 
 // The result time that the test and import modes give a swimmer without
 // entry time ("99:59,99").
@@ -71,8 +76,9 @@ SwimTime seedNoEntryResultTime();
 // With runLists the lists are a seeding run's own, listed for it before
 // (dbRunTablesBegin) and dropped at its end: written without being made
 // durable (dbWriteRunTable). Returns the number of lists written; the keys
-// of the events whose list could not be written go into notWritten (may be
-// null).
+// of the events whose list could not be written, or whose entries could not
+// be read (the entry table stands but does not open), go into notWritten
+// (may be null).
 int seedBuildEntryLists(int askExisting, SeedAsk* ask = nullptr,
                         std::vector<uint8_t>* declined = nullptr, bool runLists = false,
                         std::vector<std::string>* notWritten = nullptr);

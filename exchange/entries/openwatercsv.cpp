@@ -905,23 +905,23 @@ bool writePlan(const Import& im, const ImportTables& tables)
 }
 
 // The events that received rows alone are selected and their heats built with the entry times
-// as results; their typed results were named and agreed to before.
-void seedReceivingEvents(const Import& im)
+// as results, inside the import's run; their typed results were named and agreed to before.
+// true when every one was seeded. Otherwise the events not seeded are in *notSeeded, or, when
+// that is empty, seeding told the operator why it changed nothing (no lane, a table it cannot
+// read).
+bool seedReceivingEvents(const Import& im, std::vector<std::string>* notSeeded)
 {
-    bool selected = false;
     {
         EvlLocked events;
-        if (events.ok()) {
-            for (int32_t i = 0; i < events.count(); ++i)
-                events[i].selected =
-                    std::find(im.seeded.begin(), im.seeded.end(), i + 1) != im.seeded.end() ? 1 : 0;
-            selected = true;
+        if (!events.ok()) {
+            notSeeded->assign(1, im.race);
+            return false;
         }
+        for (int32_t i = 0; i < events.count(); ++i)
+            events[i].selected =
+                std::find(im.seeded.begin(), im.seeded.end(), i + 1) != im.seeded.end() ? 1 : 0;
     }
-    // Seeding reports its own failures (no lane, a table it cannot write);
-    // the rows were taken all the same.
-    if (selected)
-        (void)seedAssignHeats(SEED_MODE_SEED, 0, SEED_TIMES_IMPORT, true);
+    return seedAssignHeats(SEED_MODE_SEED, 0, SEED_TIMES_IMPORT, true, notSeeded) == 1;
 }
 
 } // namespace
@@ -936,9 +936,10 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
     if (race.empty() || evlKeyOfNumber(eventPosition, chosenKey) != 1)
         return 0;
 
-    // The meet's clubs, persons, entries and events change together or not
-    // at all, also when the program is stopped half-way; the heats follow.
-    // A failed run is told once, with its cause.
+    // The meet's clubs, persons, entries, events, heats and start index
+    // change together or not at all, also when the program is stopped
+    // half-way: seeding works inside the run. A failed run is told once,
+    // with its cause.
     DbRunFailureBox told(IDS_WRITE_FAILED);
     std::optional<DbTableRun> run(
         std::in_place,
@@ -962,13 +963,22 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
         return 0;
     }
 
-    bool ok = writePlan(im, tables);
-    ok = tables.close() && ok;
-    ok = ok && told.commit(*run);
+    bool written = writePlan(im, tables);
+    written = tables.close() && written;
+    // Seeding reads the clubs and persons the run wrote.
+    clubRelease();
+    personRelease();
+    std::vector<std::string> notSeeded;
+    const bool seeded = written && seedReceivingEvents(im, &notSeeded);
+    const bool ok = seeded && told.commit(*run);
     clubRelease();
     personRelease();
     if (!ok) {
         evlRelease(); // it may hold an event of the copies dropped
+        if (written && !seeded && notSeeded.empty()) {
+            told.toldByStep(run); // seeding told why it changed nothing
+            return 0;
+        }
         told.tell(run);
         return 0;
     }
@@ -983,7 +993,6 @@ int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
         std::find(im.seeded.begin(), im.seeded.end(), eventPosition) != im.seeded.end()
             ? eventPosition
             : im.seeded.front();
-    seedReceivingEvents(im);
     return 1;
 }
 

@@ -28,9 +28,10 @@
 // is ever made for a row), and only with a time that reads as one; the
 // rows left out are listed to the operator with the reason. The clubs,
 // athletes and entries go in with one write per table, entry times of
-// existing entries are rewritten after that, all in one run over copies of
-// the tables (db/runtables.h); when any write fails, the copies go and the
-// meet stays as it was.
+// existing entries are rewritten after that, and the heats, the start index
+// and the events' statuses are built from them, all in one run over copies
+// of the tables (db/runtables.h); when any write fails, the copies go and
+// the meet stays as it was.
 //
 // User-interface thread only; the meet's tables through db/.
 #pragma once
@@ -135,12 +136,15 @@ struct OpenWaterReport {
 // result times. An event whose heats hold results typed since they were
 // built is asked for first (13600, every such result named): "Nein"
 // keeps the event as it is and its rows are not taken. The rows left out
-// are listed to the operator. A failed write is told once: 13595 with the
-// cause (a full disk by its drive), the meet as it was; or, when the
-// written tables could not all take their places, by the run, which closes
-// the meet for its next opening to complete the import
-// (dbMeetClosedForList). 1 when written, 0 when nothing was (report may be
-// null).
+// are listed to the operator. The entries, persons, clubs, heats, start
+// index and event statuses reach the meet together or not at all. A failed
+// write, of the rows or of the heats, is told once: 13595 with the cause (a
+// full disk by its drive), the meet as it was; or, when the written tables
+// could not all take their places, by the run, which closes the meet for
+// its next opening to complete the import (dbMeetClosedForList). Seeding
+// that changes nothing for a reason of its own (an event without lanes)
+// tells it, and the meet stays as it was. 1 when written, 0 when nothing
+// was (report may be null).
 int expOpenWaterCsvImport(const OpenWaterRowSet& set, const std::string& race,
                           int32_t eventPosition, OpenWaterReport* report);
 

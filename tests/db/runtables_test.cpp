@@ -75,6 +75,69 @@ TEST_F(RunTables, ATableRunChangesItsTablesTogetherOrNotAtAll)
     EXPECT_EQ(count(TBL_WKVEREIN), 2);
 }
 
+// A step that writes tables of its own inside a run (seeding inside an
+// import) takes them into the run: its writes and deletions reach the meet
+// with the run's commit or not at all, its own list is the run's (no list
+// of its own, none finished under the run), and a table it cannot take (held
+// in a slot) drops the run.
+TEST_F(RunTables, AStepTakesItsTablesIntoTheStandingRun)
+{
+    const auto append = [](int code, const char* key) {
+        const int slot = dbOpenTable(code, DB_OPEN_CREATE, 0, key);
+        const bool ok = slot >= 0 && dbWriteNumber(slot, dbRecordCount(slot) + 1, 1, 7) > 0;
+        if (slot >= 0)
+            tableClose(slot);
+        return ok;
+    };
+    ASSERT_TRUE(append(TBL_WKVEREIN, nullptr) && append(TBL_WP, "1"));
+    const std::vector<std::pair<int, std::string>> step{
+        {TBL_WKVEREIN, ""}, {TBL_WP, "1"}, {TBL_WR, "1"}};
+    EXPECT_FALSE(dbTableRunStands());
+    EXPECT_FALSE(dbTableRunTake(step)) << "no run stands";
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "dropped");
+        DbTableRun run({{TBL_WKVEREIN, ""}});
+        ASSERT_TRUE(run.ok());
+        ASSERT_TRUE(dbTableRunStands());
+        ASSERT_TRUE(dbTableRunTake(step));
+        EXPECT_EQ(files().count("_run_w_____1p.dbf"), 1u);
+        EXPECT_TRUE(dbRunTablesBegin(TBL_WR, {"1"})) << "a copy of the run";
+        EXPECT_FALSE(dbRunTablesBegin(TBL_WR, {"2"})) << "no copy of the run";
+        dbRunTablesEnd();
+        EXPECT_EQ(dbDropRunTables(), 0);
+        EXPECT_EQ(files().count("~runtbl.lst"), 1u);
+        EXPECT_EQ(files().count("_run_w_____1p.dbf"), 1u) << "the run's copies stay";
+        ASSERT_TRUE(append(TBL_WKVEREIN, nullptr) && append(TBL_WR, "1"));
+        ASSERT_EQ(dbDeleteTableFiles(TBL_WP, "1"), 1);
+        EXPECT_EQ(tableRecords(TBL_WP, "1"), -1) << "deleted within the run";
+        EXPECT_EQ(files().count("w_____1p.dbf"), 1u) << "the meet's table waits for the commit";
+        if (commit) {
+            EXPECT_TRUE(run.commit());
+        }
+    }
+    EXPECT_FALSE(dbTableRunStands());
+    EXPECT_EQ(tableRecords(TBL_WKVEREIN, nullptr), 2);
+    EXPECT_EQ(tableRecords(TBL_WR, "1"), 1);
+    EXPECT_EQ(files().count("w_____1p.dbf"), 0u) << "the deletion came with the commit";
+    for (const std::string& name : files())
+        EXPECT_TRUE(name.rfind("_run_", 0) != 0 && name.rfind("~runtbl", 0) != 0) << name;
+
+    // A table held in a slot cannot be taken: the run is dropped, the meet
+    // as it was.
+    DbTableRun run({{TBL_WKVEREIN, ""}});
+    ASSERT_TRUE(run.ok());
+    ASSERT_TRUE(append(TBL_WKVEREIN, nullptr));
+    const int held = dbOpenTable(TBL_WR, DB_OPEN_ONLY, 0, "1");
+    ASSERT_GE(held, 0);
+    EXPECT_FALSE(dbTableRunTake(step));
+    tableClose(held);
+    EXPECT_FALSE(dbTableRunStands());
+    EXPECT_FALSE(run.commit());
+    EXPECT_EQ(tableRecords(TBL_WKVEREIN, nullptr), 2);
+    for (const std::string& name : files())
+        EXPECT_TRUE(name.rfind("_run_", 0) != 0 && name.rfind("~runtbl", 0) != 0) << name;
+}
+
 // The failure box reset the caller's run: the optional the caller held was
 // emptied behind its back. Now the box drops the run's copies before it
 // tells (the table as it was, no copy left, a next run free to start) and

@@ -24,6 +24,7 @@
 #include "exchange/entries/entryrows.h"
 #include "exchange/entries/entrytake.h"
 #include "exchange/entries/oldentries.h"
+#include "exchange/entries/openwatercsv.h"
 #include "tests/data/number_rows.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/meet_tables.h"
@@ -517,6 +518,38 @@ inline std::string lenexProofList(const std::vector<int>& clubs)
         text += "</ATHLETES></CLUB>";
     }
     return text + "</CLUBS></MEET></MEETS></LENEX>\n";
+}
+
+// An open-water result list of 300 women for the race "5 km Frauen", a
+// third of them of a new club, the others of the meet's clubs and of clubs
+// it lacks.
+inline std::string openWaterRace()
+{
+    std::string csv = "match_name;name;surname;gender;birth;team_name;netto_time\r\n";
+    for (int p = 1; p <= 300; ++p)
+        csv += "5 km Frauen;Alex;Neu" + std::to_string(p) + ";W;2000;" +
+               (p % 3 ? "SV " + std::to_string(p % 25) : std::string("TV Neu")) +
+               ";1:" + std::to_string(10 + p % 40) + ":12,5\r\n";
+    return csv;
+}
+
+// The race taken into event 1 of the swum meet, whose typed results the
+// operator lets go (13600): "" when imported, the problem otherwise.
+inline std::string importOpenWaterRace(const std::string& csv)
+{
+    uiDoubleReset();
+    uiDoubleAnswer(13600, 1);
+    const OpenWaterRowSet set = expOpenWaterCsvParse(csv, expOpenWaterCsvColumns());
+    return expOpenWaterCsvImport(set, "5 km Frauen", 1, nullptr) == 1 ? "" : "not imported";
+}
+
+// The tables that the open-water import changes: the clubs, persons and
+// entries, the events (their statuses and heat counts), the start index and
+// the tables of event 1 (entry list, heats, splits, non-starters, protocol).
+inline bool openWaterTables(const std::string& name)
+{
+    return clubTables(name) || name == "wkdef" || name == "wkstart" ||
+           (name.size() == 8 && name.rfind("w_____1", 0) == 0);
 }
 
 // A fresh test folder that the table layer starts in, with the program's

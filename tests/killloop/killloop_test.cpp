@@ -186,15 +186,30 @@ class KillLoop : public KillLoopFixture {
             ASSERT_EQ(runChild(firstStep).status, 0) << what << ": the first step fails";
             states.push_back(tableFiles("Cup", keep));
         }
+        // Each check writes the state it found, which the parent counts.
+        const std::string found = host("states.txt");
+        std::filesystem::remove(found);
         killLoop(
             what, restore, operation, [&] { states.push_back(tableFiles("Cup", keep)); },
             [&]() -> std::string {
                 std::string problem;
-                return importStateAfterOpening(meet, host("Cup"), keep, states, &problem) < 0
-                           ? problem
-                           : "";
+                const int state =
+                    importStateAfterOpening(meet, host("Cup"), keep, states, &problem);
+                std::ofstream(found, std::ios::app) << state << "\n";
+                return state < 0 ? problem : "";
             });
         EXPECT_NE(states.back(), before) << what << ": the whole run changes the meet";
+        // The first line is the check after the whole run.
+        std::ifstream lines(found);
+        std::vector<int> counts(states.size(), 0);
+        bool whole = true;
+        for (int state = 0; lines >> state; whole = false)
+            if (!whole && state >= 0 && static_cast<size_t>(state) < counts.size())
+                ++counts[static_cast<size_t>(state)];
+        std::string text;
+        for (const int n : counts)
+            text += (text.empty() ? "" : " / ") + std::to_string(n);
+        std::printf("%s: kills found in the states (before ... after) %s\n", what, text.c_str());
     }
 
     // "Meets\Cup" with 60 filler tables, the open meet (for the archives).
@@ -566,21 +581,19 @@ TEST_F(KillLoop, RecordListImport)
         });
 }
 
-// An open-water result list for event 1, with new clubs and athletes (the
-// heats that follow are seeding's, whose own kill loop is above).
+// An open-water result list for event 1 of the swum meet, with new clubs and
+// athletes: its entries, persons and clubs, the event's heats (its typed
+// results, protocol and splits replaced), the start index and the events'
+// statuses are all before or all after.
 TEST_F(KillLoop, OpenWaterImport)
 {
-    std::string csv = "match_name;name;surname;gender;birth;team_name;netto_time\r\n";
-    for (int p = 1; p <= 300; ++p)
-        csv += "5 km Frauen;Alex;Neu" + std::to_string(p) + ";W;2000;" +
-               (p % 3 ? "SV " + std::to_string(p % 25) : std::string("TV Neu")) +
-               ";1:" + std::to_string(10 + p % 40) + ":12,5\r\n";
-    importKillLoop("open-water import", clubTables, nullptr, [csv]() -> std::string {
-        uiDoubleReset();
-        uiDoubleAnswer(20101, 1);
-        const OpenWaterRowSet set = expOpenWaterCsvParse(csv, expOpenWaterCsvColumns());
-        return expOpenWaterCsvImport(set, "5 km Frauen", 1, nullptr) == 1 ? "" : "not imported";
-    });
+    const std::string csv = openWaterRace();
+    importKillLoop(
+        "open-water import", openWaterTables, nullptr, [csv] { return importOpenWaterRace(csv); },
+        []() -> std::string {
+            seedSwimAndRank();
+            return buildAllProtocols();
+        });
 }
 
 // Every event seeded: after a kill every table opens, and the next seeding,

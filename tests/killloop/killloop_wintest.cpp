@@ -1,8 +1,9 @@
-// The club entry import, the protocol run, the closing of an event and the
-// exchange read survive a kill at any moment under Windows as well: the test program
-// starts itself as a child process (its own main tells the child by its
-// arguments: the operation, the meet folder, the list and the name of the
-// event it sets when the operation begins) that takes a DSV club entry list
+// The club entry import, the open-water import, the protocol run, the
+// closing of an event and the exchange read survive a kill at any moment
+// under Windows as well: the test program starts itself as a child process
+// (its own main tells the child by its arguments: the operation, the meet
+// folder, the list and the name of the event it sets when the operation
+// begins) that takes a DSV club entry list or an open-water result list
 // into a meet or builds protocols, rankings and the medal table, ends it
 // with TerminateProcess after a random time within the operation's own
 // duration, then opens the meet as the program does (what a kill left is
@@ -73,6 +74,10 @@ int childMain(const std::string& operation, const std::string& meet, const std::
         uiDoubleAnswer(IDS_MEET_READ_EXCHANGE, 1);
         uiDoubleAnswer(IDS_MEET_READ_EXCHANGE_AGAIN, 1);
         problem = meetReadExchangeFile(nullptr) == 1 ? "" : "not read";
+    } else if (operation == "openwater") {
+        // list: the open-water result file.
+        std::ifstream in(list, std::ios::binary);
+        problem = importOpenWaterRace(std::string(std::istreambuf_iterator<char>(in), {}));
     } else {
         problem = takeDsvClubList(list, operation == "club");
     }
@@ -237,6 +242,21 @@ TEST_F(KillLoopWin, ClubEntryImport)
     ASSERT_FALSE(HasFatalFailure());
     std::ofstream(host("meldung.txt"), std::ios::binary) << clubEntryList();
     killLoop("import", "club", meet, list, clubTables);
+}
+
+// The open-water import of a race into event 1 of the swum meet: its
+// entries, persons, clubs, the event's heats, the start index and the
+// events' statuses are all before or all after.
+TEST_F(KillLoopWin, OpenWaterImport)
+{
+    hangGuardLimit(600);
+    const std::string meet = folder / "Cup";
+    const std::string list = folder / "freiwasser.csv";
+    makeSwumMeet(meet);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(buildAllProtocols(), "");
+    std::ofstream(host("freiwasser.csv"), std::ios::binary) << openWaterRace();
+    killLoop("openwater", nullptr, meet, list, openWaterTables);
 }
 
 // The protocols of every event, with the rankings and the medal table that

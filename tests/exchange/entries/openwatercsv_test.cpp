@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -579,10 +580,11 @@ TEST_F(OpenWaterImport, AFileThatCannotBeReadImportsNothing)
 
 // A second file with new athletes and new times, imported with the N-th
 // file operation failing (once, from then on, and as on a full disk): it
-// is taken whole, or the meet stays as it was and one box (13595) says why,
-// the drive that is full too; or its tables could not all take their
-// places, and the run's own box is the one the operator reads while the
-// next opening completes the import.
+// is taken whole, its heats with it, or the meet stays as it was, heats
+// included, and one box (13595) says why, the drive that is full too; or
+// its tables could not all take their places, and the run's own box is the
+// one the operator reads while the next opening completes the import. A
+// fault while the heats were built left the entries in without them.
 TEST_F(OpenWaterImport, AFailedWriteLeavesTheMeetAsItWas)
 {
     // A first import, then a second file with new athletes and new times.
@@ -596,8 +598,16 @@ TEST_F(OpenWaterImport, AFailedWriteLeavesTheMeetAsItWas)
     const std::string host = hostPath(folder.path().c_str());
     const auto start = readFileTree(host);
     const Texts entriesBefore = entries();
+    const Texts heatsBefore = results("2");
+    // The heats as the whole import builds them: Anna Meier's new time, Nora
+    // Neu's first.
+    const auto newHeats = [] {
+        const Texts heats = results("2");
+        return std::find(heats.begin(), heats.end(), "1/36600000") != heats.end() &&
+               std::find(heats.begin(), heats.end(), "5/54000000") != heats.end();
+    };
 
-    int closedRuns = 0;
+    int closedRuns = 0, refused = 0;
     for (const ImportFault mode : kImportFaults) {
         bool hit = true;
         int failed = 0;
@@ -620,17 +630,27 @@ TEST_F(OpenWaterImport, AFailedWriteLeavesTheMeetAsItWas)
             (void)dbRemoveLeftovers(); // the next opening completes a run left waiting
             if (written != 0) {
                 EXPECT_EQ(entries().size(), entriesBefore.size() + 1);
+                EXPECT_TRUE(newHeats());
             } else if (closed) {
                 ++closedRuns;
                 shown.expectToldOnce(23575, mode == ImportFault::DiskFull, folder.path());
                 EXPECT_EQ(entries().size(), entriesBefore.size() + 1);
+                EXPECT_TRUE(newHeats());
             } else {
                 ++failed;
                 EXPECT_TRUE(hit);
                 EXPECT_FALSE(report.written);
-                shown.expectToldOnce(13595, mode == ImportFault::DiskFull, folder.path());
+                // A table that a fault keeps from opening when the heats are
+                // built stands but cannot be read: seeding's one box names it.
+                if (shown.boxes.size() == 1 && shown.boxes[0].textId == 23506) {
+                    EXPECT_NE(shown.texts.find(".dbf"), std::string::npos) << shown.texts;
+                    ++refused;
+                } else {
+                    shown.expectToldOnce(13595, mode == ImportFault::DiskFull, folder.path());
+                }
                 EXPECT_EQ(entries(), entriesBefore);
                 EXPECT_EQ(clubs().size(), 2u);
+                EXPECT_EQ(results("2"), heatsBefore);
             }
             dbShutdown(0);
             restoreFileTree(host, start);
@@ -644,6 +664,9 @@ TEST_F(OpenWaterImport, AFailedWriteLeavesTheMeetAsItWas)
         EXPECT_GT(failed, 0);
     }
     EXPECT_GT(closedRuns, 0);
+    std::printf("open-water import under faults: %d closed for the opening, %d refused a table "
+                "it could not read\n",
+                closedRuns, refused);
 }
 
 } // namespace
