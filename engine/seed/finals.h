@@ -75,7 +75,9 @@ struct ReSwimCandidate {
 };
 
 // The swimmers of every event of the session whose result type is 2 or 4,
-// in event-list order; their number.
+// in event-list order; their number. -1 when some events' results stand but
+// cannot be read: out holds the others' swimmers, and the operator was told
+// which events the list lacks.
 int swimOffCollectCandidates(int32_t session, std::vector<ReSwimCandidate>& out);
 // The cells of the re-swim grid: event key, event text, club, swimmer, the
 // reason and the check box "NachS." (the mark).
