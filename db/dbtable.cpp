@@ -16,6 +16,8 @@
 #include "db/runtablesint.h"
 #include "db/upgradeint.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -615,6 +617,20 @@ int dbTableUnreadable(int code, const char* key)
     const DbBatchHolds held = dbBatchHolds(path.c_str());
     if (held != DbBatchHolds::Nothing)
         return 0; // the run keeps it, read from its bytes
+    // The caller names what this look finds, once: the engine's fault of
+    // the open is dropped here, not shown (a list built again at every
+    // refresh would show it each time).
+    struct QuietLook {
+        DbErrorsHeld hold;
+        size_t before = g_errorBox.held.size();
+        ~QuietLook()
+        {
+            auto& faults = g_errorBox.held;
+            faults.erase(faults.begin() +
+                             static_cast<std::ptrdiff_t>(std::min(before, faults.size())),
+                         faults.end());
+        }
+    } quiet;
     // The data file alone, read-only: no slot taken, no index read or built.
     for (int look = 0;; ++look) {
         bool missing = true;

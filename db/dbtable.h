@@ -310,6 +310,7 @@ int dbTableStands(int code, const char* key);
 // delete on the ground that it holds none. 0 when it opens, is missing, or
 // the code and key name no table. Costs a read-only open of its data file
 // (no slot, no index); a table that a standing batch keeps counts as read.
+// Shows nothing: the caller names the table, once (dbRefuseUnreadable).
 int dbTableUnreadable(int code, const char* key);
 // The file names ("wkmeld.dbf") of those of the tables {code, key} (an
 // empty key for none) that dbTableUnreadable finds: what a run that reads

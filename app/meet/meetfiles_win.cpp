@@ -360,10 +360,13 @@ int appRestoreMeetArchive(HWND window, const char* archive, const char* folder)
         return 0;
     if (meetOpenDatabase(window, 1) != 1)
         return 0;
-    meetConvertRestored();
+    // Tables that could not be converted were named by the table layer and
+    // stay as the archive held them: the meet is restored, the answer tells
+    // that not all of it was converted.
+    const int converted = meetConvertRestored();
     const AppTextBlock* t = appText();
     statusSetReport(IDS_ARCHIVE_RESTORED, t ? t->title1 : "", folder);
-    return 1;
+    return converted;
 }
 
 int cmdArchiveMeet(HWND window)

@@ -348,10 +348,15 @@ void numberEvents(std::vector<Draft>& drafts)
 }
 
 // Session flags, and the session date of the first row of each session from
-// wkabs, copied to the rows after it.
+// wkabs, copied to the rows after it. A wkabs that stands but cannot be
+// read is not opened (the engine would tell it at every build of the list):
+// the rows go without dates, and every run that computes with a session's
+// year refuses over it with its own one box (dbRefuseUnreadable).
 void datesOfSessions(std::vector<Draft>& drafts)
 {
-    DbSlotGuard abs(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr);
+    DbSlotGuard abs(dbTableUnreadable(TBL_WKABS, nullptr) == 1
+                        ? DB_ERR_OPEN
+                        : dbOpenTable(TBL_WKABS, DB_OPEN_ONLY, 0, nullptr));
     const int32_t sessions = abs >= 0 ? dbRecordCount(abs) : 0;
     const size_t n = drafts.size();
     for (size_t i = 0; i < n; ++i) {

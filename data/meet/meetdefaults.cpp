@@ -9,14 +9,19 @@
 #include "data/queries/qryint.h"
 #include "db/tablefields.h"
 #include "db/dbfilter.h"
+#include "db/dbtable.h"
 #include "db/meetsettings.h"
 #include "db/upgrade.h"
+#include "resources/string_ids.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
+
+// What the default events leave when a table they read cannot be read.
+enum : int { IDS_DEFAULT_EVENTS_REFUSED = IDS_23588 };
 
 // The genders of the team championships' events (rows of defges).
 enum : int { GENDER_WOMEN = 4, GENDER_MEN = 5 };
@@ -238,6 +243,12 @@ int32_t meetCreateDefaultSessions(int meetType)
 int32_t meetCreateDefaultEvents(int meetType)
 {
     if (!teamMeet(meetType))
+        return 0;
+    // The events, the sessions they are written into and the entries that
+    // keep a programme decide what is replaced: one of them that stands but
+    // cannot be read is no empty one.
+    if (dbRefuseUnreadable(IDS_DEFAULT_EVENTS_REFUSED,
+                           {{TBL_WKDEF, ""}, {TBL_WKABS, ""}, {TBL_WKMELD, ""}}))
         return 0;
     const int32_t present = existingRecords(TBL_WKDEF);
     // A full list, the events of a youth championship (which has no

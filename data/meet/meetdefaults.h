@@ -32,7 +32,9 @@ int32_t meetCreateDefaultSessions(int meetType);
 // IDS_REPLACE_EVENTS), and never when there are entries or an event has an
 // entry list, results or a protocol; the replaced events lose their per-event tables
 // (entry lists, heats, results, protocols, scorings). Type 2 writes no
-// events and keeps the ones there.
+// events and keeps the ones there. When wkdef, wkabs or wkmeld stands but
+// cannot be read, nothing is written and the answer is 0, after one box
+// that names the file (dbRefuseUnreadable).
 int32_t meetCreateDefaultEvents(int meetType);
 // Combined rankings: the sessions first; type 1 writes the two team
 // rankings "DMS-Wertung Frauen" and "DMS-Wertung Männer" into an empty

@@ -305,13 +305,13 @@ int meetRestoreArchive(const char* archive, const char* folder, PackProgress* pr
     return 1;
 }
 
-void meetConvertRestored()
+int meetConvertRestored()
 {
     if (appShiftHeld())
-        return;
+        return 1;
     releaseCaches();
     fileDeleteMatching("*.mdx", meetFolderText().c_str());
-    (void)dbUpgradeAllTables(); // a table that failed is reported by the table layer
+    return dbUpgradeAllTables(); // a table that failed is reported by the table layer
 }
 
 std::string meetArchiveName()
@@ -648,6 +648,10 @@ int meetCompressFiles(PackProgress* progress)
 int meetDropOutdatedFinaTable()
 {
     if (appState.competitionType != 1 || dbMeetClosedForList())
+        return 0;
+    // Sessions that stand but cannot be read give no year: the table is
+    // not dropped on the ground of a meet without one.
+    if (dbTableUnreadable(TBL_WKABS, nullptr) == 1)
         return 0;
     // The last session record's year.
     int year = 0;

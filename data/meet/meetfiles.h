@@ -100,8 +100,10 @@ std::string meetListedFolder(const char* parent, const char* entry);
                                      PackProgress* progress);
 // After a restored meet was opened, unless SHIFT is held: the person, club,
 // event and split caches released, the index files deleted and every table
-// converted once more.
-void meetConvertRestored();
+// converted once more. 1 when every table converted (or SHIFT was held); 0
+// when some could not be and stay as they were (the table layer's box has
+// named them).
+int meetConvertRestored();
 
 // The proposed archive file name: the meet folder's last element + ".car"
 // (from "DatabaseFolder"). Empty when none is set.

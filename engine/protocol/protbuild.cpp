@@ -327,16 +327,23 @@ int runProtocols(bool replaceWithoutAsking)
     const DbSyncBatch syncOnce;
     // The meet settings are looked at once for the run.
     const IniLookHold settingsOnce;
+    // Persons and clubs give the rows their names, years and genders, the
+    // sessions the year that ages count from, the age groups and each
+    // event's scorings the places and points, the record kinds the records
+    // set, the definitions the rankings: one that stands but cannot be read
+    // would give protocols and rankings without them.
+    std::vector<std::pair<int, std::string>> sources{{TBL_WKPERSON, ""}, {TBL_WKVEREIN, ""},
+                                                     {TBL_WKWKOM, ""},   {TBL_WKABS, ""},
+                                                     {TBL_WKAK, ""},     {TBL_RECTYP, ""}};
     {
         const EvlLocked probe;
         if (!probe.ok())
             return 0;
+        for (const EventRow& event : probe)
+            if (event.selected)
+                sources.emplace_back(TBL_WW, strBlankTrimmed(event.key));
     }
-    // Persons and clubs give the rows their names, years and genders, the
-    // definitions give the rankings: one that stands but cannot be read
-    // would give protocols and rankings without them.
-    if (dbRefuseUnreadable(IDS_UNREADABLE_PROTOCOLS,
-                           {{TBL_WKPERSON, ""}, {TBL_WKVEREIN, ""}, {TBL_WKWKOM, ""}}))
+    if (dbRefuseUnreadable(IDS_UNREADABLE_PROTOCOLS, sources))
         return 0;
     CRudolphTable rudolph;
     Run run;

@@ -36,6 +36,9 @@ enum : int {
     IDS_FINAL_TIE_AT_CUT = IDS_20108,  // tied swimmers on the last final place
     IDS_RESWIM_EXISTS = IDS_20114,     // "... Nachschwimmen zu WK '%s' existiert schon ..."
     IDS_SEED_OVERWRITE = IDS_20101,    // a result table with results
+    IDS_UNREADABLE_FINALS = IDS_23586, // what a finals run refused for an unreadable table left
+    IDS_UNREADABLE_RESWIM = IDS_23587, // what a re-swim refused for an unreadable table left
+    IDS_RESWIM_UNREADABLE = IDS_23589, // events whose results the re-swim list lacks
 };
 // "&Ja"/"&Nein"/"&Alle"/"&Keine", as seeding asks question 20101.
 constexpr int kAskOverwrite = MSGF_OWNBUTTONS | 1;
@@ -243,10 +246,42 @@ int finalReadKombiResults(int slot, std::vector<QualifierRow>& out)
     return kept;
 }
 
+namespace {
+
+// The tables that decide who qualifies for the selected finals: the
+// preliminary's results or the combined ranking's, the final's own entries
+// and scorings, the persons' years, the sessions that ages count from and
+// the age groups. A list built while one of them stands but cannot be read
+// would leave its swimmers out.
+std::vector<std::pair<int, std::string>> finalSources(const EvlLocked& events)
+{
+    std::vector<std::pair<int, std::string>> sources{
+        {TBL_WKMELD, ""}, {TBL_WKPERSON, ""}, {TBL_WKABS, ""}, {TBL_WKAK, ""}};
+    for (const EventRow& e : events) {
+        if (!e.selected || (e.roundType != 3 && e.roundType != 4))
+            continue;
+        sources.emplace_back(TBL_WW, strBlankTrimmed(e.key));
+        char linkText[kEvlRoundLinkSize] = {};
+        int32_t heats = 0, reserve = 0;
+        if (!evlRoundLink(e.recordNo, linkText, &heats, &reserve))
+            continue;
+        const std::string link = strBlankTrimmed(linkText);
+        if (!link.empty())
+            sources.emplace_back(TBL_WR, link);
+        if (link.size() == 4 && (link[0] == 'K' || link[0] == 'k'))
+            sources.emplace_back(TBL_K, link.substr(1) + "000");
+    }
+    return sources;
+}
+
+} // namespace
+
 int finalBuildEntryLists()
 {
     EvlLocked events;
     if (!events.ok())
+        return 0;
+    if (dbRefuseUnreadable(IDS_UNREADABLE_FINALS, finalSources(events)))
         return 0;
     appWaitCursor(1);
     personSort(1);
@@ -345,7 +380,16 @@ int swimOffCollectCandidates(int32_t session, std::vector<ReSwimCandidate>& out)
             if (e.session == session && e.roundType != 6)
                 keys.emplace_back(e.key);
     }
+    // Results that stand but cannot be read are no event without re-swims:
+    // the operator learns which events the list lacks.
+    std::string unread;
     for (const std::string& key : keys) {
+        if (dbTableUnreadable(TBL_WR, key.c_str()) == 1) {
+            char name[64] = "";
+            (void)dbTableFileName(TBL_WR, 0, key.c_str(), name, sizeof name);
+            unread += (unread.empty() ? "" : ", ") + key + " (" + name + ".dbf)";
+            continue;
+        }
         MemHandle block = nullptr;
         const int32_t n = qryEventResults(-1, key.c_str(), QRY_TYPE_2_4, 0, &block, 0);
         const auto* rows = static_cast<const HeatLaneRow*>(memLock(block));
@@ -361,6 +405,10 @@ int swimOffCollectCandidates(int32_t session, std::vector<ReSwimCandidate>& out)
         }
         memUnlock(block);
         memFree(block);
+    }
+    if (!unread.empty()) {
+        msgBoxFormat(MSGF_ERROR, IDS_RESWIM_UNREADABLE, 0, unread.c_str());
+        return -1;
     }
     return static_cast<int>(out.size());
 }
@@ -415,6 +463,15 @@ int swimOffCreateHeats(const std::vector<ReSwimCandidate>& rows)
         if (c.mark && std::find(keys.begin(), keys.end(), c.key) == keys.end())
             keys.emplace_back(c.key);
     if (keys.empty())
+        return 0;
+    // The re-swim events take the scorings of their events, and their heats
+    // are seeded by the persons' years, the sessions and the age groups:
+    // nothing is made while one of them stands but cannot be read.
+    std::vector<std::pair<int, std::string>> sources{
+        {TBL_WKPERSON, ""}, {TBL_WKVEREIN, ""}, {TBL_WKABS, ""}, {TBL_WKAK, ""}};
+    for (const std::string& key : keys)
+        sources.emplace_back(TBL_WW, key);
+    if (dbRefuseUnreadable(IDS_UNREADABLE_RESWIM, sources))
         return 0;
     appWaitCursor(1);
     // An event that cannot be made (a key too long: message 20161) or whose

@@ -62,7 +62,10 @@ int finalReadKombiResults(int slot, std::vector<QualifierRow>& out);
 // or 4 (evlSelect marks). An existing list goes only after question 20105,
 // a result table that holds results only after 20101; each list is written
 // under a temporary name and replaces the old one when complete. Returns 1;
-// 0 when the meet has no events.
+// 0 when the meet has no events, or when a table that decides who qualifies
+// (the preliminary's results, the final's entries and scorings, persons,
+// sessions, age groups) stands but cannot be read: then nothing is written,
+// after one box that names it.
 int finalBuildEntryLists();
 
 // One row of the re-swim dialog.
@@ -75,7 +78,9 @@ struct ReSwimCandidate {
 };
 
 // The swimmers of every event of the session whose result type is 2 or 4,
-// in event-list order; their number.
+// in event-list order; their number. -1 when some events' results stand but
+// cannot be read: out holds the others' swimmers, and the operator was told
+// which events the list lacks.
 int swimOffCollectCandidates(int32_t session, std::vector<ReSwimCandidate>& out);
 // The cells of the re-swim grid: event key, event text, club, swimmer, the
 // reason and the check box "NachS." (the mark).
@@ -98,7 +103,9 @@ void swimOffGridFill(GridView& grid, const std::vector<ReSwimCandidate>& rows);
 int swimOffGridReadRow(GridView& grid, std::vector<ReSwimCandidate>& rows);
 // Makes the re-swim event "N" + key of every event with marked rows, writes
 // their entry lists (an existing re-swim start list goes only after
-// question 20114) and seeds them. The number of re-swim events seeded.
+// question 20114) and seeds them. The number of re-swim events seeded; 0,
+// with nothing made, after one box that names it when persons, clubs,
+// sessions, age groups or the events' scorings stand but cannot be read.
 int swimOffCreateHeats(const std::vector<ReSwimCandidate>& rows);
 
 // What the finals dialog reaches above the engine: printing the start list

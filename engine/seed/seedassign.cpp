@@ -868,10 +868,15 @@ int seedEvents(int seedMode, int laneLimit, int resultTimeMode, bool resultsAgre
         return 0;
     // Entries, persons and clubs that stand but cannot be read are no meet
     // without entries: every event would be taken for one without entries
-    // and lose its heats.
-    std::vector<std::pair<int, std::string>> sources{{TBL_WKPERSON, ""}, {TBL_WKVEREIN, ""}};
+    // and lose its heats. The sessions give the year that ages count from,
+    // the age groups and each event's scorings the groups of its heats.
+    std::vector<std::pair<int, std::string>> sources{
+        {TBL_WKPERSON, ""}, {TBL_WKVEREIN, ""}, {TBL_WKABS, ""}, {TBL_WKAK, ""}};
     if (seedMode != SEED_MODE_FROM_LISTS)
         sources.push_back({TBL_WKMELD, ""});
+    for (const EventRow& event : events)
+        if (event.selected)
+            sources.emplace_back(TBL_WW, strBlankTrimmed(event.key));
     if (dbRefuseUnreadable(IDS_UNREADABLE_SEEDING, sources))
         return 0;
     SeedRun run(seedMode, laneLimit, resultTimeMode, events, notSeeded, starts);

@@ -120,10 +120,15 @@ TEST_F(MeetDefaults, EventsWithEntriesOrResultsAreNeverReplaced)
 
 // A table that cannot be read (a damaged file) may hold entries or results
 // as well: the programme stays, and so does the file.
+// A damaged results table keeps the programme as one that holds results
+// does; damaged entries, which decide whether the programme may go at all,
+// and damaged sessions, which the new events go into, make the defaults
+// refuse with a box that names the file.
 TEST_F(MeetDefaults, ADamagedTableOfEntriesOrResultsKeepsTheProgramme)
 {
-    for (const auto& [code, key] : {std::pair<int, const char*>{TBL_WR, "3"},
-                                    std::pair<int, const char*>{TBL_WKMELD, nullptr}}) {
+    for (const auto& [code, key] :
+         {std::pair<int, const char*>{TBL_WKABS, nullptr}, std::pair<int, const char*>{TBL_WR, "3"},
+          std::pair<int, const char*>{TBL_WKMELD, nullptr}}) {
         SCOPED_TRACE(code);
         newTeamMeet();
         someEvents(40);
@@ -135,11 +140,22 @@ TEST_F(MeetDefaults, ADamagedTableOfEntriesOrResultsKeepsTheProgramme)
         std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(20, '\x7f');
         dbInit(0, nullptr, folder.path().c_str());
         uiDoubleAnswer(IDS_REPLACE_EVENTS, 1);
-        EXPECT_EQ(meetCreateDefaultEvents(1), 40);
+        const bool refused = code != TBL_WR;
+        EXPECT_EQ(meetCreateDefaultEvents(1), refused ? 0 : 40);
+        EXPECT_EQ(tableRecords(TBL_WKDEF), 40);
         EXPECT_EQ(tableNumber(TBL_WKDEF, 1, WK_LAENGE), 50);
         EXPECT_EQ(dbTableStands(code, key), 1);
-        EXPECT_TRUE(uiDoubleCalls("msgBoxFormat").empty());
+        const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+        ASSERT_EQ(boxes.size(), refused ? 1u : 0u);
+        const std::string base = std::string(name).substr(std::string(name).rfind('\\') + 1);
+        if (refused) {
+            EXPECT_NE(boxes[0].text.find(base + ".dbf"), std::string::npos) << boxes[0].text;
+        }
+        // The next case starts from a meet without the file, as the engine
+        // sees it too.
+        dbShutdown(0);
         std::remove(file.c_str());
+        dbInit(0, nullptr, folder.path().c_str());
         uiDoubleReset();
     }
 }
