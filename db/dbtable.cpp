@@ -288,6 +288,7 @@ int dbInit(int, ModuleHandle, const char* meetFolder)
     // The meet's index files go when it opens and when the layer ends, so
     // keys written into them would never be read.
     settings.saveBuiltTags = false;
+    settings.keepUnwrittenIndex = true;
     dbfSetErrorSink(l.ctx, &g_errorBox);
     return 1;
 }
@@ -370,9 +371,17 @@ std::vector<DbfError> DbErrorsHeld::take()
 std::string DbErrorsHeld::why()
 {
     std::string text;
-    for (const DbfError& e : take())
+    for (DbfError e : take()) {
+        // A run's copy is the meet's own table to the operator.
+        const size_t name = e.file.find_last_of("\\/") + 1;
+        const size_t stem = std::strlen(kRunCopy);
+        if (e.file.size() > name + stem &&
+            std::equal(kRunCopy, kRunCopy + stem, e.file.begin() + static_cast<ptrdiff_t>(name),
+                       [](char a, char b) { return a == b || a == (b | 0x20); }))
+            e.file.erase(name, stem);
         if (const std::string line = dbfErrorText(e); text.find(line) == std::string::npos)
             text += (text.empty() ? "" : "\r") + line;
+    }
     return text;
 }
 

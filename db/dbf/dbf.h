@@ -186,6 +186,11 @@ struct DbfSettings {
     // the next context that opens the table (tables of 2,048 records and
     // more; see the index file below).
     bool saveBuiltTags = true;
+    // A production index whose file cannot be written is kept in memory
+    // while its table is open, and the failure is not reported: for index
+    // files that no other context reads (the table layer's, which it
+    // deletes at every opening), so that a table that can be read is read.
+    bool keepUnwrittenIndex = false;
 };
 
 // One failure. Texts are in code page 1252.

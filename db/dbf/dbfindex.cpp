@@ -753,8 +753,10 @@ int openTagFile(DbfContext* ctx, DbfVfs& vfs, const std::string& path, std::vect
 }
 
 // Writes bytes as the file path through a new file ("<name>.mdn") that
-// replaces it when complete. DBF_OK or a reported DBF_ERR_WRITE.
-int writeIndexFile(DbfContext* ctx, const std::string& path, const std::vector<uint8_t>& bytes)
+// replaces it when complete. DBF_OK or DBF_ERR_WRITE, reported unless
+// quiet.
+int writeIndexFile(DbfContext* ctx, const std::string& path, const std::vector<uint8_t>& bytes,
+                   bool quiet = false)
 {
     DbfVfs& vfs = *ctx->vfs;
     std::string data, memo, base;
@@ -770,7 +772,9 @@ int writeIndexFile(DbfContext* ctx, const std::string& path, const std::vector<u
         return DBF_OK;
     if (vfs.exists(tmp.c_str()))
         vfs.remove(tmp.c_str());
-    return dbfFail(ctx, DBF_ERR_WRITE, path, 0, "Indexdatei kann nicht geschrieben werden");
+    const char* detail = "Indexdatei kann nicht geschrieben werden";
+    return quiet ? dbfFailQuiet(ctx, DBF_ERR_WRITE, path, detail)
+                 : dbfFail(ctx, DBF_ERR_WRITE, path, 0, detail);
 }
 
 // Checks the definitions and makes tags of them; DBF_OK or the reported
@@ -1482,7 +1486,9 @@ DbfIndex* dbfIndexCreate(DbfTable* table, const char* path, std::span<const DbfT
         dbfFail(ctx, DBF_ERR_EXISTS, file, 0, "Indexdatei gibt es schon");
         return nullptr;
     }
-    if (writeIndexFile(ctx, file, indexFileBytes(tags)) < 0)
+    // An index whose file only this context reads may live without it.
+    const bool inMemory = ctx->settings.keepUnwrittenIndex;
+    if (writeIndexFile(ctx, file, indexFileBytes(tags), inMemory) < 0 && !inMemory)
         return nullptr;
     return startIndex(table, file, std::move(tags), KeptPeek{});
 }

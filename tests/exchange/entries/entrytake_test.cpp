@@ -1151,6 +1151,120 @@ TEST_F(EntryTake, AClubThatCannotBeStoredIsToldOnceWithTheCause)
     uiDoubleReset();
 }
 
+// The whole import of a club list as the dialog runs it (read, walk,
+// look-up, notice, club, entries), with the N-th file operation failing
+// (once, from then on, as on a full disk), over a meet whose tables stand
+// but whose index files are not yet built (as after every opening): the
+// club table's index was built in the meet folder at the first look-up,
+// and a failed write of it showed the engine's own box
+// ("wkverein.mdx: Indexdatei kann nicht geschrieben werden"), also beside
+// an import that went on and completed; a failed run named its copy
+// ("_run_wkmeld.dbf, Satz ...") as the cause. The meet holds the club
+// already, as after an earlier import. Now an import either
+// completes with no box, or shows one box whose cause names no internal
+// copy, never the engine's box, and leaves the meet as it was (or, when
+// the meet closed for its next opening, completed by that opening).
+TEST_F(EntryTake, AnImportFailingAtAnyFileOperationShowsOneBoxInPlainWords)
+{
+    expectBoxes = true;
+    const char kOneClub[] =
+        "FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SV Nord; VNKENNZAHL: 1234;\r\n"
+        "PNMELDUNG: Meier, Anna; 123456; W; 2010;\r\nSTARTS: 1; 1:05,30;\r\n"
+        "PNMELDUNG: Schulz, Ben; 0; M; 2009;\r\nSTARTS: 2; 1:20,00;\r\n"
+        "STMELDUNG: 1; 40;\r\nSTARTS: 3; 2:00,00;\r\n";
+    // The meet holds the club with a person and an entry.
+    read("FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SV Nord; VNKENNZAHL: 1234;\r\n"
+         "PNMELDUNG: Huber, Eva; 777; W; 2011;\r\nSTARTS: 1; 1:09,00;\r\n");
+    ASSERT_EQ(impStoreEntries(takeClub(), &import, nullptr), 1);
+    clubRelease();
+    personRelease();
+    folder.write("meldung.txt", kOneClub);
+    ASSERT_GT(evlNumberOfKey("3"), 0); // the event list is built before the faults
+    const auto meet = [] {
+        Texts out = readRows(TBL_WKVEREIN, nullptr, 0,
+                             [](int s, int32_t n) { return text(s, n, VER_NAME); });
+        for (const PersonOut& p : persons())
+            out.push_back(p.name + "," + p.first);
+        for (const std::string& e : entries())
+            out.push_back(e);
+        return out;
+    };
+    const Texts before = meet();
+    // Returns 1 when every club was taken, 0 when a store failed.
+    const auto importFile = [&] {
+        personRelease();
+        clubRelease();
+        impClearEntryImport(&import);
+        import.formatVersion = 5;
+        if (dsvScanEntryFile((folder / "meldung.txt").c_str(), nullptr, &import, DsvKeywordTable,
+                             kDsvKeywordCount) != 1)
+            return 0;
+        std::vector<ImportRow> rows;
+        while (impWalkClub(&import, &club, &rows) == 1) {
+            const int32_t found = impFindClub(club, &import);
+            (void)impLeftOutNotice(rows, &import, impClubsLeft(&import));
+            import.clubId = found;
+            if (impStoreClub(club, &import) <= 0)
+                return 0;
+            ImportStoreReport report;
+            const int32_t stored = impStoreEntries(rows, &import, &report);
+            if (stored < 0 && dbMeetClosedForList())
+                return 0;
+            if (found == 0 && report.entries == 0 && report.personsAdded == 0)
+                (void)impDropClub(import.clubId);
+            if (stored < 0)
+                return 0;
+            clubRelease();
+            personRelease();
+        }
+        return 1;
+    };
+    const std::string host = hostPath(folder.path().c_str());
+    dbShutdown(0);
+    const auto start = readFileTree(host);
+    dbInit(0, nullptr, folder.path().c_str());
+    ASSERT_EQ(importFile(), 1);
+    const Texts after = meet();
+    ASSERT_NE(after, before);
+    dbShutdown(0);
+    restoreFileTree(host, start);
+    dbInit(0, nullptr, folder.path().c_str());
+    personRelease();
+    clubRelease();
+    ASSERT_EQ(meet(), before);
+
+    int result = 0;
+    int failed = 0;
+    importFaultLoop(
+        folder.path(), [&] { result = importFile(); },
+        [&](const ImportFaultOutcome& outcome) {
+            personRelease();
+            clubRelease();
+            const ShownBoxes& shown = outcome.shown;
+            for (const UiCall& box : shown.boxes) {
+                EXPECT_NE(box.op, "msgBoxText") << "the engine's own box\n" << shown.texts;
+                EXPECT_EQ(box.text.find("_run_"), std::string::npos) << shown.texts;
+            }
+            if (result == 1) {
+                EXPECT_TRUE(shown.boxes.empty()) << shown.texts;
+                EXPECT_EQ(meet(), after);
+            } else if (outcome.closed) {
+                // The run that closed the meet (the club's, or the entries')
+                // is completed by the next opening; the import ended there.
+                EXPECT_EQ(shown.boxes.size(), 1u) << shown.texts;
+                const Texts now = meet();
+                EXPECT_TRUE(now == before || now == after) << shown.texts;
+            } else {
+                ++failed;
+                ASSERT_EQ(shown.boxes.size(), 1u) << shown.texts;
+                shown.expectToldOnce(shown.boxes[0].textId, outcome.mode == ImportFault::DiskFull,
+                                     folder.path());
+                EXPECT_EQ(meet(), before);
+            }
+        });
+    EXPECT_GT(failed, 0);
+}
+
 // ---- The real files -------------------------------------------------------
 
 // Every club of every real DSV and Lenex file of the shared data (a copy of
