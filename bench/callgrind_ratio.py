@@ -6,9 +6,13 @@ callgrind where the processor's counter cannot be read (bench/README).
 
 Runs each benchmark whose name matches the pattern on its own under
 callgrind and prints the instructions of ours and of the peer (the
-inclusive counts of benchRunOurs and benchRunPeer) and their ratio.
+inclusive counts of benchRunOurs and benchRunPeer) and their ratio. Where
+several benchmarks differ only in their middle parts (the real Lenex files
+of BM_XmlParseRealLenex/<file>/<mode>), a line per group follows with the
+lowest, median and highest ratio and how many are at or under a third.
 """
 import re
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -46,12 +50,22 @@ def main():
         sys.exit(__doc__)
     program, pattern = sys.argv[1], sys.argv[2]
     jobs = int(sys.argv[3]) if len(sys.argv) > 3 else 2
+    groups = {}
     with tempfile.TemporaryDirectory() as folder, ThreadPoolExecutor(jobs) as pool:
         tests = names(program, pattern)
         for name, (ours, peer) in zip(tests, pool.map(lambda n: counts(program, n, folder),
                                                       tests)):
             ratio = f'{ours / peer:.3f}' if peer else '-'
             print(f'{name:70} {ours:>14,} {peer:>14,} {ratio}', flush=True)
+            parts = name.split('/')
+            if peer and len(parts) > 2:
+                groups.setdefault(f'{parts[0]}/*/{parts[-1]}', []).append(ours / peer)
+    for group, ratios in groups.items():
+        if len(ratios) < 2:
+            continue
+        third = sum(1 for r in ratios if 3 * r <= 1)
+        print(f'{group:70} {len(ratios)} runs: ratio {min(ratios):.3f} to {max(ratios):.3f}, '
+              f'median {statistics.median(ratios):.3f}, at or under 1/3: {third} of {len(ratios)}')
 
 
 if __name__ == '__main__':

@@ -191,11 +191,9 @@ bool buildIndex(XmlStringPool* pool, bool fold)
     return true;
 }
 
-// Keeps a table at most half full for count ids.
-bool reserveSlots(XmlPoolSlot** slots, uint32_t* mask, uint32_t count)
+// A table of twice the room for count ids, holding the ids of the old one.
+bool growSlots(XmlPoolSlot** slots, uint32_t* mask, uint32_t count)
 {
-    if (*slots == nullptr || 2ull * count + 2 <= static_cast<uint64_t>(*mask) + 1)
-        return true;
     uint32_t newMask = 0;
     XmlPoolSlot* grown = slotTable(count, &newMask);
     if (grown == nullptr)
@@ -207,6 +205,14 @@ bool reserveSlots(XmlPoolSlot** slots, uint32_t* mask, uint32_t count)
     *slots = grown;
     *mask = newMask;
     return true;
+}
+
+// Keeps a table at most half full for count ids.
+inline bool reserveSlots(XmlPoolSlot** slots, uint32_t* mask, uint32_t count)
+{
+    if (*slots == nullptr || 2ull * count + 2 <= static_cast<uint64_t>(*mask) + 1)
+        return true;
+    return growSlots(slots, mask, count);
 }
 
 // The id of the key; *hashed, when given, gets its hash where the index

@@ -334,9 +334,14 @@ char letterCase(char c, bool capital)
 // capitals, else only its first.
 void appendLetters(std::string* out, const char* letters, bool upper, uint32_t prev, uint32_t next)
 {
-    const bool allCaps = isUpper(next) || (isUpper(prev) && !isLower(next));
-    for (const char* p = letters; *p != 0; ++p)
-        *out += letterCase(*p, upper && (p == letters || allCaps));
+    if (letters[0] == 0)
+        return;
+    *out += letterCase(letters[0], upper);
+    if (letters[1] == 0)
+        return;
+    const bool allCaps = upper && (isUpper(next) || (isUpper(prev) && !isLower(next)));
+    for (const char* p = letters + 1; *p != 0; ++p)
+        *out += letterCase(*p, allCaps);
 }
 
 // The capital of a Cyrillic letter of U+0400 to U+045F and of "Ґ"; 0 none.
@@ -494,6 +499,16 @@ bool appendNear(std::string* out, const std::vector<uint32_t>& points, size_t i,
     const uint32_t u = points[i];
     const uint32_t prev = i > 0 ? points[i - 1] : 0;
     const uint32_t next = i + 1 < points.size() ? points[i + 1] : 0;
+    // Cyrillic first, the letters most names of other scripts are written
+    // in; no range below overlaps it.
+    if (const uint32_t capital = cyrillicCapital(u); capital != 0) {
+        const uint32_t before = i > 0 ? cyrillicCapital(prev) : 0;
+        const bool initial = !isLetter(prev) && prev != '\'' && prev != 0x2019 && prev != 0x02BC;
+        const bool last = !isLetter(next);
+        appendLetters(out, cyrillicLetters(capital, language, before, initial, last), capital == u,
+                      prev, next);
+        return true;
+    }
     char letter = 0;
     if (u >= 0x0100 && u <= 0x024F)
         letter = kLatinExtended[u - 0x0100];
@@ -526,14 +541,6 @@ bool appendNear(std::string* out, const std::vector<uint32_t>& points, size_t i,
     }
     if (u == 0x2116) { // numero sign
         *out += "No";
-        return true;
-    }
-    if (const uint32_t capital = cyrillicCapital(u); capital != 0) {
-        const uint32_t before = i > 0 ? cyrillicCapital(prev) : 0;
-        const bool initial = !isLetter(prev) && prev != '\'' && prev != 0x2019 && prev != 0x02BC;
-        const bool last = !isLetter(next);
-        appendLetters(out, cyrillicLetters(capital, language, before, initial, last), capital == u,
-                      prev, next);
         return true;
     }
     if (const char* letters = greekLetters(points, i)) {

@@ -115,6 +115,7 @@ enum : int32_t {
     XE_TOO_LONG = 2,    // a construct longer than the read window
     XE_TOO_MANY = 3,    // more elements than the document's bound (maxElements)
     XE_TOO_DEEP = 4,    // elements nested deeper than the document's bound (maxDepth)
+    XE_TOO_WIDE = 5,    // more attributes of one tag than the document's bound (maxAttributes)
 };
 
 struct XmlDocument {
@@ -143,10 +144,12 @@ struct XmlDocument {
     int32_t removedCount = 0;                  // nodes removed or blanked (base/xml/xmledit.h)
     int32_t parseError = XE_NONE;              // set by each parse (xmlParse)
     // Bounds of every parse into the document, for input from outside (0:
-    // none): more elements or deeper nesting fails the parse (XE_TOO_MANY,
-    // XE_TOO_DEEP) as soon as the bound is passed.
+    // none): more elements, deeper nesting or more attributes of one tag
+    // fails the parse (XE_TOO_MANY, XE_TOO_DEEP, XE_TOO_WIDE) as soon as the
+    // bound is passed, before the name past it is stored.
     uint32_t maxElements = 0;
     uint32_t maxDepth = 0;
+    uint32_t maxAttributes = 0;
     // Elements that were still open when the input ended (set by each
     // parse): a document cut off before its end leaves its outer elements
     // open.
@@ -189,9 +192,10 @@ int64_t xmlAppendNode(XmlDocument* doc, int32_t nameId, int32_t kind, const char
                       int32_t length, int32_t trim);
 
 // Makes room for count more nodes: a builder that knows about how many it
-// adds spares the steps of growing. 1, or 0 for a document without node
-// array or when memory is short (the document is unchanged then and grows
-// as it is filled).
+// adds spares the steps of growing. A fresh record without node array
+// (xmlCreate(0)) gets one of that room, node 0 included. 1, or 0 for a
+// cleared document or when memory is short (the document is unchanged then
+// and grows as it is filled).
 int32_t xmlReserve(XmlDocument* doc, uint32_t count);
 
 // ---- Reading (node indexes at or beyond nodeCount give 0 or "") ---------
@@ -248,8 +252,9 @@ uint32_t xmlFindByText(XmlDocument* doc, uint32_t start, const char* text, int32
 // more than kXmlNameIdLimit bytes of names, a byte other than a blank before
 // the first '<', UTF-16 or UTF-32 that cannot be decoded (parseError
 // XE_UNDECODABLE), a construct longer than the read window (XE_TOO_LONG), or
-// more elements or deeper nesting than the document's bounds (XE_TOO_MANY,
-// XE_TOO_DEEP). In the last seven cases the document is cleared.
+// more elements, deeper nesting or more attributes of one tag than the
+// document's bounds (XE_TOO_MANY, XE_TOO_DEEP, XE_TOO_WIDE). In the last
+// seven cases the document is cleared.
 // Malformed markup never fails: the parser is lenient (see xmlparse.cpp).
 int32_t xmlLoadFile(XmlDocument* doc, const char* path, int32_t compact);
 // The parser itself: parses size bytes at memory when memory is given and

@@ -103,9 +103,22 @@ bool normalise(XmlDocument* doc, const char* s, size_t n, bool trim, const char*
         while (end > begin && isBlank(u[end - 1]))
             --end;
     }
-    // Most texts need nothing but the trim.
+    // Most texts need nothing but the trim: looked at eight bytes at a
+    // time for '&' and control characters, byte by byte only where a word
+    // holds one of them.
     bool plain = true;
-    for (size_t i = begin; i < end && plain; ++i) {
+    size_t i = begin;
+    constexpr uint64_t kLow = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    for (; i + 8 <= end; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, u + i, 8);
+        const uint64_t amp = w ^ (kLow * '&');
+        // Flagged: a zero byte after the xor ('&'), or a byte below 0x20.
+        if ((((amp - kLow) & ~amp) | ((w - kLow * 0x20) & ~w)) & kHigh)
+            break;
+    }
+    for (; i < end && plain; ++i) {
         const unsigned char c = u[i];
         if (c == '&')
             plain = false;
@@ -452,7 +465,8 @@ int64_t xmlAppendNode(XmlDocument* doc, int32_t nameId, int32_t kind, const char
     if (nameId > 0 || kind > 0) {
         if (doc->nodes == nullptr && doc->nodeCount == 0)
             doc->nodeCount = 1; // a record without node array gets node 0 first
-        if (!xmlReserveNodes(doc, static_cast<uint64_t>(doc->nodeCount) + 2)) {
+        if ((doc->nodes == nullptr || doc->nodeCount + 2ull > doc->nodeCapacity) &&
+            !xmlReserveNodes(doc, static_cast<uint64_t>(doc->nodeCount) + 2)) {
             xmlClear(doc);
             return -1;
         }
@@ -466,7 +480,7 @@ int64_t xmlAppendNode(XmlDocument* doc, int32_t nameId, int32_t kind, const char
 
 int32_t xmlReserve(XmlDocument* doc, uint32_t count)
 {
-    if (doc == nullptr || doc->nodes == nullptr)
+    if (doc == nullptr || doc->texts == nullptr || (doc->nodes == nullptr && doc->nodeCount > 0))
         return 0;
     const uint64_t wanted = static_cast<uint64_t>(doc->nodeCount) + count + 2;
     if (wanted <= doc->nodeCapacity)
@@ -484,7 +498,10 @@ int32_t xmlReserve(XmlDocument* doc, uint32_t count)
         std::free(parents);
         return 0;
     }
-    std::memcpy(nodes, doc->nodes, doc->nodeCount * sizeof(XmlNode));
+    if (doc->nodes == nullptr)
+        doc->nodeCount = 1; // a record without node array gets node 0 first
+    else
+        std::memcpy(nodes, doc->nodes, doc->nodeCount * sizeof(XmlNode));
     std::free(doc->nodes);
     doc->nodes = nodes;
     if (parents != nullptr) {

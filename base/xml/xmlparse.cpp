@@ -24,7 +24,8 @@
 // - Input that ends inside a construct ends it there; the elements still
 //   open then are counted (openAtEnd).
 // - The document's bounds, when set, fail the parse at the first element
-//   past the count or the depth, before it is stored.
+//   past the count or the depth, or at the first attribute past the count
+//   of its tag, before it is stored.
 // - The document's hooks, when set: textTransform replaces each text but
 //   the text runs before it is stored; nodeCallback sees every stored start
 //   and attribute node and may stop the parse; progressCallback hears the
@@ -43,6 +44,7 @@
 #include "base/xml/xmlinternal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -60,6 +62,80 @@ constexpr size_t npos = static_cast<size_t>(-1);
 bool isBlank(unsigned char c)
 {
     return c <= 32;
+}
+
+// The first position from `from` on, before `to`, that holds no blank; to
+// when there is none. Runs of blanks (the indentation between tags) are
+// passed over eight bytes at a time.
+size_t skipBlanks(const unsigned char* b, size_t from, size_t to)
+{
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    while (from + 8 <= to) {
+        uint64_t w;
+        std::memcpy(&w, b + from, 8);
+        // High bit of each byte above 32: (b & 0x7F) + 0x5F carries into
+        // bit 7 from 33 on, and a byte of 128 or more has it already.
+        const uint64_t above = (((w & ~kHigh) + 0x5F5F5F5F5F5F5F5Full) | w) & kHigh;
+        if (above != 0)
+            return from + static_cast<size_t>(std::countr_zero(above) / 8);
+        from += 8;
+    }
+    while (from < to && isBlank(b[from]))
+        ++from;
+    return from;
+}
+
+// The first position from `from` on, before `to`, that holds a blank or,
+// with equals, '='; to when there is none: the end of a name, eight bytes
+// at a time. The lowest flagged byte of a word is exact.
+size_t nameStop(const unsigned char* b, size_t from, size_t to, bool equals)
+{
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    while (from + 8 <= to) {
+        uint64_t w;
+        std::memcpy(&w, b + from, 8);
+        uint64_t stop = ~((((w & kLow7) + 0x5F5F5F5F5F5F5F5Full) | w) & kHigh) & kHigh;
+        if (equals) {
+            const uint64_t x = w ^ 0x3D3D3D3D3D3D3D3Dull; // zero where '='
+            stop |= ~((((x & kLow7) + kLow7) | x) & kHigh) & kHigh;
+        }
+        if (stop != 0)
+            return from + static_cast<size_t>(std::countr_zero(stop) / 8);
+        from += 8;
+    }
+    while (from < to && !isBlank(b[from]) && !(equals && b[from] == '='))
+        ++from;
+    return from;
+}
+
+// Whether the n bytes at a and b are equal: short names compared as two
+// words that may overlap, without a call.
+bool sameBytes(const unsigned char* a, const unsigned char* b, size_t n)
+{
+    if (n >= 8 && n <= 16) {
+        uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + n - 8, 8);
+        std::memcpy(&b1, b + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        uint32_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 4);
+        std::memcpy(&b0, b, 4);
+        std::memcpy(&a1, a + n - 4, 4);
+        std::memcpy(&b1, b + n - 4, 4);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (n < 4) {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    return std::memcmp(a, b, n) == 0;
 }
 
 unsigned char foldByte(unsigned char c)
@@ -275,9 +351,10 @@ bool Parser::decodeWide(size_t from, bool final)
 void Parser::reserveNodes()
 {
     size_t tags = 0, slashes = 0, equals = 0;
-    // Counted in blocks of byte-sized counts, which the compiler vectorises.
+    // Counted in blocks of byte-sized counts, which the compiler vectorises;
+    // a block of 240 bytes leaves no bytes behind its vectors.
     for (size_t i = pos_; i < len_;) {
-        const size_t end = std::min(len_, i + 255);
+        const size_t end = std::min(len_, i + 240);
         unsigned char t = 0, s = 0, e = 0;
         for (; i < end; ++i) {
             const unsigned char c = buf_[i];
@@ -339,7 +416,8 @@ bool Parser::internName(size_t from, size_t to, uint16_t* id)
     if (doc_->caseSensitive != 0) {
         slot = &nameSlots_[(length * 31 + s[0] * 7 + s[length / 2] * 3 + s[length - 1]) & 255];
         if (slot->id != 0 && slot->length == length &&
-            std::memcmp(xmlPoolText(doc_->names, slot->id), s, length) == 0) {
+            sameBytes(reinterpret_cast<const unsigned char*>(doc_->names->text) + slot->id, s,
+                      length)) {
             *id = slot->id;
             return true;
         }
@@ -514,8 +592,7 @@ Step Parser::parseOne(bool final)
 
 Step Parser::parseText(bool final)
 {
-    while (pos_ < len_ && isBlank(buf_[pos_]))
-        ++pos_;
+    pos_ = skipBlanks(buf_, pos_, len_);
     if (pos_ >= len_ || buf_[pos_] == '<')
         return Step::Done;
     if (!seenTag_) {
@@ -671,9 +748,7 @@ Step Parser::parseElementTag(size_t p, bool final)
         selfClosing = true;
         --ce;
     }
-    size_t nameEnd = s;
-    while (nameEnd < ce && !isBlank(buf_[nameEnd]))
-        ++nameEnd;
+    const size_t nameEnd = nameStop(buf_, s, ce, false);
 
     if (endTag) {
         if (!open_.empty()) { // an end tag with nothing open is ignored
@@ -731,10 +806,7 @@ Step Parser::parseElementTag(size_t p, bool final)
                 return Step::NeedMore;
             lt = len_;
         }
-        size_t i = gt + 1;
-        while (i < lt && isBlank(buf_[i]))
-            ++i;
-        if (i < lt) {
+        if (skipBlanks(buf_, gt + 1, lt) < lt) {
             textFrom = gt + 1;
             textTo = lt;
         }
@@ -771,14 +843,13 @@ Step Parser::parseElementTag(size_t p, bool final)
 bool Parser::parseAttributes(size_t a, size_t end, uint16_t element)
 {
     size_t i = a;
+    uint32_t count = 0;
     for (;;) {
-        while (i < end && isBlank(buf_[i]))
-            ++i;
+        i = skipBlanks(buf_, i, end);
         if (i >= end)
             return true;
         const size_t nameFrom = i;
-        while (i < end && buf_[i] != '=' && !isBlank(buf_[i]))
-            ++i;
+        i = nameStop(buf_, i, end, true);
         const size_t nameTo = i;
         while (i < end && isBlank(buf_[i]))
             ++i;
@@ -814,6 +885,10 @@ bool Parser::parseAttributes(size_t a, size_t end, uint16_t element)
                 continue;
         }
         if (nameTo > nameFrom) { // a value without a name is dropped
+            if (doc_->maxAttributes > 0 && ++count > doc_->maxAttributes) {
+                error_ = XE_TOO_WIDE;
+                return fail();
+            }
             uint16_t attribute = 0;
             if (!internName(nameFrom, nameTo, &attribute) ||
                 !append(element, attribute, valueFrom, valueTo, false))

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "unzip.h"
@@ -247,7 +249,7 @@ bool writeFile(const std::string& path, const std::string& bytes)
 }
 
 // The encoding named in the XML declaration; "UTF-8" without one.
-std::string declaredEncoding(const std::string& text)
+std::string declaredEncoding(std::string_view text)
 {
     const size_t end = text.find("?>");
     if (text.compare(0, 5, "<?xml") != 0 || end == std::string::npos)
@@ -261,7 +263,7 @@ std::string declaredEncoding(const std::string& text)
     const size_t close = text.find(text[open], open + 1);
     if (close == std::string::npos || close > end)
         return "UTF-8";
-    return text.substr(open + 1, close - open - 1);
+    return std::string(text.substr(open + 1, close - open - 1));
 }
 
 bool sameNoCase(const std::string& a, const char* b)
@@ -269,37 +271,61 @@ bool sameNoCase(const std::string& a, const char* b)
     return a.size() == std::strlen(b) && endsWithNoCase(a, b);
 }
 
+// A plain file read at once into a buffer of its size, without the copies
+// of readWholeFile: 1 when read whole, 0 when it cannot be opened (fault
+// set), -1 when it is an archive, larger than kLenexMaxReadBytes, changes
+// its size while it is read or its size cannot be told (lenexReadText
+// reads it then).
+int32_t readPlainFile(const char* path, std::unique_ptr<char[]>* bytes, size_t* size,
+                      LenexFault* fault)
+{
+    if (path == nullptr || path[0] == 0)
+        return -1;
+    FILE* file = hostOpenFile(path, "rb");
+    if (file == nullptr) {
+        *fault = LenexFault::Unreadable;
+        return 0;
+    }
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        length = std::ftell(file);
+        if (std::fseek(file, 0, SEEK_SET) != 0)
+            length = -1;
+    }
+    std::unique_ptr<char[]> buffer;
+    if (length >= 0 && static_cast<uint64_t>(length) <= kLenexMaxReadBytes)
+        buffer.reset(new (std::nothrow) char[static_cast<size_t>(length) + 1]);
+    if (buffer == nullptr) {
+        std::fclose(file);
+        return -1;
+    }
+    // One byte more than the size, to see a file that grew.
+    const size_t got = std::fread(buffer.get(), 1, static_cast<size_t>(length) + 1, file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed || got != static_cast<size_t>(length) ||
+        (got >= 2 && buffer[0] == 'P' && buffer[1] == 'K'))
+        return -1;
+    *bytes = std::move(buffer);
+    *size = got;
+    return 1;
+}
+
 // The UTF-8 texts of one load become 1252; replacements are counted here.
 int32_t loadReplaced = 0;
 
-// Set when a parse of one load was stopped at an element with more than
-// kLenexMaxAttributes attributes.
-bool loadTooManyAttributes = false;
-
 // The file's letters of the texts of one load that hold Cyrillic letters,
-// by node (LenexLoadResult::cyrillic); null outside a load. The text just
-// converted waits in loadCyrillicText until its node is stored.
+// by node (LenexLoadResult::cyrillic), and the document they are loaded
+// into; null outside a load. A text is converted just before its node is
+// stored, as the document's next node.
 LenexCyrillicTexts* loadCyrillic = nullptr;
-std::string loadCyrillicText;
+const XmlDocument* loadDoc = nullptr;
 
-// Counts the attributes of each tag in the area, which the parser zeroes
-// before each tag, and stops the parse past the bound (before the parser's
-// own tables of names run full).
-int32_t countAttributes(XmlDocument* doc, const char*, const char* attribute, const char*,
-                        unsigned char* area, int32_t)
+// The node that the text converted now is stored as (a document without a
+// node array begins at node 1, as one with it).
+uint32_t nextNode(const XmlDocument* doc)
 {
-    // The node just stored is the last one.
-    if (!loadCyrillicText.empty() && loadCyrillic != nullptr && doc->nodeCount > 1)
-        (*loadCyrillic)[doc->nodeCount - 1] = std::move(loadCyrillicText);
-    loadCyrillicText.clear();
-    if (attribute == nullptr)
-        return 1;
-    uint32_t count = 0;
-    std::memcpy(&count, area, sizeof count);
-    ++count;
-    std::memcpy(area, &count, sizeof count);
-    loadTooManyAttributes = loadTooManyAttributes || count > kLenexMaxAttributes;
-    return count > kLenexMaxAttributes ? 0 : 1;
+    return doc->nodeCount == 0 ? 1 : doc->nodeCount;
 }
 
 // The UTF-8 form of a code point.
@@ -384,9 +410,8 @@ bool holdsReference(std::string_view text)
 // Cyrillic letters, whose spelling depends on the nation that the file
 // gives later, the file's letters are kept for the node (as the parser
 // stores it: the entities decoded, the blanks at either end dropped).
-char* textToAnsi(const std::string& utf8)
+char* textToAnsi(std::string_view utf8)
 {
-    loadCyrillicText.clear();
     const bool cyrillic = std::any_of(utf8.begin(), utf8.end(), [](char c) {
         return static_cast<unsigned char>(c) >= 0xD0 && static_cast<unsigned char>(c) <= 0xD4;
     });
@@ -408,8 +433,8 @@ char* textToAnsi(const std::string& utf8)
         }
         const size_t first = kept.find_first_not_of(" \t\r\n");
         const size_t last = kept.find_last_not_of(" \t\r\n");
-        if (first != std::string::npos)
-            loadCyrillicText = kept.substr(first, last - first + 1);
+        if (first != std::string::npos && loadCyrillic != nullptr && loadDoc != nullptr)
+            (*loadCyrillic)[nextNode(loadDoc)] = kept.substr(first, last - first + 1);
     }
     return copyOut(dsvUtf8ToLatin1(utf8, &loadReplaced));
 }
@@ -425,21 +450,98 @@ char* ansiTextToAnsi(const char* text, int32_t length)
     return textToAnsi(utf8);
 }
 
+// Whether the text holds a byte above 0x7F, and whether it holds '&':
+// eight bytes at a time, since most texts are short plain ASCII. The bytes
+// past the last full eight are read as words that overlap those before.
+void scanText(std::string_view text, bool* wide, bool* ampersand)
+{
+    constexpr uint64_t kLow = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    uint64_t high = 0;
+    uint64_t zero = 0; // a zero byte in a word xor '&'s: the word held '&'
+    // The zeros above a shorter word become 0x26 by the xor, never zero.
+    const auto look = [&](uint64_t w) {
+        high |= w;
+        const uint64_t x = w ^ (kLow * '&');
+        zero |= (x - kLow) & ~x;
+    };
+    const char* p = text.data();
+    const size_t n = text.size();
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            look(w);
+        }
+        uint64_t w;
+        std::memcpy(&w, p + n - 8, 8);
+        look(w);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        look(a);
+        look(b);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            look(static_cast<unsigned char>(p[i]));
+    }
+    *wide = (high & kHigh) != 0;
+    *ampersand = (zero & kHigh) != 0;
+}
+
+// The 1252 form of UTF-8 whose characters are all ASCII or of U+00A0 to
+// U+00FF but the soft hyphen, byte for byte what dsvUtf8ToLatin1 gives for
+// it (1252 holds each of them as its code point, and none of them is
+// composed, dropped or replaced): the names of most files. Null for any
+// other text, which takes the whole conversion.
+char* latinOf(std::string_view text)
+{
+    for (const char c : text)
+        if ((c & 0xC0) == 0xC0 && c != '\xC2' && c != '\xC3')
+            return nullptr; // a character beyond U+00FF
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    if (out == nullptr)
+        return nullptr;
+    size_t k = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out[k++] = static_cast<char>(c);
+            continue;
+        }
+        const auto d = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if (c == 0xC3 && (d & 0xC0) == 0x80) {
+            out[k++] = static_cast<char>(0xC0 | (d & 0x3F));
+        } else if (c == 0xC2 && d >= 0xA0 && d <= 0xBF && d != 0xAD) {
+            out[k++] = static_cast<char>(d);
+        } else {
+            std::free(out);
+            return nullptr;
+        }
+        ++i;
+    }
+    out[k] = 0;
+    return out;
+}
+
 char* utf8TextToAnsi(const char* text, int32_t length)
 {
     const std::string_view view(text, static_cast<size_t>(length));
-    unsigned char bits = 0;
+    bool wide = false;
     bool ampersand = false;
-    for (const char c : view) {
-        bits |= static_cast<unsigned char>(c);
-        ampersand = ampersand || c == '&';
-    }
-    const bool wide = (bits & 0x80) != 0;
-    if (!wide && !(ampersand && holdsReference(view)))
+    scanText(view, &wide, &ampersand);
+    const bool references = ampersand && holdsReference(view);
+    if (!wide && !references)
         return nullptr; // ASCII without references stays as it is
+    if (!references)
+        if (char* latin = latinOf(view))
+            return latin;
     // No UTF-8 after all: kept as 1252, but for its references.
     if (wide && !dsvIsUtf8(view))
         return ansiTextToAnsi(text, length);
+    if (!references)
+        return textToAnsi(view);
     std::string utf8(view);
     decodeReferences(&utf8);
     return textToAnsi(utf8);
@@ -499,42 +601,48 @@ XmlDocument* lenexLoadDocument(const char* path, LenexLoadResult* result)
     if (result == nullptr)
         result = &local;
     *result = LenexLoadResult();
-    std::string text;
-    if (!lenexReadText(path, &text, &result->zipped, &result->fault))
+    std::unique_ptr<char[]> plain;
+    size_t plainSize = 0;
+    std::string member;
+    const int32_t read = readPlainFile(path, &plain, &plainSize, &result->fault);
+    if (read == 0 || (read < 0 && !lenexReadText(path, &member, &result->zipped, &result->fault)))
         return nullptr;
+    const std::string_view text =
+        read > 0 ? std::string_view(plain.get(), plainSize) : std::string_view(member);
     if (text.empty()) {
         result->fault = LenexFault::NotLenex;
         return nullptr;
     }
-    XmlDocument* doc = xmlNewDocument(1);
+    // Without a node array of its own: the parse makes one of the room the
+    // text needs.
+    XmlDocument* doc = xmlCreate(0);
     if (doc == nullptr) {
         result->fault = LenexFault::Unreadable;
         return nullptr;
     }
+    doc->caseSensitive = 1;
     doc->maxElements = kLenexMaxElements;
     doc->maxDepth = kLenexMaxDepth;
+    doc->maxAttributes = kLenexMaxAttributes;
     // UTF-16 or UTF-32 (a mark or zero bytes in front): the parser turns it
     // into 1252 itself.
-    const bool wide =
-        text.size() >= 4 && (text[0] == '\xFF' || text[0] == '\xFE' || text.find('\0') < 4);
+    const bool wide = text.size() >= 4 && (text[0] == '\xFF' || text[0] == '\xFE' ||
+                                           std::memchr(text.data(), 0, 4) != nullptr);
     result->encoding = declaredEncoding(text);
     const bool utf8 =
         !wide && (sameNoCase(result->encoding, "UTF-8") || sameNoCase(result->encoding, "UTF8"));
     loadReplaced = 0;
-    loadTooManyAttributes = false;
     loadCyrillic = &result->cyrillic;
-    loadCyrillicText.clear();
+    loadDoc = doc;
     doc->textTransform = wide ? nullptr : utf8 ? utf8TextToAnsi : ansiTextToAnsi;
-    doc->nodeCallback = countAttributes;
     const int32_t parsed = xmlParse(doc, nullptr, text.data(), text.size(), 0);
     doc->textTransform = nullptr;
-    doc->nodeCallback = nullptr;
     loadCyrillic = nullptr;
-    loadCyrillicText.clear();
+    loadDoc = nullptr;
     result->replaced = loadReplaced;
     loadReplaced = 0;
-    const bool bounded =
-        doc->parseError == XE_TOO_MANY || doc->parseError == XE_TOO_DEEP || loadTooManyAttributes;
+    const bool bounded = doc->parseError == XE_TOO_MANY || doc->parseError == XE_TOO_DEEP ||
+                         doc->parseError == XE_TOO_WIDE;
     const bool cutOff = parsed == 1 && doc->openAtEnd > 0;
     if (parsed != 1 || xmlNodeCount(doc) <= 1 || cutOff) {
         result->fault = bounded  ? LenexFault::TooMany

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -181,6 +182,36 @@ TEST(XmlParse, NameLimit)
     XmlDoc failed = xmlParseText(tooMany, 0, &r);
     EXPECT_EQ(r, 0);
     EXPECT_EQ(failed->names, nullptr);
+}
+
+// The bound of attributes counts those of each tag (the declaration's
+// too) that the parse keeps; one past it fails the parse before its name is
+// stored, and the document is cleared.
+TEST(XmlParse, AttributesPastTheBoundOfATagFailTheParse)
+{
+    struct Case {
+        const char* text;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"<A a='1' b='2'><B c='3' d='4'/></A>", 1},
+        {"<?xml version='1.0' encoding='UTF-8'?><A a='1' b='2'/>", 1},
+        {"<A a='1' ='x' b='2'/>", 1}, // a value without a name is dropped
+        {"<A a='1' b='2' c='3'/>", 0},
+        {"<?xml version='1.0' encoding='UTF-8' standalone='yes'?><A/>", 0},
+        {"<A><B a b c/></A>", 0}, // names without values count as well
+    };
+    for (const Case& c : cases) {
+        XmlDoc doc(xmlNewDocument(1));
+        doc->maxAttributes = 2;
+        const int32_t r = xmlParse(doc.get(), nullptr, c.text, std::strlen(c.text), 0);
+        EXPECT_EQ(r, c.result) << c.text;
+        EXPECT_EQ(doc->parseError, c.result == 1 ? XE_NONE : XE_TOO_WIDE) << c.text;
+        if (c.result == 0) {
+            EXPECT_EQ(xmlNodeCount(doc.get()), 0u) << c.text;
+            EXPECT_EQ(doc->names, nullptr) << c.text;
+        }
+    }
 }
 
 TEST(XmlParse, Files)

@@ -141,6 +141,17 @@ TEST(XmlWrite, RoomMadeWhileBuilding)
     XmlDoc cleared(xmlNewDocument(1));
     xmlClear(cleared.get());
     EXPECT_EQ(xmlReserve(cleared.get(), 1), 0);
+    // A fresh record without node array gets one, node 0 first; a parse
+    // into it makes the document a new document gets.
+    XmlDoc bare(xmlCreate(0));
+    EXPECT_EQ(xmlReserve(bare.get(), 10), 1);
+    EXPECT_EQ(bare->nodeCount, 1u);
+    EXPECT_GE(bare->nodeCapacity, 12u);
+    const std::string text = "<A x=\"1\"><B>b</B>tail</A>";
+    XmlDoc parsed(xmlCreate(0));
+    parsed->caseSensitive = 1;
+    ASSERT_EQ(xmlParse(parsed.get(), nullptr, text.data(), text.size(), 0), 1);
+    EXPECT_EQ(xmlListNodes(parsed.get()), xmlListNodes(xmlParseText(text).get()));
 }
 
 TEST(XmlWrite, NestingLimitAndFiles)

@@ -9,6 +9,7 @@
 #include "base/files/hostfs.h"
 #include "base/files/hostpath.h"
 #include "base/xml/xml.h"
+#include "exchange/dsv/dsvdef.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>
@@ -372,6 +373,42 @@ TEST_F(LenexFile, EveryEncodingGivesTheSameTexts)
         EXPECT_STREQ(xmlNodeText(doc.get(), club), c.expected) << c.name;
         EXPECT_EQ(result.replaced, c.replaced) << c.name;
     }
+}
+
+// Every character of two UTF-8 bytes, alone, before a combining mark and
+// before a soft hyphen, loads as the whole conversion gives it (names of
+// Latin letters take a shorter way), with the same count of characters
+// that 1252 cannot hold.
+TEST_F(LenexFile, TwoByteCharactersLoadAsTheWholeConversionGivesThem)
+{
+    std::vector<std::string> names;
+    for (uint32_t u = 0x80; u < 0x800; ++u) {
+        const std::string c = {static_cast<char>(0xC0 | (u >> 6)),
+                               static_cast<char>(0x80 | (u & 0x3F))};
+        names.push_back("a" + c + "b");
+        names.push_back("A" + c + "\xCC\x81" + c + "e\xCC\x88");
+        names.push_back(c + "\xC2\xAD" + c + "\xC3\xA9" + c);
+    }
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LENEX><CLUBS>";
+    int32_t replaced = 0;
+    std::vector<std::string> expected;
+    for (const std::string& name : names) {
+        text += "<CLUB name=\"x" + name + "x\"/>";
+        expected.push_back(dsvUtf8ToLatin1("x" + name + "x", &replaced));
+    }
+    folder_.write("two.lef", text + "</CLUBS></LENEX>");
+    LenexLoadResult result;
+    Doc doc(lenexLoadDocument(path("two.lef").c_str(), &result));
+    ASSERT_NE(doc, nullptr);
+    size_t i = 0;
+    for (uint32_t club = xmlFindPath(doc.get(), 0, "LENEX/CLUBS/CLUB"); club != 0;
+         club = xmlNextSameName(doc.get(), club), ++i) {
+        ASSERT_LT(i, expected.size());
+        EXPECT_EQ(xmlNodeText(doc.get(), xmlFindAttribute(doc.get(), club, "name")), expected[i])
+            << i;
+    }
+    EXPECT_EQ(i, expected.size());
+    EXPECT_EQ(result.replaced, replaced);
 }
 
 TEST(LenexEvents, TheDirectoryFindsEventNumbersById)
