@@ -74,8 +74,8 @@ struct UploadLimit {
 // POSTs the items as multipart form data to path at the address ("http://"
 // or "https://" host and optional port; without scheme plain HTTP). The
 // deadline bounds the exchange as a whole, and the cancel switch stops it:
-// every wait on the connection is a slice of a tenth of a second that looks
-// at both (export/upload/uploadsocket.h), so that the exchange ends within
+// every wait on the connection is a slice of at most 50 ms that looks at
+// both (export/upload/uploadsocket.h), so that the exchange ends within
 // a slice of the deadline (AnswerTooSlow; Timeout while connecting) or of
 // the cancel (Cancelled; nothing is sent when it is set before the start),
 // whether the service sends nothing, drips its answer or sends it whole,

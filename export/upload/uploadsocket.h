@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-constexpr std::chrono::milliseconds kUploadSlice{100};
+constexpr std::chrono::milliseconds kUploadSlice{50};
 
 // What ended an exchange before it ended by itself.
 enum class UploadStop { None, Deadline, Cancel };
