@@ -152,8 +152,8 @@ bool enterParent(HWND list, const std::string& parent, int startWalk)
                       "Fehler beim Zugriff auf das Laufwerk: %s\n\nVermutlich ist kein "
                       "Datentr\xE4ger eingelegt oder der Datentr\xE4ger nicht lesbar.",
                       parent.c_str());
-        if (MessageBoxA(GetParent(list), text, " Verzeichnisfehler ",
-                        MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+        if (ctlSystemBox(GetParent(list), text, " Verzeichnisfehler ",
+                         MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
             return false;
     }
 }
@@ -552,9 +552,9 @@ INT_PTR CALLBACK dlgChooseDirectoryProc(HWND dialog, UINT message, WPARAM wParam
             }
             return TRUE;
         case kHelpCommand:
-            MessageBoxA(dialog,
-                        "In dieser Maske k\xF6nnen Sie in der Listbox ein Verzeichnis ausw\xE4hlen",
-                        "Information", MB_OK);
+            ctlSystemBox(
+                dialog, "In dieser Maske k\xF6nnen Sie in der Listbox ein Verzeichnis ausw\xE4hlen",
+                "Information", MB_OK);
             return TRUE;
         case IDC_DIR_TREE:
             if (HIWORD(wParam) == LBN_DBLCLK) {

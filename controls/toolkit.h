@@ -134,6 +134,10 @@ void appEnableControl(HWND dialog, int id, int enable);
 // The same for a list of ids, from the last to the first.
 void appEnableControls(HWND dialog, const int* ids, int count, int enable);
 
+// MessageBoxA with its buttons in German ("&Ja", "&Nein", "Abbrechen",
+// "&Wiederholen" ...) whatever the language of the system or the thread.
+int ctlSystemBox(HWND owner, const char* text, const char* caption, UINT style);
+
 // The one progress-window slot of the program. The progress window of the
 // UI services and the busy window of the timing systems (both template
 // 11214, controls 3401 text and 3402 percent bar) share it.

@@ -1,5 +1,6 @@
 // UI services on Windows: message boxes with string-table texts (system
-// boxes and the own-buttons dialog 11216), the status text in pane 0 of the
+// boxes, their buttons in German whatever the system's language, and the
+// own-buttons dialog 11216), the status text in pane 0 of the
 // main window's status bar, the one progress window (dialog 11214) with its
 // text line and percent bar and the wait for another thread that keeps the
 // windows answering (with the window's Abbrechen), the wait cursor, and the dialog helpers that
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,81 @@ void paintProgressNow()
         RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
+// --- German buttons ------------------------------------------------------------------
+//
+// The system box takes its buttons' texts from the system's language (under
+// Wine from the host's locale: "&Yes" and "&No" where none is set). While a
+// box of the program is made, a hook of its thread notes the box as it is
+// created and gives its buttons the German texts as it is activated, before
+// it is painted. The hook passes every other window by.
+
+struct ButtonText {
+    int id;
+    const wchar_t* text;
+};
+constexpr ButtonText kGermanButtons[] = {
+    {IDOK, L"OK"},
+    {IDCANCEL, L"Abbrechen"},
+    {IDABORT, L"&Abbrechen"},
+    {IDRETRY, L"&Wiederholen"},
+    {IDIGNORE, L"&Ignorieren"},
+    {IDYES, L"&Ja"},
+    {IDNO, L"&Nein"},
+    {IDTRYAGAIN, L"&Wiederholen"},
+    {IDCONTINUE, L"&Weiter"},
+};
+
+bool isDialogWindow(HWND window)
+{
+    wchar_t name[16] = L"";
+    return GetClassNameW(window, name, 16) > 0 && std::wcscmp(name, L"#32770") == 0;
+}
+
+// For its lifetime, the next dialog window that the thread creates (the
+// box) gets the German button texts when it is activated. A box shown while
+// another one shows has its own.
+class GermanButtons {
+  public:
+    GermanButtons()
+        : outer_(current_), hook_(SetWindowsHookExW(WH_CBT, proc, nullptr, GetCurrentThreadId()))
+    {
+        current_ = this;
+    }
+    ~GermanButtons()
+    {
+        if (hook_ != nullptr)
+            UnhookWindowsHookEx(hook_);
+        current_ = outer_;
+    }
+    GermanButtons(const GermanButtons&) = delete;
+    GermanButtons& operator=(const GermanButtons&) = delete;
+
+  private:
+    static LRESULT CALLBACK proc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        GermanButtons* me = current_;
+        const HWND window = reinterpret_cast<HWND>(wParam);
+        if (me != nullptr && code == HCBT_CREATEWND && me->box_ == nullptr &&
+            isDialogWindow(window))
+            me->box_ = window;
+        else if (me != nullptr && code == HCBT_ACTIVATE && window == me->box_ && !me->done_) {
+            me->done_ = true;
+            for (const ButtonText& button : kGermanButtons)
+                if (HWND item = GetDlgItem(window, button.id))
+                    SetWindowTextW(item, button.text);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static thread_local GermanButtons* current_;
+    GermanButtons* outer_;
+    HHOOK hook_;
+    HWND box_ = nullptr;
+    bool done_ = false;
+};
+
+thread_local GermanButtons* GermanButtons::current_ = nullptr;
+
 // A system box owned by the window the operator works in (task-modal when
 // none takes input), with the program's other windows disabled.
 int modalMessageBox(HWND given, const char* text, const char* caption, UINT style)
@@ -127,7 +204,7 @@ int modalMessageBox(HWND given, const char* text, const char* caption, UINT styl
         style = (style & ~MB_MODEMASK) | MB_TASKMODAL | (onTop ? MB_TOPMOST : 0);
     }
     const OthersDisabled others(owner);
-    return MessageBoxA(owner, text, caption, style);
+    return ctlSystemBox(owner, text, caption, style);
 }
 
 int resourceMissing(HWND owner)
@@ -282,6 +359,12 @@ void setProgressLine(const char* text)
 }
 
 } // namespace
+
+int ctlSystemBox(HWND owner, const char* text, const char* caption, UINT style)
+{
+    const GermanButtons german;
+    return MessageBoxA(owner, text, caption, style);
+}
 
 int msgBox(int kind, int textId, WindowHandle ownerHandle)
 {

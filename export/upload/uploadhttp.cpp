@@ -1,75 +1,14 @@
 // The HTTP transfer of the result upload (see uploadhttp.h).
 #include "export/upload/uploadhttp.h"
 
-#include "export/nethttp.h"
+#include "export/upload/uploadsocket.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 namespace {
-
-// Stops the client's exchange at its deadline or when it is cancelled: the
-// client's own timeouts bound each connect, read and write, not the whole.
-// Its thread waits for the end of the exchange (finish), the deadline or
-// the cancel switch, looking at the switch every kCancelLook, then shuts
-// the connection until the exchange has ended.
-class ExchangeDeadline {
-  public:
-    enum class Stop { None, Deadline, Cancel };
-
-    ExchangeDeadline(httplib::Client& client, const UploadLimit& limit)
-        : thread_([this, &client, limit] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              for (;;) {
-                  const auto now = std::chrono::steady_clock::now();
-                  const auto until = std::min(limit.deadline, now + kCancelLook);
-                  if (ended_.wait_until(lock, until, [this] { return done_; }))
-                      return;
-                  if (limit.cancel != nullptr && limit.cancel->load()) {
-                      stop_ = Stop::Cancel;
-                      break;
-                  }
-                  if (std::chrono::steady_clock::now() >= limit.deadline) {
-                      stop_ = Stop::Deadline;
-                      break;
-                  }
-              }
-              while (!done_) {
-                  client.stop();
-                  ended_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; });
-              }
-          })
-    {
-    }
-    ~ExchangeDeadline() { finish(); }
-    ExchangeDeadline(const ExchangeDeadline&) = delete;
-    ExchangeDeadline& operator=(const ExchangeDeadline&) = delete;
-
-    // Ends the watch; what stopped the exchange, if anything did.
-    Stop finish()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        ended_.notify_all();
-        if (thread_.joinable())
-            thread_.join();
-        return stop_;
-    }
-
-  private:
-    static constexpr std::chrono::milliseconds kCancelLook{50};
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    Stop stop_ = Stop::None;
-    std::thread thread_; // last: it starts once the members above exist
-};
 
 std::string lower(std::string text)
 {
@@ -178,19 +117,27 @@ UploadReply uploadPostForm(const std::string& address, const std::string& path,
         return reply;
     }
     try {
-        httplib::Client client(hasScheme ? address : "http://" + address);
-        if (!client.is_valid()) {
+        // The scheme in lower case, as the client reads it.
+        const std::string schemed =
+            hasScheme ? scheme + address.substr(scheme.size()) : "http://" + address;
+        UploadWatch watch(limit);
+        const std::unique_ptr<httplib::ClientImpl> client = uploadClient(schemed, watch);
+        if (client == nullptr) {
             reply.failure = UploadFailure::BadAddress;
             reply.error = "invalid address";
             return reply;
         }
-        // The time left in whole seconds, rounded up.
+        // The time left in whole seconds, rounded up, for the box; the
+        // exchange itself keeps to the deadline.
         const auto left = limit.deadline - std::chrono::steady_clock::now();
         const auto leftSeconds = std::chrono::ceil<std::chrono::seconds>(left).count();
         const int seconds = leftSeconds > 0 ? static_cast<int>(leftSeconds) : 1;
-        client.set_connection_timeout(seconds, 0);
-        client.set_read_timeout(seconds, 0);
-        client.set_write_timeout(seconds, 0);
+        // The encrypted handshake waits for the time left (to the
+        // microsecond): it is the one wait that is not sliced.
+        const auto leftMicros = std::max<int64_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(left).count(), 1);
+        client->set_connection_timeout(static_cast<time_t>(leftMicros / 1000000),
+                                       static_cast<time_t>(leftMicros % 1000000));
         const std::string boundary = boundaryFor(items);
         httplib::Request request;
         request.method = "POST";
@@ -216,17 +163,16 @@ UploadReply uploadPostForm(const std::string& address, const std::string& path,
             return !tooLarge;
         };
         reply.limitSeconds = seconds;
-        ExchangeDeadline deadline(client, limit);
-        const httplib::Result result = client.send(request);
-        const ExchangeDeadline::Stop stop = deadline.finish();
-        const bool late = stop == ExchangeDeadline::Stop::Deadline;
+        const httplib::Result result = client->send(request);
+        const UploadStop stop = watch.stop();
+        const bool late = stop == UploadStop::Deadline;
         reply.status = status;
         if (tooLarge) {
             reply.failure = UploadFailure::AnswerTooLarge;
             reply.error = "answer too large";
         } else if (result) {
             reply.status = result->status;
-        } else if (stop == ExchangeDeadline::Stop::Cancel) {
+        } else if (stop == UploadStop::Cancel) {
             reply.failure = UploadFailure::Cancelled;
             reply.error = "cancelled";
         } else if (late && !unreachable(result.error())) {

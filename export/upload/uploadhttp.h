@@ -1,7 +1,7 @@
 // The HTTP transfer of the result upload: one POST of a multipart form to
-// the results web service, through cpp-httplib (its own socket layer on
-// each platform). The answer's status is handed back, so that a refused or
-// failed upload is told to the operator.
+// the results web service, through cpp-httplib over a connection whose
+// waits are sliced (export/upload/uploadsocket.h). The answer's status is
+// handed back, so that a refused or failed upload is told to the operator.
 //
 // An "https://" address is sent encrypted (TLS) where the build has TLS
 // (the native build links Debian's cpp-httplib with OpenSSL); where it has
@@ -73,13 +73,14 @@ struct UploadLimit {
 
 // POSTs the items as multipart form data to path at the address ("http://"
 // or "https://" host and optional port; without scheme plain HTTP). The
-// time left until the deadline (at least one second) bounds connecting,
-// each read and each write, and the deadline bounds the exchange as a
-// whole: a service that drips its answer keeps each single read within
-// the time, but is cut off at the deadline (AnswerTooSlow), whatever the
-// form's size. The cancel switch stops the exchange within a tenth of a
-// second or so (Cancelled; nothing is sent when it is set before the
-// start). Of the answer no more than kUploadAnswerLimit bytes are read.
-// Touches no state of the program: any thread may call it.
+// deadline bounds the exchange as a whole, and the cancel switch stops it:
+// every wait on the connection is a slice of at most 50 ms that looks at
+// both (export/upload/uploadsocket.h), so that the exchange ends within
+// a slice of the deadline (AnswerTooSlow; Timeout while connecting) or of
+// the cancel (Cancelled; nothing is sent when it is set before the start),
+// whether the service sends nothing, drips its answer or sends it whole,
+// and whatever the form's size. Of the answer no more than
+// kUploadAnswerLimit bytes are read. Touches no state of the program: any
+// thread may call it.
 UploadReply uploadPostForm(const std::string& address, const std::string& path,
                            const std::vector<UploadFormItem>& items, const UploadLimit& limit);

@@ -244,11 +244,14 @@ TEST_F(DirChooser, AFolderThatWentAwayAsksRetryOrCancel)
     RemoveDirectoryA(p("A\\E\\F").c_str());
     RemoveDirectoryA(p("A\\E").c_str());
     std::string caption, text;
+    BoxButton retry, cancel;
     const size_t before = items(list_).size();
     {
         BoxWatcher watcher("#32770", [&](HWND box) {
             caption = windowText(box);
             text = messageBoxText(box);
+            retry = boxButton(box, IDRETRY);
+            cancel = boxButton(box, IDCANCEL);
             answerBox(box, IDCANCEL);
         });
         ctlDirToggle(list_, indexOf(list_, p("A\\E")));
@@ -258,6 +261,10 @@ TEST_F(DirChooser, AFolderThatWentAwayAsksRetryOrCancel)
     EXPECT_EQ(text, "Fehler beim Zugriff auf das Laufwerk: " + p("A\\E") +
                         "\n\nVermutlich ist kein Datentr\xE4ger eingelegt oder der "
                         "Datentr\xE4ger nicht lesbar.");
+    // In German whatever the system's language, and whole.
+    EXPECT_EQ(retry.text, "&Wiederholen");
+    EXPECT_EQ(cancel.text, "Abbrechen");
+    EXPECT_TRUE(retry.fits && cancel.fits);
     EXPECT_EQ(items(list_).size(), before);
 }
 

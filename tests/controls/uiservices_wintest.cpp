@@ -1,6 +1,7 @@
 // The UI services with real windows: system message boxes answered by a
-// watcher, the fatal variants that end the program, the own-buttons box
-// driven with real keys, the status text, the one progress window shared
+// watcher, their buttons in German whatever the language, the fatal
+// variants that end the program, the own-buttons box driven with real
+// keys, the status text, the one progress window shared
 // with the timing busy window (painted before any question comes over it)
 // and its wait for a worker thread, the wait cursor and the control helpers.
 #include "base/appstate.h"
@@ -21,6 +22,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,47 @@ TEST_F(UiServices, QuestionsAnswerOneOrZero)
         IDOK, [] { return msgBox(MSGF_ERROR, 21006, nullptr); }, &result);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(seen.caption, "TAVENA Fehlermeldung");
+}
+
+// Under Wine the system box's buttons took the host's language: with no
+// locale set they read "&Yes" and "&No". Every box of the program now has
+// German buttons, whatever the language of the system or of the thread.
+TEST_F(UiServices, BoxButtonsAreGermanWhateverTheLanguage)
+{
+    struct Case {
+        const char* what;
+        std::function<int()> open;
+        std::vector<std::pair<int, std::string>> buttons;
+        int answer;
+    };
+    const Case cases[] = {
+        {"question",
+         [] { return msgBox(MSGF_QUESTION, 21006, nullptr); },
+         {{IDYES, "&Ja"}, {IDNO, "&Nein"}},
+         IDNO},
+        {"error", [] { return msgBox(MSGF_ERROR, 21006, nullptr); }, {{IDOK, "OK"}}, IDOK},
+        {"plain text", [] { return msgBoxText("Datei defekt", "DBF"); }, {{IDOK, "OK"}}, IDOK},
+    };
+    // The thread's own language is English, as the host's would give it.
+    const LANGID before = GetThreadUILanguage();
+    SetThreadUILanguage(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BoxButton> seen;
+        BoxWatcher watcher("#32770", [&](HWND box) {
+            for (const auto& [id, text] : c.buttons)
+                seen.push_back(boxButton(box, id));
+            answerBox(box, c.answer);
+        });
+        (void)c.open();
+        EXPECT_TRUE(watcher.join());
+        ASSERT_EQ(seen.size(), c.buttons.size());
+        for (size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].text, c.buttons[i].second);
+            EXPECT_TRUE(seen[i].fits) << seen[i].text;
+        }
+    }
+    SetThreadUILanguage(before);
 }
 
 TEST_F(UiServices, FatalBoxAppendsTheEndTextAndEndsTheProgram)

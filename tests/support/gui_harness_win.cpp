@@ -396,6 +396,37 @@ std::string messageBoxText(HWND box)
     return itemText(box, 0xFFFF);
 }
 
+BoxButton boxButton(HWND box, int buttonId)
+{
+    const DWORD thread = GetWindowThreadProcessId(box, nullptr);
+    waitUntil("the box to be active", [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && info.hwndActive == box;
+    });
+    SendMessageA(box, WM_NULL, 0, 0);
+    BoxButton button;
+    HWND item = GetDlgItem(box, buttonId);
+    if (item == nullptr)
+        return button;
+    button.text = windowText(item);
+    std::string shown;
+    for (const char c : button.text)
+        if (c != '&')
+            shown += c;
+    HDC dc = GetDC(item);
+    const HGDIOBJ before =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(item, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+    SelectObject(dc, before);
+    ReleaseDC(item, dc);
+    RECT client{};
+    GetClientRect(item, &client);
+    button.fits = extent.cx + 2 * GetSystemMetrics(SM_CXEDGE) <= client.right - client.left;
+    return button;
+}
+
 std::string answerNextSystemBox(DWORD thread, int buttonId, int timeoutMs)
 {
     HWND box = nullptr;

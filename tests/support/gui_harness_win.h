@@ -115,6 +115,14 @@ class BoxWatcher {
 void answerBox(HWND box, int buttonId);
 // The text of a system message box.
 std::string messageBoxText(HWND box);
+// What a button of a system box shows.
+struct BoxButton {
+    std::string text;  // "" when the box has no such button
+    bool fits = false; // the whole text fits the button
+};
+// A button of a system box, read once the box is the active window of its
+// thread and waits for input: its text is final by then.
+BoxButton boxButton(HWND box, int buttonId);
 // From a watcher thread: waits for the next visible system box ("#32770")
 // of the thread, answers it with the button and waits until it has gone;
 // its text, or "" when none came within the time. Boxes of other programs

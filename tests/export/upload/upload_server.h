@@ -6,7 +6,8 @@
 // the client reads it (the bytes it sent are counted), or drips a short
 // answer one byte every 250 ms, or answers 200 after a second. A server
 // may answer its forms each in a mode of its own: the last mode given
-// stands for the forms that follow.
+// stands for the forms that follow. Beside it, a service on a plain socket
+// that sends the bytes of its answer only at given moments, or none.
 #pragma once
 
 #include "tests/support/loopback_server.h"
@@ -19,6 +20,13 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 using Form = std::map<std::string, httplib::MultipartFormData>;
 
@@ -98,4 +106,117 @@ class RecordingServer : public LoopbackServer {
     std::vector<Mode> modes_; // never empty
     std::vector<Form> forms_;
     std::atomic<size_t> sent_{0};
+};
+
+// A service on the loopback address that takes one connection, reads
+// whatever comes, and sends the bytes of its answer only at the moments
+// given (counted from the connection's start), and nothing more: a service
+// that sends nothing at all, or one that sends the first byte of its head
+// and the next long after. It counts what it sent, so that a test can tell
+// whether a transfer ended before a byte was sent.
+class TricklingService {
+  public:
+    struct Byte {
+        std::chrono::milliseconds at;
+        char byte;
+    };
+    explicit TricklingService(std::vector<Byte> bytes) : bytes_(std::move(bytes))
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ == INVALID_SOCKET ||
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            ::listen(listener_, 4) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~TricklingService()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (listener_ != INVALID_SOCKET)
+            closeSocket(listener_);
+    }
+    TricklingService(const TricklingService&) = delete;
+    TricklingService& operator=(const TricklingService&) = delete;
+
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // The bytes of the request read so far, and of the answer sent.
+    size_t bytesRead() const { return read_; }
+    size_t bytesSent() const { return sent_; }
+
+  private:
+#ifdef _WIN32
+    static int pollOne(WSAPOLLFD* entry, int ms)
+    {
+        return WSAPoll(entry, 1, ms);
+    }
+    static void closeSocket(socket_t sock)
+    {
+        closesocket(sock);
+    }
+    static constexpr int kSendFlags = 0;
+    using PollEntry = WSAPOLLFD;
+#else
+    static int pollOne(pollfd* entry, int ms)
+    {
+        return poll(entry, 1, ms);
+    }
+    static void closeSocket(socket_t sock)
+    {
+        close(sock);
+    }
+    static constexpr int kSendFlags = MSG_NOSIGNAL;
+    using PollEntry = pollfd;
+#endif
+    // Whether sock becomes readable within a short look.
+    static bool readable(socket_t sock)
+    {
+        PollEntry entry{};
+        entry.fd = sock;
+        entry.events = POLLIN;
+        return pollOne(&entry, 20) > 0;
+    }
+    void serve()
+    {
+        socket_t connection = INVALID_SOCKET;
+        while (!stop_ && connection == INVALID_SOCKET)
+            if (readable(listener_))
+                connection = ::accept(listener_, nullptr, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        size_t next = 0;
+        bool open = true;
+        while (!stop_ && connection != INVALID_SOCKET) {
+            if (open && readable(connection)) {
+                char buffer[4096];
+                const auto n = ::recv(connection, buffer, sizeof buffer, 0);
+                open = n > 0;
+                read_ += n > 0 ? static_cast<size_t>(n) : 0;
+            } else if (!open) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (next < bytes_.size() &&
+                std::chrono::steady_clock::now() - start >= bytes_[next].at) {
+                if (::send(connection, &bytes_[next].byte, 1, kSendFlags) == 1)
+                    ++sent_;
+                ++next;
+            }
+        }
+        if (connection != INVALID_SOCKET)
+            closeSocket(connection);
+    }
+
+    std::vector<Byte> bytes_;
+    socket_t listener_ = INVALID_SOCKET;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<size_t> read_{0};
+    std::atomic<size_t> sent_{0};
+    std::thread thread_; // last: it starts once the members above exist
 };

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <cstdio>
@@ -375,6 +376,72 @@ TEST_F(Upload, CancelStopsTheTransferAndSendsNoFurtherForm)
         EXPECT_EQ(server.forms().size(), formsBeforeCancel);
         EXPECT_LT(server.bodyBytesSent(), size_t{60});
     }
+}
+
+// The cancel used to close the socket from a watcher thread, which under
+// Wine does not wake the read under way: the transfer ended only with the
+// service's next byte. Now every wait on the socket is a slice that looks
+// at the switch, so the transfer ends while a service that sends nothing,
+// or the first byte of its head and the next long after, still has not
+// sent. (The 30 seconds only keep a fault from hanging the test.)
+TEST_F(Upload, CancelEndsTheTransferWhateverTheServiceSends)
+{
+    using std::chrono::milliseconds;
+    const std::vector<std::vector<TricklingService::Byte>> services = {
+        {},                                                   // takes the form and sends nothing
+        {{milliseconds(0), 'H'}, {milliseconds(20000), 'T'}}, // one byte, the next late
+    };
+    for (const auto& bytes : services) {
+        SCOPED_TRACE(bytes.size());
+        TricklingService service(bytes);
+        UploadRun r = run(service.address());
+        r.timeoutSeconds = 60; // only the cancel can end it early
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> returned{false};
+        UploadResult result;
+        size_t sentAtReturn = 0;
+        std::thread transfer([&] {
+            result = uploadSend(r, &cancel);
+            sentAtReturn = service.bytesSent();
+            returned = true;
+        });
+        // The form is in and the first byte (if any) out: the client waits in a read.
+        waitUntil("the form at the service", [&] {
+            return service.bytesRead() > 0 && service.bytesSent() == (bytes.empty() ? 0u : 1u);
+        });
+        cancel = true;
+        const bool ended = waitFor([&] { return returned.load(); }, 30000);
+        transfer.join();
+        EXPECT_TRUE(ended) << "the transfer went on after the cancel";
+        EXPECT_TRUE(result.cancelled());
+        EXPECT_EQ(result.first.failure, UploadFailure::Cancelled) << result.first.error;
+        EXPECT_EQ(sentAtReturn, bytes.empty() ? 0u : 1u); // the late byte was not awaited
+    }
+}
+
+// The deadline was looked at only when a byte came: a service that sent a
+// byte of its head now and then held the upload until its next byte,
+// however long after the deadline that came. Now the deadline ends the
+// transfer while the service still holds its next byte back, and the box
+// names the time the upload was given.
+TEST_F(Upload, TheDeadlineEndsTheTransferWhileTheServiceHoldsItsNextByte)
+{
+    using std::chrono::milliseconds;
+    // A byte two thirds into the 3 seconds, so that a read started then
+    // would wait past the deadline; the next byte 1.2 seconds after it.
+    TricklingService service({{milliseconds(2000), 'H'}, {milliseconds(4200), 'T'}});
+    registryDoubleReset();
+    regCreateTree();
+    ASSERT_EQ(regSetSettingText("UploadServiceAddress", service.address().c_str()), 1);
+    uploadSetDialogTimeout(3);
+    EXPECT_EQ(uploadMeetData(nullptr, true, false, false, false, "https://x.de", 0, 1, ""), 0);
+    EXPECT_EQ(service.bytesSent(), 1u); // ended before the next byte
+    const std::vector<UiCall> boxes = uiDoubleCalls("msgBoxFormat");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].textId, 23642); // no head came: not taken
+    EXPECT_NE(boxes[0].text.find("Das Hochladen kam nicht innerhalb von 3 Sekunden zu Ende"),
+              std::string::npos)
+        << boxes[0].text;
 }
 
 // The dialog's upload waits while the windows keep answering, with the
