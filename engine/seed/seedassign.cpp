@@ -940,7 +940,8 @@ int seedAssignHeats(int seedMode, int laneLimit, int resultTimeMode, bool result
     std::vector<std::string>& failed = notSeeded != nullptr ? *notSeeded : own;
     failed.clear();
     StartsIndexed starts;
-    const int seeded = seedEvents(seedMode, laneLimit, resultTimeMode, resultsAgreed, failed, starts);
+    const int seeded =
+        seedEvents(seedMode, laneLimit, resultTimeMode, resultsAgreed, failed, starts);
     // Inside a caller's run, events whose starts missed the start index
     // fail that run like events not seeded; the caller names them.
     if (notSeeded != nullptr) {
