@@ -8,6 +8,7 @@
 #include "base/seams/uiservices.h"
 #include "base/settings/ini.h"
 #include "base/text/text.h"
+#include "data/cache/recorddef.h"
 #include "data/people/clubcache.h"
 #include "data/people/personcache.h"
 #include "data/queries/qrymeet.h"
@@ -21,6 +22,7 @@
 #include "db/upgrade.h"
 #include "engine/kombicompute.h"
 #include "engine/medal.h"
+#include "engine/points/pointsformula.h"
 #include "engine/points/pointsstep.h"
 #include "engine/points/rudolph.h"
 #include "engine/protocol/enmteam.h"
@@ -335,6 +337,18 @@ int runProtocols(bool replaceWithoutAsking)
     std::vector<std::pair<int, std::string>> sources{{TBL_WKPERSON, ""}, {TBL_WKVEREIN, ""},
                                                      {TBL_WKWKOM, ""},   {TBL_WKABS, ""},
                                                      {TBL_WKAK, ""},     {TBL_RECTYP, ""}};
+    // The scoring groups part the places; the Rudolph table gives the
+    // levels: one that cannot be read would give every swimmer none.
+    sources.emplace_back(TBL_WKWGRP, "");
+    sources.emplace_back(TBL_PKT_RUDO, "");
+    // The records of each kind mark the new ones: a record table that
+    // cannot be read would mark as records times that are none.
+    {
+        CDataRecordDef kinds;
+        for (int32_t i = 0; i < kinds.TypeCount(); ++i)
+            if (const RecordTypeItem* kind = kinds.TypeAt(i))
+                sources.emplace_back(kind->RecdType > 1 ? TBL_REC_SHORT : TBL_REC, kind->RecdInfo);
+    }
     {
         const EvlLocked probe;
         if (!probe.ok())
@@ -344,6 +358,14 @@ int runProtocols(bool replaceWithoutAsking)
                 sources.emplace_back(TBL_WW, strBlankTrimmed(event.key));
     }
     if (dbRefuseUnreadable(IDS_UNREADABLE_PROTOCOLS, sources))
+        return 0;
+    // The points table of the meet's system gives the points (asked only
+    // now: the system is stored in the meet's settings on its first ask).
+    const PointsSystem pointsSystem = pointsCurrentSystem();
+    const char* pointsKey = pointsSystemTableName(pointsSystem);
+    if (pointsKey != nullptr && dbRefuseUnreadable(IDS_UNREADABLE_PROTOCOLS,
+                                                   {{pointsSystem == PS_DBS ? TBL_PKT_DBS : TBL_PKT,
+                                                     pointsSystem == PS_DBS ? "" : pointsKey}}))
         return 0;
     CRudolphTable rudolph;
     Run run;

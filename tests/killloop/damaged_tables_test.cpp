@@ -212,6 +212,11 @@ class DamagedTables : public KillLoopFixture {
             dbWriteNumber(s, n, AK_ID, 1);
             dbWriteText(s, n, AK_TEXT, "Offene Wertung");
         });
+        writeRows(TBL_WKWGRP, nullptr, std::vector<int>{1}, [](int s, int32_t n, int) {
+            dbWriteNumber(s, n, WGRP_ID, 1);
+            dbWriteText(s, n, WGRP_SHORT, "A");
+            dbWriteText(s, n, WGRP_NAME, "Gruppe A");
+        });
         writeRows(TBL_WW, "3", std::vector<int>{1}, [](int s, int32_t n, int) {
             dbWriteNumber(s, n, WER_ID, 1);
             dbWriteNumber(s, n, WER_AK, 1);
@@ -306,7 +311,8 @@ TEST_F(DamagedTables, NoRunWritesOverOrDeletesATableItCannotRead)
         {TBL_WKDEF, nullptr},  {TBL_WKWKOM, nullptr},   {TBL_WR, "1"},
         {TBL_WR, "3"},         {TBL_WP, "3"},           {TBL_WP, "5"},
         {TBL_WKABS, nullptr},  {TBL_WKAK, nullptr},     {TBL_WW, "3"},
-        {TBL_RECTYP, nullptr},
+        {TBL_RECTYP, nullptr}, {TBL_REC, "DSV"},        {TBL_WKWGRP, nullptr},
+        {TBL_PKT, "FINL"},
     };
     // The tables each run reads, as codes and codes with keys ("3r" the
     // results of event 3); every other cell is one where the run may answer
@@ -315,10 +321,12 @@ TEST_F(DamagedTables, NoRunWritesOverOrDeletesATableItCannotRead)
         {"seeding", {"meld", "person", "verein", "def", "1r", "3r", "abs", "ak", "3w"}},
         {"entry lists", {"meld", "person", "verein", "def", "1r", "3r", "abs", "ak", "3w"}},
         {"protocols",
-         {"person", "verein", "def", "wkom", "1r", "3r", "3p", "5p", "abs", "ak", "3w", "rectyp"}},
+         {"person", "verein", "def", "wkom", "1r", "3r", "3p", "5p", "abs", "ak", "3w", "rectyp",
+          "DSVrec", "wgrp", "FINLpkt"}},
         // Event 3 alone; the rankings read every protocol.
         {"closing result entry",
-         {"person", "verein", "def", "wkom", "3r", "3p", "5p", "abs", "ak", "3w", "rectyp"}},
+         {"person", "verein", "def", "wkom", "3r", "3p", "5p", "abs", "ak", "3w", "rectyp",
+          "DSVrec", "wgrp", "FINLpkt"}},
         {"open-water import", {"meld", "person", "verein", "def", "1r"}},
         {"club import", {"meld", "person", "verein", "def"}},
         {"Lenex import", {"meld", "person", "verein", "def"}},
@@ -347,6 +355,9 @@ TEST_F(DamagedTables, NoRunWritesOverOrDeletesATableItCannotRead)
                                                   {TBL_WKABS, "abs"},
                                                   {TBL_WKAK, "ak"},
                                                   {TBL_RECTYP, "rectyp"},
+                                                  {TBL_REC, "rec"},
+                                                  {TBL_WKWGRP, "wgrp"},
+                                                  {TBL_PKT, "pkt"},
                                                   {TBL_WR, "r"},
                                                   {TBL_WP, "p"},
                                                   {TBL_WW, "w"}};
