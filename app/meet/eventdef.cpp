@@ -125,8 +125,10 @@ bool eventHasData(const char* key)
             return true;
     }
     DbSlotGuard meld(TBL_WKMELD, DB_OPEN_ONLY, 0, nullptr);
+    // An entry table that stands but cannot be read holds entries all the
+    // same: every event may have some.
     if (meld < 0)
-        return false;
+        return dbTableUnreadable(TBL_WKMELD, nullptr) == 1;
     bool found = false;
     const int32_t count = dbRecordCount(meld);
     for (int32_t r = 1; r <= count && !found; ++r)

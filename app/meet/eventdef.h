@@ -29,7 +29,8 @@ bool eventKeySafe(const char* key);
 int eventKeyCheck(int slot, int32_t record, const char* key, std::string* other = nullptr);
 // Whether the event of the key has entries in wkmeld or any table of its
 // own (entry list, results, protocol, splits, non-starters, output rows,
-// scorings). False for an empty key.
+// scorings). False for an empty key; true while wkmeld stands but cannot be
+// read (dbTableUnreadable).
 bool eventHasData(const char* key);
 // The trimmed key of every wkdef record in record order (slot holding
 // wkdef).

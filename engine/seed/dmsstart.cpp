@@ -24,6 +24,7 @@ namespace {
 
 enum : int {
     IDS_DMS_SHIFT_REFUSED = IDS_20121, // "... Laufs %d nicht auf die Bahnen ..."
+    IDS_UNREADABLE_DMS = 23530,        // what the team start lists left as it was
 };
 
 constexpr int kMaxTeams = 99;
@@ -310,6 +311,10 @@ int seedDmsBuildStartLists(const DmsBuildOptions& options)
 {
     const std::vector<Team> teams = readTeams();
     if (teams.empty())
+        return 0;
+    // The run replaces wkmeld whole: one that stands but cannot be read
+    // holds entries all the same and is not written over unasked.
+    if (dbRefuseUnreadable(IDS_UNREADABLE_DMS, {{TBL_WKMELD, ""}, {TBL_WKPERSON, ""}}))
         return 0;
     // wkperson must open before wkmeld is replaced.
     DbSlotGuard persons(TBL_WKPERSON, DB_OPEN_CREATE, -1, nullptr);

@@ -9,7 +9,10 @@
 #include "app/people/entrycheck.h"
 #include "data/people/personcache.h"
 #include "db/dbtable.h"
+#include "base/files/hostpath.h"
+#include "base/text/text.h"
 #include "tests/data/meetbase_fixture.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/meet_tables.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +344,34 @@ TEST_F(MeetDef, AKeyWithDataStoredUnderItCannotBeChanged)
     EXPECT_EQ(eventKeyCheck(s, 1, " 1"), 0); // the same key
     EXPECT_EQ(eventKeyCheck(s, 3, "9"), 0);  // nothing stored under "3"
     EXPECT_EQ(eventKeyCheck(s, 0, "10"), 0); // a new row
+    tableClose(s);
+}
+
+// An entry table that stands but cannot be read (its header cut) may hold
+// entries of every event: no key changes under it, and no event counts as
+// one without data.
+TEST_F(MeetDef, AnEntryTableThatCannotBeReadHoldsDataOfEveryEvent)
+{
+    events({{.key = "1"}, {.key = "2"}});
+    entry("1");
+    EXPECT_FALSE(eventHasData("2"));
+    const std::string host = hostPath(folder.path().c_str());
+    auto tree = readFileTree(host);
+    std::string file;
+    for (const auto& entry : tree)
+        if (strCompareNoCase(entry.first.c_str(), "wkmeld.dbf", kCompareAll) == 0)
+            file = entry.first;
+    ASSERT_FALSE(file.empty());
+    tree[file].resize(100);
+    dbShutdown(0);
+    restoreFileTree(host, tree);
+    dbInit(0, nullptr, folder.path().c_str());
+    expectBoxes = true; // the engine names the damaged file as it fails to open it
+
+    EXPECT_TRUE(eventHasData("2"));
+    const int s = dbOpenTable(TBL_WKDEF, DB_OPEN_ONLY, 0, nullptr);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(eventKeyCheck(s, 2, "8"), IDS_EVENT_KEY_HAS_DATA);
     tableClose(s);
 }
 

@@ -2,6 +2,10 @@
 // teams, and the lanes of the teams from event to event with and without
 // rotation.
 #include "engine/seed/dmsstart.h"
+#include "base/files/hostpath.h"
+#include "base/text/text.h"
+#include "tests/support/file_tree.h"
+#include "tests/support/ui_double.h"
 #include "tests/db/grid_model.h"
 #include "tests/engine/seed/finals_fixture.h"
 #include "tests/support/meet_tables.h"
@@ -167,6 +171,40 @@ TEST_F(DmsBuild, NoValidTeamChangesNothing)
     o.lanesWomen = 8;
     EXPECT_EQ(seedDmsBuildStartLists(o), 0);
     EXPECT_FALSE(dbTableExists(TBL_WKMELD, nullptr));
+}
+
+// The start lists replace wkmeld whole: an entry table that stands but
+// cannot be read (its header cut) holds entries all the same, so the run
+// refuses, names the file and leaves it as it is.
+TEST_F(DmsBuild, AnEntryTableThatCannotBeReadIsNotReplaced)
+{
+    events({{"1"}, {"2"}});
+    teams(4);
+    DmsBuildOptions o;
+    o.lanesWomen = 8;
+    ASSERT_EQ(seedDmsBuildStartLists(o), 4);
+    const std::string host = hostPath(folder.path().c_str());
+    auto tree = readFileTree(host);
+    std::string file;
+    for (const auto& entry : tree)
+        if (strCompareNoCase(entry.first.c_str(), "wkmeld.dbf", kCompareAll) == 0)
+            file = entry.first;
+    ASSERT_FALSE(file.empty());
+    tree[file].resize(100);
+    dbShutdown(0);
+    restoreFileTree(host, tree);
+    dbInit(0, nullptr, folder.path().c_str());
+    expectBoxes = true;
+    uiDoubleReset();
+
+    EXPECT_EQ(seedDmsBuildStartLists(o), 0);
+    std::string shown;
+    for (const UiCall& call : uiDoubleCalls())
+        shown += call.text;
+    EXPECT_NE(shown.find("wkmeld.dbf"), std::string::npos) << shown;
+    dbShutdown(0);
+    EXPECT_EQ(readFileTree(host).at(file), tree[file]);
+    dbInit(0, nullptr, folder.path().c_str());
 }
 
 } // namespace
