@@ -91,7 +91,11 @@ struct StartCountRow {
 };
 
 // Every entry of wkmeld, sorted by club id, person id, event index, entry
-// time.
+// time. These queries of wkmeld give no rows, as for a meet without
+// entries, also when wkmeld stands but cannot be read: a run that writes,
+// replaces or deletes on the ground of an empty list refuses first over
+// TBL_WKMELD (dbRefuseUnreadable in db/dbtable.h), as seeding, finals and
+// the team start lists do.
 HandleArray qryEntries();
 // The entries whose MelWk is exactly the key (blanks around it aside; "1"
 // never finds "12"), sorted by MelCheck, entry time, club id, person id. A
