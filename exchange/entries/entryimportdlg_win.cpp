@@ -462,32 +462,19 @@ void finish(HWND dialog)
     EndDialog(dialog, 0);
 }
 
-// Writes the club, then its persons and entries; a new club that nothing
-// came to refer to is taken out again. A failed write is told by the store,
-// once; when the meet closed for its next opening to complete the run, the
-// import ends there.
+// Writes the club with its persons and entries as one run. A failed write
+// is told by the store, once, and leaves the meet as it was: the step stays
+// for another try. When the meet closed for its next opening to complete
+// the run, the import ends there.
 void takeEntriesStep(HWND dialog, ImportDialog* s)
 {
     EntryImport* import = &entryImport();
     import->clubId = s->chosenClub;
-    if (impStoreClub(s->club, import) <= 0) {
-        import->clubId = s->chosenClub;
+    if (impStoreClubEntries(s->club, s->rows, import, nullptr) < 0) {
         if (dbMeetClosedForList())
             finish(dialog);
         return;
     }
-    ImportStoreReport report;
-    // A club that cannot be taken out again stays in the meet without
-    // entries.
-    const int32_t stored = impStoreEntries(s->rows, import, &report);
-    if (stored < 0 && dbMeetClosedForList()) {
-        finish(dialog);
-        return;
-    }
-    if (s->chosenClub == 0 && report.entries == 0 && report.personsAdded == 0)
-        (void)impDropClub(import->clubId);
-    clubRelease();
-    personRelease();
     walkNextClub(dialog, s);
 }
 

@@ -437,7 +437,12 @@ int impDropClub(int32_t clubId)
     return done ? 1 : 0;
 }
 
-int32_t impStoreClub(const ImportClub& club, EntryImport* import)
+namespace {
+
+// Writes the club into the open wkverein slot as impStoreClub does: its
+// VerID, 0 when it could not be written or the import's club id names no
+// club.
+int32_t writeClub(int slot, const ImportClub& club, const EntryImport* import)
 {
     const auto item = [](int field, const char* text, int32_t number = 0) {
         FieldItem i{};
@@ -460,6 +465,38 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
         item(VER_CODE, "", number > 0 ? number : 0),
         item(VER_STATE, "", club.region >= 1 && club.region <= 19 ? club.region : 1)};
     const int count = static_cast<int>(sizeof items / sizeof items[0]);
+    int32_t result = 0;
+    if (import->clubId > 0) {
+        for (int32_t r = 1; r <= dbRecordCount(slot) && result == 0; ++r)
+            if (dbGetNumber(slot, r, VER_ID) == import->clubId &&
+                dbTransferRecord(slot, TBL_WKVEREIN, r, 0, TRANSFER_FILL_EMPTY, count, items) == r)
+                result = import->clubId;
+        return result;
+    }
+    const int32_t before = dbRecordCount(slot);
+    const int32_t r = dbTransferRecord(slot, TBL_WKVEREIN, 0, 0, TRANSFER_WRITE, count, items);
+    if (r == before + 1 && dbFillEmptyIds(slot, 2, VER_ID) == 0)
+        result = dbGetNumber(slot, r, VER_ID);
+    if (result <= 0 && dbRecordCount(slot) > before) {
+        // The copy is dropped with the run anyway.
+        (void)dbDeleteRecordRange(slot, before + 1, dbRecordCount(slot), 1);
+        result = 0;
+    }
+    return result;
+}
+
+// The club written by a run joins the clubs of this reading.
+void noteClubTaken(EntryImport* import, int32_t clubId)
+{
+    if (std::find(import->clubsTaken.begin(), import->clubsTaken.end(), clubId) ==
+        import->clubsTaken.end())
+        import->clubsTaken.push_back(clubId);
+}
+
+} // namespace
+
+int32_t impStoreClub(const ImportClub& club, EntryImport* import)
+{
     // The club goes in with its VerID or not at all, also when the program
     // is stopped half-way.
     DbRunFailureBox told(IDS_CLUB_WRITE_FAILED);
@@ -475,30 +512,13 @@ int32_t impStoreClub(const ImportClub& club, EntryImport* import)
     DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
     if (slot < 0)
         return failed();
-    int32_t result = 0;
-    if (import->clubId > 0) {
-        for (int32_t r = 1; r <= dbRecordCount(slot) && result == 0; ++r)
-            if (dbGetNumber(slot, r, VER_ID) == import->clubId &&
-                dbTransferRecord(slot, TBL_WKVEREIN, r, 0, TRANSFER_FILL_EMPTY, count, items) == r)
-                result = import->clubId;
-    } else {
-        const int32_t before = dbRecordCount(slot);
-        const int32_t r = dbTransferRecord(slot, TBL_WKVEREIN, 0, 0, TRANSFER_WRITE, count, items);
-        if (r == before + 1 && dbFillEmptyIds(slot, 2, VER_ID) == 0)
-            result = dbGetNumber(slot, r, VER_ID);
-        if (result <= 0 && dbRecordCount(slot) > before) {
-            (void)dbDeleteRecordRange(slot, before + 1, dbRecordCount(slot), 1); // as above
-            result = 0;
-        }
-    }
+    const int32_t result = writeClub(slot, club, import);
     // A copy whose close could not write it must not take the table's place.
     const bool closed = slot.closeWritten() == 0;
     if (result <= 0 || !closed || !told.commit(*run))
         return failed();
     clubRelease();
-    if (std::find(import->clubsTaken.begin(), import->clubsTaken.end(), result) ==
-        import->clubsTaken.end())
-        import->clubsTaken.push_back(result);
+    noteClubTaken(import, result);
     return import->clubId = result;
 }
 
@@ -958,6 +978,67 @@ bool writeUpdates(int personSlot, int entrySlot, const StorePlan& plan)
     return ok;
 }
 
+// Writes the persons, relay teams and entries of rows for the import's
+// club into the copies of the standing run (wkperson and wkmeld taken into
+// it), out counting them. false when a table could not be read or written:
+// the run must then not be committed.
+bool writeEntries(const std::vector<ImportRow>& rows, EntryImport* import, ImportStoreReport& out)
+{
+    DbSlotGuard entrySlot(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr);
+    DbSlotGuard personSlot(entrySlot < 0 ? -1
+                                         : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr));
+    std::vector<KnownPerson> known;
+    KnownEntries knownEntries;
+    // Both closes write what the run changed: a failed one fails the run.
+    const auto closeWritten = [&] {
+        bool written = true;
+        for (DbSlotGuard* slot : {&personSlot, &entrySlot})
+            if (*slot >= 0)
+                written = slot->closeWritten() == 0 && written;
+        return written;
+    };
+    if (personSlot < 0 || !readMeet(personSlot, entrySlot, &known, &knownEntries)) {
+        (void)closeWritten(); // nothing written yet
+        return false;
+    }
+    const StorePlan plan = planStore(
+        rows, import, known, knownEntries, dbTableSlots()[personSlot].data, out,
+        [](int32_t matches) {
+            return msgBoxFormat(MSGF_QUESTION, IDS_IMPORT_PERSONS_KNOWN, 0, long{matches}) == 1;
+        });
+    const std::vector<NewPerson>& adds = plan.adds;
+    const std::vector<NewEntry>& entries = plan.entries;
+    std::vector<int32_t> ids;
+    const int32_t entriesBefore = dbRecordCount(entrySlot);
+    bool ok = appendPersons(personSlot, adds, &ids) && writeUpdates(personSlot, entrySlot, plan);
+    if (ok && !entries.empty()) {
+        EntryWrite write{import->clubId, &entries, &ids};
+        const auto count = static_cast<int32_t>(entries.size());
+        ok = dbAppendRows(entrySlot, count, fillEntry, &write) == 1 &&
+             dbRecordCount(entrySlot) == entriesBefore + count;
+    }
+    ok = closeWritten() && ok;
+    out.entries = static_cast<int32_t>(entries.size());
+    out.personsAdded = static_cast<int32_t>(adds.size());
+    return ok;
+}
+
+// The report of a run that failed: only the entries without event.
+void clearFailedReport(ImportStoreReport& out)
+{
+    std::vector<std::string> missing = std::move(out.missingEvents);
+    out = ImportStoreReport{};
+    out.missingEvents = std::move(missing);
+}
+
+// Lists the entries without event to the operator, after a committed run.
+void tellMissingEvents(const ImportStoreReport& out)
+{
+    if (!out.missingEvents.empty())
+        msgBoxFormat(MSGF_INFO, IDS_IMPORT_NO_EVENT, 0, static_cast<long>(out.missingEvents.size()),
+                     missingText(out.missingEvents).c_str());
+}
+
 } // namespace
 
 int32_t impPreviewEntries(const std::vector<ImportRow>& rows, EntryImport* import,
@@ -997,62 +1078,70 @@ int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
         return 0;
     // Persons and entries go in together or not at all, also when the
     // program is stopped half-way. The engine's faults are told once, with
-    // the failure of the run.
+    // the failure of the run. The run is committed only when everything is
+    // written into its copies; otherwise the copies go and the meet stays
+    // as it was.
     DbRunFailureBox told(IDS_IMPORT_WRITE_FAILED);
     std::optional<DbTableRun> run(std::in_place, std::vector<std::pair<int, std::string>>{
                                                      {TBL_WKPERSON, ""}, {TBL_WKMELD, ""}});
-    const auto failed = [&out, &run, &told] {
-        std::vector<std::string> missing = std::move(out.missingEvents);
-        out = ImportStoreReport{};
-        out.missingEvents = std::move(missing);
+    const bool ok = run->ok() && writeEntries(rows, import, out) && told.commit(*run);
+    personRelease();
+    if (!ok) {
+        clearFailedReport(out);
         told.tell(run);
         return -1;
-    };
-    DbSlotGuard entrySlot(run->ok() ? dbOpenTable(TBL_WKMELD, DB_OPEN_CREATE, 0, nullptr) : -1);
-    DbSlotGuard personSlot(entrySlot < 0 ? -1
-                                         : dbOpenTable(TBL_WKPERSON, DB_OPEN_CREATE, 0, nullptr));
-    std::vector<KnownPerson> known;
-    KnownEntries knownEntries;
-    // Both closes write what the run changed: a failed one fails the run.
-    const auto closeWritten = [&] {
-        bool written = true;
-        for (DbSlotGuard* slot : {&personSlot, &entrySlot})
-            if (*slot >= 0)
-                written = slot->closeWritten() == 0 && written;
-        return written;
-    };
-    if (personSlot < 0 || !readMeet(personSlot, entrySlot, &known, &knownEntries)) {
-        (void)closeWritten(); // nothing written yet
-        return failed();
     }
-    const StorePlan plan = planStore(
-        rows, import, known, knownEntries, dbTableSlots()[personSlot].data, out,
-        [](int32_t matches) {
-            return msgBoxFormat(MSGF_QUESTION, IDS_IMPORT_PERSONS_KNOWN, 0, long{matches}) == 1;
-        });
-    const std::vector<NewPerson>& adds = plan.adds;
-    const std::vector<NewEntry>& entries = plan.entries;
+    tellMissingEvents(out);
+    return out.entries;
+}
 
-    // The run is committed only when everything is written into its
-    // copies; otherwise the copies go and the meet stays as it was.
-    std::vector<int32_t> ids;
-    const int32_t entriesBefore = dbRecordCount(entrySlot);
-    bool ok = appendPersons(personSlot, adds, &ids) && writeUpdates(personSlot, entrySlot, plan);
-    if (ok && !entries.empty()) {
-        EntryWrite write{import->clubId, &entries, &ids};
-        const auto count = static_cast<int32_t>(entries.size());
-        ok = dbAppendRows(entrySlot, count, fillEntry, &write) == 1 &&
-             dbRecordCount(entrySlot) == entriesBefore + count;
-    }
-    ok = closeWritten() && ok;
+int32_t impStoreClubEntries(const ImportClub& club, const std::vector<ImportRow>& rows,
+                            EntryImport* import, ImportStoreReport* report)
+{
+    ImportStoreReport local;
+    ImportStoreReport& out = report != nullptr ? *report : local;
+    out = ImportStoreReport{};
+    const int32_t chosen = import->clubId;
+    // The club, its persons and its entries go in together or not at all,
+    // also when the program is stopped half-way: a new club is never left
+    // in the meet without what the file gives it.
+    DbRunFailureBox told(IDS_IMPORT_WRITE_FAILED);
+    std::optional<DbTableRun> run(std::in_place,
+                                  std::vector<std::pair<int, std::string>>{
+                                      {TBL_WKVEREIN, ""}, {TBL_WKPERSON, ""}, {TBL_WKMELD, ""}});
+    const auto writeClubSlot = [&](const auto& write) {
+        DbSlotGuard slot(TBL_WKVEREIN, DB_OPEN_CREATE, 0, nullptr);
+        if (slot < 0)
+            return false;
+        const bool written = write(static_cast<int>(slot));
+        // A copy whose close could not write it must not take the table's
+        // place.
+        return slot.closeWritten() == 0 && written;
+    };
+    int32_t clubId = 0;
+    bool ok = run->ok() && writeClubSlot([&](int slot) {
+                  clubId = writeClub(slot, club, import);
+                  return clubId > 0;
+              });
+    import->clubId = clubId;
+    ok = ok && writeEntries(rows, import, out);
+    // A new club that nothing of the file came to refer to stays out.
+    const bool unused = chosen == 0 && out.entries == 0 && out.personsAdded == 0;
+    if (ok && unused)
+        ok = writeClubSlot([&](int slot) {
+            return dbRecordCount(slot) == 0 || dbDeleteWhere(slot, VER_ID, clubId) == 0;
+        });
     ok = ok && told.commit(*run);
+    clubRelease();
     personRelease();
-    if (!ok)
-        return failed();
-    out.entries = static_cast<int32_t>(entries.size());
-    out.personsAdded = static_cast<int32_t>(adds.size());
-    if (!out.missingEvents.empty())
-        msgBoxFormat(MSGF_INFO, IDS_IMPORT_NO_EVENT, 0, static_cast<long>(out.missingEvents.size()),
-                     missingText(out.missingEvents).c_str());
+    if (!ok) {
+        import->clubId = chosen;
+        clearFailedReport(out);
+        told.tell(run);
+        return -1;
+    }
+    if (!unused)
+        noteClubTaken(import, clubId);
+    tellMissingEvents(out);
     return out.entries;
 }

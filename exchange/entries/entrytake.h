@@ -34,9 +34,10 @@
 // - entries for an event that the meet does not have are not stored but
 //   listed to the operator;
 // - the persons, their new years, ids and genders, the entries and their new times
-//   go in as one run of wkperson and wkmeld (db/runtables.h DbTableRun): a
-//   write that fails anywhere leaves the meet as it was, also when the
-//   program is stopped half-way.
+//   go in as one run of wkperson and wkmeld (db/runtables.h DbTableRun), in
+//   the import dialog with the club in wkverein too: a write that fails
+//   anywhere leaves the meet as it was, also when the program is stopped
+//   half-way.
 //
 // User-interface thread only; the meet's tables through db/dbtable.h.
 #pragma once
@@ -105,6 +106,22 @@ int32_t impFindClub(const ImportClub& club, const EntryImport* import);
 // only missingEvents.
 [[nodiscard]] int32_t impStoreEntries(const std::vector<ImportRow>& rows, EntryImport* import,
                                       ImportStoreReport* report);
+
+// The import dialog's step: the club (as impStoreClub: into the meet's club
+// named by the import's club id, else as a new club) with the persons,
+// relay teams and entries of rows (as impStoreEntries) as one run of
+// wkverein, wkperson and wkmeld. A new club that the file gives no entry
+// and no new person is left out (the persons and entry times of the meet
+// may still take the file's values). The number of entries written, the
+// import's club id the club's VerID; -1 when the meet could not be written,
+// told once: it is as it was, nothing of the club either, 26699 names the
+// cause and the import's club id is as it was; or, when the written tables
+// could not all take their places, the run told it and closed the meet,
+// whose next opening completes the import (dbMeetClosedForList). report
+// may be null; after a failure it holds only missingEvents.
+[[nodiscard]] int32_t impStoreClubEntries(const ImportClub& club,
+                                          const std::vector<ImportRow>& rows, EntryImport* import,
+                                          ImportStoreReport* report);
 
 // What impStoreEntries would do with the rows, the operator taking the
 // persons of the meet that match: the report's counts and the entries

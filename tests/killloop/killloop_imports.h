@@ -380,6 +380,20 @@ inline std::string takeClubEntries(EntryImport* import, bool clubOnly)
     return "";
 }
 
+// A club's entry list taken into the meet as the import dialog takes it:
+// the new club with its athletes and entries in one run.
+inline std::string takeClubEntriesInOneRun(EntryImport* import)
+{
+    ImportClub club;
+    std::vector<ImportRow> rows;
+    if (impWalkClub(import, &club, &rows) != 1)
+        return "no club in the file";
+    import->clubId = 0;
+    if (impStoreClubEntries(club, rows, import, nullptr) <= 0)
+        return "the club and its entries are not stored";
+    return "";
+}
+
 // Reads a club's entry file with read and takes it into the meet.
 inline std::string readAndTakeClub(const std::function<bool(EntryImport*)>& read, bool clubOnly)
 {

@@ -503,6 +503,26 @@ TEST_F(KillLoop, ClubEntryImport)
         "club entry import", clubTables, [&] { return run(true); }, [&] { return run(false); });
 }
 
+// The same list as the import dialog takes it: the new club with its
+// athletes and entries in one run, which a kill leaves before or after,
+// never with the club alone.
+TEST_F(KillLoop, ClubEntryImportInOneRun)
+{
+    const std::string file = folder / "meldung.txt";
+    std::ofstream(host("meldung.txt"), std::ios::binary) << clubEntryList();
+    importKillLoop("club entry import in one run", clubTables, nullptr, [file] {
+        EntryImport import{};
+        impClearEntryImport(&import);
+        import.formatVersion = 5;
+        const std::string result =
+            dsvScanEntryFile(file.c_str(), nullptr, &import, DsvKeywordTable, kDsvKeywordCount) == 1
+                ? takeClubEntriesInOneRun(&import)
+                : std::string("the file is not read");
+        impClearEntryImport(&import);
+        return result;
+    });
+}
+
 // The same club's list taken again with the birth years, registration ids,
 // entry times, entries and athletes it gives anew.
 TEST_F(KillLoop, SecondClubEntryImport)

@@ -1151,34 +1151,140 @@ TEST_F(EntryTake, AClubThatCannotBeStoredIsToldOnceWithTheCause)
     uiDoubleReset();
 }
 
+// The dialog's one run of club, persons and entries ends as the club's run
+// followed by the entries' run ended (and a new club that nothing came to
+// refer to taken out again): the same tables to the byte, the same report,
+// the same boxes and the same clubs of the reading. Cases: a new club with
+// persons, a relay team and entries; the meet's club sent again with an
+// birth year, another entry time and a new person (question 26680
+// answered); a new club whose one person the meet holds by id (given the
+// file's birth year) and whose one entry lacks its event.
+TEST_F(EntryTake, TheClubWithItsEntriesInOneRunStoresWhatTheTwoStepsStored)
+{
+    const std::string head = "FORMAT: 5;\r\nVEREINSMELDELISTE:\r\n";
+    read(head + "VEREIN: SV Nord; VNKENNZAHL: 1234;\r\n" +
+         "PNMELDUNG: Huber, Eva; 777; W; ;\r\nSTARTS: 1; 1:09,00;\r\n");
+    ASSERT_EQ(impStoreEntries(takeClub(), &import, nullptr), 1);
+    clubRelease();
+    personRelease();
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"new club", head + "VEREIN: SV Ost; VNKENNZAHL: 4321;\r\n" +
+                         "PNMELDUNG: Meier, Anna; 123456; W; 2010;\r\nSTARTS: 1; 1:05,30;\r\n" +
+                         "STMELDUNG: 1; 40;\r\nSTARTS: 3; 2:00,00;\r\n"},
+        {"the meet's club again",
+         head + "VEREIN: SV Nord; VNKENNZAHL: 1234; NATION: GER;\r\n" +
+             "PNMELDUNG: Huber, Eva; 777; W; 2011;\r\nSTARTS: 1; 1:08,00;\r\n" +
+             "PNMELDUNG: Schulz, Ben; 0; M; 2009;\r\nSTARTS: 2; 1:20,00;\r\n"},
+        {"new club without events",
+         head + "VEREIN: SV West; VNKENNZAHL: 5678;\r\n" +
+             "PNMELDUNG: Huber, Eva; 777; W; 2011;\r\nSTARTS: 9; 1:05,30;\r\n"},
+    };
+    const std::string host = hostPath(folder.path().c_str());
+    dbShutdown(0);
+    const auto start = readFileTree(host);
+    dbInit(0, nullptr, folder.path().c_str());
+    struct Outcome {
+        std::map<std::string, std::string> tables;
+        std::string report;
+        std::vector<std::string> boxes;
+        std::vector<int32_t> clubsTaken;
+    };
+    // Imports the file's club as the dialog does, in two steps or one run.
+    const auto take = [&](const std::string& file, bool oneRun) {
+        dbShutdown(0);
+        restoreFileTree(host, start);
+        dbInit(0, nullptr, folder.path().c_str());
+        clubRelease();
+        personRelease();
+        read(file);
+        std::vector<ImportRow> rows;
+        EXPECT_EQ(impWalkClub(&import, &club, &rows), 1);
+        const int32_t found = impFindClub(club, &import);
+        import.clubId = found;
+        uiDoubleReset();
+        uiDoubleAnswer(26680, 1);
+        ImportStoreReport report;
+        if (oneRun) {
+            EXPECT_GE(impStoreClubEntries(club, rows, &import, &report), 0);
+        } else {
+            EXPECT_GT(impStoreClub(club, &import), 0);
+            EXPECT_GE(impStoreEntries(rows, &import, &report), 0);
+            if (found == 0 && report.entries == 0 && report.personsAdded == 0) {
+                EXPECT_EQ(impDropClub(import.clubId), 1);
+            }
+            clubRelease();
+            personRelease();
+        }
+        Outcome out;
+        for (const UiCall& box : uiDoubleCalls())
+            out.boxes.push_back(box.op + " " + std::to_string(box.textId));
+        dbShutdown(0);
+        for (const auto& [name, bytes] : readFileTree(host))
+            if (name.ends_with(".dbf") || name.ends_with(".dbt"))
+                out.tables[name] = bytes;
+        dbInit(0, nullptr, folder.path().c_str());
+        out.report = std::to_string(report.entries) + " " + std::to_string(report.personsAdded) +
+                     " " + std::to_string(report.personsTaken) + " " +
+                     std::to_string(report.entriesUpdated) + " " +
+                     std::to_string(report.personsUpdated) + " " +
+                     std::to_string(report.missingEvents.size());
+        // The clubs of the reading that the meet holds.
+        const std::vector<int32_t> ids =
+            readRows(TBL_WKVEREIN, nullptr, 0,
+                     [](int slot, int32_t n) { return dbGetNumber(slot, n, VER_ID); });
+        for (const int32_t id : import.clubsTaken)
+            if (std::find(ids.begin(), ids.end(), id) != ids.end())
+                out.clubsTaken.push_back(id);
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome steps = take(c.file, false);
+        const Outcome run = take(c.file, true);
+        EXPECT_TRUE(run.tables == steps.tables);
+        EXPECT_EQ(run.report, steps.report);
+        EXPECT_EQ(run.boxes, steps.boxes);
+        EXPECT_EQ(run.clubsTaken, steps.clubsTaken);
+    }
+    dbShutdown(0);
+    restoreFileTree(host, start);
+    dbInit(0, nullptr, folder.path().c_str());
+}
+
 // The whole import of a club list as the dialog runs it (read, walk,
-// look-up, notice, club, entries), with the N-th file operation failing
-// (once, from then on, as on a full disk), over a meet whose tables stand
-// but whose index files are not yet built (as after every opening): the
-// club table's index was built in the meet folder at the first look-up,
-// and a failed write of it showed the engine's own box
-// ("wkverein.mdx: Indexdatei kann nicht geschrieben werden"), also beside
-// an import that went on and completed; a failed run named its copy
-// ("_run_wkmeld.dbf, Satz ...") as the cause. The meet holds the club
-// already, as after an earlier import. Now an import either
-// completes with no box, or shows one box whose cause names no internal
-// copy, never the engine's box, and leaves the meet as it was (or, when
-// the meet closed for its next opening, completed by that opening).
+// look-up, notice, then the club with its persons and entries), with the
+// N-th file operation failing (once, from then on, as on a full disk), over
+// a meet whose tables stand but whose index files are not yet built (as
+// after every opening): the club table's index was built in the meet folder
+// at the first look-up, and a failed write of it showed the engine's own box
+// ("wkverein.mdx: Indexdatei kann nicht geschrieben werden"), also beside an
+// import that went on and completed; a failed run named its copy
+// ("_run_wkmeld.dbf, Satz ...") as the cause. A new club was stored first
+// and taken out again when its entries failed: under a lasting fault that
+// removal failed too, and the club stayed in the meet without persons or
+// entries beside a box saying that the meet was unchanged. The file's club
+// is the meet's (as after an earlier import) or a new one. Now an import
+// either completes with no box, or shows one box whose cause names no
+// internal copy, never the engine's box, and leaves the tables of the meet
+// as they were to the byte (or, when the meet closed for its next opening,
+// completed by that opening).
 TEST_F(EntryTake, AnImportFailingAtAnyFileOperationShowsOneBoxInPlainWords)
 {
     expectBoxes = true;
-    const char kOneClub[] =
-        "FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SV Nord; VNKENNZAHL: 1234;\r\n"
+    const std::string kPersonsAndEntries =
         "PNMELDUNG: Meier, Anna; 123456; W; 2010;\r\nSTARTS: 1; 1:05,30;\r\n"
         "PNMELDUNG: Schulz, Ben; 0; M; 2009;\r\nSTARTS: 2; 1:20,00;\r\n"
         "STMELDUNG: 1; 40;\r\nSTARTS: 3; 2:00,00;\r\n";
+    const std::string kHead = "FORMAT: 5;\r\nVEREINSMELDELISTE:\r\n";
     // The meet holds the club with a person and an entry.
     read("FORMAT: 5;\r\nVEREINSMELDELISTE:\r\nVEREIN: SV Nord; VNKENNZAHL: 1234;\r\n"
          "PNMELDUNG: Huber, Eva; 777; W; 2011;\r\nSTARTS: 1; 1:09,00;\r\n");
     ASSERT_EQ(impStoreEntries(takeClub(), &import, nullptr), 1);
     clubRelease();
     personRelease();
-    folder.write("meldung.txt", kOneClub);
     ASSERT_GT(evlNumberOfKey("3"), 0); // the event list is built before the faults
     const auto meet = [] {
         Texts out = readRows(TBL_WKVEREIN, nullptr, 0,
@@ -1188,6 +1294,16 @@ TEST_F(EntryTake, AnImportFailingAtAnyFileOperationShowsOneBoxInPlainWords)
         for (const std::string& e : entries())
             out.push_back(e);
         return out;
+    };
+    const std::string host = hostPath(folder.path().c_str());
+    // The tables of the club entry import as their files hold them.
+    const auto tables = [&host] {
+        std::map<std::string, std::string> files;
+        for (const auto& [name, bytes] : readFileTree(host))
+            for (const char* table : {"wkverein.dbf", "wkperson.dbf", "wkmeld.dbf"})
+                if (name == table)
+                    files[name] = bytes;
+        return files;
     };
     const Texts before = meet();
     // Returns 1 when every club was taken, 0 when a store failed.
@@ -1204,65 +1320,62 @@ TEST_F(EntryTake, AnImportFailingAtAnyFileOperationShowsOneBoxInPlainWords)
             const int32_t found = impFindClub(club, &import);
             (void)impLeftOutNotice(rows, &import, impClubsLeft(&import));
             import.clubId = found;
-            if (impStoreClub(club, &import) <= 0)
-                return 0;
             ImportStoreReport report;
-            const int32_t stored = impStoreEntries(rows, &import, &report);
-            if (stored < 0 && dbMeetClosedForList())
+            if (impStoreClubEntries(club, rows, &import, &report) < 0)
                 return 0;
-            if (found == 0 && report.entries == 0 && report.personsAdded == 0)
-                (void)impDropClub(import.clubId);
-            if (stored < 0)
-                return 0;
-            clubRelease();
-            personRelease();
         }
         return 1;
     };
-    const std::string host = hostPath(folder.path().c_str());
-    dbShutdown(0);
-    const auto start = readFileTree(host);
-    dbInit(0, nullptr, folder.path().c_str());
-    ASSERT_EQ(importFile(), 1);
-    const Texts after = meet();
-    ASSERT_NE(after, before);
-    dbShutdown(0);
-    restoreFileTree(host, start);
-    dbInit(0, nullptr, folder.path().c_str());
-    personRelease();
-    clubRelease();
-    ASSERT_EQ(meet(), before);
+    for (const char* clubLine :
+         {"VEREIN: SV Nord; VNKENNZAHL: 1234;\r\n", "VEREIN: SV Ost; VNKENNZAHL: 4321;\r\n"}) {
+        SCOPED_TRACE(clubLine);
+        folder.write("meldung.txt", kHead + clubLine + kPersonsAndEntries);
+        dbShutdown(0);
+        const auto start = readFileTree(host);
+        const auto startTables = tables();
+        ASSERT_EQ(startTables.size(), 3u);
+        dbInit(0, nullptr, folder.path().c_str());
+        ASSERT_EQ(importFile(), 1);
+        const Texts after = meet();
+        ASSERT_NE(after, before);
+        dbShutdown(0);
+        restoreFileTree(host, start);
+        dbInit(0, nullptr, folder.path().c_str());
+        personRelease();
+        clubRelease();
+        ASSERT_EQ(meet(), before);
 
-    int result = 0;
-    int failed = 0;
-    importFaultLoop(
-        folder.path(), [&] { result = importFile(); },
-        [&](const ImportFaultOutcome& outcome) {
-            personRelease();
-            clubRelease();
-            const ShownBoxes& shown = outcome.shown;
-            for (const UiCall& box : shown.boxes) {
-                EXPECT_NE(box.op, "msgBoxText") << "the engine's own box\n" << shown.texts;
-                EXPECT_EQ(box.text.find("_run_"), std::string::npos) << shown.texts;
-            }
-            if (result == 1) {
-                EXPECT_TRUE(shown.boxes.empty()) << shown.texts;
-                EXPECT_EQ(meet(), after);
-            } else if (outcome.closed) {
-                // The run that closed the meet (the club's, or the entries')
-                // is completed by the next opening; the import ended there.
-                EXPECT_EQ(shown.boxes.size(), 1u) << shown.texts;
-                const Texts now = meet();
-                EXPECT_TRUE(now == before || now == after) << shown.texts;
-            } else {
-                ++failed;
-                ASSERT_EQ(shown.boxes.size(), 1u) << shown.texts;
-                shown.expectToldOnce(shown.boxes[0].textId, outcome.mode == ImportFault::DiskFull,
-                                     folder.path());
-                EXPECT_EQ(meet(), before);
-            }
-        });
-    EXPECT_GT(failed, 0);
+        int result = 0;
+        int failed = 0;
+        importFaultLoop(
+            folder.path(), [&] { result = importFile(); },
+            [&](const ImportFaultOutcome& outcome) {
+                personRelease();
+                clubRelease();
+                const ShownBoxes& shown = outcome.shown;
+                for (const UiCall& box : shown.boxes) {
+                    EXPECT_NE(box.op, "msgBoxText") << "the engine's own box\n" << shown.texts;
+                    EXPECT_EQ(box.text.find("_run_"), std::string::npos) << shown.texts;
+                }
+                if (result == 1) {
+                    EXPECT_TRUE(shown.boxes.empty()) << shown.texts;
+                    EXPECT_EQ(meet(), after);
+                } else if (outcome.closed) {
+                    // The run that closed the meet is completed by the next
+                    // opening; the import ended there.
+                    EXPECT_EQ(shown.boxes.size(), 1u) << shown.texts;
+                    EXPECT_EQ(meet(), after) << shown.texts;
+                } else {
+                    ++failed;
+                    ASSERT_EQ(shown.boxes.size(), 1u) << shown.texts;
+                    shown.expectToldOnce(shown.boxes[0].textId,
+                                         outcome.mode == ImportFault::DiskFull, folder.path());
+                    EXPECT_EQ(meet(), before) << shown.texts;
+                    EXPECT_TRUE(tables() == startTables) << shown.texts;
+                }
+            });
+        EXPECT_GT(failed, 0);
+    }
 }
 
 // ---- The real files -------------------------------------------------------
