@@ -725,14 +725,21 @@ struct EntryFormTable {
     int32_t top = 0;
 };
 
+// Closes the form's table with its column rules (in the page modes, when
+// it has lines).
+void closeEntryFormTable(ListContext& ctx, const EntryFormTabs& tabs, const EntryFormTable& table)
+{
+    if (pageModes(ctx) && table.lines > 1)
+        listColumnRules(ctx, tabs.row, kFormTableTabs, table.top, ctx.currentY);
+}
+
 // Begins a club's form: in the page modes on a new page (the table before
 // closed with its column rules), the head and the columns' heading.
 void beginEntryForm(ListContext& ctx, const EntryFormTabs& tabs, EntryFormTable& table,
                     const char* meetTitle, int32_t clubId, int32_t singles, int32_t relays)
 {
     if (pageModes(ctx)) {
-        if (table.lines > 1)
-            listColumnRules(ctx, tabs.row, kFormTableTabs, table.top, ctx.currentY);
+        closeEntryFormTable(ctx, tabs, table);
         pageBegin(ctx, ++table.pages, 0);
         ctx.currentY = ctx.printTop;
     }
@@ -741,6 +748,28 @@ void beginEntryForm(ListContext& ctx, const EntryFormTabs& tabs, EntryFormTable&
     table.top = ctx.currentY;
     emit(ctx, res(IDS_ENTRY_FORM_COLUMNS),
          {.tabs = tabs.columns, .count = kFormTableTabs, .ruleAbove = -25});
+}
+
+// One line of the form's table, ruled above when it is the first.
+void emitEntryFormRow(ListContext& ctx, const EntryFormTabs& tabs, const std::string& line,
+                      bool firstRow)
+{
+    emit(ctx, line,
+         {.tabs = tabs.row,
+          .count = kFormTableTabs,
+          .spaceBefore = -25,
+          .ruleAbove = firstRow ? -25 : 0,
+          .ruleBelow = -25});
+}
+
+// The meet's title for the forms' head ("" without the meet's texts).
+std::string entryFormMeetTitle()
+{
+    char title[300] = "";
+    const AppTextBlock* texts = appText();
+    if (texts)
+        std::snprintf(title, sizeof title, "%s", texts->title1);
+    return title;
 }
 
 } // namespace
@@ -761,8 +790,6 @@ int listBuildEntryForms(ListContext& ctx, const void*)
     if (pageModes(ctx))
         listSetMarginsForList(ctx, kListEntryForm);
     const EntryFormTabs tabs = layoutEntryFormTabs(ctx);
-    const int32_t a = tabs.rowHeight;
-
     const EntryRow* rows = arrLockAs<EntryRow>(&array);
     const int32_t count = array.count;
     ctx.headerFlag = 1;
@@ -776,14 +803,11 @@ int listBuildEntryForms(ListContext& ctx, const void*)
     int32_t lastPerson = -1;
     int32_t singles = 0;
     int32_t relays = 0;
-    char title[300] = "";
-    const AppTextBlock* texts = appText();
-    if (texts)
-        std::snprintf(title, sizeof title, "%s", texts->title1);
+    const std::string title = entryFormMeetTitle();
     emitMarker(ctx, LLK_LIST_START);
     for (int32_t i = 0; i < count; ++i) {
         const EntryRow& row = rows[i];
-        if (!pending && ctx.currentY + 3 * a / 2 + kRowSlack > ctx.printBottom)
+        if (!pending && ctx.currentY + 3 * tabs.rowHeight / 2 + kRowSlack > ctx.printBottom)
             pending = true;
         if (row.personId != lastPerson || row.clubId != lastClub)
             ++number;
@@ -794,24 +818,18 @@ int listBuildEntryForms(ListContext& ctx, const void*)
         }
         const bool firstRow = pending && (pageModes(ctx) || !headDone || row.clubId != lastClub);
         if (firstRow) {
-            beginEntryForm(ctx, tabs, table, title, row.clubId, singles, relays);
+            beginEntryForm(ctx, tabs, table, title.c_str(), row.clubId, singles, relays);
             headDone = true;
             lastPerson = -1;
         }
         pending = false;
         const bool samePerson = row.personId == lastPerson && row.clubId == lastClub;
-        emit(ctx, entryFormLine(row, number, samePerson, personFormat),
-             {.tabs = tabs.row,
-              .count = kFormTableTabs,
-              .spaceBefore = -25,
-              .ruleAbove = firstRow ? -25 : 0,
-              .ruleBelow = -25});
+        emitEntryFormRow(ctx, tabs, entryFormLine(row, number, samePerson, personFormat), firstRow);
         ++table.lines;
         lastClub = row.clubId;
         lastPerson = row.personId;
     }
-    if (pageModes(ctx) && table.lines > 1)
-        listColumnRules(ctx, tabs.row, kFormTableTabs, table.top, ctx.currentY);
+    closeEntryFormTable(ctx, tabs, table);
     emitMarker(ctx, LLK_LIST_END);
     arrUnlock(&array);
     arrFree(&array);
@@ -1163,12 +1181,34 @@ bool participantBreakDue(const ListContext& ctx, const ParticipantTabs& tabs, bo
            y + tabs.headHeight + std::min(clubRows + 1, 4) * h + kRowSlack > ctx.printBottom;
 }
 
-// The club's heading of the participant list ("continued" when the club
-// goes on from the page before) and the columns' heading; the table's top
-// is the heading's bottom.
-void emitParticipantsClubHead(ListContext& ctx, const ParticipantTabs& tabs, bool openWater,
-                              int32_t clubId, bool continued, int32_t* tableTop)
+// Where the participant list's table stands: its pages, the rows of the
+// club's block so far and the table's top.
+struct ParticipantTable {
+    int32_t pages = 0;
+    int32_t block = 0;
+    int32_t top = 0;
+};
+
+// Closes the club's block with its column rules (in the page modes, when
+// it has rows).
+void closeParticipantsTable(ListContext& ctx, const ParticipantTabs& tabs,
+                            const ParticipantTable& table)
 {
+    if (table.block > 0 && pageModes(ctx))
+        listColumnRules(ctx, tabs.columns, tabs.columnCount, table.top, ctx.currentY);
+}
+
+// Begins a club's block, on a new page when breakNow: the block before
+// closed, the club's heading ("continued" when the club goes on from the
+// page before) and the columns' heading, whose top is the table's.
+void beginParticipantsClub(ListContext& ctx, const ParticipantTabs& tabs, ParticipantTable& table,
+                           bool openWater, int32_t clubId, bool continued, bool breakNow)
+{
+    closeParticipantsTable(ctx, tabs, table);
+    if (breakNow) {
+        ctx.pageNumber = pageModes(ctx) ? ++table.pages : 0;
+        listPageBreak(ctx);
+    }
     std::string head = clubString(clubId, kClubName);
     if (continued)
         head += " " + res(IDS_CL_CONTINUED);
@@ -1178,17 +1218,25 @@ void emitParticipantsClubHead(ListContext& ctx, const ParticipantTabs& tabs, boo
           .spaceBefore = -100,
           .spaceAfter = -50,
           .kind = LLK_BOLD});
-    *tableTop = ctx.currentY;
+    table.top = ctx.currentY;
     emit(ctx, res(openWater ? IDS_PARTICIPANTS_COLUMNS_OPEN_WATER : IDS_PARTICIPANTS_COLUMNS),
          {.tabs = tabs.columns, .count = tabs.columnCount, .ruleAbove = -25});
+    table.block = 0;
 }
 
-// A person's row: name and the number of entries ("--" for none).
-std::string participantLine(const PersonEntryRow& row, int personFormat)
+// A person's row: name and the number of entries ("--" for none), ruled
+// above when it is the block's first.
+void emitParticipantRow(ListContext& ctx, const ParticipantTabs& tabs, const PersonEntryRow& row,
+                        int personFormat, bool firstRow)
 {
     std::string line = " " + personString(row.personId, personFormat) + "\t";
     line += row.entries > 0 ? fmt("%d", static_cast<int>(row.entries)) : "--";
-    return line;
+    emit(ctx, line,
+         {.tabs = tabs.row,
+          .count = tabs.columnCount,
+          .spaceBefore = -25,
+          .ruleAbove = firstRow ? -25 : 0,
+          .ruleBelow = -25});
 }
 
 } // namespace
@@ -1211,20 +1259,15 @@ int listBuildParticipants(ListContext& ctx, const void* options)
     const int personFormat = openWater                            ? kPersonEntryFormOpenWater
                              : evlAnyWithMode(kParaCategory) != 0 ? kPersonEntryFormPara
                                                                   : kPersonEntryForm;
-    ParticipantTabs tabs = beginParticipants(ctx, openWater);
-    const int columns = tabs.columnCount;
-
+    const ParticipantTabs tabs = beginParticipants(ctx, openWater);
     const PersonEntryRow* rows = arrLockAs<PersonEntryRow>(&array);
     const int32_t count = array.count;
     emitMarker(ctx, LLK_LIST_START);
     bool pending = true;
     bool headerDone = false;
-    int32_t pages = 0;
     int32_t lastClub = -1;
-    int32_t block = 0;
     int32_t clubRows = 0;
-    int32_t tableTop = ctx.currentY;
-    bool firstRow = false;
+    ParticipantTable table{.top = ctx.currentY};
     for (int32_t i = 0; i < count; ++i) {
         const PersonEntryRow& row = rows[i];
         if (row.clubId <= 0 || row.personId <= 0)
@@ -1233,33 +1276,19 @@ int listBuildParticipants(ListContext& ctx, const void* options)
         if (newClub)
             clubRows = personsOfClub(rows, count, i);
         if (!pending)
-            pending = participantBreakDue(ctx, tabs, newClub, block, clubRows);
+            pending = participantBreakDue(ctx, tabs, newClub, table.block, clubRows);
         const bool breakNow = pending && (pageModes(ctx) || !headerDone);
-        if (newClub || breakNow) {
-            if (block > 0 && pageModes(ctx))
-                listColumnRules(ctx, tabs.columns, columns, tableTop, ctx.currentY);
-            if (breakNow) {
-                ctx.pageNumber = pageModes(ctx) ? ++pages : 0;
-                listPageBreak(ctx);
-                headerDone = true;
-            }
+        const bool firstRow = newClub || breakNow;
+        if (firstRow) {
+            beginParticipantsClub(ctx, tabs, table, openWater, row.clubId, !newClub, breakNow);
+            headerDone = headerDone || breakNow;
             pending = false;
-            emitParticipantsClubHead(ctx, tabs, openWater, row.clubId, !newClub, &tableTop);
-            firstRow = true;
-            block = 0;
         }
-        emit(ctx, participantLine(row, personFormat),
-             {.tabs = tabs.row,
-              .count = columns,
-              .spaceBefore = -25,
-              .ruleAbove = firstRow ? -25 : 0,
-              .ruleBelow = -25});
-        firstRow = false;
-        ++block;
+        emitParticipantRow(ctx, tabs, row, personFormat, firstRow);
+        ++table.block;
         lastClub = row.clubId;
     }
-    if (block > 0 && pageModes(ctx))
-        listColumnRules(ctx, tabs.columns, columns, tableTop, ctx.currentY);
+    closeParticipantsTable(ctx, tabs, table);
     emitMarker(ctx, LLK_LIST_END);
     arrUnlock(&array);
     arrFree(&array);
