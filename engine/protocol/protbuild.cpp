@@ -48,6 +48,11 @@ enum : int {
     IDS_SESSION_END_CMD = 14090,      // the session-end dialog
 };
 
+// The caches of the run: an existing club cache stays (else one with the
+// first six texts), persons by id.
+constexpr int kClubsKeepBuilt = 0;
+constexpr int kPersonsById = 1;
+
 // Answers of the overwrite question (own buttons, set 1).
 enum : int { ANSWER_NO = 2, ANSWER_ALL = 3121, ANSWER_NONE = 3122 };
 
@@ -74,6 +79,10 @@ struct Run {
     std::vector<std::string> notWritten;
     // The events left as they were for a protocol that cannot be read.
     std::vector<std::string> protocolUnreadable;
+    // The events whose times found no base time for their points.
+    std::vector<std::string> withoutBaseTime;
+    // The events whose protocols the rankings could not read (their tables kept).
+    std::vector<std::string> rankingsKept;
 };
 
 // The relay members of a result from the event's split rows.
@@ -320,15 +329,14 @@ void tellEvents(int kind, int textId, const std::vector<std::string>& keys,
     msgBoxFormat(kind, textId, 0, list.c_str(), why);
 }
 
-int runProtocols(bool replaceWithoutAsking)
+// Whether every table the run reads can be read; false when the operator
+// was told of one that stands but cannot. Persons and clubs give the rows
+// their names, years and genders, the sessions the year that ages count
+// from, the age groups and each event's scorings the places and points, the
+// record kinds the records set, the definitions the rankings: one that
+// stands but cannot be read would give protocols and rankings without them.
+bool sourcesReadable()
 {
-    // The engine's faults are told once (with the run's tables when they
-    // are not written, else in one box at the end).
-    const DbErrorsHeld errorsOnce;
-    // Every table the run changes is made durable once, at its end.
-    const DbSyncBatch syncOnce;
-    // The meet settings are looked at once for the run.
-    const IniLookHold settingsOnce;
     // Persons and clubs give the rows their names, years and genders, the
     // sessions the year that ages count from, the age groups and each
     // event's scorings the places and points, the record kinds the records
@@ -352,20 +360,130 @@ int runProtocols(bool replaceWithoutAsking)
     {
         const EvlLocked probe;
         if (!probe.ok())
-            return 0;
+            return false;
         for (const EventRow& event : probe)
             if (event.selected)
                 sources.emplace_back(TBL_WW, strBlankTrimmed(event.key));
     }
     if (dbRefuseUnreadable(IDS_UNREADABLE_PROTOCOLS, sources))
-        return 0;
+        return false;
     // The points table of the meet's system gives the points (asked only
     // now: the system is stored in the meet's settings on its first ask).
     const PointsSystem pointsSystem = pointsCurrentSystem();
     const char* pointsKey = pointsSystemTableName(pointsSystem);
-    if (pointsKey != nullptr && dbRefuseUnreadable(IDS_UNREADABLE_PROTOCOLS,
-                                                   {{pointsSystem == PS_DBS ? TBL_PKT_DBS : TBL_PKT,
-                                                     pointsSystem == PS_DBS ? "" : pointsKey}}))
+    return pointsKey == nullptr ||
+           !dbRefuseUnreadable(IDS_UNREADABLE_PROTOCOLS,
+                               {{pointsSystem == PS_DBS ? TBL_PKT_DBS : TBL_PKT,
+                                 pointsSystem == PS_DBS ? "" : pointsKey}});
+}
+
+// Step 1: the run's tables start empty, and what every event shares is
+// read once (points, scoring settings, team rules, the scoring groups, the
+// club and person caches).
+void beginRun(Run& run)
+{
+    dbDeleteTableFiles(TBL_WR, nullptr);
+    dbDeleteTableFiles(TBL_WP, nullptr);
+    dbDeleteTableFiles(TBL_WKALLZW, nullptr);
+
+    run.points = pointsBeginRun();
+    run.base.pointsSystem = run.points.system;
+    run.base.pointsMax = meetValue(MS_POINTS_MAX);
+    run.base.competitionType = appState.competitionType;
+    run.base.noFinalPriority = meetValue(MS_NO_FINAL_PRIORITY) != 0;
+    run.base.noPlaceWithoutPz = meetValue(MS_NO_PLACE_WITHOUT_PZ) != 0;
+    run.base.noPlaceWithoutRz = meetValue(MS_NO_PLACE_WITHOUT_RZ) != 0;
+    run.base.pointsEveryScoring = meetValue(MS_POINTS_EVERY_SCORING) != 0;
+    run.team = protReadTeamTimeRules();
+    run.enm = protReadEnmSettings();
+    run.groups = qryScoringGroups();
+
+    statusProgressDialog(1);
+    statusProgressText(IDS_BUILDING);
+    appWaitCursor(1);
+    clubBuild(kClubsKeepBuilt);
+    clubSort(CS_ID);
+    personSort(kPersonsById);
+}
+
+// Steps 2 to 11 for every selected event, the progress bar following.
+void buildSelectedEvents(Run& run)
+{
+    const int32_t count = run.events->count();
+    for (int32_t i = 0; i < count; ++i) {
+        if (!(*run.events)[i].selected)
+            continue;
+        buildEvent(run, i);
+        statusProgressBar(static_cast<int>((i + 1) * 100 / count));
+    }
+}
+
+// Ends the points of the run (keeping the events without a base time) and
+// computes the combined rankings and the medal table from the new
+// protocols; those that need a protocol which stands but cannot be read
+// keep their old tables, and the events are named after the run.
+void computeRankings(Run& run)
+{
+    arrFree(&run.groups);
+    run.withoutBaseTime = std::move(run.points.withoutBaseTime);
+    pointsEndRun(&run.points);
+    kombiDropProtocols();
+    // The rankings and the medal table read each protocol once.
+    const KombiProtocolHold protocolsOnce;
+    kombiComputeAll();
+    medalBuildTable();
+    const int32_t count = run.events->count();
+    for (const int32_t i : kombiUnreadableProtocols())
+        if (i >= 0 && i < count)
+            run.rankingsKept.emplace_back(withFile(TBL_WP, (*run.events)[i].key));
+}
+
+// Puts the run's tables in place: true when they stand. The built events
+// count as built with the tables, not before them and not without them
+// (also when the next opening finishes the run). Where the batch cannot
+// take wkdef (a slot holds it), they are written once the tables stand.
+bool commitBuilt(Run& run, DbTableBatch& tables)
+{
+    const EvlLocked& events = *run.events;
+    std::vector<int32_t> builtRecords;
+    for (const int32_t i : run.built)
+        builtRecords.push_back(events[i].recordNo);
+    const bool withTables = DbBatchEdit(TBL_WKDEF, nullptr).table() != nullptr;
+    if (withTables)
+        evlSetStatuses(builtRecords, {WK_STAT_PRO}, 1);
+    const bool written = tables.commit();
+    if (written && !withTables)
+        evlSetStatuses(builtRecords, {WK_STAT_PRO}, 1);
+    if (written)
+        for (const int32_t i : run.built)
+            events[i].status[2] = 1;
+    return written;
+}
+
+// Tells the operator, one box each, which events the run left as they
+// were and why.
+void tellOutcome(const Run& run)
+{
+    tellEvents(MSGF_INFO, IDS_NO_BASE_TIME, run.withoutBaseTime);
+    if (run.refusedRecords > 0)
+        msgBoxFormat(MSGF_INFO, IDS_RECORD_TYPES, 0, static_cast<long>(kProtocolRecordBits));
+    tellEvents(MSGF_ERROR, IDS_PROTOCOL_NOT_READ, run.unreadable);
+    tellEvents(MSGF_ERROR, IDS_RANKINGS_NOT_READ, run.rankingsKept);
+    tellEvents(MSGF_ERROR, IDS_PROTOCOL_UNREADABLE, run.protocolUnreadable);
+    if (!run.notWritten.empty())
+        tellEvents(MSGF_ERROR, IDS_PROTOCOL_NOT_WRITTEN, run.notWritten, dbPlainWhy().c_str());
+}
+
+int runProtocols(bool replaceWithoutAsking)
+{
+    // The engine's faults are told once (with the run's tables when they
+    // are not written, else in one box at the end).
+    const DbErrorsHeld errorsOnce;
+    // Every table the run changes is made durable once, at its end.
+    const DbSyncBatch syncOnce;
+    // The meet settings are looked at once for the run.
+    const IniLookHold settingsOnce;
+    if (!sourcesReadable())
         return 0;
     CRudolphTable rudolph;
     Run run;
@@ -373,8 +491,6 @@ int runProtocols(bool replaceWithoutAsking)
     run.rudolph = &rudolph;
     run.replaceWithoutAsking = replaceWithoutAsking;
     run.lockedClubs = meetValue(MS_LOCKED_CLUBS);
-    std::vector<std::string> withoutBaseTime;
-    std::vector<std::string> rankingsKept;
     if (run.lockedClubs > 0 &&
         msgBoxFormat(MSGF_QUESTION, IDS_LOCKED_CLUBS, 0, static_cast<long>(run.lockedClubs)) == 0)
         return 0;
@@ -383,87 +499,23 @@ int runProtocols(bool replaceWithoutAsking)
         if (!events.ok())
             return 0;
         run.events = &events;
-        dbDeleteTableFiles(TBL_WR, nullptr);
-        dbDeleteTableFiles(TBL_WP, nullptr);
-        dbDeleteTableFiles(TBL_WKALLZW, nullptr);
-
-        run.points = pointsBeginRun();
-        run.base.pointsSystem = run.points.system;
-        run.base.pointsMax = meetValue(MS_POINTS_MAX);
-        run.base.competitionType = appState.competitionType;
-        run.base.noFinalPriority = meetValue(MS_NO_FINAL_PRIORITY) != 0;
-        run.base.noPlaceWithoutPz = meetValue(MS_NO_PLACE_WITHOUT_PZ) != 0;
-        run.base.noPlaceWithoutRz = meetValue(MS_NO_PLACE_WITHOUT_RZ) != 0;
-        run.base.pointsEveryScoring = meetValue(MS_POINTS_EVERY_SCORING) != 0;
-        run.team = protReadTeamTimeRules();
-        run.enm = protReadEnmSettings();
-        run.groups = qryScoringGroups();
-
-        statusProgressDialog(1);
-        statusProgressText(IDS_BUILDING);
-        appWaitCursor(1);
-        clubBuild(0);
-        clubSort(CS_ID);
-        personSort(1);
-
-        const int32_t count = events.count();
+        beginRun(run);
         // The protocols, the combined rankings and the medal table computed
         // from them take their places together, and only then count as
         // built: a stop or a failure leaves all of them as they were or all
         // as the run made them (the operator is told which).
         DbTableBatch tables;
-        for (int32_t i = 0; i < count; ++i) {
-            if (!events[i].selected)
-                continue;
-            buildEvent(run, i);
-            statusProgressBar(static_cast<int>((i + 1) * 100 / count));
-        }
-        arrFree(&run.groups);
-        withoutBaseTime = std::move(run.points.withoutBaseTime);
-        pointsEndRun(&run.points);
-        kombiDropProtocols();
-        {
-            // The rankings and the medal table read each protocol once.
-            const KombiProtocolHold protocolsOnce;
-            kombiComputeAll();
-            medalBuildTable();
-            // Those that need a protocol which stands but cannot be read keep their old
-            // tables; the events are named after the run.
-            for (const int32_t i : kombiUnreadableProtocols())
-                if (i >= 0 && i < count)
-                    rankingsKept.emplace_back(withFile(TBL_WP, events[i].key));
-        }
-        // The built events count as built with the tables, not before them
-        // and not without them (also when the next opening finishes the run).
-        // Where the batch cannot take wkdef (a slot holds it), they are
-        // written once the tables stand.
-        std::vector<int32_t> builtRecords;
-        for (const int32_t i : run.built)
-            builtRecords.push_back(events[i].recordNo);
-        const bool withTables = DbBatchEdit(TBL_WKDEF, nullptr).table() != nullptr;
-        if (withTables)
-            evlSetStatuses(builtRecords, {WK_STAT_PRO}, 1);
-        written = tables.commit();
-        if (written && !withTables)
-            evlSetStatuses(builtRecords, {WK_STAT_PRO}, 1);
-        if (written)
-            for (const int32_t i : run.built)
-                events[i].status[2] = 1;
+        buildSelectedEvents(run);
+        computeRankings(run);
+        written = commitBuilt(run, tables);
     }
     // What was read while the run kept its tables is read again from their files.
     kombiDropProtocols();
-    tellEvents(MSGF_INFO, IDS_NO_BASE_TIME, withoutBaseTime);
-    if (run.refusedRecords > 0)
-        msgBoxFormat(MSGF_INFO, IDS_RECORD_TYPES, 0, static_cast<long>(kProtocolRecordBits));
-    tellEvents(MSGF_ERROR, IDS_PROTOCOL_NOT_READ, run.unreadable);
-    tellEvents(MSGF_ERROR, IDS_RANKINGS_NOT_READ, rankingsKept);
-    tellEvents(MSGF_ERROR, IDS_PROTOCOL_UNREADABLE, run.protocolUnreadable);
-    if (!run.notWritten.empty())
-        tellEvents(MSGF_ERROR, IDS_PROTOCOL_NOT_WRITTEN, run.notWritten, dbPlainWhy().c_str());
+    tellOutcome(run);
     appWaitCursor(0);
     statusProgressDialog(0);
     const bool everyEvent = run.unreadable.empty() && run.notWritten.empty() &&
-                            run.protocolUnreadable.empty() && rankingsKept.empty();
+                            run.protocolUnreadable.empty() && run.rankingsKept.empty();
     return written && everyEvent ? 1 : 0;
 }
 

@@ -111,6 +111,7 @@ constexpr int32_t kFontListContent = 3;
 // those with entries.
 constexpr int kEveryPersonOfTheClubs = 3;
 constexpr int kPersonsWithEntries = 2;
+constexpr int kEntriesOfTheClubs = 0; // every entry of the selected clubs
 // The club cache with all its texts (clubBuild).
 constexpr int kClubsAllTexts = 2;
 // The built-in form layouts of receipts and labels (meetDefaultFormItems).
@@ -621,12 +622,32 @@ int listBuildEnmOverview(ListContext& ctx, const void*)
 namespace {
 
 // The tabs of the entry-list form: title, head, rows and the columns' heading.
+constexpr int kFormTitleTabs = 2;
+constexpr int kFormHeadTabs = 3;
+constexpr int kFormHeadWidths = 2;
+constexpr int kFormTableTabs = 8;
 struct EntryFormTabs {
-    TabStop title[2];
-    TabStop head[3];
-    TabStop row[8];
-    TabStop columns[8];
+    TabStop title[kFormTitleTabs];
+    TabStop head[kFormHeadTabs];
+    TabStop row[kFormTableTabs];
+    TabStop columns[kFormTableTabs];
+    int32_t rowHeight = 0;
 };
+
+// The form's tabs, from the widths of its head and table.
+EntryFormTabs layoutEntryFormTabs(ListContext& ctx)
+{
+    const int32_t tableWidths[kFormTableTabs] = {-5, -38, -11, -5, -7, -8, -14, -12};
+    const int32_t headWidths[kFormHeadTabs] = {-25, -75};
+    EntryFormTabs tabs;
+    listLayoutTabs(ctx, tabs.title, kFormTitleTabs, kTabsFormTitle, nullptr, 0);
+    listLayoutTabs(ctx, tabs.head, kFormHeadTabs, kTabsFormHead, headWidths, kFormHeadWidths);
+    tabs.rowHeight =
+        listLayoutTabs(ctx, tabs.row, kFormTableTabs, kTabsFormRow, tableWidths, kFormTableTabs);
+    listLayoutTabs(ctx, tabs.columns, kFormTableTabs, kTabsFormColumns, tableWidths,
+                   kFormTableTabs);
+    return tabs;
+}
 
 // The single and relay entries of the club of row i, from i on.
 void entriesOfClub(const EntryRow* rows, int32_t count, int32_t i, int32_t* singles,
@@ -651,12 +672,17 @@ void emitEntryFormHead(ListContext& ctx, const EntryFormTabs& tabs, const char* 
                        int32_t clubId, int32_t singles, int32_t relays)
 {
     emit(ctx, res(IDS_ENTRY_FORM_FEDERATION),
-         {.tabs = tabs.title, .count = 2, .spaceBefore = -50, .spaceAfter = -50, .kind = LLK_BOLD});
+         {.tabs = tabs.title,
+          .count = kFormTitleTabs,
+          .spaceBefore = -50,
+          .spaceAfter = -50,
+          .kind = LLK_BOLD});
     emit(ctx, res(IDS_ENTRY_FORM_TITLE),
-         {.tabs = tabs.title, .count = 2, .spaceAfter = -150, .kind = LLK_BOLD});
-    emit(ctx, res(IDS_ENTRY_FORM_MEET) + "\t" + meetTitle, {.tabs = tabs.head, .count = 3});
+         {.tabs = tabs.title, .count = kFormTitleTabs, .spaceAfter = -150, .kind = LLK_BOLD});
+    emit(ctx, res(IDS_ENTRY_FORM_MEET) + "\t" + meetTitle,
+         {.tabs = tabs.head, .count = kFormHeadTabs});
     emit(ctx, res(IDS_ENTRY_FORM_CLUB) + "\t" + clubString(clubId, kClubName),
-         {.tabs = tabs.head, .count = 3});
+         {.tabs = tabs.head, .count = kFormHeadTabs});
     std::string counts;
     if (singles > 0)
         counts += fmt("%ld", static_cast<long>(singles)) + res(IDS_ENTRY_FORM_SINGLES);
@@ -665,7 +691,7 @@ void emitEntryFormHead(ListContext& ctx, const EntryFormTabs& tabs, const char* 
     if (relays > 0)
         counts += fmt("%ld", static_cast<long>(relays)) + res(IDS_ENTRY_FORM_RELAYS);
     emit(ctx, res(IDS_ENTRY_FORM_COUNTS) + "\t" + counts,
-         {.tabs = tabs.head, .count = 3, .spaceAfter = -50});
+         {.tabs = tabs.head, .count = kFormHeadTabs, .spaceAfter = -50});
 }
 
 // The line of one entry: the person's number and name (not again for the
@@ -691,6 +717,61 @@ std::string entryFormLine(const EntryRow& row, int32_t number, bool samePerson, 
     return line;
 }
 
+// Where the form's table stands: its pages, its lines so far (1 before the
+// first) and its top.
+struct EntryFormTable {
+    int32_t pages = 0;
+    int32_t lines = 1;
+    int32_t top = 0;
+};
+
+// Closes the form's table with its column rules (in the page modes, when
+// it has lines).
+void closeEntryFormTable(ListContext& ctx, const EntryFormTabs& tabs, const EntryFormTable& table)
+{
+    if (pageModes(ctx) && table.lines > 1)
+        listColumnRules(ctx, tabs.row, kFormTableTabs, table.top, ctx.currentY);
+}
+
+// Begins a club's form: in the page modes on a new page (the table before
+// closed with its column rules), the head and the columns' heading.
+void beginEntryForm(ListContext& ctx, const EntryFormTabs& tabs, EntryFormTable& table,
+                    const char* meetTitle, int32_t clubId, int32_t singles, int32_t relays)
+{
+    if (pageModes(ctx)) {
+        closeEntryFormTable(ctx, tabs, table);
+        pageBegin(ctx, ++table.pages, 0);
+        ctx.currentY = ctx.printTop;
+    }
+    emitEntryFormHead(ctx, tabs, meetTitle, clubId, singles, relays);
+    table.lines = 1;
+    table.top = ctx.currentY;
+    emit(ctx, res(IDS_ENTRY_FORM_COLUMNS),
+         {.tabs = tabs.columns, .count = kFormTableTabs, .ruleAbove = -25});
+}
+
+// One line of the form's table, ruled above when it is the first.
+void emitEntryFormRow(ListContext& ctx, const EntryFormTabs& tabs, const std::string& line,
+                      bool firstRow)
+{
+    emit(ctx, line,
+         {.tabs = tabs.row,
+          .count = kFormTableTabs,
+          .spaceBefore = -25,
+          .ruleAbove = firstRow ? -25 : 0,
+          .ruleBelow = -25});
+}
+
+// The meet's title for the forms' head ("" without the meet's texts).
+std::string entryFormMeetTitle()
+{
+    char title[300] = "";
+    const AppTextBlock* texts = appText();
+    if (texts)
+        std::snprintf(title, sizeof title, "%s", texts->title1);
+    return title;
+}
+
 } // namespace
 
 // Contents: the rows; the tabs; per row the page break (a club begins on a
@@ -701,21 +782,14 @@ int listBuildEntryForms(ListContext& ctx, const void*)
         return 0;
     const int personFormat =
         evlAnyWithMode(kParaCategory) != 0 ? kPersonEntryFormPara : kPersonEntryForm;
-    HandleArray array = qryEntriesOfPersons(0);
+    HandleArray array = qryEntriesOfPersons(kEntriesOfTheClubs);
     if (array.count <= 0) {
         arrFree(&array);
         return 0;
     }
     if (pageModes(ctx))
         listSetMarginsForList(ctx, kListEntryForm);
-    const int32_t tableWidths[8] = {-5, -38, -11, -5, -7, -8, -14, -12};
-    const int32_t headWidths[3] = {-25, -75};
-    EntryFormTabs tabs;
-    listLayoutTabs(ctx, tabs.title, 2, kTabsFormTitle, nullptr, 0);
-    listLayoutTabs(ctx, tabs.head, 3, kTabsFormHead, headWidths, 2);
-    const int32_t a = listLayoutTabs(ctx, tabs.row, 8, kTabsFormRow, tableWidths, 8);
-    listLayoutTabs(ctx, tabs.columns, 8, kTabsFormColumns, tableWidths, 8);
-
+    const EntryFormTabs tabs = layoutEntryFormTabs(ctx);
     const EntryRow* rows = arrLockAs<EntryRow>(&array);
     const int32_t count = array.count;
     ctx.headerFlag = 1;
@@ -724,21 +798,16 @@ int listBuildEntryForms(ListContext& ctx, const void*)
     bool pending = true;
     bool headDone = false;
     int32_t number = 0;
-    int32_t lines = 1;
-    int32_t tableTop = ctx.currentY;
+    EntryFormTable table{.top = ctx.currentY};
     int32_t lastClub = -1;
     int32_t lastPerson = -1;
-    int32_t pages = 0;
     int32_t singles = 0;
     int32_t relays = 0;
-    char title[300] = "";
-    const AppTextBlock* texts = appText();
-    if (texts)
-        std::snprintf(title, sizeof title, "%s", texts->title1);
+    const std::string title = entryFormMeetTitle();
     emitMarker(ctx, LLK_LIST_START);
     for (int32_t i = 0; i < count; ++i) {
         const EntryRow& row = rows[i];
-        if (!pending && ctx.currentY + 3 * a / 2 + kRowSlack > ctx.printBottom)
+        if (!pending && ctx.currentY + 3 * tabs.rowHeight / 2 + kRowSlack > ctx.printBottom)
             pending = true;
         if (row.personId != lastPerson || row.clubId != lastClub)
             ++number;
@@ -747,37 +816,20 @@ int listBuildEntryForms(ListContext& ctx, const void*)
             number = 1;
             entriesOfClub(rows, count, i, &singles, &relays);
         }
-        bool firstRow = false;
-        if (pending && (pageModes(ctx) || !headDone || row.clubId != lastClub)) {
-            if (pageModes(ctx)) {
-                if (lines > 1)
-                    listColumnRules(ctx, tabs.row, 8, tableTop, ctx.currentY);
-                pageBegin(ctx, ++pages, 0);
-                ctx.currentY = ctx.printTop;
-            }
+        const bool firstRow = pending && (pageModes(ctx) || !headDone || row.clubId != lastClub);
+        if (firstRow) {
+            beginEntryForm(ctx, tabs, table, title.c_str(), row.clubId, singles, relays);
             headDone = true;
-            emitEntryFormHead(ctx, tabs, title, row.clubId, singles, relays);
             lastPerson = -1;
-            lines = 1;
-            tableTop = ctx.currentY;
-            emit(ctx, res(IDS_ENTRY_FORM_COLUMNS),
-                 {.tabs = tabs.columns, .count = 8, .ruleAbove = -25});
-            firstRow = true;
         }
         pending = false;
         const bool samePerson = row.personId == lastPerson && row.clubId == lastClub;
-        emit(ctx, entryFormLine(row, number, samePerson, personFormat),
-             {.tabs = tabs.row,
-              .count = 8,
-              .spaceBefore = -25,
-              .ruleAbove = firstRow ? -25 : 0,
-              .ruleBelow = -25});
-        ++lines;
+        emitEntryFormRow(ctx, tabs, entryFormLine(row, number, samePerson, personFormat), firstRow);
+        ++table.lines;
         lastClub = row.clubId;
         lastPerson = row.personId;
     }
-    if (pageModes(ctx) && lines > 1)
-        listColumnRules(ctx, tabs.row, 8, tableTop, ctx.currentY);
+    closeEntryFormTable(ctx, tabs, table);
     emitMarker(ctx, LLK_LIST_END);
     arrUnlock(&array);
     arrFree(&array);
@@ -785,6 +837,17 @@ int listBuildEntryForms(ListContext& ctx, const void*)
 }
 
 // --- club addresses and entry-fee list -------------------------------------------------
+
+namespace {
+
+// The tabs of the club list and the entry-fee list: the heading's, the
+// rows' (in either list), and the columns of each list.
+constexpr int kClubHeadTabs = 2;
+constexpr int kAddressTabs = 8;
+constexpr int kAddressColumns = 7;
+constexpr int kFeeColumns = 4;
+
+} // namespace
 
 int listBuildClubAddresses(ListContext& ctx, const void*)
 {
@@ -801,13 +864,15 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
     }
     ListFrame frame(ctx);
     frame.begin(ctx.listId, kTitleClubAddresses);
-    TabStop headTabs[2];
-    listLayoutTabs(ctx, headTabs, 2, kTabsClubHead, nullptr, 0);
-    const int32_t addressWidths[7] = {-22, -17, -20, 7, -13, -14, -14};
-    const int32_t feeWidths[4] = {-58, -14, -14, -14};
-    TabStop tabs[8];
-    const int32_t b = fees ? listLayoutTabs(ctx, tabs, 8, kTabsFeeRow, feeWidths, 4)
-                           : listLayoutTabs(ctx, tabs, 8, kTabsAddressRow, addressWidths, 7);
+    TabStop headTabs[kClubHeadTabs];
+    listLayoutTabs(ctx, headTabs, kClubHeadTabs, kTabsClubHead, nullptr, 0);
+    const int32_t addressWidths[kAddressColumns] = {-22, -17, -20, 7, -13, -14, -14};
+    const int32_t feeWidths[kFeeColumns] = {-58, -14, -14, -14};
+    TabStop tabs[kAddressTabs];
+    const int32_t b =
+        fees ? listLayoutTabs(ctx, tabs, kAddressTabs, kTabsFeeRow, feeWidths, kFeeColumns)
+             : listLayoutTabs(ctx, tabs, kAddressTabs, kTabsAddressRow, addressWidths,
+                              kAddressColumns);
     bool pending = true;
     int32_t lines = 1;
     for (int32_t index = 0; index < clubs; ++index) {
@@ -815,15 +880,19 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
         if (!pending && frame.passes(3 * b / 2 + kRowSlack)) {
             pending = true;
             if (fees && pageModes(ctx) && lines > 1)
-                listColumnRules(ctx, tabs, 4, frame.body(), ctx.currentY);
+                listColumnRules(ctx, tabs, kFeeColumns, frame.body(), ctx.currentY);
         }
         if (pending) {
             frame.newPage();
             if (fees)
-                emit(ctx, res(26080), {.tabs = tabs, .count = 8, .ruleAbove = -10});
+                emit(ctx, res(IDS_ENTRY_FEES_COLUMNS),
+                     {.tabs = tabs, .count = kAddressTabs, .ruleAbove = -10});
             else
-                emit(ctx, res(26034),
-                     {.tabs = headTabs, .count = 2, .spaceAfter = -50, .kind = LLK_BOLD});
+                emit(ctx, res(IDS_CLUB_LIST_TITLE),
+                     {.tabs = headTabs,
+                      .count = kClubHeadTabs,
+                      .spaceAfter = -50,
+                      .kind = LLK_BOLD});
             lines = 1;
             pending = false;
         }
@@ -838,19 +907,19 @@ int listBuildClubAddresses(ListContext& ctx, const void*)
                                      clubString(clubId, kClubPayment) + "\t" + difference;
             emit(ctx, line,
                  {.tabs = tabs,
-                  .count = 8,
+                  .count = kAddressTabs,
                   .spaceBefore = -10,
                   .ruleAbove = lines == 1 ? -10 : 0,
                   .ruleBelow = -10});
         } else {
-            emit(ctx, clubString(clubId, kClubAddress), {.tabs = tabs, .count = 8});
+            emit(ctx, clubString(clubId, kClubAddress), {.tabs = tabs, .count = kAddressTabs});
             if ((index + 1) % 5 == 0)
                 ctx.currentY += b / 2;
         }
         ++lines;
     }
     if (fees && pageModes(ctx) && lines > 1)
-        listColumnRules(ctx, tabs, 4, frame.body(), ctx.currentY);
+        listColumnRules(ctx, tabs, kFeeColumns, frame.body(), ctx.currentY);
     frame.end();
     clubRelease();
     appWaitCursor(0);
@@ -1039,10 +1108,13 @@ namespace {
 // The tabs and heights of the participant list: the club's heading, the
 // columns' heading and the rows (one column more in open water, the start
 // number first).
+constexpr int kParticipantsHeadTabs = 2;
+constexpr int kParticipantsColumns = 6;
+constexpr int kParticipantsColumnsOpenWater = 7;
 struct ParticipantTabs {
-    TabStop head[2];
-    TabStop columns[7];
-    TabStop row[7];
+    TabStop head[kParticipantsHeadTabs];
+    TabStop columns[kParticipantsColumnsOpenWater];
+    TabStop row[kParticipantsColumnsOpenWater];
     int columnCount = 0;
     int32_t headHeight = 0;
     int32_t rowHeight = 0; // room kept for a person's row
@@ -1065,12 +1137,13 @@ ParticipantTabs beginParticipants(ListContext& ctx, bool openWater)
         ctx.drawing = drawing;
     }
     ctx.startPage = kListNoStartPage;
-    const int32_t widths[6] = {-36, -9, -6, -8, -8, -33};
-    const int32_t openWidths[7] = {-6, -33, -9, -6, -8, -8, -30};
+    const int32_t widths[kParticipantsColumns] = {-36, -9, -6, -8, -8, -33};
+    const int32_t openWidths[kParticipantsColumnsOpenWater] = {-6, -33, -9, -6, -8, -8, -30};
     ParticipantTabs tabs;
-    tabs.columnCount = openWater ? 7 : 6;
+    tabs.columnCount = openWater ? kParticipantsColumnsOpenWater : kParticipantsColumns;
     const int columns = tabs.columnCount;
-    tabs.headHeight = listLayoutTabs(ctx, tabs.head, 2, kTabsParticipantsHead, nullptr, 0);
+    tabs.headHeight =
+        listLayoutTabs(ctx, tabs.head, kParticipantsHeadTabs, kTabsParticipantsHead, nullptr, 0);
     listLayoutTabs(ctx, tabs.columns, columns,
                    openWater ? kTabsParticipantsColumnsOpenWater : kTabsParticipantsColumns,
                    openWater ? openWidths : widths, columns);
@@ -1108,6 +1181,64 @@ bool participantBreakDue(const ListContext& ctx, const ParticipantTabs& tabs, bo
            y + tabs.headHeight + std::min(clubRows + 1, 4) * h + kRowSlack > ctx.printBottom;
 }
 
+// Where the participant list's table stands: its pages, the rows of the
+// club's block so far and the table's top.
+struct ParticipantTable {
+    int32_t pages = 0;
+    int32_t block = 0;
+    int32_t top = 0;
+};
+
+// Closes the club's block with its column rules (in the page modes, when
+// it has rows).
+void closeParticipantsTable(ListContext& ctx, const ParticipantTabs& tabs,
+                            const ParticipantTable& table)
+{
+    if (table.block > 0 && pageModes(ctx))
+        listColumnRules(ctx, tabs.columns, tabs.columnCount, table.top, ctx.currentY);
+}
+
+// Begins a club's block, on a new page when breakNow: the block before
+// closed, the club's heading ("continued" when the club goes on from the
+// page before) and the columns' heading, whose top is the table's.
+void beginParticipantsClub(ListContext& ctx, const ParticipantTabs& tabs, ParticipantTable& table,
+                           bool openWater, int32_t clubId, bool continued, bool breakNow)
+{
+    closeParticipantsTable(ctx, tabs, table);
+    if (breakNow) {
+        ctx.pageNumber = pageModes(ctx) ? ++table.pages : 0;
+        listPageBreak(ctx);
+    }
+    std::string head = clubString(clubId, kClubName);
+    if (continued)
+        head += " " + res(IDS_CL_CONTINUED);
+    emit(ctx, head,
+         {.tabs = tabs.head,
+          .count = kParticipantsHeadTabs,
+          .spaceBefore = -100,
+          .spaceAfter = -50,
+          .kind = LLK_BOLD});
+    table.top = ctx.currentY;
+    emit(ctx, res(openWater ? IDS_PARTICIPANTS_COLUMNS_OPEN_WATER : IDS_PARTICIPANTS_COLUMNS),
+         {.tabs = tabs.columns, .count = tabs.columnCount, .ruleAbove = -25});
+    table.block = 0;
+}
+
+// A person's row: name and the number of entries ("--" for none), ruled
+// above when it is the block's first.
+void emitParticipantRow(ListContext& ctx, const ParticipantTabs& tabs, const PersonEntryRow& row,
+                        int personFormat, bool firstRow)
+{
+    std::string line = " " + personString(row.personId, personFormat) + "\t";
+    line += row.entries > 0 ? fmt("%d", static_cast<int>(row.entries)) : "--";
+    emit(ctx, line,
+         {.tabs = tabs.row,
+          .count = tabs.columnCount,
+          .spaceBefore = -25,
+          .ruleAbove = firstRow ? -25 : 0,
+          .ruleBelow = -25});
+}
+
 } // namespace
 
 // Contents: the rows; the frame and tabs; per person the page break, the
@@ -1128,20 +1259,15 @@ int listBuildParticipants(ListContext& ctx, const void* options)
     const int personFormat = openWater                            ? kPersonEntryFormOpenWater
                              : evlAnyWithMode(kParaCategory) != 0 ? kPersonEntryFormPara
                                                                   : kPersonEntryForm;
-    ParticipantTabs tabs = beginParticipants(ctx, openWater);
-    const int columns = tabs.columnCount;
-
+    const ParticipantTabs tabs = beginParticipants(ctx, openWater);
     const PersonEntryRow* rows = arrLockAs<PersonEntryRow>(&array);
     const int32_t count = array.count;
     emitMarker(ctx, LLK_LIST_START);
     bool pending = true;
     bool headerDone = false;
-    int32_t pages = 0;
     int32_t lastClub = -1;
-    int32_t block = 0;
     int32_t clubRows = 0;
-    int32_t tableTop = ctx.currentY;
-    bool firstRow = false;
+    ParticipantTable table{.top = ctx.currentY};
     for (int32_t i = 0; i < count; ++i) {
         const PersonEntryRow& row = rows[i];
         if (row.clubId <= 0 || row.personId <= 0)
@@ -1150,47 +1276,19 @@ int listBuildParticipants(ListContext& ctx, const void* options)
         if (newClub)
             clubRows = personsOfClub(rows, count, i);
         if (!pending)
-            pending = participantBreakDue(ctx, tabs, newClub, block, clubRows);
+            pending = participantBreakDue(ctx, tabs, newClub, table.block, clubRows);
         const bool breakNow = pending && (pageModes(ctx) || !headerDone);
-        if (newClub || breakNow) {
-            if (block > 0 && pageModes(ctx))
-                listColumnRules(ctx, tabs.columns, columns, tableTop, ctx.currentY);
-            if (breakNow) {
-                ctx.pageNumber = pageModes(ctx) ? ++pages : 0;
-                listPageBreak(ctx);
-                headerDone = true;
-            }
+        const bool firstRow = newClub || breakNow;
+        if (firstRow) {
+            beginParticipantsClub(ctx, tabs, table, openWater, row.clubId, !newClub, breakNow);
+            headerDone = headerDone || breakNow;
             pending = false;
-            std::string head = clubString(row.clubId, kClubName);
-            if (!newClub)
-                head += " " + res(IDS_CL_CONTINUED);
-            emit(ctx, head,
-                 {.tabs = tabs.head,
-                  .count = 2,
-                  .spaceBefore = -100,
-                  .spaceAfter = -50,
-                  .kind = LLK_BOLD});
-            tableTop = ctx.currentY;
-            emit(ctx,
-                 res(openWater ? IDS_PARTICIPANTS_COLUMNS_OPEN_WATER : IDS_PARTICIPANTS_COLUMNS),
-                 {.tabs = tabs.columns, .count = columns, .ruleAbove = -25});
-            firstRow = true;
-            block = 0;
         }
-        std::string line = " " + personString(row.personId, personFormat) + "\t";
-        line += row.entries > 0 ? fmt("%d", static_cast<int>(row.entries)) : "--";
-        emit(ctx, line,
-             {.tabs = tabs.row,
-              .count = columns,
-              .spaceBefore = -25,
-              .ruleAbove = firstRow ? -25 : 0,
-              .ruleBelow = -25});
-        firstRow = false;
-        ++block;
+        emitParticipantRow(ctx, tabs, row, personFormat, firstRow);
+        ++table.block;
         lastClub = row.clubId;
     }
-    if (block > 0 && pageModes(ctx))
-        listColumnRules(ctx, tabs.columns, columns, tableTop, ctx.currentY);
+    closeParticipantsTable(ctx, tabs, table);
     emitMarker(ctx, LLK_LIST_END);
     arrUnlock(&array);
     arrFree(&array);

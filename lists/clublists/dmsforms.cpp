@@ -59,12 +59,14 @@ std::string headingText(const HeadingKey& k)
     return text;
 }
 
+constexpr int kEventWsv = 20; // evlEventText: the event's WkzWSV
+
 // The heading text of an event: its WkzWSV trimmed and without the last
 // two characters (the gender), a 1500 freestyle read as 800.
 std::string eventHeading(int32_t index)
 {
     char wsv[64] = "";
-    evlEventText(index, 20, wsv, sizeof wsv);
+    evlEventText(index, kEventWsv, wsv, sizeof wsv);
     std::string text = strBlankTrimmed(wsv);
     text = text.size() > 2 ? text.substr(0, text.size() - 2) : "";
     text = strBlankTrimmed(text.c_str());
@@ -72,6 +74,25 @@ std::string eventHeading(int32_t index)
         text = "800 F";
     return text;
 }
+
+// The lists of the forms and their form kinds.
+constexpr int32_t kListTeamSheet = 15330;
+constexpr int32_t kListResultList = 15331;
+constexpr int kFormResultList = 0;
+constexpr int kFormTeamSheet = 2;
+constexpr int kNewPageNow = 0; // newPageIfNeeded: a page begins whatever fits
+
+constexpr int kClubsAllTexts = 2;        // clubBuild: every text of the clubs
+constexpr int kPersonsById = 1;          // personSort
+constexpr int kPersonGender = 17;        // personText: the gender letter
+constexpr int kCrossEventWithPoints = 1; // qryCrossEventList: points flag
+constexpr int kCrossEventEveryClub = 0;  // qryCrossEventList: filter mode
+constexpr int kMarginCount = 4;
+constexpr int kIgnoredFontArgument = 12; // listCreateFonts
+constexpr int32_t kTitleDmsForms = 5;
+constexpr int kTimeMinutes = 0;   // swimTimeToText: minutes
+constexpr int kTimeWithHours = 1; // swimTimeToText: with hours (open water)
+constexpr int kTimeLongForm = 1;
 
 // Fonts of the forms.
 constexpr int kTitleFont = 2;
@@ -153,10 +174,11 @@ class DmsForms {
     // Starts a page when rows (above 0) no longer fit; 1 when one began.
     int newPageIfNeeded(int rows)
     {
-        if (rows > 0 && rows * r4_ * (kind_ == 2 ? 6 : 2) + ctx_.currentY < ctx_.printBottom - 1)
+        if (rows > 0 &&
+            rows * r4_ * (kind_ == kFormTeamSheet ? 6 : 2) + ctx_.currentY < ctx_.printBottom - 1)
             return 0;
         if (rows > 0) {
-            if (kind_ == 2)
+            if (kind_ == kFormTeamSheet)
                 sheetRow(4);
             else
                 resultRow(4);
@@ -175,7 +197,7 @@ class DmsForms {
         headerClub_ = clubId;
         headerGender_ = gender;
         headerSwimmer_ = std::max(swimmer, 2);
-        if (kind_ == 2)
+        if (kind_ == kFormTeamSheet)
             teamSheet(clubId, gender, swimmer);
         else
             sheetHeader(clubId, gender);
@@ -570,7 +592,7 @@ class DmsForms {
         }
         if (ctx_.currentY + totalsHeight >= ctx_.printBottom) {
             sheetRow(4);
-            newPageIfNeeded(0);
+            newPageIfNeeded(kNewPageNow);
             teamSheet(headerClub_, headerGender_, headerSwimmer_);
         }
         ctx_.currentY += mm(2);
@@ -588,7 +610,7 @@ class DmsForms {
     void writeSwimmer(int32_t personId, int32_t number, const DmsResultCell* cells, int count,
                       int32_t pointSum, int32_t results)
     {
-        if (kind_ == 2)
+        if (kind_ == kFormTeamSheet)
             teamSwimmerBlock(personId, number, cells, count, pointSum, results);
         else
             swimmerRow(personId, cells, count, pointSum, results);
@@ -596,7 +618,7 @@ class DmsForms {
 
     void totals(const int32_t* totals, int headings)
     {
-        if (kind_ == 2)
+        if (kind_ == kFormTeamSheet)
             sheetTotals(totals, headings);
         else
             teamTotals(totals, headings);
@@ -654,108 +676,77 @@ std::vector<std::string> dmsCollectEventHeadings(int capacity)
     return headings;
 }
 
-int qryDmsTeamData(ListContext& ctx, int formKind, const void*)
+namespace {
+
+// The page layout of the forms: the margins stored for the list, its
+// fonts, and the title kind; the first line at the top.
+void dmsSetUpPages(ListContext& ctx, int formKind)
 {
-    const std::vector<std::string> headings = dmsCollectEventHeadings(kDmsMaxHeadings);
-    const int h = static_cast<int>(headings.size());
-    statusProgressDialog(1);
-    statusProgressText(IDS_PROGRESS_READING_DATA);
-    clubBuild(2);
-    clubSort(CS_ID);
-    personSort(1);
-    ListMargins margins;
-    int32_t stored[4] = {20, 15, 15, 15};
-    meetGetIntList(formKind == 2 ? 15330 : 15331, 'B', stored, 4);
-    margins = ListMargins{stored[0], stored[1], stored[2], stored[3], 0};
-    listSetMargins(ctx, margins);
+    int32_t stored[kMarginCount] = {20, 15, 15, 15};
+    meetGetIntList(formKind == kFormTeamSheet ? kListTeamSheet : kListResultList, 'B', stored,
+                   kMarginCount);
+    listSetMargins(ctx, ListMargins{stored[0], stored[1], stored[2], stored[3], 0});
     if (ctx.device)
-        listCreateFonts(ctx, 12, 15330);
+        listCreateFonts(ctx, kIgnoredFontArgument, kListTeamSheet);
     ctx.startPage = kListNoStartPage;
-    ctx.titleKind = 5;
+    ctx.titleKind = kTitleDmsForms;
     ctx.headerFlag = 1;
     ctx.currentY = ctx.printTop;
+}
 
-    DmsForms forms(ctx, formKind);
-    HandleArray array = qryCrossEventList(TBL_WP, 1, 0);
-    const CrossEventRow* rows = array.count > 0 ? arrLockAs<CrossEventRow>(&array) : nullptr;
-    std::vector<DmsResultCell> grid(static_cast<size_t>(std::max(h, 1)) * kDmsGridRows);
-    std::vector<int32_t> totals(static_cast<size_t>(std::max(h, 1)));
-    int32_t sheetClub = -1;
-    int32_t swimmer = 0;
-    int32_t personId = -1;
-    int32_t personClub = -1;
-    char gender = 'W';
+// The walk over the cross-event rows: the results of one person gather in
+// a grid (a column per heading, up to kDmsGridRows results in each), which
+// is written when the next person begins; a club's totals follow its last
+// swimmer.
+class DmsTeamWalk {
+  public:
+    DmsTeamWalk(DmsForms& forms, const std::vector<std::string>& headings, int formKind)
+        : forms_(forms), headings_(headings), h_(static_cast<int>(headings.size())),
+          formKind_(formKind), grid_(static_cast<size_t>(std::max(h_, 1)) * kDmsGridRows),
+          totals_(static_cast<size_t>(std::max(h_, 1)))
+    {
+    }
 
-    auto writePerson = [&]() {
-        int n = 0;
-        long s = 0;
-        int last = -1;
-        for (int r = 0; r < kDmsGridRows; ++r)
-            for (int c = 0; c < h; ++c) {
-                const DmsResultCell& cellData = grid[static_cast<size_t>(r * h + c)];
-                if (cellData.session > 0) {
-                    ++n;
-                    if (cellData.points > 0)
-                        s += cellData.points;
-                    last = r;
-                }
-            }
-        if (n == 0)
-            return;
-        for (int j = 0; j <= last; ++j) {
-            if (personClub != sheetClub) {
-                swimmer = 0;
-                if (sheetClub >= 0) {
-                    forms.totals(totals.data(), h);
-                    std::fill(totals.begin(), totals.end(), 0);
-                }
-                sheetClub = personClub;
-                forms.newPageIfNeeded(0);
-                forms.header(sheetClub, gender, swimmer);
-            }
-            if (j == 0)
-                ++swimmer;
-            if (forms.newPageIfNeeded(last + 1) == 1)
-                forms.header(sheetClub, gender, swimmer);
-            const bool lastRow = j == last;
-            if (formKind == 2) {
-                // The team sheet lists every result of the swimmer in one block.
-                if (lastRow)
-                    forms.writeSwimmer(personId, swimmer, grid.data(), (last + 1) * h,
-                                       static_cast<int32_t>(s), n);
-            } else {
-                forms.writeSwimmer(personId, swimmer, &grid[static_cast<size_t>(j * h)], h,
-                                   lastRow ? static_cast<int32_t>(s) : 0, lastRow ? n : 0);
-            }
-        }
-        for (int r = 0; r < kDmsGridRows; ++r)
-            for (int c = 0; c < h; ++c) {
-                const DmsResultCell& cellData = grid[static_cast<size_t>(r * h + c)];
-                if (cellData.session > 0 && cellData.points > 0)
-                    totals[static_cast<size_t>(c)] += cellData.points;
-            }
-    };
-
-    for (int32_t i = 0; rows && i < array.count; ++i) {
-        const CrossEventRow& row = rows[i];
-        if (row.personId != personId || row.clubId != personClub) {
-            writePerson();
-            std::fill(grid.begin(), grid.end(), DmsResultCell{});
-            personId = row.personId;
-            personClub = row.clubId;
-            char g[8] = "";
-            personText(personId, 17, g, sizeof g);
-            gender = g[0];
-        }
+    void take(const CrossEventRow& row)
+    {
+        if (row.personId != personId_ || row.clubId != personClub_)
+            beginPerson(row);
         if (row.personId <= 0 || row.eventNumber <= 0)
-            continue;
-        const std::string heading = eventHeading(row.eventNumber - 1);
-        const auto at = std::find(headings.begin(), headings.end(), heading);
-        if (at == headings.end())
-            continue;
-        const int c = static_cast<int>(at - headings.begin());
+            return;
+        const auto at =
+            std::find(headings_.begin(), headings_.end(), eventHeading(row.eventNumber - 1));
+        if (at != headings_.end())
+            placeResult(row, static_cast<int>(at - headings_.begin()));
+    }
+
+    void finish()
+    {
+        writePerson();
+        if (sheetClub_ >= 0)
+            forms_.totals(totals_.data(), h_);
+    }
+
+  private:
+    DmsResultCell& cellAt(int r, int c) { return grid_[static_cast<size_t>(r * h_ + c)]; }
+
+    // Writes the person gathered so far and starts an empty grid for the
+    // person of row.
+    void beginPerson(const CrossEventRow& row)
+    {
+        writePerson();
+        std::fill(grid_.begin(), grid_.end(), DmsResultCell{});
+        personId_ = row.personId;
+        personClub_ = row.clubId;
+        char g[8] = "";
+        personText(personId_, kPersonGender, g, sizeof g);
+        gender_ = g[0];
+    }
+
+    // The result of row in the first free row of the heading's column.
+    void placeResult(const CrossEventRow& row, int c)
+    {
         for (int r = 0; r < kDmsGridRows; ++r) {
-            DmsResultCell& target = grid[static_cast<size_t>(r * h + c)];
+            DmsResultCell& target = cellAt(r, c);
             if (target.session > 0)
                 continue;
             int32_t session = 0;
@@ -765,14 +756,100 @@ int qryDmsTeamData(ListContext& ctx, int formKind, const void*)
             target.session = session;
             target.points = row.value <= -1000 ? -2 : row.value;
             char time[kSwimTimeTextSize] = "";
-            swimTimeToText(appState.openWater ? 1 : 0, time, row.time, 1);
+            swimTimeToText(appState.openWater ? kTimeWithHours : kTimeMinutes, time, row.time,
+                           kTimeLongForm);
             std::snprintf(target.time, sizeof target.time, "%s", strBlankTrimmed(time).c_str());
-            break;
+            return;
         }
     }
-    writePerson();
-    if (sheetClub >= 0)
-        forms.totals(totals.data(), h);
+
+    // Writes the gathered person (nothing without a result): a new club
+    // first closes the one before with its totals and opens its sheet.
+    void writePerson()
+    {
+        int n = 0;
+        long s = 0;
+        int last = -1;
+        for (int r = 0; r < kDmsGridRows; ++r)
+            for (int c = 0; c < h_; ++c)
+                if (cellAt(r, c).session > 0) {
+                    ++n;
+                    if (cellAt(r, c).points > 0)
+                        s += cellAt(r, c).points;
+                    last = r;
+                }
+        if (n == 0)
+            return;
+        for (int j = 0; j <= last; ++j)
+            writeRow(j, last, static_cast<int32_t>(s), n);
+        for (int r = 0; r < kDmsGridRows; ++r)
+            for (int c = 0; c < h_; ++c)
+                if (cellAt(r, c).session > 0 && cellAt(r, c).points > 0)
+                    totals_[static_cast<size_t>(c)] += cellAt(r, c).points;
+    }
+
+    // Row j of the person's last + 1 rows, on a new sheet when the club
+    // changes or the page is full.
+    void writeRow(int j, int last, int32_t pointSum, int results)
+    {
+        if (personClub_ != sheetClub_) {
+            swimmer_ = 0;
+            if (sheetClub_ >= 0) {
+                forms_.totals(totals_.data(), h_);
+                std::fill(totals_.begin(), totals_.end(), 0);
+            }
+            sheetClub_ = personClub_;
+            forms_.newPageIfNeeded(kNewPageNow);
+            forms_.header(sheetClub_, gender_, swimmer_);
+        }
+        if (j == 0)
+            ++swimmer_;
+        if (forms_.newPageIfNeeded(last + 1) == 1)
+            forms_.header(sheetClub_, gender_, swimmer_);
+        const bool lastRow = j == last;
+        if (formKind_ == kFormTeamSheet) {
+            // The team sheet lists every result of the swimmer in one block.
+            if (lastRow)
+                forms_.writeSwimmer(personId_, swimmer_, grid_.data(), (last + 1) * h_, pointSum,
+                                    results);
+        } else {
+            forms_.writeSwimmer(personId_, swimmer_, &cellAt(j, 0), h_, lastRow ? pointSum : 0,
+                                lastRow ? results : 0);
+        }
+    }
+
+    DmsForms& forms_;
+    const std::vector<std::string>& headings_;
+    const int h_;
+    const int formKind_;
+    std::vector<DmsResultCell> grid_;
+    std::vector<int32_t> totals_;
+    int32_t sheetClub_ = -1;
+    int32_t swimmer_ = 0;
+    int32_t personId_ = -1;
+    int32_t personClub_ = -1;
+    char gender_ = 'W';
+};
+
+} // namespace
+
+int qryDmsTeamData(ListContext& ctx, int formKind, const void*)
+{
+    const std::vector<std::string> headings = dmsCollectEventHeadings(kDmsMaxHeadings);
+    statusProgressDialog(1);
+    statusProgressText(IDS_PROGRESS_READING_DATA);
+    clubBuild(kClubsAllTexts);
+    clubSort(CS_ID);
+    personSort(kPersonsById);
+    dmsSetUpPages(ctx, formKind);
+
+    DmsForms forms(ctx, formKind);
+    HandleArray array = qryCrossEventList(TBL_WP, kCrossEventWithPoints, kCrossEventEveryClub);
+    const CrossEventRow* rows = array.count > 0 ? arrLockAs<CrossEventRow>(&array) : nullptr;
+    DmsTeamWalk walk(forms, headings, formKind);
+    for (int32_t i = 0; rows && i < array.count; ++i)
+        walk.take(rows[i]);
+    walk.finish();
     if (rows)
         arrUnlock(&array);
     arrFree(&array);
@@ -784,9 +861,9 @@ int qryDmsTeamData(ListContext& ctx, int formKind, const void*)
 
 int listBuildDmsForms(ListContext& ctx, const void* options)
 {
-    if (ctx.listId == 15330)
-        return qryDmsTeamData(ctx, 2, options);
-    if (ctx.listId == 15331)
-        return qryDmsTeamData(ctx, 0, options);
+    if (ctx.listId == kListTeamSheet)
+        return qryDmsTeamData(ctx, kFormTeamSheet, options);
+    if (ctx.listId == kListResultList)
+        return qryDmsTeamData(ctx, kFormResultList, options);
     return 0;
 }

@@ -73,6 +73,43 @@ constexpr int kSwimmerHeads = 26742;
 constexpr int kRelayHeads = 26743;
 constexpr int kStrokeLabels = 26744;
 
+// The club and person texts of the sheet (clubText, personText formats).
+constexpr int kClubName = 1;
+constexpr int kClubContact = 7;
+constexpr int kClubAddress = 8;
+constexpr int kClubPostcodeTown = 11;
+constexpr int kClubPhone = 12;
+constexpr int kClubEmail = 13;
+constexpr int kClubRegion = 18;
+constexpr int kClubCode = 29;
+constexpr int kPersonLastName = 7;
+constexpr int kPersonFirstName = 10;
+constexpr int kPersonYearShort = 15; // the year of birth in two digits
+constexpr int kPersonNameNumber = 28;
+constexpr int kPersonNumber = 31; // the registration number in six digits
+
+// The run's caches, its list and its title kind.
+constexpr int32_t kListYouthForms = 15340;
+constexpr int kKeepLoadedDefinitions = 0; // kombiLoadDefinitions: no reload
+constexpr int kClubsAllTexts = 2;         // clubBuild: every text of the clubs
+constexpr int kPersonsById = 1;           // personSort
+constexpr int kAgeGroupNames = 1;         // qryLoadAgeGroups: names and letters
+constexpr int kAgeGroupsFree = 0;
+constexpr int kIgnoredFontArgument = 12; // listCreateFonts
+constexpr int32_t kTitleDmsForms = 5;
+constexpr int32_t kFirstStage = 0; // kombiReadResults: stage 0 of the ranking
+
+// The meet texts of the forms: the two texts of the form dialog, and "1"
+// when the forms leave the club's contact off.
+constexpr int32_t kMeetFormFirstText = 15340;
+constexpr int32_t kMeetFormSecondText = 15341;
+constexpr int32_t kMeetFormsWithoutContact = 15342;
+
+// swimTimeToText: minutes, with hours in open water, the display form.
+constexpr int kTimeMinutes = 0;
+constexpr int kTimeWithHours = 1;
+constexpr int kTimeLongForm = 1;
+
 // One leg of a swim: the swimmer (1-based number in the team's list once
 // numbered, 0 for none) and the leg's time (0: not printed).
 struct Leg {
@@ -113,7 +150,7 @@ std::string personValue(int32_t personId, int format)
 std::string timeText(SwimTime time)
 {
     char text[kSwimTimeTextSize] = "";
-    swimTimeToText(appState.openWater ? 1 : 0, text, time, 1);
+    swimTimeToText(appState.openWater ? kTimeWithHours : kTimeMinutes, text, time, kTimeLongForm);
     std::string s = text;
     const size_t first = s.find_first_not_of(' ');
     return first == std::string::npos ? "" : s.substr(first, s.find_last_not_of(' ') - first + 1);
@@ -166,6 +203,13 @@ class DmsjForms {
 
   private:
     void teamSheet(int32_t clubId, int32_t personId, char classLetter, char gender);
+    void sheetTitle();
+    void sheetLabels(bool classE);
+    void sheetHints(bool classE);
+    void sheetWritingLines();
+    void sheetTickBoxes(char classLetter, char gender);
+    void sheetMeetData(int32_t clubId, int32_t personId, const std::string& club);
+    void sheetContact(int32_t clubId);
     void declaration(int32_t top);
     void swimmerList(const std::vector<int32_t>& swimmers);
     void resultGrid(SwimTime total, const std::vector<Swim>& swims);
@@ -263,23 +307,40 @@ void DmsjForms::teamForm(const KombiReadRow* rows, int32_t count, int32_t teams,
     relaySheet();
 }
 
+// The team's sheet: its title, the declaration, the labels and hints, the
+// writing lines, the ticked boxes and the data of the club and the meet.
 void DmsjForms::teamSheet(int32_t clubId, int32_t personId, char classLetter, char gender)
 {
-    const std::string club = clubValue(clubId, 1);
-    const std::string name = personValue(personId, 10) + " " + personValue(personId, 7);
+    const std::string club = clubValue(clubId, kClubName);
+    const std::string name =
+        personValue(personId, kPersonFirstName) + " " + personValue(personId, kPersonLastName);
     statusProgressTextFormat(IDS_PROGRESS_BUILD_FORM, (name + ",  " + club).c_str());
-
-    const int32_t left = ctx_.printLeft;
-    const int32_t right = ctx_.printRight;
     const bool classE = classLetter == 'E';
 
+    sheetTitle();
+    declaration(row(13));
+    sheetLabels(classE);
+    sheetHints(classE);
+    sheetWritingLines();
+    sheetTickBoxes(classLetter, gender);
+    sheetMeetData(clubId, personId, club);
+    sheetContact(clubId);
+}
+
+// The three title lines, centred.
+void DmsjForms::sheetTitle()
+{
     const int32_t titleHeight = listLineHeight(ctx_, kTitleFont) + mm(1);
     for (int i = 0; i < 3; ++i)
-        cell(kTitleFont, kCentreTop, left, right, row(i) - mm(4), titleHeight,
+        cell(kTitleFont, kCentreTop, ctx_.printLeft, ctx_.printRight, row(i) - mm(4), titleHeight,
              listTextLine(kTitleTexts, static_cast<size_t>(i)));
+}
 
-    declaration(row(13));
-
+// The labels of the header, of the youth classes (class E with its own
+// box), of the taking part and of the contact.
+void DmsjForms::sheetLabels(bool classE)
+{
+    const int32_t right = ctx_.printRight;
     const auto head = [](size_t i) { return listTextLine(kHeaderLabels, i); };
     const auto classText = [](size_t i) { return listTextLine(kClassLabels, i); };
     label(3, x(5), x(35), kRightTop, head(0));
@@ -308,14 +369,22 @@ void DmsjForms::teamSheet(int32_t clubId, int32_t personId, char classLetter, ch
     label(17, x(kSheet[7]), right, kLeftTop, contact(3));
     label(18, x(kSheet[6]), x(kSheet[6] + 20), kRightTop, contact(4));
     label(22, x(kSheet[5]), right, kLeftTop, contact(5));
+}
 
+// The small hints beside the classes (not with class E), the taking part,
+// the swimmers' table and the foot.
+void DmsjForms::sheetHints(bool classE)
+{
     if (!classE)
         hint(x(125), row(8), listTextLine(kHints, 0));
     hint(x(100), row(10), listTextLine(kHints, 0));
     hint(x(10), y(196), listTextLine(kHints, 1));
     hint(x(110), row(23), listTextLine(kHints, 2));
+}
 
-    // The writing lines.
+// The lines to write on.
+void DmsjForms::sheetWritingLines()
+{
     struct WritingLine {
         int rowIndex;
         int32_t from;
@@ -332,8 +401,13 @@ void DmsjForms::teamSheet(int32_t clubId, int32_t personId, char classLetter, ch
     };
     for (const WritingLine& l : lines)
         line(x(l.from), x(l.to), row(l.rowIndex), row(l.rowIndex));
+}
 
-    // The tick boxes: gender, youth class and the taking part.
+// The tick boxes of the gender, the youth class and the taking part, the
+// team's gender and class crossed.
+void DmsjForms::sheetTickBoxes(char classLetter, char gender)
+{
+    const bool classE = classLetter == 'E';
     const int32_t mixedBox = x(kSheet[10] - 5);
     const int32_t classEBox = x(kSheet[9] - 5);
     tickBox(x(kSheet[3]), row(7));
@@ -351,33 +425,41 @@ void DmsjForms::teamSheet(int32_t clubId, int32_t personId, char classLetter, ch
         cross(classEBox, row(8));
     tickBox(x(kSheet[3]), row(10));
     tickBox(x(kSheet[5]), row(10));
+}
 
-    // The club's and the meet's data.
+// The club's and the meet's data: club, club number and region, the
+// meet's two form texts and date, the team's number.
+void DmsjForms::sheetMeetData(int32_t clubId, int32_t personId, const std::string& club)
+{
     value(3, x(kSheet[3] + 1), x(kSheet[11]), kLeftTop, club);
-    value(4, x(kSheet[3] + 1), x(60), kLeftTop, clubValue(clubId, 29));
-    value(4, x(kSheet[7] + 1), x(kSheet[11]), kLeftTop, clubValue(clubId, 18));
+    value(4, x(kSheet[3] + 1), x(60), kLeftTop, clubValue(clubId, kClubCode));
+    value(4, x(kSheet[7] + 1), x(kSheet[11]), kLeftTop, clubValue(clubId, kClubRegion));
     char text[300] = "";
-    meetGetText(15340, 'T', text, sizeof text);
+    meetGetText(kMeetFormFirstText, 'T', text, sizeof text);
     value(5, x(kSheet[3] + 1), x(kSheet[11]), kLeftTop, text);
     char date[300] = "";
     qryMeetDateText(date);
     value(6, x(kSheet[2] + 1), x(kSheet[4]), kCentreTop, date);
     text[0] = '\0';
-    meetGetText(15341, 'T', text, sizeof text);
+    meetGetText(kMeetFormSecondText, 'T', text, sizeof text);
     value(6, x(66 + 1), x(kSheet[11]), kLeftTop, text);
-    const std::string number = personValue(personId, 28);
+    const std::string number = personValue(personId, kPersonNameNumber);
     if (!number.empty())
         value(7, x(kSheet[1] + 1), x(kSheet[2]), kCentreTop, number + ".");
+}
 
+// The club's contact, unless the meet leaves it off the forms.
+void DmsjForms::sheetContact(int32_t clubId)
+{
     char suppress[8] = "";
-    meetGetText(15342, 'T', suppress, sizeof suppress);
-    if (suppress[0] != '1') {
-        value(16, x(28 + 1), x(28 + 1 + 63), kLeftTop, clubValue(clubId, 7));
-        value(16, x(108 + 1), x(108 + 1 + 70), kLeftTop, clubValue(clubId, 12));
-        value(17, x(14 + 1), x(14 + 1 + 77), kLeftTop, clubValue(clubId, 8));
-        value(17, x(108 + 1), x(108 + 1 + 70), kLeftTop, clubValue(clubId, 11));
-        value(18, x(95 + 1), x(95 + 1 + 83), kLeftTop, clubValue(clubId, 13));
-    }
+    meetGetText(kMeetFormsWithoutContact, 'T', suppress, sizeof suppress);
+    if (suppress[0] == '1')
+        return;
+    value(16, x(28 + 1), x(28 + 1 + 63), kLeftTop, clubValue(clubId, kClubContact));
+    value(16, x(108 + 1), x(108 + 1 + 70), kLeftTop, clubValue(clubId, kClubPhone));
+    value(17, x(14 + 1), x(14 + 1 + 77), kLeftTop, clubValue(clubId, kClubAddress));
+    value(17, x(108 + 1), x(108 + 1 + 70), kLeftTop, clubValue(clubId, kClubPostcodeTown));
+    value(18, x(95 + 1), x(95 + 1 + 83), kLeftTop, clubValue(clubId, kClubEmail));
 }
 
 void DmsjForms::declaration(int32_t top)
@@ -399,13 +481,13 @@ void DmsjForms::swimmerList(const std::vector<int32_t>& swimmers)
         const int32_t personId = swimmers[k];
         const int32_t rowTop = top + static_cast<int32_t>(k) * pitch;
         cell(kDataFont, kLeft, column(1) + inset, column(2) - inset, rowTop, pitch,
-             personValue(personId, 7));
+             personValue(personId, kPersonLastName));
         cell(kDataFont, kLeft, column(2) + inset, column(3) - inset, rowTop, pitch,
-             personValue(personId, 10));
+             personValue(personId, kPersonFirstName));
         cell(kDataFont, kCentre, column(3) + inset, column(4) - inset, rowTop, pitch,
-             personValue(personId, 15));
+             personValue(personId, kPersonYearShort));
         cell(kDataFont, kCentre, column(4) + inset, column(5) - inset, rowTop, pitch,
-             personValue(personId, 31));
+             personValue(personId, kPersonNumber));
     }
 }
 
@@ -531,7 +613,7 @@ int dmsjBuildForms(ListContext& ctx, const void*)
         return 0;
     };
     const bool wereLoaded = kombiDefinitionCount() > 0;
-    if (!kombiLoadDefinitions(0))
+    if (!kombiLoadDefinitions(kKeepLoadedDefinitions))
         return noTeams();
     const int32_t definitions = kombiDefinitionCount();
     if (!wereLoaded)
@@ -540,25 +622,25 @@ int dmsjBuildForms(ListContext& ctx, const void*)
         return noTeams();
 
     statusProgressDialog(1);
-    clubBuild(2);
+    clubBuild(kClubsAllTexts);
     clubSort(CS_ID);
-    personSort(1);
-    qryLoadAgeGroups(1);
+    personSort(kPersonsById);
+    qryLoadAgeGroups(kAgeGroupNames);
 
     clubSort(CS_ID);
-    personSort(1);
-    listSetMarginsForList(ctx, 15340);
+    personSort(kPersonsById);
+    listSetMarginsForList(ctx, kListYouthForms);
     if (ctx.device)
-        listCreateFonts(ctx, 12, 15340);
+        listCreateFonts(ctx, kIgnoredFontArgument, kListYouthForms);
     ctx.startPage = kListNoStartPage;
-    ctx.titleKind = 5;
+    ctx.titleKind = kTitleDmsForms;
     ctx.drawing = 1;
     ctx.currentY = ctx.printTop;
 
     DmsjForms forms(ctx);
     for (int32_t number = 1; number <= definitions; ++number) {
         MemHandle block = nullptr;
-        const int32_t read = kombiReadResults(number, 0, &block);
+        const int32_t read = kombiReadResults(number, kFirstStage, &block);
         if (!block)
             continue;
         if (read >= 1) {
@@ -573,7 +655,7 @@ int dmsjBuildForms(ListContext& ctx, const void*)
         memFree(block);
     }
 
-    qryLoadAgeGroups(0);
+    qryLoadAgeGroups(kAgeGroupsFree);
     personRelease();
     clubRelease();
     qryFreeSplitCache();

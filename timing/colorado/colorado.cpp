@@ -269,134 +269,192 @@ int CColoradoClient::checkReply(int announced, const Expect& expect) const
     return COLO_OK;
 }
 
+// Sends one request: each attempt writes the frame and awaits its reply,
+// until one passes its checks or the request's time, the operator or the
+// console's empty answer ends the attempts.
 int CColoradoClient::sendWith(const uint8_t* payload, int length, int minimum, const Expect& expect)
 {
-    if (line_ == nullptr || openPort_ == 0 || buffer_.empty()) {
-        lastError_ = COLO_ERR_CLOSED;
-        return 0;
-    }
-    if (length < 0 || length >= kColoBufferSize - 4) {
-        lastError_ = COLO_ERR_REFUSED;
-        return 0;
-    }
-    if (cancelled_) {
-        received_ = 0;
-        lastError_ = COLO_ERR_CANCELLED;
-        return 0;
-    }
-    // A request that failed may still be answered: nothing that arrives
-    // until then is taken for this request's answer.
-    if (lateUntil_ != 0 && !listenOut())
+    if (!mayRequest(length))
         return 0;
     // Every attempt of one request ends by the request's hard limit, so a
     // console that answers garbage forever keeps nobody waiting longer. A
     // request that moves the console goes once: sent again, a console that
     // was merely slow would move twice.
-    const int64_t end = line_->Ticks() + kColoReplyMs + kColoHardLimitMs;
+    SendRun run;
+    run.end = line_->Ticks() + kColoReplyMs + kColoHardLimitMs;
     const int retries = expect.moves ? 0 : kColoRetries;
-    bool waitedOut = false;       // an attempt's reply did not arrive whole in time
-    bool anyCame = false;         // bytes came for an attempt
-    bool cancelledInTime = false; // the operator ended the wait before the request's time
-    int sends = 0;
-    int64_t sentAt = 0; // when the last attempt went out; 0 before
     for (int attempt = 0; attempt <= retries; ++attempt) {
-        uint8_t* b = buffer_.data();
-        const int frame = length + 4;
-        b[0] = static_cast<uint8_t>(frame & 0xFF);
-        b[1] = static_cast<uint8_t>(frame >> 8);
-        std::memcpy(b + 2, payload, static_cast<size_t>(length));
-        const uint16_t sum = coloChecksum(payload, length);
-        b[frame - 2] = static_cast<uint8_t>(sum & 0xFF);
-        b[frame - 1] = static_cast<uint8_t>(sum >> 8);
-        line_->ClearErrors();
-        line_->Purge();
-        Trace("Send   ", b, frame);
-        if (!line_->Write(b, frame, kColoWriteMs)) {
-            line_->Purge();
-            received_ = 0;
-            lastError_ = COLO_ERR_WRITE;
-            if (sentAt != 0)
-                lateUntil_ = sentAt + kColoLateMs; // an attempt before went out
+        if (!sendFrame(payload, length, run))
             return 0;
-        }
-        sentAt = line_->Ticks();
-        ++sends;
-        const int64_t left = end - line_->Ticks();
-        hardEnd_ = end;
-        const int announced = ReceiveFrame(
-            b, kColoBufferSize, static_cast<int>(std::clamp<int64_t>(left, 0, kColoReplyMs)));
-        hardEnd_ = 0;
+        const int announced = awaitReply(run);
         lastError_ = checkReply(announced, expect);
-        if (lastError_ == COLO_OK) {
-            received_ = std::min(received_, static_cast<int>(get16(b))); // the frame only
-            if (announced >= 51 && get16(b + 6) != 0)
-                lastRace_ = get16(b + 6);
-            // The reply of an attempt that timed out may still be on its
-            // way, also after the hard limit.
-            if (waitedOut) {
-                dropLate(end);
-                lateUntil_ = sentAt + kColoLateMs;
-            }
-            if (announced < minimum) {
-                lastError_ = COLO_ERR_SHORT_REPLY;
-                return 0;
-            }
-            return announced;
-        }
-        anyCame = anyCame || received_ > 0;
-        // An attempt whose wait the operator ended is not one the console
-        // let time out; one before it that timed out was.
-        cancelledInTime = cancelled_ && !closePending_ && !waitedOut;
-        waitedOut = waitedOut || lastError_ == COLO_ERR_SILENT || lastError_ == COLO_ERR_SHORT;
-        if (closePending_)
-            lastError_ = COLO_ERR_CLOSED;
-        else if (cancelled_)
-            lastError_ = COLO_ERR_CANCELLED;
-        if (lastError_ == COLO_ERR_EMPTY || closePending_ || cancelled_ || line_->Ticks() >= end)
+        if (lastError_ == COLO_OK)
+            return takeReply(announced, minimum, run);
+        if (attemptEndsRequest(run))
             break;
     }
-    if (cancelledInTime) {
-        // The answer of the cancelled request may still come, in time: the
-        // next request drops it without a word and waits only while it is
-        // on its way (what of it arrived tells where it ends).
-        cancelledAnswer_ = FrameCount{};
-        cancelledAnswer_.add(buffer_.data(), received_);
-        awaitingCancelled_ = true;
-        lateUntil_ = sentAt + kColoLateMs;
+    return endUnanswered(run);
+}
+
+// Whether a request may go now: false, with the fault set, on a closed
+// line, a length no frame has or a cancelled client, and when the answer of
+// a request that failed still comes.
+bool CColoradoClient::mayRequest(int length)
+{
+    if (line_ == nullptr || openPort_ == 0 || buffer_.empty()) {
+        lastError_ = COLO_ERR_CLOSED;
+        return false;
+    }
+    if (length < 0 || length >= kColoBufferSize - 4) {
+        lastError_ = COLO_ERR_REFUSED;
+        return false;
+    }
+    if (cancelled_) {
         received_ = 0;
+        lastError_ = COLO_ERR_CANCELLED;
+        return false;
+    }
+    // A request that failed may still be answered: nothing that arrives
+    // until then is taken for this request's answer.
+    return lateUntil_ == 0 || listenOut();
+}
+
+// Frames the payload in the buffer (length, payload, checksum) and writes
+// it. False, with COLO_ERR_WRITE, when the line takes it not; an attempt
+// that went out before may then still be answered.
+bool CColoradoClient::sendFrame(const uint8_t* payload, int length, SendRun& run)
+{
+    uint8_t* b = buffer_.data();
+    const int frame = length + 4;
+    b[0] = static_cast<uint8_t>(frame & 0xFF);
+    b[1] = static_cast<uint8_t>(frame >> 8);
+    std::memcpy(b + 2, payload, static_cast<size_t>(length));
+    const uint16_t sum = coloChecksum(payload, length);
+    b[frame - 2] = static_cast<uint8_t>(sum & 0xFF);
+    b[frame - 1] = static_cast<uint8_t>(sum >> 8);
+    line_->ClearErrors();
+    line_->Purge();
+    Trace("Send   ", b, frame);
+    if (!line_->Write(b, frame, kColoWriteMs)) {
+        line_->Purge();
+        received_ = 0;
+        lastError_ = COLO_ERR_WRITE;
+        if (run.sentAt != 0)
+            lateUntil_ = run.sentAt + kColoLateMs; // an attempt before went out
+        return false;
+    }
+    run.sentAt = line_->Ticks();
+    ++run.sends;
+    return true;
+}
+
+// Receives the reply of the attempt just sent, within the request's time:
+// its announced length (ReceiveFrame).
+int CColoradoClient::awaitReply(const SendRun& run)
+{
+    const int64_t left = run.end - line_->Ticks();
+    hardEnd_ = run.end;
+    const int announced =
+        ReceiveFrame(buffer_.data(), kColoBufferSize,
+                     static_cast<int>(std::clamp<int64_t>(left, 0, kColoReplyMs)));
+    hardEnd_ = 0;
+    return announced;
+}
+
+// Takes a reply that passed its checks: its announced length, or 0 with
+// COLO_ERR_SHORT_REPLY when it is too short for the request.
+int CColoradoClient::takeReply(int announced, int minimum, const SendRun& run)
+{
+    const uint8_t* b = buffer_.data();
+    received_ = std::min(received_, static_cast<int>(get16(b))); // the frame only
+    if (announced >= 51 && get16(b + 6) != 0)
+        lastRace_ = get16(b + 6);
+    // The reply of an attempt that timed out may still be on its way, also
+    // after the hard limit.
+    if (run.waitedOut) {
+        dropLate(run.end);
+        lateUntil_ = run.sentAt + kColoLateMs;
+    }
+    if (announced < minimum) {
+        lastError_ = COLO_ERR_SHORT_REPLY;
         return 0;
     }
-    // What the console still sends for a request whose time ran out is no
-    // answer to the next request: it is dropped, and named as late. A
-    // console from which nothing came may be a slow one rather than a
-    // silent one: its answers are awaited until kColoLateMs after the last
-    // send (the wait ends when each send has had its frame).
-    bool allCame = false;
-    if (waitedOut && !closePending_ && !cancelled_) {
-        const bool nothing = !anyCame;
-        const bool came =
-            dropLate(nothing ? sentAt + kColoLateMs : end, nothing ? sends : 0, &allCame);
-        anyCame = anyCame || came;
-        if (came && (lastError_ == COLO_ERR_SILENT || lastError_ == COLO_ERR_SHORT))
-            lastError_ = COLO_ERR_LATE;
-        else if (cancelled_)
-            lastError_ = COLO_ERR_CANCELLED; // the console's time had run out all the same
+    return announced;
+}
+
+// Notes what the failed attempt tells (bytes came, it timed out, the
+// operator or a close ended it): true when no attempt follows.
+bool CColoradoClient::attemptEndsRequest(SendRun& run)
+{
+    run.anyCame = run.anyCame || received_ > 0;
+    // An attempt whose wait the operator ended is not one the console let
+    // time out; one before it that timed out was.
+    run.cancelledInTime = cancelled_ && !closePending_ && !run.waitedOut;
+    run.waitedOut = run.waitedOut || lastError_ == COLO_ERR_SILENT || lastError_ == COLO_ERR_SHORT;
+    if (closePending_)
+        lastError_ = COLO_ERR_CLOSED;
+    else if (cancelled_)
+        lastError_ = COLO_ERR_CANCELLED;
+    return lastError_ == COLO_ERR_EMPTY || closePending_ || cancelled_ || line_->Ticks() >= run.end;
+}
+
+// Ends a request that no attempt's reply answered: sets what the next
+// request waits for, and keeps only an empty answer for decoding. 0.
+int CColoradoClient::endUnanswered(SendRun& run)
+{
+    if (run.cancelledInTime) {
+        awaitCancelledAnswer(run);
+        return 0;
     }
+    const bool allCame = dropTimedOutAnswer(run);
     // The operator ended the wait for an answer of which nothing came:
     // the next request does not wait for it either.
-    if (cancelled_ && !closePending_ && !anyCame) {
+    if (cancelled_ && !closePending_ && !run.anyCame) {
         received_ = 0;
         return 0;
     }
     // The answer may come later still (an empty answer, with no attempt
     // timed out before, is the console's whole answer), unless every send
     // has had its answer.
-    if ((lastError_ != COLO_ERR_EMPTY || waitedOut) && !allCame)
-        lateUntil_ = sentAt + kColoLateMs;
+    if ((lastError_ != COLO_ERR_EMPTY || run.waitedOut) && !allCame)
+        lateUntil_ = run.sentAt + kColoLateMs;
     // A reply that failed its checks is not kept for decoding.
     if (lastError_ != COLO_ERR_EMPTY)
         received_ = 0;
     return 0;
+}
+
+// The answer of the cancelled request may still come, in time: the next
+// request drops it without a word and waits only while it is on its way
+// (what of it arrived tells where it ends).
+void CColoradoClient::awaitCancelledAnswer(const SendRun& run)
+{
+    cancelledAnswer_ = FrameCount{};
+    cancelledAnswer_.add(buffer_.data(), received_);
+    awaitingCancelled_ = true;
+    lateUntil_ = run.sentAt + kColoLateMs;
+    received_ = 0;
+}
+
+// What the console still sends for a request whose time ran out is no
+// answer to the next request: it is dropped, and named as late. A console
+// from which nothing came may be a slow one rather than a silent one: its
+// answers are awaited until kColoLateMs after the last send (the wait ends
+// when each send has had its frame). True when each send had its frame.
+bool CColoradoClient::dropTimedOutAnswer(SendRun& run)
+{
+    bool allCame = false;
+    if (!run.waitedOut || closePending_ || cancelled_)
+        return allCame;
+    const bool nothing = !run.anyCame;
+    const bool came =
+        dropLate(nothing ? run.sentAt + kColoLateMs : run.end, nothing ? run.sends : 0, &allCame);
+    run.anyCame = run.anyCame || came;
+    if (came && (lastError_ == COLO_ERR_SILENT || lastError_ == COLO_ERR_SHORT))
+        lastError_ = COLO_ERR_LATE;
+    else if (cancelled_)
+        lastError_ = COLO_ERR_CANCELLED; // the console's time had run out all the same
+    return allCame;
 }
 
 void CColoradoClient::FrameCount::add(const uint8_t* bytes, int count)

@@ -270,6 +270,23 @@ class CColoradoClient {
         bool moves = false;
     };
     int sendWith(const uint8_t* payload, int length, int minimum, const Expect& expect);
+    // The working state of one request across its attempts (sendWith).
+    struct SendRun {
+        int64_t end = 0;              // the request's hard limit
+        int64_t sentAt = 0;           // when the last attempt went out; 0 before
+        int sends = 0;                // attempts that went out
+        bool waitedOut = false;       // an attempt's reply did not arrive whole in time
+        bool anyCame = false;         // bytes came for an attempt
+        bool cancelledInTime = false; // the operator ended the wait before the request's time
+    };
+    bool mayRequest(int length);
+    bool sendFrame(const uint8_t* payload, int length, SendRun& run);
+    int awaitReply(const SendRun& run);
+    int takeReply(int announced, int minimum, const SendRun& run);
+    bool attemptEndsRequest(SendRun& run);
+    int endUnanswered(SendRun& run);
+    void awaitCancelledAnswer(const SendRun& run);
+    bool dropTimedOutAnswer(SendRun& run);
     int sendText(const char* text, int minimum, bool moves = false);
     int sendPrefixed(const char* letters, const uint8_t* extra, int extraLength, int minimum,
                      const Expect& expect);
