@@ -20,6 +20,7 @@
 #include "db/tablefields.h"
 #include "db/runtables.h"
 #include "db/upgrade.h"
+#include "engine/kombiparsememo.h"
 
 #include <algorithm>
 #include <cctype>
@@ -663,11 +664,34 @@ void sortEntries(Ranking& r)
         keys.push_back({ageKey(e.ageGroup), times ? int64_t{e.timeSum} : -int64_t{e.pointsSum},
                         e.person, static_cast<int32_t>(i)});
     }
-    std::sort(keys.begin(), keys.end());
+    // Each key folded into one unsigned number of the same order (its parts offset to be
+    // unsigned, the sum in 33 places), which sorts at a comparison each.
+    const auto offset = [](int64_t value, int64_t low) {
+        return static_cast<uint64_t>(value - low);
+    };
+    std::vector<unsigned __int128> folded;
+    folded.reserve(keys.size());
+    for (const Key& k : keys) {
+        if (k.sum < INT32_MIN || k.sum > int64_t{INT32_MAX} + 1) {
+            folded.clear();
+            break;
+        }
+        const uint64_t high = offset(k.age, INT32_MIN) << 32 >> 1 | offset(k.sum, INT32_MIN) >> 1;
+        const uint64_t low = (offset(k.sum, INT32_MIN) & 1) << 63 |
+                             offset(k.person, INT32_MIN) << 31 | static_cast<uint64_t>(k.place);
+        folded.push_back(static_cast<unsigned __int128>(high) << 64 | low);
+    }
     std::vector<Entry> sorted;
     sorted.reserve(r.entries.size());
-    for (const Key& k : keys)
-        sorted.push_back(r.entries[static_cast<size_t>(k.place)]);
+    if (folded.size() == keys.size() && keys.size() < (size_t{1} << 31)) {
+        std::sort(folded.begin(), folded.end());
+        for (const unsigned __int128 k : folded)
+            sorted.push_back(r.entries[static_cast<size_t>(k & 0x7fffffffU)]);
+    } else {
+        std::sort(keys.begin(), keys.end());
+        for (const Key& k : keys)
+            sorted.push_back(r.entries[static_cast<size_t>(k.place)]);
+    }
     r.entries = std::move(sorted);
 }
 
@@ -829,6 +853,8 @@ int kombiComputeAll()
     if (!kombiLoadDefinitions(0))
         return 0;
     kombiDropProtocols();
+    // The event list stands as it is for the whole pass: each formula is parsed once.
+    const KombiParseMemo parses;
     EvlLocked events;
     if (!events.ok()) {
         kombiFreeDefinitions();

@@ -11,11 +11,16 @@
 #include "db/dbfield.h"
 #include "db/dbtable.h"
 #include "db/tablefields.h"
+#include "engine/kombiparsememo.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -165,11 +170,49 @@ void kombiFreeDefinitions()
 
 // --- formulas -----------------------------------------------------------------------------------
 
+namespace {
+
+// The texts parsed while a KombiParseMemo stands, with their result and code.
+int g_parseMemos = 0;
+std::map<std::string, std::pair<bool, KombiFormulaCode>, std::less<>> g_parsed;
+
+bool parseDefinition(const char* text, KombiFormulaCode* code);
+
+} // namespace
+
+KombiParseMemo::KombiParseMemo()
+{
+    ++g_parseMemos;
+}
+
+KombiParseMemo::~KombiParseMemo()
+{
+    if (--g_parseMemos == 0)
+        g_parsed.clear();
+}
+
 bool kombiParseDefinition(const char* text, KombiFormulaCode* code)
 {
-    code->clear();
     if (text == nullptr)
         text = "";
+    if (g_parseMemos == 0)
+        return parseDefinition(text, code);
+    const std::string_view key(text);
+    auto it = g_parsed.find(key);
+    if (it == g_parsed.end()) {
+        std::pair<bool, KombiFormulaCode> parsed;
+        parsed.first = parseDefinition(text, &parsed.second);
+        it = g_parsed.emplace(std::string(key), std::move(parsed)).first;
+    }
+    *code = it->second.second;
+    return it->second.first;
+}
+
+namespace {
+
+bool parseDefinition(const char* text, KombiFormulaCode* code)
+{
+    code->clear();
     // A longer text used to be cut at this length, which could change the formula's meaning
     // silently; it is refused instead.
     if (std::strlen(text) > static_cast<size_t>(kKombiFormulaMax))
@@ -257,6 +300,8 @@ bool kombiParseDefinition(const char* text, KombiFormulaCode* code)
     (*code)[0] = static_cast<int32_t>(code->size());
     return true;
 }
+
+} // namespace
 
 bool kombiFormulaHasFunctions(const KombiFormulaCode& code)
 {

@@ -158,16 +158,9 @@ int compareMedals(const std::pair<int32_t, int32_t>* a, size_t an,
 
 std::vector<int32_t> medalTableRows(std::vector<MedalRow> rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const MedalRow& a, const MedalRow& b) {
-        if (a.genderKind != b.genderKind)
-            return a.genderKind < b.genderKind;
-        for (int k = 0; k < 4; ++k)
-            if (a.place[k] != b.place[k])
-                return a.place[k] < b.place[k];
-        if (a.club != b.club)
-            return a.club < b.club;
-        return a.person < b.person;
-    });
+    // The order of the rows decides nothing: the medals are counted per person or club, and
+    // the persons and clubs are ordered by their counts, then by club and person, which no two
+    // of a block share.
     std::vector<int32_t> out;
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1)
@@ -194,7 +187,7 @@ std::vector<int32_t> medalTableRows(std::vector<MedalRow> rows)
             for (const MedalRow& r : rows)
                 if (counts(r))
                     held.push_back({r.club, r.person, r.genderKind, r.place[m]});
-            std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+            std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
                 if (a.club != b.club)
                     return a.club < b.club;
                 if (a.person != b.person)
@@ -218,7 +211,7 @@ std::vector<int32_t> medalTableRows(std::vector<MedalRow> rows)
                     ++e.n;
                 }
             }
-            std::stable_sort(
+            std::sort(
                 entities.begin(), entities.end(), [&placeCounts](const Entity& a, const Entity& b) {
                     if (a.genderKind != b.genderKind)
                         return a.genderKind < b.genderKind;

@@ -274,6 +274,45 @@ TEST_F(KombiCompute, RecomputingAfterAChangeEqualsComputingAfresh)
     EXPECT_TRUE(exists(2, 0));
 }
 
+// A pass over every ranking sorts the protocol rows once for all of them: a ranking after
+// others, of fewer events or at an earlier stage, is what it is when computed alone.
+TEST_F(KombiCompute, ARankingAfterOthersOfThePassIsWhatItIsAlone)
+{
+    events({{.key = "100"}, {.key = "101"}, {.key = "102"}, {.key = "103"}});
+    pointsOf("100", {500, 400, 300, 200, 100});
+    pointsOf("101", {100, 200, 300});
+    pointsOf("102", {50, 60, 70, 80});
+    // Person 2 twice in one event, behind persons of a higher club.
+    protocol("103", {{.club = 2, .person = 4, .points = 90, .place = 1, .result = 7},
+                     {.club = 1, .person = 2, .points = 30, .place = 3, .result = 8},
+                     {.club = 1, .person = 2, .points = 70, .place = 2, .result = 9},
+                     {.club = 2, .person = 1, .points = 20, .place = 4, .result = 10}});
+    const std::vector<DefSpec> specs = {
+        {.type = 3, .formula = "100,101,102,103"},
+        {.type = 3, .formula = "BEST(2,100,101,102,103)", .stages = "101;103"},
+        {.type = 3, .formula = "103,101"},
+        {.type = 6, .formula = "102,100", .stages = "100;102"},
+    };
+    definitions(specs);
+    evlSelect(-1000);
+    ASSERT_EQ(kombiComputeAll(), 1);
+    const auto together = allTables(static_cast<int32_t>(specs.size()));
+    for (size_t d = 0; d < specs.size(); ++d) {
+        SCOPED_TRACE(d);
+        for (int32_t s = 0; s <= 3; ++s) {
+            char key[8];
+            std::snprintf(key, sizeof key, "001%03d", s);
+            dbDeleteTableFiles(TBL_K, key);
+        }
+        definitions({specs[d]});
+        ASSERT_EQ(kombiComputeAll(), 1);
+        for (int32_t s = 0; s <= 3; ++s)
+            EXPECT_EQ(table(1, s), together[d * 4 + static_cast<size_t>(s)]) << "stage " << s;
+    }
+    EXPECT_FALSE(entries(together[2 * 4]).empty());
+    EXPECT_FALSE(entries(together[3 * 4 + 1]).empty());
+}
+
 // Every close of result entry computes the rankings again, most of them to
 // the same rows: such a table keeps its file (here: the old write time set
 // on it); one whose rows changed is written.
