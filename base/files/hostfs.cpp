@@ -300,8 +300,10 @@ bool hostSetAttributes(const char* path, uint32_t attributes)
 
 bool hostRemove(const char* path)
 {
+    // A remove that removed nothing changed no folder.
     const bool removed = path && path[0] && _unlink(path) == 0;
-    hostForgetFolders();
+    if (removed)
+        hostForgetFolders();
     return removed;
 }
 
@@ -491,7 +493,8 @@ bool hostMakeDir(const char* path)
 bool hostRemoveDir(const char* path)
 {
     const bool removed = path && path[0] && _rmdir(path) == 0;
-    hostForgetFolders();
+    if (removed)
+        hostForgetFolders();
     return removed;
 }
 
@@ -839,9 +842,11 @@ bool hostSetAttributes(const char* path, uint32_t attributes)
 
 bool hostRemove(const char* path)
 {
+    // A remove that removed nothing changed no folder.
     const std::string host = hostName(path);
     const bool removed = !host.empty() && ::unlink(host.c_str()) == 0;
-    hostForgetFolders();
+    if (removed)
+        hostForgetFolders();
     return removed;
 }
 
@@ -988,7 +993,8 @@ bool hostRemoveDir(const char* path)
 {
     const std::string host = hostName(path);
     const bool removed = !host.empty() && ::rmdir(host.c_str()) == 0;
-    hostForgetFolders();
+    if (removed)
+        hostForgetFolders();
     return removed;
 }
 

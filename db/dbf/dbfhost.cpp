@@ -620,7 +620,8 @@ class HostVfs : public DbfVfs {
         const bool removed = names_.own(path, nullptr, false, [&](Found) {
             const std::string host = hostPath(path);
             const bool gone = !host.empty() && std::remove(host.c_str()) == 0;
-            hostForgetFolders();
+            if (gone) // a remove that removed nothing changed no folder
+                hostForgetFolders();
             return gone;
         });
         if (removed)

@@ -1,11 +1,13 @@
 // Program paths mapped to host file names (POSIX hosts).
 #include "base/files/hostpath.h"
+#include "base/files/hostfs.h"
 
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <iterator>
@@ -292,6 +294,25 @@ std::vector<std::string> spellingsOf(const std::string& folder, const std::strin
             found.push_back(n);
     }
     return found;
+}
+
+TEST_F(HostPath, ARemoveThatRemovedNothingKeepsTheFolderKnown)
+{
+    // The opening removes the leftovers a stopped run may have left; where
+    // none stands, the folder did not change and is not read again.
+    const std::string folder = root_ + "/Meets/Cup 2024/";
+    // A listing is kept only for a folder whose time lies behind it.
+    fs::last_write_time(folder, fs::last_write_time(folder) - std::chrono::seconds(10));
+    EXPECT_EQ(hostPath("D:\\Meets\\Cup 2024\\x.dbf"), folder + "x.dbf");
+    hostResetListingTally();
+    EXPECT_FALSE(hostRemove("D:\\Meets\\Cup 2024\\x.dbf"));
+    EXPECT_FALSE(hostRemoveDir("D:\\Meets\\Cup 2024\\y"));
+    EXPECT_EQ(hostPath("D:\\Meets\\Cup 2024\\x.dbf"), folder + "x.dbf");
+    EXPECT_EQ(hostListingTally().reads, 0u);
+    // A remove that removed a file is a change.
+    std::ofstream(folder + "z.dbf") << "x";
+    EXPECT_TRUE(hostRemove("D:\\Meets\\Cup 2024\\z.dbf"));
+    EXPECT_EQ(hostPath("D:\\Meets\\Cup 2024\\Z.DBF"), folder + "Z.DBF");
 }
 
 TEST_F(HostPath, NewNamesTakenInAFolderListItOnce)
