@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <system_error>
+#include <cctype>
+#include <cstddef>
 
 inline std::map<std::string, std::string> readFileTree(const std::string& hostFolder)
 {
@@ -42,4 +45,23 @@ inline void restoreFileTree(const std::string& hostFolder,
         else
             std::ofstream(hostFolder + "/" + name, std::ios::binary) << bytes;
     }
+}
+
+// Cuts the file of tree that is named name in any letter case to its first
+// keep bytes, as a failing disk or a copy that stopped leaves a file: its
+// name in the tree, or "" when the tree holds no such file.
+inline std::string cutFileOfTree(std::map<std::string, std::string>& tree, const std::string& name,
+                                 size_t keep)
+{
+    const auto folded = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    for (auto& [path, bytes] : tree)
+        if (folded(path) == folded(name)) {
+            bytes.resize(std::min(bytes.size(), keep));
+            return path;
+        }
+    return "";
 }

@@ -357,12 +357,8 @@ TEST_F(MeetDef, AnEntryTableThatCannotBeReadHoldsDataOfEveryEvent)
     EXPECT_FALSE(eventHasData("2"));
     const std::string host = hostPath(folder.path().c_str());
     auto tree = readFileTree(host);
-    std::string file;
-    for (const auto& entry : tree)
-        if (strCompareNoCase(entry.first.c_str(), "wkmeld.dbf", kCompareAll) == 0)
-            file = entry.first;
+    const std::string file = cutFileOfTree(tree, "wkmeld.dbf", 100);
     ASSERT_FALSE(file.empty());
-    tree[file].resize(100);
     dbShutdown(0);
     restoreFileTree(host, tree);
     dbInit(0, nullptr, folder.path().c_str());

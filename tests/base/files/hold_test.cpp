@@ -11,6 +11,7 @@
 #include "base/files/hostpath.h"
 #include "tests/base/temp_folder.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/other_program.h"
 
 #include <gtest/gtest.h>
 
@@ -71,19 +72,6 @@ TEST_F(FolderHold, NamesAreWrittenOnlyWhereTheyDiffer)
 }
 
 #ifndef _WIN32
-// Runs body in a child process, as another program: its exit status, or
-// 128 and the signal that ended it.
-int inOtherProgram(const std::function<int()>& body)
-{
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // As inOtherProgram, but as a user to whom permissions apply: run as root
 // (whom no permission stops) under the user "nobody", else as this user.

@@ -20,6 +20,7 @@
 #include "tests/data/meetbase_fixture.h"
 #include "tests/data/number_rows.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/other_program.h"
 
 #include <cstring>
 #include <filesystem>
@@ -249,19 +250,6 @@ TEST_F(MeetOpening, AHoldFileInTheWayIsNamedAndTheMeetStaysClosed)
 }
 
 #ifndef _WIN32
-// Runs body in a child process, as another program on the same folders:
-// its exit status, or 128 and the signal that ended it.
-int inOtherProgram(const std::function<int()>& body)
-{
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 TEST_F(MeetOpening, ASecondProgramOnAnOpenMeetIsRefusedAndChangesNothing)
 {

@@ -185,12 +185,8 @@ TEST_F(DmsBuild, AnEntryTableThatCannotBeReadIsNotReplaced)
     ASSERT_EQ(seedDmsBuildStartLists(o), 4);
     const std::string host = hostPath(folder.path().c_str());
     auto tree = readFileTree(host);
-    std::string file;
-    for (const auto& entry : tree)
-        if (strCompareNoCase(entry.first.c_str(), "wkmeld.dbf", kCompareAll) == 0)
-            file = entry.first;
+    const std::string file = cutFileOfTree(tree, "wkmeld.dbf", 100);
     ASSERT_FALSE(file.empty());
-    tree[file].resize(100);
     dbShutdown(0);
     restoreFileTree(host, tree);
     dbInit(0, nullptr, folder.path().c_str());
