@@ -145,16 +145,7 @@ class SlicedStream : public httplib::Stream {
     ssize_t write(const char* ptr, size_t size) override
     {
         size = std::min<size_t>(size, 1 << 20);
-        for (;;) {
-            if (!ok_ || watch_.over())
-                return -1;
-            bool forWrite = true;
-            const ssize_t n = writeOnce(ptr, size, &forWrite);
-            if (n >= 0)
-                return n;
-            if (!ok_ || watch_.wait(sock_, forWrite) < 0)
-                return -1;
-        }
+        return untilDone(true, [&](bool* forWrite) { return writeOnce(ptr, size, forWrite); });
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override
     {
@@ -171,14 +162,22 @@ class SlicedStream : public httplib::Stream {
   private:
     ssize_t readSome(char* into, size_t size)
     {
+        return untilDone(false, [&](bool* forWrite) { return readOnce(into, size, forWrite); });
+    }
+    // Tries once, and waits a slice for the socket each time the try would
+    // block, until the try gives its bytes, fails, or the watch ends the
+    // transfer (cancel or deadline). forWrite: what a wait is for unless the
+    // try tells otherwise.
+    template <class Once> ssize_t untilDone(bool forWrite, Once once)
+    {
         for (;;) {
             if (!ok_ || watch_.over())
                 return -1;
-            bool forWrite = false;
-            const ssize_t n = readOnce(into, size, &forWrite);
+            bool waitFor = forWrite;
+            const ssize_t n = once(&waitFor);
             if (n >= 0)
                 return n;
-            if (!ok_ || watch_.wait(sock_, forWrite) < 0)
+            if (!ok_ || watch_.wait(sock_, waitFor) < 0)
                 return -1;
         }
     }
